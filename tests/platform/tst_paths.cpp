@@ -1,0 +1,113 @@
+#include "MacTree.h"
+#include "Paths.h"
+#include "ToolTable.h"
+#include "Clock.h"
+
+#include <QProcess>
+#include <QTest>
+
+class TestPaths : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void locationsFollowTheRoots()
+    {
+        MacTree tree;
+        tree.activate();
+        QCOMPARE(Paths::applications(), tree.path("/Applications"));
+        QCOMPARE(Paths::userTrash(), tree.userPath(".Trash"));
+        QCOMPARE(Paths::preferencesFile(), tree.userPath("Library/Preferences/com.pelkam.Quorvel.plist"));
+        QCOMPARE(Paths::macHome(), QStringLiteral("/Users/tester"));
+    }
+
+    void macPathRoundTrip_data()
+    {
+        QTest::addColumn<QString>("mac");
+        QTest::newRow("system") << "/Library/Caches/x";
+        QTest::newRow("home") << "/Users/tester/Library/Caches";
+        QTest::newRow("root") << "/";
+        QTest::newRow("other user") << "/Users/other/Desktop";
+        QTest::newRow("volume") << "/Volumes/Data/.Trashes/501";
+    }
+    void macPathRoundTrip()
+    {
+        QFETCH(QString, mac);
+        MacTree tree;
+        tree.activate();
+        const QString phys = Paths::physical(mac);
+        QVERIFY(phys.startsWith(tree.root()));
+        QCOMPARE(Paths::macPath(phys), mac);
+    }
+
+    void withinIsComponentWise_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<bool>("within");
+        QTest::newRow("same") << "/Library" << "/Library" << true;
+        QTest::newRow("below") << "/Library/X" << "/Library/" << true;
+        QTest::newRow("sibling with prefix name") << "/LibraryX/a" << "/Library" << false;
+        QTest::newRow("dotdot escapes") << "/Library/../etc" << "/Library" << false;
+        QTest::newRow("root") << "/anything" << "/" << true;
+    }
+    void withinIsComponentWise()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, prefix);
+        QFETCH(bool, within);
+        QCOMPARE(Paths::isWithin(path, prefix), within);
+    }
+
+    void toolTableResolution()
+    {
+        MacTree tree;
+        tree.activate();
+        // A fake at the macOS path wins.
+        const QString fake = tree.fakeTool("/usr/sbin/lsof", "fake\n");
+        QCOMPARE(ToolTable::resolve("/usr/sbin/lsof"), fake);
+        // No fake, no Linux equivalent: missing.
+        QCOMPARE(ToolTable::resolve("/usr/bin/tmutil"), QString());
+        // Relative names never resolve.
+        QCOMPARE(ToolTable::resolve("tar"), QString());
+        // Linux equivalent of the same name.
+        const QString tar = ToolTable::resolve("/usr/bin/tar");
+        QVERIFY(tar.endsWith("/tar"));
+        QVERIFY(!tar.startsWith(tree.root()));
+        // A non-executable file at the path does not count.
+        tree.writeFile("/usr/sbin/purge", "not a tool");
+        QCOMPARE(ToolTable::resolve("/usr/sbin/purge"), QString());
+    }
+
+    void fakeToolRecordsArguments()
+    {
+        MacTree tree;
+        const QString tool = tree.fakeTool("/usr/bin/hdiutil", "out\n", 3, "err\n");
+        QProcess p;
+        const QStringList args{"info", "", "a b", "new\nline", "-plist", "$x'\""};
+        p.start(tool, args);
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitCode(), 3);
+        QCOMPARE(p.readAllStandardOutput(), QByteArray("out\n"));
+        QCOMPARE(p.readAllStandardError(), QByteArray("err\n"));
+        p.start(tool, {"second"});
+        QVERIFY(p.waitForFinished());
+        const auto calls = tree.calls("/usr/bin/hdiutil");
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls.at(0), args);
+        QCOMPARE(calls.at(1), QStringList{"second"});
+    }
+
+    void manualClockMovesOnlyWhenTold()
+    {
+        ManualClock clock;
+        const QDateTime start = clock.now();
+        QCOMPARE(clock.monotonicMs(), 0);
+        clock.advanceSeconds(61.5);
+        QCOMPARE(clock.monotonicMs(), 61500);
+        QCOMPARE(start.msecsTo(clock.now()), 61500);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPaths)
+#include "tst_paths.moc"
