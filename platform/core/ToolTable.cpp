@@ -24,7 +24,7 @@ bool hasLinuxEquivalent(const QString &name)
     static const QStringList same = {
         QStringLiteral("lsof"), QStringLiteral("pgrep"), QStringLiteral("pkill"),
         QStringLiteral("kill"), QStringLiteral("killall"), QStringLiteral("tar"),
-        QStringLiteral("zsh"), QStringLiteral("sh"), QStringLiteral("bash"),
+        QStringLiteral("zsh"), QStringLiteral("sh"), QStringLiteral("chown"), QStringLiteral("bash"),
         QStringLiteral("true"), QStringLiteral("false"), QStringLiteral("sleep"),
     };
     return same.contains(name);

@@ -92,10 +92,13 @@ private slots:
         QCOMPARE(p.readAllStandardError(), QByteArray("err\n"));
         p.start(tool, {"second"});
         QVERIFY(p.waitForFinished());
+        p.start(tool, QStringList{});
+        QVERIFY(p.waitForFinished());
         const auto calls = tree.calls("/usr/bin/hdiutil");
-        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls.size(), 3);
         QCOMPARE(calls.at(0), args);
         QCOMPARE(calls.at(1), QStringList{"second"});
+        QCOMPARE(calls.at(2), QStringList{});
     }
 
     void manualClockMovesOnlyWhenTold()

@@ -1,0 +1,88 @@
+#include "AppLanguage.h"
+
+#include "AppInfo.h"
+#include "BackgroundMode.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTranslator>
+
+namespace {
+
+std::function<void()> g_hideNotice;
+std::function<bool(const QString &, const QStringList &)> g_launch;
+std::function<void()> g_terminate;
+
+} // namespace
+
+namespace InterfaceLanguage {
+
+AppLanguage chosen(const Defaults &d)
+{
+    const auto stored = Prefs::fromStored<AppLanguage>(d.value(PrefKey::appLanguage));
+    // Only "de" and "en" are ever stored; a stored "system" counts as unknown.
+    if (stored == AppLanguage::de || stored == AppLanguage::en)
+        return *stored;
+    return AppLanguage::system;
+}
+
+void choose(AppLanguage language, Defaults &d)
+{
+    if (language == AppLanguage::system) {
+        d.remove(PrefKey::appLanguage);
+        d.remove(PrefKey::appleLanguages);
+        return;
+    }
+    const QString code = Prefs::rawValue(language);
+    d.setValue(PrefKey::appLanguage, code);
+    d.setValue(PrefKey::appleLanguages, QVariantList{code});
+}
+
+bool installTranslator(QCoreApplication &app)
+{
+    if (AppInfo::languageCode() != QLatin1String("en"))
+        return false;
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral(":/i18n/quorvel_en.qm"))) {
+        delete translator;
+        return false;
+    }
+    app.installTranslator(translator);
+    return true;
+}
+
+QStringList relaunchArguments(const QString &executable)
+{
+    // The path travels as $0, never as part of the script text.
+    return {QStringLiteral("-c"), QStringLiteral("/bin/sleep 1.5; exec \"$0\""), executable};
+}
+
+void relaunch()
+{
+    const QString exe = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+    const QStringList args = relaunchArguments(exe);
+    if (g_launch)
+        g_launch(QStringLiteral("/bin/sh"), args);
+    else
+        QProcess::startDetached(QStringLiteral("/bin/sh"), args);
+
+    BackgroundMode::quitAllowed = true;
+    BackgroundMode::shared().stopGrace();
+    if (g_hideNotice)
+        g_hideNotice();
+    if (g_terminate)
+        g_terminate();
+    else
+        QCoreApplication::quit();
+}
+
+void setHideFloatingNotice(std::function<void()> hide) { g_hideNotice = std::move(hide); }
+
+void setLauncherForTesting(std::function<bool(const QString &, const QStringList &)> launch)
+{
+    g_launch = std::move(launch);
+}
+
+void setTerminatorForTesting(std::function<void()> terminate) { g_terminate = std::move(terminate); }
+
+} // namespace InterfaceLanguage

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Preferences.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QCoreApplication;
+
+// The pinned interface language (German, English or the system's), which
+// takes effect at the next start, and the relaunch that gets there.
+namespace InterfaceLanguage {
+
+// "appLanguage" read exactly: "de", "en", else `system`.
+AppLanguage chosen(const Defaults &d = Defaults::shared());
+
+// `de`/`en` store "appLanguage" and the one-entry list "AppleLanguages";
+// `system` removes both. The running interface does not change.
+void choose(AppLanguage language, Defaults &d = Defaults::shared());
+
+// At start: loads the English translation (":/i18n/quorvel_en.qm") when the
+// interface language of this run is English. False when nothing was loaded
+// (German, or the translation is absent).
+bool installTranslator(QCoreApplication &app);
+
+// Starts a new instance of the own executable 1.5 s later (detached; a failure
+// to start it is ignored), lets the coming quit pass, ends a pending
+// second-quit grace, hides the floating notice and quits.
+void relaunch();
+
+// The detached command of the relaunch: "/bin/sh" with these arguments.
+QStringList relaunchArguments(const QString &executable);
+
+// Hides the floating notice (set by the interface kit at start).
+void setHideFloatingNotice(std::function<void()> hide);
+
+// Tests: replace the detached start and the quit (empty restores them).
+void setLauncherForTesting(std::function<bool(const QString &program, const QStringList &args)> launch);
+void setTerminatorForTesting(std::function<void()> terminate);
+
+} // namespace InterfaceLanguage

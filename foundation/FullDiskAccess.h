@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Workspace;
+
+// Whether the user granted the application Full Disk Access, and the ways to
+// get it granted. On Linux the probe is the same file under the system root:
+// readable means granted.
+namespace FullDiskAccess {
+
+// "/Library/Application Support/com.apple.TCC/TCC.db" under the system root.
+QString probeFile();
+
+// True when the probe file can be opened for reading (closed again at once,
+// nothing read). Not cached; callable from any thread.
+bool isGranted();
+
+// While not granted, lists "Library/Safari", "Library/Mail" and
+// "Library/Messages" below the home folder, ignoring every error; the attempt
+// is what gets the application listed. Returns the folders it tried.
+QStringList ensureListed();
+
+// ensureListed(), then opens the Full Disk Access pane: the current settings
+// address, else the older one. Failures are silent.
+void openSettings(Workspace &workspace);
+void openSettings();
+
+// Shows the application bundle selected in the file manager.
+void revealApp(Workspace &workspace);
+void revealApp();
+
+// The addresses of the pane, in the order tried.
+QString settingsAddress();
+QString legacySettingsAddress();
+
+// Replaces the readability check (tests); an empty function restores open().
+void setOpenCheckForTesting(std::function<bool(const QString &path)> check);
+
+} // namespace FullDiskAccess

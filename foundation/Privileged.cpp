@@ -1,0 +1,351 @@
+#include "Privileged.h"
+
+#include "Defaults.h"
+#include "HelperMessage.h"
+#include "Paths.h"
+#include "PrivilegedShellCommand.h"
+#include "Shell.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QThread>
+#include <QtConcurrent>
+
+#include <atomic>
+
+#include <unistd.h>
+
+namespace Privileged {
+
+namespace {
+
+const QString dismissedKey = QStringLiteral("helperPromptDismissed");
+const QString helperExecutable = QStringLiteral("Contents/MacOS/QuorvelHelper");
+const QString helperPlist = QStringLiteral("Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.plist");
+
+QString tr(const char *text) { return QCoreApplication::translate("Privileged", text); }
+
+QString failedText() { return tr("Der Vorgang mit Administratorrechten ist fehlgeschlagen."); }
+QString cancelledText() { return tr("Abgebrochen – kein Admin-Passwort eingegeben."); }
+QString notPerformedText()
+{
+    return HelperMessage::localized(QStringLiteral("Nicht ausgeführt (vorheriger Schritt fehlgeschlagen)"));
+}
+// The request reached the helper but no usable answer came back: the work may
+// have been done as root, so it is neither repeated nor reported as done.
+QString unknownOutcomeText()
+{
+    return tr("Keine Antwort vom Hilfsdienst – unklar, ob dieser Schritt ausgeführt wurde.");
+}
+
+QMutex environmentLock;
+Environment &storedEnvironment()
+{
+    static Environment e;
+    return e;
+}
+
+std::atomic<bool> offerShowing{false};
+
+bool onGuiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+std::shared_ptr<ServiceRegistration> registration(const Environment &env)
+{
+    if (env.registration)
+        return env.registration;
+    const QString bundle = env.bundlePath.isEmpty() ? bundlePath() : env.bundlePath;
+    return std::make_shared<SystemdServiceRegistration>(
+        PrivilegedHelperInfo::label + QLatin1String(".service"),
+        bundle + QLatin1String("/Contents/Library/LaunchDaemons/") + PrivilegedHelperInfo::label
+            + QLatin1String(".service"));
+}
+
+bool dismissed()
+{
+    return Defaults::shared().value(dismissedKey).toBool();
+}
+
+enum class HelperCall { answered, notReached, unknown };
+
+struct HelperAnswer
+{
+    HelperCall call = HelperCall::notReached;
+    Results results;
+};
+
+HelperAnswer viaHelper(const Environment &env, const QList<PrivilegedOp> &ops, bool stopOnError)
+{
+    const PrivilegedRequest request{ops, stopOnError};
+    const QByteArray json = request.toJson();
+    if (json.isEmpty())
+        return {HelperCall::notReached, {}};
+
+    const HelperConnection::Reply reply = HelperConnection::run(json, env.helper);
+    if (reply.outcome == HelperConnection::Outcome::notReached) {
+        qInfo("Privileged: helper not reached (%s)", qUtf8Printable(reply.error));
+        return {HelperCall::notReached, {}};
+    }
+    if (reply.outcome == HelperConnection::Outcome::replied) {
+        const std::optional<PrivilegedResponse> response = PrivilegedResponse::fromJson(reply.data);
+        if (response && response->results.size() == ops.size()) {
+            Results results;
+            results.reserve(ops.size());
+            for (const std::optional<QString> &r : response->results)
+                results.append(r ? std::optional<QString>(HelperMessage::localized(*r)) : std::nullopt);
+            return {HelperCall::answered, results};
+        }
+        // The helper could not read the request: it ran nothing.
+        if (response && response->results.size() == 1
+            && response->results.first() == QStringLiteral("Auftrag nicht lesbar")) {
+            return {HelperCall::notReached, {}};
+        }
+        qWarning("Privileged: unusable reply from the helper (%lld results for %lld operations)",
+                 qlonglong(response ? response->results.size() : -1), qlonglong(ops.size()));
+    } else {
+        qWarning("Privileged: no reply from the helper (%s)", qUtf8Printable(reply.error));
+    }
+    return {HelperCall::unknown, Results(ops.size(), unknownOutcomeText())};
+}
+
+Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool stopOnError,
+                    const QString &prompt)
+{
+    offerHelperIfNeeded();
+
+    // The prompt grants root for everything in the line: the helper's rules
+    // apply here as well, before anything is built.
+    const std::optional<HelperPolicy> policy = env.policy
+        ? env.policy()
+        : std::optional<HelperPolicy>(HelperPolicy(quint32(::getuid()), quint32(::getgid()), Paths::home(),
+                                                   Paths::systemRoot()));
+    if (!policy)
+        return {{}, Failure{failedText(), false}};
+
+    Results results(ops.size());
+    QList<qsizetype> positions; // op index of each line in the command
+    QList<PrivilegedOp> runOps;
+    qsizetype refusedAt = -1;
+    for (qsizetype i = 0; i < ops.size(); ++i) {
+        if (refusedAt >= 0) {
+            results[i] = notPerformedText();
+            continue;
+        }
+        if (const std::optional<QString> reason = policy->violation(ops.at(i))) {
+            results[i] = HelperMessage::localized(*reason);
+            if (stopOnError)
+                refusedAt = i;
+            continue;
+        }
+        positions.append(i);
+        runOps.append(ops.at(i));
+    }
+    if (runOps.isEmpty())
+        return {results, std::nullopt};
+
+    AdminPrompt::Runner runner = env.promptRunner;
+    if (!runner) {
+        runner = [](const QString &tool, const QStringList &args, double timeout) {
+            const Shell::Result r = Shell::run(tool, args, timeout);
+            return AdminPrompt::ToolResult{r.status, r.output, r.error};
+        };
+    }
+    const AdminPrompt::Result run =
+        AdminPrompt::run(joinedCommand(runOps, stopOnError), prompt, promptTimeoutSeconds, runner);
+    if (run.verdict == AdminPrompt::Verdict::cancelled)
+        return {{}, Failure{cancelledText(), true}};
+
+    const QList<std::optional<int>> statuses = stepStatuses(run.output, runOps.size());
+    const bool anyRan = std::any_of(statuses.begin(), statuses.end(), [](const auto &s) { return s.has_value(); });
+    if (!anyRan) {
+        // Nothing ran (no authorisation, no prompt tool, time-out before the
+        // first step): never report that as done.
+        qWarning("Privileged: administrator prompt failed: %s", qUtf8Printable(run.error.trimmed()));
+        return {{}, Failure{failedText(), false}};
+    }
+
+    bool failedBefore = false;
+    for (qsizetype k = 0; k < runOps.size(); ++k) {
+        const qsizetype i = positions.at(k);
+        if (statuses.at(k)) {
+            results[i] = *statuses.at(k) == 0 ? std::nullopt : std::optional<QString>(failedText());
+            failedBefore = failedBefore || *statuses.at(k) != 0;
+        } else {
+            results[i] = stopOnError && failedBefore ? notPerformedText() : failedText();
+        }
+    }
+    // A refused operation whose predecessors already failed was not reached.
+    if (refusedAt >= 0 && failedBefore)
+        results[refusedAt] = notPerformedText();
+    return {results, std::nullopt};
+}
+
+} // namespace
+
+Environment environment()
+{
+    QMutexLocker lock(&environmentLock);
+    return storedEnvironment();
+}
+
+void setEnvironment(const Environment &environment)
+{
+    QMutexLocker lock(&environmentLock);
+    storedEnvironment() = environment;
+}
+
+void setOfferPresenter(const OfferPresenter &presenter)
+{
+    QMutexLocker lock(&environmentLock);
+    storedEnvironment().offerPresenter = presenter;
+}
+
+QString bundlePath()
+{
+    {
+        QMutexLocker lock(&environmentLock);
+        if (!storedEnvironment().bundlePath.isEmpty())
+            return storedEnvironment().bundlePath;
+    }
+    if (!QCoreApplication::instance())
+        return {};
+    // The executable sits in "<bundle>/Contents/MacOS".
+    const QString dir = QDir::cleanPath(QCoreApplication::applicationDirPath());
+    if (!dir.endsWith(QLatin1String("/Contents/MacOS")))
+        return {};
+    return QDir::cleanPath(dir + QLatin1String("/../.."));
+}
+
+bool helperIsBundled()
+{
+    const QString bundle = bundlePath();
+    if (bundle.isEmpty())
+        return false;
+    const QFileInfo exe(bundle + QLatin1Char('/') + helperExecutable);
+    return exe.isFile() && exe.isExecutable() && QFileInfo::exists(bundle + QLatin1Char('/') + helperPlist);
+}
+
+HelperStatus helperStatus()
+{
+    if (!helperIsBundled())
+        return HelperStatus::unavailable;
+    switch (registration(environment())->status()) {
+    case ServiceRegistration::Status::enabled:
+        return HelperStatus::enabled;
+    case ServiceRegistration::Status::requiresApproval:
+        return HelperStatus::requiresApproval;
+    case ServiceRegistration::Status::unavailable:
+        return HelperStatus::unavailable;
+    case ServiceRegistration::Status::notRegistered:
+        break;
+    }
+    return HelperStatus::notRegistered;
+}
+
+std::optional<QString> registerHelper()
+{
+    return registration(environment())->registerService();
+}
+
+QFuture<std::optional<QString>> unregisterHelper()
+{
+    const std::shared_ptr<ServiceRegistration> reg = registration(environment());
+    return QtConcurrent::run([reg] { return reg->unregisterService(); });
+}
+
+Outcome perform(const QList<PrivilegedOp> &ops, bool stopOnError, const QString &prompt)
+{
+    if (ops.isEmpty())
+        return {};
+    const Environment env = environment();
+    if (helperStatus() == HelperStatus::enabled) {
+        HelperAnswer answer = viaHelper(env, ops, stopOnError);
+        if (answer.call != HelperCall::notReached)
+            return {answer.results, std::nullopt};
+    }
+    return viaPassword(env, ops, stopOnError, prompt);
+}
+
+std::optional<Failure> require(const QList<PrivilegedOp> &ops, const QString &prompt)
+{
+    if (ops.isEmpty())
+        return std::nullopt;
+    const Outcome outcome = perform(ops, true, prompt);
+    if (outcome.failure)
+        return outcome.failure;
+    for (const std::optional<QString> &r : outcome.results) {
+        if (r)
+            return Failure{*r, false};
+    }
+    return std::nullopt;
+}
+
+OfferTexts offerTexts()
+{
+    return {
+        tr("Künftig ohne Passwort-Abfrage?"),
+        tr("macOS fragt für diesen Schritt nach dem Admin-Passwort. Einmal freigegeben, erledigt ein kleiner, "
+           "geprüfter Hilfsdienst von Quorvel solche Schritte künftig ohne Abfrage – das Passwort wird nie "
+           "gespeichert.")
+            + QLatin1String("\n\n") + tr("Dieser Schritt läuft noch mit Passwort."),
+        tr("Einmal freigeben"),
+        tr("Später"),
+        tr("Nicht mehr fragen"),
+    };
+}
+
+void answerOffer(OfferAnswer answer)
+{
+    switch (answer) {
+    case OfferAnswer::allow: {
+        const std::shared_ptr<ServiceRegistration> reg = registration(environment());
+        if (const std::optional<QString> error = reg->registerService())
+            qInfo("Privileged: registering the helper failed: %s", qUtf8Printable(*error));
+        if (helperStatus() == HelperStatus::requiresApproval)
+            reg->openApprovalSettings();
+        Defaults::shared().setValue(dismissedKey, true);
+        break;
+    }
+    case OfferAnswer::later:
+        break;
+    case OfferAnswer::never:
+        Defaults::shared().setValue(dismissedKey, true);
+        break;
+    }
+}
+
+void offerHelperIfNeeded()
+{
+    if (!helperIsBundled() || helperStatus() == HelperStatus::enabled || dismissed())
+        return;
+    const OfferPresenter presenter = environment().offerPresenter;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!presenter || !app)
+        return;
+    // One offer at a time: a second privileged call while it is open does not
+    // stack another alert.
+    if (offerShowing.exchange(true))
+        return;
+    auto show = [presenter] {
+        if (dismissed()) {
+            offerShowing = false;
+            return;
+        }
+        presenter([](OfferAnswer answer) {
+            answerOffer(answer);
+            offerShowing = false;
+        });
+    };
+    if (onGuiThread())
+        show();
+    else
+        // Never wait here for the GUI thread: it may itself be waiting for us.
+        QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
+}
+
+} // namespace Privileged

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "AdminPrompt.h"
+#include "HelperConnection.h"
+#include "HelperPolicy.h"
+#include "PrivilegedWire.h"
+#include "ServiceRegistration.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The app's side of every operation that needs administrator rights: through
+// the privileged helper when it is registered and approved, else as one
+// command line under the administrator prompt. Blocking calls (perform,
+// require, registerHelper) run off the GUI thread.
+namespace Privileged {
+Q_NAMESPACE
+
+enum class HelperStatus {
+    enabled,          // registered and approved
+    requiresApproval, // registered, waiting for the user's approval
+    notRegistered,
+    unavailable,      // the app does not carry the helper, or no service manager
+};
+Q_ENUM_NS(HelperStatus)
+
+// A failure of the privileged call as a whole; `message` is localized and
+// shown as it is.
+struct Failure
+{
+    QString message;
+    bool cancelled = false; // the user dismissed the password prompt
+    bool operator==(const Failure &) const = default;
+};
+
+// One entry per operation, in op order: nullopt = done, a text = why not
+// (localized).
+using Results = QList<std::optional<QString>>;
+
+struct Outcome
+{
+    Results results;                // empty when `failure` is set
+    std::optional<Failure> failure; // the prompt way failed as a whole
+    bool operator==(const Outcome &) const = default;
+};
+
+// Runs the operations; see Outcome. An empty list returns at once.
+Outcome perform(const QList<PrivilegedOp> &ops, bool stopOnError, const QString &prompt);
+// All or nothing: stops at the first failing operation and returns it as the
+// failure; nullopt when every operation is done.
+std::optional<Failure> require(const QList<PrivilegedOp> &ops, const QString &prompt);
+
+HelperStatus helperStatus();
+bool helperIsBundled();
+// nullopt on success, else the service manager's error text.
+std::optional<QString> registerHelper();
+QFuture<std::optional<QString>> unregisterHelper();
+
+// Offers, once until answered for good, to approve the helper so that later
+// steps need no password. Shown on the GUI thread; a caller on another thread
+// hands it over and goes on without waiting for the answer.
+void offerHelperIfNeeded();
+
+enum class OfferAnswer { allow, later, never };
+Q_ENUM_NS(OfferAnswer)
+
+struct OfferTexts
+{
+    QString message;
+    QString informative;
+    QString allow;
+    QString later;
+    QString never;
+};
+OfferTexts offerTexts();
+// Does what the chosen button stands for (GUI thread).
+void answerOffer(OfferAnswer answer);
+
+// Shows the offer (an alert with the application's icon and the three buttons
+// of offerTexts(), the application activated first) and calls `answer` once
+// with the user's choice. Installed by the app's window layer.
+using OfferPresenter = std::function<void(std::function<void(OfferAnswer)> answer)>;
+
+// What the client talks to. Defaults: the app's bundle, the helper's systemd
+// unit, the helper's socket with a root peer, the app's user's policy, the
+// prompt tool through Shell, and no offer presenter (no offer shown).
+struct Environment
+{
+    QString bundlePath;
+    std::shared_ptr<ServiceRegistration> registration;
+    HelperConnection::Options helper;
+    std::function<std::optional<HelperPolicy>()> policy;
+    AdminPrompt::Runner promptRunner;
+    OfferPresenter offerPresenter;
+};
+Environment environment();
+void setEnvironment(const Environment &environment);
+void setOfferPresenter(const OfferPresenter &presenter);
+
+// The application bundle ("…/Quorvel.app"); empty when the app does not run
+// from one.
+QString bundlePath();
+
+// Time-out of the administrator prompt.
+inline constexpr double promptTimeoutSeconds = 1800.0;
+
+} // namespace Privileged

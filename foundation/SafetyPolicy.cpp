@@ -1,0 +1,207 @@
+#include "SafetyPolicy.h"
+
+#include "AppLocation.h"
+#include "MountTable.h"
+#include "Paths.h"
+#include "ResolvedPath.h"
+#include "StandardFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const char *const kContext = "SafetyPolicy";
+
+QString tr(const char *text) { return QCoreApplication::translate(kContext, text); }
+
+const QStringList &protectedPrefixes()
+{
+    static const QStringList list = {
+        QStringLiteral("/System"), QStringLiteral("/bin"), QStringLiteral("/sbin"), QStringLiteral("/usr/bin"),
+        QStringLiteral("/usr/sbin"), QStringLiteral("/usr/lib"), QStringLiteral("/usr/libexec"),
+        QStringLiteral("/usr/share"), QStringLiteral("/private"), QStringLiteral("/etc"), QStringLiteral("/var"),
+        QStringLiteral("/dev"), QStringLiteral("/cores"), QStringLiteral("/opt/homebrew"),
+        QStringLiteral("/usr/local/Homebrew"), QStringLiteral("/usr/local/Cellar"),
+        QStringLiteral("/usr/local/Caskroom"), QStringLiteral("/usr/local/opt"),
+        QStringLiteral("/usr/local/var/homebrew"), QStringLiteral("/Library/Apple"),
+        QStringLiteral("/Library/Developer/CommandLineTools"), QStringLiteral("/Library/Keychains"),
+        QStringLiteral("/Library/Security"), QStringLiteral("/Library/Updates"),
+        QStringLiteral("/Library/SystemMigration"),
+    };
+    return list;
+}
+
+const QStringList &forbiddenLibraryFolders()
+{
+    static const QStringList list = {
+        QStringLiteral("Keychains"), QStringLiteral("Mail"), QStringLiteral("Messages"), QStringLiteral("Photos"),
+        QStringLiteral("Calendars"), QStringLiteral("Accounts"), QStringLiteral("Mobile Documents"),
+        QStringLiteral("CloudStorage"), QStringLiteral("Safari"), QStringLiteral("Sharing"),
+        QStringLiteral("Accessibility"), QStringLiteral("Assistant"), QStringLiteral("Biome"),
+        QStringLiteral("Trial"), QStringLiteral("Group Containers/group.com.apple"), QStringLiteral("Metadata"),
+        QStringLiteral("Autosave Information"), QStringLiteral("Fonts"), QStringLiteral("Sounds"),
+        QStringLiteral("Input Methods"), QStringLiteral("Keyboard Layouts"), QStringLiteral("Spelling"),
+        QStringLiteral("Dictionaries"), QStringLiteral("Services"), QStringLiteral("Favorites"),
+    };
+    return list;
+}
+
+struct Root
+{
+    QString path;
+    int minimumDepth;
+};
+
+QList<Root> allowedRoots()
+{
+    const QString home = Paths::macHome();
+    return {
+        {QStringLiteral("/Applications"), 1},
+        {home + QStringLiteral("/Applications"), 1},
+        {home + QStringLiteral("/Library"), 2},
+        {QStringLiteral("/Library"), 2},
+        {QStringLiteral("/usr/local"), 2},
+        {QStringLiteral("/Users/Shared"), 1},
+        {QStringLiteral("/Volumes"), 2},
+    };
+}
+
+bool hasAppExtension(const QString &path)
+{
+    const QString name = path.section(QLatin1Char('/'), -1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 && name.mid(dot + 1) == QLatin1String("app");
+}
+
+// The rules on the macOS form of a standardized path (no file-system access).
+std::optional<QString> placeViolation(const QString &path, bool allowAppleName, bool allowPackageTopLevel)
+{
+    if (!path.startsWith(QLatin1Char('/')) || path.contains(QLatin1String("/../"))
+        || path.endsWith(QLatin1String("/..")))
+        return tr("Ungültiger Pfad");
+
+    for (const QString &prefix : protectedPrefixes()) {
+        if (path == prefix || path.startsWith(prefix + QLatin1Char('/')))
+            return tr("Systembereich");
+    }
+
+    std::optional<Root> root;
+    for (const Root &r : allowedRoots()) {
+        if (path.startsWith(r.path + QLatin1Char('/')) && (!root || r.path.size() > root->path.size()))
+            root = r;
+    }
+    if (!root)
+        return tr("Außerhalb der erlaubten Bereiche");
+
+    const QStringList pieces = path.mid(root->path.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (pieces.size() < root->minimumDepth) {
+        const bool packageFolder = pieces.size() == 1 && allowPackageTopLevel
+            && (root->path == QLatin1String("/Library") || root->path == QLatin1String("/usr/local"))
+            && !StandardFolders::contains(pieces.first());
+        if (!packageFolder)
+            return tr("Sammelordner");
+    }
+
+    const QString home = Paths::macHome();
+    if (path == QLatin1String("/Applications/Utilities") || path == home + QStringLiteral("/Applications/Utilities"))
+        return tr("Sammelordner");
+
+    if (root->path.endsWith(QLatin1String("/Library")) && !pieces.isEmpty()) {
+        const QString first = pieces.first();
+        const QString name = pieces.size() >= 2 ? first + QLatin1Char('/') + pieces.at(1) : first;
+        for (const QString &forbidden : forbiddenLibraryFolders()) {
+            if (first == forbidden || name.startsWith(forbidden))
+                return tr("Geschützter Library-Ordner");
+        }
+    }
+
+    if (root->path == QLatin1String("/Volumes") && !hasAppExtension(path))
+        return tr("Auf anderen Volumes nur Programme");
+
+    const QString last = path.section(QLatin1Char('/'), -1).toLower();
+    if (!allowAppleName
+        && (last.startsWith(QLatin1String("com.apple.")) || last.contains(QLatin1String(".com.apple."))
+            || last.startsWith(QLatin1String("group.com.apple."))))
+        return tr("Gehört zu macOS");
+
+    return std::nullopt;
+}
+
+bool outsideMacTree(const QString &physical)
+{
+    const QString root = Paths::systemRoot();
+    return root != QLatin1String("/") && !Paths::isWithin(physical, root) && !Paths::isWithin(physical, Paths::home());
+}
+
+QString ledTo(const QString &reason)
+{
+    return tr("Führt an einen geschützten Ort (%1)").arg(reason);
+}
+
+} // namespace
+
+namespace SafetyPolicy {
+
+std::optional<QString> violation(const QString &path, bool allowAppleName, bool allowPackageTopLevel)
+{
+    if (path.isEmpty() || !path.startsWith(QLatin1Char('/')))
+        return tr("Ungültiger Pfad");
+    // Standardized: dot components resolved, links not followed.
+    const QString physical = QDir::cleanPath(path);
+    if (outsideMacTree(physical))
+        return tr("Außerhalb der erlaubten Bereiche");
+    const QString mac = Paths::macPath(physical);
+    if (auto reason = placeViolation(mac, allowAppleName, allowPackageTopLevel))
+        return reason;
+
+    // Where the path really leads: the folders on it resolved (the item itself
+    // is not followed, so a link can be removed), and any other mount path of
+    // that place. Each must pass as well.
+    const QString resolved = ResolvedPath::of(physical, false);
+    if (resolved != physical) {
+        if (outsideMacTree(resolved))
+            return ledTo(tr("Außerhalb der erlaubten Bereiche"));
+        if (auto reason = placeViolation(ResolvedPath::macPath(resolved), allowAppleName, allowPackageTopLevel))
+            return ledTo(*reason);
+    }
+    const QList<MountTable::Mount> mounts = MountTable::current();
+    for (const QString &alt : MountTable::alternativePaths(resolved, mounts)) {
+        if (outsideMacTree(alt))
+            continue; // a place outside the Mac's folders protects nothing here
+        const QString altMac = ResolvedPath::macPath(alt);
+        const auto reason = placeViolation(altMac, allowAppleName, allowPackageTopLevel);
+        // Another way into the allowed areas is harmless; into a protected place
+        // or another user's home it is not.
+        if (reason && (*reason != tr("Außerhalb der erlaubten Bereiche") || altMac.startsWith(QLatin1String("/Users/"))))
+            return ledTo(*reason);
+    }
+
+    const QString parent = QFileInfo(resolved).path();
+    const std::optional<bool> readOnly = MountTable::isReadOnly(parent, mounts);
+    if (readOnly && *readOnly)
+        return tr("Schreibgeschütztes Volume");
+    return std::nullopt;
+}
+
+std::optional<QString> violation(const Leftover &leftover, const InstalledApp &app)
+{
+    switch (leftover.kind) {
+    case Leftover::Kind::appBundle:
+        if (QDir::cleanPath(leftover.url) != QDir::cleanPath(app.url) || !AppScanner::isEligibleLocation(app.url))
+            return tr("Kein vom Nutzer installiertes Programm");
+        break;
+    case Leftover::Kind::receipts:
+        if (leftover.packageID && !leftover.packageID->startsWith(QLatin1String("com.apple.")))
+            return std::nullopt;
+        return tr("Beleg von Apple");
+    default:
+        break;
+    }
+    const bool appleName = app.bundleID.startsWith(QLatin1String("com.apple."))
+        && leftover.confidence == Leftover::Confidence::certain;
+    return violation(leftover.url, appleName, leftover.isPackageFolder);
+}
+
+} // namespace SafetyPolicy

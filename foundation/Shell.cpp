@@ -1,0 +1,270 @@
+#include "Shell.h"
+
+#include "ToolTable.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// After the tool has exited its own output is already in the pipes; this only
+// bounds how long a grandchild that inherited them can keep us waiting for EOF.
+constexpr auto drainWindow = std::chrono::milliseconds(150);
+
+QString tr(const char *text) { return QCoreApplication::translate("Shell", text); }
+
+bool makePipe(int fds[2])
+{
+#if defined(__linux__)
+    return ::pipe2(fds, O_CLOEXEC) == 0;
+#else
+    if (::pipe(fds) != 0)
+        return false;
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+    return true;
+#endif
+}
+
+void closeFd(int &fd)
+{
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+struct Pipes
+{
+    int out[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    int note[2] = {-1, -1};
+    ~Pipes()
+    {
+        for (int *p : {out, err, note}) {
+            closeFd(p[0]);
+            closeFd(p[1]);
+        }
+    }
+};
+
+// Reads what is available without blocking; returns false at end of file or
+// on a read error (the stream is then finished).
+bool readAvailable(int fd, QByteArray &box)
+{
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            box.append(chunk, n);
+            continue;
+        }
+        if (n == 0)
+            return false;
+        if (errno == EINTR)
+            continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+}
+
+int pollMillis(SteadyClock::time_point until)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - SteadyClock::now()).count();
+    if (left <= 0)
+        return 0;
+    return left > 0x7fffffff ? 0x7fffffff : int(left);
+}
+
+Shell::Result startFailure(const QString &message) { return {-1, QString(), message}; }
+
+} // namespace
+
+namespace Shell {
+
+Result run(const QString &tool, const QStringList &args, double timeoutSeconds,
+           const std::function<void(qint64 pid)> &started)
+{
+    const QString executable = ToolTable::resolve(tool);
+    if (executable.isEmpty())
+        return startFailure(tr("Das Programm %1 wurde nicht gefunden.").arg(tool));
+
+    Pipes pipes;
+    if (!makePipe(pipes.out) || !makePipe(pipes.err) || !makePipe(pipes.note))
+        return startFailure(qt_error_string(errno));
+
+    const QByteArray exe = QFile::encodeName(executable);
+    QList<QByteArray> argBytes;
+    argBytes.reserve(args.size());
+    for (const QString &a : args)
+        argBytes.append(a.toLocal8Bit());
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(exe.constData()));
+    for (QByteArray &a : argBytes)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipes.out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipes.err[1], STDERR_FILENO);
+    // A GUI app has nothing to feed a tool; a tool waiting on the terminal
+    // would only run into its time-out.
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGALRM, SIGUSR1, SIGUSR2})
+        sigaddset(&defaults, s);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+#if defined(__APPLE__)
+    flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;
+#endif
+    posix_spawnattr_setflags(&attr, flags);
+
+    pid_t pid = -1;
+    const int spawnError = ::posix_spawn(&pid, exe.constData(), &actions, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (spawnError != 0)
+        return startFailure(qt_error_string(spawnError));
+
+    closeFd(pipes.out[1]);
+    closeFd(pipes.err[1]);
+
+    // Reaps the tool and signals its exit through a pipe, so the calling
+    // thread can sleep in poll() on the output and the exit at once.
+    int waitStatus = 0;
+    bool waitFailed = false;
+    const int noteWrite = pipes.note[1];
+    std::thread waiter([pid, noteWrite, &waitStatus, &waitFailed] {
+        int st = 0;
+        pid_t r;
+        do {
+            r = ::waitpid(pid, &st, 0);
+        } while (r < 0 && errno == EINTR);
+        waitStatus = st;
+        waitFailed = r < 0;
+        const char c = 1;
+        while (::write(noteWrite, &c, 1) < 0 && errno == EINTR) {
+        }
+    });
+
+    if (started)
+        started(qint64(pid));
+
+    ::fcntl(pipes.out[0], F_SETFL, ::fcntl(pipes.out[0], F_GETFL) | O_NONBLOCK);
+    ::fcntl(pipes.err[0], F_SETFL, ::fcntl(pipes.err[0], F_GETFL) | O_NONBLOCK);
+
+    QByteArray outBox;
+    QByteArray errBox;
+    bool outOpen = true;
+    bool errOpen = true;
+    bool exited = false;
+    bool timedOut = false;
+    bool killed = false;
+
+    const auto startTime = SteadyClock::now();
+    const auto timeout = std::chrono::duration_cast<SteadyClock::duration>(
+        std::chrono::duration<double>(std::clamp(timeoutSeconds, 0.0, 1.0e7)));
+    auto deadline = startTime + timeout;
+
+    for (;;) {
+        if (exited && !outOpen && !errOpen)
+            break;
+
+        pollfd fds[3];
+        nfds_t n = 0;
+        int outIndex = -1, errIndex = -1, noteIndex = -1;
+        if (outOpen) {
+            outIndex = int(n);
+            fds[n++] = {pipes.out[0], POLLIN, 0};
+        }
+        if (errOpen) {
+            errIndex = int(n);
+            fds[n++] = {pipes.err[0], POLLIN, 0};
+        }
+        if (!exited) {
+            noteIndex = int(n);
+            fds[n++] = {pipes.note[0], POLLIN, 0};
+        }
+
+        // After the kill there is no deadline left: the tool dies and is reaped.
+        const int wait = (killed && !exited) ? -1 : pollMillis(deadline);
+        const int ready = ::poll(fds, n, wait);
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            break; // cannot happen with valid descriptors
+        }
+
+        if (outIndex >= 0 && fds[outIndex].revents)
+            outOpen = readAvailable(pipes.out[0], outBox);
+        if (errIndex >= 0 && fds[errIndex].revents)
+            errOpen = readAvailable(pipes.err[0], errBox);
+        if (noteIndex >= 0 && fds[noteIndex].revents) {
+            exited = true;
+            deadline = SteadyClock::now() + drainWindow;
+            continue;
+        }
+
+        if ((killed && !exited) || SteadyClock::now() < deadline)
+            continue;
+
+        // The current deadline has passed.
+        if (exited)
+            break; // drain window over: a grandchild holds the pipes open
+        if (!timedOut) {
+            timedOut = true;
+            ::kill(pid, SIGTERM);
+            deadline = SteadyClock::now()
+                + std::chrono::duration_cast<SteadyClock::duration>(
+                           std::chrono::duration<double>(terminateGraceSeconds));
+        } else if (!killed) {
+            killed = true;
+            ::kill(pid, SIGKILL);
+        }
+    }
+
+    waiter.join();
+    // Whatever is still buffered (the drain may have ended early).
+    if (outOpen)
+        readAvailable(pipes.out[0], outBox);
+    if (errOpen && !timedOut)
+        readAvailable(pipes.err[0], errBox);
+
+    if (timedOut)
+        return {-2, QString::fromUtf8(outBox), tr("Zeitüberschreitung")};
+
+    int status = 0;
+    if (waitFailed)
+        return {-1, QString::fromUtf8(outBox), qt_error_string(ECHILD)};
+    if (WIFEXITED(waitStatus))
+        status = WEXITSTATUS(waitStatus);
+    else if (WIFSIGNALED(waitStatus))
+        status = WTERMSIG(waitStatus);
+    return {status, QString::fromUtf8(outBox), QString::fromUtf8(errBox)};
+}
+
+} // namespace Shell

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The one runner of command-line tools. Blocks the calling thread until the
+// tool has finished or the time-out has passed; never throws. Callable from
+// any thread, but never from the GUI thread.
+namespace Shell {
+
+struct Result
+{
+    int status = 0;  // exit status (signal number if killed), -1 not started, -2 time-out
+    QString output;  // standard output, UTF-8, untrimmed
+    QString error;   // standard error, or the start failure, or "Zeitüberschreitung"
+
+    bool operator==(const Result &) const = default;
+};
+
+// `tool` is a macOS path resolved through ToolTable; a missing tool is a tool
+// that failed to start. `started` gets the tool's process id once, before any
+// output is read (callers that must be able to stop it themselves).
+Result run(const QString &tool, const QStringList &args, double timeoutSeconds,
+           const std::function<void(qint64 pid)> &started = {});
+
+// Grace between the termination request and the kill after a time-out.
+inline constexpr double terminateGraceSeconds = 2.0;
+
+} // namespace Shell

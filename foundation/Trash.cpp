@@ -1,0 +1,181 @@
+#include "Trash.h"
+
+#include "Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char *const kContext = "Trash";
+
+QString tr(const char *text) { return QCoreApplication::translate(kContext, text); }
+
+std::optional<struct stat> lstatOf(const QString &path)
+{
+    struct stat st{};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return st;
+}
+
+// The volume folder "/Volumes/<v>" (physical) that holds `macPath`, if any.
+std::optional<QString> volumeOf(const QString &physical)
+{
+    const QString mac = Paths::macPath(physical);
+    if (!mac.startsWith(QLatin1String("/Volumes/")))
+        return std::nullopt;
+    const QString name = mac.mid(9).section(QLatin1Char('/'), 0, 0);
+    if (name.isEmpty())
+        return std::nullopt;
+    return Paths::system(QStringLiteral("/Volumes/") + name);
+}
+
+// Makes `dir` with `mode` when missing; an existing one must be a real folder.
+bool ensureFolder(const QString &dir, mode_t mode, bool mustBeOwn)
+{
+    const QByteArray d = QFile::encodeName(dir);
+    if (::mkdir(d.constData(), mode) == 0) {
+        ::chmod(d.constData(), mode); // the umask must not widen or narrow it
+        return true;
+    }
+    if (errno != EEXIST)
+        return false;
+    const std::optional<struct stat> st = lstatOf(dir);
+    if (!st || !S_ISDIR(st->st_mode))
+        return false; // a link or file in its place would send the item elsewhere
+    return !mustBeOwn || st->st_uid == ::getuid();
+}
+
+// Renames without ever replacing an existing item.
+int renameNoReplace(const QByteArray &from, const QByteArray &to)
+{
+#if defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+#endif
+    struct stat st{};
+    if (::lstat(to.constData(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from.constData(), to.constData());
+}
+
+} // namespace
+
+namespace Trash {
+
+std::optional<Identity> identify(const QString &path)
+{
+    const std::optional<struct stat> st = lstatOf(path);
+    if (!st)
+        return std::nullopt;
+    return Identity{st->st_dev, st->st_ino};
+}
+
+QString numberedName(const QString &name, int n)
+{
+    if (n < 2)
+        return name;
+    // The extension is the part after the last dot, unless the dot starts the name.
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return name + QLatin1Char(' ') + QString::number(n);
+    return name.left(dot) + QLatin1Char(' ') + QString::number(n) + name.mid(dot);
+}
+
+QString folderFor(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (const std::optional<QString> volume = volumeOf(clean)) {
+        // The start-up volume appears under /Volumes as a link to "/": its items
+        // belong in the home Trash.
+        const QFileInfo vi(*volume);
+        if (!vi.isSymLink())
+            return *volume + QStringLiteral("/.Trashes/") + QString::number(::getuid());
+    }
+    return Paths::userTrash();
+}
+
+Result moveToTrash(const QString &path, const std::optional<Identity> &expected)
+{
+    Result result;
+    const QString clean = QDir::cleanPath(path);
+    const QString name = QFileInfo(clean).fileName();
+    if (!clean.startsWith(QLatin1Char('/')) || name.isEmpty() || name == QLatin1String("..")
+        || name == QLatin1String(".")) {
+        result.error = tr("Ungültiger Pfad");
+        return result;
+    }
+
+    const std::optional<Identity> before = identify(clean);
+    if (!before) {
+        result.error = tr("„%1“ ist nicht mehr vorhanden – nichts wurde verschoben.").arg(name);
+        return result;
+    }
+    if (expected && *expected != *before) {
+        result.error = tr("„%1“ wurde inzwischen ersetzt – nichts wurde verschoben.").arg(name);
+        return result;
+    }
+
+    const QString trash = folderFor(clean);
+    if (Paths::isWithin(trash, clean)) {
+        result.error = tr("„%1“ enthält den Papierkorb selbst – nichts wurde verschoben.").arg(name);
+        return result;
+    }
+    bool ready;
+    if (trash == Paths::userTrash()) {
+        ready = ensureFolder(trash, 0700, false);
+    } else {
+        const QString trashes = QFileInfo(trash).absolutePath();
+        // As on macOS: everyone may add a folder of their own, no one may list them.
+        ready = ensureFolder(trashes, 01333, false) && ensureFolder(trash, 0700, true);
+    }
+    if (!ready) {
+        result.error = tr("Der Papierkorb „%1“ lässt sich nicht anlegen.").arg(Paths::macPath(trash));
+        return result;
+    }
+
+    const QByteArray from = QFile::encodeName(clean);
+    for (int n = 1; n < 10000; ++n) {
+        const QString target = trash + QLatin1Char('/') + numberedName(name, n);
+        // Checked again right before the move: the item must still be the one we saw.
+        if (identify(clean) != before) {
+            result.error = identify(clean)
+                ? tr("„%1“ wurde inzwischen ersetzt – nichts wurde verschoben.").arg(name)
+                : tr("„%1“ ist nicht mehr vorhanden – nichts wurde verschoben.").arg(name);
+            return result;
+        }
+        if (renameNoReplace(from, QFile::encodeName(target)) == 0) {
+            result.location = target;
+            return result;
+        }
+        const int err = errno;
+        if (err == EEXIST || err == ENOTEMPTY)
+            continue;
+        if (err == ENOENT && !identify(clean)) {
+            result.error = tr("„%1“ ist nicht mehr vorhanden – nichts wurde verschoben.").arg(name);
+        } else if (err == EXDEV) {
+            result.error = tr("„%1“ liegt nicht auf dem Laufwerk seines Papierkorbs – nichts wurde verschoben.").arg(name);
+        } else {
+            result.error = tr("„%1“ ließ sich nicht in den Papierkorb legen: %2")
+                               .arg(name, QString::fromLocal8Bit(std::strerror(err)));
+        }
+        return result;
+    }
+    result.error = tr("Im Papierkorb ist kein freier Name für „%1“ zu finden.").arg(name);
+    return result;
+}
+
+} // namespace Trash

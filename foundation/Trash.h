@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <sys/types.h>
+
+// Moves items into the macOS Trash of their volume: ~/.Trash for the home
+// volume, /Volumes/<v>/.Trashes/<uid> for another volume. A clash gets the
+// next free "name 2.ext", "name 3.ext" …; nothing is ever overwritten.
+namespace Trash {
+
+// Which item a path named when it was looked at (device and inode).
+struct Identity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const Identity &) const = default;
+};
+
+// The identity of the item at `path` itself (a final link is not followed).
+std::optional<Identity> identify(const QString &path);
+
+struct Result
+{
+    std::optional<QString> location; // the item's new path inside the Trash
+    QString error;                   // German, when nothing was moved
+    bool ok() const { return location.has_value(); }
+};
+
+// The Trash folder that takes the item at `path` (physical paths).
+QString folderFor(const QString &path);
+
+// Moves the item. When `expected` is given, the item must still be that one;
+// in any case it must still be the one found at the start of the move.
+Result moveToTrash(const QString &path, const std::optional<Identity> &expected = std::nullopt);
+
+// "name.ext" -> "name <n>.ext" (n ≥ 2); the name itself for n < 2.
+QString numberedName(const QString &name, int n);
+
+} // namespace Trash

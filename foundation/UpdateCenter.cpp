@@ -1,0 +1,50 @@
+#include "UpdateCenter.h"
+
+#include "BackgroundMode.h"
+
+#include <QCoreApplication>
+#include <QMetaEnum>
+
+UpdateCenter &UpdateCenter::shared()
+{
+    static UpdateCenter *instance = [] {
+        auto *c = new UpdateCenter;
+        if (QCoreApplication *app = QCoreApplication::instance())
+            c->moveToThread(app->thread());
+        return c;
+    }();
+    return *instance;
+}
+
+void UpdateCenter::setRequestedSection(std::optional<SidebarItem> section)
+{
+    if (m_requestedSection == section)
+        return;
+    m_requestedSection = section;
+    emit requestedSectionChanged();
+}
+
+QString UpdateCenter::requestedSectionName() const
+{
+    if (!m_requestedSection)
+        return {};
+    return QString::fromLatin1(QMetaEnum::fromType<SidebarItem>().valueToKey(int(*m_requestedSection)));
+}
+
+void UpdateCenter::setRequestedSectionName(const QString &name)
+{
+    const QMetaEnum me = QMetaEnum::fromType<SidebarItem>();
+    for (int i = 0; i < me.keyCount(); ++i) {
+        if (name == QLatin1StringView(me.key(i))) {
+            setRequestedSection(SidebarItem(me.value(i)));
+            return;
+        }
+    }
+    setRequestedSection(std::nullopt);
+}
+
+void UpdateCenter::showMavrix()
+{
+    setRequestedSection(SidebarItem::developer);
+    BackgroundMode::shared().showMainWindow();
+}

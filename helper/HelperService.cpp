@@ -1,0 +1,343 @@
+#include "HelperService.h"
+
+#include "Clock.h"
+#include "PrivilegedOperations.h"
+#include "SocketIO.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <syslog.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kUnreadable = QStringLiteral("Auftrag nicht lesbar");
+const QString kSkipped = QStringLiteral("Nicht ausgeführt (vorheriger Schritt fehlgeschlagen)");
+const QByteArray kGreeting = QByteArrayLiteral("ready\n");
+constexpr qsizetype kMaxMethodLine = 32;
+
+QString errnoText(const char *what)
+{
+    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+void systemLog(const QString &line)
+{
+    static std::once_flag opened;
+    std::call_once(opened, [] { ::openlog("QuorvelHelper", LOG_PID, LOG_DAEMON); });
+    ::syslog(LOG_NOTICE, "%s", line.toUtf8().constData());
+}
+
+} // namespace
+
+HelperService::HelperService(Config config, QObject *parent)
+    : QObject(parent)
+    , m_config(std::move(config))
+    , m_clock(m_config.clock ? *m_config.clock : Clock::system())
+    , m_requirement(PrivilegedHelperInfo::requirement(PrivilegedHelperInfo::appBundleID))
+{
+    if (!m_config.peerCheck)
+        m_config.peerCheck = PeerCheck::forExecutable(m_config.clientExecutable);
+    if (!m_config.perform)
+        m_config.perform = [](const PrivilegedOp &op, const HelperPolicy &policy) {
+            return PrivilegedOperations::perform(op, policy);
+        };
+    if (!m_config.log)
+        m_config.log = systemLog;
+    if (!m_config.policyFor) {
+        const QString root = m_config.systemRoot;
+        m_config.policyFor = [root](quint32 uid) { return HelperPolicy::forUser(uid, root); };
+    }
+    m_last = m_clock.monotonicMs();
+}
+
+HelperService::~HelperService()
+{
+    closeListener();
+    reapWorkers(true);
+}
+
+// --- listening -------------------------------------------------------------
+
+bool HelperService::listen(QString *error)
+{
+    auto failWith = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    const QByteArray path = QFile::encodeName(m_config.socketPath);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof(addr.sun_path))
+        return failWith(QStringLiteral("socket path unusable: %1").arg(m_config.socketPath));
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+
+    // A socket left behind by an earlier run goes; any other file stays and
+    // stops us.
+    struct stat st{};
+    if (::lstat(path.constData(), &st) == 0) {
+        if (!S_ISSOCK(st.st_mode))
+            return failWith(QStringLiteral("not a socket, left alone: %1").arg(m_config.socketPath));
+        ::unlink(path.constData());
+    }
+
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return failWith(errnoText("socket"));
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof(addr)) != 0) {
+        const QString text = errnoText("bind");
+        ::close(fd);
+        return failWith(text);
+    }
+    // Anyone may knock; the peer check decides who gets in.
+    ::chmod(path.constData(), 0666);
+    if (::listen(fd, 16) != 0) {
+        const QString text = errnoText("listen");
+        ::close(fd);
+        ::unlink(path.constData());
+        return failWith(text);
+    }
+    m_ownsSocketFile = true;
+    return adopt(fd, error);
+}
+
+bool HelperService::adopt(int listeningFd, QString *error)
+{
+    if (listeningFd < 0 || !SocketIO::setNonBlocking(listeningFd)) {
+        if (error)
+            *error = QStringLiteral("listening descriptor unusable");
+        return false;
+    }
+    m_listenFd = listeningFd;
+    m_notifier = new QSocketNotifier(m_listenFd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &HelperService::acceptPending);
+    start();
+    return true;
+}
+
+void HelperService::closeListener()
+{
+    if (m_notifier) {
+        m_notifier->setEnabled(false);
+        delete m_notifier;
+        m_notifier = nullptr;
+    }
+    if (m_listenFd >= 0) {
+        ::close(m_listenFd);
+        m_listenFd = -1;
+    }
+    if (m_ownsSocketFile) {
+        ::unlink(QFile::encodeName(m_config.socketPath).constData());
+        m_ownsSocketFile = false;
+    }
+}
+
+void HelperService::acceptPending()
+{
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            break; // EAGAIN: nothing more waiting
+        const auto peer = PeerCheck::credentials(fd);
+        // A refused peer is told nothing, and it does not count as activity.
+        if (!peer || m_config.peerCheck(*peer)) {
+            ::close(fd);
+            continue;
+        }
+        const auto policy = m_config.policyFor(peer->uid);
+        if (!policy) {
+            ::close(fd);
+            continue;
+        }
+        {
+            std::lock_guard lock(m_idleMutex);
+            ++m_active;
+            m_last = m_clock.monotonicMs();
+        }
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        std::lock_guard lock(m_workersMutex);
+        m_workers.push_back(Worker{std::thread([this, fd, p = *policy, finished] {
+                                       serve(fd, p);
+                                       finished->store(true);
+                                   }),
+                                   finished});
+    }
+    reapWorkers(false);
+}
+
+void HelperService::serve(int fd, const HelperPolicy &policy)
+{
+    using namespace SocketIO;
+    const Deadline deadline(m_config.requestTimeoutSeconds);
+    QString error;
+    QByteArray method;
+    if (setNonBlocking(fd) && writeAll(fd, kGreeting, deadline, &error)
+        && readLine(fd, kMaxMethodLine, &method, deadline, &error)) {
+        if (method == "version") {
+            writeAll(fd, framed(version().toUtf8()), deadline, &error);
+        } else if (method == "run") {
+            QByteArray header;
+            QByteArray payload;
+            if (readExactly(fd, 4, &header, deadline, &error) && lengthFrom(header) <= PrivilegedHelperInfo::maxPayload
+                && readExactly(fd, qsizetype(lengthFrom(header)), &payload, deadline, &error)) {
+                const QByteArray reply = handleRun(payload, policy);
+                // The operations are done; the client has its own time to fetch the reply.
+                writeAll(fd, framed(reply), Deadline(m_config.requestTimeoutSeconds), &error);
+            }
+        }
+    }
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+    end();
+}
+
+void HelperService::reapWorkers(bool all)
+{
+    std::list<Worker> done;
+    {
+        std::lock_guard lock(m_workersMutex);
+        for (auto it = m_workers.begin(); it != m_workers.end();) {
+            if (all || it->finished->load()) {
+                done.push_back(std::move(*it));
+                it = m_workers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (Worker &w : done) {
+        if (w.thread.joinable())
+            w.thread.join();
+    }
+}
+
+// --- requests --------------------------------------------------------------
+
+QByteArray HelperService::handleRun(const QByteArray &requestData, const HelperPolicy &policy)
+{
+    begin();
+    PrivilegedResponse response;
+    const auto request = PrivilegedRequest::fromJson(requestData);
+    if (!request) {
+        // Nothing runs, nothing is logged.
+        response.results = {kUnreadable};
+        end();
+        return response.toJson();
+    }
+
+    bool skip = false;
+    response.results.reserve(request->ops.size());
+    for (const PrivilegedOp &op : request->ops) {
+        if (skip) {
+            response.results.append(kSkipped);
+            continue;
+        }
+        const std::optional<QString> failure = m_config.perform(op, policy);
+        m_config.log(QStringLiteral("QuorvelHelper uid=%1 %2 → %3")
+                         .arg(QString::number(policy.uid()), op.description(),
+                              failure ? *failure : QStringLiteral("OK")));
+        if (failure)
+            skip = request->stopOnError;
+        response.results.append(failure);
+    }
+    touch();
+    end();
+    return response.toJson();
+}
+
+// --- idle ------------------------------------------------------------------
+
+void HelperService::touch()
+{
+    std::lock_guard lock(m_idleMutex);
+    m_last = m_clock.monotonicMs();
+}
+
+void HelperService::begin()
+{
+    std::lock_guard lock(m_idleMutex);
+    ++m_active;
+    m_last = m_clock.monotonicMs();
+}
+
+void HelperService::end()
+{
+    std::lock_guard lock(m_idleMutex);
+    --m_active;
+}
+
+int HelperService::activeCount() const
+{
+    std::lock_guard lock(m_idleMutex);
+    return m_active;
+}
+
+void HelperService::start()
+{
+    {
+        std::lock_guard lock(m_idleMutex);
+        if (m_started)
+            return;
+        m_started = true;
+        m_nextCheck = m_clock.monotonicMs() + firstCheckMs;
+    }
+    if (!m_timer) {
+        m_timer = new QTimer(this);
+        m_timer->setSingleShot(true);
+        m_timer->setTimerType(Qt::CoarseTimer);
+        connect(m_timer, &QTimer::timeout, this, [this] {
+            reapWorkers(false);
+            if (!tick())
+                armTimer();
+        });
+    }
+    armTimer();
+}
+
+void HelperService::armTimer()
+{
+    if (m_timer)
+        m_timer->start(int(qMin<qint64>(msUntilNextCheck(), 60 * 60 * 1000)));
+}
+
+qint64 HelperService::msUntilNextCheck() const
+{
+    std::lock_guard lock(m_idleMutex);
+    return qMax<qint64>(0, m_nextCheck - m_clock.monotonicMs());
+}
+
+bool HelperService::tick()
+{
+    bool idle = false;
+    {
+        std::lock_guard lock(m_idleMutex);
+        if (!m_started || m_exitRequested)
+            return m_exitRequested;
+        const qint64 now = m_clock.monotonicMs();
+        // Each due check is judged at its own moment; a late tick does not
+        // make an earlier check see more idle time than it would have.
+        while (m_nextCheck <= now) {
+            if (m_active == 0 && m_nextCheck - m_last > idleLimitMs) {
+                idle = true;
+                break;
+            }
+            m_nextCheck += checkIntervalMs;
+        }
+        m_exitRequested = idle;
+    }
+    if (idle) {
+        closeListener();
+        emit idleExit();
+    }
+    return idle;
+}

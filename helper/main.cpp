@@ -1,0 +1,95 @@
+// QuorvelHelper: the privileged service of Quorvel. Runs as root, started by
+// systemd through its socket unit (or listening itself with --socket), and
+// exits when idle.
+//
+//   --socket PATH   listen on PATH (default /run/quorvel/com.pelkam.Quorvel.Helper.sock);
+//                   ignored when systemd hands over a listening socket
+//   --sysroot DIR   the folder that stands for "/" (default "/")
+//   --client EXE    the one client executable admitted (default /usr/bin/Quorvel)
+//   --log-stderr    write the operation log lines to standard error instead of the system log
+
+#include "HelperService.h"
+#include "Paths.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+#include <cstdio>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The listening socket systemd passes on socket activation (fd 3), if any.
+int activatedSocket()
+{
+    bool okPid = false;
+    bool okFds = false;
+    const qint64 pid = qEnvironmentVariable("LISTEN_PID").toLongLong(&okPid);
+    const int fds = qEnvironmentVariable("LISTEN_FDS").toInt(&okFds);
+    if (!okPid || !okFds || pid != qint64(::getpid()) || fds < 1)
+        return -1;
+    qunsetenv("LISTEN_PID");
+    qunsetenv("LISTEN_FDS");
+    qunsetenv("LISTEN_FDNAMES");
+    constexpr int fd = 3;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
+        return -1;
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return fd;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("QuorvelHelper"));
+    QCoreApplication::setApplicationVersion(PrivilegedHelperInfo::version);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Privileged helper service of Quorvel"));
+    parser.addHelpOption();
+    const QCommandLineOption socketOption(QStringLiteral("socket"), QStringLiteral("Socket to listen on."),
+                                          QStringLiteral("path"), PrivilegedHelperInfo::socketPath);
+    const QCommandLineOption rootOption(QStringLiteral("sysroot"), QStringLiteral("Folder that stands for \"/\"."),
+                                        QStringLiteral("dir"), QStringLiteral("/"));
+    const QCommandLineOption clientOption(QStringLiteral("client"), QStringLiteral("The client executable admitted."),
+                                          QStringLiteral("exe"), PrivilegedHelperInfo::clientExecutable);
+    const QCommandLineOption stderrOption(QStringLiteral("log-stderr"),
+                                          QStringLiteral("Log to standard error instead of the system log."));
+    parser.addOptions({socketOption, rootOption, clientOption, stderrOption});
+    parser.process(app);
+
+    HelperService::Config config;
+    config.socketPath = parser.value(socketOption);
+    config.systemRoot = QDir::cleanPath(QDir(parser.value(rootOption)).absolutePath());
+    config.clientExecutable = parser.value(clientOption);
+    if (parser.isSet(stderrOption)) {
+        config.log = [](const QString &line) {
+            static std::mutex mutex;
+            std::lock_guard lock(mutex);
+            std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+            std::fflush(stderr);
+        };
+    }
+    Paths::setSystemRoot(config.systemRoot);
+
+    HelperService service(config);
+    QString error;
+    const int inherited = activatedSocket();
+    const bool ok = inherited >= 0 ? service.adopt(inherited, &error) : service.listen(&error);
+    if (!ok) {
+        std::fprintf(stderr, "QuorvelHelper: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    QObject::connect(&service, &HelperService::idleExit, &app, [] { QCoreApplication::exit(0); },
+                     Qt::QueuedConnection);
+    return app.exec();
+}

@@ -1,0 +1,398 @@
+#include "HelperPolicy.h"
+
+#include "PrivilegedWire.h"
+#include "StandardFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+QString reason(const char *text) { return QCoreApplication::translate("HelperPolicy", text); }
+
+QString invalidPath() { return QCoreApplication::translate("HelperPolicy", "Ungültiger Pfad"); }
+QString systemArea() { return QCoreApplication::translate("HelperPolicy", "Systembereich"); }
+QString collection() { return QCoreApplication::translate("HelperPolicy", "Sammelordner"); }
+QString personalData() { return QCoreApplication::translate("HelperPolicy", "Persönliche Daten"); }
+QString otherUsersTrash() { return QCoreApplication::translate("HelperPolicy", "Papierkorb eines anderen Benutzers"); }
+QString volumesAppsOnly() { return QCoreApplication::translate("HelperPolicy", "Auf anderen Laufwerken nur Programme"); }
+QString outside() { return QCoreApplication::translate("HelperPolicy", "Außerhalb der erlaubten Bereiche"); }
+QString wrapProtected(const QString &inner)
+{
+    return QCoreApplication::translate("HelperPolicy", "Führt an einen geschützten Ort (%1)").arg(inner);
+}
+
+bool within(const QString &path, const QString &prefix)
+{
+    if (prefix.isEmpty())
+        return false;
+    if (prefix == QLatin1String("/"))
+        return path.startsWith(QLatin1Char('/'));
+    return path == prefix || (path.startsWith(prefix) && path.at(prefix.size()) == QLatin1Char('/'));
+}
+
+QString join(const QString &base, const QString &rest)
+{
+    QString r = rest;
+    while (r.startsWith(QLatin1Char('/')))
+        r.remove(0, 1);
+    if (r.isEmpty())
+        return base;
+    return base == QLatin1String("/") ? QLatin1Char('/') + r : base + QLatin1Char('/') + r;
+}
+
+QString canonical(const QString &path)
+{
+    char buf[PATH_MAX];
+    if (::realpath(QFile::encodeName(path).constData(), buf))
+        return QFile::decodeName(buf);
+    return {};
+}
+
+// The existing part of `path` with its links resolved, the missing rest as given.
+QString resolveExisting(const QString &path)
+{
+    if (path == QLatin1String("/"))
+        return path;
+    const QString real = canonical(path);
+    if (!real.isEmpty())
+        return real;
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString parent = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    return join(resolveExisting(parent), path.mid(slash + 1));
+}
+
+QStringList parts(const QString &path) { return path.split(QLatin1Char('/'), Qt::SkipEmptyParts); }
+
+} // namespace
+
+HelperPolicy::HelperPolicy(quint32 uid, quint32 gid, const QString &home, const QString &systemRoot)
+    : m_uid(uid), m_gid(gid)
+{
+    m_root = systemRoot.startsWith(QLatin1Char('/')) ? QDir::cleanPath(systemRoot) : QStringLiteral("/");
+    m_rootCanonical = canonical(m_root);
+    if (m_rootCanonical.isEmpty())
+        m_rootCanonical = m_root;
+
+    const QString h = home.startsWith(QLatin1Char('/')) ? QDir::cleanPath(home) : QString();
+    QString hc = h.isEmpty() ? QString() : canonical(h);
+    if (hc.isEmpty())
+        hc = h;
+    // A home that is the whole tree would make every path the user's own.
+    if (h.isEmpty() || h == QLatin1String("/") || hc == QLatin1String("/") || h == m_root || h == m_rootCanonical
+        || hc == m_root || hc == m_rootCanonical) {
+        m_macHome = QStringLiteral("/");
+        return;
+    }
+    m_home = h;
+    m_homeCanonical = hc;
+    if (m_root != QLatin1String("/") && within(h, m_root)) {
+        m_macHome = join(QStringLiteral("/"), h.mid(m_root.size()));
+    } else if (m_root != QLatin1String("/") && within(hc, m_rootCanonical)) {
+        m_macHome = join(QStringLiteral("/"), hc.mid(m_rootCanonical.size()));
+    } else if (m_root == QLatin1String("/") && within(h, QStringLiteral("/Users"))) {
+        m_macHome = h;
+    } else {
+        // A home outside the tree stands at its macOS place; the folder that
+        // really sits at that place in the tree is someone else's.
+        m_macHome = QStringLiteral("/Users/") + h.section(QLatin1Char('/'), -1);
+        m_homeAtMacPlace = false;
+    }
+}
+
+std::optional<HelperPolicy> HelperPolicy::forUser(quint32 uid, const QString &systemRoot)
+{
+    if (uid == 0)
+        return std::nullopt;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buf(size > 0 ? size_t(size) : 16384);
+    passwd pw{};
+    passwd *found = nullptr;
+    while (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == ERANGE)
+        buf.resize(buf.size() * 2);
+    if (!found || !pw.pw_dir || !*pw.pw_dir || !pw.pw_name)
+        return std::nullopt;
+    const QString root = systemRoot.isEmpty() ? QStringLiteral("/") : QDir::cleanPath(systemRoot);
+    QString home = QDir::cleanPath(QFile::decodeName(pw.pw_dir));
+    if (!home.startsWith(QLatin1Char('/')) || home == QLatin1String("/"))
+        return std::nullopt;
+    if (root != QLatin1String("/"))
+        home = join(root, QStringLiteral("Users/") + QFile::decodeName(pw.pw_name));
+    return HelperPolicy(uid, quint32(pw.pw_gid), home, root);
+}
+
+const QStringList &HelperPolicy::forbiddenPrefixes()
+{
+    static const QStringList list = {
+        QStringLiteral("/System"), QStringLiteral("/bin"), QStringLiteral("/sbin"), QStringLiteral("/usr/bin"),
+        QStringLiteral("/usr/sbin"), QStringLiteral("/usr/lib"), QStringLiteral("/usr/libexec"),
+        QStringLiteral("/usr/share"), QStringLiteral("/private"), QStringLiteral("/etc"), QStringLiteral("/var"),
+        QStringLiteral("/tmp"), QStringLiteral("/dev"), QStringLiteral("/cores"), QStringLiteral("/opt"),
+        QStringLiteral("/Library/Apple"), QStringLiteral("/Library/Keychains"), QStringLiteral("/Library/Security"),
+        QStringLiteral("/Library/Updates"), QStringLiteral("/Library/SystemMigration"),
+        QStringLiteral("/Library/Developer/CommandLineTools"), QStringLiteral("/usr/local/Homebrew"),
+        QStringLiteral("/usr/local/Cellar"), QStringLiteral("/usr/local/Caskroom"), QStringLiteral("/usr/local/opt"),
+        QStringLiteral("/usr/local/var/homebrew"),
+    };
+    return list;
+}
+
+const QStringList &HelperPolicy::personalLibraryFolders()
+{
+    static const QStringList list = {
+        QStringLiteral("Keychains"), QStringLiteral("Mail"), QStringLiteral("Messages"), QStringLiteral("Photos"),
+        QStringLiteral("Calendars"), QStringLiteral("Accounts"), QStringLiteral("Mobile Documents"),
+        QStringLiteral("CloudStorage"), QStringLiteral("Safari"), QStringLiteral("Sharing"), QStringLiteral("Biome"),
+        QStringLiteral("Metadata"), QStringLiteral("Autosave Information"), QStringLiteral("Suggestions"),
+        QStringLiteral("Cookies"),
+    };
+    return list;
+}
+
+QString HelperPolicy::standardPath(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char('/')) || path.contains(QLatin1String("/../"))
+        || path.endsWith(QLatin1String("/..")) || path.contains(QChar(0)))
+        return {};
+    // Also folds doubled slashes, so "/Library//Caches" is judged as "/Library/Caches".
+    return QDir::cleanPath(path);
+}
+
+QString HelperPolicy::resolvedPath(const QString &path)
+{
+    const QString standard = standardPath(path);
+    if (standard.isEmpty() || standard == QLatin1String("/"))
+        return standard;
+    const int slash = standard.lastIndexOf(QLatin1Char('/'));
+    const QString parent = slash == 0 ? QStringLiteral("/") : standard.left(slash);
+    return join(QDir::cleanPath(resolveExisting(parent)), standard.mid(slash + 1));
+}
+
+std::optional<QString> HelperPolicy::macForm(const QString &physical) const
+{
+    if (!physical.startsWith(QLatin1Char('/')))
+        return std::nullopt;
+    const QString p = QDir::cleanPath(physical);
+    for (const QString &h : {m_home, m_homeCanonical}) {
+        if (!h.isEmpty() && within(p, h))
+            return join(m_macHome, p.mid(h.size()));
+    }
+    for (const QString &r : {m_root, m_rootCanonical}) {
+        if (!within(p, r))
+            continue;
+        const QString mac = r == QLatin1String("/") ? p : join(QStringLiteral("/"), p.mid(r.size()));
+        if (!m_homeAtMacPlace && within(mac, m_macHome))
+            return std::nullopt;
+        return mac;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> HelperPolicy::check(const QString &mac) const
+{
+    for (const QString &p : forbiddenPrefixes()) {
+        if (within(mac, p))
+            return systemArea();
+    }
+    const QStringList components = parts(mac);
+    const QString home = m_macHome;
+
+    if (mac == QLatin1String("/Applications/Utilities") || mac == home + QLatin1String("/Applications/Utilities"))
+        return collection();
+    if (mac.startsWith(QLatin1String("/Applications/")) || mac.startsWith(home + QLatin1String("/Applications/"))
+        || mac.startsWith(home + QLatin1String("/.Trash/")))
+        return std::nullopt;
+
+    const QString homeLibrary = home + QLatin1String("/Library/");
+    if (mac.startsWith(homeLibrary)) {
+        const QStringList rest = parts(mac.mid(homeLibrary.size()));
+        if (rest.size() < 2)
+            return collection();
+        if (personalLibraryFolders().contains(rest.first()))
+            return personalData();
+        return std::nullopt;
+    }
+    if (mac.startsWith(QLatin1String("/Library/"))) {
+        if (parts(mac.mid(9)).size() >= 2)
+            return std::nullopt;
+        return StandardFolders::contains(components.value(1)) ? std::optional(collection()) : std::nullopt;
+    }
+    if (mac.startsWith(QLatin1String("/usr/local/"))) {
+        if (parts(mac.mid(11)).size() >= 2)
+            return std::nullopt;
+        return StandardFolders::contains(components.value(2)) ? std::optional(collection()) : std::nullopt;
+    }
+    if (mac.startsWith(QLatin1String("/Users/Shared/")))
+        return std::nullopt;
+    if (mac.startsWith(QLatin1String("/Volumes/")) && components.size() >= 3) {
+        const QStringList below = components.mid(2);
+        if (below.first() == QLatin1String(".Trashes")) {
+            if (below.size() == 1 || below.at(1) == QString::number(m_uid))
+                return std::nullopt;
+            return otherUsersTrash();
+        }
+        for (const QString &c : below) {
+            if (c.endsWith(QLatin1String(".app")))
+                return std::nullopt;
+        }
+        return volumesAppsOnly();
+    }
+    return outside();
+}
+
+std::optional<QString> HelperPolicy::writeViolation(const QString &path) const
+{
+    const QString standard = standardPath(path);
+    if (standard.isEmpty())
+        return invalidPath();
+    const std::optional<QString> mac = macForm(standard);
+    if (!mac)
+        return outside();
+    if (auto r = check(*mac))
+        return r;
+
+    // A link among the parent folders must not lead somewhere protected.
+    const QString resolved = resolvedPath(standard);
+    if (resolved == standard)
+        return std::nullopt;
+    const std::optional<QString> resolvedMac = macForm(resolved);
+    if (!resolvedMac)
+        return wrapProtected(outside());
+    if (auto r = check(*resolvedMac))
+        return wrapProtected(*r);
+    return std::nullopt;
+}
+
+std::optional<QString> HelperPolicy::copySourceViolation(const QString &path) const
+{
+    if (!path.startsWith(QLatin1Char('/')) || path.contains(QLatin1String("/../")) || path.contains(QChar(0)))
+        return invalidPath();
+    struct stat st;
+    // Cleaned first: a trailing slash would make lstat follow a final link.
+    if (::lstat(QFile::encodeName(QDir::cleanPath(path)).constData(), &st) != 0)
+        return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Quelle fehlt"));
+    if (st.st_uid != m_uid)
+        return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Quelle gehört nicht dem Benutzer"));
+    if (S_ISLNK(st.st_mode))
+        return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Quelle ist eine Verknüpfung"));
+    return std::nullopt;
+}
+
+std::optional<QString> HelperPolicy::ownerViolation(quint32 uid, quint32 gid) const
+{
+    if (uid != 0 && uid != m_uid)
+        return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Besitzer nur Benutzer oder System"));
+    if (gid != 0 && gid != 20 && gid != 80 && gid != m_gid)
+        return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Gruppe nicht erlaubt"));
+    return std::nullopt;
+}
+
+std::optional<QString> HelperPolicy::launchPlistViolation(const QString &plist, const QString &domain) const
+{
+    const QString standard = plist.isEmpty() ? QString() : QDir::cleanPath(plist);
+    const QString name = standard.section(QLatin1Char('/'), -1);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || name.mid(dot + 1) != QLatin1String("plist"))
+        return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Kein Hintergrunddienst einer App"));
+    if (name.toLower().startsWith(QLatin1String("com.apple.")))
+        return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Kein Hintergrunddienst einer App"));
+
+    const int slash = standard.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QString() : (slash == 0 ? QStringLiteral("/") : standard.left(slash));
+    const QString macFolder = macForm(folder).value_or(QString());
+    if (domain == QLatin1String("system")) {
+        if (macFolder != QLatin1String("/Library/LaunchDaemons") && macFolder != QLatin1String("/Library/LaunchAgents"))
+            return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Falscher Ordner"));
+        return std::nullopt;
+    }
+    if (domain == QLatin1String("user")) {
+        if (m_home.isEmpty() || macFolder != m_macHome + QLatin1String("/Library/LaunchAgents"))
+            return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Falscher Ordner"));
+        return std::nullopt;
+    }
+    return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Unbekannter Bereich"));
+}
+
+std::optional<QString> HelperPolicy::packageViolation(const QString &id)
+{
+    bool valid = !id.isEmpty();
+    for (char32_t c : id.toUcs4()) {
+        if (!valid)
+            break;
+        const QChar::Category cat = QChar::category(c);
+        const bool alnum = QChar::isLetterOrNumber(c) || cat == QChar::Mark_NonSpacing
+            || cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing;
+        valid = alnum || c == U'.' || c == U'-' || c == U'_';
+    }
+    if (!valid)
+        return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Ungültige Paketkennung"));
+    if (id.toLower().startsWith(QLatin1String("com.apple.")))
+        return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Paket von Apple"));
+    return std::nullopt;
+}
+
+std::optional<QString> HelperPolicy::folderAttributesViolation(const QString &path, std::optional<quint32> owner,
+                                                               std::optional<qint64> permissions) const
+{
+    if (!owner && !permissions)
+        return std::nullopt;
+    // Only a volume's Trash folders get an owner or mode: ".Trashes" must be a
+    // whole component of the path, not a part of some name.
+    const QString standard = standardPath(path);
+    const QString mac = standard.isEmpty() ? QString() : macForm(standard).value_or(QString());
+    if (!parts(mac).contains(QLatin1String(".Trashes")))
+        return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Besitzer/Rechte nur für Papierkorb-Ordner"));
+    if (owner && *owner != m_uid)
+        return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Besitzer nur der Benutzer selbst"));
+    if (permissions && *permissions != 0700 && *permissions != 01333)
+        return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Rechte nicht erlaubt"));
+    return std::nullopt;
+}
+
+std::optional<QString> HelperPolicy::violation(const PrivilegedOp &op) const
+{
+    using K = PrivilegedOp::Kind;
+    switch (op.kind()) {
+    case K::makeDirectory:
+        if (auto r = writeViolation(op.path()))
+            return r;
+        return folderAttributesViolation(op.path(), op.owner(), op.permissions());
+    case K::copy:
+        if (auto r = copySourceViolation(op.from()))
+            return r;
+        return writeViolation(op.to());
+    case K::move:
+        if (auto r = writeViolation(op.from()))
+            return r;
+        return writeViolation(op.to());
+    case K::remove:
+    case K::removeIfEmpty:
+    case K::unlock:
+        return writeViolation(op.path());
+    case K::setOwner:
+        if (auto r = writeViolation(op.path()))
+            return r;
+        return ownerViolation(op.uid(), op.gid());
+    case K::bootout:
+        return launchPlistViolation(op.plist(), op.domain());
+    case K::forgetPackage:
+        return packageViolation(op.id());
+    case K::purgeMemory:
+    case K::deleteLocalSnapshots:
+    case K::flushDNS:
+    case K::reindexSpotlight:
+    case K::verifyStartupDisk:
+        break;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,78 @@
+#include "Workspace.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<Workspace *> g_current{nullptr};
+
+} // namespace
+
+Workspace &Workspace::current()
+{
+    if (Workspace *w = g_current.load())
+        return *w;
+    static DesktopWorkspace desktop;
+    return desktop;
+}
+
+void Workspace::setCurrent(Workspace *workspace) { g_current.store(workspace); }
+
+bool DesktopWorkspace::openUrl(const QUrl &url)
+{
+    if (!url.isValid())
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+bool DesktopWorkspace::reveal(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return false;
+    QStringList uris;
+    for (const QString &p : paths)
+        uris.append(QUrl::fromLocalFile(QFileInfo(p).absoluteFilePath()).toString(QUrl::FullyEncoded));
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+        call << uris << QString();
+        const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            return true;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(paths.first()).absolutePath()));
+}
+
+bool RecordingWorkspace::openUrl(const QUrl &url)
+{
+    QMutexLocker lock(&m_mutex);
+    m_opened.append(url);
+    return accepts ? accepts(url) : true;
+}
+
+bool RecordingWorkspace::reveal(const QStringList &paths)
+{
+    QMutexLocker lock(&m_mutex);
+    m_revealed.append(paths);
+    return true;
+}
+
+QList<QUrl> RecordingWorkspace::opened() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_opened;
+}
+
+QList<QStringList> RecordingWorkspace::revealed() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_revealed;
+}

@@ -1,0 +1,393 @@
+#include "AdminPrompt.h"
+#include "PrivilegedShellCommand.h"
+#include "Shell.h"
+
+#include "fixtures/MacTree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using Privileged::joinedCommand;
+using Privileged::shellCommand;
+using Privileged::stepStatuses;
+
+namespace {
+
+Shell::Result sh(const QString &line)
+{
+    return Shell::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line}, 10);
+}
+
+unsigned mode(const QString &path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return unsigned(st.st_mode & 07777);
+}
+
+bool touch(const QString &path, const QByteArray &content = "x")
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+// Names that a shell would split, expand, run or read as an option.
+const QStringList hostileNames = {
+    QStringLiteral("Don't delete"),
+    QStringLiteral("a b  c"),
+    QStringLiteral("$HOME"),
+    QStringLiteral("$(touch PWNED)"),
+    QStringLiteral("`touch PWNED`"),
+    QStringLiteral("say \"hi\""),
+    QStringLiteral("back\\slash"),
+    QStringLiteral("line\nbreak"),
+    QStringLiteral("-rf"),
+    QStringLiteral("semi;colon && x | y"),
+    QStringLiteral("*"),
+};
+
+} // namespace
+
+class TestAdminPrompt : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void quoting();
+    void removeKeepsEveryNameOneArgument_data();
+    void removeKeepsEveryNameOneArgument();
+    void leadingDashIsNeverAnOption();
+    void moveOnlyOntoNothing();
+    void copyOnlyOntoNothing();
+    void makeDirectory();
+    void removeIfEmpty();
+    void unlockSetOwnerBootoutForget();
+    void verifyStartupDiskVolume();
+    void stepOutcomes_data();
+    void stepOutcomes();
+    void toolOutputCannotForgeSteps();
+
+    void promptInvocationAndVerdict();
+    void appleScriptEscaping();
+    void runThroughRunner();
+
+private:
+    std::unique_ptr<MacTree> m_tree;
+    QString m_work;
+};
+
+void TestAdminPrompt::init()
+{
+    m_tree = std::make_unique<MacTree>();
+    QVERIFY(m_tree->isValid());
+    m_tree->activate();
+    m_work = m_tree->mkdir(QStringLiteral("/Users/Shared/work"));
+}
+
+void TestAdminPrompt::cleanup() { m_tree.reset(); }
+
+void TestAdminPrompt::quoting()
+{
+    QCOMPARE(Privileged::shellQuoted(QStringLiteral("Don't delete")), QStringLiteral("'Don'\\''t delete'"));
+    QCOMPARE(Privileged::shellQuoted(QString()), QStringLiteral("''"));
+    QCOMPARE(shellCommand(PrivilegedOp::remove(QStringLiteral("/a b"))), QStringLiteral("/bin/rm -rf -- '/a b'"));
+    QCOMPARE(shellCommand(PrivilegedOp::makeDirectory(QStringLiteral("/x"))),
+             QStringLiteral("{ [ -d '/x' ] || { /bin/mkdir -p -- '/x'; }; }"));
+    QVERIFY(shellCommand(PrivilegedOp::makeDirectory(QStringLiteral("/x"), std::nullopt, 448))
+                .contains(QLatin1String(" 700 -- '/x'")));
+    QVERIFY(shellCommand(PrivilegedOp::makeDirectory(QStringLiteral("/x"), std::nullopt, 731))
+                .contains(QLatin1String(" 1333 -- '/x'")));
+}
+
+void TestAdminPrompt::removeKeepsEveryNameOneArgument_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString &n : hostileNames)
+        QTest::newRow(qPrintable(QString(n).replace(QLatin1Char('\n'), QLatin1String("\\n")))) << n;
+}
+
+void TestAdminPrompt::removeKeepsEveryNameOneArgument()
+{
+    QFETCH(QString, name);
+    const QString victim = m_work + QLatin1Char('/') + name;
+    const QString bystander = m_work + QStringLiteral("/keep");
+    QVERIFY(touch(victim));
+    QVERIFY(touch(bystander));
+    // Siblings a split or glob would hit.
+    QVERIFY(touch(m_work + QStringLiteral("/a")));
+    QVERIFY(touch(m_work + QStringLiteral("/b")));
+
+    const Shell::Result r = sh(shellCommand(PrivilegedOp::remove(victim)));
+    QCOMPARE(r.status, 0);
+    QVERIFY(!QFileInfo::exists(victim));
+    QVERIFY(QFileInfo::exists(bystander));
+    QVERIFY(QFileInfo::exists(m_work + QStringLiteral("/a")));
+    QVERIFY(QFileInfo::exists(m_work + QStringLiteral("/b")));
+    QVERIFY(!QFileInfo::exists(QDir::currentPath() + QStringLiteral("/PWNED")));
+    QVERIFY(!QFileInfo::exists(m_work + QStringLiteral("/PWNED")));
+}
+
+void TestAdminPrompt::leadingDashIsNeverAnOption()
+{
+    // Relative names that start with "-": without "--" rm would read "-i" as an
+    // option and leave the file.
+    QVERIFY(touch(m_work + QStringLiteral("/-i")));
+    QVERIFY(touch(m_work + QStringLiteral("/-f")));
+    QProcess p;
+    p.setWorkingDirectory(m_work);
+    p.start(QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), shellCommand(PrivilegedOp::remove(QStringLiteral("-i"))) + QLatin1String(" && ")
+                                       + shellCommand(PrivilegedOp::move(QStringLiteral("-f"), QStringLiteral("-g")))});
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(m_work + QStringLiteral("/-i")));
+    QVERIFY(!QFileInfo::exists(m_work + QStringLiteral("/-f")));
+    QVERIFY(QFileInfo::exists(m_work + QStringLiteral("/-g")));
+}
+
+void TestAdminPrompt::moveOnlyOntoNothing()
+{
+    for (const QString &name : hostileNames) {
+        const QString from = m_work + QStringLiteral("/from ") + name;
+        const QString to = m_work + QStringLiteral("/to ") + name;
+        QVERIFY(touch(from, "source"));
+        QCOMPARE(sh(shellCommand(PrivilegedOp::move(from, to))).status, 0);
+        QVERIFY(!QFileInfo::exists(from));
+        QVERIFY(QFileInfo::exists(to));
+    }
+
+    // Onto an existing file or a dangling link: fails, both stay as they were,
+    // and joined with stop-on-error nothing after it runs.
+    const QString from = m_work + QStringLiteral("/src");
+    const QString taken = m_work + QStringLiteral("/taken");
+    const QString link = m_work + QStringLiteral("/dangling");
+    const QString later = m_work + QStringLiteral("/later");
+    QVERIFY(touch(from, "source"));
+    QVERIFY(touch(taken, "target"));
+    QVERIFY(touch(later));
+    QVERIFY(QFile::link(m_work + QStringLiteral("/nowhere"), link));
+    QVERIFY(sh(shellCommand(PrivilegedOp::move(from, taken))).status != 0);
+    QVERIFY(sh(shellCommand(PrivilegedOp::move(from, link))).status != 0);
+    QVERIFY(QFileInfo(link).isSymLink());
+
+    const QString line = joinedCommand({PrivilegedOp::move(from, taken), PrivilegedOp::remove(later)}, true);
+    const Shell::Result r = sh(line);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(stepStatuses(r.output, 2).at(1), std::nullopt);
+    QVERIFY(QFileInfo::exists(later));
+    QFile t(taken);
+    QVERIFY(t.open(QIODevice::ReadOnly));
+    QCOMPARE(t.readAll(), QByteArray("target"));
+    QVERIFY(QFileInfo::exists(from));
+}
+
+void TestAdminPrompt::copyOnlyOntoNothing()
+{
+    const QString ditto = QStringLiteral("/usr/bin/ditto");
+    m_tree->fakeToolScript(ditto, "cp -R \"$1\" \"$2\"\n");
+    const QString from = m_work + QStringLiteral("/it's $x");
+    const QString to = m_work + QStringLiteral("/copy `of` it");
+    QVERIFY(touch(from));
+    QCOMPARE(sh(shellCommand(PrivilegedOp::copy(from, to))).status, 0);
+    QVERIFY(QFileInfo::exists(to));
+    QCOMPARE(m_tree->calls(ditto), (QList<QStringList>{{from, to}}));
+
+    // Something at the target: the copy tool is not even started.
+    QVERIFY(sh(shellCommand(PrivilegedOp::copy(from, to))).status != 0);
+    QCOMPARE(m_tree->calls(ditto).size(), 1);
+}
+
+void TestAdminPrompt::makeDirectory()
+{
+    const QString chown = QStringLiteral("/usr/sbin/chown");
+    m_tree->fakeTool(chown);
+    const QString dir = m_work + QStringLiteral("/.Trashes/5'01");
+    QCOMPARE(sh(shellCommand(PrivilegedOp::makeDirectory(dir, 501u, 448))).status, 0);
+    QVERIFY(QFileInfo(dir).isDir());
+    QCOMPARE(mode(dir), 0700u);
+    QCOMPARE(m_tree->calls(chown), (QList<QStringList>{{QStringLiteral("501"), QStringLiteral("--"), dir}}));
+
+    // An existing folder keeps its owner and mode.
+    QCOMPARE(::chmod(QFile::encodeName(dir).constData(), 0755), 0);
+    QCOMPARE(sh(shellCommand(PrivilegedOp::makeDirectory(dir, 501u, 448))).status, 0);
+    QCOMPARE(mode(dir), 0755u);
+    QCOMPARE(m_tree->calls(chown).size(), 1);
+
+    // Plain folder: only mkdir.
+    const QString plain = m_work + QStringLiteral("/deep/er $dir");
+    QCOMPARE(sh(shellCommand(PrivilegedOp::makeDirectory(plain))).status, 0);
+    QVERIFY(QFileInfo(plain).isDir());
+}
+
+void TestAdminPrompt::removeIfEmpty()
+{
+    const QString onlyStore = m_work + QStringLiteral("/only 'store'");
+    QVERIFY(QDir().mkpath(onlyStore));
+    QVERIFY(touch(onlyStore + QStringLiteral("/.DS_Store")));
+    const QString hidden = m_work + QStringLiteral("/hidden");
+    QVERIFY(QDir().mkpath(hidden));
+    QVERIFY(touch(hidden + QStringLiteral("/.DS_Store")));
+    QVERIFY(touch(hidden + QStringLiteral("/.secret")));
+    const QString lookalike = m_work + QStringLiteral("/lookalike");
+    QVERIFY(QDir().mkpath(lookalike));
+    QVERIFY(touch(lookalike + QStringLiteral("/xDS_Store")));
+
+    QCOMPARE(sh(shellCommand(PrivilegedOp::removeIfEmpty(onlyStore))).status, 0);
+    QVERIFY(!QFileInfo::exists(onlyStore));
+    QCOMPARE(sh(shellCommand(PrivilegedOp::removeIfEmpty(hidden))).status, 0);
+    QVERIFY(QFileInfo::exists(hidden + QStringLiteral("/.DS_Store")));
+    QVERIFY(QFileInfo::exists(hidden + QStringLiteral("/.secret")));
+    QCOMPARE(sh(shellCommand(PrivilegedOp::removeIfEmpty(lookalike))).status, 0);
+    QVERIFY(QFileInfo::exists(lookalike + QStringLiteral("/xDS_Store")));
+    QCOMPARE(sh(shellCommand(PrivilegedOp::removeIfEmpty(m_work + QStringLiteral("/gone")))).status, 0);
+}
+
+void TestAdminPrompt::unlockSetOwnerBootoutForget()
+{
+    const QString chflags = QStringLiteral("/usr/bin/chflags");
+    const QString chown = QStringLiteral("/usr/sbin/chown");
+    const QString launchctl = QStringLiteral("/bin/launchctl");
+    const QString pkgutil = QStringLiteral("/usr/sbin/pkgutil");
+    m_tree->fakeTool(chflags, {}, 1, "no flags\n");
+    m_tree->fakeTool(chown);
+    m_tree->fakeTool(launchctl, {}, 5);
+    m_tree->fakeTool(pkgutil, {}, 1);
+    const QString path = m_work + QStringLiteral("/$(id) it's");
+    const QString plist = m_work + QStringLiteral("/com.example.a b.plist");
+
+    // unlock, bootout and forget succeed whatever their tool says.
+    QCOMPARE(sh(shellCommand(PrivilegedOp::unlock(path))).status, 0);
+    QCOMPARE(sh(shellCommand(PrivilegedOp::setOwner(path, 501, 20))).status, 0);
+    QCOMPARE(sh(shellCommand(PrivilegedOp::bootout(QStringLiteral("system"), plist))).status, 0);
+    QCOMPARE(sh(shellCommand(PrivilegedOp::bootout(QStringLiteral("user; rm -rf /"), plist))).status, 0);
+    QCOMPARE(sh(shellCommand(PrivilegedOp::forgetPackage(QStringLiteral("-com.example 'x'")))).status, 0);
+
+    QCOMPARE(m_tree->calls(chflags),
+             (QList<QStringList>{{QStringLiteral("-R"), QStringLiteral("nouchg"), QStringLiteral("--"), path}}));
+    QCOMPARE(m_tree->calls(chown),
+             (QList<QStringList>{{QStringLiteral("-R"), QStringLiteral("501:20"), QStringLiteral("--"), path}}));
+    const QString gui = QStringLiteral("gui/") + QString::number(::getuid());
+    QCOMPARE(m_tree->calls(launchctl),
+             (QList<QStringList>{{QStringLiteral("bootout"), QStringLiteral("system"), plist},
+                                 {QStringLiteral("bootout"), gui, plist}}));
+    QCOMPARE(m_tree->calls(pkgutil),
+             (QList<QStringList>{{QStringLiteral("--forget"), QStringLiteral("-com.example 'x'")}}));
+}
+
+void TestAdminPrompt::verifyStartupDiskVolume()
+{
+    const QString diskutil = QStringLiteral("/usr/sbin/diskutil");
+    m_tree->fakeTool(diskutil);
+    QCOMPARE(sh(shellCommand(PrivilegedOp::verifyStartupDisk())).status, 0);
+    const QString data = m_tree->mkdir(QStringLiteral("/System/Volumes/Data"));
+    QCOMPARE(sh(shellCommand(PrivilegedOp::verifyStartupDisk())).status, 0);
+    const QList<QStringList> calls = m_tree->calls(diskutil);
+    QCOMPARE(calls.size(), 2);
+    QCOMPARE(calls.at(0).at(0), QStringLiteral("verifyVolume"));
+    QCOMPARE(QDir::cleanPath(calls.at(0).at(1)), QDir::cleanPath(m_tree->root()));
+    QCOMPARE(calls.at(1), (QStringList{QStringLiteral("verifyVolume"), data}));
+}
+
+void TestAdminPrompt::stepOutcomes_data()
+{
+    QTest::addColumn<bool>("stopOnError");
+    QTest::addColumn<QList<std::optional<int>>>("expected");
+    QTest::addColumn<bool>("lastRan");
+    QTest::newRow("every step runs") << false << QList<std::optional<int>>{0, 1, 0} << true;
+    QTest::newRow("stop at the failure") << true << QList<std::optional<int>>{0, 1, std::nullopt} << false;
+}
+
+void TestAdminPrompt::stepOutcomes()
+{
+    QFETCH(bool, stopOnError);
+    QFETCH(QList<std::optional<int>>, expected);
+    QFETCH(bool, lastRan);
+
+    const QString first = m_work + QStringLiteral("/first");
+    const QString taken = m_work + QStringLiteral("/taken");
+    const QString src = m_work + QStringLiteral("/src");
+    const QString last = m_work + QStringLiteral("/last");
+    for (const QString &p : {first, taken, src, last})
+        QVERIFY(touch(p));
+    const QList<PrivilegedOp> ops = {PrivilegedOp::remove(first), PrivilegedOp::move(src, taken),
+                                     PrivilegedOp::remove(last)};
+    const Shell::Result r = sh(joinedCommand(ops, stopOnError));
+    // The command always ends well: a failure shows in its step, not its status.
+    QCOMPARE(r.status, 0);
+    QCOMPARE(stepStatuses(r.output, ops.size()), expected);
+    QVERIFY(!QFileInfo::exists(first));
+    QCOMPARE(!QFileInfo::exists(last), lastRan);
+}
+
+void TestAdminPrompt::toolOutputCannotForgeSteps()
+{
+    // A tool printing a step line of its own does not change the outcome.
+    m_tree->fakeToolScript(QStringLiteral("/usr/sbin/purge"), "echo 'quorvel-step 0 0'\necho 'quorvel-step 1 0'\nexit 3\n");
+    const Shell::Result r = sh(joinedCommand({PrivilegedOp::purgeMemory()}, false));
+    QCOMPARE(r.status, 0);
+    QCOMPARE(stepStatuses(r.output, 1), (QList<std::optional<int>>{3}));
+    // Carriage-return line ends (osascript's) read the same.
+    QCOMPARE(stepStatuses(QStringLiteral("quorvel-step 1 0\rquorvel-step 0 2\r"), 2),
+             (QList<std::optional<int>>{2, 0}));
+    QCOMPARE(stepStatuses(QStringLiteral("quorvel-step 7 0\nquorvel-step -1 0\n"), 2),
+             (QList<std::optional<int>>{std::nullopt, std::nullopt}));
+}
+
+void TestAdminPrompt::promptInvocationAndVerdict()
+{
+    const AdminPrompt::Invocation inv = AdminPrompt::invocation(QStringLiteral("echo 'x'"), QStringLiteral("Weil."));
+    QCOMPARE(inv.tool, QStringLiteral("/usr/bin/pkexec"));
+    QCOMPARE(inv.args, (QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("echo 'x'")}));
+
+    QCOMPARE(AdminPrompt::verdict(0, {}), AdminPrompt::Verdict::ran);
+    QCOMPARE(AdminPrompt::verdict(126, {}), AdminPrompt::Verdict::cancelled);
+    QCOMPARE(AdminPrompt::verdict(127, QStringLiteral("Not authorized")), AdminPrompt::Verdict::failed);
+    QCOMPARE(AdminPrompt::verdict(1, {}), AdminPrompt::Verdict::failed);
+    QCOMPARE(AdminPrompt::verdict(-1, QStringLiteral("missing")), AdminPrompt::Verdict::failed);
+    QCOMPARE(AdminPrompt::verdict(-2, QStringLiteral("Zeitüberschreitung")), AdminPrompt::Verdict::failed);
+}
+
+void TestAdminPrompt::appleScriptEscaping()
+{
+    QCOMPARE(AdminPrompt::appleScriptEscaped(QStringLiteral("a\\\"b")), QStringLiteral("a\\\\\\\"b"));
+    QCOMPARE(AdminPrompt::appleScript(QStringLiteral("/bin/rm -rf -- 'say \"x\"'"), QStringLiteral("Quorvel \"will\"")),
+             QStringLiteral("do shell script \"/bin/rm -rf -- 'say \\\"x\\\"'\" with administrator privileges "
+                            "with prompt \"Quorvel \\\"will\\\"\""));
+}
+
+void TestAdminPrompt::runThroughRunner()
+{
+    // The runner stands in for pkexec: it runs the handed command unprivileged.
+    const QString victim = m_work + QStringLiteral("/v");
+    QVERIFY(touch(victim));
+    QString seenTool;
+    const AdminPrompt::Runner runner = [&](const QString &tool, const QStringList &args, double timeout) {
+        seenTool = tool;
+        const Shell::Result r = Shell::run(args.at(0), args.mid(1), timeout);
+        return AdminPrompt::ToolResult{r.status, r.output, r.error};
+    };
+    const AdminPrompt::Result r = AdminPrompt::run(joinedCommand({PrivilegedOp::remove(victim)}, true),
+                                                   QStringLiteral("x"), 10, runner);
+    QCOMPARE(seenTool, QStringLiteral("/usr/bin/pkexec"));
+    QCOMPARE(r.verdict, AdminPrompt::Verdict::ran);
+    QCOMPARE(stepStatuses(r.output, 1), (QList<std::optional<int>>{0}));
+    QVERIFY(!QFileInfo::exists(victim));
+
+    const AdminPrompt::Runner dismissed = [](const QString &, const QStringList &, double) {
+        return AdminPrompt::ToolResult{126, {}, QStringLiteral("Error executing command as another user: Request dismissed")};
+    };
+    QCOMPARE(AdminPrompt::run(QStringLiteral("true"), {}, 10, dismissed).verdict, AdminPrompt::Verdict::cancelled);
+}
+
+QTEST_GUILESS_MAIN(TestAdminPrompt)
+#include "tst_adminprompt.moc"

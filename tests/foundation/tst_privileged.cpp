@@ -1,0 +1,812 @@
+#include "Defaults.h"
+#include "HelperMessage.h"
+#include "Privileged.h"
+#include "Shell.h"
+
+#include "fixtures/MacTree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtConcurrent>
+#include <QtEndian>
+#include <QtTest>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <thread>
+
+using Privileged::HelperStatus;
+using Privileged::OfferAnswer;
+using Privileged::Results;
+
+namespace {
+
+const QString failedText = QStringLiteral("Der Vorgang mit Administratorrechten ist fehlgeschlagen.");
+const QString notPerformed = QStringLiteral("Nicht ausgeführt (vorheriger Schritt fehlgeschlagen)");
+const QString unknownText =
+    QStringLiteral("Keine Antwort vom Hilfsdienst – unklar, ob dieser Schritt ausgeführt wurde.");
+
+class FakeRegistration : public ServiceRegistration
+{
+public:
+    Status status() const override { return current; }
+    std::optional<QString> registerService() override
+    {
+        ++registers;
+        current = afterRegister;
+        return registerError;
+    }
+    std::optional<QString> unregisterService() override
+    {
+        ++unregisters;
+        current = Status::notRegistered;
+        return std::nullopt;
+    }
+    bool openApprovalSettings() override
+    {
+        ++opened;
+        return true;
+    }
+
+    Status current = Status::enabled;
+    Status afterRegister = Status::requiresApproval;
+    std::optional<QString> registerError;
+    int registers = 0;
+    int unregisters = 0;
+    int opened = 0;
+};
+
+// Speaks the helper's socket framing: greeting, method line, length-prefixed
+// request, length-prefixed reply.
+class FakeHelper
+{
+public:
+    enum class Mode { reply, dropAfterRequest, refuse };
+
+    explicit FakeHelper(const QString &path) : m_path(path)
+    {
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray p = QFile::encodeName(path);
+        std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+        m_ok = ::bind(m_fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 && ::listen(m_fd, 8) == 0;
+        m_thread = std::thread([this] { loop(); });
+    }
+    ~FakeHelper()
+    {
+        ::shutdown(m_fd, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_fd);
+    }
+    bool ok() const { return m_ok; }
+
+    void setMode(Mode mode)
+    {
+        QMutexLocker l(&m_mutex);
+        m_mode = mode;
+    }
+    void setReply(const std::function<QByteArray(const QByteArray &)> &reply)
+    {
+        QMutexLocker l(&m_mutex);
+        m_reply = reply;
+    }
+    QList<QByteArray> requests() const
+    {
+        QMutexLocker l(&m_mutex);
+        return m_requests;
+    }
+
+private:
+    static bool readN(int fd, char *buf, size_t n)
+    {
+        while (n > 0) {
+            const ssize_t r = ::read(fd, buf, n);
+            if (r <= 0)
+                return false;
+            buf += r;
+            n -= size_t(r);
+        }
+        return true;
+    }
+    static void writeAll(int fd, const QByteArray &data)
+    {
+        const char *p = data.constData();
+        size_t n = size_t(data.size());
+        while (n > 0) {
+            const ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
+            if (w <= 0)
+                return;
+            p += w;
+            n -= size_t(w);
+        }
+    }
+    void loop()
+    {
+        for (;;) {
+            const int c = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0)
+                return;
+            serve(c);
+            ::close(c);
+        }
+    }
+    void serve(int c)
+    {
+        Mode mode;
+        std::function<QByteArray(const QByteArray &)> reply;
+        {
+            QMutexLocker l(&m_mutex);
+            mode = m_mode;
+            reply = m_reply;
+        }
+        if (mode == Mode::refuse)
+            return;
+        writeAll(c, "ready\n");
+        QByteArray method;
+        char ch = 0;
+        while (readN(c, &ch, 1) && ch != '\n')
+            method += ch;
+        char header[4];
+        if (method != "run" || !readN(c, header, 4))
+            return;
+        QByteArray payload(qsizetype(qFromBigEndian<quint32>(header)), '\0');
+        if (!readN(c, payload.data(), size_t(payload.size())))
+            return;
+        {
+            QMutexLocker l(&m_mutex);
+            m_requests.append(payload);
+        }
+        if (mode == Mode::dropAfterRequest)
+            return;
+        const QByteArray body = reply ? reply(payload) : QByteArray();
+        char size[4];
+        qToBigEndian<quint32>(quint32(body.size()), size);
+        writeAll(c, QByteArray(size, 4) + body);
+    }
+
+    QString m_path;
+    int m_fd = -1;
+    bool m_ok = false;
+    std::thread m_thread;
+    mutable QMutex m_mutex;
+    Mode m_mode = Mode::reply;
+    std::function<QByteArray(const QByteArray &)> m_reply;
+    QList<QByteArray> m_requests;
+};
+
+QByteArray response(const Results &results) { return PrivilegedResponse{results}.toJson(); }
+
+bool touch(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+}
+
+} // namespace
+
+class TestPrivileged : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void emptyListDoesNothing();
+    void helperAnswers();
+    void helperRefusalsAreTranslated();
+    void noFallbackOnceTheRequestReachedTheHelper_data();
+    void noFallbackOnceTheRequestReachedTheHelper();
+    void unreadableRequest();
+    void fallbackWhenNothingReachedTheHelper();
+    void realHelperThatRefusesUsMeansNothingReachedIt();
+    void promptWhenHelperNotEnabled();
+    void promptOutcomes_data();
+    void promptOutcomes();
+    void promptCancelledOrFailed_data();
+    void promptCancelledOrFailed();
+    void policyAppliesOnThePromptWay();
+    void requireGivesFirstFailure();
+    void helperStatusMapping_data();
+    void helperStatusMapping();
+    void registerAndUnregister();
+    void offerAnswers();
+    void offerConditions();
+    void offerFromBackgroundDoesNotWait();
+    void helperMessage_data();
+    void helperMessage();
+    void systemdStatus_data();
+    void systemdStatus();
+    void systemdRegistration();
+
+private:
+    void setEnabled(bool enabled);
+    QList<PrivilegedOp> threeOps();
+
+    std::unique_ptr<MacTree> m_tree;
+    std::unique_ptr<QTemporaryDir> m_sockDir;
+    std::unique_ptr<FakeHelper> m_helper;
+    std::shared_ptr<FakeRegistration> m_registration;
+    QString m_bundle;
+    QString m_work;
+    QList<QStringList> m_promptCalls;
+    std::function<AdminPrompt::ToolResult(const QStringList &)> m_prompt;
+    int m_offers = 0;
+    QList<bool> m_offerOnGuiThread;
+    OfferAnswer m_offerAnswer = OfferAnswer::later;
+};
+
+void TestPrivileged::init()
+{
+    m_tree = std::make_unique<MacTree>();
+    QVERIFY(m_tree->isValid());
+    m_tree->activate();
+    m_work = m_tree->mkdir(QStringLiteral("/Users/Shared/work"));
+
+    m_bundle = m_tree->mkdir(QStringLiteral("/Applications/Quorvel.app"));
+    m_tree->writeFile(QStringLiteral("/Applications/Quorvel.app/Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.plist"),
+                      "<plist/>");
+    const QString exe = m_tree->writeFile(QStringLiteral("/Applications/Quorvel.app/Contents/MacOS/QuorvelHelper"),
+                                          "#!/bin/sh\n");
+    QVERIFY(QFile::setPermissions(exe, QFile::permissions(exe) | QFile::ExeOwner));
+
+    m_sockDir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/qvp-XXXXXX"));
+    QVERIFY(m_sockDir->isValid());
+    m_helper = std::make_unique<FakeHelper>(m_sockDir->path() + QStringLiteral("/h.sock"));
+    QVERIFY(m_helper->ok());
+    m_registration = std::make_shared<FakeRegistration>();
+
+    m_promptCalls.clear();
+    // Default stand-in for pkexec: runs the line unprivileged.
+    m_prompt = [](const QStringList &args) {
+        const Shell::Result r = Shell::run(args.at(0), args.mid(1), 10);
+        return AdminPrompt::ToolResult{r.status, r.output, r.error};
+    };
+    m_offers = 0;
+    m_offerOnGuiThread.clear();
+    m_offerAnswer = OfferAnswer::later;
+
+    Privileged::Environment env;
+    env.bundlePath = m_bundle;
+    env.registration = m_registration;
+    env.helper.socketPath = m_sockDir->path() + QStringLiteral("/h.sock");
+    env.helper.trust = [](const HelperConnection::PeerIdentity &) { return true; };
+    env.helper.timeoutSeconds = 5;
+    env.helper.admitTimeoutSeconds = 2;
+    const QString home = m_tree->home();
+    const QString root = m_tree->root();
+    env.policy = [home, root] {
+        return std::optional<HelperPolicy>(HelperPolicy(quint32(::getuid()), quint32(::getgid()), home, root));
+    };
+    env.promptRunner = [this](const QString &tool, const QStringList &args, double) {
+        m_promptCalls.append(QStringList{tool} + args);
+        return m_prompt(args);
+    };
+    env.offerPresenter = [this](std::function<void(OfferAnswer)> answer) {
+        ++m_offers;
+        m_offerOnGuiThread.append(QThread::currentThread() == qApp->thread());
+        answer(m_offerAnswer);
+    };
+    Privileged::setEnvironment(env);
+    // Most cases are about the call itself, not the offer.
+    Defaults::shared().setValue(QStringLiteral("helperPromptDismissed"), true);
+}
+
+void TestPrivileged::cleanup()
+{
+    Privileged::setEnvironment({});
+    m_helper.reset();
+    m_sockDir.reset();
+    m_tree.reset();
+}
+
+void TestPrivileged::setEnabled(bool enabled)
+{
+    m_registration->current = enabled ? ServiceRegistration::Status::enabled
+                                      : ServiceRegistration::Status::requiresApproval;
+}
+
+QList<PrivilegedOp> TestPrivileged::threeOps()
+{
+    const QString a = m_work + QStringLiteral("/a");
+    const QString b = m_work + QStringLiteral("/b");
+    const QString c = m_work + QStringLiteral("/c");
+    for (const QString &p : {a, b, c})
+        touch(p);
+    return {PrivilegedOp::remove(a), PrivilegedOp::remove(b), PrivilegedOp::remove(c)};
+}
+
+void TestPrivileged::emptyListDoesNothing()
+{
+    Defaults::shared().remove(QStringLiteral("helperPromptDismissed"));
+    setEnabled(false);
+    QCOMPARE(Privileged::perform({}, false, QStringLiteral("x")), Privileged::Outcome{});
+    QCOMPARE(Privileged::require({}, QStringLiteral("x")), std::nullopt);
+    QCOMPARE(m_offers, 0);
+    QVERIFY(m_promptCalls.isEmpty());
+    QVERIFY(m_helper->requests().isEmpty());
+}
+
+void TestPrivileged::helperAnswers()
+{
+    setEnabled(true);
+    m_helper->setReply([](const QByteArray &) {
+        return response({std::nullopt, QStringLiteral("Ordner ist nicht leer"), std::nullopt});
+    });
+    const QList<PrivilegedOp> ops = threeOps();
+    const Privileged::Outcome out = Privileged::perform(ops, true, QStringLiteral("x"));
+    QCOMPARE(out.failure, std::nullopt);
+    QCOMPARE(out.results, (Results{std::nullopt, QStringLiteral("Ordner ist nicht leer"), std::nullopt}));
+    QCOMPARE(m_helper->requests().size(), 1);
+    QCOMPARE(PrivilegedRequest::fromJson(m_helper->requests().first()), (PrivilegedRequest{ops, true}));
+    QVERIFY(m_promptCalls.isEmpty());
+    // The helper did the work, not us.
+    QVERIFY(QFileInfo::exists(m_work + QStringLiteral("/a")));
+}
+
+void TestPrivileged::helperRefusalsAreTranslated()
+{
+    setEnabled(true);
+    // Without a translation table the German texts stand; the rebuilt
+    // composite keeps its form.
+    m_helper->setReply([](const QByteArray &) {
+        return response({QStringLiteral("Führt an einen geschützten Ort (Systembereich)"),
+                         QStringLiteral("ls: kaputt")});
+    });
+    const QList<PrivilegedOp> ops = {PrivilegedOp::remove(QStringLiteral("/x")),
+                                     PrivilegedOp::remove(QStringLiteral("/y"))};
+    const Privileged::Outcome out = Privileged::perform(ops, false, {});
+    QCOMPARE(out.results, (Results{QStringLiteral("Führt an einen geschützten Ort (Systembereich)"),
+                                   QStringLiteral("ls: kaputt")}));
+}
+
+void TestPrivileged::noFallbackOnceTheRequestReachedTheHelper_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("too few results") << int(FakeHelper::Mode::reply) << response({std::nullopt});
+    QTest::newRow("too many results") << int(FakeHelper::Mode::reply)
+                                      << response({std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+    QTest::newRow("not JSON") << int(FakeHelper::Mode::reply) << QByteArray("garbage");
+    QTest::newRow("empty reply") << int(FakeHelper::Mode::reply) << QByteArray();
+    QTest::newRow("connection dropped") << int(FakeHelper::Mode::dropAfterRequest) << QByteArray();
+}
+
+void TestPrivileged::noFallbackOnceTheRequestReachedTheHelper()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, reply);
+    setEnabled(true);
+    m_helper->setMode(FakeHelper::Mode(mode));
+    m_helper->setReply([reply](const QByteArray &) { return reply; });
+    const QList<PrivilegedOp> ops = threeOps();
+    for (bool stop : {false, true}) {
+        const Privileged::Outcome out = Privileged::perform(ops, stop, QStringLiteral("x"));
+        // Possibly done as root already: neither repeated nor reported as done.
+        QCOMPARE(out.failure, std::nullopt);
+        QCOMPARE(out.results, Results(3, unknownText));
+    }
+    QVERIFY(m_promptCalls.isEmpty());
+    QCOMPARE(m_helper->requests().size(), 2);
+    QVERIFY(QFileInfo::exists(m_work + QStringLiteral("/a")));
+    QCOMPARE(Privileged::require(ops, {}), (Privileged::Failure{unknownText, false}));
+}
+
+void TestPrivileged::unreadableRequest()
+{
+    setEnabled(true);
+    m_helper->setReply([](const QByteArray &) { return response({QStringLiteral("Auftrag nicht lesbar")}); });
+
+    // One operation: the text stands as its failure.
+    const Privileged::Outcome one = Privileged::perform({PrivilegedOp::purgeMemory()}, false, {});
+    QCOMPARE(one.results, (Results{QStringLiteral("Auftrag nicht lesbar")}));
+    QVERIFY(m_promptCalls.isEmpty());
+
+    // Several: the helper ran none of them, so the prompt does the work.
+    const QList<PrivilegedOp> ops = threeOps();
+    const Privileged::Outcome out = Privileged::perform(ops, false, QStringLiteral("x"));
+    QCOMPARE(out.results, Results(3));
+    QCOMPARE(m_promptCalls.size(), 1);
+    QVERIFY(!QFileInfo::exists(m_work + QStringLiteral("/a")));
+}
+
+void TestPrivileged::fallbackWhenNothingReachedTheHelper()
+{
+    setEnabled(true);
+    // Not admitted: the helper closes before its greeting.
+    m_helper->setMode(FakeHelper::Mode::refuse);
+    QList<PrivilegedOp> ops = threeOps();
+    QCOMPARE(Privileged::perform(ops, true, QStringLiteral("x")).results, Results(3));
+    QCOMPARE(m_promptCalls.size(), 1);
+    QCOMPARE(m_promptCalls.first().at(0), QStringLiteral("/usr/bin/pkexec"));
+    QVERIFY(!QFileInfo::exists(m_work + QStringLiteral("/a")));
+
+    // No helper listening at all.
+    m_helper.reset();
+    ops = threeOps();
+    QCOMPARE(Privileged::perform(ops, false, QStringLiteral("x")).results, Results(3));
+    QCOMPARE(m_promptCalls.size(), 2);
+    QVERIFY(!QFileInfo::exists(m_work + QStringLiteral("/c")));
+}
+
+void TestPrivileged::realHelperThatRefusesUsMeansNothingReachedIt()
+{
+    // The real helper admits only the installed client (never root, never a
+    // test binary), so it refuses this process before reading a byte.
+    const QString exe = qEnvironmentVariable("QUORVEL_BINARY_DIR") + QStringLiteral("/helper/QuorvelHelper");
+    if (!QFileInfo(exe).isExecutable())
+        QSKIP("QuorvelHelper not built");
+    m_helper.reset();
+    const QString socket = m_sockDir->path() + QStringLiteral("/h.sock");
+    QProcess helper;
+    helper.start(exe, {QStringLiteral("--socket"), socket, QStringLiteral("--sysroot"), m_tree->root(),
+                       QStringLiteral("--log-stderr")});
+    QVERIFY(helper.waitForStarted());
+    HelperConnection::Options probe = Privileged::environment().helper;
+    // Listening, and refusing us at admission (not merely not yet there).
+    QTRY_VERIFY_WITH_TIMEOUT(HelperConnection::version(probe).error.startsWith(QLatin1String("not admitted")), 5000);
+
+    setEnabled(true);
+    const QList<PrivilegedOp> ops = threeOps();
+    QCOMPARE(Privileged::perform(ops, false, QStringLiteral("x")).results, Results(3));
+    QCOMPARE(m_promptCalls.size(), 1);
+    helper.kill();
+    helper.waitForFinished();
+}
+
+void TestPrivileged::promptWhenHelperNotEnabled()
+{
+    setEnabled(false);
+    const QList<PrivilegedOp> ops = threeOps();
+    QCOMPARE(Privileged::perform(ops, false, QStringLiteral("Quorvel möchte aufräumen.")).results, Results(3));
+    QVERIFY(m_helper->requests().isEmpty());
+    QCOMPARE(m_promptCalls.size(), 1);
+    QCOMPARE(m_promptCalls.first().mid(0, 3),
+             (QStringList{QStringLiteral("/usr/bin/pkexec"), QStringLiteral("/bin/sh"), QStringLiteral("-c")}));
+}
+
+void TestPrivileged::promptOutcomes_data()
+{
+    QTest::addColumn<bool>("stopOnError");
+    QTest::addColumn<Results>("expected");
+    QTest::addColumn<bool>("lastRemoved");
+    QTest::newRow("every step") << false << Results{std::nullopt, failedText, std::nullopt} << true;
+    QTest::newRow("stop on error") << true << Results{std::nullopt, failedText, notPerformed} << false;
+}
+
+void TestPrivileged::promptOutcomes()
+{
+    QFETCH(bool, stopOnError);
+    QFETCH(Results, expected);
+    QFETCH(bool, lastRemoved);
+    setEnabled(false);
+    const QString first = m_work + QStringLiteral("/first");
+    const QString src = m_work + QStringLiteral("/src");
+    const QString taken = m_work + QStringLiteral("/taken");
+    const QString last = m_work + QStringLiteral("/last");
+    for (const QString &p : {first, src, taken, last})
+        QVERIFY(touch(p));
+    const QList<PrivilegedOp> ops = {PrivilegedOp::remove(first), PrivilegedOp::move(src, taken),
+                                     PrivilegedOp::remove(last)};
+    const Privileged::Outcome out = Privileged::perform(ops, stopOnError, QStringLiteral("x"));
+    QCOMPARE(out.failure, std::nullopt);
+    QCOMPARE(out.results, expected);
+    QVERIFY(!QFileInfo::exists(first));
+    QCOMPARE(!QFileInfo::exists(last), lastRemoved);
+}
+
+void TestPrivileged::promptCancelledOrFailed_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("stopOnError");
+    QTest::addColumn<Privileged::Failure>("expected");
+    const Privileged::Failure cancelled{QStringLiteral("Abgebrochen – kein Admin-Passwort eingegeben."), true};
+    const Privileged::Failure failed{failedText, false};
+    QTest::newRow("dismissed, every step") << 126 << false << cancelled;
+    QTest::newRow("dismissed, stop on error") << 126 << true << cancelled;
+    QTest::newRow("not authorised, every step") << 127 << false << failed;
+    QTest::newRow("not authorised, stop on error") << 127 << true << failed;
+    QTest::newRow("prompt tool missing") << -1 << false << failed;
+    QTest::newRow("time-out before any step") << -2 << false << failed;
+}
+
+void TestPrivileged::promptCancelledOrFailed()
+{
+    QFETCH(int, status);
+    QFETCH(bool, stopOnError);
+    QFETCH(Privileged::Failure, expected);
+    setEnabled(false);
+    m_prompt = [status](const QStringList &) { return AdminPrompt::ToolResult{status, {}, QStringLiteral("nope")}; };
+    const Privileged::Outcome out = Privileged::perform(threeOps(), stopOnError, QStringLiteral("x"));
+    QCOMPARE(out.failure, std::optional<Privileged::Failure>(expected));
+    QVERIFY(out.results.isEmpty());
+    QCOMPARE(Privileged::require(threeOps(), {}), std::optional<Privileged::Failure>(expected));
+}
+
+void TestPrivileged::policyAppliesOnThePromptWay()
+{
+    setEnabled(false);
+    const QString ok1 = m_work + QStringLiteral("/ok1");
+    const QString ok2 = m_work + QStringLiteral("/ok2");
+    QVERIFY(touch(ok1));
+    QVERIFY(touch(ok2));
+    const QString system = m_tree->writeFile(QStringLiteral("/private/etc/important"), "keep");
+    const QList<PrivilegedOp> ops = {PrivilegedOp::remove(ok1), PrivilegedOp::remove(system),
+                                     PrivilegedOp::remove(ok2)};
+
+    // Every step: the refused one is left out of the line, the others run.
+    Privileged::Outcome out = Privileged::perform(ops, false, {});
+    QCOMPARE(out.results, (Results{std::nullopt, QStringLiteral("Systembereich"), std::nullopt}));
+    QVERIFY(QFileInfo::exists(system));
+    QVERIFY(!QFileInfo::exists(ok1) && !QFileInfo::exists(ok2));
+    QVERIFY(!m_promptCalls.last().last().contains(QLatin1String("important")));
+
+    // Stop on error: what comes before runs, what comes after does not.
+    QVERIFY(touch(ok1));
+    QVERIFY(touch(ok2));
+    out = Privileged::perform(ops, true, {});
+    QCOMPARE(out.results, (Results{std::nullopt, QStringLiteral("Systembereich"), notPerformed}));
+    QVERIFY(!QFileInfo::exists(ok1));
+    QVERIFY(QFileInfo::exists(ok2));
+
+    // Nothing allowed: no prompt at all.
+    const qsizetype calls = m_promptCalls.size();
+    out = Privileged::perform({PrivilegedOp::remove(system), PrivilegedOp::remove(QStringLiteral("relative"))}, false, {});
+    QCOMPARE(out.results, (Results{QStringLiteral("Systembereich"), QStringLiteral("Ungültiger Pfad")}));
+    QCOMPARE(m_promptCalls.size(), calls);
+}
+
+void TestPrivileged::requireGivesFirstFailure()
+{
+    setEnabled(true);
+    m_helper->setReply([](const QByteArray &) {
+        return response({std::nullopt, QStringLiteral("Quelle fehlt"), QStringLiteral(
+                                                                             "Nicht ausgeführt (vorheriger Schritt fehlgeschlagen)")});
+    });
+    QCOMPARE(Privileged::require(threeOps(), {}), (Privileged::Failure{QStringLiteral("Quelle fehlt"), false}));
+    const QByteArray sent = m_helper->requests().last();
+    QVERIFY(PrivilegedRequest::fromJson(sent)->stopOnError);
+
+    m_helper->setReply([](const QByteArray &) { return response(Results(3)); });
+    QCOMPARE(Privileged::require(threeOps(), {}), std::nullopt);
+}
+
+void TestPrivileged::helperStatusMapping_data()
+{
+    QTest::addColumn<bool>("bundled");
+    QTest::addColumn<ServiceRegistration::Status>("registration");
+    QTest::addColumn<HelperStatus>("expected");
+    using S = ServiceRegistration::Status;
+    QTest::newRow("enabled") << true << S::enabled << HelperStatus::enabled;
+    QTest::newRow("approval") << true << S::requiresApproval << HelperStatus::requiresApproval;
+    QTest::newRow("not registered") << true << S::notRegistered << HelperStatus::notRegistered;
+    QTest::newRow("no service manager") << true << S::unavailable << HelperStatus::unavailable;
+    QTest::newRow("not bundled") << false << S::enabled << HelperStatus::unavailable;
+}
+
+void TestPrivileged::helperStatusMapping()
+{
+    QFETCH(bool, bundled);
+    QFETCH(ServiceRegistration::Status, registration);
+    QFETCH(HelperStatus, expected);
+    m_registration->current = registration;
+    if (!bundled)
+        QVERIFY(QFile::remove(m_bundle + QStringLiteral("/Contents/MacOS/QuorvelHelper")));
+    QCOMPARE(Privileged::helperIsBundled(), bundled);
+    QCOMPARE(Privileged::helperStatus(), expected);
+}
+
+void TestPrivileged::registerAndUnregister()
+{
+    m_registration->current = ServiceRegistration::Status::notRegistered;
+    m_registration->registerError = QStringLiteral("Access denied");
+    QCOMPARE(Privileged::registerHelper(), std::optional<QString>(QStringLiteral("Access denied")));
+    QCOMPARE(m_registration->registers, 1);
+    QFuture<std::optional<QString>> f = Privileged::unregisterHelper();
+    f.waitForFinished();
+    QCOMPARE(f.result(), std::nullopt);
+    QCOMPARE(m_registration->unregisters, 1);
+}
+
+void TestPrivileged::offerAnswers()
+{
+    Defaults &defaults = Defaults::shared();
+    const QString key = QStringLiteral("helperPromptDismissed");
+    defaults.remove(key);
+    setEnabled(false);
+
+    // "Später": asked again before the next prompt.
+    m_offerAnswer = OfferAnswer::later;
+    Privileged::perform(threeOps(), false, {});
+    Privileged::perform(threeOps(), false, {});
+    QCOMPARE(m_offers, 2);
+    QCOMPARE(m_registration->registers, 0);
+    QVERIFY(!defaults.value(key).toBool());
+    QCOMPARE(m_promptCalls.size(), 2); // the step itself still runs with the password
+
+    // "Einmal freigeben" while approval is pending: register, show the
+    // approval place, never ask again.
+    m_offerAnswer = OfferAnswer::allow;
+    m_registration->afterRegister = ServiceRegistration::Status::requiresApproval;
+    Privileged::perform(threeOps(), false, {});
+    QCOMPARE(m_offers, 3);
+    QCOMPARE(m_registration->registers, 1);
+    QCOMPARE(m_registration->opened, 1);
+    QCOMPARE(defaults.value(key), QVariant(true));
+    Privileged::perform(threeOps(), false, {});
+    QCOMPARE(m_offers, 3);
+
+    // "Nicht mehr fragen".
+    defaults.remove(key);
+    m_offerAnswer = OfferAnswer::never;
+    Privileged::offerHelperIfNeeded();
+    Privileged::offerHelperIfNeeded();
+    QCOMPARE(m_offers, 4);
+    QCOMPARE(m_registration->registers, 1);
+    QCOMPARE(defaults.value(key), QVariant(true));
+    QVERIFY(m_offerOnGuiThread.indexOf(false) < 0);
+
+    const Privileged::OfferTexts t = Privileged::offerTexts();
+    QCOMPARE(t.message, QStringLiteral("Künftig ohne Passwort-Abfrage?"));
+    QVERIFY(t.informative.endsWith(QStringLiteral("gespeichert.\n\nDieser Schritt läuft noch mit Passwort.")));
+    QCOMPARE((QStringList{t.allow, t.later, t.never}),
+             (QStringList{QStringLiteral("Einmal freigeben"), QStringLiteral("Später"), QStringLiteral("Nicht mehr fragen")}));
+}
+
+void TestPrivileged::offerConditions()
+{
+    Defaults::shared().remove(QStringLiteral("helperPromptDismissed"));
+    // Enabled: no offer.
+    setEnabled(true);
+    Privileged::offerHelperIfNeeded();
+    QCOMPARE(m_offers, 0);
+    // Registered and waiting for approval: offered.
+    setEnabled(false);
+    Privileged::offerHelperIfNeeded();
+    QCOMPARE(m_offers, 1);
+    // Not carried by the bundle: never.
+    QVERIFY(QFile::remove(m_bundle + QStringLiteral("/Contents/MacOS/QuorvelHelper")));
+    Privileged::offerHelperIfNeeded();
+    QCOMPARE(m_offers, 1);
+}
+
+void TestPrivileged::offerFromBackgroundDoesNotWait()
+{
+    Defaults::shared().remove(QStringLiteral("helperPromptDismissed"));
+    setEnabled(false);
+    // The presenter keeps the answer for later, like an alert the user has
+    // not answered yet.
+    std::function<void(OfferAnswer)> pendingAnswer;
+    Privileged::Environment env = Privileged::environment();
+    env.offerPresenter = [&](std::function<void(OfferAnswer)> answer) {
+        ++m_offers;
+        m_offerOnGuiThread.append(QThread::currentThread() == qApp->thread());
+        pendingAnswer = answer;
+    };
+    Privileged::setEnvironment(env);
+
+    // A plain thread: the GUI thread joins it without handling events, so a
+    // background call that waited for the answer would never finish.
+    const QList<PrivilegedOp> ops = threeOps();
+    Privileged::Outcome outcome;
+    std::thread([&] { outcome = Privileged::perform(ops, false, {}); }).join();
+    QCOMPARE(outcome.results, Results(3));
+    QCOMPARE(m_offers, 0);
+
+    QTRY_COMPARE(m_offers, 1);
+    QCOMPARE(m_offerOnGuiThread, QList<bool>{true});
+    // Still open: a second call does not stack another alert.
+    std::thread([&] { outcome = Privileged::perform(ops, false, {}); }).join();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_offers, 1);
+    pendingAnswer(OfferAnswer::never);
+    QCOMPARE(Defaults::shared().value(QStringLiteral("helperPromptDismissed")), QVariant(true));
+}
+
+void TestPrivileged::helperMessage_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    // With an English-style table every listed text is looked up; the
+    // composite is rebuilt around its translated inner word.
+    QTest::newRow("listed") << QStringLiteral("Systembereich") << QStringLiteral("[Systembereich]");
+    QTest::newRow("composite") << QStringLiteral("Führt an einen geschützten Ort (Systembereich)")
+                               << QStringLiteral("[Leads to ([Systembereich])]");
+    QTest::newRow("prefix without parenthesis") << QStringLiteral("Führt an einen geschützten Ort (Systembereich")
+                                                << QStringLiteral("Führt an einen geschützten Ort (Systembereich");
+    QTest::newRow("not listed") << QStringLiteral("Papierkorb eines anderen Benutzers")
+                                << QStringLiteral("Papierkorb eines anderen Benutzers");
+    QTest::newRow("tool text") << QStringLiteral("chown: Operation not permitted")
+                               << QStringLiteral("chown: Operation not permitted");
+}
+
+namespace {
+// Marks every text it translates, so the test sees which were looked up.
+class MarkingTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "HelperMessage") != 0)
+            return {};
+        const QString s = QString::fromUtf8(source);
+        if (s == QStringLiteral("Führt an einen geschützten Ort (%1)"))
+            return QStringLiteral("[Leads to (%1)]");
+        return QLatin1Char('[') + s + QLatin1Char(']');
+    }
+    bool isEmpty() const override { return false; }
+};
+} // namespace
+
+void TestPrivileged::helperMessage()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    MarkingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    const QString result = HelperMessage::localized(text);
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(result, expected);
+}
+
+void TestPrivileged::systemdStatus_data()
+{
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<ServiceRegistration::Status>("expected");
+    using S = ServiceRegistration::Status;
+    QTest::newRow("enabled") << QByteArray("enabled\n") << 0 << QByteArray() << S::enabled;
+    QTest::newRow("socket-activated") << QByteArray("static\n") << 0 << QByteArray() << S::enabled;
+    QTest::newRow("linked") << QByteArray("linked\n") << 1 << QByteArray() << S::requiresApproval;
+    QTest::newRow("disabled") << QByteArray("disabled\n") << 1 << QByteArray() << S::requiresApproval;
+    QTest::newRow("masked") << QByteArray("masked\n") << 1 << QByteArray() << S::requiresApproval;
+    QTest::newRow("unknown unit")
+        << QByteArray() << 1
+        << QByteArray("Failed to get unit file state for com.pelkam.Quorvel.Helper.service: No such file or directory\n")
+        << S::notRegistered;
+}
+
+void TestPrivileged::systemdStatus()
+{
+    QFETCH(QByteArray, out);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, err);
+    QFETCH(ServiceRegistration::Status, expected);
+    const QString systemctl = QStringLiteral("/usr/bin/systemctl");
+    m_tree->fakeTool(systemctl, out, exitCode, err);
+    SystemdServiceRegistration reg(QStringLiteral("com.pelkam.Quorvel.Helper.service"), QStringLiteral("/x.service"));
+    QCOMPARE(reg.status(), expected);
+    QCOMPARE(m_tree->calls(systemctl),
+             (QList<QStringList>{{QStringLiteral("is-enabled"), QStringLiteral("com.pelkam.Quorvel.Helper.service")}}));
+}
+
+void TestPrivileged::systemdRegistration()
+{
+    const QString unit = m_bundle + QStringLiteral("/Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.service");
+    SystemdServiceRegistration reg(QStringLiteral("com.pelkam.Quorvel.Helper.service"), unit);
+    // No systemctl in this tree: no service manager to ask.
+    QCOMPARE(reg.status(), ServiceRegistration::Status::unavailable);
+    QVERIFY(reg.registerService().has_value());
+    QVERIFY(!reg.openApprovalSettings());
+
+    const QString systemctl = QStringLiteral("/usr/bin/systemctl");
+    m_tree->fakeTool(systemctl, {}, 1, "Access denied\n");
+    QCOMPARE(reg.registerService(), std::optional<QString>(QStringLiteral("Access denied")));
+    m_tree->fakeTool(systemctl);
+    QCOMPARE(reg.unregisterService(), std::nullopt);
+    const QList<QStringList> calls = m_tree->calls(systemctl);
+    QCOMPARE(calls.first(), (QStringList{QStringLiteral("link"), unit}));
+    QCOMPARE(calls.last(), (QStringList{QStringLiteral("disable"), QStringLiteral("com.pelkam.Quorvel.Helper.service")}));
+}
+
+QTEST_GUILESS_MAIN(TestPrivileged)
+#include "tst_privileged.moc"

@@ -1,0 +1,622 @@
+#include "FdWalk.h"
+#include "HelperPolicy.h"
+#include "MacTree.h"
+#include "PrivilegedOperations.h"
+#include "PrivilegedWire.h"
+#include "helper/TreeSnapshot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
+
+using Reason = std::optional<QString>;
+Q_DECLARE_METATYPE(Reason)
+
+namespace QTest {
+template<>
+char *toString(const Reason &r)
+{
+    return qstrdup(r ? qPrintable(QLatin1Char('"') + *r + QLatin1Char('"')) : "done");
+}
+} // namespace QTest
+
+namespace {
+
+// The client: an ordinary user, as the tests themselves run as root.
+constexpr uid_t kClient = 65534;
+constexpr gid_t kClientGroup = 65534;
+constexpr uid_t kStranger = 1234;
+
+QByteArray enc(const QString &p) { return QFile::encodeName(p); }
+
+struct stat lstatOf(const QString &path)
+{
+    struct stat st {};
+    ::lstat(enc(path).constData(), &st);
+    return st;
+}
+
+bool exists(const QString &path)
+{
+    struct stat st;
+    return ::lstat(enc(path).constData(), &st) == 0;
+}
+
+void own(const QString &path, uid_t uid, gid_t gid = kClientGroup)
+{
+    QVERIFY2(::lchown(enc(path).constData(), uid, gid) == 0, qPrintable(path));
+}
+
+// Sets or clears the immutable flag; false when the file system has no flags.
+bool setImmutable(const QString &path, bool on)
+{
+#ifdef __linux__
+    const int fd = ::open(enc(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+#else
+    return false;
+#endif
+}
+
+bool isImmutable(const QString &path)
+{
+#ifdef __linux__
+    const int fd = ::open(enc(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    const bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok && (flags & FS_IMMUTABLE_FL);
+#else
+    return false;
+#endif
+}
+
+// Paths in operations are written "@/macOS/path" and put into the tree here.
+PrivilegedOp inTree(const PrivilegedOp &op, const QString &root)
+{
+    auto m = [&](const QString &p) { return p.startsWith(QLatin1Char('@')) ? root + p.mid(1) : p; };
+    using K = PrivilegedOp::Kind;
+    switch (op.kind()) {
+    case K::makeDirectory: return PrivilegedOp::makeDirectory(m(op.path()), op.owner(), op.permissions());
+    case K::copy: return PrivilegedOp::copy(m(op.from()), m(op.to()));
+    case K::move: return PrivilegedOp::move(m(op.from()), m(op.to()));
+    case K::remove: return PrivilegedOp::remove(m(op.path()));
+    case K::removeIfEmpty: return PrivilegedOp::removeIfEmpty(m(op.path()));
+    case K::unlock: return PrivilegedOp::unlock(m(op.path()));
+    case K::setOwner: return PrivilegedOp::setOwner(m(op.path()), op.uid(), op.gid());
+    case K::bootout: return PrivilegedOp::bootout(op.domain(), m(op.plist()));
+    default: return op;
+    }
+}
+
+// A Mac tree of the user anna with the client's own items, system items,
+// links into protected places and out of the tree, and a file outside.
+struct Fixture
+{
+    MacTree tree{QStringLiteral("anna")};
+    QTemporaryDir outside;
+    HelperPolicy policy{kClient, kClientGroup, tree.home(), tree.root()};
+    QStringList immutable;
+
+    Fixture()
+    {
+        tree.writeFile("/System/Library/CoreServices/secret", "system");
+        tree.writeFile("/Library/Caches/file", "file");
+        tree.writeFile("/Library/Caches/keep/data", "data");
+        tree.writeFile("/Library/LaunchDaemons/com.example.helper.plist", "<plist/>");
+        tree.writeFile("/Users/anna/Library/Mail/V10/msg", "mail");
+        tree.writeFile("/Users/anna/Documents/a", "doc");
+        tree.mkdir("/Volumes/Ext/.Trashes/65534");
+        own(tree.writeFile("/Users/anna/Library/Caches/own.txt", "own"), kClient);
+        tree.symlink(tree.path("/System/Library"), "/Users/anna/Library/Caches/link");
+        QFile::link(outside.path(), tree.path("/Users/anna/Library/Caches/away"));
+        own(path("/Users/anna/Library/Caches/away"), kClient);
+        QFile f(outside.path() + "/target.txt");
+        f.open(QIODevice::WriteOnly);
+        f.write("outside");
+        f.close();
+        own(outside.path() + "/target.txt", kStranger, kStranger);
+    }
+    ~Fixture()
+    {
+        for (const QString &p : immutable)
+            setImmutable(p, false);
+    }
+
+    QString path(const QString &mac) const { return tree.path(mac); }
+    Reason run(const PrivilegedOp &op) const { return PrivilegedOperations::perform(inTree(op, tree.root()), policy); }
+    TreeSnapshot snapshot() const { return TreeSnapshot({tree.root(), outside.path()}); }
+    bool lock(const QString &p)
+    {
+        if (!setImmutable(p, true))
+            return false;
+        immutable << p;
+        return true;
+    }
+};
+
+#define COMPARE_TREES(before, after) QVERIFY2((before) == (after), qPrintable((before).diff(after)))
+
+} // namespace
+
+class TestOperations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Every refusal leaves the tree, the files outside and the tools untouched.
+    void refusalsChangeNothing_data()
+    {
+        QTest::addColumn<PrivilegedOp>("op");
+        QTest::addColumn<Reason>("expected");
+        using P = PrivilegedOp;
+        const QString cacheLink = "@/Users/anna/Library/Caches/link";
+        const QString away = "@/Users/anna/Library/Caches/away";
+        const QString own = "@/Users/anna/Library/Caches/own.txt";
+        const Reason protectedSystem("Führt an einen geschützten Ort (Systembereich)");
+        const Reason protectedOutside("Führt an einen geschützten Ort (Außerhalb der erlaubten Bereiche)");
+        auto r = [](const char *s) { return Reason(QString::fromUtf8(s)); };
+
+        QTest::newRow("mkdir mode outside trash") << P::makeDirectory("@/Library/Caches/new", {}, 448)
+                                                  << r("Besitzer/Rechte nur für Papierkorb-Ordner");
+        QTest::newRow("mkdir trash-like name") << P::makeDirectory("@/Volumes/Ext/.Trashes-x/A.app", {}, 448)
+                                               << r("Besitzer/Rechte nur für Papierkorb-Ordner");
+        QTest::newRow("mkdir other owner") << P::makeDirectory("@/Volumes/Ext/.Trashes/65534/new", 501, {})
+                                           << r("Besitzer nur der Benutzer selbst");
+        QTest::newRow("mkdir root owner") << P::makeDirectory("@/Volumes/Ext/.Trashes/65534/new", 0, {})
+                                          << r("Besitzer nur der Benutzer selbst");
+        QTest::newRow("mkdir bad mode") << P::makeDirectory("@/Volumes/Ext/.Trashes", kClient, 0755)
+                                        << r("Rechte nicht erlaubt");
+        QTest::newRow("mkdir on file") << P::makeDirectory("@/Library/Caches/file") << r("Dort liegt eine Datei");
+        QTest::newRow("mkdir through link") << P::makeDirectory(cacheLink + "/new") << protectedSystem;
+        QTest::newRow("mkdir outside tree") << P::makeDirectory("/Applications/QuorvelTest.app") << r("Außerhalb der erlaubten Bereiche");
+        QTest::newRow("copy onto existing") << P::copy(own, "@/Library/Caches/file") << r("Ziel existiert bereits");
+        QTest::newRow("copy foreign source") << P::copy("@/System/Library/CoreServices/secret", "@/Library/Caches/s")
+                                             << r("Quelle gehört nicht dem Benutzer");
+        QTest::newRow("copy link source") << P::copy(away, "@/Library/Caches/s") << r("Quelle ist eine Verknüpfung");
+        QTest::newRow("copy missing") << P::copy(own + ".gone", "@/Library/Caches/s") << r("Quelle fehlt");
+        QTest::newRow("copy to documents") << P::copy(own, "@/Users/anna/Documents/b") << r("Außerhalb der erlaubten Bereiche");
+        QTest::newRow("copy through link") << P::copy(own, cacheLink + "/own.txt") << protectedSystem;
+        QTest::newRow("copy out of tree") << P::copy(own, away + "/own.txt") << protectedOutside;
+        QTest::newRow("move onto existing") << P::move("@/Library/Caches/keep", "@/Library/Caches/file")
+                                            << r("Ziel existiert bereits");
+        QTest::newRow("move missing") << P::move("@/Library/Caches/gone", "@/Library/Caches/x") << r("Quelle fehlt");
+        QTest::newRow("move personal") << P::move("@/Users/anna/Library/Mail/V10", "@/Users/anna/.Trash/V10")
+                                       << r("Persönliche Daten");
+        QTest::newRow("move out of tree") << P::move("@/Library/Caches/keep", away + "/keep") << protectedOutside;
+        QTest::newRow("move into collection") << P::move("@/Library/Caches/keep", "@/Library/Fonts") << r("Sammelordner");
+        QTest::newRow("remove collection") << P::remove("@/Library/Caches") << r("Sammelordner");
+        QTest::newRow("remove through link") << P::remove(cacheLink + "/CoreServices") << protectedSystem;
+        QTest::newRow("remove documents") << P::remove("@/Users/anna/Documents/a") << r("Außerhalb der erlaubten Bereiche");
+        QTest::newRow("remove outside file") << P::remove(away + "/target.txt") << protectedOutside;
+        QTest::newRow("remove dotdot") << P::remove("@/Library/Caches/keep/../../Caches") << r("Ungültiger Pfad");
+        QTest::newRow("remove not empty") << P::removeIfEmpty("@/Library/Caches/keep") << r("Ordner ist nicht leer");
+        QTest::newRow("unlock system") << P::unlock("@/System/Library") << r("Systembereich");
+        QTest::newRow("unlock through link") << P::unlock(cacheLink + "/CoreServices") << protectedSystem;
+        QTest::newRow("owner other user") << P::setOwner(own, 501, 20) << r("Besitzer nur Benutzer oder System");
+        QTest::newRow("owner bad group") << P::setOwner(own, kClient, 12) << r("Gruppe nicht erlaubt");
+        QTest::newRow("owner through link") << P::setOwner(cacheLink + "/CoreServices", 0, 0) << protectedSystem;
+        QTest::newRow("bootout wrong folder") << P::bootout("user", "@/Library/LaunchDaemons/com.example.helper.plist")
+                                              << r("Falscher Ordner");
+        QTest::newRow("forget apple") << P::forgetPackage("com.apple.pkg.Safari") << r("Paket von Apple");
+    }
+    void refusalsChangeNothing()
+    {
+        QFETCH(PrivilegedOp, op);
+        QFETCH(Reason, expected);
+        Fixture f;
+        f.tree.fakeTool("/bin/launchctl");
+        f.tree.fakeTool("/usr/sbin/pkgutil");
+        const TreeSnapshot before = f.snapshot();
+        QCOMPARE(f.run(op), expected);
+        COMPARE_TREES(before, f.snapshot());
+        QVERIFY(f.tree.calls("/bin/launchctl").isEmpty());
+        QVERIFY(f.tree.calls("/usr/sbin/pkgutil").isEmpty());
+    }
+
+    void makeDirectory()
+    {
+        Fixture f;
+        // Missing parents are made too.
+        QCOMPARE(f.run(PrivilegedOp::makeDirectory("@/Library/Vendor/a/b")), Reason());
+        QVERIFY(QFileInfo(f.path("/Library/Vendor/a/b")).isDir());
+
+        // The client's Trash folder on a volume gets the client as owner and mode 700.
+        QCOMPARE(f.run(PrivilegedOp::makeDirectory("@/Volumes/Data/.Trashes/65534", kClient, 448)), Reason());
+        struct stat st = lstatOf(f.path("/Volumes/Data/.Trashes/65534"));
+        QCOMPARE(st.st_uid, kClient);
+        QCOMPARE(st.st_mode & 07777, mode_t(0700));
+        QCOMPARE(lstatOf(f.path("/Volumes/Data/.Trashes")).st_uid, uid_t(0));
+        QCOMPARE(f.run(PrivilegedOp::makeDirectory("@/Volumes/Other/.Trashes", {}, 731)), Reason());
+        QCOMPARE(lstatOf(f.path("/Volumes/Other/.Trashes")).st_mode & 07777, mode_t(01333));
+
+        // An existing folder is done and keeps its owner and mode; so is a link to one.
+        ::chmod(enc(f.path("/Volumes/Ext/.Trashes/65534")).constData(), 0755);
+        f.tree.symlink(f.path("/Library/Caches/keep"), "/Library/Caches/keeplink");
+        const TreeSnapshot before = f.snapshot();
+        QCOMPARE(f.run(PrivilegedOp::makeDirectory("@/Volumes/Ext/.Trashes/65534", kClient, 448)), Reason());
+        QCOMPARE(f.run(PrivilegedOp::makeDirectory("@/Library/Caches/keeplink")), Reason());
+        COMPARE_TREES(before, f.snapshot());
+    }
+
+    void copy()
+    {
+        Fixture f;
+        const QString app = f.tree.makeApp("/Users/anna/Downloads/Tool.app", "com.example.tool", "1.0");
+        f.tree.writeFile("/Users/anna/Downloads/Tool.app/Contents/Resources/secret.txt", "s");
+        ::chmod(enc(app + "/Contents/Resources/secret.txt").constData(), 0640);
+        f.tree.mkdir("/Users/anna/Downloads/Tool.app/Contents/Empty");
+        QFile::link(f.outside.path() + "/target.txt", app + "/Contents/Resources/out");
+        QFile::link("Contents/Resources", app + "/Resources");
+        ::chmod(enc(app + "/Contents/Empty").constData(), 0555);
+        for (const QString &p : {app, app + "/Contents", app + "/Contents/Info.plist", app + "/Resources"})
+            own(p, kClient);
+        const TreeSnapshot outsideBefore({f.outside.path()});
+
+        // Into a folder that does not exist yet.
+        QCOMPARE(f.run(PrivilegedOp::copy("@/Users/anna/Downloads/Tool.app", "@/Library/Vendor/Tool.app")), Reason());
+        const TreeSnapshot source = TreeSnapshot::relative(app);
+        const TreeSnapshot copied = TreeSnapshot::relative(f.path("/Library/Vendor/Tool.app"));
+        COMPARE_TREES(source, copied);
+        QCOMPARE(lstatOf(f.path("/Library/Vendor")).st_uid, uid_t(0));
+        COMPARE_TREES(outsideBefore, TreeSnapshot({f.outside.path()}));
+
+        // A target inside the source: the copy does not copy itself.
+        f.tree.makeApp("/Applications/Nest.app", "com.example.nest", "1.0");
+        own(f.path("/Applications/Nest.app"), kClient);
+        QCOMPARE(f.run(PrivilegedOp::copy("@/Applications/Nest.app", "@/Applications/Nest.app/Contents/Copy.app")),
+                 Reason());
+        QVERIFY(QFileInfo(f.path("/Applications/Nest.app/Contents/Copy.app/Contents/Info.plist")).isFile());
+        QVERIFY(!exists(f.path("/Applications/Nest.app/Contents/Copy.app/Contents/Copy.app")));
+    }
+
+    void move()
+    {
+        Fixture f;
+        f.tree.writeFile("/Library/Caches/box/inner.txt", "inner");
+        QFile::link(f.outside.path() + "/target.txt", f.path("/Library/Caches/box/out"));
+        const TreeSnapshot outsideBefore({f.outside.path()});
+        QCOMPARE(f.run(PrivilegedOp::move("@/Library/Caches/box", "@/Users/anna/.Trash/box")), Reason());
+        QVERIFY(!exists(f.path("/Library/Caches/box")));
+        QCOMPARE(QFile::symLinkTarget(f.path("/Users/anna/.Trash/box/out")), f.outside.path() + "/target.txt");
+        // A link is moved as itself.
+        QCOMPARE(f.run(PrivilegedOp::move("@/Users/anna/Library/Caches/away", "@/Users/anna/.Trash/away")), Reason());
+        QVERIFY(QFileInfo(f.path("/Users/anna/.Trash/away")).isSymLink());
+        COMPARE_TREES(outsideBefore, TreeSnapshot({f.outside.path()}));
+        // The source's parent missing is a missing source.
+        QCOMPARE(f.run(PrivilegedOp::move("@/Library/Caches/none/x", "@/Library/Caches/y")), Reason("Quelle fehlt"));
+    }
+
+    // Onto another file system the item is copied, then the original removed.
+    void moveAcrossVolumes()
+    {
+        QTemporaryDir shm(QStringLiteral("/dev/shm/quorvel-ops-XXXXXX"));
+        Fixture f;
+        if (!shm.isValid() || lstatOf(shm.path()).st_dev == lstatOf(f.tree.root()).st_dev)
+            QSKIP("no second file system at /dev/shm");
+        const QString home = shm.path() + "/anna";
+        QVERIFY(QDir().mkpath(home + "/.Trash"));
+        HelperPolicy policy(kClient, kClientGroup, home, f.tree.root());
+        const QString app = f.tree.makeApp("/Applications/Far.app", "com.example.far", "2.0");
+        QFile::link(f.outside.path() + "/target.txt", app + "/Contents/out");
+        const TreeSnapshot before = TreeSnapshot::relative(app);
+        QCOMPARE(PrivilegedOperations::perform(PrivilegedOp::move(app, home + "/.Trash/Far.app"), policy), Reason());
+        QVERIFY(!exists(app));
+        TreeSnapshot after = TreeSnapshot::relative(home + "/.Trash/Far.app");
+        COMPARE_TREES(before, after);
+    }
+
+    void remove()
+    {
+        Fixture f;
+        f.tree.writeFile("/Library/Caches/box/sub/inner.txt", "inner");
+        QFile::link(f.outside.path() + "/target.txt", f.path("/Library/Caches/box/out"));
+        QFile::link(f.outside.path(), f.path("/Library/Caches/box/sub/dirlink"));
+        const TreeSnapshot outsideBefore({f.outside.path()});
+        QCOMPARE(f.run(PrivilegedOp::remove("@/Library/Caches/box")), Reason());
+        QVERIFY(!exists(f.path("/Library/Caches/box")));
+        QCOMPARE(f.run(PrivilegedOp::remove("@/Users/anna/Library/Caches/away")), Reason());
+        QVERIFY(!exists(f.path("/Users/anna/Library/Caches/away")));
+        COMPARE_TREES(outsideBefore, TreeSnapshot({f.outside.path()}));
+        // Already gone, also with a missing parent: done.
+        QCOMPARE(f.run(PrivilegedOp::remove("@/Library/Caches/box")), Reason());
+        QCOMPARE(f.run(PrivilegedOp::remove("@/Library/Caches/none/x")), Reason());
+    }
+
+    void removeFailureIsReported()
+    {
+        Fixture f;
+        f.tree.writeFile("/Library/Caches/stuck/file", "x");
+        if (!f.lock(f.path("/Library/Caches/stuck/file")))
+            QSKIP("file system without flags");
+        const Reason result = f.run(PrivilegedOp::remove("@/Library/Caches/stuck"));
+        QVERIFY(result);
+        QVERIFY2(result->contains(f.path("/Library/Caches/stuck/file")), qPrintable(*result));
+        QVERIFY(exists(f.path("/Library/Caches/stuck/file")));
+    }
+
+    void removeIfEmpty_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<Reason>("expected");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("empty") << QStringList() << Reason() << true;
+        QTest::newRow("finder file only") << QStringList{".DS_Store"} << Reason() << true;
+        QTest::newRow("hidden file") << QStringList{".DS_Store", ".hidden"} << Reason("Ordner ist nicht leer") << false;
+        QTest::newRow("folder") << QStringList{"sub/"} << Reason("Ordner ist nicht leer") << false;
+    }
+    void removeIfEmpty()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(Reason, expected);
+        QFETCH(bool, gone);
+        Fixture f;
+        f.tree.mkdir("/Library/Caches/Vendor/dir");
+        for (const QString &e : entries)
+            e.endsWith('/') ? (void)f.tree.mkdir("/Library/Caches/Vendor/dir/" + e) : (void)f.tree.writeFile("/Library/Caches/Vendor/dir/" + e, "x");
+        const TreeSnapshot before = f.snapshot();
+        QCOMPARE(f.run(PrivilegedOp::removeIfEmpty("@/Library/Caches/Vendor/dir")), expected);
+        QCOMPARE(!exists(f.path("/Library/Caches/Vendor/dir")), gone);
+        if (!gone)
+            COMPARE_TREES(before, f.snapshot());
+    }
+
+    void removeIfEmptyNeverFollowsLinks()
+    {
+        Fixture f;
+        f.tree.writeFile("/Library/Caches/real/.DS_Store", "x");
+        f.tree.symlink(f.path("/Library/Caches/real"), "/Library/Caches/Vendor/link");
+        const TreeSnapshot before = f.snapshot();
+        QCOMPARE(f.run(PrivilegedOp::removeIfEmpty("@/Library/Caches/Vendor/link")), Reason());
+        QCOMPARE(f.run(PrivilegedOp::removeIfEmpty("@/Library/Caches/Vendor/missing")), Reason());
+        COMPARE_TREES(before, f.snapshot());
+    }
+
+    // Owner changes go through the whole tree, but never through a link and
+    // never to another name of someone else's file.
+    void setOwner()
+    {
+        Fixture f;
+        const QString box = f.path("/Library/Caches/box");
+        f.tree.writeFile("/Library/Caches/box/sub/file", "x");
+        f.tree.writeFile("/Library/Caches/box/single", "x");
+        const QString strangersFile = f.outside.path() + "/strangers";
+        const QString clientsFile = f.outside.path() + "/clients";
+        QFile::copy(f.outside.path() + "/target.txt", strangersFile);
+        QFile::copy(f.outside.path() + "/target.txt", clientsFile);
+        QVERIFY(::link(enc(strangersFile).constData(), enc(box + "/strangers").constData()) == 0);
+        QVERIFY(::link(enc(clientsFile).constData(), enc(box + "/clients").constData()) == 0);
+        QFile::link(f.outside.path() + "/target.txt", box + "/out");
+        for (const QString &p : {box, box + "/sub", box + "/sub/file", box + "/out", clientsFile})
+            own(p, kClient);
+        own(box + "/single", kStranger, kStranger);
+        own(strangersFile, kStranger, kStranger);
+
+        QCOMPARE(f.run(PrivilegedOp::setOwner("@/Library/Caches/box", 0, 80)), Reason());
+        for (const QString &p : {box, box + "/sub", box + "/sub/file", box + "/single", box + "/clients"}) {
+            QCOMPARE(lstatOf(p).st_uid, uid_t(0));
+            QCOMPARE(lstatOf(p).st_gid, gid_t(80));
+        }
+        QCOMPARE(lstatOf(box + "/out").st_uid, kClient);                        // the link itself
+        QCOMPARE(lstatOf(f.outside.path() + "/target.txt").st_uid, kStranger);  // and its target
+        QCOMPARE(lstatOf(box + "/strangers").st_uid, kStranger);                // another name of theirs
+
+        // A link as the path itself is left alone; a missing path is an error.
+        const TreeSnapshot before = f.snapshot();
+        QCOMPARE(f.run(PrivilegedOp::setOwner("@/Users/anna/Library/Caches/away", 0, 0)), Reason());
+        COMPARE_TREES(before, f.snapshot());
+        QVERIFY(f.run(PrivilegedOp::setOwner("@/Library/Caches/none", 0, 0)));
+    }
+
+    void unlock()
+    {
+        Fixture f;
+        const QString box = f.path("/Library/Caches/box");
+        f.tree.writeFile("/Library/Caches/box/sub/file", "x");
+        const QString strangersFile = f.outside.path() + "/strangers";
+        const QString clientsFile = f.outside.path() + "/clients";
+        QFile::copy(f.outside.path() + "/target.txt", strangersFile);
+        QFile::copy(f.outside.path() + "/target.txt", clientsFile);
+        QVERIFY(::link(enc(strangersFile).constData(), enc(box + "/strangers").constData()) == 0);
+        QVERIFY(::link(enc(clientsFile).constData(), enc(box + "/clients").constData()) == 0);
+        own(strangersFile, kStranger, kStranger);
+        own(clientsFile, kClient);
+        QFile::link(f.outside.path() + "/target.txt", box + "/out");
+        const QStringList locked = {box + "/sub/file", box + "/sub", box + "/strangers", box + "/clients",
+                                    f.outside.path() + "/target.txt"};
+        for (const QString &p : locked) {
+            if (!f.lock(p))
+                QSKIP("file system without flags");
+        }
+        QCOMPARE(f.run(PrivilegedOp::unlock("@/Library/Caches/box")), Reason());
+        QVERIFY(!isImmutable(box + "/sub"));
+        QVERIFY(!isImmutable(box + "/sub/file"));
+        QVERIFY(!isImmutable(box + "/clients"));
+        QVERIFY(isImmutable(box + "/strangers"));
+        QVERIFY(isImmutable(f.outside.path() + "/target.txt"));
+        // Nothing locked: nothing to do.
+        QCOMPARE(f.run(PrivilegedOp::unlock("@/Library/Caches/keep")), Reason());
+    }
+
+    // The walk opens folders one by one and stops at a link.
+    void walkNeverFollowsLinks()
+    {
+        Fixture f;
+        FdWalk::Error error;
+        FdWalk::Fd fd = FdWalk::openDirectory(f.path("/Users/anna/Library/Caches/link/CoreServices"), false, &error);
+        QVERIFY(!fd.valid());
+        QVERIFY(error.code == ELOOP || error.code == ENOTDIR);
+        QCOMPARE(error.path, f.path("/Users/anna/Library/Caches/link"));
+        fd = FdWalk::openDirectory(f.path("/Users/anna/Library/Caches/link/new"), true, &error);
+        QVERIFY(!fd.valid());
+        QVERIFY(!exists(f.path("/System/Library/new")));
+
+        // An open folder that moves away is judged where it is now.
+        fd = FdWalk::openDirectory(f.path("/Library/Caches/keep"), false, &error);
+        QVERIFY(fd.valid());
+        QCOMPARE(FdWalk::pathOf(fd.get()), f.path("/Library/Caches/keep"));
+        QVERIFY(QDir().rename(f.path("/Library/Caches/keep"), f.path("/System/keep")));
+        QCOMPARE(FdWalk::pathOf(fd.get()), f.path("/System/keep"));
+        QCOMPARE(f.policy.writeViolation(FdWalk::pathOf(fd.get()) + "/data"), Reason("Systembereich"));
+    }
+
+    // Removing through a held folder acts on what was looked at: a name that
+    // became a link is removed as a link.
+    void swappedItemIsNotFollowed()
+    {
+        Fixture f;
+        FdWalk::Error error;
+        FdWalk::Fd parent = FdWalk::openDirectory(f.path("/Library/Caches"), false, &error);
+        QVERIFY(parent.valid());
+        QVERIFY(QDir(f.path("/Library/Caches/keep")).removeRecursively());
+        QVERIFY(QFile::link(f.outside.path(), f.path("/Library/Caches/keep")));
+        const TreeSnapshot outsideBefore({f.outside.path()});
+        QVERIFY(!FdWalk::removeTree(parent.get(), "keep", f.path("/Library/Caches/keep")));
+        QVERIFY(!exists(f.path("/Library/Caches/keep")));
+        QVERIFY(!FdWalk::chownTree(parent.get(), "away", 0, 0, kClient, {}));
+        COMPARE_TREES(outsideBefore, TreeSnapshot({f.outside.path()}));
+    }
+
+    void systemJobs_data()
+    {
+        QTest::addColumn<PrivilegedOp>("op");
+        QTest::addColumn<QStringList>("tools");
+        QTest::addColumn<QList<QStringList>>("arguments");
+        QTest::addColumn<bool>("dataVolume");
+        using P = PrivilegedOp;
+        using L = QList<QStringList>;
+        QTest::newRow("purge") << P::purgeMemory() << QStringList{"/usr/sbin/purge"} << L{{}} << false;
+        QTest::newRow("snapshots") << P::deleteLocalSnapshots() << QStringList{"/usr/bin/tmutil"}
+                                   << L{{"deletelocalsnapshots", "/"}} << false;
+        QTest::newRow("dns") << P::flushDNS() << QStringList{"/usr/bin/dscacheutil", "/usr/bin/killall"}
+                             << L{{"-flushcache"}, {"-HUP", "mDNSResponder"}} << false;
+        QTest::newRow("spotlight") << P::reindexSpotlight() << QStringList{"/usr/bin/mdutil"} << L{{"-E", "/"}} << false;
+        QTest::newRow("verify root") << P::verifyStartupDisk() << QStringList{"/usr/sbin/diskutil"}
+                                     << L{{"verifyVolume", "/"}} << false;
+        QTest::newRow("verify data") << P::verifyStartupDisk() << QStringList{"/usr/sbin/diskutil"}
+                                     << L{{"verifyVolume", "/System/Volumes/Data"}} << true;
+        QTest::newRow("bootout system") << P::bootout("system", "@/Library/LaunchDaemons/com.example.helper.plist")
+                                        << QStringList{"/bin/launchctl"}
+                                        << L{{"bootout", "system", "@/Library/LaunchDaemons/com.example.helper.plist"}} << false;
+        QTest::newRow("bootout user") << P::bootout("user", "@/Users/anna/Library/LaunchAgents/com.example.a.plist")
+                                      << QStringList{"/bin/launchctl"}
+                                      << L{{"bootout", "gui/65534", "@/Users/anna/Library/LaunchAgents/com.example.a.plist"}}
+                                      << false;
+        QTest::newRow("forget") << P::forgetPackage("com.example.pkg") << QStringList{"/usr/sbin/pkgutil"}
+                                << L{{"--forget", "com.example.pkg"}} << false;
+    }
+    void systemJobs()
+    {
+        QFETCH(PrivilegedOp, op);
+        QFETCH(QStringList, tools);
+        QFETCH(QList<QStringList>, arguments);
+        QFETCH(bool, dataVolume);
+        Fixture f;
+        if (dataVolume)
+            f.tree.mkdir("/System/Volumes/Data");
+        for (const QString &t : tools)
+            f.tree.fakeToolScript(t, "echo some output\n");
+        QCOMPARE(f.run(op), Reason());
+        for (int i = 0; i < tools.size(); ++i) {
+            QStringList expected = arguments.at(i);
+            for (QString &a : expected)
+                a.replace(QLatin1Char('@'), f.tree.root());
+            QCOMPARE(f.tree.calls(tools.at(i)), QList<QStringList>{expected});
+        }
+    }
+
+    void toolFailures_data()
+    {
+        QTest::addColumn<PrivilegedOp>("op");
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("err");
+        QTest::addColumn<Reason>("expected");
+        using P = PrivilegedOp;
+        QTest::newRow("error text") << P::purgeMemory() << "/usr/sbin/purge" << true << 1 << QByteArray("  \n purge: boom \n")
+                                    << Reason("purge: boom");
+        QTest::newRow("silent failure") << P::reindexSpotlight() << "/usr/bin/mdutil" << true << 3 << QByteArray(" \n\t")
+                                        << Reason("mdutil fehlgeschlagen (3)");
+        QTest::newRow("output is not the reason") << P::deleteLocalSnapshots() << "/usr/bin/tmutil" << true << 2
+                                                  << QByteArray() << Reason("tmutil fehlgeschlagen (2)");
+        QTest::newRow("error text but success") << P::purgeMemory() << "/usr/sbin/purge" << true << 0
+                                                << QByteArray("warning") << Reason();
+        QTest::newRow("missing tool") << P::purgeMemory() << "/usr/sbin/purge" << false << 0 << QByteArray()
+                                      << Reason("Die Datei „purge“ existiert nicht.");
+        QTest::newRow("missing diskutil") << P::verifyStartupDisk() << "/usr/sbin/diskutil" << false << 0 << QByteArray()
+                                          << Reason("Die Datei „diskutil“ existiert nicht.");
+        QTest::newRow("bootout failure is done") << P::bootout("system", "@/Library/LaunchAgents/com.example.a.plist")
+                                                 << "/bin/launchctl" << true << 5 << QByteArray("not loaded") << Reason();
+        QTest::newRow("bootout without tool") << P::bootout("system", "@/Library/LaunchAgents/com.example.a.plist")
+                                              << "/bin/launchctl" << false << 0 << QByteArray()
+                                              << Reason("Die Datei „launchctl“ existiert nicht.");
+        QTest::newRow("forget failure is done") << P::forgetPackage("com.example.pkg") << "/usr/sbin/pkgutil" << true
+                                                << 1 << QByteArray("No receipt") << Reason();
+        QTest::newRow("forget without tool") << P::forgetPackage("com.example.pkg") << "/usr/sbin/pkgutil" << false
+                                             << 0 << QByteArray() << Reason("Die Datei „pkgutil“ existiert nicht.");
+    }
+    void toolFailures()
+    {
+        QFETCH(PrivilegedOp, op);
+        QFETCH(QString, tool);
+        QFETCH(bool, present);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, err);
+        QFETCH(Reason, expected);
+        Fixture f;
+        if (present)
+            f.tree.fakeTool(tool, "printed on standard output\n", exitCode, err);
+        QCOMPARE(f.run(op), expected);
+    }
+
+    void flushDNSStopsAtFirstFailure()
+    {
+        Fixture f;
+        f.tree.fakeTool("/usr/bin/dscacheutil", {}, 1, "cache busy\n");
+        f.tree.fakeTool("/usr/bin/killall");
+        QCOMPARE(f.run(PrivilegedOp::flushDNS()), Reason("cache busy"));
+        QVERIFY(f.tree.calls("/usr/bin/killall").isEmpty());
+
+        Fixture g;
+        g.tree.fakeTool("/usr/bin/dscacheutil");
+        g.tree.fakeTool("/usr/bin/killall", {}, 1);
+        QCOMPARE(g.run(PrivilegedOp::flushDNS()), Reason("killall fehlgeschlagen (1)"));
+
+        Fixture h;
+        h.tree.fakeTool("/usr/bin/killall");
+        QCOMPARE(h.run(PrivilegedOp::flushDNS()), Reason("Die Datei „dscacheutil“ existiert nicht."));
+        QVERIFY(h.tree.calls("/usr/bin/killall").isEmpty());
+    }
+
+    void toolKilledBySignal()
+    {
+        Fixture f;
+        f.tree.fakeToolScript("/usr/sbin/purge", "kill -TERM $$\n");
+        QCOMPARE(f.run(PrivilegedOp::purgeMemory()), Reason("purge fehlgeschlagen (15)"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOperations)
+#include "tst_operations.moc"

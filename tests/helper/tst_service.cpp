@@ -1,0 +1,649 @@
+#include "Clock.h"
+#include "HelperConnection.h"
+#include "HelperService.h"
+#include "MacTree.h"
+#include "PrivilegedWire.h"
+#include "SocketIO.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QThread>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using Op = PrivilegedOp;
+
+namespace {
+
+const QString kSkipped = QStringLiteral("Nicht ausgeführt (vorheriger Schritt fehlgeschlagen)");
+const QString kUnreadable = QStringLiteral("Auftrag nicht lesbar");
+constexpr quint32 kNobody = 65534;
+
+using Results = QList<std::optional<QString>>;
+
+// An in-process service with everything injected: operations whose path
+// contains "fail" fail with "kaputt: <path>", every call and log line recorded.
+struct Harness
+{
+    ManualClock clock;
+    std::mutex mutex;
+    QStringList logLines;
+    QList<Op> performed;
+    std::function<void()> duringPerform;
+    HelperService service;
+
+    explicit Harness(HelperService::Config config = {}) : service(withDefaults(std::move(config))) {}
+
+    HelperService::Config withDefaults(HelperService::Config config)
+    {
+        config.clock = &clock;
+        if (!config.perform)
+            config.perform = [this](const Op &op, const HelperPolicy &) -> std::optional<QString> {
+                {
+                    std::lock_guard lock(mutex);
+                    performed.append(op);
+                }
+                if (duringPerform)
+                    duringPerform();
+                if (op.path().contains(QLatin1String("fail")))
+                    return QStringLiteral("kaputt: ") + op.path();
+                return std::nullopt;
+            };
+        config.log = [this](const QString &line) {
+            std::lock_guard lock(mutex);
+            logLines.append(line);
+        };
+        return config;
+    }
+
+    static HelperPolicy policy() { return HelperPolicy(501, 20, QStringLiteral("/Users/anna")); }
+
+    Results run(const QByteArray &json)
+    {
+        const auto reply = PrivilegedResponse::fromJson(service.handleRun(json, policy()));
+        return reply ? reply->results : Results{QStringLiteral("<unreadable reply>")};
+    }
+};
+
+QByteArray request(const QStringList &paths, bool stopOnError)
+{
+    PrivilegedRequest r;
+    r.stopOnError = stopOnError;
+    for (const QString &p : paths)
+        r.ops.append(Op::remove(p));
+    return r.toJson();
+}
+
+QString binaryDir() { return qEnvironmentVariable("QUORVEL_BINARY_DIR"); }
+
+// The real QuorvelHelper on a socket of its own, over a Mac tree with fake tools.
+class HelperProcess
+{
+public:
+    HelperProcess(const QString &sysroot, const QString &client)
+    {
+        m_dir.setAutoRemove(true);
+        ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
+        m_socket = m_dir.filePath(QStringLiteral("helper.sock"));
+        m_process.setProgram(binaryDir() + QStringLiteral("/helper/QuorvelHelper"));
+        m_process.setArguments({"--socket", m_socket, "--sysroot", sysroot, "--client", client, "--log-stderr"});
+        m_process.start();
+    }
+    ~HelperProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    bool waitReady()
+    {
+        if (!m_process.waitForStarted(5000))
+            return false;
+        for (int i = 0; i < 250; ++i) {
+            if (QFileInfo::exists(m_socket))
+                return true;
+            if (m_process.state() == QProcess::NotRunning)
+                return false;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+    QString socket() const { return m_socket; }
+    // Stops the helper and returns its log lines.
+    QStringList stopAndLog()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+        const QString err = QString::fromUtf8(m_process.readAllStandardError());
+        return err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_socket;
+    QProcess m_process;
+};
+
+struct ClientResult
+{
+    QString outcome;
+    QByteArray data;
+};
+
+// Runs a client process: `exe` in client mode, as nobody or as root.
+ClientResult runClient(const QString &exe, bool asNobody, const QString &socket, const QString &method,
+                       const QByteArray &input = {})
+{
+    QProcess p;
+    QStringList args = {"--wire-client", socket, method};
+    if (asNobody) {
+        args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", exe} + args;
+        p.start(QStringLiteral("setpriv"), args);
+    } else {
+        p.start(exe, args);
+    }
+    p.waitForStarted(5000);
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(30000);
+    const QByteArray out = p.readAllStandardOutput();
+    const qsizetype nl = out.indexOf('\n');
+    if (nl < 0)
+        return {QString::fromUtf8(out + p.readAllStandardError()), {}};
+    return {QString::fromUtf8(out.left(nl)), out.mid(nl + 1)};
+}
+
+Results resultsOf(const ClientResult &r)
+{
+    const auto reply = PrivilegedResponse::fromJson(r.data);
+    return reply ? reply->results : Results{QStringLiteral("<unreadable reply: %1>").arg(r.outcome)};
+}
+
+// Client mode of this executable: one call over the helper socket, the outcome
+// on the first line of standard output and the reply bytes after it.
+int wireClient(const char *socket, const char *method)
+{
+    HelperConnection::Options options;
+    options.socketPath = QString::fromLocal8Bit(socket);
+    options.timeoutSeconds = 20;
+    HelperConnection::Reply reply;
+    if (std::strcmp(method, "version") == 0) {
+        reply = HelperConnection::version(options);
+    } else {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            return 2;
+        reply = HelperConnection::run(in.readAll(), options);
+    }
+    const char *names[] = {"replied", "notReached", "noReply"};
+    std::fprintf(stdout, "%s\n", names[int(reply.outcome)]);
+    std::fwrite(reply.data.constData(), 1, size_t(reply.data.size()), stdout);
+    return 0;
+}
+
+} // namespace
+
+class TestService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // --- requests, in process ---------------------------------------------
+
+    void stopOnError_data()
+    {
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<bool>("stopOnError");
+        QTest::addColumn<Results>("expected");
+        QTest::addColumn<int>("performed");
+
+        QTest::newRow("empty") << QStringList{} << true << Results{} << 0;
+        QTest::newRow("first of three fails, go on")
+            << QStringList{"/fail", "/b", "/c"} << false << Results{"kaputt: /fail", std::nullopt, std::nullopt} << 3;
+        QTest::newRow("second of four fails, stop")
+            << QStringList{"/a", "/fail", "/c", "/d"} << true
+            << Results{std::nullopt, "kaputt: /fail", kSkipped, kSkipped} << 2;
+        QTest::newRow("last fails, stop") << QStringList{"/a", "/fail"} << true
+                                          << Results{std::nullopt, "kaputt: /fail"} << 2;
+        QTest::newRow("none fails, stop") << QStringList{"/a", "/b"} << true << Results{std::nullopt, std::nullopt} << 2;
+        QTest::newRow("two fail, go on") << QStringList{"/fail1", "/fail2"} << false
+                                         << Results{"kaputt: /fail1", "kaputt: /fail2"} << 2;
+    }
+
+    void stopOnError()
+    {
+        QFETCH(QStringList, paths);
+        QFETCH(bool, stopOnError);
+        QFETCH(Results, expected);
+        QFETCH(int, performed);
+
+        Harness h;
+        QCOMPARE(h.run(request(paths, stopOnError)), expected);
+        QCOMPARE(h.performed.size(), performed);
+        // One log line per performed operation, none for skipped ones.
+        QCOMPARE(h.logLines.size(), performed);
+        QCOMPARE(h.service.activeCount(), 0);
+    }
+
+    void unreadableRequests_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("not JSON") << QByteArray("\x01\x02 kein JSON");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("no stopOnError, three ops")
+            << QByteArray(R"({"ops":[{"purgeMemory":{}},{"flushDNS":{}},{"remove":{"path":"/a"}}]})");
+        QTest::newRow("one bad op") << QByteArray(R"({"ops":[{"remove":{"path":"/a"}},{"remove":{}}],"stopOnError":false})");
+    }
+
+    void unreadableRequests()
+    {
+        QFETCH(QByteArray, json);
+        Harness h;
+        QCOMPARE(h.run(json), Results{kUnreadable});
+        QVERIFY(h.performed.isEmpty());
+        QVERIFY(h.logLines.isEmpty());
+    }
+
+    void logLines()
+    {
+        Harness h;
+        PrivilegedRequest r{{Op::makeDirectory("/Volumes/E/.Trashes/501", 501u, qint64(448)), Op::remove("/x/fail"),
+                             Op::purgeMemory()},
+                            false};
+        h.run(r.toJson());
+        QCOMPARE(h.logLines,
+                 QStringList({
+                     "QuorvelHelper uid=501 makeDirectory(path: \"/Volumes/E/.Trashes/501\", owner: Optional(501), "
+                     "permissions: Optional(448)) → OK",
+                     "QuorvelHelper uid=501 remove(path: \"/x/fail\") → kaputt: /x/fail",
+                     "QuorvelHelper uid=501 purgeMemory → OK",
+                 }));
+        // Placeholders in a path are not expanded.
+        h.logLines.clear();
+        h.run(request({"/%1 %2/fail"}, false));
+        QCOMPARE(h.logLines, QStringList{"QuorvelHelper uid=501 remove(path: \"/%1 %2/fail\") → kaputt: /%1 %2/fail"});
+    }
+
+    void keepsTheClientRequirement()
+    {
+        Harness h;
+        QCOMPARE(h.service.clientRequirement(),
+                 QStringLiteral("anchor apple generic and identifier \"com.pelkam.Quorvel\" and "
+                                "certificate leaf[subject.OU] = \"QVTEAM0001\""));
+        QCOMPARE(HelperService::version(), QStringLiteral("2"));
+    }
+
+    // --- idle exit, in process on a manual clock --------------------------
+
+    void idleExit_data()
+    {
+        QTest::addColumn<QList<int>>("activity"); // seconds after start with a request
+        QTest::addColumn<int>("exitAt");          // second of the check that exits
+
+        QTest::newRow("never used") << QList<int>{} << 90;     // 60 s is not more than 60 s
+        QTest::newRow("early request") << QList<int>{10} << 90;
+        QTest::newRow("exactly 60 s before a check") << QList<int>{30} << 120;
+        QTest::newRow("request at 50") << QList<int>{50} << 120;
+        QTest::newRow("later request") << QList<int>{80} << 150;
+        QTest::newRow("postponed again") << QList<int>{80, 140} << 210;
+        QTest::newRow("busy throughout") << QList<int>{40, 80, 120, 160} << 240;
+    }
+
+    void idleExit()
+    {
+        QFETCH(QList<int>, activity);
+        QFETCH(int, exitAt);
+
+        Harness h;
+        QSignalSpy spy(&h.service, &HelperService::idleExit);
+        h.service.start();
+        QCOMPARE(h.service.msUntilNextCheck(), 60000);
+        int exitedAt = -1;
+        for (int t = 0; t <= 600 && exitedAt < 0; ++t) {
+            if (activity.contains(t))
+                h.run(request({}, false));
+            if (h.service.tick())
+                exitedAt = t;
+            h.clock.advanceSeconds(1);
+        }
+        QCOMPARE(exitedAt, exitAt);
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(h.service.tick()); // stays decided, signals once
+        QCOMPARE(spy.count(), 1);
+    }
+
+    void lateTickJudgesEachCheckAtItsTime()
+    {
+        Harness h;
+        h.service.start();
+        h.clock.advanceSeconds(35);
+        h.run(request({}, false));
+        // Checks at 60 and 90 found 25 s and 55 s; the one at 120 finds 85 s.
+        h.clock.advanceSeconds(60); // now 95
+        QVERIFY(!h.service.tick());
+        QCOMPARE(h.service.msUntilNextCheck(), 25000);
+        h.clock.advanceSeconds(30); // now 125, tick late
+        QVERIFY(h.service.tick());
+    }
+
+    void neverExitsWithARequestInFlight()
+    {
+        Harness h;
+        QSemaphore entered;
+        QSemaphore release;
+        h.duringPerform = [&] {
+            entered.release();
+            release.acquire();
+        };
+        h.service.start();
+        h.clock.advanceSeconds(10);
+        Results results;
+        std::thread worker([&] { results = h.run(request({"/slow"}, true)); });
+        QVERIFY(entered.tryAcquire(1, 5000));
+
+        // The tool runs for ten minutes; every check in between finds it busy.
+        for (int t = 10; t < 610; ++t) {
+            h.clock.advanceSeconds(1);
+            QVERIFY2(!h.service.tick(), qPrintable(QString::number(t)));
+        }
+        release.release();
+        worker.join();
+        QCOMPARE(results, Results{std::nullopt});
+        // Its end counts as activity: 60 s later is not enough, 90 s is.
+        h.clock.advanceSeconds(60);
+        QVERIFY(!h.service.tick());
+        h.clock.advanceSeconds(30);
+        QVERIFY(h.service.tick());
+    }
+
+    // --- the socket, in process -------------------------------------------
+
+    void admittedConnectionKeepsItAliveUntilClosed()
+    {
+        QTemporaryDir dir;
+        HelperService::Config config;
+        config.socketPath = dir.filePath("h.sock");
+        config.peerCheck = [](const PeerCredentials &) { return std::nullopt; };
+        config.policyFor = [](quint32) { return Harness::policy(); };
+        config.requestTimeoutSeconds = 0.5;
+        Harness h(config);
+        QString error;
+        QVERIFY2(h.service.listen(&error), qPrintable(error));
+
+        // A client that connects and then says nothing.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray p = QFile::encodeName(config.socketPath);
+        std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+        QCOMPARE(::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)), 0);
+        QTRY_COMPARE(h.service.activeCount(), 1);
+
+        h.clock.advanceSeconds(300);
+        QVERIFY(!h.service.tick());
+        // The stalled client is dropped after the request time-out.
+        QTRY_COMPARE_WITH_TIMEOUT(h.service.activeCount(), 0, 5000);
+        ::close(fd);
+        h.clock.advanceSeconds(30);
+        QVERIFY(h.service.tick());
+        QVERIFY(!QFileInfo::exists(config.socketPath)); // the socket goes with the helper
+    }
+
+    void refusedPeerIsNotActivity()
+    {
+        QTemporaryDir dir;
+        HelperService::Config config;
+        config.socketPath = dir.filePath("h.sock");
+        config.peerCheck = [](const PeerCredentials &) { return std::optional<QString>("not the app"); };
+        config.policyFor = [](quint32) { return Harness::policy(); };
+        Harness h(config);
+        QVERIFY(h.service.listen());
+        h.service.start();
+
+        h.clock.advanceSeconds(80);
+        HelperConnection::Options o;
+        o.socketPath = config.socketPath;
+        o.timeoutSeconds = 5;
+        o.trust = [](const HelperConnection::PeerIdentity &) { return true; };
+        HelperConnection::Reply reply;
+        std::atomic<bool> done{false};
+        std::thread client([&] {
+            reply = HelperConnection::run(request({"/a"}, false), o);
+            done = true;
+        });
+        QTRY_VERIFY(done.load());
+        client.join();
+        QCOMPARE(reply.outcome, HelperConnection::Outcome::notReached);
+        QVERIFY(h.performed.isEmpty());
+        h.clock.advanceSeconds(10);
+        QVERIFY(h.service.tick()); // the check at 90 s still finds it idle
+    }
+
+    void runOverTheSocket()
+    {
+        QTemporaryDir dir;
+        HelperService::Config config;
+        config.socketPath = dir.filePath("h.sock");
+        config.peerCheck = [](const PeerCredentials &) { return std::nullopt; };
+        config.policyFor = [](quint32) { return Harness::policy(); };
+        Harness h(config);
+        QVERIFY(h.service.listen());
+
+        HelperConnection::Options o;
+        o.socketPath = config.socketPath;
+        o.timeoutSeconds = 10;
+        o.trust = [](const HelperConnection::PeerIdentity &peer) { return peer.uid == quint32(::getuid()); };
+        HelperConnection::Reply reply;
+        std::atomic<bool> done{false};
+        std::thread client([&] {
+            reply = HelperConnection::run(request({"/a", "/fail", "/c"}, true), o);
+            done = true;
+        });
+        QTRY_VERIFY(done.load());
+        client.join();
+        QCOMPARE(reply.outcome, HelperConnection::Outcome::replied);
+        const auto response = PrivilegedResponse::fromJson(reply.data);
+        QVERIFY(response);
+        QCOMPARE(response->results, (Results{std::nullopt, "kaputt: /fail", kSkipped}));
+        QTRY_COMPARE(h.service.activeCount(), 0);
+    }
+
+    void refusesToReplaceAFile()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath("h.sock"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        HelperService::Config config;
+        config.socketPath = f.fileName();
+        Harness h(config);
+        QString error;
+        QVERIFY(!h.service.listen(&error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(QFileInfo(f.fileName()).isFile());
+    }
+
+    // --- the real helper, end to end --------------------------------------
+
+    void endToEnd_data()
+    {
+        QTest::addColumn<bool>("stopOnError");
+        QTest::addColumn<QStringList>("ops"); // trash | system | reindex | flush
+        QTest::addColumn<QStringList>("results");
+        QTest::addColumn<int>("toolCalls");
+        QTest::addColumn<int>("logLines");
+
+        const QString ok = QStringLiteral("<done>");
+        QTest::newRow("stop after a refused path")
+            << true << QStringList{"trash", "system", "reindex"} << QStringList{ok, "Systembereich", kSkipped} << 0 << 2;
+        QTest::newRow("go on after a refused path")
+            << false << QStringList{"system", "trash", "reindex"} << QStringList{"Systembereich", ok, ok} << 1 << 3;
+        QTest::newRow("failing tool stops the rest")
+            << true << QStringList{"flush", "reindex"} << QStringList{"dns kaputt", kSkipped} << 0 << 1;
+        QTest::newRow("empty request") << true << QStringList{} << QStringList{} << 0 << 0;
+    }
+
+    void endToEnd()
+    {
+        QFETCH(bool, stopOnError);
+        QFETCH(QStringList, ops);
+        QFETCH(QStringList, results);
+        QFETCH(int, toolCalls);
+        QFETCH(int, logLines);
+        Client client;
+        if (!client.prepare())
+            QSKIP("needs root and setpriv");
+
+        MacTree tree(QStringLiteral("nobody"));
+        const QString trashed = tree.writeFile("/Users/nobody/.Trash/alt.txt", "x");
+        const QString system = tree.writeFile("/System/Library/keep.txt", "x");
+        tree.fakeTool("/usr/bin/mdutil");
+        tree.fakeTool("/usr/bin/dscacheutil", {}, 1, "dns kaputt\n");
+        tree.fakeTool("/usr/bin/killall");
+
+        PrivilegedRequest request;
+        request.stopOnError = stopOnError;
+        QStringList expectedLog;
+        for (const QString &name : ops) {
+            if (name == "trash")
+                request.ops.append(Op::remove(trashed));
+            else if (name == "system")
+                request.ops.append(Op::remove(system));
+            else if (name == "reindex")
+                request.ops.append(Op::reindexSpotlight());
+            else
+                request.ops.append(Op::flushDNS());
+        }
+
+        HelperProcess helper(tree.root(), client.exe);
+        QVERIFY(helper.waitReady());
+        const ClientResult r = runClient(client.exe, true, helper.socket(), "run", request.toJson());
+        QCOMPARE(r.outcome, QStringLiteral("replied"));
+        Results expected;
+        for (const QString &t : results)
+            expected.append(t == "<done>" ? std::nullopt : std::optional(t));
+        QCOMPARE(resultsOf(r), expected);
+
+        QCOMPARE(tree.calls("/usr/bin/mdutil").size(), toolCalls);
+        QVERIFY(tree.calls("/usr/bin/killall").isEmpty());
+        QVERIFY(QFileInfo::exists(system));
+        QCOMPARE(QFileInfo::exists(trashed), !ops.contains("trash"));
+
+        const QStringList log = helper.stopAndLog();
+        QCOMPARE(log.size(), logLines);
+        for (const QString &line : log)
+            QVERIFY2(line.startsWith(QStringLiteral("QuorvelHelper uid=65534 ")), qPrintable(line));
+        if (ops.contains("system"))
+            QVERIFY(log.contains(QStringLiteral("QuorvelHelper uid=65534 remove(path: \"%1\") → Systembereich").arg(system)));
+    }
+
+    void endToEndUnreadableAndVersion()
+    {
+        Client client;
+        if (!client.prepare())
+            QSKIP("needs root and setpriv");
+        MacTree tree(QStringLiteral("nobody"));
+        tree.fakeTool("/usr/bin/mdutil");
+        HelperProcess helper(tree.root(), client.exe);
+        QVERIFY(helper.waitReady());
+
+        ClientResult r = runClient(client.exe, true, helper.socket(), "run",
+                                   R"({"ops":[{"reindexSpotlight":{}},{"reindexSpotlight":{}}]})");
+        QCOMPARE(r.outcome, QStringLiteral("replied"));
+        QCOMPARE(resultsOf(r), Results{kUnreadable});
+
+        r = runClient(client.exe, true, helper.socket(), "version");
+        QCOMPARE(r.outcome, QStringLiteral("replied"));
+        QCOMPARE(r.data, QByteArray("2"));
+
+        QVERIFY(tree.calls("/usr/bin/mdutil").isEmpty());
+        QVERIFY(helper.stopAndLog().isEmpty());
+    }
+
+    void endToEndRefusals()
+    {
+        Client client;
+        if (!client.prepare())
+            QSKIP("needs root and setpriv");
+        MacTree tree(QStringLiteral("nobody"));
+        tree.fakeTool("/usr/bin/mdutil");
+        HelperProcess helper(tree.root(), client.exe);
+        QVERIFY(helper.waitReady());
+        const QByteArray reindex = PrivilegedRequest{{Op::reindexSpotlight()}, false}.toJson();
+
+        // Another program of the same user.
+        ClientResult r = runClient(QCoreApplication::applicationFilePath(), true, helper.socket(), "run", reindex);
+        QCOMPARE(r.outcome, QStringLiteral("notReached"));
+        // The right program, but running as root.
+        r = runClient(client.exe, false, helper.socket(), "run", reindex);
+        QCOMPARE(r.outcome, QStringLiteral("notReached"));
+        QVERIFY(tree.calls("/usr/bin/mdutil").isEmpty());
+
+        // The app as nobody still gets through afterwards.
+        r = runClient(client.exe, true, helper.socket(), "run", reindex);
+        QCOMPARE(r.outcome, QStringLiteral("replied"));
+        QCOMPARE(resultsOf(r), Results{std::nullopt});
+        QCOMPARE(tree.calls("/usr/bin/mdutil").size(), 1);
+        QCOMPARE(helper.stopAndLog(), QStringList{"QuorvelHelper uid=65534 reindexSpotlight → OK"});
+    }
+
+    void endToEndClientMustBeRootOwned()
+    {
+        Client client;
+        if (!client.prepare())
+            QSKIP("needs root and setpriv");
+        // Writable by its group: nobody may trust it.
+        ::chmod(QFile::encodeName(client.exe).constData(), 0775);
+        MacTree tree(QStringLiteral("nobody"));
+        HelperProcess helper(tree.root(), client.exe);
+        QVERIFY(helper.waitReady());
+        const ClientResult r = runClient(client.exe, true, helper.socket(), "version");
+        QCOMPARE(r.outcome, QStringLiteral("notReached"));
+    }
+
+private:
+    // This test program, copied to a root-owned 0755 file: the "installed app".
+    struct Client
+    {
+        QTemporaryDir dir;
+        QString exe;
+        bool prepare()
+        {
+            if (::geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
+                return false;
+            ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+            exe = dir.filePath(QStringLiteral("Quorvel"));
+            if (!QFile::copy(QCoreApplication::applicationFilePath(), exe))
+                return false;
+            return ::chmod(QFile::encodeName(exe).constData(), 0755) == 0;
+        }
+    };
+};
+
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && std::strcmp(argv[1], "--wire-client") == 0)
+        return wireClient(argv[2], argv[3]);
+    QCoreApplication app(argc, argv);
+    TestService test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_service.moc"
