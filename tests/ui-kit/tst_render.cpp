@@ -1,0 +1,117 @@
+// Renders every component of the kit offscreen in each appearance into PNG
+// files in the build folder (render/kit-<appearance>.png), for checking by eye.
+// Asserts only that the pictures are real: right size, not blank, and that
+// light and dark differ.
+#include "Kit.h"
+#include "KeyboardUse.h"
+#include "MacTree.h"
+#include "MenuBarIcon.h"
+#include "Theme.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
+
+class TestRender : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_tree.activate();
+        QuorvelLook::apply();
+        KeyboardUse::shared().start();
+        m_out = QDir(qEnvironmentVariable("QUORVEL_BINARY_DIR", QDir::currentPath())).filePath(QStringLiteral("render"));
+        QDir().mkpath(m_out);
+    }
+    void cleanupTestCase() { Theme::shared().pinAppearance(std::nullopt); }
+
+    void gallery_data()
+    {
+        QTest::addColumn<Theme::Appearance>("appearance");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("light") << Theme::Appearance::light << QStringLiteral("light");
+        QTest::newRow("dark") << Theme::Appearance::dark << QStringLiteral("dark");
+        QTest::newRow("highContrastDark") << Theme::Appearance::highContrastDark << QStringLiteral("hc-dark");
+    }
+
+    void gallery()
+    {
+        QFETCH(Theme::Appearance, appearance);
+        QFETCH(QString, name);
+        Theme::shared().pinAppearance(appearance);
+
+        QQmlEngine engine;
+        QQmlComponent component(&engine, QUrl::fromLocalFile(
+            QDir(qEnvironmentVariable("QUORVEL_SOURCE_DIR")).filePath(QStringLiteral("tests/ui-kit/render/Gallery.qml"))));
+        QScopedPointer<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *item = qobject_cast<QQuickItem *>(root.data());
+        QVERIFY(item);
+
+        QQuickWindow window;
+        window.resize(int(item->width()), int(item->height()));
+        item->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        // Keyboard use with focus on one button shows its ring.
+        if (auto *focused = item->findChild<QQuickItem *>(QStringLiteral("focusedButton"))) {
+            focused->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(&window, Qt::Key_A);
+        }
+        QTest::qWait(450); // let the accordion and switch animations settle
+
+        const QImage image = window.grabWindow();
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.size(), window.size() * window.devicePixelRatio());
+        const QString file = QDir(m_out).filePath(QStringLiteral("kit-%1.png").arg(name));
+        QVERIFY(image.save(file));
+
+        // Not one flat colour.
+        const QRgb corner = image.pixel(2, 2);
+        int differing = 0;
+        for (int y = 0; y < image.height(); y += 7)
+            for (int x = 0; x < image.width(); x += 7)
+                differing += image.pixel(x, y) != corner;
+        QVERIFY(differing > 1000);
+        QCOMPARE(QColor(corner), Theme::resolve(Theme::Name::paper, appearance));
+
+        // Hover states, one control at a time, cut out with some room around.
+        for (const char *objectName : {"hoverProminent", "hoverSecondary", "hoverAccordion", "hoverMail", "hoverPower"}) {
+            auto *target = item->findChild<QQuickItem *>(QString::fromLatin1(objectName));
+            QVERIFY2(target, objectName);
+            const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+            QTest::mouseMove(&window, centre.toPoint());
+            QTest::qWait(350);
+            const QRectF area = target->mapRectToScene(QRectF(0, 0, target->width(), target->height())).adjusted(-16, -16, 16, 16);
+            const qreal dpr = window.devicePixelRatio();
+            const QImage hovered = window.grabWindow().copy(QRectF(area.topLeft() * dpr, area.size() * dpr).toRect());
+            QVERIFY(hovered.save(QDir(m_out).filePath(QStringLiteral("hover-%1-%2.png").arg(name, QLatin1String(objectName)))));
+        }
+    }
+
+    void menuBarIcon()
+    {
+        for (bool searching : {false, true}) {
+            const QImage img = MenuBarIcon::image(searching, 4);
+            QVERIFY(img.save(QDir(m_out).filePath(
+                QStringLiteral("menubar-%1.png").arg(searching ? QStringLiteral("searching") : QStringLiteral("idle")))));
+            QCOMPARE(img.height(), 64);
+        }
+    }
+
+private:
+    MacTree m_tree;
+    QString m_out;
+};
+
+QTEST_MAIN(TestRender)
+#include "tst_render.moc"

@@ -1,0 +1,159 @@
+#include "Format.h"
+
+#include "AppInfo.h"
+#include "Clock.h"
+#include "Paths.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QVariant>
+
+namespace Format {
+
+namespace {
+
+QString withoutPrivate(const QString &p)
+{
+    // Only the "/private" folder itself, not "/privateer/…".
+    if (p.startsWith(QLatin1String("/private/")))
+        return p.mid(8);
+    return p;
+}
+
+enum class Unit { year, month, week, day, hour, minute, second };
+
+struct Words
+{
+    const char *singular;
+    const char *plural;
+};
+
+// German: the dative after "vor" and "in" ("vor 2 Tagen", "in 2 Tagen").
+Words germanWords(Unit u)
+{
+    switch (u) {
+    case Unit::year: return {"Jahr", "Jahren"};
+    case Unit::month: return {"Monat", "Monaten"};
+    case Unit::week: return {"Woche", "Wochen"};
+    case Unit::day: return {"Tag", "Tagen"};
+    case Unit::hour: return {"Stunde", "Stunden"};
+    case Unit::minute: return {"Minute", "Minuten"};
+    case Unit::second: return {"Sekunde", "Sekunden"};
+    }
+    return {"", ""};
+}
+
+Words englishWords(Unit u)
+{
+    switch (u) {
+    case Unit::year: return {"year", "years"};
+    case Unit::month: return {"month", "months"};
+    case Unit::week: return {"week", "weeks"};
+    case Unit::day: return {"day", "days"};
+    case Unit::hour: return {"hour", "hours"};
+    case Unit::minute: return {"minute", "minutes"};
+    case Unit::second: return {"second", "seconds"};
+    }
+    return {"", ""};
+}
+
+// The largest calendar unit between the two moments, counted in whole units
+// (calendar years and months in local time, then weeks, days, hours …).
+std::pair<Unit, qint64> largestUnit(const QDateTime &from, const QDateTime &to)
+{
+    const QDateTime a = from.toLocalTime();
+    const QDateTime b = to.toLocalTime();
+    int years = b.date().year() - a.date().year();
+    if (years > 0 && a.addYears(years) > b)
+        --years;
+    const QDateTime a1 = a.addYears(years);
+    int months = 0;
+    while (months < 12 && a1.addMonths(months + 1) <= b)
+        ++months;
+    if (years > 0)
+        return {Unit::year, years};
+    if (months > 0)
+        return {Unit::month, months};
+    const qint64 secs = a1.secsTo(b);
+    qint64 days = 0;
+    while (a1.addDays(days + 1) <= b)
+        ++days;
+    if (days >= 7)
+        return {Unit::week, days / 7};
+    if (days > 0)
+        return {Unit::day, days};
+    if (secs >= 3600)
+        return {Unit::hour, secs / 3600};
+    if (secs >= 60)
+        return {Unit::minute, secs / 60};
+    return {Unit::second, secs};
+}
+
+} // namespace
+
+QString path(const QString &p, const QString &homePath)
+{
+    const QString comparable = withoutPrivate(p);
+    QString home = withoutPrivate(homePath);
+    static const QRegularExpression trailing(QStringLiteral("/+$"));
+    home.remove(trailing);
+    if (!home.isEmpty() && comparable.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + comparable.mid(home.size());
+    return p;
+}
+
+QString path(const QString &p)
+{
+    return path(p, Paths::home());
+}
+
+QString path(const QUrl &url)
+{
+    return path(url.isLocalFile() ? url.toLocalFile() : url.path());
+}
+
+QString relativeDate(const std::optional<QDateTime> &date, const QDateTime &now, const QLocale &locale)
+{
+    if (!date || !date->isValid())
+        return QCoreApplication::translate("Format", "unbekannt");
+    const qint64 delta = now.secsTo(*date);
+    if (delta > -60 && delta < 60)
+        return QCoreApplication::translate("Format", "gerade eben");
+
+    const bool past = delta < 0;
+    const auto [unit, count] = past ? largestUnit(*date, now) : largestUnit(now, *date);
+    const QString number = locale.toString(count);
+    if (locale.language() == QLocale::German) {
+        const Words w = germanWords(unit);
+        const QString phrase = number + QLatin1Char(' ') + QLatin1String(count == 1 ? w.singular : w.plural);
+        return past ? QStringLiteral("vor ") + phrase : QStringLiteral("in ") + phrase;
+    }
+    const Words w = englishWords(unit);
+    const QString phrase = number + QLatin1Char(' ') + QLatin1String(count == 1 ? w.singular : w.plural);
+    return past ? phrase + QStringLiteral(" ago") : QStringLiteral("in ") + phrase;
+}
+
+QString relativeDate(const std::optional<QDateTime> &date)
+{
+    return relativeDate(date, Clock::system().now(), AppInfo::languageLocale());
+}
+
+QString upper(const QString &text, const QLocale &locale)
+{
+    return locale.toUpper(text);
+}
+
+QString upper(const QString &text)
+{
+    return upper(text, AppInfo::languageLocale());
+}
+
+} // namespace Format
+
+QString FormatQml::relativeDate(const QVariant &date) const
+{
+    if (!date.isValid() || date.isNull())
+        return Format::relativeDate(std::nullopt);
+    const QDateTime dt = date.toDateTime();
+    return Format::relativeDate(dt.isValid() ? std::optional<QDateTime>(dt) : std::nullopt);
+}

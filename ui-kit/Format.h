@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+// The short display forms that every screen uses for paths and points in time.
+namespace Format {
+
+// A path for display: inside the home folder it begins with "~"; anything
+// else is returned exactly as given. A leading "/private/" is ignored when
+// comparing with the home folder (macOS links /var and /tmp there).
+QString path(const QString &path, const QString &home);
+QString path(const QString &path); // against Paths::home()
+QString path(const QUrl &url);
+
+// "unbekannt" for no date, "gerade eben" within 60 s of `now` either way,
+// else the date relative to `now` in whole, fully spelled-out units of the
+// locale's language ("vor 3 Tagen", "in 2 Stunden", "3 days ago").
+QString relativeDate(const std::optional<QDateTime> &date, const QDateTime &now, const QLocale &locale);
+// Relative to the current time, in the interface language's locale.
+QString relativeDate(const std::optional<QDateTime> &date);
+
+// Upper case by the rules of the interface language ("ß" becomes "SS").
+QString upper(const QString &text, const QLocale &locale);
+QString upper(const QString &text);
+
+} // namespace Format
+
+// QML face: Format.path(text), Format.relativeDate(date) (undefined or an
+// invalid date gives "unbekannt").
+class FormatQml : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Format)
+    QML_SINGLETON
+
+public:
+    explicit FormatQml(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
+    Q_INVOKABLE QString path(const QString &path) const { return Format::path(path); }
+    Q_INVOKABLE QString relativeDate(const QVariant &date) const;
+    Q_INVOKABLE QString upper(const QString &text) const { return Format::upper(text); }
+};

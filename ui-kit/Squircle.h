@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QColor>
+#include <QPainterPath>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+// The app's one rounded shape: a rectangle with continuous (smooth,
+// superellipse-like) corners of `radius`, laid into the item's rectangle
+// shrunk by `inset` on every side. It fills, draws a border inside its edge
+// and can cast a soft glow; the glow needs room, so a glowing squircle is
+// made larger than the shape and given a matching inset.
+class Squircle : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY shapeChanged FINAL)
+    Q_PROPERTY(qreal inset READ inset WRITE setInset NOTIFY shapeChanged FINAL)
+    // Radius of half the shorter side: a capsule with continuous ends.
+    Q_PROPERTY(bool capsule READ capsule WRITE setCapsule NOTIFY shapeChanged FINAL)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY shapeChanged FINAL)
+    Q_PROPERTY(QColor borderColor READ borderColor WRITE setBorderColor NOTIFY shapeChanged FINAL)
+    Q_PROPERTY(qreal borderWidth READ borderWidth WRITE setBorderWidth NOTIFY shapeChanged FINAL)
+    Q_PROPERTY(QColor glowColor READ glowColor WRITE setGlowColor NOTIFY shapeChanged FINAL)
+    Q_PROPERTY(qreal glowRadius READ glowRadius WRITE setGlowRadius NOTIFY shapeChanged FINAL)
+
+public:
+    explicit Squircle(QQuickItem *parent = nullptr);
+
+    // The outline of a squircle in `rect`. Radii too large for the rectangle
+    // are reduced; a radius of half the shorter side or more gives a capsule.
+    static QPainterPath path(const QRectF &rect, qreal radius);
+
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal r);
+    qreal inset() const { return m_inset; }
+    void setInset(qreal i);
+    bool capsule() const { return m_capsule; }
+    void setCapsule(bool c);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &c);
+    QColor borderColor() const { return m_borderColor; }
+    void setBorderColor(const QColor &c);
+    qreal borderWidth() const { return m_borderWidth; }
+    void setBorderWidth(qreal w);
+    QColor glowColor() const { return m_glowColor; }
+    void setGlowColor(const QColor &c);
+    qreal glowRadius() const { return m_glowRadius; }
+    void setGlowRadius(qreal r);
+
+    void paint(QPainter *painter) override;
+
+    // Hit testing follows the shape, not the rectangle.
+    bool contains(const QPointF &point) const override;
+
+signals:
+    void shapeChanged();
+
+private:
+    QRectF shapeRect() const;
+    qreal effectiveRadius() const;
+    template <typename T>
+    void assign(T &field, const T &value);
+
+    qreal m_radius = 0;
+    qreal m_inset = 0;
+    bool m_capsule = false;
+    QColor m_color = Qt::transparent;
+    QColor m_borderColor = Qt::transparent;
+    qreal m_borderWidth = 0;
+    QColor m_glowColor = Qt::transparent;
+    qreal m_glowRadius = 0;
+};

@@ -1,0 +1,47 @@
+import QtQuick
+import Quorvel.Kit
+
+// A small pill-shaped label. With fixedWidth it is exactly that wide and its
+// text may shrink to 75 % before it is cut off at the end; without it the
+// badge hugs its text. A non-empty explanation is its tooltip.
+Item {
+    id: badge
+
+    property string text
+    property color foreground: Theme.badgeText
+    property color background: Theme.badgeFill
+    property real fixedWidth: -1
+    property string explanation
+
+    implicitWidth: fixedWidth >= 0 ? fixedWidth : label.implicitWidth + 22
+    implicitHeight: label.implicitHeight + 12
+
+    Tooltip.text: explanation
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
+    Accessible.description: explanation
+
+    Squircle {
+        anchors.fill: parent
+        capsule: true
+        color: badge.background
+    }
+
+    Text {
+        id: label
+        x: 11
+        y: 6
+        width: badge.fixedWidth >= 0 ? badge.fixedWidth - 22 : implicitWidth
+        text: badge.text
+        font: Typography.font("caption2", true)
+        color: badge.foreground
+        textFormat: Text.PlainText
+        wrapMode: Text.NoWrap
+        maximumLineCount: 1
+        horizontalAlignment: Text.AlignHCenter
+        fontSizeMode: badge.fixedWidth >= 0 ? Text.HorizontalFit : Text.FixedSize
+        minimumPixelSize: 9
+        elide: badge.fixedWidth >= 0 ? Text.ElideRight : Text.ElideNone
+        Accessible.ignored: true
+    }
+}

@@ -1,0 +1,13 @@
+import QtQuick
+import Quorvel.Kit
+
+// Text in the app's rounded face at the size of a text style. Texts are shown
+// exactly as given (never read as markup).
+Text {
+    property string textStyle: "body"
+    property bool bold: false
+
+    font: Typography.font(textStyle, bold)
+    color: Theme.ink
+    textFormat: Text.PlainText
+}

@@ -1,0 +1,57 @@
+import QtQuick
+import Quorvel.Kit
+
+// A segmented switch: options is a list of {value, title}; a click on a
+// segment writes its value into `selection` and emits picked(value). All
+// segments are as wide as the widest title (bold caption) plus 24.
+Item {
+    id: control
+
+    property var options: []
+    property var selection
+
+    signal picked(var value)
+
+    readonly property real segmentWidth: {
+        if (!options || options.length === 0)
+            return 84
+        let widest = 0
+        for (let i = 0; i < options.length; ++i)
+            widest = Math.max(widest, Typography.width(String(options[i].title), "caption", true))
+        return widest + 24
+    }
+
+    implicitWidth: row.implicitWidth + 4
+    implicitHeight: 34
+
+    Accessible.role: Accessible.PageTabList
+
+    Squircle {
+        anchors.fill: parent
+        radius: 9
+        color: Theme.neutralTint
+        borderWidth: 1
+        borderColor: Theme.cardBorder
+    }
+
+    Row {
+        id: row
+        x: 2
+        y: 2
+        spacing: 2
+        Repeater {
+            model: control.options
+            SwitchSegment {
+                required property var modelData
+                text: String(modelData.title)
+                segmentWidth: control.segmentWidth
+                isSelected: control.selection === modelData.value
+                enabled: control.enabled
+                onClicked: {
+                    control.selection = modelData.value
+                    control.picked(modelData.value)
+                }
+            }
+        }
+    }
+}

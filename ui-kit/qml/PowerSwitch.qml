@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Templates as T
+import Quorvel.Kit
+
+// The large on/off switch of a category row, marked "1" and "0". It shows
+// isOn and never changes it: a click only emits clicked(), the owner flips
+// its state. The owner sets Accessible.name.
+T.AbstractButton {
+    id: power
+
+    property bool isOn: false
+
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    padding: 0
+    implicitWidth: 46
+    implicitHeight: 18
+
+    Accessible.role: Accessible.CheckBox
+    Accessible.checkable: true
+    Accessible.checked: isOn
+    Accessible.description: isOn ? qsTr("an") : qsTr("aus")
+
+    component Mark: Text {
+        font.family: "monospace"
+        font.pixelSize: 10
+        font.bold: true
+        textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        Accessible.ignored: true
+    }
+
+    // Quick successive clicks each count, as on the Mac.
+    onDoubleClicked: clicked()
+
+    contentItem: Item {}
+
+    background: Item {
+        Squircle {
+            id: track
+            anchors.fill: parent
+            capsule: true
+            color: Theme.neutralTint
+            borderWidth: 1
+            borderColor: power.hovered ? Theme.accent : Theme.cardBorder
+            Behavior on borderColor { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
+        }
+        Row {
+            anchors.fill: parent
+            Mark { width: parent.width / 2; height: parent.height; text: "1"; color: Theme.secondaryText }
+            Mark { width: parent.width / 2; height: parent.height; text: "0"; color: Theme.secondaryText }
+        }
+        Squircle {
+            id: knob
+            width: 21
+            height: 14
+            anchors.verticalCenter: parent.verticalCenter
+            x: power.isOn ? 2 : parent.width - width - 2
+            capsule: true
+            color: power.isOn ? Theme.accentSolid
+                              : Qt.rgba(Theme.secondaryText.r, Theme.secondaryText.g, Theme.secondaryText.b, 0.55)
+            Behavior on x { NumberAnimation { duration: 300; easing.type: Easing.OutBack; easing.overshoot: 0.9 } }
+            Mark {
+                anchors.fill: parent
+                text: power.isOn ? "1" : "0"
+                color: "white"
+            }
+        }
+        FocusRing {
+            target: parent
+            hasFocus: power.activeFocus
+            capsuleShape: true
+        }
+    }
+}

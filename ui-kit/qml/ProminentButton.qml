@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Templates as T
+import Quorvel.Kit
+
+// The filled button for the main action of a place. tone: "accent" or
+// "danger"; size: "regular" or "compact"; fixedWidth: the button's total
+// width (negative: as wide as the label needs).
+T.Button {
+    id: control
+
+    property string tone: "accent"
+    property string size: "regular"
+    property real fixedWidth: -1
+
+    readonly property var metrics: KitEnvironment.buttonMetrics(size)
+    readonly property bool hoverFill: hovered && enabled
+    readonly property bool danger: tone === "danger"
+
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    leftPadding: metrics.padding
+    rightPadding: metrics.padding
+    topPadding: 0
+    bottomPadding: 0
+    implicitWidth: fixedWidth >= 0 ? fixedWidth : label.implicitWidth + leftPadding + rightPadding
+    implicitHeight: Math.max(metrics.minHeight, label.implicitHeight)
+    opacity: enabled ? 1 : 0.45
+
+    Accessible.name: text
+
+    contentItem: Text {
+        id: label
+        text: control.text
+        font: Typography.sized(control.metrics.fontSize, true)
+        color: "white"
+        textFormat: Text.PlainText
+        wrapMode: Text.NoWrap
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    background: Item {
+        implicitHeight: control.metrics.minHeight
+
+        ButtonGlow {
+            control: parent
+            controlRadius: control.metrics.radius
+            tone: control.danger ? Theme.danger : Theme.accent
+            shown: control.hoverFill && !control.pressed
+        }
+        Squircle {
+            anchors.fill: parent
+            radius: control.metrics.radius
+            color: control.danger
+                   ? (control.hoverFill ? Theme.dangerSolidHover : Theme.dangerSolid)
+                   : (control.hoverFill ? Theme.accentSolidHover : Theme.accentSolid)
+        }
+        Squircle {
+            anchors.fill: parent
+            radius: control.metrics.radius
+            color: Qt.rgba(0, 0, 0, control.pressed ? 0.15 : 0)
+        }
+        Squircle {
+            anchors.fill: parent
+            inset: 2
+            radius: control.metrics.ringRadius
+            borderWidth: 1.5
+            borderColor: Qt.rgba(1, 1, 1, 0.9)
+            enabled: false
+            opacity: control.hoverFill && !control.pressed ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+        }
+        FocusRing {
+            target: parent
+            hasFocus: control.activeFocus
+            controlRadius: control.metrics.radius
+        }
+    }
+}

@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Templates as T
+import Quorvel.Kit
+
+// The light outlined button for every action that is not the main one.
+// size: "regular" or "compact"; fixedWidth: total width (negative: natural).
+T.Button {
+    id: control
+
+    property string size: "regular"
+    property real fixedWidth: -1
+
+    readonly property var metrics: KitEnvironment.buttonMetrics(size)
+    readonly property bool hoverFill: hovered && enabled
+
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    leftPadding: metrics.padding
+    rightPadding: metrics.padding
+    topPadding: 0
+    bottomPadding: 0
+    implicitWidth: fixedWidth >= 0 ? fixedWidth : label.implicitWidth + leftPadding + rightPadding
+    implicitHeight: Math.max(metrics.minHeight, label.implicitHeight)
+    opacity: enabled ? 1 : 0.45
+
+    Accessible.name: text
+
+    contentItem: Text {
+        id: label
+        text: control.text
+        font: Typography.sized(control.metrics.fontSize, true)
+        color: Theme.accent
+        textFormat: Text.PlainText
+        wrapMode: Text.NoWrap
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    background: Item {
+        implicitHeight: control.metrics.minHeight
+
+        ButtonGlow {
+            control: parent
+            controlRadius: control.metrics.radius
+            tone: Theme.accent
+            shown: control.hoverFill && !control.pressed
+        }
+        Squircle {
+            anchors.fill: parent
+            radius: control.metrics.radius
+            color: control.pressed ? Theme.accentTint : Theme.raised
+            borderWidth: 1
+            borderColor: control.hoverFill ? Theme.accent : Theme.cardBorder
+            Behavior on borderColor { ColorAnimation { duration: 250; easing.type: Easing.OutQuad } }
+        }
+        FocusRing {
+            target: parent
+            hasFocus: control.activeFocus
+            controlRadius: control.metrics.radius
+        }
+    }
+}

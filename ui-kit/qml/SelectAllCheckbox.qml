@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Templates as T
+import Quorvel.Kit
+
+// Shows whether all, none or some entries of a list are ticked and ticks or
+// unticks them all at once. `states` holds the entries' booleans; a click
+// emits setAll(value): true when the box was unticked or mixed, false when
+// it was ticked. The box always shows `states`, never a state of its own.
+// With no entries it shows unticked and cannot be clicked.
+T.AbstractButton {
+    id: all
+
+    property var states: []
+    signal setAll(bool value)
+
+    readonly property int total: states ? states.length : 0
+    readonly property int tickedCount: {
+        let n = 0
+        for (let i = 0; i < total; ++i)
+            if (states[i]) ++n
+        return n
+    }
+    readonly property int checkState: total === 0 || tickedCount === 0 ? Qt.Unchecked
+                                    : tickedCount === total ? Qt.Checked
+                                    : Qt.PartiallyChecked
+
+    enabled: total > 0
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    spacing: 7
+    padding: 0
+    implicitWidth: box.implicitWidth + (text.length > 0 ? spacing + label.implicitWidth : 0)
+    implicitHeight: Math.max(box.implicitHeight, label.implicitHeight)
+    opacity: enabled ? 1 : 0.45
+
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: text
+    Accessible.checkable: true
+    Accessible.checked: checkState === Qt.Checked
+    Accessible.checkStateMixed: checkState === Qt.PartiallyChecked
+
+    onClicked: setAll(checkState !== Qt.Checked)
+    // Quick successive clicks each count, as on the Mac.
+    onDoubleClicked: setAll(checkState !== Qt.Checked)
+
+    indicator: CheckBoxIndicator {
+        id: box
+        x: 0
+        y: (all.height - height) / 2
+        checkState: all.checkState
+        hovered: all.hovered
+        hasFocus: all.activeFocus
+    }
+
+    contentItem: Text {
+        id: label
+        leftPadding: box.width + all.spacing
+        text: all.text
+        font: Typography.font("body", false)
+        color: Theme.ink
+        textFormat: Text.PlainText
+        verticalAlignment: Text.AlignVCenter
+        visible: all.text.length > 0
+    }
+}
