@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QVariantMap>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -69,13 +71,27 @@ QList<MountedImage> mountedImages()
     return result;
 }
 
+// The start of a regular file; nothing for a FIFO or device, whose opening or
+// reading could block (an image's content is not ours to trust).
+QByteArray readRegularFile(const QString &path, qint64 maxBytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat st{};
+    QFile f;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    return f.read(maxBytes);
+}
+
 QString bundleIdentifier(const QString &bundle)
 {
-    QFile f(bundle + QStringLiteral("/Contents/Info.plist"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
     QVariant root;
-    if (!Defaults::decodePlist(f.read(4 << 20), &root))
+    if (!Defaults::decodePlist(readRegularFile(bundle + QStringLiteral("/Contents/Info.plist"), 4 << 20), &root))
         return {};
     const QVariant id = root.toMap().value(QStringLiteral("CFBundleIdentifier"));
     return id.typeId() == QMetaType::QString ? id.toString() : QString();
@@ -146,7 +162,9 @@ QList<AttachedImage> images(const QString &bundleID)
 QString normalized(const QString &text)
 {
     QString out;
-    for (char32_t c : text.toUcs4()) {
+    // Composed form first: a name written with combining marks ("U" + "¨")
+    // is the same name as its precomposed spelling ("Ü").
+    for (char32_t c : text.normalized(QString::NormalizationForm_C).toUcs4()) {
         if (isAlphanumeric(c))
             out += QString::fromUcs4(std::u32string(1, QChar::toLower(c)).data(), 1);
     }
@@ -161,7 +179,7 @@ bool nameMatches(const QString &appName, const QString &fileName)
 
     // The file name's letters and digits, lower-cased, and the positions where
     // a word starts or ends between them.
-    const QList<uint> chars = fileName.toUcs4();
+    const QList<uint> chars = fileName.normalized(QString::NormalizationForm_C).toUcs4();
     QList<uint> text;
     QSet<qsizetype> bounds{0};
     bool gap = false;

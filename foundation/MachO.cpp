@@ -4,6 +4,10 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr quint32 kMagic32 = 0xfeedface;
@@ -154,9 +158,21 @@ QList<Slice> slices(const QByteArray &bytes)
 
 QList<Slice> slices(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Regular files only: opening a FIFO or device that a downloaded archive
+    // put in the executable's place would block or never end.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return {};
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return {};
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
     const qint64 size = file.size();
     const Reader read = [&file, size](qint64 offset, qint64 length, QByteArray *out) {
         if (offset < 0 || length < 0 || offset + length > size || !file.seek(offset))

@@ -6,7 +6,7 @@ namespace {
 
 constexpr double kNoticeMargin = 16.0;
 
-QString tr(const char *text) { return QCoreApplication::translate("Preferences", text); }
+QString tr(const char *text) { return QCoreApplication::translate("Prefs", text); }
 
 template <typename E>
 E readChoice(const Defaults &d, QLatin1StringView key, E fallback)

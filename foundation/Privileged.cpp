@@ -60,10 +60,12 @@ std::shared_ptr<ServiceRegistration> registration(const Environment &env)
     if (env.registration)
         return env.registration;
     const QString bundle = env.bundlePath.isEmpty() ? bundlePath() : env.bundlePath;
+    // The service and the socket that starts it are registered together;
+    // approving means enabling the socket.
+    const QString units = bundle + QLatin1String("/Contents/Library/LaunchDaemons/") + PrivilegedHelperInfo::label;
     return std::make_shared<SystemdServiceRegistration>(
-        PrivilegedHelperInfo::label + QLatin1String(".service"),
-        bundle + QLatin1String("/Contents/Library/LaunchDaemons/") + PrivilegedHelperInfo::label
-            + QLatin1String(".service"));
+        QStringList{units + QLatin1String(".service"), units + QLatin1String(".socket")},
+        PrivilegedHelperInfo::label + QLatin1String(".socket"));
 }
 
 bool dismissed()

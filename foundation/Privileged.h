@@ -88,7 +88,7 @@ void answerOffer(OfferAnswer answer);
 using OfferPresenter = std::function<void(std::function<void(OfferAnswer)> answer)>;
 
 // What the client talks to. Defaults: the app's bundle, the helper's systemd
-// unit, the helper's socket with a root peer, the app's user's policy, the
+// units (service and socket), its socket with a root peer, the app's user's policy, the
 // prompt tool through Shell, and no offer presenter (no offer shown).
 struct Environment
 {

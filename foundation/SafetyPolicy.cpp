@@ -80,11 +80,11 @@ std::optional<QString> placeViolation(const QString &path, bool allowAppleName, 
 {
     if (!path.startsWith(QLatin1Char('/')) || path.contains(QLatin1String("/../"))
         || path.endsWith(QLatin1String("/..")))
-        return tr("Ungültiger Pfad");
+        return QCoreApplication::translate("SafetyPolicy", "Ungültiger Pfad");
 
     for (const QString &prefix : protectedPrefixes()) {
         if (path == prefix || path.startsWith(prefix + QLatin1Char('/')))
-            return tr("Systembereich");
+            return QCoreApplication::translate("SafetyPolicy", "Systembereich");
     }
 
     std::optional<Root> root;
@@ -93,7 +93,7 @@ std::optional<QString> placeViolation(const QString &path, bool allowAppleName, 
             root = r;
     }
     if (!root)
-        return tr("Außerhalb der erlaubten Bereiche");
+        return QCoreApplication::translate("SafetyPolicy", "Außerhalb der erlaubten Bereiche");
 
     const QStringList pieces = path.mid(root->path.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (pieces.size() < root->minimumDepth) {
@@ -101,30 +101,30 @@ std::optional<QString> placeViolation(const QString &path, bool allowAppleName, 
             && (root->path == QLatin1String("/Library") || root->path == QLatin1String("/usr/local"))
             && !StandardFolders::contains(pieces.first());
         if (!packageFolder)
-            return tr("Sammelordner");
+            return QCoreApplication::translate("SafetyPolicy", "Sammelordner");
     }
 
     const QString home = Paths::macHome();
     if (path == QLatin1String("/Applications/Utilities") || path == home + QStringLiteral("/Applications/Utilities"))
-        return tr("Sammelordner");
+        return QCoreApplication::translate("SafetyPolicy", "Sammelordner");
 
     if (root->path.endsWith(QLatin1String("/Library")) && !pieces.isEmpty()) {
         const QString first = pieces.first();
         const QString name = pieces.size() >= 2 ? first + QLatin1Char('/') + pieces.at(1) : first;
         for (const QString &forbidden : forbiddenLibraryFolders()) {
             if (first == forbidden || name.startsWith(forbidden))
-                return tr("Geschützter Library-Ordner");
+                return QCoreApplication::translate("SafetyPolicy", "Geschützter Library-Ordner");
         }
     }
 
     if (root->path == QLatin1String("/Volumes") && !hasAppExtension(path))
-        return tr("Auf anderen Volumes nur Programme");
+        return QCoreApplication::translate("SafetyPolicy", "Auf anderen Volumes nur Programme");
 
     const QString last = path.section(QLatin1Char('/'), -1).toLower();
     if (!allowAppleName
         && (last.startsWith(QLatin1String("com.apple.")) || last.contains(QLatin1String(".com.apple."))
             || last.startsWith(QLatin1String("group.com.apple."))))
-        return tr("Gehört zu macOS");
+        return QCoreApplication::translate("SafetyPolicy", "Gehört zu macOS");
 
     return std::nullopt;
 }
@@ -137,7 +137,7 @@ bool outsideMacTree(const QString &physical)
 
 QString ledTo(const QString &reason)
 {
-    return tr("Führt an einen geschützten Ort (%1)").arg(reason);
+    return QCoreApplication::translate("SafetyPolicy", "Führt an einen geschützten Ort (%1)").arg(reason);
 }
 
 } // namespace

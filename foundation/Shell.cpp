@@ -184,6 +184,9 @@ Result run(const QString &tool, const QStringList &args, double timeoutSeconds,
     bool exited = false;
     bool timedOut = false;
     bool killed = false;
+    // After a time-out the output counts only when the tool closed it during
+    // the grace period; what a killed tool left behind is no whole answer.
+    bool outputEndedBeforeKill = false;
 
     const auto startTime = SteadyClock::now();
     const auto timeout = std::chrono::duration_cast<SteadyClock::duration>(
@@ -219,8 +222,10 @@ Result run(const QString &tool, const QStringList &args, double timeoutSeconds,
             break; // cannot happen with valid descriptors
         }
 
-        if (outIndex >= 0 && fds[outIndex].revents)
+        if (outIndex >= 0 && fds[outIndex].revents) {
             outOpen = readAvailable(pipes.out[0], outBox);
+            outputEndedBeforeKill = !outOpen && !killed;
+        }
         if (errIndex >= 0 && fds[errIndex].revents)
             errOpen = readAvailable(pipes.err[0], errBox);
         if (noteIndex >= 0 && fds[noteIndex].revents) {
@@ -255,7 +260,7 @@ Result run(const QString &tool, const QStringList &args, double timeoutSeconds,
         readAvailable(pipes.err[0], errBox);
 
     if (timedOut)
-        return {-2, QString::fromUtf8(outBox), tr("Zeitüberschreitung")};
+        return {-2, outputEndedBeforeKill ? QString::fromUtf8(outBox) : QString(), tr("Zeitüberschreitung")};
 
     int status = 0;
     if (waitFailed)

@@ -48,8 +48,6 @@ VersionNumber readRunningVersion()
     return *VersionNumber::parse(text);
 }
 
-const char *const kContext = "SystemInfo";
-
 } // namespace
 
 namespace SystemInfo {
@@ -68,8 +66,8 @@ VersionNumber macOSVersion()
 
 QString processorName(bool appleSilicon)
 {
-    return appleSilicon ? QCoreApplication::translate(kContext, "Apple-Chip")
-                        : QCoreApplication::translate(kContext, "Intel-Prozessor");
+    return appleSilicon ? QCoreApplication::translate("SystemInfo", "Apple-Chip")
+                        : QCoreApplication::translate("SystemInfo", "Intel-Prozessor");
 }
 
 QString processorName() { return processorName(isAppleSilicon()); }
@@ -134,12 +132,12 @@ std::optional<QString> runProblem(const QString &executable, const std::optional
     if (appleSilicon && archs.contains(QStringLiteral("x86_64"))) {
         const QSet<QString> before = previous ? architectures(*previous) : QSet<QString>();
         if (before.contains(QStringLiteral("arm64")))
-            return QCoreApplication::translate(kContext, "Das Update enthält nur Intel-Code, die bisherige Version lief direkt auf dem Apple-Chip – das wäre ein Rückschritt.");
+            return QCoreApplication::translate("SystemInfo", "Das Update enthält nur Intel-Code, die bisherige Version lief direkt auf dem Apple-Chip – das wäre ein Rückschritt.");
         if (QFileInfo::exists(Paths::system(QStringLiteral("/Library/Apple/usr/share/rosetta/rosetta"))))
             return std::nullopt;
-        return QCoreApplication::translate(kContext, "Das Update braucht Rosetta, das auf diesem Mac nicht installiert ist.");
+        return QCoreApplication::translate("SystemInfo", "Das Update braucht Rosetta, das auf diesem Mac nicht installiert ist.");
     }
-    return QCoreApplication::translate(kContext, "Das Update enthält keinen Code für diesen Mac (%1).").arg(processorName(appleSilicon));
+    return QCoreApplication::translate("SystemInfo", "Das Update enthält keinen Code für diesen Mac (%1).").arg(processorName(appleSilicon));
 }
 
 std::optional<QString> runProblem(const QString &executable, const std::optional<QString> &previous)

@@ -2,6 +2,7 @@
 
 #include "ToolTable.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 
 namespace {
@@ -22,7 +23,7 @@ SystemdServiceRegistration::ToolResult runDirectly(const QString &program, const
         p.kill();
         p.waitForFinished(2000);
         r.status = -2;
-        r.error = QStringLiteral("systemctl did not finish");
+        r.error = QCoreApplication::translate("ServiceRegistration", "systemctl hat nicht rechtzeitig geantwortet.");
         return r;
     }
     r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -43,8 +44,17 @@ QString failureText(const SystemdServiceRegistration::ToolResult &r)
 
 SystemdServiceRegistration::SystemdServiceRegistration(const QString &unitName, const QString &unitFile,
                                                        Runner runner)
-    : m_unitName(unitName), m_unitFile(unitFile), m_runner(std::move(runner))
+    : m_unitNames{unitName}, m_unitFiles{unitFile}, m_runner(std::move(runner))
 {
+}
+
+SystemdServiceRegistration::SystemdServiceRegistration(const QStringList &unitFiles, const QString &activationUnit,
+                                                       Runner runner)
+    : m_unitFiles(unitFiles), m_runner(std::move(runner))
+{
+    for (const QString &file : unitFiles)
+        m_unitNames << file.section(QLatin1Char('/'), -1);
+    m_activation = qMax<qsizetype>(0, m_unitNames.indexOf(activationUnit));
 }
 
 SystemdServiceRegistration::ToolResult SystemdServiceRegistration::systemctl(const QStringList &args) const
@@ -54,17 +64,17 @@ SystemdServiceRegistration::ToolResult SystemdServiceRegistration::systemctl(con
         program = ToolTable::resolve(QStringLiteral("/bin/systemctl"));
     if (program.isEmpty()) {
         ToolResult missing;
-        missing.error = QStringLiteral("systemctl not found");
+        missing.error = QCoreApplication::translate("ServiceRegistration", "systemctl wurde nicht gefunden.");
         return missing;
     }
     return m_runner ? m_runner(program, args) : runDirectly(program, args);
 }
 
-ServiceRegistration::Status SystemdServiceRegistration::statusFor(const ToolResult &r)
+namespace {
+
+ServiceRegistration::Status stateStatus(const QString &state)
 {
-    if (r.status == -1)
-        return Status::unavailable;
-    const QString state = r.output.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+    using Status = ServiceRegistration::Status;
     static const QStringList enabled = {
         QStringLiteral("enabled"), QStringLiteral("enabled-runtime"), QStringLiteral("static"),
         QStringLiteral("indirect"), QStringLiteral("alias"), QStringLiteral("generated"),
@@ -83,14 +93,41 @@ ServiceRegistration::Status SystemdServiceRegistration::statusFor(const ToolResu
     return Status::notRegistered;
 }
 
+} // namespace
+
+ServiceRegistration::Status SystemdServiceRegistration::statusFor(const ToolResult &r)
+{
+    return statusFor(r, 1, 0);
+}
+
+ServiceRegistration::Status SystemdServiceRegistration::statusFor(const ToolResult &r, qsizetype unitCount,
+                                                                  qsizetype activation)
+{
+    if (r.status == -1)
+        return Status::unavailable;
+    // systemctl stops at the first unit it does not know, so a missing line
+    // is a unit that is not registered.
+    QStringList states = r.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString &state : states)
+        state = state.trimmed();
+    if (unitCount < 1 || states.size() < unitCount || activation < 0 || activation >= unitCount)
+        return Status::notRegistered;
+    for (qsizetype i = 0; i < unitCount; ++i) {
+        if (stateStatus(states.at(i)) == Status::notRegistered)
+            return Status::notRegistered;
+    }
+    return stateStatus(states.at(activation));
+}
+
 ServiceRegistration::Status SystemdServiceRegistration::status() const
 {
-    return statusFor(systemctl({QStringLiteral("is-enabled"), m_unitName}));
+    return statusFor(systemctl(QStringList{QStringLiteral("is-enabled")} + m_unitNames), m_unitNames.size(),
+                     m_activation);
 }
 
 std::optional<QString> SystemdServiceRegistration::registerService()
 {
-    const ToolResult r = systemctl({QStringLiteral("link"), m_unitFile});
+    const ToolResult r = systemctl(QStringList{QStringLiteral("link")} + m_unitFiles);
     if (r.status == 0)
         return std::nullopt;
     return failureText(r);
@@ -99,7 +136,7 @@ std::optional<QString> SystemdServiceRegistration::registerService()
 std::optional<QString> SystemdServiceRegistration::unregisterService()
 {
     // "disable" also removes the link made on registration.
-    const ToolResult r = systemctl({QStringLiteral("disable"), m_unitName});
+    const ToolResult r = systemctl(QStringList{QStringLiteral("disable")} + m_unitNames);
     if (r.status == 0)
         return std::nullopt;
     return failureText(r);

@@ -25,8 +25,10 @@ public:
     virtual bool openApprovalSettings() = 0;
 };
 
-// Linux: a systemd unit. Registered = the unit file is known to systemd
-// (linked), approved = enabled. Without systemctl the status is unavailable.
+// Linux: systemd units. Registered = every unit file is known to systemd
+// (linked), approved = the unit that starts the service is enabled (for a
+// socket-activated service the socket: the service itself stays "linked").
+// Without systemctl the status is unavailable.
 class SystemdServiceRegistration : public ServiceRegistration
 {
 public:
@@ -42,6 +44,10 @@ public:
     // file shipped with the app, linked on registration. Without a runner
     // systemctl is found through the tool table and run directly.
     SystemdServiceRegistration(const QString &unitName, const QString &unitFile, Runner runner = {});
+    // Units that work together, e.g. a service and the socket that starts it:
+    // all of `unitFiles` are linked on registration and disabled on
+    // unregistration; approval is the enabled state of `activationUnit`.
+    SystemdServiceRegistration(const QStringList &unitFiles, const QString &activationUnit, Runner runner = {});
 
     Status status() const override;
     std::optional<QString> registerService() override;
@@ -50,11 +56,15 @@ public:
 
     // The status for the output of "systemctl is-enabled".
     static Status statusFor(const ToolResult &isEnabled);
+    // The same for "systemctl is-enabled <units…>", one line per unit in
+    // order; `activation` is the index of the unit whose state is approval.
+    static Status statusFor(const ToolResult &isEnabled, qsizetype unitCount, qsizetype activation);
 
 private:
     ToolResult systemctl(const QStringList &args) const;
 
-    QString m_unitName;
-    QString m_unitFile;
+    QStringList m_unitNames;
+    QStringList m_unitFiles;
+    qsizetype m_activation = 0;
     Runner m_runner;
 };

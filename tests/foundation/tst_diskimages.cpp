@@ -3,7 +3,12 @@
 #include "Paths.h"
 
 #include <QProcess>
+#include <QtConcurrent>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -161,6 +166,27 @@ private slots:
         QCOMPARE(m_tree->calls(kHdiutil).first(), (QStringList{"info", "-plist"}));
     }
 
+    void fifoInAnImageDoesNotBlock()
+    {
+        const QString volume = m_tree->path(QStringLiteral("/Volumes/Foo Tool"));
+        m_tree->mkdir(QStringLiteral("/Volumes/Foo Tool/Trap.app/Contents"));
+        const QString fifo = volume + QStringLiteral("/Trap.app/Contents/Info.plist");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        installHdiutil(infoPlist(imageEntry(QString(), {volume})));
+        QFuture<int> found = QtConcurrent::run([] { return int(DiskImages::images(QStringLiteral("com.example.none")).size()); });
+        QDeadlineTimer deadline(5000);
+        while (!found.isFinished() && !deadline.hasExpired())
+            QThread::msleep(10);
+        const bool blocked = !found.isFinished();
+        if (blocked) {
+            // Release the reader, so that the test can end.
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+            ::close(fd);
+        }
+        QVERIFY2(!blocked, "reading a bundle on the image blocked on a FIFO");
+        QCOMPARE(found.result(), 0);
+    }
+
     void unusableInfoGivesNothing_data()
     {
         QTest::addColumn<QByteArray>("output");
@@ -249,6 +275,10 @@ private slots:
         QTest::newRow("case-insensitive") << "iTerm" << "ITERM-3.5.dmg" << true;
         QTest::newRow("umlaut") << "Übersetzer" << "uebersetzer.dmg" << false;
         QTest::newRow("umlaut kept") << "Übersetzer" << "Übersetzer 1.2.dmg" << true;
+        QTest::newRow("umlaut decomposed in the file name")
+            << "Übersetzer" << QString::fromUtf8("U\u0308bersetzer 1.2.dmg") << true;
+        QTest::newRow("umlaut decomposed in the app name")
+            << QString::fromUtf8("U\u0308bersetzer") << "Übersetzer-1.2.dmg" << true;
         QTest::newRow("too short") << "Go" << "Go.dmg" << false;
         QTest::newRow("punctuation only") << "+++" << "+++.dmg" << false;
     }
@@ -265,6 +295,7 @@ private slots:
     {
         QCOMPARE(DiskImages::normalized(QStringLiteral("Disk Utility 2")), QStringLiteral("diskutility2"));
         QCOMPARE(DiskImages::normalized(QStringLiteral("A-B_c.d (e)")), QStringLiteral("abcde"));
+        QCOMPARE(DiskImages::normalized(QString::fromUtf8("Gru\u0308n")), QStringLiteral("grün"));
     }
 
     void encryption_data()

@@ -226,6 +226,9 @@ private slots:
     void systemdStatus_data();
     void systemdStatus();
     void systemdRegistration();
+    void socketActivatedStatus_data();
+    void socketActivatedStatus();
+    void helperUnitsAreRegisteredTogether();
 
 private:
     void setEnabled(bool enabled);
@@ -806,6 +809,59 @@ void TestPrivileged::systemdRegistration()
     const QList<QStringList> calls = m_tree->calls(systemctl);
     QCOMPARE(calls.first(), (QStringList{QStringLiteral("link"), unit}));
     QCOMPARE(calls.last(), (QStringList{QStringLiteral("disable"), QStringLiteral("com.pelkam.Quorvel.Helper.service")}));
+}
+
+void TestPrivileged::socketActivatedStatus_data()
+{
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<ServiceRegistration::Status>("expected");
+    using S = ServiceRegistration::Status;
+    // Lines in the order asked: the service, then the socket that starts it.
+    QTest::newRow("both linked") << QByteArray("linked\nlinked\n") << S::requiresApproval;
+    // Approved: the socket is enabled, the service itself stays linked.
+    QTest::newRow("socket enabled") << QByteArray("linked\nenabled\n") << S::enabled;
+    QTest::newRow("installed service, socket enabled") << QByteArray("indirect\nenabled\n") << S::enabled;
+    QTest::newRow("socket masked") << QByteArray("linked\nmasked\n") << S::requiresApproval;
+    QTest::newRow("socket unknown") << QByteArray("linked\n") << S::notRegistered;
+    QTest::newRow("nothing known") << QByteArray() << S::notRegistered;
+}
+
+void TestPrivileged::socketActivatedStatus()
+{
+    QFETCH(QByteArray, out);
+    QFETCH(ServiceRegistration::Status, expected);
+    const QString systemctl = QStringLiteral("/usr/bin/systemctl");
+    m_tree->fakeTool(systemctl, out, 1);
+    SystemdServiceRegistration reg(QStringList{QStringLiteral("/b/x.service"), QStringLiteral("/b/x.socket")},
+                                   QStringLiteral("x.socket"));
+    QCOMPARE(reg.status(), expected);
+    QCOMPARE(m_tree->calls(systemctl),
+             (QList<QStringList>{{QStringLiteral("is-enabled"), QStringLiteral("x.service"), QStringLiteral("x.socket")}}));
+}
+
+void TestPrivileged::helperUnitsAreRegisteredTogether()
+{
+    // The app's own registration: both unit files of the bundle, approval by
+    // the socket.
+    Privileged::Environment env = Privileged::environment();
+    env.registration.reset();
+    Privileged::setEnvironment(env);
+    const QString systemctl = QStringLiteral("/usr/bin/systemctl");
+    m_tree->fakeTool(systemctl, "linked\nenabled\n");
+
+    QCOMPARE(Privileged::helperStatus(), HelperStatus::enabled);
+    QCOMPARE(Privileged::registerHelper(), std::nullopt);
+    QFuture<std::optional<QString>> f = Privileged::unregisterHelper();
+    f.waitForFinished();
+    QCOMPARE(f.result(), std::nullopt);
+
+    const QString service = QStringLiteral("com.pelkam.Quorvel.Helper.service");
+    const QString socket = QStringLiteral("com.pelkam.Quorvel.Helper.socket");
+    const QString units = m_bundle + QStringLiteral("/Contents/Library/LaunchDaemons/");
+    QCOMPARE(m_tree->calls(systemctl),
+             (QList<QStringList>{{QStringLiteral("is-enabled"), service, socket},
+                                 {QStringLiteral("link"), units + service, units + socket},
+                                 {QStringLiteral("disable"), service, socket}}));
 }
 
 QTEST_GUILESS_MAIN(TestPrivileged)

@@ -148,7 +148,8 @@ void TestShell::timeoutOfToolThatIgnoresTerminateIsKilled()
     const qint64 elapsed = t.elapsed();
     QCOMPARE(r.status, -2);
     QCOMPARE(r.error, QStringLiteral("Zeitüberschreitung"));
-    QCOMPARE(r.output, QStringLiteral("start\n"));
+    // Cut off by the kill: what it wrote is no whole answer.
+    QCOMPARE(r.output, QString());
     QVERIFY2(elapsed >= 2200, qPrintable(QString::number(elapsed)));
     QVERIFY2(elapsed < 3500, qPrintable(QString::number(elapsed)));
     // Killed and reaped: the process id no longer names a process (not even a zombie).

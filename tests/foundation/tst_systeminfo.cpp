@@ -3,8 +3,13 @@
 #include "MacTree.h"
 #include "SystemInfo.h"
 
+#include <QtConcurrent>
 #include <QtEndian>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -232,6 +237,25 @@ private slots:
     void missingFileHasNoArchitectures()
     {
         QVERIFY(SystemInfo::architectures(m_tree.path(QStringLiteral("/nowhere/exe"))).isEmpty());
+    }
+
+    void fifoInPlaceOfTheExecutableDoesNotBlock()
+    {
+        const QString fifo = m_tree.path(QStringLiteral("/tmp-exe/fifo"));
+        QDir().mkpath(QFileInfo(fifo).absolutePath());
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QFuture<QSet<QString>> archs = QtConcurrent::run([fifo] { return SystemInfo::architectures(fifo); });
+        QDeadlineTimer deadline(5000);
+        while (!archs.isFinished() && !deadline.hasExpired())
+            QThread::msleep(10);
+        const bool blocked = !archs.isFinished();
+        if (blocked) {
+            // Release the reader, so that the test can end.
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+            ::close(fd);
+        }
+        QVERIFY2(!blocked, "reading the executable blocked on a FIFO");
+        QVERIFY(archs.result().isEmpty());
     }
 
     void runProblem_data()

@@ -617,6 +617,23 @@ private slots:
         QCOMPARE(r.outcome, QStringLiteral("notReached"));
     }
 
+    void shippedUnitsMatchTheService()
+    {
+        const QString dir = qEnvironmentVariable("QUORVEL_SOURCE_DIR") + QStringLiteral("/resources/helper/");
+        auto read = [&](const QString &name) {
+            QFile f(dir + name);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        const QString socket = read(PrivilegedHelperInfo::label + QStringLiteral(".socket"));
+        const QString service = read(PrivilegedHelperInfo::label + QStringLiteral(".service"));
+        QVERIFY(!socket.isEmpty() && !service.isEmpty());
+        QVERIFY(socket.contains(QStringLiteral("\nListenStream=") + PrivilegedHelperInfo::socketPath + QLatin1Char('\n')));
+        QVERIFY(service.contains(QStringLiteral("\nAlso=") + PrivilegedHelperInfo::label + QStringLiteral(".socket")));
+        // Copy sources in the user's temporary folders must be visible to the
+        // helper as they are to the app.
+        QVERIFY(!service.contains(QStringLiteral("PrivateTmp=yes")));
+    }
+
 private:
     // This test program, copied to a root-owned 0755 file: the "installed app".
     struct Client

@@ -11,6 +11,7 @@
 #include "Theme.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -301,6 +302,56 @@ private slots:
         QVERIFY(!center.current().has_value());
         QCOMPARE(firstDone.count(), 0);
         QTRY_VERIFY(glows(overlay).isEmpty());
+    }
+
+    void reduceMotionLeavesOnlyTheWashAndAStillCard()
+    {
+        // The backdrop at a moment when every moving layer is on screen.
+        RewardPlayback playback;
+        m_clock.advanceSeconds(0.4 * GlowMath::durationSeconds);
+        playback.advance();
+        GlowBackdrop backdrop;
+        backdrop.setSize(QSizeF(200, 150));
+        backdrop.setPlayback(&playback);
+        const auto paint = [&backdrop] {
+            QImage image(200, 150, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            backdrop.paint(&painter);
+            return image;
+        };
+        const auto flat = [](const QImage &image) {
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) != image.pixel(0, 0))
+                        return false;
+            return true;
+        };
+        QVERIFY(!flat(paint()));
+        backdrop.setReduceMotion(true);
+        const QImage still = paint();
+        QVERIFY(flat(still));
+        QVERIFY(qAlpha(still.pixel(0, 0)) > 0); // the wash itself stays
+
+        // The overlay follows the kit's reduce-motion switch by itself.
+        KitEnvironment::shared().setReduceMotion(true);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(kScene, QUrl());
+        QScopedPointer<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *overlay = root->property("overlay").value<QQuickItem *>();
+        RewardCenter::shared().setCurrent(Reward::make(QStringLiteral("sparkles"), QStringLiteral("Eins")));
+        QCOMPARE(glows(overlay).size(), 1);
+        QQuickItem *glow = glows(overlay).first();
+        QVERIFY(glow->property("reduceMotion").toBool());
+        auto *seal = glow->findChild<QQuickItem *>(QStringLiteral("seal"));
+        QVERIFY(seal);
+        m_clock.advanceSeconds(0.2 * GlowMath::durationSeconds);
+        playbackOf(glow)->advance();
+        QCOMPARE(seal->scale(), 1.0);
+        KitEnvironment::shared().setReduceMotion(false);
+        RewardCenter::shared().setCurrent(std::nullopt);
     }
 
     void render_data()

@@ -10,6 +10,8 @@ Item {
     property bool active: false
     property int delay: 4000
     readonly property bool hovered: hover.hovered
+    // A dismissal is pending (the full delay runs from its start).
+    readonly property bool waiting: timer.running
 
     signal dismiss()
 
@@ -18,6 +20,7 @@ Item {
     HoverHandler { id: hover }
 
     Timer {
+        id: timer
         interval: auto.delay
         running: auto.active && !auto.hovered
         repeat: false

@@ -32,6 +32,9 @@ Item {
         x: 11
         y: 6
         width: badge.fixedWidth >= 0 ? badge.fixedWidth - 22 : implicitWidth
+        // A text shrunk to fit stays centred in the full-size line.
+        height: implicitHeight
+        verticalAlignment: Text.AlignVCenter
         text: badge.text
         font: Typography.font("caption2", true)
         color: badge.foreground

@@ -23,7 +23,6 @@ T.AbstractButton {
     Accessible.role: opensMavrix ? Accessible.Link : Accessible.StaticText
     Accessible.name: qsTr("Mavrix – das Extra für alle, die tiefer einsteigen.")
     Accessible.description: opensMavrix ? qsTr("Öffnet die Mavrix-Seite im Hauptfenster") : ""
-    Tooltip.text: opensMavrix ? qsTr("Öffnet die Mavrix-Seite im Hauptfenster") : ""
 
     contentItem: MavrixMark {
         id: mark

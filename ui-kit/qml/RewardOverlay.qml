@@ -7,7 +7,8 @@ import Quorvel.Kit
 Item {
     id: overlay
 
-    property bool reduceMotion: false
+    // The desktop's wish for less motion: only the wash and a still card.
+    property bool reduceMotion: KitEnvironment.reduceMotion
     readonly property var current: RewardCenter.current
 
     enabled: false

@@ -42,6 +42,7 @@ Item {
 
     Item {
         id: seal
+        objectName: "seal"
 
         readonly property real appear: playback.easeOutCubic((effect.t - 0.06) / 0.2)
         readonly property real alpha: playback.envelope(effect.t, 0.1, 0.78)
