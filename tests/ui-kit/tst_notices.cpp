@@ -2,6 +2,7 @@
 // notice position, focus and keys, the automatic hide, the fade generations,
 // the freeze countdown. Renders both cards in light and dark into
 // render/notice-*.png for checking by eye.
+#include "ui-kit/KitTestSupport.h"
 #include "FloatingNotice.h"
 #include "FreezeNotice.h"
 #include "Kit.h"
@@ -48,8 +49,7 @@ QRect cardRect(const QWindow *panel)
 
 QString renderDir()
 {
-    const QString dir = QDir(qEnvironmentVariable("QUORVEL_BINARY_DIR", QDir::currentPath()))
-                            .filePath(QStringLiteral("render"));
+    const QString dir = KitTestSupport::renderDir();
     QDir().mkpath(dir);
     return dir;
 }
@@ -63,17 +63,6 @@ QImage grabOnPaper(QQuickWindow *panel)
     const QImage shot = panel->grabWindow();
     panel->setColor(clear);
     return shot;
-}
-
-QtMessageHandler previousHandler = nullptr;
-
-// The offscreen platform reports every raise() and opacity change; noise here.
-void quietPlatform(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.contains(QLatin1String("This plugin does not support")))
-        return;
-    if (previousHandler)
-        previousHandler(type, context, message);
 }
 
 bool hasContent(const QImage &image)
@@ -95,7 +84,7 @@ class TestNotices : public QObject
 private slots:
     void initTestCase()
     {
-        previousHandler = qInstallMessageHandler(quietPlatform);
+        KitTestSupport::quietPlatformMessages();
         m_tree.activate();
         QuorvelLook::apply();
     }

@@ -2,6 +2,7 @@
 // files in the build folder (render/kit-<appearance>.png), for checking by eye.
 // Asserts only that the pictures are real: right size, not blank, and that
 // light and dark differ.
+#include "ui-kit/KitTestSupport.h"
 #include "Kit.h"
 #include "KeyboardUse.h"
 #include "MacTree.h"
@@ -28,7 +29,7 @@ private slots:
         m_tree.activate();
         QuorvelLook::apply();
         KeyboardUse::shared().start();
-        m_out = QDir(qEnvironmentVariable("QUORVEL_BINARY_DIR", QDir::currentPath())).filePath(QStringLiteral("render"));
+        m_out = KitTestSupport::renderDir();
         QDir().mkpath(m_out);
     }
     void cleanupTestCase() { Theme::shared().pinAppearance(std::nullopt); }

@@ -2,6 +2,7 @@
 // change rule, stale finishes, one done per playback, the byte figure, a new
 // reward replacing a running glow. Renders the glow in light and dark into
 // render/glow-*.png for checking by eye.
+#include "ui-kit/KitTestSupport.h"
 #include "Clock.h"
 #include "Defaults.h"
 #include "Kit.h"
@@ -50,17 +51,6 @@ Rectangle {
 }
 )";
 
-QtMessageHandler previousHandler = nullptr;
-
-// The offscreen platform reports every raise() and opacity change; noise here.
-void quietPlatform(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.contains(QLatin1String("This plugin does not support")))
-        return;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
 QList<QQuickItem *> glows(QQuickItem *overlay)
 {
     QList<QQuickItem *> out;
@@ -81,7 +71,7 @@ class TestReward : public QObject
 private slots:
     void initTestCase()
     {
-        previousHandler = qInstallMessageHandler(quietPlatform);
+        KitTestSupport::quietPlatformMessages();
         m_tree.activate();
         QuorvelLook::apply();
         RewardPlayback::setClock(&m_clock);
@@ -400,8 +390,7 @@ private slots:
 
         const QImage image = window.grabWindow();
         QVERIFY(!image.isNull());
-        const QString dir = QDir(qEnvironmentVariable("QUORVEL_BINARY_DIR", QDir::currentPath()))
-                                .filePath(QStringLiteral("render"));
+        const QString dir = KitTestSupport::renderDir();
         QDir().mkpath(dir);
         QVERIFY(image.save(QDir(dir).filePath(QStringLiteral("glow-%1.png").arg(name))));
         RewardCenter::shared().setCurrent(std::nullopt);

@@ -2,6 +2,7 @@
 // up), the docking setting, and the coordinator on real offscreen windows:
 // placed once per opening, left alone while open, and taking the focus back
 // (one pulse per click) once the mouse button is up.
+#include "ui-kit/KitTestSupport.h"
 #include "Defaults.h"
 #include "Kit.h"
 #include "LayoutModel.h"
@@ -20,17 +21,6 @@ Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 
 namespace {
 
-QtMessageHandler previousHandler = nullptr;
-
-// The offscreen platform reports every raise(); that is noise here.
-void quietPlatform(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.contains(QLatin1String("This plugin does not support")))
-        return;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
 } // namespace
 
 class TestSettingsPlacement : public QObject
@@ -40,7 +30,7 @@ class TestSettingsPlacement : public QObject
 private slots:
     void initTestCase()
     {
-        previousHandler = qInstallMessageHandler(quietPlatform);
+        KitTestSupport::quietPlatformMessages();
         m_tree.activate();
         QuorvelLook::apply();
     }

@@ -1,6 +1,7 @@
 // The tooltip: its placement in screen coordinates (y up) as a table, the text
 // column, and the one shared bubble on real offscreen windows — shown at once
 // on entering, and closed by every stale condition.
+#include "ui-kit/KitTestSupport.h"
 #include "Defaults.h"
 #include "Kit.h"
 #include "MacTree.h"
@@ -53,17 +54,6 @@ Rectangle {
 }
 )";
 
-QtMessageHandler previousHandler = nullptr;
-
-// The offscreen platform reports every raise(); that is noise here.
-void quietPlatform(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.contains(QLatin1String("This plugin does not support")))
-        return;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
 } // namespace
 
 class TestTooltip : public QObject
@@ -73,7 +63,7 @@ class TestTooltip : public QObject
 private slots:
     void initTestCase()
     {
-        previousHandler = qInstallMessageHandler(quietPlatform);
+        KitTestSupport::quietPlatformMessages();
         m_tree.activate();
         QuorvelLook::apply();
     }
@@ -421,8 +411,7 @@ private slots:
         QFETCH(Theme::Appearance, appearance);
         QFETCH(QString, name);
         Theme::shared().pinAppearance(appearance);
-        const QString dir = QDir(qEnvironmentVariable("QUORVEL_BINARY_DIR", QDir::currentPath()))
-                                .filePath(QStringLiteral("render"));
+        const QString dir = KitTestSupport::renderDir();
         QDir().mkpath(dir);
         TooltipPanel &panel = TooltipPanel::shared();
         const struct { QPoint at; const char *file; } shots[] = {{QPoint(140, 115), "short"},

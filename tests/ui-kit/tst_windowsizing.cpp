@@ -2,6 +2,7 @@
 // coordinates, y up), the layout model's change rule, and the sizing applied
 // to real offscreen windows: per mode, never in full screen, widths only in
 // the dynamic mode, fixed size, no zoom; the window probe; the detail area.
+#include "ui-kit/KitTestSupport.h"
 #include "Kit.h"
 #include "LayoutModel.h"
 #include "MacTree.h"
@@ -24,17 +25,6 @@ Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 
 namespace {
 
-QtMessageHandler previousHandler = nullptr;
-
-// The offscreen platform reports every raise(); that is noise here.
-void quietPlatform(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.contains(QLatin1String("This plugin does not support")))
-        return;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
 QRect available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
 } // namespace
@@ -46,7 +36,7 @@ class TestWindowSizing : public QObject
 private slots:
     void initTestCase()
     {
-        previousHandler = qInstallMessageHandler(quietPlatform);
+        KitTestSupport::quietPlatformMessages();
         m_tree.activate();
         QuorvelLook::apply();
     }
