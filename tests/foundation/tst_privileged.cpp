@@ -295,7 +295,7 @@ void TestPrivileged::init()
     };
     env.offerPresenter = [this](std::function<void(OfferAnswer)> answer) {
         ++m_offers;
-        m_offerOnGuiThread.append(QThread::currentThread() == qApp->thread());
+        m_offerOnGuiThread.append(QThread::currentThread() == QCoreApplication::instance()->thread());
         answer(m_offerAnswer);
     };
     Privileged::setEnvironment(env);
@@ -691,7 +691,7 @@ void TestPrivileged::offerFromBackgroundDoesNotWait()
     Privileged::Environment env = Privileged::environment();
     env.offerPresenter = [&](std::function<void(OfferAnswer)> answer) {
         ++m_offers;
-        m_offerOnGuiThread.append(QThread::currentThread() == qApp->thread());
+        m_offerOnGuiThread.append(QThread::currentThread() == QCoreApplication::instance()->thread());
         pendingAnswer = answer;
     };
     Privileged::setEnvironment(env);
