@@ -58,7 +58,7 @@ private slots:
         QVERIFY(color.has_value());
         QCOMPARE(color->name(), expected);
         QCOMPARE(color->alphaF(), 1.0);
-        QCOMPARE(color->spec(), QColor::Rgb);
+        QCOMPARE(*color, color->toRgb()); // plain RGB: equality includes the colour model
     }
 
     void everyColourIsOpaqueAndNamed()
