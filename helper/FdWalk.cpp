@@ -196,6 +196,15 @@ struct CopyContext
     bool haveTop = false;
 };
 
+// Owner before mode: changing the owner clears set-id bits.
+Error copyAttributes(int fd, const struct stat &st, const timespec times[2], const QString &display)
+{
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0 || ::fchmod(fd, st.st_mode & 07777) != 0
+        || ::futimens(fd, times) != 0)
+        return failErrno(display);
+    return {};
+}
+
 Error writeAll(int fd, const char *data, ssize_t size, const QString &display)
 {
     while (size > 0) {
@@ -256,10 +265,7 @@ Error copyItem(int srcDirFd, const QByteArray &name, int dstDirFd, const QByteAr
                 return e;
         }
         // Mode last: a read-only source folder must still be fillable.
-        if (::fchown(dst.get(), st.st_uid, st.st_gid) != 0 || ::fchmod(dst.get(), st.st_mode & 07777) != 0
-            || ::futimens(dst.get(), times) != 0)
-            return failErrno(display);
-        return {};
+        return copyAttributes(dst.get(), st, times, display);
     }
 
     if (S_ISREG(st.st_mode)) {
@@ -294,11 +300,7 @@ Error copyItem(int srcDirFd, const QByteArray &name, int dstDirFd, const QByteAr
             if (Error e = writeAll(out.get(), buffer, n, display))
                 return e;
         }
-        // Owner before mode: changing the owner clears set-id bits.
-        if (::fchown(out.get(), st.st_uid, st.st_gid) != 0 || ::fchmod(out.get(), st.st_mode & 07777) != 0
-            || ::futimens(out.get(), times) != 0)
-            return failErrno(display);
-        return {};
+        return copyAttributes(out.get(), st, times, display);
     }
 
     if (S_ISLNK(st.st_mode)) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Theme.h"
+
 #include <QDir>
+#include <QTest>
 #include <QString>
 #include <QtGlobal>
 
@@ -19,10 +22,22 @@ inline void quietPlatformMessages()
     });
 }
 
-// Where the render tests leave their pictures to be looked at.
+// Where the render tests leave their pictures to be looked at (created on use).
 inline QString renderDir()
 {
-    return QDir(qEnvironmentVariable("QUORVEL_BINARY_DIR", QDir::currentPath())).filePath(QStringLiteral("render"));
+    const QString dir =
+        QDir(qEnvironmentVariable("QUORVEL_BINARY_DIR", QDir::currentPath())).filePath(QStringLiteral("render"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// The rows of a render test that draws once in light and once in dark.
+inline void addAppearanceRows()
+{
+    QTest::addColumn<Theme::Appearance>("appearance");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("light") << Theme::Appearance::light << QStringLiteral("light");
+    QTest::newRow("dark") << Theme::Appearance::dark << QStringLiteral("dark");
 }
 
 } // namespace KitTestSupport

@@ -47,13 +47,6 @@ QRect cardRect(const QWindow *panel)
     return panel->geometry().adjusted(m, m, -m, -m);
 }
 
-QString renderDir()
-{
-    const QString dir = KitTestSupport::renderDir();
-    QDir().mkpath(dir);
-    return dir;
-}
-
 // Grabs the panel on a backdrop of the theme's paper colour (a grab has no
 // alpha to composite with).
 QImage grabOnPaper(QQuickWindow *panel)
@@ -400,10 +393,7 @@ private slots:
 
     void render_data()
     {
-        QTest::addColumn<Theme::Appearance>("appearance");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("light") << Theme::Appearance::light << QStringLiteral("light");
-        QTest::newRow("dark") << Theme::Appearance::dark << QStringLiteral("dark");
+        KitTestSupport::addAppearanceRows();
     }
 
     void render()
@@ -411,7 +401,7 @@ private slots:
         QFETCH(Theme::Appearance, appearance);
         QFETCH(QString, name);
         Theme::shared().pinAppearance(appearance);
-        const QString dir = renderDir();
+        const QString dir = KitTestSupport::renderDir();
 
         FloatingNotice::show(QStringLiteral("power"), QStringLiteral("Quorvel läuft im Hintergrund weiter"),
                              QStringLiteral("Drücke ⌘Q noch einmal, um Quorvel ganz zu beenden. Sonst bleibt "

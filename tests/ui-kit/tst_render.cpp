@@ -30,16 +30,12 @@ private slots:
         QuorvelLook::apply();
         KeyboardUse::shared().start();
         m_out = KitTestSupport::renderDir();
-        QDir().mkpath(m_out);
     }
     void cleanupTestCase() { Theme::shared().pinAppearance(std::nullopt); }
 
     void gallery_data()
     {
-        QTest::addColumn<Theme::Appearance>("appearance");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("light") << Theme::Appearance::light << QStringLiteral("light");
-        QTest::newRow("dark") << Theme::Appearance::dark << QStringLiteral("dark");
+        KitTestSupport::addAppearanceRows();
         QTest::newRow("highContrastDark") << Theme::Appearance::highContrastDark << QStringLiteral("hc-dark");
     }
 

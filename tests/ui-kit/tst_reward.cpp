@@ -391,7 +391,6 @@ private slots:
         const QImage image = window.grabWindow();
         QVERIFY(!image.isNull());
         const QString dir = KitTestSupport::renderDir();
-        QDir().mkpath(dir);
         QVERIFY(image.save(QDir(dir).filePath(QStringLiteral("glow-%1.png").arg(name))));
         RewardCenter::shared().setCurrent(std::nullopt);
         QLocale::setDefault(QLocale::c());

@@ -399,10 +399,7 @@ private slots:
 
     void render_data()
     {
-        QTest::addColumn<Theme::Appearance>("appearance");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("light") << Theme::Appearance::light << QStringLiteral("light");
-        QTest::newRow("dark") << Theme::Appearance::dark << QStringLiteral("dark");
+        KitTestSupport::addAppearanceRows();
     }
 
     // Renders a short and a wrapping tooltip into render/tooltip-*.png.
@@ -412,7 +409,6 @@ private slots:
         QFETCH(QString, name);
         Theme::shared().pinAppearance(appearance);
         const QString dir = KitTestSupport::renderDir();
-        QDir().mkpath(dir);
         TooltipPanel &panel = TooltipPanel::shared();
         const struct { QPoint at; const char *file; } shots[] = {{QPoint(140, 115), "short"},
                                                                   {QPoint(290, 115), "long"}};
