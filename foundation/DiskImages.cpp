@@ -1,5 +1,7 @@
 #include "DiskImages.h"
 
+#include "PropertyList.h"
+
 #include "Defaults.h"
 #include "Paths.h"
 #include "Shell.h"
@@ -71,30 +73,10 @@ QList<MountedImage> mountedImages()
     return result;
 }
 
-// The start of a regular file; nothing for a FIFO or device, whose opening or
-// reading could block (an image's content is not ours to trust).
-QByteArray readRegularFile(const QString &path, qint64 maxBytes)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    struct stat st{};
-    QFile f;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
-        || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {};
-    }
-    return f.read(maxBytes);
-}
-
 QString bundleIdentifier(const QString &bundle)
 {
-    QVariant root;
-    if (!Defaults::decodePlist(readRegularFile(bundle + QStringLiteral("/Contents/Info.plist"), 4 << 20), &root))
-        return {};
-    const QVariant id = root.toMap().value(QStringLiteral("CFBundleIdentifier"));
-    return id.typeId() == QMetaType::QString ? id.toString() : QString();
+    const auto info = PropertyList::readDictionary(bundle + QStringLiteral("/Contents/Info.plist"));
+    return info ? PropertyList::string(*info, QStringLiteral("CFBundleIdentifier")) : QString();
 }
 
 QFileInfoList entries(const QString &folder)
