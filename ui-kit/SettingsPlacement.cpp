@@ -203,10 +203,12 @@ void SettingsWindowCoordinator::vordergrund(QQuickWindow *window)
 {
     window->raise();
     window->requestActivate();
+    m_bringingToFront = true;
     QPointer<QQuickWindow> w(window);
     QMetaObject::invokeMethod(
         this,
-        [w] {
+        [this, w] {
+            m_bringingToFront = false;
             if (!w || !w->isVisible())
                 return;
             w->raise();

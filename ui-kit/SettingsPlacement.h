@@ -84,6 +84,9 @@ public:
     void placementStep();
 
     bool needsPlacement() const { return m_needsPlacement; }
+    // Between bringing the window to the front and the repeat of that on the
+    // next turn of the event loop: the placement is not finished yet.
+    bool isBringingToFront() const { return m_bringingToFront; }
     bool isWaitingForMouseUp() const { return m_waitingForMouseUp; }
     QTimer *mouseUpTimer() const { return m_mouseUpTimer; }
 
@@ -100,6 +103,7 @@ private:
     QPointer<QQuickWindow> m_window;
     QPointer<LayoutModel> m_layout;
     bool m_needsPlacement = true;
+    bool m_bringingToFront = false;
     QList<QMetaObject::Connection> m_observers;
     bool m_waitingForMouseUp = false;
     QTimer *m_mouseUpTimer = nullptr;

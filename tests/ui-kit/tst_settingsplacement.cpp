@@ -19,10 +19,6 @@
 
 Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 
-namespace {
-
-} // namespace
-
 class TestSettingsPlacement : public QObject
 {
     Q_OBJECT
@@ -174,6 +170,11 @@ private slots:
         SettingsPlacement placement;
         placement.setLayout(&layout);
         placement.setParentItem(settings.contentItem());
+        SettingsWindowCoordinator *coordinator = placement.coordinator();
+        // Opening brings the settings window to the front twice (at once and
+        // on the next turn); a click before the second would be undone by it.
+        QTRY_VERIFY(SettingsWindowCoordinator::settingsWindow() == &settings && !coordinator->needsPlacement()
+                    && !coordinator->isBringingToFront());
         QTRY_VERIFY(settings.isActive());
 
         bool pressed = true;
@@ -185,7 +186,6 @@ private slots:
         // The click: the main window becomes active while the button is down.
         main.requestActivate();
         QTRY_VERIFY(main.isActive());
-        SettingsWindowCoordinator *coordinator = placement.coordinator();
         QVERIFY(coordinator->isWaitingForMouseUp());
         QVERIFY(coordinator->mouseUpTimer()->isActive());
         QCOMPARE(coordinator->mouseUpTimer()->interval(), 150);
