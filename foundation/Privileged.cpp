@@ -1,5 +1,6 @@
 #include "Privileged.h"
 
+#include "AppInfo.h"
 #include "Defaults.h"
 #include "HelperMessage.h"
 #include "Paths.h"
@@ -7,7 +8,6 @@
 #include "Shell.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 #include <QThread>
@@ -22,8 +22,22 @@ namespace Privileged {
 namespace {
 
 const QString dismissedKey = QStringLiteral("helperPromptDismissed");
+
+// The helper's files in the bundle (cmake/QuorvelBundle.cmake assembles it):
+// its program, the launchd description, and the systemd units that stand for
+// that description on Linux. The units are registered from where they lie.
 const QString helperExecutable = QStringLiteral("Contents/MacOS/QuorvelHelper");
-const QString helperPlist = QStringLiteral("Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.plist");
+const QString daemonsFolder = QStringLiteral("Contents/Library/LaunchDaemons/");
+
+QString daemonFile(const QString &bundle, const QString &suffix)
+{
+    return bundle + QLatin1Char('/') + daemonsFolder + PrivilegedHelperInfo::label + suffix;
+}
+
+QStringList helperUnitFiles(const QString &bundle)
+{
+    return {daemonFile(bundle, QStringLiteral(".service")), daemonFile(bundle, QStringLiteral(".socket"))};
+}
 
 QString tr(const char *text) { return QCoreApplication::translate("Privileged", text); }
 
@@ -62,10 +76,8 @@ std::shared_ptr<ServiceRegistration> registration(const Environment &env)
     const QString bundle = env.bundlePath.isEmpty() ? bundlePath() : env.bundlePath;
     // The service and the socket that starts it are registered together;
     // approving means enabling the socket.
-    const QString units = bundle + QLatin1String("/Contents/Library/LaunchDaemons/") + PrivilegedHelperInfo::label;
-    return std::make_shared<SystemdServiceRegistration>(
-        QStringList{units + QLatin1String(".service"), units + QLatin1String(".socket")},
-        PrivilegedHelperInfo::label + QLatin1String(".socket"));
+    return std::make_shared<SystemdServiceRegistration>(helperUnitFiles(bundle),
+                                                        PrivilegedHelperInfo::label + QLatin1String(".socket"));
 }
 
 bool dismissed()
@@ -214,13 +226,9 @@ QString bundlePath()
         if (!storedEnvironment().bundlePath.isEmpty())
             return storedEnvironment().bundlePath;
     }
-    if (!QCoreApplication::instance())
-        return {};
-    // The executable sits in "<bundle>/Contents/MacOS".
-    const QString dir = QDir::cleanPath(QCoreApplication::applicationDirPath());
-    if (!dir.endsWith(QLatin1String("/Contents/MacOS")))
-        return {};
-    return QDir::cleanPath(dir + QLatin1String("/../.."));
+    // The app runs from "<bundle>/Contents/MacOS".
+    const QString bundle = AppInfo::bundlePath();
+    return bundle.endsWith(QLatin1String(".app")) ? bundle : QString();
 }
 
 bool helperIsBundled()
@@ -229,7 +237,11 @@ bool helperIsBundled()
     if (bundle.isEmpty())
         return false;
     const QFileInfo exe(bundle + QLatin1Char('/') + helperExecutable);
-    return exe.isFile() && exe.isExecutable() && QFileInfo::exists(bundle + QLatin1Char('/') + helperPlist);
+    if (!exe.isFile() || !exe.isExecutable() || !QFileInfo::exists(daemonFile(bundle, QStringLiteral(".plist"))))
+        return false;
+    // Without its units the helper could never be registered here.
+    const QStringList units = helperUnitFiles(bundle);
+    return std::all_of(units.begin(), units.end(), [](const QString &f) { return QFileInfo(f).isFile(); });
 }
 
 HelperStatus helperStatus()

@@ -5,7 +5,8 @@
 //   --socket PATH   listen on PATH (default /run/quorvel/com.pelkam.Quorvel.Helper.sock);
 //                   ignored when systemd hands over a listening socket
 //   --sysroot DIR   the folder that stands for "/" (default "/")
-//   --client EXE    the one client executable admitted (default /usr/bin/Quorvel)
+//   --client EXE    the one client executable admitted (default: Quorvel beside the helper,
+//                   in the app bundle's Contents/MacOS)
 //   --log-stderr    write the operation log lines to standard error instead of the system log
 
 #include "HelperService.h"
@@ -61,7 +62,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption rootOption(QStringLiteral("sysroot"), QStringLiteral("Folder that stands for \"/\"."),
                                         QStringLiteral("dir"), QStringLiteral("/"));
     const QCommandLineOption clientOption(QStringLiteral("client"), QStringLiteral("The client executable admitted."),
-                                          QStringLiteral("exe"), PrivilegedHelperInfo::clientExecutable);
+                                          QStringLiteral("exe"),
+                                          QCoreApplication::applicationDirPath() + QStringLiteral("/Quorvel"));
     const QCommandLineOption stderrOption(QStringLiteral("log-stderr"),
                                           QStringLiteral("Log to standard error instead of the system log."));
     parser.addOptions({socketOption, rootOption, clientOption, stderrOption});

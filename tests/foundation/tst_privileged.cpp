@@ -1,3 +1,4 @@
+#include "BuildTree.h"
 #include "Defaults.h"
 #include "HelperMessage.h"
 #include "Privileged.h"
@@ -255,8 +256,9 @@ void TestPrivileged::init()
     m_work = m_tree->mkdir(QStringLiteral("/Users/Shared/work"));
 
     m_bundle = m_tree->mkdir(QStringLiteral("/Applications/Quorvel.app"));
-    m_tree->writeFile(QStringLiteral("/Applications/Quorvel.app/Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.plist"),
-                      "<plist/>");
+    for (const char *file : {"plist", "service", "socket"})
+        m_tree->writeFile(QStringLiteral("/Applications/Quorvel.app/Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.")
+                              + QLatin1String(file));
     const QString exe = m_tree->writeFile(QStringLiteral("/Applications/Quorvel.app/Contents/MacOS/QuorvelHelper"),
                                           "#!/bin/sh\n");
     QVERIFY(QFile::setPermissions(exe, QFile::permissions(exe) | QFile::ExeOwner));
@@ -444,7 +446,7 @@ void TestPrivileged::realHelperThatRefusesUsMeansNothingReachedIt()
 {
     // The real helper admits only the installed client (never root, never a
     // test binary), so it refuses this process before reading a byte.
-    const QString exe = qEnvironmentVariable("QUORVEL_BINARY_DIR") + QStringLiteral("/helper/QuorvelHelper");
+    const QString exe = BuildTree::helperExecutable();
     if (!QFileInfo(exe).isExecutable())
         QSKIP("QuorvelHelper not built");
     m_helper.reset();
@@ -584,26 +586,30 @@ void TestPrivileged::requireGivesFirstFailure()
 
 void TestPrivileged::helperStatusMapping_data()
 {
-    QTest::addColumn<bool>("bundled");
+    QTest::addColumn<QString>("missing"); // a file of the bundle taken away
     QTest::addColumn<ServiceRegistration::Status>("registration");
     QTest::addColumn<HelperStatus>("expected");
     using S = ServiceRegistration::Status;
-    QTest::newRow("enabled") << true << S::enabled << HelperStatus::enabled;
-    QTest::newRow("approval") << true << S::requiresApproval << HelperStatus::requiresApproval;
-    QTest::newRow("not registered") << true << S::notRegistered << HelperStatus::notRegistered;
-    QTest::newRow("no service manager") << true << S::unavailable << HelperStatus::unavailable;
-    QTest::newRow("not bundled") << false << S::enabled << HelperStatus::unavailable;
+    QTest::newRow("enabled") << QString() << S::enabled << HelperStatus::enabled;
+    QTest::newRow("approval") << QString() << S::requiresApproval << HelperStatus::requiresApproval;
+    QTest::newRow("not registered") << QString() << S::notRegistered << HelperStatus::notRegistered;
+    QTest::newRow("no service manager") << QString() << S::unavailable << HelperStatus::unavailable;
+    const QString daemons = QStringLiteral("Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.");
+    QTest::newRow("no helper program") << QStringLiteral("Contents/MacOS/QuorvelHelper") << S::enabled
+                                       << HelperStatus::unavailable;
+    for (const char *suffix : {"plist", "service", "socket"})
+        QTest::addRow("no .%s", suffix) << daemons + QLatin1String(suffix) << S::enabled << HelperStatus::unavailable;
 }
 
 void TestPrivileged::helperStatusMapping()
 {
-    QFETCH(bool, bundled);
+    QFETCH(QString, missing);
     QFETCH(ServiceRegistration::Status, registration);
     QFETCH(HelperStatus, expected);
     m_registration->current = registration;
-    if (!bundled)
-        QVERIFY(QFile::remove(m_bundle + QStringLiteral("/Contents/MacOS/QuorvelHelper")));
-    QCOMPARE(Privileged::helperIsBundled(), bundled);
+    if (!missing.isEmpty())
+        QVERIFY(QFile::remove(m_bundle + QLatin1Char('/') + missing));
+    QCOMPARE(Privileged::helperIsBundled(), missing.isEmpty());
     QCOMPARE(Privileged::helperStatus(), expected);
 }
 

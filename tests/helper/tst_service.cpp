@@ -1,3 +1,4 @@
+#include "BuildTree.h"
 #include "Clock.h"
 #include "HelperConnection.h"
 #include "HelperService.h"
@@ -89,7 +90,6 @@ QByteArray request(const QStringList &paths, bool stopOnError)
     return r.toJson();
 }
 
-QString binaryDir() { return qEnvironmentVariable("QUORVEL_BINARY_DIR"); }
 
 // The real QuorvelHelper on a socket of its own, over a Mac tree with fake tools.
 class HelperProcess
@@ -100,7 +100,7 @@ public:
         m_dir.setAutoRemove(true);
         ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
         m_socket = m_dir.filePath(QStringLiteral("helper.sock"));
-        m_process.setProgram(binaryDir() + QStringLiteral("/helper/QuorvelHelper"));
+        m_process.setProgram(BuildTree::helperExecutable());
         m_process.setArguments({"--socket", m_socket, "--sysroot", sysroot, "--client", client, "--log-stderr"});
         m_process.start();
     }
@@ -619,7 +619,8 @@ private slots:
 
     void shippedUnitsMatchTheService()
     {
-        const QString dir = qEnvironmentVariable("QUORVEL_SOURCE_DIR") + QStringLiteral("/resources/helper/");
+        // As the build generates them into the bundle.
+        const QString dir = BuildTree::launchDaemons() + QLatin1Char('/');
         auto read = [&](const QString &name) {
             QFile f(dir + name);
             return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();

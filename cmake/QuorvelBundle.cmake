@@ -1,0 +1,44 @@
+# The application bundle the build assembles, the Linux stand-in for
+# Quorvel.app. The app starts from it, the helper's units name it, and the
+# tests find it under the build folder:
+#
+#   <build>/Quorvel.app/Contents/Info.plist
+#   <build>/Quorvel.app/Contents/MacOS/                 executables (Quorvel, QuorvelHelper, …)
+#   <build>/Quorvel.app/Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.plist
+#   <build>/Quorvel.app/Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.service
+#   <build>/Quorvel.app/Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.socket
+#
+# A program joins the bundle with quorvel_bundle_executable(<target>).
+
+set(QUORVEL_BUNDLE_DIR ${CMAKE_BINARY_DIR}/Quorvel.app)
+set(QUORVEL_BUNDLE_MACOS_DIR ${QUORVEL_BUNDLE_DIR}/Contents/MacOS)
+set(_daemons ${QUORVEL_BUNDLE_DIR}/Contents/Library/LaunchDaemons)
+set(_helper_src ${CMAKE_SOURCE_DIR}/resources/helper)
+
+add_custom_target(quorvel_bundle ALL)
+
+# Builds `target` straight into Contents/MacOS, so every run (the app's, the
+# units', the tests') uses the one file in the bundle.
+function(quorvel_bundle_executable target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVEL_BUNDLE_MACOS_DIR})
+  add_dependencies(quorvel_bundle ${target})
+endfunction()
+
+# A path as one quoted word of a systemd command line: the quotes keep spaces,
+# "%%" and "$$" keep systemd from expanding specifiers and variables.
+function(_quorvel_systemd_word out path)
+  string(REPLACE "\\" "\\\\" _p "${path}")
+  string(REPLACE "\"" "\\\"" _p "${_p}")
+  string(REPLACE "%" "%%" _p "${_p}")
+  string(REPLACE "$" "$$" _p "${_p}")
+  set(${out} "\"${_p}\"" PARENT_SCOPE)
+endfunction()
+
+_quorvel_systemd_word(QUORVEL_HELPER_EXEC_WORD "${QUORVEL_BUNDLE_MACOS_DIR}/QuorvelHelper")
+_quorvel_systemd_word(QUORVEL_CLIENT_EXEC_WORD "${QUORVEL_BUNDLE_MACOS_DIR}/Quorvel")
+
+configure_file(${CMAKE_SOURCE_DIR}/resources/Info.plist.in ${QUORVEL_BUNDLE_DIR}/Contents/Info.plist @ONLY)
+configure_file(${_helper_src}/com.pelkam.Quorvel.Helper.plist ${_daemons}/com.pelkam.Quorvel.Helper.plist COPYONLY)
+configure_file(${_helper_src}/com.pelkam.Quorvel.Helper.service.in ${_daemons}/com.pelkam.Quorvel.Helper.service @ONLY)
+configure_file(${_helper_src}/com.pelkam.Quorvel.Helper.socket ${_daemons}/com.pelkam.Quorvel.Helper.socket COPYONLY)
+file(MAKE_DIRECTORY ${QUORVEL_BUNDLE_MACOS_DIR})

@@ -1,0 +1,214 @@
+// The app bundle as the build assembles it (Quorvel.app in the build folder):
+// it carries the helper, its launchd description and its systemd units, the
+// units start that very helper and admit the bundle's app, and the helper's
+// status follows registration and approval through systemctl (a fake that
+// keeps unit states under a temporary system root).
+#include "BuildTree.h"
+#include "Defaults.h"
+#include "MacTree.h"
+#include "Privileged.h"
+#include "PropertyList.h"
+#include "Shell.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+// systemctl as far as registration uses it: "link" knows unit files,
+// "enable" approves, "is-enabled" reports (stopping at the first unknown
+// unit), "disable" forgets.
+QByteArray fakeSystemctl(const QString &stateDir)
+{
+    return "state='" + stateDir.toUtf8() + "'\n"
+           "mkdir -p \"$state\"\n"
+           "verb=\"$1\"; shift\n"
+           "case \"$verb\" in\n"
+           "link)\n"
+           "  for f in \"$@\"; do\n"
+           "    [ -f \"$f\" ] || { echo \"Failed to link unit: $f: No such file or directory\" >&2; exit 1; }\n"
+           "  done\n"
+           "  for f in \"$@\"; do echo linked > \"$state/$(basename \"$f\")\"; done ;;\n"
+           "enable)\n"
+           "  for n in \"$@\"; do\n"
+           "    case \"$n\" in --*) continue ;; esac\n"
+           "    [ -f \"$state/$n\" ] || { echo \"Unit file $n does not exist.\" >&2; exit 1; }\n"
+           "    echo enabled > \"$state/$n\"\n"
+           "  done ;;\n"
+           "is-enabled)\n"
+           "  rc=1\n"
+           "  for n in \"$@\"; do\n"
+           "    [ -f \"$state/$n\" ] || { echo \"Failed to get unit file state for $n: No such file or directory\" >&2; exit 1; }\n"
+           "    s=$(cat \"$state/$n\"); echo \"$s\"; [ \"$s\" = enabled ] && rc=0\n"
+           "  done\n"
+           "  exit $rc ;;\n"
+           "disable)\n"
+           "  for n in \"$@\"; do rm -f \"$state/$n\"; done ;;\n"
+           "*) echo \"Unknown command verb $verb.\" >&2; exit 1 ;;\n"
+           "esac\n";
+}
+
+// The value of `key=` in a unit file (first occurrence).
+QString unitValue(const QString &file, const QString &key)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.startsWith(key + QLatin1Char('=')))
+            return line.mid(key.size() + 1).trimmed();
+    }
+    return {};
+}
+
+const QString service = QStringLiteral("com.pelkam.Quorvel.Helper.service");
+const QString socketUnit = QStringLiteral("com.pelkam.Quorvel.Helper.socket");
+
+} // namespace
+
+class TestHelperBundle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo(BuildTree::helperExecutable()).isExecutable(),
+                 qPrintable(BuildTree::helperExecutable() + QStringLiteral(" is not built")));
+    }
+
+    void init()
+    {
+        m_tree = std::make_unique<MacTree>();
+        QVERIFY(m_tree->isValid());
+        m_tree->activate();
+        m_tree->fakeToolScript(QStringLiteral("/usr/bin/systemctl"),
+                               fakeSystemctl(m_tree->root() + QStringLiteral("/private/var/db/units")));
+        m_sockDir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/qvb-XXXXXX"));
+        QVERIFY(m_sockDir->isValid());
+        m_prompts = 0;
+
+        Privileged::Environment env;
+        env.bundlePath = BuildTree::bundle();
+        env.helper.socketPath = m_sockDir->filePath(QStringLiteral("h.sock"));
+        env.helper.timeoutSeconds = 60;
+        env.helper.admitTimeoutSeconds = 60;
+        const QString home = m_tree->home();
+        const QString root = m_tree->root();
+        env.policy = [home, root] {
+            return std::optional<HelperPolicy>(HelperPolicy(quint32(::getuid()), quint32(::getgid()), home, root));
+        };
+        // Stands in for pkexec: runs the line unprivileged.
+        env.promptRunner = [this](const QString &, const QStringList &args, double) {
+            ++m_prompts;
+            const Shell::Result r = Shell::run(args.at(0), args.mid(1), 120);
+            return AdminPrompt::ToolResult{r.status, r.output, r.error};
+        };
+        Privileged::setEnvironment(env);
+        Defaults::shared().setValue(QStringLiteral("helperPromptDismissed"), true);
+    }
+
+    void cleanup()
+    {
+        Privileged::setEnvironment({});
+        m_sockDir.reset();
+        m_tree.reset();
+    }
+
+    void layoutCarriesTheHelperAndItsUnits()
+    {
+        const QString bundle = BuildTree::bundle();
+        const std::optional<QVariantMap> info = PropertyList::readDictionary(bundle + QStringLiteral("/Contents/Info.plist"));
+        QVERIFY(info);
+        QCOMPARE(PropertyList::string(*info, QStringLiteral("CFBundleIdentifier")), PrivilegedHelperInfo::appBundleID);
+        const QString app = bundle + QStringLiteral("/Contents/MacOS/")
+                            + PropertyList::string(*info, QStringLiteral("CFBundleExecutable"));
+        QCOMPARE(app, bundle + QStringLiteral("/Contents/MacOS/Quorvel"));
+
+        const QString daemons = BuildTree::launchDaemons() + QLatin1Char('/');
+        const std::optional<QVariantMap> launchd = PropertyList::readDictionary(daemons + PrivilegedHelperInfo::plistName);
+        QVERIFY(launchd);
+        QCOMPARE(PropertyList::string(*launchd, QStringLiteral("Label")), PrivilegedHelperInfo::label);
+        QCOMPARE(PropertyList::string(*launchd, QStringLiteral("BundleProgram")),
+                 QStringLiteral("Contents/MacOS/QuorvelHelper"));
+        QCOMPARE(launchd->value(QStringLiteral("MachServices")).toMap().value(PrivilegedHelperInfo::label), QVariant(true));
+
+        // The service starts the bundle's helper and admits the bundle's app;
+        // the socket is the one the app connects to.
+        const QStringList exec = QProcess::splitCommand(unitValue(daemons + service, QStringLiteral("ExecStart")));
+        QCOMPARE(exec, (QStringList{BuildTree::helperExecutable(), QStringLiteral("--client"), app}));
+        QCOMPARE(unitValue(daemons + service, QStringLiteral("Requires")), socketUnit);
+        QCOMPARE(unitValue(daemons + socketUnit, QStringLiteral("ListenStream")), PrivilegedHelperInfo::socketPath);
+        QVERIFY(Privileged::helperIsBundled());
+    }
+
+    void statusFollowsRegistrationAndApproval()
+    {
+        QCOMPARE(Privileged::helperStatus(), Privileged::HelperStatus::notRegistered);
+        QCOMPARE(Privileged::registerHelper(), std::nullopt);
+        QCOMPARE(Privileged::helperStatus(), Privileged::HelperStatus::requiresApproval);
+        // The administrator approves, as the README tells.
+        const QString systemctl = QStringLiteral("/usr/bin/systemctl");
+        QCOMPARE(Shell::run(systemctl, {QStringLiteral("enable"), QStringLiteral("--now"), socketUnit}, 60).status, 0);
+        QCOMPARE(Privileged::helperStatus(), Privileged::HelperStatus::enabled);
+        QFuture<std::optional<QString>> gone = Privileged::unregisterHelper();
+        gone.waitForFinished();
+        QCOMPARE(gone.result(), std::nullopt);
+        QCOMPARE(Privileged::helperStatus(), Privileged::HelperStatus::notRegistered);
+
+        // Registration linked the units where the bundle holds them.
+        const QString daemons = BuildTree::launchDaemons() + QLatin1Char('/');
+        QCOMPARE(m_tree->calls(systemctl).at(1),
+                 (QStringList{QStringLiteral("link"), daemons + service, daemons + socketUnit}));
+    }
+
+    // The helper as its unit starts it (plus a socket and system root of the
+    // test's own): it listens and refuses every peer that is not the bundle's
+    // app, so a privileged call goes the password way and loses nothing.
+    void helperRunsAsItsUnitStartsIt()
+    {
+        QCOMPARE(Privileged::registerHelper(), std::nullopt);
+        QCOMPARE(Shell::run(QStringLiteral("/usr/bin/systemctl"), {QStringLiteral("enable"), socketUnit}, 60).status, 0);
+        QCOMPARE(Privileged::helperStatus(), Privileged::HelperStatus::enabled);
+
+        const QStringList exec = QProcess::splitCommand(
+            unitValue(BuildTree::launchDaemons() + QLatin1Char('/') + service, QStringLiteral("ExecStart")));
+        QVERIFY(!exec.isEmpty());
+        QProcess helper;
+        helper.start(exec.first(), exec.mid(1)
+                                       + QStringList{QStringLiteral("--socket"), Privileged::environment().helper.socketPath,
+                                                     QStringLiteral("--sysroot"), m_tree->root(),
+                                                     QStringLiteral("--log-stderr")});
+        QVERIFY(helper.waitForStarted(60000));
+        const HelperConnection::Options probe = Privileged::environment().helper;
+        QTRY_VERIFY_WITH_TIMEOUT(HelperConnection::version(probe).error.startsWith(QLatin1String("not admitted")),
+                                 120000);
+
+        const QString file = m_tree->writeFile(QStringLiteral("/Users/Shared/work/a"), "x");
+        const Privileged::Outcome outcome =
+            Privileged::perform({PrivilegedOp::remove(file)}, false, QStringLiteral("Test"));
+        QCOMPARE(outcome.failure, std::nullopt);
+        QCOMPARE(outcome.results, Privileged::Results(1));
+        QCOMPARE(m_prompts, 1);
+        QVERIFY(!QFileInfo::exists(file));
+
+        helper.terminate();
+        QVERIFY(helper.waitForFinished(60000));
+        const QString log = QString::fromUtf8(helper.readAllStandardError());
+        QVERIFY2(!log.contains(QLatin1String("→")), qPrintable(log)); // it performed nothing
+    }
+
+private:
+    std::unique_ptr<MacTree> m_tree;
+    std::unique_ptr<QTemporaryDir> m_sockDir;
+    int m_prompts = 0;
+};
+
+QTEST_GUILESS_MAIN(TestHelperBundle)
+#include "tst_helperbundle.moc"
