@@ -1,0 +1,324 @@
+// Reader of the binary property-list form ("bplist00"): a header, the objects,
+// a table of object offsets and a 32-byte trailer. Every offset, length and
+// reference is checked against the file before it is used.
+#include "PlistCoding.h"
+
+#include <QDateTime>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace PlistCoding {
+
+namespace {
+
+constexpr qsizetype headerSize = 8;
+constexpr qsizetype trailerSize = 32;
+
+enum class Outcome { value, skipped, malformed };
+
+struct Item
+{
+    Outcome outcome = Outcome::malformed;
+    QVariant value;
+    static Item skip() { return {Outcome::skipped, {}}; }
+    static Item bad() { return {Outcome::malformed, {}}; }
+    static Item of(QVariant v) { return {Outcome::value, std::move(v)}; }
+};
+
+quint64 bigEndian(const uchar *p, int width)
+{
+    quint64 v = 0;
+    for (int i = 0; i < width; ++i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+double bigEndianDouble(const uchar *p, int width)
+{
+    if (width == 4) {
+        const quint32 bits = quint32(bigEndian(p, 4));
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    }
+    const quint64 bits = bigEndian(p, 8);
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+class Reader
+{
+public:
+    explicit Reader(const QByteArray &bytes)
+        : m_data(reinterpret_cast<const uchar *>(bytes.constData())), m_size(bytes.size()),
+          // Each reference in the file costs at least one byte, so a file
+          // that shares nothing but leaves never expands to more nodes than
+          // it has bytes; shared containers that would multiply are refused.
+          m_budget(qMax<qint64>(bytes.size(), 4096))
+    {
+    }
+
+    std::optional<QVariant> run()
+    {
+        if (m_size < headerSize + trailerSize + 1 || std::memcmp(m_data, "bplist00", 8) != 0)
+            return std::nullopt;
+        const uchar *t = m_data + m_size - trailerSize;
+        m_offsetWidth = t[6];
+        m_refWidth = t[7];
+        const quint64 count = bigEndian(t + 8, 8);
+        const quint64 top = bigEndian(t + 16, 8);
+        const quint64 tableOffset = bigEndian(t + 24, 8);
+        if (m_offsetWidth < 1 || m_offsetWidth > 8 || m_refWidth < 1 || m_refWidth > 8)
+            return std::nullopt;
+        const quint64 tableEnd = quint64(m_size - trailerSize);
+        if (count < 1 || top >= count || tableOffset < quint64(headerSize) || tableOffset > tableEnd
+            || count > (tableEnd - tableOffset) / quint64(m_offsetWidth))
+            return std::nullopt;
+        m_objectsEnd = qsizetype(tableOffset);
+        m_table = m_data + tableOffset;
+        m_count = count;
+        const Item root = object(top, 0);
+        if (root.outcome != Outcome::value)
+            return std::nullopt;
+        return root.value;
+    }
+
+private:
+    // The offset of object `index`, or -1 when it lies outside the objects.
+    qsizetype offsetOf(quint64 index) const
+    {
+        const quint64 off = bigEndian(m_table + index * quint64(m_offsetWidth), m_offsetWidth);
+        if (off < quint64(headerSize) || off >= quint64(m_objectsEnd))
+            return -1;
+        return qsizetype(off);
+    }
+
+    bool has(qsizetype pos, quint64 length) const
+    {
+        return pos >= 0 && pos <= m_objectsEnd && length <= quint64(m_objectsEnd - pos);
+    }
+
+    // The length that follows a marker: its low nibble, or an integer object
+    // after it when the nibble is 15. `pos` moves past what was read.
+    std::optional<quint64> length(uchar marker, qsizetype &pos) const
+    {
+        const int nibble = marker & 0x0f;
+        if (nibble != 0x0f)
+            return quint64(nibble);
+        if (!has(pos, 1))
+            return std::nullopt;
+        const uchar intMarker = m_data[pos];
+        if ((intMarker & 0xf0) != 0x10 || (intMarker & 0x0f) > 3)
+            return std::nullopt;
+        const int width = 1 << (intMarker & 0x0f);
+        if (!has(pos + 1, quint64(width)))
+            return std::nullopt;
+        const quint64 v = bigEndian(m_data + pos + 1, width);
+        if (width == 8 && v > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        pos += 1 + width;
+        return v;
+    }
+
+    Item object(quint64 index, int depth)
+    {
+        if (--m_budget < 0)
+            return Item::bad();
+        qsizetype pos = offsetOf(index);
+        if (pos < 0)
+            return Item::bad();
+        const uchar marker = m_data[pos++];
+        const int kind = marker >> 4;
+        const int nibble = marker & 0x0f;
+        switch (kind) {
+        case 0x0:
+            if (nibble == 0x8)
+                return Item::of(QVariant(false));
+            if (nibble == 0x9)
+                return Item::of(QVariant(true));
+            if (nibble == 0x0 || nibble == 0xf)
+                return Item::skip(); // null, fill
+            return Item::bad();
+        case 0x1:
+            return integer(pos, nibble);
+        case 0x2: {
+            if (nibble != 2 && nibble != 3)
+                return Item::bad();
+            const int width = 1 << nibble;
+            if (!has(pos, quint64(width)))
+                return Item::bad();
+            return Item::of(QVariant(bigEndianDouble(m_data + pos, width)));
+        }
+        case 0x3: {
+            if (nibble != 3 || !has(pos, 8))
+                return Item::bad();
+            const std::optional<QDateTime> date = dateFromPlistSeconds(bigEndianDouble(m_data + pos, 8));
+            return date ? Item::of(QVariant(*date)) : Item::skip();
+        }
+        case 0x4: {
+            const std::optional<quint64> n = length(marker, pos);
+            if (!n || !has(pos, *n))
+                return Item::bad();
+            return Item::of(QVariant(QByteArray(reinterpret_cast<const char *>(m_data + pos), qsizetype(*n))));
+        }
+        case 0x5:
+        case 0x6: {
+            std::optional<QString> s = string(marker, pos);
+            return s ? Item::of(QVariant(*s)) : Item::bad();
+        }
+        case 0x8: {
+            // A keyed-archive reference: kept as its number.
+            const int width = nibble + 1;
+            if (width > 8 || !has(pos, quint64(width)))
+                return Item::bad();
+            return Item::of(QVariant(qint64(bigEndian(m_data + pos, width))));
+        }
+        case 0xa:
+            return array(marker, pos, depth);
+        case 0xb:
+        case 0xc: {
+            // Sets: well-formed, but of no use to the app.
+            const std::optional<quint64> n = length(marker, pos);
+            if (!n || *n > quint64(m_objectsEnd) || !has(pos, *n * quint64(m_refWidth)))
+                return Item::bad();
+            return Item::skip();
+        }
+        case 0xd:
+            return dictionary(marker, pos, depth);
+        default:
+            return Item::bad();
+        }
+    }
+
+    Item integer(qsizetype pos, int nibble) const
+    {
+        if (nibble > 4)
+            return Item::bad();
+        const int width = 1 << nibble;
+        if (!has(pos, quint64(width)))
+            return Item::bad();
+        // 16 bytes hold an unsigned 64-bit value in their lower half.
+        const uchar *p = width == 16 ? m_data + pos + 8 : m_data + pos;
+        return Item::of(QVariant(qint64(bigEndian(p, width == 16 ? 8 : width))));
+    }
+
+    // ASCII (Latin-1 read as is) or UTF-16 big endian; any code unit, U+0000
+    // included, is kept.
+    std::optional<QString> string(uchar marker, qsizetype &pos) const
+    {
+        const std::optional<quint64> n = length(marker, pos);
+        if (!n)
+            return std::nullopt;
+        if ((marker >> 4) == 0x5) {
+            if (!has(pos, *n))
+                return std::nullopt;
+            return QString::fromLatin1(reinterpret_cast<const char *>(m_data + pos), qsizetype(*n));
+        }
+        if (*n > quint64(m_objectsEnd) || !has(pos, *n * 2))
+            return std::nullopt;
+        QString s(qsizetype(*n), Qt::Uninitialized);
+        char16_t *out = reinterpret_cast<char16_t *>(s.data());
+        for (qsizetype i = 0; i < qsizetype(*n); ++i)
+            out[i] = char16_t(bigEndian(m_data + pos + 2 * i, 2));
+        return s;
+    }
+
+    // The reference list of a container: `count` references after `pos`.
+    std::optional<std::vector<quint64>> references(qsizetype pos, quint64 count) const
+    {
+        if (count > quint64(m_objectsEnd) || !has(pos, count * quint64(m_refWidth)))
+            return std::nullopt;
+        std::vector<quint64> refs;
+        refs.reserve(size_t(count));
+        for (quint64 i = 0; i < count; ++i) {
+            const quint64 ref = bigEndian(m_data + pos + qsizetype(i) * m_refWidth, m_refWidth);
+            if (ref >= m_count)
+                return std::nullopt;
+            refs.push_back(ref);
+        }
+        return refs;
+    }
+
+    Item array(uchar marker, qsizetype pos, int depth)
+    {
+        if (depth >= maxDepth)
+            return Item::bad();
+        const std::optional<quint64> n = length(marker, pos);
+        if (!n)
+            return Item::bad();
+        const auto refs = references(pos, *n);
+        if (!refs)
+            return Item::bad();
+        QVariantList list;
+        for (const quint64 ref : *refs) {
+            Item item = object(ref, depth + 1);
+            if (item.outcome == Outcome::malformed)
+                return item;
+            if (item.outcome == Outcome::value)
+                list.append(std::move(item.value));
+        }
+        return Item::of(QVariant(list));
+    }
+
+    Item dictionary(uchar marker, qsizetype pos, int depth)
+    {
+        if (depth >= maxDepth)
+            return Item::bad();
+        const std::optional<quint64> n = length(marker, pos);
+        if (!n || *n > quint64(m_objectsEnd))
+            return Item::bad();
+        const auto refs = references(pos, *n * 2);
+        if (!refs)
+            return Item::bad();
+        QVariantMap map;
+        for (quint64 i = 0; i < *n; ++i) {
+            if (--m_budget < 0)
+                return Item::bad();
+            qsizetype keyPos = offsetOf((*refs)[size_t(i)]);
+            if (keyPos < 0)
+                return Item::bad();
+            const uchar keyMarker = m_data[keyPos++];
+            if ((keyMarker >> 4) != 0x5 && (keyMarker >> 4) != 0x6)
+                return Item::bad();
+            const std::optional<QString> key = string(keyMarker, keyPos);
+            if (!key)
+                return Item::bad();
+            Item value = object((*refs)[size_t(*n + i)], depth + 1);
+            if (value.outcome == Outcome::malformed)
+                return value;
+            if (value.outcome == Outcome::value)
+                map.insert(*key, std::move(value.value));
+        }
+        return Item::of(QVariant(map));
+    }
+
+    const uchar *m_data;
+    const qsizetype m_size;
+    qint64 m_budget;
+    int m_offsetWidth = 0;
+    int m_refWidth = 0;
+    qsizetype m_objectsEnd = 0;
+    const uchar *m_table = nullptr;
+    quint64 m_count = 0;
+};
+
+} // namespace
+
+std::optional<QVariant> readBinary(const QByteArray &bytes)
+{
+    return Reader(bytes).run();
+}
+
+std::optional<QVariant> read(const QByteArray &bytes)
+{
+    if (bytes.startsWith("bplist"))
+        return readBinary(bytes);
+    return readXml(bytes);
+}
+
+} // namespace PlistCoding

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QVariant>
+
+#include <optional>
+
+// Property lists in their two file forms, binary ("bplist00") and XML, read
+// and written by our own code: the files come from places the app does not
+// control (other applications' Info.plist, disk images, preferences), so a
+// reader must never abort, hang or recurse without bound, whatever the bytes.
+//
+// Values: bool, qint64, double, QString, QByteArray, QDateTime (UTC, whole
+// milliseconds, any year QDateTime can hold), QVariantList and QVariantMap.
+// Unsigned integers above the qint64 range read back as their two's-complement
+// qint64. Readers skip values of kinds the app has no use for (null, sets,
+// values that are out of range) and refuse malformed files as a whole.
+// Pure functions; safe from any thread.
+namespace PlistCoding {
+
+// Deepest nesting of arrays and dictionaries a reader accepts.
+inline constexpr int maxDepth = 256;
+
+// Seconds between 1970-01-01 and the property-list epoch 2001-01-01 (UTC).
+inline constexpr qint64 epochOffsetSeconds = 978307200;
+
+std::optional<QVariant> readBinary(const QByteArray &bytes);
+std::optional<QVariant> readXml(const QByteArray &bytes);
+// By the leading magic: binary when it starts with "bplist", else XML.
+std::optional<QVariant> read(const QByteArray &bytes);
+
+// `root` in the stored forms listed above (Defaults::normalized). Empty when
+// it holds something else, or, for XML, text that XML 1.0 cannot carry.
+QByteArray writeBinary(const QVariant &root);
+QByteArray writeXml(const QVariant &root);
+
+// Seconds since 2001 as a date, rounded to the millisecond; nullopt for NaN,
+// infinities and dates beyond QDateTime's range.
+std::optional<QDateTime> dateFromPlistSeconds(double seconds);
+double plistSecondsFromDate(const QDateTime &date);
+
+} // namespace PlistCoding
