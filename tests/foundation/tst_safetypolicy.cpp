@@ -141,6 +141,52 @@ private slots:
         QCOMPARE(SafetyPolicy::violation(physical, appleName, packageTop).value_or(QString()), reason);
     }
 
+    // Every protected name, each in the user's and in the system's Library:
+    // dropping one from the policy's list lets its row through.
+    void protectedLibraryFolders_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name :
+             {"Keychains", "Mail", "Messages", "Photos", "Calendars", "Accounts", "Mobile Documents", "CloudStorage",
+              "Safari", "Sharing", "Accessibility", "Assistant", "Biome", "Trial", "Group Containers/group.com.apple",
+              "Metadata", "Autosave Information", "Fonts", "Sounds", "Input Methods", "Keyboard Layouts", "Spelling",
+              "Dictionaries", "Services", "Favorites"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void protectedLibraryFolders()
+    {
+        QFETCH(QString, name);
+        const QString library = QStringLiteral("Geschützter Library-Ordner");
+        QCOMPARE(SafetyPolicy::violation(at(QStringLiteral("~/Library/") + name + QStringLiteral("/item")), false, false)
+                     .value_or(QString()),
+                 library);
+        // "/Library/Keychains" is a protected system prefix before that.
+        const QString expected = name == QLatin1String("Keychains") ? QStringLiteral("Systembereich") : library;
+        QCOMPARE(SafetyPolicy::violation(at(QStringLiteral("/Library/") + name + QStringLiteral("/item")), false, false)
+                     .value_or(QString()),
+                 expected);
+    }
+
+    void protectedPrefixes_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        for (const char *prefix :
+             {"/System", "/bin", "/sbin", "/usr/bin", "/usr/sbin", "/usr/lib", "/usr/libexec", "/usr/share", "/private",
+              "/etc", "/var", "/dev", "/cores", "/opt/homebrew", "/usr/local/Homebrew", "/usr/local/Cellar",
+              "/usr/local/Caskroom", "/usr/local/opt", "/usr/local/var/homebrew", "/Library/Apple",
+              "/Library/Developer/CommandLineTools", "/Library/Keychains", "/Library/Security", "/Library/Updates",
+              "/Library/SystemMigration"})
+            QTest::newRow(prefix) << QString::fromLatin1(prefix);
+    }
+
+    void protectedPrefixes()
+    {
+        QFETCH(QString, prefix);
+        for (const QString &path : {prefix, prefix + QStringLiteral("/item/deeper")})
+            QCOMPARE(SafetyPolicy::violation(at(path), false, true).value_or(QString()), QStringLiteral("Systembereich"));
+    }
+
     void pathsOutsideTheTree()
     {
         QCOMPARE(SafetyPolicy::violation(QStringLiteral("/etc/passwd"), false, false).value_or(QString()),

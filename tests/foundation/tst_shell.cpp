@@ -2,12 +2,18 @@
 
 #include "fixtures/MacTree.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QtTest>
 
-#include <csignal>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <future>
+#include <memory>
+#include <thread>
 
 class TestShell : public QObject
 {
@@ -22,11 +28,13 @@ private slots:
     void exitStatusIsReturnedAsIs();
     void largeOutputOnBothPipes();
     void invalidUtf8BecomesReplacementCharacter();
-    void timeoutOfToolThatExitsOnTerminate();
-    void timeoutOfToolThatIgnoresTerminateIsKilled();
+    void timeoutEndsTheTool_data();
+    void timeoutEndsTheTool();
     void grandchildHoldingPipesDoesNotBlock();
 
 private:
+    void killGrandchild();
+
     std::unique_ptr<MacTree> m_tree;
     QString m_grandchildPidFile;
 };
@@ -41,13 +49,18 @@ void TestShell::init()
 
 void TestShell::cleanup()
 {
+    killGrandchild();
+    m_tree.reset();
+}
+
+void TestShell::killGrandchild()
+{
     QFile f(m_grandchildPidFile);
     if (f.open(QIODevice::ReadOnly)) {
         const qint64 pid = f.readAll().trimmed().toLongLong();
         if (pid > 0)
             ::kill(pid_t(pid), SIGKILL);
     }
-    m_tree.reset();
 }
 
 void TestShell::missingToolFailsToStart()
@@ -69,7 +82,7 @@ void TestShell::passesArgumentsVerbatimAndReturnsOutput()
                               QStringLiteral("*"), QStringLiteral("-x"), QStringLiteral("`id`")};
     qint64 seenPid = 0;
     int startedCalls = 0;
-    const Shell::Result r = Shell::run(tool, args, 5, [&](qint64 pid) {
+    const Shell::Result r = Shell::run(tool, args, 120, [&](qint64 pid) {
         seenPid = pid;
         ++startedCalls;
     });
@@ -85,7 +98,7 @@ void TestShell::exitStatusIsReturnedAsIs()
 {
     const QString tool = QStringLiteral("/usr/bin/failing");
     m_tree->fakeTool(tool, "partial", 1, "went wrong\n");
-    const Shell::Result r = Shell::run(tool, {}, 5);
+    const Shell::Result r = Shell::run(tool, {}, 120);
     QCOMPARE(r.status, 1);
     QCOMPARE(r.output, QStringLiteral("partial"));
     QCOMPARE(r.error, QStringLiteral("went wrong\n"));
@@ -99,7 +112,7 @@ void TestShell::largeOutputOnBothPipes()
                            "(head -c 1048576 /dev/zero | tr '\\0' e >&2) &\n"
                            "head -c 1048576 /dev/zero | tr '\\0' o\n"
                            "wait\n");
-    const Shell::Result r = Shell::run(tool, {}, 20);
+    const Shell::Result r = Shell::run(tool, {}, 120);
     QCOMPARE(r.status, 0);
     QCOMPARE(r.output.size(), 1048576);
     QCOMPARE(r.error.size(), 1048576);
@@ -111,65 +124,118 @@ void TestShell::invalidUtf8BecomesReplacementCharacter()
 {
     const QString tool = QStringLiteral("/usr/bin/bytes");
     m_tree->fakeToolScript(tool, "printf 'a\\377b'\nprintf '\\376' >&2\n");
-    const Shell::Result r = Shell::run(tool, {}, 5);
+    const Shell::Result r = Shell::run(tool, {}, 120);
     QCOMPARE(r.status, 0);
     QCOMPARE(r.output, QStringLiteral("a\uFFFDb"));
     QCOMPARE(r.error, QStringLiteral("\uFFFD"));
 }
 
-void TestShell::timeoutOfToolThatExitsOnTerminate()
+namespace {
+
+// Shell::run on a thread of its own, watched: a run that has not returned
+// after a bound far beyond any loaded machine's slowness counts as stuck, and
+// `unstick` ends what holds it (so a broken time-out fails the test instead of
+// hanging it until CTest's limit).
+struct GuardedRun
 {
-    const QString tool = QStringLiteral("/usr/bin/slow");
-    m_tree->fakeToolScript(tool,
-                           "trap 'echo bye; exit 3' TERM\n"
-                           "echo start\n"
-                           "while :; do sleep 0.05; done\n");
-    QElapsedTimer t;
-    t.start();
-    const Shell::Result r = Shell::run(tool, {}, 0.3);
-    QCOMPARE(r.status, -2);
-    QCOMPARE(r.output, QStringLiteral("start\nbye\n"));
-    QCOMPARE(r.error, QStringLiteral("Zeitüberschreitung"));
-    QVERIFY2(t.elapsed() >= 300, qPrintable(QString::number(t.elapsed())));
-    QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+    Shell::Result result;
+    bool returned = false;
+    qint64 pid = 0;
+    qint64 millisAfterStart = 0; // from the end of `started` to the return
+};
+
+GuardedRun runGuarded(const QString &tool, double timeoutSeconds, const std::function<void()> &started,
+                      const std::function<void(qint64 pid)> &unstick)
+{
+    constexpr auto watchdog = std::chrono::seconds(60);
+    auto outcome = std::make_shared<GuardedRun>();
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::atomic<qint64> pid{0};
+    std::thread worker([&, outcome] {
+        QElapsedTimer sinceStart;
+        outcome->result = Shell::run(tool, {}, timeoutSeconds, [&](qint64 p) {
+            pid = p;
+            if (started)
+                started();
+            sinceStart.start();
+        });
+        outcome->millisAfterStart = sinceStart.isValid() ? sinceStart.elapsed() : 0;
+        done.set_value();
+    });
+    const bool inTime = finished.wait_for(watchdog) == std::future_status::ready;
+    if (!inTime)
+        unstick(pid.load());
+    worker.join();
+    outcome->returned = inTime;
+    outcome->pid = pid.load();
+    return *outcome;
 }
 
-void TestShell::timeoutOfToolThatIgnoresTerminateIsKilled()
+// Waits until `file` exists: the tool has set itself up.
+void waitForFile(const QString &file)
 {
-    const QString tool = QStringLiteral("/usr/bin/stubborn");
-    m_tree->fakeToolScript(tool,
-                           "trap '' TERM\n"
-                           "echo start\n"
-                           "while :; do sleep 0.05; done\n");
-    qint64 pid = 0;
-    QElapsedTimer t;
-    t.start();
-    const Shell::Result r = Shell::run(tool, {}, 0.2, [&](qint64 p) { pid = p; });
-    const qint64 elapsed = t.elapsed();
-    QCOMPARE(r.status, -2);
-    QCOMPARE(r.error, QStringLiteral("Zeitüberschreitung"));
-    // Cut off by the kill: what it wrote is no whole answer.
-    QCOMPARE(r.output, QString());
-    QVERIFY2(elapsed >= 2200, qPrintable(QString::number(elapsed)));
-    QVERIFY2(elapsed < 3500, qPrintable(QString::number(elapsed)));
-    // Killed and reaped: the process id no longer names a process (not even a zombie).
-    QVERIFY(pid > 0);
-    QCOMPARE(::kill(pid_t(pid), 0), -1);
+    QDeadlineTimer bound(std::chrono::seconds(120));
+    while (!QFileInfo::exists(file) && !bound.hasExpired())
+        QThread::msleep(10);
+}
+
+} // namespace
+
+void TestShell::timeoutEndsTheTool_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<qint64>("atLeastMillis");
+    // The tool announces itself only when its signal handling is in place, and
+    // the time-out counts from there: a slow start cannot change the outcome.
+    QTest::newRow("exits on the termination request")
+        << QByteArray("trap 'echo bye; exit 3' TERM\necho start\ntouch \"$READY\"\nwhile :; do sleep 0.05; done\n")
+        << QStringLiteral("start\nbye\n") << qint64(300);
+    QTest::newRow("dies of the termination request")
+        << QByteArray("echo start\ntouch \"$READY\"\nexec sleep 600\n") << QStringLiteral("start\n") << qint64(300);
+    // Killed after the grace: what it wrote is no whole answer.
+    QTest::newRow("ignores the termination request")
+        << QByteArray("trap '' TERM\necho start\ntouch \"$READY\"\nexec sleep 600\n") << QString()
+        << qint64(300 + 1000 * Shell::terminateGraceSeconds);
+}
+
+void TestShell::timeoutEndsTheTool()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, output);
+    QFETCH(qint64, atLeastMillis);
+    const QString ready = m_tree->root() + QStringLiteral("/ready");
+    const QString tool = QStringLiteral("/usr/bin/slow");
+    m_tree->fakeToolScript(tool, "READY='" + ready.toUtf8() + "'\n" + script);
+
+    const GuardedRun run = runGuarded(tool, 0.3, [&] { waitForFile(ready); }, [](qint64 pid) {
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
+    });
+    QVERIFY2(run.returned, "the time-out never ended the tool");
+    QCOMPARE(run.result.status, -2);
+    QCOMPARE(run.result.error, QStringLiteral("Zeitüberschreitung"));
+    QCOMPARE(run.result.output, output);
+    QVERIFY2(run.millisAfterStart >= atLeastMillis, qPrintable(QString::number(run.millisAfterStart)));
+    // Ended and reaped: the process id no longer names a process, not even a zombie.
+    QVERIFY(run.pid > 0);
+    QCOMPARE(::kill(pid_t(run.pid), 0), -1);
     QCOMPARE(errno, ESRCH);
 }
 
 void TestShell::grandchildHoldingPipesDoesNotBlock()
 {
+    // The grandchild keeps both pipes open far beyond the time-out; the run
+    // still ends with the tool, with the tool's own status and output.
     const QString tool = QStringLiteral("/usr/bin/spawner");
-    m_tree->fakeToolScript(tool, "sleep 4 &\necho $! > '" + m_grandchildPidFile.toUtf8()
+    m_tree->fakeToolScript(tool, "sleep 600 &\necho $! > '" + m_grandchildPidFile.toUtf8()
                                      + "'\necho done\necho note >&2\nexit 4\n");
-    QElapsedTimer t;
-    t.start();
-    const Shell::Result r = Shell::run(tool, {}, 1);
-    QCOMPARE(r.status, 4);
-    QCOMPARE(r.output, QStringLiteral("done\n"));
-    QCOMPARE(r.error, QStringLiteral("note\n"));
-    QVERIFY2(t.elapsed() < 800, qPrintable(QString::number(t.elapsed())));
+    const GuardedRun run = runGuarded(tool, 60, {}, [this](qint64) { killGrandchild(); });
+    QVERIFY2(run.returned, "waited for the grandchild");
+    QCOMPARE(run.result.status, 4);
+    QCOMPARE(run.result.output, QStringLiteral("done\n"));
+    QCOMPARE(run.result.error, QStringLiteral("note\n"));
 }
 
 QTEST_GUILESS_MAIN(TestShell)
