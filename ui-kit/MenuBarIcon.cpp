@@ -15,9 +15,9 @@ namespace {
 
 constexpr qreal kHeight = 16;
 constexpr qreal kGap = 1.5;
-// The icon font draws its glyphs at about 0.83 of the em: 16 pixels give the
-// ink of a 14-point platform symbol.
-constexpr qreal kSymbolPixels = 16;
+// The icon font's outlines fill about 0.8 of the em: 18 pixels give the ink
+// of a 14-point platform symbol, centred in the 16-point image.
+constexpr qreal kSymbolPixels = 18;
 // Without the symbol the layout keeps a 14 × 14 place for it.
 constexpr qreal kMissingSymbol = 14;
 
@@ -32,7 +32,7 @@ QFont markFont()
 
 QFont symbolFont()
 {
-    QFont f(QString::fromLatin1(Symbols::family));
+    QFont f(Symbols::family(Symbols::face(QStringLiteral("sparkles"), QStringLiteral("regular"))));
     f.setPixelSize(int(kSymbolPixels));
     return f;
 }
@@ -42,7 +42,7 @@ QSizeF symbolSize(bool available)
     if (!available)
         return {kMissingSymbol, kMissingSymbol};
     const QFontMetricsF m(symbolFont());
-    return {m.horizontalAdvance(Symbols::text(QStringLiteral("sparkles"))), kSymbolPixels};
+    return {m.horizontalAdvance(Symbols::text(QStringLiteral("sparkles"))), kHeight};
 }
 
 } // namespace

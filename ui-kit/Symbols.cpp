@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 
 namespace Symbols {
@@ -17,122 +18,140 @@ struct Entry
     char32_t glyph;
 };
 
-// Symbol name -> code point in the icon font (its own icon name beside it).
-// Names the icon font has no close match for borrow the nearest meaning.
+// Symbol name -> code point in the Phosphor fonts (the icon's own name beside
+// it). Where Phosphor has no icon of the same shape, the entry takes the one
+// closest in look and meaning (sparkles: one sparkle, gearshape.2: one gear,
+// wrench.and.screwdriver: a wrench, trash.circle.fill: a filled bin).
 constexpr Entry kTable[] = {
-    {"app", 0xF614}, // application
-    {"app.dashed", 0xF485}, // select
-    {"archivebox", 0xF03C}, // archive
-    {"arrow.clockwise", 0xF450}, // refresh
-    {"arrow.down.app", 0xF1DA}, // download
-    {"arrow.down.circle", 0xF048}, // arrow-down-bold-circle-outline
-    {"arrow.down.circle.fill", 0xF047}, // arrow-down-bold-circle
-    {"arrow.right", 0xF054}, // arrow-right
-    {"arrow.triangle.2.circlepath", 0xF06A}, // autorenew
-    {"arrow.up.forward.app", 0xF3CB}, // open-in-app
-    {"arrow.up.left.and.arrow.down.right", 0xF616}, // arrow-expand
-    {"arrow.up.right.square", 0xF3CC}, // open-in-new
-    {"arrow.uturn.backward", 0xF54C}, // undo
-    {"arrow.uturn.backward.circle", 0xF06F}, // backup-restore
-    {"bell", 0xF09A}, // bell
-    {"bell.badge.fill", 0xF09E}, // bell-ring
-    {"bolt.fill", 0xF241}, // flash
-    {"book", 0xF0BE}, // book-open-variant
-    {"brain", 0xF336}, // lightbulb-outline
-    {"checkmark", 0xF12C}, // check
-    {"checkmark.circle", 0xF5E1}, // check-circle-outline
-    {"checkmark.circle.fill", 0xF5E0}, // check-circle
-    {"checkmark.seal", 0xF47A}, // seal
-    {"checkmark.seal.fill", 0xF565}, // verified
-    {"chevron.down", 0xF140}, // chevron-down
-    {"chevron.left", 0xF141}, // chevron-left
-    {"chevron.left.forwardslash.chevron.right", 0xF174}, // code-tags
-    {"chevron.right", 0xF142}, // chevron-right
-    {"chevron.up", 0xF143}, // chevron-up
-    {"circle", 0xF130}, // checkbox-blank-circle-outline
-    {"circle.dotted", 0xF43D}, // radiobox-blank
-    {"circle.lefthalf.filled", 0xF0DF}, // brightness-6
-    {"clock", 0xF150}, // clock
-    {"clock.arrow.circlepath", 0xF2DA}, // history
-    {"cpu", 0xF61A}, // chip
-    {"cube.box", 0xF1A7}, // cube-outline
-    {"doc", 0xF224}, // file-outline
-    {"doc.on.doc", 0xF18F}, // content-copy
-    {"doc.text", 0xF219}, // file-document
-    {"ellipsis", 0xF1D8}, // dots-horizontal
-    {"envelope", 0xF1F0}, // email-outline
-    {"exclamationmark", 0xF205}, // exclamation
-    {"exclamationmark.bubble", 0xF362}, // message-alert
-    {"exclamationmark.circle.fill", 0xF028}, // alert-circle
-    {"exclamationmark.triangle", 0xF02A}, // alert-outline
-    {"exclamationmark.triangle.fill", 0xF026}, // alert
-    {"externaldrive", 0xF2CA}, // harddisk
-    {"eye", 0xF208}, // eye
-    {"filemenu.and.selection", 0xF35C}, // menu
-    {"flame", 0xF238}, // fire
-    {"folder", 0xF24B}, // folder
-    {"gearshape", 0xF493}, // settings
-    {"gearshape.2", 0xF494}, // settings-box
-    {"globe", 0xF59F}, // web
-    {"hammer", 0xF5B7}, // wrench
-    {"hand.raised", 0xF499}, // shield-outline
-    {"info.circle", 0xF2FD}, // information-outline
-    {"info.circle.fill", 0xF2FC}, // information
-    {"internaldrive", 0xF2CA}, // harddisk
-    {"ipad.and.iphone", 0xF121}, // cellphone-link
-    {"iphone", 0xF120}, // cellphone-iphone
-    {"keyboard", 0xF30C}, // keyboard
-    {"leaf", 0xF32A}, // leaf
-    {"leaf.fill", 0xF32A}, // leaf
-    {"list.bullet.rectangle", 0xF572}, // view-list
-    {"lock", 0xF341}, // lock-outline
-    {"lock.fill", 0xF33E}, // lock
-    {"lock.shield", 0xF483}, // security
-    {"macwindow", 0xF5AF}, // window-maximize
-    {"magnifyingglass", 0xF349}, // magnify
-    {"memorychip", 0xF35B}, // memory
-    {"minus", 0xF374}, // minus
-    {"minus.circle", 0xF377}, // minus-circle-outline
-    {"moon.fill", 0xF594}, // weather-night
-    {"moon.zzz", 0xF4B2}, // sleep
-    {"moon.zzz.fill", 0xF4B2}, // sleep
-    {"network", 0xF317}, // lan
-    {"paintpalette", 0xF3D8}, // palette
-    {"paperclip", 0xF3E2}, // paperclip
-    {"party.popper.fill", 0xF2A1}, // gift
-    {"pause.fill", 0xF3E4}, // pause
-    {"person", 0xF004}, // account
-    {"play.fill", 0xF40A}, // play
-    {"plus", 0xF415}, // plus
-    {"power", 0xF425}, // power
-    {"powerplug", 0xF427}, // power-socket
-    {"puzzlepiece.extension", 0xF431}, // puzzle
-    {"questionmark.circle", 0xF625}, // help-circle-outline
-    {"rectangle.compress.vertical", 0xF54E}, // unfold-less
-    {"shield", 0xF498}, // shield
-    {"shippingbox", 0xF3D7}, // package-variant-closed
-    {"shippingbox.and.arrow.backward", 0xF3D5}, // package-up
-    {"slider.horizontal.3", 0xF62E}, // tune
-    {"sparkles", 0xF068}, // auto-fix
-    {"speedometer", 0xF4C5}, // speedometer
-    {"square", 0xF131}, // checkbox-blank-outline
-    {"square.and.arrow.down.on.square", 0xF2FB}, // inbox
-    {"square.grid.2x2", 0xF570}, // view-grid
-    {"star.fill", 0xF4CE}, // star
-    {"stethoscope", 0xF4D9}, // stethoscope
-    {"stop.fill", 0xF4DB}, // stop
-    {"sun.max.fill", 0xF5A8}, // white-balance-sunny
-    {"terminal", 0xF18D}, // console
-    {"trash", 0xF1C0}, // delete
-    {"trash.circle.fill", 0xF1C1}, // delete-variant
-    {"wand.and.sparkles", 0xF068}, // auto-fix
-    {"wrench.and.screwdriver", 0xF5B7}, // wrench
-    {"xmark", 0xF156}, // close
-    {"xmark.bin", 0xF5E8}, // delete-forever
-    {"xmark.circle.fill", 0xF159}, // close-circle
+    {"app", 0xE45E}, // square
+    {"app.dashed", 0xE69A}, // selection
+    {"applescript", 0xEB7A}, // scroll
+    {"archivebox", 0xE00C}, // archive
+    {"arrow.clockwise", 0xE036}, // arrow-clockwise
+    {"arrow.down.app", 0xE06E}, // arrow-square-down
+    {"arrow.down.circle", 0xE028}, // arrow-circle-down
+    {"arrow.down.circle.fill", 0xE028}, // arrow-circle-down
+    {"arrow.right", 0xE06C}, // arrow-right
+    {"arrow.triangle.2.circlepath", 0xE094}, // arrows-clockwise
+    {"arrow.up.forward.app", 0xE5DE}, // arrow-square-out
+    {"arrow.up.left.and.arrow.down.right", 0xE0A6}, // arrows-out-simple
+    {"arrow.up.right.square", 0xE07C}, // arrow-square-up-right
+    {"arrow.uturn.backward", 0xE08A}, // arrow-u-up-left
+    {"arrow.uturn.backward.circle", 0xE038}, // arrow-counter-clockwise
+    {"bell", 0xE0CE}, // bell
+    {"bell.badge.fill", 0xE5E8}, // bell-ringing
+    {"bolt.fill", 0xE2DE}, // lightning
+    {"book", 0xE0E6}, // book-open
+    {"brain", 0xE74E}, // brain
+    {"checkmark", 0xE182}, // check
+    {"checkmark.circle", 0xE184}, // check-circle
+    {"checkmark.circle.fill", 0xE184}, // check-circle
+    {"checkmark.seal", 0xE606}, // seal-check
+    {"checkmark.seal.fill", 0xE606}, // seal-check
+    {"chevron.down", 0xE136}, // caret-down
+    {"chevron.left", 0xE138}, // caret-left
+    {"chevron.left.forwardslash.chevron.right", 0xE1BC}, // code
+    {"chevron.right", 0xE13A}, // caret-right
+    {"chevron.up", 0xE13C}, // caret-up
+    {"circle", 0xE18A}, // circle
+    {"circle.dotted", 0xE602}, // circle-dashed
+    {"circle.lefthalf.filled", 0xE18C}, // circle-half
+    {"clock", 0xE19A}, // clock
+    {"clock.arrow.circlepath", 0xE1A0}, // clock-counter-clockwise
+    {"cpu", 0xE610}, // cpu
+    {"cube.box", 0xE1DA}, // cube
+    {"doc", 0xE230}, // file
+    {"doc.on.doc", 0xE1CA}, // copy
+    {"doc.text", 0xE23A}, // file-text
+    {"ellipsis", 0xE1FE}, // dots-three
+    {"envelope", 0xE218}, // envelope-simple
+    {"exclamationmark", 0xEE44}, // exclamation-mark
+    {"exclamationmark.bubble", 0xE16C}, // chat-circle-dots
+    {"exclamationmark.circle.fill", 0xE4E2}, // warning-circle
+    {"exclamationmark.triangle", 0xE4E0}, // warning
+    {"exclamationmark.triangle.fill", 0xE4E0}, // warning
+    {"externaldrive", 0xE29E}, // hard-drive
+    {"eye", 0xE220}, // eye
+    {"filemenu.and.selection", 0xE7C8}, // cursor-click
+    {"flame", 0xE624}, // flame
+    {"folder", 0xE24A}, // folder
+    {"gearshape", 0xE270}, // gear
+    {"gearshape.2", 0xE272}, // gear-six
+    {"globe", 0xE288}, // globe
+    {"hammer", 0xE80E}, // hammer
+    {"hand.raised", 0xE57E}, // hand-palm
+    {"info.circle", 0xE2CE}, // info
+    {"info.circle.fill", 0xE2CE}, // info
+    {"internaldrive", 0xE29E}, // hard-drive
+    {"ipad.and.iphone", 0xEBA4}, // devices
+    {"iphone", 0xE1E0}, // device-mobile
+    {"keyboard", 0xE2D8}, // keyboard
+    {"leaf", 0xE2DA}, // leaf
+    {"leaf.fill", 0xE2DA}, // leaf
+    {"list.bullet.rectangle", 0xE0A8}, // article
+    {"lock", 0xE308}, // lock-simple
+    {"lock.fill", 0xE308}, // lock-simple
+    {"lock.shield", 0xE40C}, // shield-check
+    {"macwindow", 0xE5DA}, // app-window
+    {"magnifyingglass", 0xE30C}, // magnifying-glass
+    {"memorychip", 0xE9C4}, // memory
+    {"minus", 0xE32A}, // minus
+    {"minus.circle", 0xE32C}, // minus-circle
+    {"moon.fill", 0xE330}, // moon
+    {"moon.zzz", 0xE58E}, // moon-stars
+    {"moon.zzz.fill", 0xE58E}, // moon-stars
+    {"network", 0xEDDE}, // network
+    {"paintpalette", 0xE6C8}, // palette
+    {"paperclip", 0xE39A}, // paperclip
+    {"party.popper.fill", 0xE81A}, // confetti
+    {"pause.fill", 0xE39E}, // pause
+    {"person", 0xE4C2}, // user
+    {"play.fill", 0xE3D0}, // play
+    {"plus", 0xE3D4}, // plus
+    {"power", 0xE3DA}, // power
+    {"powerplug", 0xE946}, // plug
+    {"puzzlepiece.extension", 0xE596}, // puzzle-piece
+    {"questionmark.circle", 0xE3E8}, // question
+    {"rectangle.compress.vertical", 0xE532}, // arrows-in-line-vertical
+    {"shield", 0xE40A}, // shield
+    {"shippingbox", 0xE390}, // package
+    {"shippingbox.and.arrow.backward", 0xEE54}, // box-arrow-up
+    {"slider.horizontal.3", 0xE434}, // sliders-horizontal
+    {"sparkles", 0xE6A2}, // sparkle
+    {"speedometer", 0xE628}, // gauge
+    {"square", 0xE45E}, // square
+    {"square.and.arrow.down.on.square", 0xE010}, // tray-arrow-down
+    {"square.grid.2x2", 0xE464}, // squares-four
+    {"star.fill", 0xE46A}, // star
+    {"stethoscope", 0xE7EA}, // stethoscope
+    {"stop.fill", 0xE46C}, // stop
+    {"sun.max.fill", 0xE472}, // sun
+    {"terminal", 0xEAE8}, // terminal-window
+    {"trash", 0xE4A6}, // trash
+    {"trash.circle.fill", 0xE4A6}, // trash
+    {"wand.and.sparkles", 0xE6B6}, // magic-wand
+    {"wrench.and.screwdriver", 0xE5D4}, // wrench
+    {"xmark", 0xE4F6}, // x
+    {"xmark.bin", 0xE4A8}, // trash-simple
+    {"xmark.circle.fill", 0xE4F8}, // x-circle
 };
 
-constexpr char32_t kPlaceholder = 0xF625; // help-circle-outline
+constexpr char32_t kPlaceholder = 0xE650; // placeholder
+
+struct FaceFile
+{
+    Face face;
+    const char *family;
+    const char *file;
+};
+
+constexpr FaceFile kFaces[] = {
+    {Face::thin, "Phosphor-Thin", ":/fonts/Phosphor-Thin.ttf"},
+    {Face::light, "Phosphor-Light", ":/fonts/Phosphor-Light.ttf"},
+    {Face::regular, "Phosphor", ":/fonts/Phosphor-Regular.ttf"},
+    {Face::bold, "Phosphor-Bold", ":/fonts/Phosphor-Bold.ttf"},
+    {Face::fill, "Phosphor-Fill", ":/fonts/Phosphor-Fill.ttf"},
+};
 
 const QHash<QString, char32_t> &table()
 {
@@ -153,9 +172,13 @@ bool g_available = false;
 void registerFont()
 {
     std::call_once(g_once, [] {
-        QFile file(QStringLiteral(":/fonts/MaterialDesignIcons.ttf"));
-        if (file.open(QIODevice::ReadOnly))
-            g_available = QFontDatabase::addApplicationFontFromData(file.readAll()) >= 0;
+        int registered = 0;
+        for (const FaceFile &f : kFaces) {
+            QFile file(QString::fromLatin1(f.file));
+            if (file.open(QIODevice::ReadOnly) && QFontDatabase::addApplicationFontFromData(file.readAll()) >= 0)
+                ++registered;
+        }
+        g_available = registered == int(std::size(kFaces));
     });
 }
 
@@ -163,6 +186,29 @@ bool isFontAvailable()
 {
     registerFont();
     return g_available;
+}
+
+QString family(Face face)
+{
+    for (const FaceFile &f : kFaces)
+        if (f.face == face)
+            return QString::fromLatin1(f.family);
+    return QString::fromLatin1(kFaces[2].family);
+}
+
+Face face(const QString &name, const QString &weight)
+{
+    if (name.endsWith(QLatin1String(".fill")) || name.endsWith(QLatin1String(".filled")))
+        return Face::fill;
+    const QString w = weight.toLower();
+    if (w == QLatin1String("ultralight") || w == QLatin1String("thin"))
+        return Face::thin;
+    if (w == QLatin1String("light"))
+        return Face::light;
+    if (w == QLatin1String("semibold") || w == QLatin1String("bold") || w == QLatin1String("heavy")
+        || w == QLatin1String("black"))
+        return Face::bold;
+    return Face::regular;
 }
 
 std::optional<char32_t> glyph(const QString &name)
@@ -206,5 +252,5 @@ SymbolsQml::SymbolsQml(QObject *parent)
 
 QString SymbolsQml::familyName() const
 {
-    return QString::fromLatin1(Symbols::family);
+    return Symbols::family(Symbols::Face::regular);
 }

@@ -81,6 +81,7 @@ QRectF fittedFrame(const QSizeF &frameSize, const QRectF &currentFrame, const QR
 
 namespace {
 constexpr const char *kFixedSize = "quorvelFixedSize";
+constexpr const char *kMinimumContentSize = "quorvelMinimumContentSize";
 
 void fixSize(QWindow *window, const QSize &size)
 {
@@ -109,7 +110,7 @@ void tameWindow(QWindow *window, bool resizable)
         fixSize(window, window->size());
     } else if (fixed) {
         window->setProperty(kFixedSize, false);
-        window->setMinimumSize(QSize(0, 0));
+        window->setMinimumSize(minimumContentSize(window).expandedTo(QSize(0, 0)));
         window->setMaximumSize(QSize((1 << 24) - 1, (1 << 24) - 1));
     }
 }
@@ -120,6 +121,20 @@ void setWindowFrame(QWindow *window, const QRectF &frame)
     if (window->property(kFixedSize).toBool())
         fixSize(window, client.size());
     window->setGeometry(client);
+}
+
+void setMinimumContentSize(QWindow *window, const QSize &size)
+{
+    if (!window)
+        return;
+    window->setProperty(kMinimumContentSize, size);
+    if (!window->property(kFixedSize).toBool())
+        window->setMinimumSize(size.expandedTo(QSize(0, 0)));
+}
+
+QSize minimumContentSize(const QWindow *window)
+{
+    return window ? window->property(kMinimumContentSize).toSize() : QSize();
 }
 
 // ---- WindowSizing -----------------------------------------------------------
@@ -205,6 +220,9 @@ void WindowSizing::apply()
     const QRectF target = WindowGeometry::fittedFrame(frameSize, current, visible);
 
     tameWindow(window, false);
+    if (m_mode == WindowMode::dynamic)
+        setMinimumContentSize(window, QSize(int(WindowGeometry::minimumDynamicWidth),
+                                            int(WindowGeometry::minimumDynamicHeight)));
 
     if (m_animation) {
         m_animation->stop(); // deletes itself

@@ -77,6 +77,13 @@ void tameWindow(QWindow *window, bool resizable);
 // resized keeps the new size as its fixed size.
 void setWindowFrame(QWindow *window, const QRectF &platformFrame);
 
+// The smallest content size a user may resize the window to (an empty size:
+// no limit of ours). Like the platform's, it never limits the kit's own
+// sizing: while the window is not resizable its size is fixed, and the limit
+// takes effect when tameWindow(window, true) makes it resizable again.
+void setMinimumContentSize(QWindow *window, const QSize &size);
+QSize minimumContentSize(const QWindow *window);
+
 // Sizes and places the main window by the window mode and, in the dynamic
 // mode, by the widths the screens report. Lies behind the main window's content.
 class WindowSizing : public WindowAccessor

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QTest>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace KitTestSupport {
@@ -21,6 +22,45 @@ inline void quietPlatformMessages()
             previous(type, context, message);
     });
 }
+
+// Collects every warning logged while it lives (QML binding loops, type
+// errors, missing properties), apart from the offscreen platform's noise, and
+// still passes each on. One collector at a time.
+class WarningCollector
+{
+public:
+    WarningCollector()
+    {
+        s_messages = &m_messages;
+        m_previous = qInstallMessageHandler(&WarningCollector::handle);
+        s_previous = m_previous;
+    }
+    ~WarningCollector()
+    {
+        qInstallMessageHandler(m_previous);
+        s_messages = nullptr;
+    }
+    WarningCollector(const WarningCollector &) = delete;
+    WarningCollector &operator=(const WarningCollector &) = delete;
+
+    const QStringList &messages() const { return m_messages; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (message.contains(QLatin1String("This plugin does not support")))
+            return;
+        if (type != QtDebugMsg && type != QtInfoMsg && s_messages)
+            s_messages->append(message);
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+
+    QStringList m_messages;
+    QtMessageHandler m_previous = nullptr;
+    static inline QStringList *s_messages = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+};
 
 // Where the render tests leave their pictures to be looked at (created on use).
 inline QString renderDir()

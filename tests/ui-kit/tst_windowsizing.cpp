@@ -222,6 +222,14 @@ private slots:
         QCOMPARE(window.minimumSize(), window.size());
         QCOMPARE(window.maximumSize(), window.size());
         QVERIFY(!window.flags().testFlag(Qt::WindowMaximizeButtonHint));
+
+        // Only the dynamic mode sets a minimum content size; it binds the
+        // user once the window may be resized.
+        const QSize minimum = mode == WindowMode::dynamic ? QSize(880, 580) : QSize();
+        QCOMPARE(minimumContentSize(&window), minimum);
+        tameWindow(&window, true);
+        QCOMPARE(window.minimumSize(), minimum.expandedTo(QSize(0, 0)));
+        QVERIFY(window.maximumSize().width() > 10000);
     }
 
     void widthsMatterOnlyWhenDynamic()
@@ -247,6 +255,14 @@ private slots:
         window.resize(300, 200);
         layout.setDetailWidth(260);
         QCOMPARE(window.width(), int(std::min<qreal>(880, 0.94 * avail.width())));
+
+        // The minimum content size never holds back the kit's own sizing (the
+        // small offscreen screen makes the window narrower than 880), and
+        // leaving the dynamic mode keeps it.
+        QCOMPARE(minimumContentSize(&window), QSize(880, 580));
+        sizing.setMode(WindowMode::compact);
+        QCOMPARE(window.width(), int(std::min<qreal>(980, 0.94 * avail.width())));
+        QCOMPARE(minimumContentSize(&window), QSize(880, 580));
     }
 
     void followsDetailWidthOnAWideScreen()

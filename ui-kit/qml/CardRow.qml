@@ -23,16 +23,33 @@ Item {
         return true
     }
 
+    // The content's size from its children's own sizes, not from
+    // childrenRect: a child centred in the holder moves when the holder
+    // grows, and childrenRect would follow it round a binding loop.
+    readonly property size contentSize: {
+        let w = 0
+        let h = 0
+        const items = holder.children
+        for (let i = 0; i < items.length; ++i) {
+            const c = items[i]
+            if (!c.visible)
+                continue
+            w = Math.max(w, c.implicitWidth > 0 ? c.implicitWidth : c.width)
+            h = Math.max(h, c.implicitHeight > 0 ? c.implicitHeight : c.height)
+        }
+        return Qt.size(w, h)
+    }
+
     width: parent ? parent.width : implicitWidth
-    implicitWidth: holder.childrenRect.width + 28
-    implicitHeight: Math.max(minHeight, holder.childrenRect.height) + vPad * 2 + (isLast ? 0 : 1)
+    implicitWidth: contentSize.width + 28
+    implicitHeight: Math.max(minHeight, contentSize.height) + vPad * 2 + (isLast ? 0 : 1)
 
     Item {
         id: holder
         x: 14
         y: row.vPad
         width: row.width - 28
-        height: Math.max(row.minHeight, childrenRect.height)
+        height: Math.max(row.minHeight, row.contentSize.height)
     }
 
     Rectangle {

@@ -25,7 +25,8 @@ Item {
     SymbolIcon {
         anchors.centerIn: parent
         name: indicator.checkState === Qt.PartiallyChecked ? "minus" : "checkmark"
-        size: 11
+        size: 9
+        weight: "bold"
         color: "white"
         visible: indicator.filled
     }

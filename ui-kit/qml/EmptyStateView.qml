@@ -29,6 +29,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             name: empty.symbol
             size: 40
+            weight: "light"
             color: Theme.secondaryText
         }
         Text {

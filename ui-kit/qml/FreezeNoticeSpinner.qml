@@ -31,6 +31,8 @@ Item {
             width: spinner.width * 0.09
             height: spinner.height * 0.28
             radius: width / 2
+            // Turned spokes need smoothed edges, or they show stairs.
+            antialiasing: true
             color: spinner.color
             opacity: 0.2 + 0.8 * Math.pow((12 - step) / 12, 2)
             transform: Rotation {

@@ -64,9 +64,15 @@ Item {
             name: box.symbolName
             size: 14
             color: box.iconColor
-            // On the first line's baseline.
-            y: messageText.y + messageText.baselineOffset - baselineOffset
+            // Centred on the capitals of the first line, as the platform
+            // sets a symbol on a text baseline.
+            y: Math.round(messageText.y + messageText.baselineOffset - message.capitals.height / 2 - height / 2)
         }
+        FontMetrics {
+            id: metrics
+            font: messageText.font
+        }
+        readonly property rect capitals: metrics.tightBoundingRect("H")
         Text {
             id: messageText
             x: icon.width + 10

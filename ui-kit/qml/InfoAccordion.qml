@@ -55,7 +55,8 @@ Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 name: "chevron.down"
-                size: 12
+                size: 10
+                weight: "bold"
                 color: accordion.tone
                 rotation: accordion.isOpen ? 180 : 0
                 Behavior on rotation {

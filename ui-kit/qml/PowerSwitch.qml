@@ -21,14 +21,22 @@ T.AbstractButton {
     Accessible.checked: isOn
     Accessible.description: isOn ? qsTr("an") : qsTr("aus")
 
-    component Mark: Text {
-        font.family: "monospace"
-        font.pixelSize: 10
-        font.bold: true
-        textFormat: Text.PlainText
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
+    // A mark in the rounded face, its ink centred on whole pixels so that the
+    // digits stay crisp at 1x.
+    component Mark: Item {
+        property alias text: label.text
+        property alias color: label.color
         Accessible.ignored: true
+        Text {
+            id: label
+            readonly property rect ink: metrics.tightBoundingRect(text)
+            x: Math.round((parent.width - ink.width) / 2 - ink.x)
+            y: Math.round((parent.height - ink.height) / 2 - ink.y - metrics.ascent)
+            font: Typography.sized(10, true)
+            renderType: Text.NativeRendering
+            textFormat: Text.PlainText
+        }
+        FontMetrics { id: metrics; font: label.font }
     }
 
     // Quick successive clicks each count, as on the Mac.

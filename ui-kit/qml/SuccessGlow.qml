@@ -121,12 +121,14 @@ Item {
                         anchors.verticalCenterOffset: 1
                         name: effect.reward ? effect.reward.symbol : ""
                         size: 32
+                        weight: "semibold"
                         color: Qt.rgba(0, 0, 0, 0.15)
                     }
                     SymbolIcon {
                         anchors.centerIn: parent
                         name: effect.reward ? effect.reward.symbol : ""
                         size: 32
+                        weight: "semibold"
                         color: "white"
                     }
                 }

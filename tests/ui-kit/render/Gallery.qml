@@ -135,9 +135,24 @@ Rectangle {
                     RowLayout {
                         width: parent.width
                         anchors.verticalCenter: parent.verticalCenter
-                        SymbolIcon { name: "gibt.es.nicht"; color: Theme.secondaryText; size: 18 }
+                        SymbolIcon {
+                            objectName: "expectedPlaceholder"
+                            name: "gibt.es.nicht"
+                            color: Theme.secondaryText
+                            size: 18
+                        }
                         KitText { text: "Unbekanntes Symbol"; Layout.fillWidth: true }
                         Badge { text: "neu"; foreground: Theme.badgeText; background: Theme.badgeFill }
+                    }
+                }
+                CardRow {
+                    KitText { anchors.verticalCenter: parent.verticalCenter; text: "Ein Text allein" }
+                }
+                CardRow {
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        KitText { text: "Zwei Zeilen"; textStyle: "headline"; bold: true }
+                        KitText { text: "untereinander"; textStyle: "subheadline"; color: Theme.secondaryText }
                     }
                 }
             }
@@ -177,8 +192,29 @@ Rectangle {
                             "hammer", "memorychip", "internaldrive", "stethoscope", "network", "leaf.fill",
                             "lock.fill", "paintpalette", "shippingbox", "bell.badge.fill", "party.popper.fill",
                             "arrow.triangle.2.circlepath", "xmark", "chevron.down", "power", "?"]
+                    SymbolIcon {
+                        objectName: modelData === "?" ? "expectedPlaceholder" : ""
+                        name: modelData
+                        size: 20
+                        color: Theme.accent
+                    }
+                }
+            }
+            // Outline beside .fill, then one symbol in every weight.
+            Flow {
+                Layout.fillWidth: true
+                spacing: 12
+                Repeater {
+                    model: ["checkmark.circle", "checkmark.circle.fill", "checkmark.seal", "checkmark.seal.fill",
+                            "arrow.down.circle", "arrow.down.circle.fill", "circle.lefthalf.filled", "trash",
+                            "trash.circle.fill", "lock", "lock.fill"]
                     SymbolIcon { name: modelData; size: 20; color: Theme.accent }
                 }
+                Repeater {
+                    model: ["ultralight", "light", "regular", "semibold", "black"]
+                    SymbolIcon { name: "gearshape"; weight: modelData; size: 20; color: Theme.ink }
+                }
+                FreezeNoticeSpinner { running: false; phase: 4 }
             }
 
             Item {
