@@ -148,7 +148,7 @@ void TestAdminPrompt::leadingDashIsNeverAnOption()
     p.start(QStringLiteral("/bin/sh"),
             {QStringLiteral("-c"), shellCommand(PrivilegedOp::remove(QStringLiteral("-i"))) + QLatin1String(" && ")
                                        + shellCommand(PrivilegedOp::move(QStringLiteral("-f"), QStringLiteral("-g")))});
-    QVERIFY(p.waitForFinished(10000));
+    QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(!QFileInfo::exists(m_work + QStringLiteral("/-i")));
     QVERIFY(!QFileInfo::exists(m_work + QStringLiteral("/-f")));

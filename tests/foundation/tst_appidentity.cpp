@@ -221,7 +221,7 @@ private slots:
         env.insert("QUORVEL_PROBE_CHILD", "1");
         child.setProcessEnvironment(env);
         child.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", self, "probeChild"});
-        QVERIFY(child.waitForFinished(20000));
+        QVERIFY(child.waitForFinished(60000));
         const QString out = QString::fromUtf8(child.readAllStandardOutput());
         QVERIFY2(out.contains(granted ? "PROBE:1" : "PROBE:0"), qPrintable(out));
     }

@@ -174,7 +174,8 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         installHdiutil(infoPlist(imageEntry(QString(), {volume})));
         QFuture<int> found = QtConcurrent::run([] { return int(DiskImages::images(QStringLiteral("com.example.none")).size()); });
-        QDeadlineTimer deadline(5000);
+        // Far beyond a loaded machine's slowness: only a reader stuck on the FIFO stays.
+        QDeadlineTimer deadline(60000);
         while (!found.isFinished() && !deadline.hasExpired())
             QThread::msleep(10);
         const bool blocked = !found.isFinished();

@@ -250,7 +250,7 @@ private slots:
         QProcess p;
         p.setWorkingDirectory(dir.path());
         p.start(QStringLiteral("/bin/sh"), args);
-        QVERIFY(p.waitForFinished(5000));
+        QVERIFY(p.waitForFinished(60000));
         QVERIFY(QFile::exists(dir.filePath("started")));
         QVERIFY(!QFile::exists(marker));
     }

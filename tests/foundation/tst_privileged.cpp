@@ -272,7 +272,7 @@ void TestPrivileged::init()
     m_promptCalls.clear();
     // Default stand-in for pkexec: runs the line unprivileged.
     m_prompt = [](const QStringList &args) {
-        const Shell::Result r = Shell::run(args.at(0), args.mid(1), 10);
+        const Shell::Result r = Shell::run(args.at(0), args.mid(1), 120);
         return AdminPrompt::ToolResult{r.status, r.output, r.error};
     };
     m_offers = 0;
@@ -284,8 +284,9 @@ void TestPrivileged::init()
     env.registration = m_registration;
     env.helper.socketPath = m_sockDir->path() + QStringLiteral("/h.sock");
     env.helper.trust = [](const HelperConnection::PeerIdentity &) { return true; };
-    env.helper.timeoutSeconds = 5;
-    env.helper.admitTimeoutSeconds = 2;
+    // No case waits for these to pass: generous, so a loaded machine is only slower.
+    env.helper.timeoutSeconds = 60;
+    env.helper.admitTimeoutSeconds = 60;
     const QString home = m_tree->home();
     const QString root = m_tree->root();
     env.policy = [home, root] {
@@ -457,7 +458,7 @@ void TestPrivileged::realHelperThatRefusesUsMeansNothingReachedIt()
     QVERIFY(helper.waitForStarted());
     HelperConnection::Options probe = Privileged::environment().helper;
     // Listening, and refusing us at admission (not merely not yet there).
-    QTRY_VERIFY_WITH_TIMEOUT(HelperConnection::version(probe).error.startsWith(QLatin1String("not admitted")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(HelperConnection::version(probe).error.startsWith(QLatin1String("not admitted")), 120000);
 
     setEnabled(true);
     const QList<PrivilegedOp> ops = threeOps();

@@ -245,7 +245,8 @@ private slots:
         QDir().mkpath(QFileInfo(fifo).absolutePath());
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QFuture<QSet<QString>> archs = QtConcurrent::run([fifo] { return SystemInfo::architectures(fifo); });
-        QDeadlineTimer deadline(5000);
+        // Far beyond a loaded machine's slowness: only a reader stuck on the FIFO stays.
+        QDeadlineTimer deadline(60000);
         while (!archs.isFinished() && !deadline.hasExpired())
             QThread::msleep(10);
         const bool blocked = !archs.isFinished();

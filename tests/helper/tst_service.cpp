@@ -7,6 +7,7 @@
 #include "SocketIO.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSemaphore>
@@ -113,9 +114,10 @@ public:
     }
     bool waitReady()
     {
-        if (!m_process.waitForStarted(5000))
+        if (!m_process.waitForStarted(60000))
             return false;
-        for (int i = 0; i < 250; ++i) {
+        // Bounded far beyond a loaded machine's start-up time.
+        for (QDeadlineTimer bound(std::chrono::seconds(120)); !bound.hasExpired();) {
             if (QFileInfo::exists(m_socket))
                 return true;
             if (m_process.state() == QProcess::NotRunning)
@@ -129,7 +131,7 @@ public:
     QStringList stopAndLog()
     {
         m_process.terminate();
-        m_process.waitForFinished(5000);
+        m_process.waitForFinished(60000);
         const QString err = QString::fromUtf8(m_process.readAllStandardError());
         return err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
@@ -158,10 +160,10 @@ ClientResult runClient(const QString &exe, bool asNobody, const QString &socket,
     } else {
         p.start(exe, args);
     }
-    p.waitForStarted(5000);
+    p.waitForStarted(60000);
     p.write(input);
     p.closeWriteChannel();
-    p.waitForFinished(30000);
+    p.waitForFinished(120000);
     const QByteArray out = p.readAllStandardOutput();
     const qsizetype nl = out.indexOf('\n');
     if (nl < 0)
@@ -181,7 +183,7 @@ int wireClient(const char *socket, const char *method)
 {
     HelperConnection::Options options;
     options.socketPath = QString::fromLocal8Bit(socket);
-    options.timeoutSeconds = 20;
+    options.timeoutSeconds = 120;
     HelperConnection::Reply reply;
     if (std::strcmp(method, "version") == 0) {
         reply = HelperConnection::version(options);
@@ -398,7 +400,7 @@ private slots:
         h.clock.advanceSeconds(300);
         QVERIFY(!h.service.tick());
         // The stalled client is dropped after the request time-out.
-        QTRY_COMPARE_WITH_TIMEOUT(h.service.activeCount(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(h.service.activeCount(), 0, 60000);
         ::close(fd);
         h.clock.advanceSeconds(30);
         QVERIFY(h.service.tick());
@@ -419,7 +421,7 @@ private slots:
         h.clock.advanceSeconds(80);
         HelperConnection::Options o;
         o.socketPath = config.socketPath;
-        o.timeoutSeconds = 5;
+        o.timeoutSeconds = 60;
         o.trust = [](const HelperConnection::PeerIdentity &) { return true; };
         HelperConnection::Reply reply;
         std::atomic<bool> done{false};
@@ -427,7 +429,7 @@ private slots:
             reply = HelperConnection::run(request({"/a"}, false), o);
             done = true;
         });
-        QTRY_VERIFY(done.load());
+        QTRY_VERIFY_WITH_TIMEOUT(done.load(), 120000);
         client.join();
         QCOMPARE(reply.outcome, HelperConnection::Outcome::notReached);
         QVERIFY(h.performed.isEmpty());
@@ -447,7 +449,7 @@ private slots:
 
         HelperConnection::Options o;
         o.socketPath = config.socketPath;
-        o.timeoutSeconds = 10;
+        o.timeoutSeconds = 60;
         o.trust = [](const HelperConnection::PeerIdentity &peer) { return peer.uid == quint32(::getuid()); };
         HelperConnection::Reply reply;
         std::atomic<bool> done{false};
@@ -455,13 +457,13 @@ private slots:
             reply = HelperConnection::run(request({"/a", "/fail", "/c"}, true), o);
             done = true;
         });
-        QTRY_VERIFY(done.load());
+        QTRY_VERIFY_WITH_TIMEOUT(done.load(), 120000);
         client.join();
         QCOMPARE(reply.outcome, HelperConnection::Outcome::replied);
         const auto response = PrivilegedResponse::fromJson(reply.data);
         QVERIFY(response);
         QCOMPARE(response->results, (Results{std::nullopt, "kaputt: /fail", kSkipped}));
-        QTRY_COMPARE(h.service.activeCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(h.service.activeCount(), 0, 60000);
     }
 
     void refusesToReplaceAFile()

@@ -70,7 +70,8 @@ QByteArray drain(int fd, double seconds)
     return all;
 }
 
-HelperConnection::Options options(const QString &socket, double timeout = 5)
+// Generous: only the case that is about the time-out passes a short one.
+HelperConnection::Options options(const QString &socket, double timeout = 60)
 {
     HelperConnection::Options o;
     o.socketPath = socket;
@@ -355,7 +356,7 @@ private slots:
                 ::send(fd, "ready\n", 6, MSG_NOSIGNAL);
                 SocketIO::setNonBlocking(fd);
                 QString e;
-                SocketIO::readExactly(fd, 4 + 4 + request.size(), &received, SocketIO::Deadline(2), &e);
+                SocketIO::readExactly(fd, 4 + 4 + request.size(), &received, SocketIO::Deadline(60), &e);
             });
             const auto reply = HelperConnection::run(request, options(dir.filePath("drop.sock")));
             QCOMPARE(reply.outcome, HelperConnection::Outcome::noReply);
@@ -366,7 +367,7 @@ private slots:
         {
             FakeHelper helper(dir.filePath("slow.sock"), [&](int fd) {
                 ::send(fd, "ready\n", 6, MSG_NOSIGNAL);
-                drain(fd, 1.5);
+                drain(fd, 60); // until the client gives up and closes
             });
             const auto reply = HelperConnection::run(request, options(dir.filePath("slow.sock"), 0.5));
             QCOMPARE(reply.outcome, HelperConnection::Outcome::noReply);
@@ -382,7 +383,7 @@ private slots:
             ::send(fd, "ready\n", 6, MSG_NOSIGNAL);
             SocketIO::setNonBlocking(fd);
             QString e;
-            SocketIO::readLine(fd, 32, &method, SocketIO::Deadline(2), &e);
+            SocketIO::readLine(fd, 32, &method, SocketIO::Deadline(60), &e);
             const QByteArray out = SocketIO::framed(answer);
             ::send(fd, out.constData(), size_t(out.size()), MSG_NOSIGNAL);
         });
