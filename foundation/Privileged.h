@@ -57,6 +57,9 @@ Outcome perform(const QList<PrivilegedOp> &ops, bool stopOnError, const QString 
 std::optional<Failure> require(const QList<PrivilegedOp> &ops, const QString &prompt);
 
 HelperStatus helperStatus();
+// The app runs from a bundle that carries the helper: Contents/MacOS/QuorvelHelper
+// and, in Contents/Library/LaunchDaemons, its launchd description and the
+// systemd units that register it on Linux (cmake/QuorvelBundle.cmake).
 bool helperIsBundled();
 // nullopt on success, else the service manager's error text.
 std::optional<QString> registerHelper();
