@@ -79,17 +79,13 @@ QString abbreviatedDate(const QDateTime &date, bool withTime)
     return text;
 }
 
+// Installers, firmware and unfinished downloads belong to their own categories.
 bool isLeftToOthers(const QString &name)
 {
-    static const QSet<QString> exts{QStringLiteral("download"), QStringLiteral("crdownload"), QStringLiteral("part"),
-                                    QStringLiteral("partial"),  QStringLiteral("opdownload"), QStringLiteral("dmg"),
-                                    QStringLiteral("pkg"),      QStringLiteral("mpkg"),       QStringLiteral("ipsw")};
-    return exts.contains(extension(name).toLower());
-}
-
-QDateTime timeOf(const struct timespec &ts)
-{
-    return QDateTime::fromMSecsSinceEpoch(qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000, Qt::UTC);
+    static const QSet<QString> exts{QStringLiteral("dmg"), QStringLiteral("pkg"), QStringLiteral("mpkg"),
+                                    QStringLiteral("ipsw")};
+    const QString ext = extension(name);
+    return isDownloadExtension(ext) || exts.contains(ext.toLower());
 }
 
 QString largeFileReason(int months)

@@ -15,13 +15,6 @@ namespace {
 
 constexpr qint64 kDownloadAge = 604800;
 
-bool isDownloadExtension(const QString &ext)
-{
-    static const QSet<QString> exts{QStringLiteral("download"), QStringLiteral("crdownload"), QStringLiteral("part"),
-                                    QStringLiteral("partial"), QStringLiteral("opdownload")};
-    return exts.contains(ext.toLower());
-}
-
 // "iPhone15,2_17.1_21B80_Restore" in "iPhone Software Updates" -> "iPhone · iOS/iPadOS 17.1".
 QString deviceText(const QString &fileName, const QString &folderName)
 {

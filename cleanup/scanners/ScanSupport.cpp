@@ -15,9 +15,21 @@
 
 namespace ScanSupport {
 
+QDateTime timeOf(const struct timespec &time)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000, Qt::UTC);
+}
+
+bool isDownloadExtension(const QString &extension)
+{
+    static const QSet<QString> exts{QStringLiteral("download"), QStringLiteral("crdownload"), QStringLiteral("part"),
+                                    QStringLiteral("partial"), QStringLiteral("opdownload")};
+    return exts.contains(extension.toLower());
+}
+
 QDateTime Entry::modified() const
 {
-    return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
+    return timeOf(st.st_mtim);
 }
 
 QList<Entry> list(const QString &folder, bool *readable)

@@ -14,6 +14,12 @@
 // the translation context. Any thread; everything blocks on the file system.
 namespace ScanSupport {
 
+// A file time as a date (UTC, milliseconds).
+QDateTime timeOf(const struct timespec &time);
+
+// The extensions browsers give unfinished downloads (lower case compared).
+bool isDownloadExtension(const QString &extension);
+
 // One direct entry of a folder, with its lstat facts (a link is itself).
 struct Entry
 {

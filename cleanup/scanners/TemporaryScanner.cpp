@@ -72,7 +72,7 @@ QList<CleanupItem> logs(const Context &context)
             TreeWalk::walk(top.path, [&](const TreeWalk::Entry &e) {
                 if (e.isRegular()) {
                     const QString name = e.fileName();
-                    const QDateTime changed = QDateTime::fromSecsSinceEpoch(e.st.st_mtim.tv_sec, Qt::UTC);
+                    const QDateTime changed = timeOf(e.st.st_mtim);
                     if (!isKeptOutLog(name) && changed < limit) {
                         const QString path = e.path();
                         // A name that does not round-trip to its bytes cannot be removed safely.

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QTest>
 
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace CleanupScanner;
@@ -25,6 +28,7 @@ private slots:
     void abortedDownloads();
     void mailDownloads();
     void deviceFirmware();
+    void namesThatAreNotUtf8ArePassedOver();
 };
 
 void TestScannerTrash::onlyHiddenFinderFilesGiveNothing()
@@ -215,6 +219,31 @@ void TestScannerTrash::deviceFirmware()
     QCOMPARE(found.at(2).detail, QStringLiteral("iPod · iOS/iPadOS 12.5"));
     QCOMPARE(found.at(2).status, CleanupItem::Status::blocked("Wird gerade benutzt (Gerät wird aktualisiert?)."));
     QVERIFY(!found.at(2).preselected);
+}
+
+void TestScannerTrash::namesThatAreNotUtf8ArePassedOver()
+{
+    // Such a path would not round-trip to its bytes when it is removed; odd but
+    // valid names (a newline, a leading "-") are found like any other.
+    ScanTree t;
+    auto rawFile = [](const QString &folder, const QByteArray &name) {
+        QDir().mkpath(folder);
+        const QByteArray path = QFile::encodeName(folder) + '/' + name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "data", 4), ssize_t(4));
+        ::close(fd);
+        struct timespec times[2]{{::time(nullptr) - 9 * FileAge::day, 0}, {::time(nullptr) - 9 * FileAge::day, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    rawFile(t.home("Downloads"), "bad\xff\xfe.crdownload");
+    rawFile(t.home("Downloads"), "-odd\nname.crdownload");
+    rawFile(t.home(".Trash"), "bad\xff");
+    rawFile(t.home("Library/Logs/Tool"), "bad\xff.log");
+
+    QCOMPARE(titles(Scanners::abortedDownloads(scanContext())), QStringList{"-odd\nname"});
+    QVERIFY(Scanners::trash(scanContext()).isEmpty());
+    QVERIFY(Scanners::logs(scanContext()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestScannerTrash)
