@@ -18,10 +18,6 @@ const QString quickKey = QStringLiteral("maintenanceQuickSelection");
 const QString thoroughKey = QStringLiteral("maintenanceThoroughSelection");
 const QString customKey = QStringLiteral("maintenanceCustomSelection");
 
-const QString lsregister = QStringLiteral(
-    "/System/Library/Frameworks/CoreServices.framework/Versions/A/Frameworks/LaunchServices.framework/Versions/A/"
-    "Support/lsregister");
-
 } // namespace
 
 QList<MaintenanceCenter::Job> MaintenanceCenter::allJobs()
@@ -105,12 +101,18 @@ QStringList MaintenanceCenter::tools(Job job)
     case Job::memory: return {QStringLiteral("/usr/sbin/purge")};
     case Job::purgeable: return {QStringLiteral("/usr/bin/tmutil")};
     case Job::dns: return {QStringLiteral("/usr/bin/dscacheutil"), QStringLiteral("/usr/bin/killall")};
-    case Job::launchServices: return {lsregister};
+    case Job::launchServices: return {lsregisterTool()};
     case Job::quickLook: return {QStringLiteral("/usr/bin/qlmanage")};
     case Job::spotlight: return {QStringLiteral("/usr/bin/mdutil")};
     case Job::verifyDisk: return {QStringLiteral("/usr/sbin/diskutil")};
     }
     return {};
+}
+
+QString MaintenanceCenter::lsregisterTool()
+{
+    return QStringLiteral("/System/Library/Frameworks/CoreServices.framework/Versions/A/Frameworks/"
+                          "LaunchServices.framework/Versions/A/Support/lsregister");
 }
 
 bool MaintenanceCenter::runsPrivileged(Job job)

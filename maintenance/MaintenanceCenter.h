@@ -113,6 +113,7 @@ public:
     static QString rewardTitle(Job job);
     static QString symbol(Job job);
     static QStringList tools(Job job);
+    static QString lsregisterTool();
     static bool runsPrivileged(Job job);
     static QString lastRunKey(Job job);
     static QString title(Profile profile);

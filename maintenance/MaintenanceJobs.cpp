@@ -10,14 +10,6 @@
 // The memory, DNS, Launch Services, Quick Look and Spotlight jobs. Each
 // starts only when no job runs, and ends through finish().
 
-namespace {
-
-const QString lsregister = QStringLiteral(
-    "/System/Library/Frameworks/CoreServices.framework/Versions/A/Frameworks/LaunchServices.framework/Versions/A/"
-    "Support/lsregister");
-
-} // namespace
-
 QFuture<void> MaintenanceCenter::freeMemory() { return freeMemoryTask().future; }
 
 Async::Task MaintenanceCenter::freeMemoryTask()
@@ -92,7 +84,7 @@ Async::Task MaintenanceCenter::rebuildLaunchServicesTask()
         if (QFileInfo::exists(folder))
             args.append(folder);
     }
-    auto run = QtConcurrent::run([runTool = m_env.runTool, args] { return runTool(lsregister, args, 900, {}); });
+    auto run = QtConcurrent::run([runTool = m_env.runTool, args] { return runTool(lsregisterTool(), args, 900, {}); });
     const Shell::Result r = co_await Async::on(this, run);
     if (r.status == 0) {
         finish(Job::launchServices, true,

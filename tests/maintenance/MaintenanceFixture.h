@@ -127,7 +127,6 @@ struct MaintenanceFixture
         env.hideFreeze = [this] { ++freezeHides; };
         env.rewardsEnabled = [this] { return rewardsOn; };
         env.reward = [this](const Reward &r) { rewards.append(r); };
-        env.hasDataVolume = [] { return false; };
         center = std::make_unique<MaintenanceCenter>(env);
     }
 
