@@ -50,14 +50,20 @@ struct RunTree
         env.registration = std::make_shared<NoHelper>();
         env.promptRunner = [this](const QString &tool, const QStringList &args, double) {
             promptCalls << (QStringList{tool} + args);
-            return AdminPrompt::ToolResult{prompt(args.value(2)), {}, {}};
+            const int status = prompt(args.value(2));
+            // A line that ran reports each step as the real command line does.
+            QString steps;
+            for (int i = 0; status == 0 && i < 16; ++i)
+                steps += QStringLiteral("quorvel-step %1 0\n").arg(i);
+            return AdminPrompt::ToolResult{status, steps, {}};
         };
         Privileged::setEnvironment(env);
     }
     ~RunTree()
     {
         for (const QString &p : std::as_const(locked))
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), p});
+            if (QFileInfo::exists(p))
+                QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), p});
         Privileged::setEnvironment({});
         qputenv("TMPDIR", previousTmp);
         Defaults::resetShared();
