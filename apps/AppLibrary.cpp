@@ -126,7 +126,15 @@ void AppLibrary::refresh(bool includeAppleApps)
 
 void AppLibrary::loadSizes()
 {
-    ++m_sizeGeneration; // a measurement already running still writes its result
+    ++m_sizeGeneration;
+    // A measurement still running finishes and is written first; the new
+    // round starts from it, so no bundle is walked twice.
+    if (!m_inFlight)
+        startSizeRound();
+}
+
+void AppLibrary::startSizeRound()
+{
     QStringList urls;
     for (const InstalledApp &a : std::as_const(m_apps)) {
         if (!a.size)
@@ -137,18 +145,24 @@ void AppLibrary::loadSizes()
 
 void AppLibrary::measureNext(quint64 generation, QStringList urls)
 {
-    if (generation != m_sizeGeneration)
-        return;
+    while (!urls.isEmpty()) {
+        const auto listed = app(urls.first());
+        if (listed && !listed->size)
+            break;
+        urls.removeFirst();
+    }
     if (urls.isEmpty()) {
         m_measuring = false;
         emit sizesLoaded();
         return;
     }
     m_measuring = true;
+    m_inFlight = true;
     const QString url = urls.takeFirst();
     const auto measure = m_services.measure;
     QtConcurrent::run(&m_sizePool, [measure, url] { return measure(url); })
         .then(this, [this, generation, url, urls](qint64 size) {
+            m_inFlight = false;
             for (qsizetype i = 0; i < m_apps.size(); ++i) {
                 if (m_apps.at(i).url == url) {
                     QList<InstalledApp> apps = m_apps;
@@ -157,7 +171,10 @@ void AppLibrary::measureNext(quint64 generation, QStringList urls)
                     break;
                 }
             }
-            measureNext(generation, urls);
+            if (generation != m_sizeGeneration)
+                startSizeRound();
+            else
+                measureNext(generation, urls);
         });
 }
 

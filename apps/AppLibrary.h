@@ -77,6 +77,7 @@ private:
     void setScanning(bool value);
     void notifyCount();
     void loadSizes();
+    void startSizeRound();
     void measureNext(quint64 generation, QStringList urls);
 
     Services m_services;
@@ -89,5 +90,6 @@ private:
     QThreadPool m_sizePool; // one thread: sizes are measured one after another
     quint64 m_sizeGeneration = 0;
     bool m_measuring = false;
+    bool m_inFlight = false;
     int m_lastCount = 0;
 };
