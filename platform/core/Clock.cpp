@@ -72,6 +72,15 @@ void ManualClock::advanceMs(qint64 ms)
     }
 }
 
+ManualClock::~ManualClock()
+{
+    // Timers still waiting on this clock let go of it.
+    QMutexLocker lock(&m_timerLock);
+    for (const auto &entry : m_armed)
+        entry.first->m_active = false;
+    m_armed.clear();
+}
+
 int ManualClock::pendingTimers() const
 {
     QMutexLocker lock(&m_timerLock);
@@ -99,7 +108,13 @@ ClockTimer::ClockTimer(const Clock &clock, QObject *parent) : QObject(parent), m
     }
 }
 
-ClockTimer::~ClockTimer() { m_clock.disarm(this); }
+ClockTimer::~ClockTimer()
+{
+    // A timer that is not waiting never touches its clock again, so it may
+    // outlive a manual clock.
+    if (m_active && !m_qtimer)
+        m_clock.disarm(this);
+}
 
 void ClockTimer::start(qint64 ms)
 {

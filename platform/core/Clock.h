@@ -40,6 +40,7 @@ class ManualClock : public Clock
 {
 public:
     explicit ManualClock(const QDateTime &start = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC));
+    ~ManualClock() override;
     QDateTime now() const override;
     qint64 monotonicMs() const override;
 
@@ -103,6 +104,6 @@ private:
     QTimer *m_qtimer = nullptr;
     qint64 m_interval = 0;
     bool m_singleShot = false;
-    bool m_active = false;
+    std::atomic<bool> m_active{false};
     std::atomic<quint64> m_generation{0};
 };
