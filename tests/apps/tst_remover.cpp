@@ -224,6 +224,30 @@ private slots:
         QVERIFY(QFileInfo::exists(m_fx->p("~/Library/Application Support")));
     }
 
+    void restoreFoldersFirstAndMergeEmptyOnes()
+    {
+        QFile::remove(m_fx->p("~/Library/Application Support/example/Unrelated/x"));
+        QDir().rmdir(m_fx->p("~/Library/Application Support/example/Unrelated"));
+        m_fx->file("~/Library/Application Support/example/.DS_Store", 5);
+        Leftover inVendor;
+        inVendor.url = m_fx->p("~/Library/Application Support/example/Example Editor/cache.bin");
+        inVendor.kind = Leftover::Kind::support;
+        const RemovalReport report = Remover::remove({inVendor}, m_fx->editor, RemovalMode::trash);
+        QCOMPARE(report.removed.size(), 3); // the file, then its emptied folders
+        QVERIFY(!QFileInfo::exists(m_fx->p("~/Library/Application Support/example")));
+        // The app made its vendor folder again, empty, before the undo.
+        QVERIFY(QDir().mkpath(m_fx->p("~/Library/Application Support/example")));
+
+        const RestoreReport restored = Remover::restore(report, m_fx->editor);
+        QCOMPARE(restored.failed, QList<FailedLeftover>());
+        QStringList order;
+        for (const Leftover &l : restored.restored)
+            order << Paths::macPath(l.url).section(QLatin1Char('/'), 5);
+        QCOMPARE(order, (QStringList{"example", "example/Example Editor", "example/Example Editor/cache.bin"}));
+        QVERIFY(QFileInfo::exists(inVendor.url));
+        QVERIFY(!QFileInfo::exists(*report.removed.at(2).trashedURL)); // the empty Trash entry merged away
+    }
+
     void otherVolumeTrashAndNameClashes()
     {
         const QString r = m_fx->tree->root();
