@@ -26,6 +26,7 @@ private slots:
     void volumeTrashAndUnreadableHomeTrash();
     void abortedDownloads_data();
     void abortedDownloads();
+    void downloadFolderTooBigToJudgeIsPassedOver();
     void mailDownloads();
     void deviceFirmware();
     void namesThatAreNotUtf8ArePassedOver();
@@ -173,6 +174,21 @@ void TestScannerTrash::abortedDownloads()
     QVERIFY(item.targets.isEmpty());
     QCOMPARE(item.size, allocated(path));
     QVERIFY(item.modified.has_value());
+}
+
+void TestScannerTrash::downloadFolderTooBigToJudgeIsPassedOver()
+{
+    // Beyond the walk's bound a part may still be written to: no proof of age.
+    ScanTree t;
+    const QString big = t.dir("Downloads/big.iso.download");
+    for (int i = 0; i < 5001; ++i)
+        QFile(big + QStringLiteral("/part%1").arg(i)).open(QIODevice::WriteOnly);
+    FileAge::setTree(big, 9 * FileAge::day);
+    const QString small = t.file("Downloads/small.zip.download/part", "x");
+    FileAge::setTree(t.home("Downloads/small.zip.download"), 9 * FileAge::day);
+    const QList<CleanupItem> found = Scanners::abortedDownloads(scanContext());
+    QCOMPARE(titles(found), QStringList{"small.zip"});
+    QVERIFY(small.startsWith(found.first().url));
 }
 
 void TestScannerTrash::mailDownloads()
