@@ -41,12 +41,13 @@ struct CacheTree : ScanTree
                              "com.apple.Safari");
         const QString updatey = tree.makeApp("/Applications/Updatey.app", "com.example.updatey", "2.0");
         tree.writeFile("/Applications/Updatey.app/Contents/Resources/app-update.yml",
-                       "provider: generic\nupdaterCacheDirName: updatey-updater\n");
+                       "provider: generic\nupdaterCacheDirName: updatey-updater\nupdaterCacheDirName: Safari\n");
         apps << installedApp(updatey, "Updatey", "com.example.updatey");
 
         for (const char *entry : {"com.example.editor/a", "com.example.editor/b", "com.example.editor.ShipIt/x",
                                   "updatey-updater/pending.zip", "Homebrew/downloads/x", "pip/http/y",
-                                  "mystery-tool-cache/z", "com.apple.Safari/db", "CloudKit/x", ".hidden/x",
+                                  "mystery-tool-cache/z", "com.apple.Safari/db", "Safari/update.zip",
+                                  "CloudKit/x", ".hidden/x",
                                   "com.pelkam.Quorvel/own"})
             file(QStringLiteral("Library/Caches/") + QLatin1String(entry));
         dir("Library/Caches/empty");
@@ -97,6 +98,9 @@ void TestScannerCaches::caches_data()
     QTest::newRow("app-update.yml, app runs")
         << "Library/Caches/updatey-updater" << QStringList{"com.example.updatey"} << false << false << QString()
         << "Updatey (Updates)" << blocked << false << "„Updatey“ läuft – zum Bereinigen bitte beenden." << 1;
+    QTest::newRow("Apple's name in the updater map")
+        << "Library/Caches/Safari" << QStringList() << false << false << QString() << "Updatey (Updates)" << safe
+        << true << mine.arg("Updatey (Updates)") << 1;
     QTest::newRow("Homebrew") << "Library/Caches/Homebrew" << QStringList() << false << false << QString()
                               << "Homebrew" << safe << true << mine.arg("Homebrew") << 1;
     QTest::newRow("pip") << "Library/Caches/pip" << QStringList() << false << false << QString() << "Python (pip)"
