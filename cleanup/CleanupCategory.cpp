@@ -1,6 +1,6 @@
 #include "CleanupCategory.h"
 
-#include "Defaults.h"
+#include "CleanupPrefs.h"
 #include "Preferences.h"
 
 #include <QCoreApplication>
@@ -129,10 +129,8 @@ QString explanation(CleanupCategory category)
     const QString text = tr(facts(category).explanation);
     if (isAlwaysDeleted(category))
         return text;
-    const QVariant stored = Defaults::shared().value(QStringLiteral("cleanupDeletesPermanently"));
-    const bool permanent = stored.typeId() == QMetaType::Bool && stored.toBool();
     return text + QLatin1Char(' ')
-        + (permanent ? tr("Werden endgültig gelöscht und lassen sich nicht wiederherstellen.")
+        + (CleanupPrefs::deletesPermanently() ? tr("Werden endgültig gelöscht und lassen sich nicht wiederherstellen.")
                      : tr("Kommen in den Papierkorb."));
 }
 

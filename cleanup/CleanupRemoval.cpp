@@ -71,11 +71,8 @@ bool stillSame(const QString &path, const Identities &seen)
 // "." in place of ":" (a Finder-safe name).
 QString timedInstallerName(const QString &path)
 {
-    const QLocale locale;
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("ss")))
-        format.replace(QLatin1String("mm"), QLatin1String("mm:ss"));
-    const QString time = locale.toString(QTime::currentTime(), format).replace(QLatin1Char(':'), QLatin1Char('.'));
+    const QString time =
+        QLocale().toString(QTime::currentTime(), timeFormatWithSeconds()).replace(QLatin1Char(':'), QLatin1Char('.'));
     return QFileInfo(path).completeBaseName() + QLatin1Char(' ') + time + QStringLiteral(".app");
 }
 
@@ -131,6 +128,14 @@ std::optional<QString> retryInstallers(QList<Failed> &failures, const Identities
 }
 
 } // namespace
+
+QString timeFormatWithSeconds()
+{
+    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("ss")))
+        format.replace(QLatin1String("mm"), QLatin1String("mm:ss"));
+    return format;
+}
 
 bool deletesForGood(CleanupCategory category)
 {

@@ -30,11 +30,8 @@ QString startLine()
 {
     const QLocale locale;
     const QDateTime now = QDateTime::currentDateTime();
-    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
-    if (!timeFormat.contains(QLatin1String("ss")))
-        timeFormat.replace(QLatin1String("mm"), QLatin1String("mm:ss"));
     return QStringLiteral("=== Bereinigen ") + locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral(", ")
-        + locale.toString(now.time(), timeFormat) + QStringLiteral(" ===");
+        + locale.toString(now.time(), Steps::timeFormatWithSeconds()) + QStringLiteral(" ===");
 }
 
 // An entry of our own Trash moves, deleted again at the end of the run.

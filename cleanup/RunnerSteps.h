@@ -52,6 +52,9 @@ Removal remove(const CleanupItem &item, const Identities &seen, bool forGood);
 std::optional<QString> deleteForGood(const QString &path, const std::optional<Trash::Identity> &expected,
                                      bool *vanished = nullptr);
 
+// The locale's time format with seconds ("HH:mm:ss" and the like).
+QString timeFormatWithSeconds();
+
 // "<first message> (und <n> weitere)" for n further failures.
 QString joinedFailure(const QStringList &messages);
 
