@@ -5,6 +5,7 @@
 // and leftover reasons depend on "cleanupDeletesPermanently" ("… – wird
 // endgültig gelöscht." instead of "… – kommt in den Papierkorb."), so that
 // setting must be part of the signature for a change to rescan.
+#include "AppInfo.h"
 #include "CleanupPrefs.h"
 #include "CleanupScanner.h"
 #include "Format.h"
@@ -71,7 +72,7 @@ QDateTime orDistantPast(const std::optional<QDateTime> &d)
 
 QString abbreviatedDate(const QDateTime &date, bool withTime)
 {
-    const QLocale locale;
+    const QLocale locale = AppInfo::languageLocale();
     const QDateTime local = date.toLocalTime();
     QString text = locale.toString(local.date(), QStringLiteral("d. MMM yyyy"));
     if (withTime)

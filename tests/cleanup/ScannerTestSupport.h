@@ -2,6 +2,7 @@
 
 // Shared by the scanner tests: a Mac tree made current (paths, defaults,
 // temporary folder), a context builder and finders over findings.
+#include "AppInfo.h"
 #include "CleanupScanner.h"
 #include "Defaults.h"
 #include "FileAge.h"
@@ -19,6 +20,8 @@ struct ScanTree
     {
         tree.activate();
         Defaults::resetShared();
+        // Relative dates and dates in details are German whatever the machine's locale.
+        AppInfo::setLanguageCodeForTesting(QStringLiteral("de"));
         QDir().mkpath(temporary());
         qputenv("TMPDIR", temporary().toUtf8());
     }
