@@ -76,6 +76,10 @@ QList<CleanupItem> aiTools(const Context &context)
         if (!path.startsWith(QLatin1Char('/')))
             continue;
         const QString clean = QDir::cleanPath(path);
+        // The checks after the scan drop a folder the guard refuses; measuring
+        // it first (the home folder, "/") could walk the whole disk for nothing.
+        if (CleanupGuard::violation(clean, CleanupCategory::aiTools))
+            continue;
         tools << Tool{QString(), lastComponent(clean), QString(), {clean}};
     }
     const QString reason =

@@ -138,7 +138,7 @@ void TestScannerBrowsers::aiTools_data()
                                   << QVariant()
                                   << QVariant(QVariantList{"/Users/tester/.cache/tool/Cache", 17, "relative/Cache",
                                                            "/Users/tester/Projects/app/Cache",
-                                                           "/Users/tester/.cache/tool/models"})
+                                                           "/Users/tester/.cache/tool/models", "/"})
                                   << QStringList() << QStringList();
     QTest::newRow("extra not a list") << QStringList{kCaches + "dev.zed.Zed/x"} << QVariant()
                                       << QVariant(QStringLiteral("/x")) << QStringList() << QStringList{"Zed:1:safe"};
@@ -164,10 +164,11 @@ void TestScannerBrowsers::aiTools()
     }
     const Context c = scanContext({}, FETCHED(QStringList, running));
     if (QTest::currentDataTag() == QLatin1String("user folders")) {
-        // The user's folder below ~/.cache is found by the scanner and passes
-        // the guard; its neighbours outside the roots never reach it.
+        // Only the user's folder below ~/.cache counts; folders the guard
+        // refuses (outside the roots, or not named like a cache) are not even
+        // measured.
         const QList<CleanupItem> raw = Scanners::aiTools(c);
-        QCOMPARE(titles(raw), (QStringList{"Cache", "Cache", "models"}));
+        QCOMPARE(titles(raw), QStringList{"Cache"});
         QCOMPARE(raw.first().status.kind, Kind::safe);
         QVERIFY(raw.first().preselected);
         QVERIFY(raw.first().requiresClosed.isEmpty());
