@@ -2,6 +2,7 @@
 
 #include "Paths.h"
 #include "PropertyList.h"
+#include "Remover.h"
 #include "SafetyPolicy.h"
 #include "Shell.h"
 #include "TreeWalk.h"
@@ -172,7 +173,8 @@ QList<Leftover> receiptLeftovers(const InstalledApp &app, const QList<Leftover> 
             continue; // installed nothing into this bundle: not this app's package
 
         Leftover receipt;
-        receipt.url = Paths::receipts() + QLatin1Char('/') + id + QStringLiteral(".plist");
+        // The identifier comes from outside: it must not make the record name another place.
+        receipt.url = Paths::receipts() + QLatin1Char('/') + Remover::safeFileName(id) + QStringLiteral(".plist");
         receipt.kind = Leftover::Kind::receipts;
         receipt.confidence = Leftover::Confidence::certain;
         receipt.reason = tr("Beleg des Installationspakets %1 – wird aus der Paketdatenbank ausgetragen").arg(id);

@@ -114,7 +114,7 @@ public:
             }
             if (l.launchDomain == Leftover::LaunchDomain::user)
                 Shell::run(QStringLiteral("/bin/launchctl"),
-                           {QStringLiteral("bootout"), QStringLiteral("gui/") + uidText(), Paths::macPath(l.url)}, 60);
+                           {QStringLiteral("bootout"), QStringLiteral("gui/") + uidText(), l.url}, 60);
             const Direct d = removeDirectly(l.url, m_report.mode);
             if (d.ok) {
                 keepRemoved(l, d.trashed, d.identity);

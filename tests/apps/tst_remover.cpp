@@ -106,7 +106,7 @@ private slots:
         // The user's agent was stopped in the user's domain before it went.
         const QList<QStringList> launchctl = m_fx->tree->calls(QStringLiteral("/bin/launchctl"));
         QVERIFY(launchctl.contains(QStringList{"bootout", "gui/" + QString::number(::getuid()),
-                                               "/Users/tester/Library/LaunchAgents/com.example.editor.agent.plist"}));
+                                               m_fx->p("~/Library/LaunchAgents/com.example.editor.agent.plist")}));
         // The receipt was forgotten through the batch.
         QVERIFY(m_fx->tree->calls(QStringLiteral("/usr/sbin/pkgutil")).contains(QStringList{"--forget", "com.example.editor.pkg"}));
 
