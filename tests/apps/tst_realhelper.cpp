@@ -64,7 +64,10 @@ int removalClient(int argc, char *argv[])
     const QList<Leftover> list{leftover(Paths::user(QStringLiteral("Library/Caches/com.example.x")), Leftover::Kind::caches, false),
                                leftover(Paths::system(QStringLiteral("/Library/Application Support/Example")),
                                         Leftover::Kind::support, true),
-                               receipt};
+                               receipt,
+                               // Behind a folder nobody may search: gone or not cannot be told.
+                               leftover(Paths::system(QStringLiteral("/Library/Locked/Example.plist")),
+                                        Leftover::Kind::preferences, true)};
     const RemovalReport report = Remover::remove(list, example, RemovalMode::trash);
     for (const Leftover &l : report.removed)
         std::printf("removed %s %s\n", qPrintable(Paths::macPath(l.url)),
@@ -107,6 +110,8 @@ private slots:
         const QString bundled = tree.writeFile("/Applications/Quorvel.app/Contents/MacOS/QuorvelHelper", "#!/bin/sh\n");
         QFile::setPermissions(bundled, QFile::permissions(bundled) | QFile::ExeOwner | QFile::ExeOther);
         tree.writeFile("/Library/Application Support/Example/data", "root's");
+        tree.writeFile("/Library/Locked/Example.plist", "<plist/>");
+        ::chmod(QFile::encodeName(tree.path("/Library/Locked")).constData(), 0700);
         tree.writeFile("/Users/nobody/Library/Caches/com.example.x/cache", "mine");
         const QString top = QFileInfo(tree.root()).absolutePath();
         ::chmod(QFile::encodeName(top).constData(), 0755);
@@ -132,6 +137,7 @@ private slots:
                  (QStringList{"removed /Users/nobody/Library/Caches/com.example.x /Users/nobody/.Trash/com.example.x",
                               "removed /Library/Application Support/Example /Users/nobody/.Trash/Example",
                               "removed /private/var/db/receipts/com.example.x.pkg.plist -",
+                              "failed /Library/Locked/Example.plist Konnte nicht entfernt werden",
                               "restored /Users/nobody/Library/Caches/com.example.x",
                               "restored /Library/Application Support/Example"}));
         helper.terminate();
