@@ -1,5 +1,7 @@
 #include "MaintenanceCenter.h"
 
+#include "Observed.h"
+
 #include "Defaults.h"
 #include "FreezeNotice.h"
 #include "Paths.h"
@@ -80,23 +82,17 @@ SystemStatus &MaintenanceCenter::status() const { return m_env.status(); }
 
 void MaintenanceCenter::setRunning(std::optional<Job> job)
 {
-    if (m_running == job)
-        return;
-    m_running = job;
-    emit runningChanged();
+    assignAndNotify(this, m_running, job, &MaintenanceCenter::runningChanged);
 }
 
 void MaintenanceCenter::setCancellable(std::optional<Job> job)
 {
-    if (m_cancellable == job)
-        return;
-    m_cancellable = job;
-    emit cancellableChanged();
+    assignAndNotify(this, m_cancellable, job, &MaintenanceCenter::cancellableChanged);
 }
 
 void MaintenanceCenter::setOutcome(Job job, const Outcome &outcome)
 {
-    if (m_outcomes.value(job) == outcome && m_outcomes.contains(job))
+    if (m_outcomes.contains(job) && m_outcomes.value(job) == outcome)
         return;
     m_outcomes.insert(job, outcome);
     emit outcomesChanged();
@@ -104,35 +100,23 @@ void MaintenanceCenter::setOutcome(Job job, const Outcome &outcome)
 
 void MaintenanceCenter::setQueue(const QList<Job> &queue, int index)
 {
-    if (m_queue == queue && m_queueIndex == index)
-        return;
-    m_queue = queue;
-    m_queueIndex = index;
-    emit queueChanged();
+    assignAndNotify(this, m_queue, queue, &MaintenanceCenter::queueChanged);
+    assignAndNotify(this, m_queueIndex, index, &MaintenanceCenter::queueChanged);
 }
 
 void MaintenanceCenter::setRunningAll(bool running)
 {
-    if (m_isRunningAll == running)
-        return;
-    m_isRunningAll = running;
-    emit isRunningAllChanged();
+    assignAndNotify(this, m_isRunningAll, running, &MaintenanceCenter::isRunningAllChanged);
 }
 
 void MaintenanceCenter::setCancelRequested(bool requested)
 {
-    if (m_cancelRequested == requested)
-        return;
-    m_cancelRequested = requested;
-    emit cancelRequestedChanged();
+    assignAndNotify(this, m_cancelRequested, requested, &MaintenanceCenter::cancelRequestedChanged);
 }
 
 void MaintenanceCenter::setSummary(const std::optional<Summary> &summary)
 {
-    if (m_summary == summary)
-        return;
-    m_summary = summary;
-    emit summaryChanged();
+    assignAndNotify(this, m_summary, summary, &MaintenanceCenter::summaryChanged);
 }
 
 void MaintenanceCenter::clearSummary() { setSummary(std::nullopt); }

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMutex>
-#include <QRegularExpression>
 
 #include <sys/statvfs.h>
 

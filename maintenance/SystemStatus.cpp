@@ -1,5 +1,7 @@
 #include "SystemStatus.h"
 
+#include "Observed.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QThread>
@@ -13,16 +15,6 @@ struct DiskReading
     QList<LocalSnapshot> snapshots;
     std::optional<QString> spotlight;
 };
-
-// Stores `value` and notifies only when it differs.
-template<typename T, typename Signal>
-void update(SystemStatus *self, T &field, const T &value, Signal signal)
-{
-    if (field == value)
-        return;
-    field = value;
-    emit(self->*signal)();
-}
 
 } // namespace
 
@@ -78,7 +70,7 @@ void SystemStatus::setCleanupHooks(CleanupHooks hooks) { m_cleanup = std::move(h
 
 void SystemStatus::refreshMemory()
 {
-    update(this, m_memory, m_readers.memory(), &SystemStatus::memoryChanged);
+    assignAndNotify(this, m_memory, m_readers.memory(), &SystemStatus::memoryChanged);
 }
 
 void SystemStatus::watch(const QString &watcher)
@@ -130,10 +122,10 @@ QFuture<void> SystemStatus::refreshDisk()
         if (number < m_diskStored)
             return;
         m_diskStored = number;
-        update(this, m_disk, r.disk, &SystemStatus::diskChanged);
-        update(this, m_snapshots, r.snapshots, &SystemStatus::snapshotsChanged);
-        update(this, m_spotlightStatus, r.spotlight, &SystemStatus::spotlightStatusChanged);
-        update(this, m_lastDiskRefresh, std::optional<QDateTime>(m_clock.now()), &SystemStatus::lastDiskRefreshChanged);
+        assignAndNotify(this, m_disk, r.disk, &SystemStatus::diskChanged);
+        assignAndNotify(this, m_snapshots, r.snapshots, &SystemStatus::snapshotsChanged);
+        assignAndNotify(this, m_spotlightStatus, r.spotlight, &SystemStatus::spotlightStatusChanged);
+        assignAndNotify(this, m_lastDiskRefresh, std::optional<QDateTime>(m_clock.now()), &SystemStatus::lastDiskRefreshChanged);
     });
 }
 

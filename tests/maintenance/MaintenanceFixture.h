@@ -189,3 +189,15 @@ inline QList<MaintenanceCenter::Job> jobsFromRaw(const QStringList &raw)
         jobs.append(*MaintenanceCenter::jobFromRaw(r));
     return jobs;
 }
+
+// A test main with the German interface and UTC, so that log lines are exact.
+#define MAINTENANCE_TEST_MAIN(TestClass)                                                                               \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        qputenv("TZ", "UTC");                                                                                          \
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));                                               \
+        QCoreApplication app(argc, argv);                                                                              \
+        TestClass test;                                                                                                \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }

@@ -322,14 +322,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    qputenv("TZ", "UTC");
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QCoreApplication app(argc, argv);
-    TestJobs test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+MAINTENANCE_TEST_MAIN(TestJobs)
 
 #include "tst_jobs.moc"

@@ -252,14 +252,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    qputenv("TZ", "UTC");
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QCoreApplication app(argc, argv);
-    TestPass test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+MAINTENANCE_TEST_MAIN(TestPass)
 
 #include "tst_pass.moc"

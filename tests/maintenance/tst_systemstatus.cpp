@@ -62,6 +62,16 @@ struct DrainPool
     ~DrainPool() { QThreadPool::globalInstance()->waitForDone(); }
 };
 
+// A model on fake readers and a manual clock; the pool is drained before the
+// fakes go.
+struct Subject
+{
+    ManualClock clock;
+    FakeReaders fake;
+    SystemStatus status{clock, fake.readers()};
+    DrainPool drain;
+};
+
 } // namespace
 
 class TestSystemStatus : public QObject
@@ -71,55 +81,49 @@ class TestSystemStatus : public QObject
 private slots:
     void watchersKeepTheTimer()
     {
-        ManualClock clock;
-        FakeReaders fake;
-        SystemStatus status(clock, fake.readers());
-        DrainPool drain;
-        QVERIFY(!status.isTimerRunning());
+        Subject s;
+        QVERIFY(!s.status.isTimerRunning());
 
-        status.watch("dashboard");
-        status.watch("dashboard");
-        QVERIFY(status.isTimerRunning());
-        status.unwatch("dashboard");
-        QVERIFY(!status.isTimerRunning());
+        s.status.watch("dashboard");
+        s.status.watch("dashboard");
+        QVERIFY(s.status.isTimerRunning());
+        s.status.unwatch("dashboard");
+        QVERIFY(!s.status.isTimerRunning());
 
-        status.watch("dashboard");
-        status.watch("wartung");
-        status.unwatch("dashboard");
-        QVERIFY(status.isTimerRunning());
-        status.unwatch("unbekannt");
-        QVERIFY(status.isTimerRunning());
-        status.unwatch("wartung");
-        QVERIFY(!status.isTimerRunning());
-        QCOMPARE(clock.pendingTimers(), 0);
+        s.status.watch("dashboard");
+        s.status.watch("wartung");
+        s.status.unwatch("dashboard");
+        QVERIFY(s.status.isTimerRunning());
+        s.status.unwatch("unbekannt");
+        QVERIFY(s.status.isTimerRunning());
+        s.status.unwatch("wartung");
+        QVERIFY(!s.status.isTimerRunning());
+        QCOMPARE(s.clock.pendingTimers(), 0);
     }
 
     void timerReadsMemoryEveryTwoSeconds()
     {
-        ManualClock clock;
-        FakeReaders fake;
-        SystemStatus status(clock, fake.readers());
-        DrainPool drain;
-        QSignalSpy changes(&status, &SystemStatus::memoryChanged);
-        status.watch("wartung");
-        const int afterWatch = fake.memoryCalls;
-        clock.advanceMs(1999);
-        QCOMPARE(fake.memoryCalls.load(), afterWatch);
-        clock.advanceMs(1);
-        QCOMPARE(fake.memoryCalls.load(), afterWatch + 1);
+        Subject s;
+        QSignalSpy changes(&s.status, &SystemStatus::memoryChanged);
+        s.status.watch("wartung");
+        const int afterWatch = s.fake.memoryCalls;
+        s.clock.advanceMs(1999);
+        QCOMPARE(s.fake.memoryCalls.load(), afterWatch);
+        s.clock.advanceMs(1);
+        QCOMPARE(s.fake.memoryCalls.load(), afterWatch + 1);
         // An unchanged reading notifies nobody; a new one does.
         QCOMPARE(changes.count(), 0);
         {
-            QMutexLocker l(&fake.lock);
-            fake.freeBytes = 2000;
+            QMutexLocker l(&s.fake.lock);
+            s.fake.freeBytes = 2000;
         }
-        clock.advanceMs(4000);
-        QCOMPARE(fake.memoryCalls.load(), afterWatch + 3);
+        s.clock.advanceMs(4000);
+        QCOMPARE(s.fake.memoryCalls.load(), afterWatch + 3);
         QCOMPARE(changes.count(), 1);
-        QCOMPARE(status.memory()->free, 2000);
+        QCOMPARE(s.status.memory()->free, 2000);
         // Ticks never touch the disk figures.
-        QTRY_COMPARE(status.lastDiskRefresh().has_value(), true);
-        QCOMPARE(fake.diskCalls.load(), 1);
+        QTRY_COMPARE(s.status.lastDiskRefresh().has_value(), true);
+        QCOMPARE(s.fake.diskCalls.load(), 1);
     }
 
     void diskStaleAfterThirtySeconds_data()
@@ -135,72 +139,63 @@ private slots:
     {
         QFETCH(qint64, laterMs);
         QFETCH(int, diskCalls);
-        ManualClock clock;
-        FakeReaders fake;
-        SystemStatus status(clock, fake.readers());
-        DrainPool drain;
+        Subject s;
         // The first watch ever reads the disk.
-        status.watch("dashboard");
-        QTRY_VERIFY(status.lastDiskRefresh().has_value());
-        QCOMPARE(status.lastDiskRefresh(), std::optional(clock.now()));
-        status.unwatch("dashboard");
-        clock.advanceMs(laterMs);
-        status.watch("dashboard");
+        s.status.watch("dashboard");
+        QTRY_VERIFY(s.status.lastDiskRefresh().has_value());
+        QCOMPARE(s.status.lastDiskRefresh(), std::optional(s.clock.now()));
+        s.status.unwatch("dashboard");
+        s.clock.advanceMs(laterMs);
+        s.status.watch("dashboard");
         QThreadPool::globalInstance()->waitForDone();
-        QCOMPARE(fake.diskCalls.load(), diskCalls);
+        QCOMPARE(s.fake.diskCalls.load(), diskCalls);
     }
 
     void changesRefreshWhatTheyName()
     {
-        ManualClock clock;
-        FakeReaders fake;
-        SystemStatus status(clock, fake.readers());
-        DrainPool drain;
-        const int memoryBefore = fake.memoryCalls;
-        status.changed(Change::memory);
-        QCOMPARE(fake.memoryCalls.load(), memoryBefore + 1);
-        QCOMPARE(fake.diskCalls.load(), 0);
+        Subject s;
+        const int memoryBefore = s.fake.memoryCalls;
+        s.status.changed(Change::memory);
+        QCOMPARE(s.fake.memoryCalls.load(), memoryBefore + 1);
+        QCOMPARE(s.fake.diskCalls.load(), 0);
 
         // No throttle: every disk report reads again.
-        status.changed(Change::disk);
-        QTRY_COMPARE(fake.diskCalls.load(), 1);
-        status.changed(Change::disk);
-        QTRY_COMPARE(fake.diskCalls.load(), 2);
-        QTRY_COMPARE(status.disk(), std::optional(DiskStats{100, 50, 50}));
-        QCOMPARE(status.spotlightStatus(), std::optional<QString>("Indizierung aktiviert"));
-        QCOMPARE(clock.pendingTimers(), 0);
+        s.status.changed(Change::disk);
+        QTRY_COMPARE(s.fake.diskCalls.load(), 1);
+        s.status.changed(Change::disk);
+        QTRY_COMPARE(s.fake.diskCalls.load(), 2);
+        QTRY_COMPARE(s.status.disk(), std::optional(DiskStats{100, 50, 50}));
+        QCOMPARE(s.status.spotlightStatus(), std::optional<QString>("Indizierung aktiviert"));
+        QCOMPARE(s.clock.pendingTimers(), 0);
     }
 
     void trashReportsCollapseIntoOneCleanupRefresh()
     {
-        ManualClock clock;
-        FakeReaders fake;
-        SystemStatus status(clock, fake.readers());
-        DrainPool drain;
+        Subject s;
         int refreshes = 0;
         qint64 refreshedAt = -1;
-        status.setCleanupHooks({[&] {
+        s.status.setCleanupHooks({[&] {
                                     ++refreshes;
-                                    refreshedAt = clock.monotonicMs();
+                                    refreshedAt = s.clock.monotonicMs();
                                 },
                                 {},
                                 {}});
-        status.changed(Change::trash);
-        clock.advanceMs(500);
-        status.changed(Change::trash);
-        clock.advanceMs(500);
-        status.changed(Change::trash | Change::disk);
-        clock.advanceMs(1999);
+        s.status.changed(Change::trash);
+        s.clock.advanceMs(500);
+        s.status.changed(Change::trash);
+        s.clock.advanceMs(500);
+        s.status.changed(Change::trash | Change::disk);
+        s.clock.advanceMs(1999);
         QCOMPARE(refreshes, 0);
-        clock.advanceMs(10000);
+        s.clock.advanceMs(10000);
         QCOMPARE(refreshes, 1);
         QCOMPARE(refreshedAt, 1000 + 2000);
         // apps counts like trash; memory and disk alone schedule nothing.
-        status.changed(Change::memory | Change::disk);
-        clock.advanceMs(5000);
+        s.status.changed(Change::memory | Change::disk);
+        s.clock.advanceMs(5000);
         QCOMPARE(refreshes, 1);
-        status.changed(Change::apps);
-        clock.advanceMs(2000);
+        s.status.changed(Change::apps);
+        s.clock.advanceMs(2000);
         QCOMPARE(refreshes, 2);
     }
 
@@ -221,30 +216,27 @@ private slots:
         QFETCH(std::optional<qint64>, scanAgeSeconds);
         QFETCH(bool, estimate);
         QFETCH(int, refreshes);
-        ManualClock clock;
-        FakeReaders fake;
-        SystemStatus status(clock, fake.readers());
-        DrainPool drain;
+        Subject s;
         int count = 0;
         qint64 at = -1;
         std::optional<QDateTime> scan;
         if (scanAgeSeconds)
-            scan = clock.now().addSecs(-*scanAgeSeconds);
-        status.setCleanupHooks({[&] {
+            scan = s.clock.now().addSecs(-*scanAgeSeconds);
+        s.status.setCleanupHooks({[&] {
                                     ++count;
-                                    at = clock.monotonicMs();
+                                    at = s.clock.monotonicMs();
                                 },
                                 [scan] { return scan; }, [estimate] { return estimate; }});
-        const int memoryBefore = fake.memoryCalls;
-        status.applicationStateChanged(Qt::ApplicationInactive);
-        QCOMPARE(fake.memoryCalls.load(), memoryBefore);
-        status.applicationStateChanged(Qt::ApplicationActive);
+        const int memoryBefore = s.fake.memoryCalls;
+        s.status.applicationStateChanged(Qt::ApplicationInactive);
+        QCOMPARE(s.fake.memoryCalls.load(), memoryBefore);
+        s.status.applicationStateChanged(Qt::ApplicationActive);
         // Always a memory reading and a disk refresh, without the 30 s rule.
-        QCOMPARE(fake.memoryCalls.load(), memoryBefore + 1);
-        QTRY_COMPARE(fake.diskCalls.load(), 1);
-        clock.advanceMs(999);
+        QCOMPARE(s.fake.memoryCalls.load(), memoryBefore + 1);
+        QTRY_COMPARE(s.fake.diskCalls.load(), 1);
+        s.clock.advanceMs(999);
         QCOMPARE(count, 0);
-        clock.advanceMs(5000);
+        s.clock.advanceMs(5000);
         QCOMPARE(count, refreshes);
         if (refreshes)
             QCOMPARE(at, 1000);
@@ -252,39 +244,36 @@ private slots:
 
     void staleDiskRefreshIsDropped()
     {
-        ManualClock clock;
-        FakeReaders fake;
-        SystemStatus status(clock, fake.readers());
-        DrainPool drain;
+        Subject s;
         const QList<LocalSnapshot> older = {{QStringLiteral("com.apple.TimeMachine.old.local"), std::nullopt}};
         const QList<LocalSnapshot> newer;
         QSemaphore gate;
         {
-            QMutexLocker l(&fake.lock);
-            fake.snapshots = older;
-            fake.gate = &gate;
+            QMutexLocker l(&s.fake.lock);
+            s.fake.snapshots = older;
+            s.fake.gate = &gate;
         }
-        QFuture<void> first = status.refreshDisk();
+        QFuture<void> first = s.status.refreshDisk();
         // The first refresh now waits inside its snapshot listing.
         auto gateTaken = [&] {
-            QMutexLocker l(&fake.lock);
-            return fake.gate == nullptr;
+            QMutexLocker l(&s.fake.lock);
+            return s.fake.gate == nullptr;
         };
         QTRY_VERIFY(gateTaken());
         {
-            QMutexLocker l(&fake.lock);
-            fake.snapshots = newer;
+            QMutexLocker l(&s.fake.lock);
+            s.fake.snapshots = newer;
         }
-        clock.advanceMs(1000);
-        QFuture<void> second = status.refreshDisk();
+        s.clock.advanceMs(1000);
+        QFuture<void> second = s.status.refreshDisk();
         QTRY_VERIFY(second.isFinished());
-        QCOMPARE(status.snapshots(), newer);
-        const auto storedAt = status.lastDiskRefresh();
-        QSignalSpy snapshotChanges(&status, &SystemStatus::snapshotsChanged);
+        QCOMPARE(s.status.snapshots(), newer);
+        const auto storedAt = s.status.lastDiskRefresh();
+        QSignalSpy snapshotChanges(&s.status, &SystemStatus::snapshotsChanged);
         gate.release();
         QTRY_VERIFY(first.isFinished());
-        QCOMPARE(status.snapshots(), newer);
-        QCOMPARE(status.lastDiskRefresh(), storedAt);
+        QCOMPARE(s.status.snapshots(), newer);
+        QCOMPARE(s.status.lastDiskRefresh(), storedAt);
         QCOMPARE(snapshotChanges.count(), 0);
     }
 
