@@ -24,6 +24,11 @@ std::optional<QVariantMap> decodeDictionary(const QByteArray &bytes);
 // readRegularFile + decodeDictionary.
 std::optional<QVariantMap> readDictionary(const QString &path, qint64 maxBytes = defaultLimit);
 
+// A strings table (InfoPlist.strings): a property list, or the text form
+// `"key" = "value";` with comments, in UTF-8 or UTF-16 with a byte-order
+// mark. None when it is neither.
+std::optional<QVariantMap> decodeStrings(const QByteArray &bytes);
+
 // The string at `key`, empty when absent or of another type.
 QString string(const QVariantMap &dict, const QString &key);
 

@@ -153,6 +153,11 @@ Result run(const QString &tool, const QStringList &args, double timeoutSeconds,
     closeFd(pipes.out[1]);
     closeFd(pipes.err[1]);
 
+    // Before the waiter can reap it: until then the pid names this tool and
+    // no other process, so a caller may take a pidfd of it here.
+    if (started)
+        started(qint64(pid));
+
     // Reaps the tool and signals its exit through a pipe, so the calling
     // thread can sleep in poll() on the output and the exit at once.
     int waitStatus = 0;
@@ -170,9 +175,6 @@ Result run(const QString &tool, const QStringList &args, double timeoutSeconds,
         while (::write(noteWrite, &c, 1) < 0 && errno == EINTR) {
         }
     });
-
-    if (started)
-        started(qint64(pid));
 
     ::fcntl(pipes.out[0], F_SETFL, ::fcntl(pipes.out[0], F_GETFL) | O_NONBLOCK);
     ::fcntl(pipes.err[0], F_SETFL, ::fcntl(pipes.err[0], F_GETFL) | O_NONBLOCK);

@@ -48,3 +48,21 @@ void UpdateCenter::showMavrix()
     setRequestedSection(SidebarItem::developer);
     BackgroundMode::shared().showMainWindow();
 }
+
+void UpdateCenter::forget(const InstalledApp &app)
+{
+    if (m_forget)
+        m_forget(app);
+}
+
+void UpdateCenter::recheck(const InstalledApp &app)
+{
+    if (m_recheck)
+        m_recheck(app);
+}
+
+void UpdateCenter::setAppActions(AppAction forget, AppAction recheck)
+{
+    m_forget = std::move(forget);
+    m_recheck = std::move(recheck);
+}

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "AppRecords.h"
 #include "SidebarItem.h"
 
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The shared update center as far as the foundation and the interface kit
@@ -30,10 +32,21 @@ public:
     // Asks the main window to show the developer section and brings it forward.
     Q_INVOKABLE void showMavrix();
 
+    // Drops everything kept for the application's bundle (it was removed).
+    void forget(const InstalledApp &app);
+    // Reads the application again and checks it anew (it was put back).
+    // Returns at once; the check runs in the updates layer.
+    void recheck(const InstalledApp &app);
+    // The updates layer does the work; until it is installed both do nothing.
+    using AppAction = std::function<void(const InstalledApp &)>;
+    void setAppActions(AppAction forget, AppAction recheck);
+
 signals:
     void requestedSectionChanged();
 
 private:
     UpdateCenter() = default;
     std::optional<SidebarItem> m_requestedSection;
+    AppAction m_forget;
+    AppAction m_recheck;
 };

@@ -1,0 +1,256 @@
+#include "AppLibrary.h"
+
+#include "AppInfo.h"
+#include "AppScanner.h"
+#include "DiskSize.h"
+#include "PropertyList.h"
+#include "SystemStatusLink.h"
+#include "UpdateCenter.h"
+
+#include <QDir>
+#include <QtConcurrent>
+
+namespace {
+
+AppLibrary::Services defaults()
+{
+    return {[](bool includeAppleApps) { return AppScanner::scan(includeAppleApps); },
+            [](const QString &path) { return DiskSize::of(path); },
+            [](const QString &path) { return InstalledApp::fromBundle(path); }};
+}
+
+QString standardized(const QString &url) { return QDir::cleanPath(url); }
+
+} // namespace
+
+AppLibrary::AppLibrary(QObject *parent) : AppLibrary(defaults(), parent) {}
+
+AppLibrary::AppLibrary(Services services, QObject *parent) : QObject(parent), m_services(std::move(services))
+{
+    const Services fallback = defaults();
+    if (!m_services.scan)
+        m_services.scan = fallback.scan;
+    if (!m_services.measure)
+        m_services.measure = fallback.measure;
+    if (!m_services.read)
+        m_services.read = fallback.read;
+    m_scanPool.setMaxThreadCount(1);
+    m_sizePool.setMaxThreadCount(1);
+    m_sizePool.setThreadPriority(QThread::LowPriority);
+}
+
+AppLibrary::~AppLibrary()
+{
+    ++m_sizeGeneration;
+    m_scanPool.waitForDone();
+    m_sizePool.waitForDone();
+}
+
+void AppLibrary::setRequestedApp(const QString &url)
+{
+    if (m_requestedApp == url)
+        return;
+    m_requestedApp = url;
+    emit requestedAppChanged();
+}
+
+void AppLibrary::setApps(QList<InstalledApp> apps)
+{
+    if (apps == m_apps)
+        return;
+    m_apps = std::move(apps);
+    emit appsChanged();
+    notifyCount();
+}
+
+void AppLibrary::notifyCount()
+{
+    const int count = installedCount();
+    if (count != m_lastCount) {
+        m_lastCount = count;
+        emit installedCountChanged();
+    }
+}
+
+void AppLibrary::setScanning(bool value)
+{
+    if (m_isScanning == value)
+        return;
+    m_isScanning = value;
+    emit isScanningChanged();
+}
+
+void AppLibrary::refresh(bool includeAppleApps)
+{
+    if (m_isScanning)
+        return;
+    setScanning(true);
+    const auto scan = m_services.scan;
+    QtConcurrent::run(&m_scanPool, [scan, includeAppleApps] { return scan(includeAppleApps); })
+        .then(this, [this](QList<InstalledApp> scanned) {
+            // Read after the scan: sizes measured while it ran are kept too.
+            QHash<QString, qint64> known;
+            for (const InstalledApp &a : std::as_const(m_apps)) {
+                if (a.size)
+                    known.insert(a.url, *a.size);
+            }
+            for (InstalledApp &a : scanned) {
+                const auto it = known.constFind(a.url);
+                a.size = it == known.cend() ? std::nullopt : std::optional<qint64>(*it);
+            }
+            setApps(std::move(scanned));
+            bool dropped = false;
+            for (auto it = m_removals.begin(); it != m_removals.end();) {
+                const bool listed = std::any_of(m_apps.cbegin(), m_apps.cend(),
+                                                [&](const InstalledApp &a) { return a.url == it.key(); });
+                if (listed) {
+                    ++it;
+                } else {
+                    it = m_removals.erase(it);
+                    dropped = true;
+                }
+            }
+            if (dropped) {
+                emit removalsChanged();
+                notifyCount();
+            }
+            setScanning(false);
+            if (!m_hasScanned) {
+                m_hasScanned = true;
+                emit hasScannedChanged();
+            }
+            emit refreshed();
+            loadSizes();
+        });
+}
+
+void AppLibrary::loadSizes()
+{
+    ++m_sizeGeneration;
+    // A measurement still running finishes and is written first; the new
+    // round starts from it, so no bundle is walked twice.
+    if (!m_inFlight)
+        startSizeRound();
+}
+
+void AppLibrary::startSizeRound()
+{
+    QStringList urls;
+    for (const InstalledApp &a : std::as_const(m_apps)) {
+        if (!a.size)
+            urls << a.url;
+    }
+    measureNext(m_sizeGeneration, urls);
+}
+
+void AppLibrary::measureNext(quint64 generation, QStringList urls)
+{
+    while (!urls.isEmpty()) {
+        const auto listed = app(urls.first());
+        if (listed && !listed->size)
+            break;
+        urls.removeFirst();
+    }
+    if (urls.isEmpty()) {
+        m_measuring = false;
+        emit sizesLoaded();
+        return;
+    }
+    m_measuring = true;
+    m_inFlight = true;
+    const QString url = urls.takeFirst();
+    const auto measure = m_services.measure;
+    QtConcurrent::run(&m_sizePool, [measure, url] { return measure(url); })
+        .then(this, [this, generation, url, urls](qint64 size) {
+            m_inFlight = false;
+            for (qsizetype i = 0; i < m_apps.size(); ++i) {
+                if (m_apps.at(i).url == url) {
+                    QList<InstalledApp> apps = m_apps;
+                    apps[i].size = size;
+                    setApps(std::move(apps));
+                    break;
+                }
+            }
+            if (generation != m_sizeGeneration)
+                startSizeRound();
+            else
+                measureNext(generation, urls);
+        });
+}
+
+int AppLibrary::installedCount() const
+{
+    int count = 0;
+    for (const InstalledApp &a : m_apps) {
+        const auto it = m_removals.constFind(a.url);
+        if (it == m_removals.cend() || !it->removedBundle())
+            ++count;
+    }
+    return count;
+}
+
+std::optional<InstalledApp> AppLibrary::app(const QString &url) const
+{
+    const QString clean = standardized(url);
+    for (const InstalledApp &a : m_apps) {
+        if (a.url == clean)
+            return a;
+    }
+    return std::nullopt;
+}
+
+std::optional<InstalledApp> AppLibrary::adopt(const QString &url)
+{
+    const QString clean = standardized(url);
+    if (auto listed = app(clean))
+        return listed;
+    if (!AppScanner::isEligibleLocation(clean))
+        return std::nullopt;
+    std::optional<InstalledApp> record = m_services.read(clean);
+    if (!record)
+        return std::nullopt;
+    const QString ownID = PropertyList::string(AppInfo::infoDictionary(), QStringLiteral("CFBundleIdentifier"));
+    if (!ownID.isEmpty() && record->bundleID == ownID)
+        return std::nullopt;
+    record->size = m_services.measure(clean);
+    QList<InstalledApp> apps = m_apps;
+    apps << *record;
+    AppScanner::sortByName(apps);
+    setApps(std::move(apps));
+    return record;
+}
+
+void AppLibrary::markRemoved(const InstalledApp &app, const RemovalReport &report)
+{
+    m_removals.insert(app.url, report);
+    emit removalsChanged();
+    if (report.removedBundle())
+        UpdateCenter::shared().forget(app);
+    SystemStatusLink::changed(SystemStatusLink::Change::apps | SystemStatusLink::Change::trash);
+    notifyCount();
+}
+
+void AppLibrary::finish(const InstalledApp &app)
+{
+    const auto it = m_removals.constFind(app.url);
+    if (it != m_removals.cend() && it->removedBundle()) {
+        QList<InstalledApp> apps = m_apps;
+        apps.removeIf([&](const InstalledApp &a) { return a.url == app.url; });
+        m_removals.remove(app.url);
+        emit removalsChanged();
+        setApps(std::move(apps));
+        return;
+    }
+    m_removals.remove(app.url);
+    emit removalsChanged();
+    notifyCount();
+}
+
+void AppLibrary::didRestore(const InstalledApp &app)
+{
+    m_removals.remove(app.url);
+    emit removalsChanged();
+    notifyCount();
+    SystemStatusLink::changed(SystemStatusLink::Change::apps | SystemStatusLink::Change::trash);
+    QMetaObject::invokeMethod(this, [app] { UpdateCenter::shared().recheck(app); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "AppRecords.h"
+#include "RemovalReport.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+#include <functional>
+#include <optional>
+
+// The installed applications the user sees: the name-sorted list, the scan
+// state, sizes measured one at a time in the background, and the removal
+// reports not yet closed. One instance, made by the application object; GUI
+// thread only. Scans and measurements run on workers and come back here.
+class AppLibrary : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged FINAL)
+    Q_PROPERTY(bool hasScanned READ hasScanned NOTIFY hasScannedChanged FINAL)
+    Q_PROPERTY(int installedCount READ installedCount NOTIFY installedCountChanged FINAL)
+    Q_PROPERTY(QString requestedApp READ requestedApp WRITE setRequestedApp NOTIFY requestedAppChanged FINAL)
+
+public:
+    // What the library uses; tests replace them. Defaults: AppScanner::scan,
+    // DiskSize::of, InstalledApp::fromBundle.
+    struct Services
+    {
+        std::function<QList<InstalledApp>(bool includeAppleApps)> scan;
+        std::function<qint64(const QString &path)> measure;
+        std::function<std::optional<InstalledApp>(const QString &path)> read;
+    };
+
+    explicit AppLibrary(QObject *parent = nullptr);
+    AppLibrary(Services services, QObject *parent = nullptr);
+    ~AppLibrary() override;
+
+    const QList<InstalledApp> &apps() const { return m_apps; }
+    bool isScanning() const { return m_isScanning; }
+    bool hasScanned() const { return m_hasScanned; }
+    QString requestedApp() const { return m_requestedApp; }
+    void setRequestedApp(const QString &url);
+    const QHash<QString, RemovalReport> &removals() const { return m_removals; }
+
+    // Rescans; while a scan runs, returns at once and changes nothing.
+    void refresh(bool includeAppleApps);
+    // Entries whose bundle was not removed by a report still open.
+    int installedCount() const;
+    // The entry of that bundle (the path is standardized first).
+    std::optional<InstalledApp> app(const QString &url) const;
+    // A bundle the user dropped onto the list: the listed entry, or a new one
+    // measured at once; none where no user-installed app may live, for a
+    // non-bundle and for this app itself.
+    std::optional<InstalledApp> adopt(const QString &url);
+    void markRemoved(const InstalledApp &app, const RemovalReport &report);
+    void finish(const InstalledApp &app);
+    void didRestore(const InstalledApp &app);
+
+    // True while a background size measurement is planned or running.
+    bool isMeasuring() const { return m_measuring; }
+
+signals:
+    void appsChanged();
+    void isScanningChanged();
+    void hasScannedChanged();
+    void installedCountChanged();
+    void requestedAppChanged();
+    void removalsChanged();
+    void refreshed();
+    void sizesLoaded();
+
+private:
+    void setApps(QList<InstalledApp> apps);
+    void setScanning(bool value);
+    void notifyCount();
+    void loadSizes();
+    void startSizeRound();
+    void measureNext(quint64 generation, QStringList urls);
+
+    Services m_services;
+    QList<InstalledApp> m_apps;
+    bool m_isScanning = false;
+    bool m_hasScanned = false;
+    QString m_requestedApp;
+    QHash<QString, RemovalReport> m_removals;
+    QThreadPool m_scanPool;
+    QThreadPool m_sizePool; // one thread: sizes are measured one after another
+    quint64 m_sizeGeneration = 0;
+    bool m_measuring = false;
+    bool m_inFlight = false;
+    int m_lastCount = 0;
+};

@@ -1,0 +1,116 @@
+#include "Remover.h"
+
+#include "Clock.h"
+#include "Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Remover {
+
+namespace {
+
+// The app's own logs share the folder; an identifier must never name them.
+const QStringList &ownLogNames()
+{
+    static const QStringList names{QStringLiteral("Bereinigen"), QStringLiteral("Wartung"), QStringLiteral("Mavrix")};
+    return names;
+}
+
+QString stamp() { return clock().now().toUTC().toString(Qt::ISODate); }
+
+QString entryPath(const Leftover &l) { return l.url; }
+
+void appendToLog(const QStringList &lines, const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray text = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    // O_NOFOLLOW: a link planted in place of the log must not redirect our writes.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0)
+        return;
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        qsizetype done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+QString safeFileName(const QString &identifier)
+{
+    QString name;
+    for (qsizetype i = 0; i < identifier.size(); ++i) {
+        const QChar c = identifier.at(i);
+        if (c == QLatin1Char('%') || c == QLatin1Char('/') || c.unicode() < 0x20 || (i == 0 && c == QLatin1Char('.')))
+            name += QStringLiteral("%%1").arg(uint(c.unicode()), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            name += c;
+    }
+    for (const QString &own : ownLogNames()) {
+        if (name.compare(own, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("%%1").arg(uint(name.at(0).unicode()), 2, 16, QLatin1Char('0')).toUpper() + name.mid(1);
+    }
+    return name;
+}
+
+QString logURL(const InstalledApp &app)
+{
+    return Paths::appLogs() + QLatin1Char('/') + safeFileName(app.bundleID) + QStringLiteral(".log");
+}
+
+void writeLog(const RemovalReport &report, const InstalledApp &app)
+{
+    QStringList lines{QString(), QStringLiteral("[") + stamp() + QStringLiteral("] ") + app.name + QStringLiteral(" (")
+                                     + app.bundleID + QStringLiteral(") – ")
+                                     + (report.mode == RemovalMode::trash ? QStringLiteral("Papierkorb")
+                                                                          : QStringLiteral("endgültig gelöscht"))};
+    for (const Leftover &l : report.removed)
+        lines << QStringLiteral("  ✓ ") + (l.packageID ? QStringLiteral("Beleg ") + *l.packageID : entryPath(l));
+    for (const FailedLeftover &f : report.failed)
+        lines << QStringLiteral("  ✗ ") + entryPath(f.item) + QStringLiteral(" – ") + f.message;
+    appendToLog(lines, logURL(app));
+}
+
+void writeRestoreLog(const RestoreReport &report, const InstalledApp &app)
+{
+    QStringList lines{QString(), QCoreApplication::translate("Remover", "[%1] %2 (%3) – aus dem Papierkorb zurückgelegt")
+                                     .arg(stamp(), app.name, app.bundleID)};
+    for (const Leftover &l : report.restored)
+        lines << QStringLiteral("  \u21A9\uFE0E ") + entryPath(l);
+    for (const FailedLeftover &f : report.failed)
+        lines << QStringLiteral("  ✗ ") + entryPath(f.item) + QStringLiteral(" – ") + f.message;
+    appendToLog(lines, logURL(app));
+}
+
+void deleteLog(const InstalledApp &app)
+{
+    const QByteArray path = QFile::encodeName(logURL(app));
+    struct stat st{};
+    if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        ::unlink(path.constData());
+    QDir folder(Paths::appLogs());
+    if (!folder.exists())
+        return;
+    const QStringList entries =
+        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    if (std::all_of(entries.cbegin(), entries.cend(), [](const QString &n) { return n == QLatin1String(".DS_Store"); })) {
+        ::unlink(QFile::encodeName(Paths::appLogs() + QStringLiteral("/.DS_Store")).constData());
+        ::rmdir(QFile::encodeName(Paths::appLogs()).constData());
+    }
+}
+
+} // namespace Remover

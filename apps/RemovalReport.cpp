@@ -1,0 +1,27 @@
+#include "RemovalReport.h"
+
+#include <QCoreApplication>
+
+bool RemovalReport::canRestore() const
+{
+    return mode == RemovalMode::trash
+           && std::any_of(removed.cbegin(), removed.cend(), [](const Leftover &l) { return l.trashedURL.has_value(); });
+}
+
+bool RemovalReport::removedBundle() const
+{
+    return std::any_of(removed.cbegin(), removed.cend(),
+                       [](const Leftover &l) { return l.kind == Leftover::Kind::appBundle; });
+}
+
+QString RemovalReport::statusTitle() const
+{
+    return removedBundle() ? QCoreApplication::translate("Remover", "Deinstalliert")
+                           : QCoreApplication::translate("Remover", "Daten entfernt");
+}
+
+QString RemovalReport::destination() const
+{
+    return mode == RemovalMode::trash ? QCoreApplication::translate("Remover", "im Papierkorb")
+                                      : QCoreApplication::translate("Remover", "endgültig gelöscht");
+}

@@ -1,0 +1,126 @@
+#include "Remover.h"
+
+#include "Privileged.h"
+#include "RemoverSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QtConcurrent>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace RemoverSupport;
+
+namespace Remover {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("Remover", text); }
+
+QString occupiedText() { return tr("Am alten Platz liegt inzwischen etwas anderes – nichts überschrieben"); }
+QString notRestoredText() { return tr("Konnte nicht zurückgelegt werden"); }
+
+enum class Move { done, occupied, replaced, failed };
+
+// The Trash entry must still be the item the removal put there: the Trash is
+// writable by the user, so anything could lie at that path by now.
+bool stillTheSame(const RemovalReport &report, const QString &trashed)
+{
+    const auto expected = report.trashedIdentities.constFind(trashed);
+    return expected != report.trashedIdentities.cend() && Trash::identify(trashed) == *expected;
+}
+
+Move moveBack(const RemovalReport &report, const QString &trashed, const QString &old)
+{
+    if (!QDir().mkpath(parentOf(old)))
+        return Move::failed;
+    if (!stillTheSame(report, trashed))
+        return Trash::identify(trashed) ? Move::replaced : Move::failed;
+    if (::renameat2(AT_FDCWD, QFile::encodeName(trashed).constData(), AT_FDCWD, QFile::encodeName(old).constData(),
+                    RENAME_NOREPLACE) == 0)
+        return Move::done;
+    return errno == EEXIST ? Move::occupied : Move::failed;
+}
+
+void removeEmptyTrashEntry(const QString &trashed)
+{
+    const QByteArray dsStore = QFile::encodeName(trashed + QStringLiteral("/.DS_Store"));
+    ::unlink(dsStore.constData());
+    ::rmdir(QFile::encodeName(trashed).constData());
+}
+
+} // namespace
+
+RestoreReport restore(const RemovalReport &report, const InstalledApp &app)
+{
+    RestoreReport out;
+    QList<Leftover> candidates;
+    for (const Leftover &l : report.removed) {
+        if (l.trashedURL)
+            candidates << l;
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Leftover &a, const Leftover &b) { return a.url.size() < b.url.size(); });
+
+    QList<Leftover> admin;
+    for (const Leftover &l : std::as_const(candidates)) {
+        const QString trashed = *l.trashedURL;
+        if (exists(l.url)) {
+            if (isEmptyFolder(l.url) && isEmptyFolder(trashed) && stillTheSame(report, trashed)) {
+                removeEmptyTrashEntry(trashed);
+                out.restored << l;
+            } else {
+                out.failed << FailedLeftover{l, occupiedText()};
+            }
+            continue;
+        }
+        switch (moveBack(report, trashed, l.url)) {
+        case Move::done: out.restored << l; break;
+        case Move::occupied: out.failed << FailedLeftover{l, occupiedText()}; break;
+        case Move::replaced: out.failed << FailedLeftover{l, notRestoredText()}; break;
+        case Move::failed: admin << l; break;
+        }
+    }
+
+    if (!admin.isEmpty()) {
+        QList<PrivilegedOp> ops;
+        QList<Leftover> sent;
+        for (const Leftover &l : std::as_const(admin)) {
+            // Re-checked right before the batch: the privileged move must not
+            // carry a planted item into a place only root may write.
+            if (!stillTheSame(report, *l.trashedURL)) {
+                out.failed << FailedLeftover{l, notRestoredText()};
+                continue;
+            }
+            ops << PrivilegedOp::makeDirectory(parentOf(l.url)) << PrivilegedOp::move(*l.trashedURL, l.url);
+            sent << l;
+        }
+        const Privileged::Outcome outcome = ops.isEmpty()
+            ? Privileged::Outcome{}
+            : Privileged::perform(ops, false,
+                                  tr("Quorvel möchte Dateien von „%1“ aus dem Papierkorb an ihren alten Platz "
+                                     "zurücklegen.").arg(app.name));
+        if (outcome.failure && outcome.failure->cancelled)
+            out.cancelledByUser = true;
+        for (const Leftover &l : std::as_const(sent)) {
+            if (exists(l.url))
+                out.restored << l;
+            else
+                out.failed << FailedLeftover{l, out.cancelledByUser ? tr("Abgebrochen – kein Admin-Passwort eingegeben")
+                                                                    : notRestoredText()};
+        }
+    }
+    writeRestoreLog(out, app);
+    return out;
+}
+
+QFuture<RestoreReport> restoreAsync(const RemovalReport &report, const InstalledApp &app)
+{
+    return QtConcurrent::run([=] { return restore(report, app); });
+}
+
+} // namespace Remover

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Small file-system answers shared by removal and restore.
+namespace RemoverSupport {
+
+// lstat succeeds.
+bool exists(const QString &path);
+// lstat fails with ENOENT or ENOTDIR: the item is gone. Any other failure (an
+// unsearchable parent) proves nothing.
+bool isGone(const QString &path);
+QString parentOf(const QString &path);
+QString uidText();
+
+} // namespace RemoverSupport

@@ -1,0 +1,336 @@
+#pragma once
+
+#include "CleanupCategory.h"
+#include "CleanupItem.h"
+#include "CleanupRunner.h"
+#include "CleanupScanner.h"
+#include "Clock.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace CleanupCenterAsync {
+template<typename T>
+struct Task;
+}
+
+// The cleanup model: findings per category, the selection, the estimate, the
+// scan and clean state the screens show, and the reactions to settings,
+// category switches and disk changes. One instance (shared()), created on
+// first use, living on the GUI thread and used there only. Scans, the
+// removal run and the context run on the model's worker pool and hand their
+// values back; every wait goes through the model's clock. Operations that
+// take time return a QFuture that finishes when they have ended (or at once
+// when refused). Nothing here reports an error: scanners and the runner return
+// what they could do.
+class CleanupCenter : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool showsBlocked READ showsBlocked NOTIFY showsBlockedChanged FINAL)
+    Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged FINAL)
+    // Raw value of the category in work, empty when none.
+    Q_PROPERTY(QString scanning READ scanningName NOTIFY scanningChanged FINAL)
+    Q_PROPERTY(int scannedCount READ scannedCount NOTIFY scannedCountChanged FINAL)
+    // Invalid before the first scan.
+    Q_PROPERTY(QDateTime lastScan READ lastScanValue NOTIFY lastScanChanged FINAL)
+    Q_PROPERTY(QStringList selected READ selectedList NOTIFY selectedChanged FINAL)
+    // Bytes, or null before the first scan or estimate.
+    Q_PROPERTY(QVariant estimate READ estimateVariant NOTIFY estimateChanged FINAL)
+    Q_PROPERTY(bool isEstimating READ isEstimating NOTIFY isEstimatingChanged FINAL)
+    Q_PROPERTY(bool isCleaning READ isCleaning NOTIFY isCleaningChanged FINAL)
+    // {done, total}
+    Q_PROPERTY(QVariantMap cleanProgress READ cleanProgressMap NOTIFY cleanProgressChanged FINAL)
+    // {freed, permanent, trashed, freedNow, skipped: [{title, reason}]} or null.
+    Q_PROPERTY(QVariant report READ reportVariant NOTIFY reportChanged FINAL)
+    Q_PROPERTY(QStringList enabledCategories READ enabledNames NOTIFY enabledCategoriesChanged FINAL)
+    Q_PROPERTY(QStringList activating READ activatingNames NOTIFY activatingChanged FINAL)
+    Q_PROPERTY(QString justActivated READ justActivatedName NOTIFY justActivatedChanged FINAL)
+    Q_PROPERTY(QString justDeactivated READ justDeactivatedName NOTIFY justDeactivatedChanged FINAL)
+    // {category, id} or null.
+    Q_PROPERTY(QVariant reveal READ revealVariant NOTIFY revealChanged FINAL)
+    Q_PROPERTY(bool scannedCompletely READ scannedCompletely NOTIFY scannedCompletelyChanged FINAL)
+    // Sum of the proposed findings shown.
+    Q_PROPERTY(qint64 suggestedSize READ suggestedSize NOTIFY itemsChanged FINAL)
+
+public:
+    // A request that the cleanup screen scroll to a category; every request
+    // carries a new id, so two for one category still differ.
+    struct Reveal
+    {
+        CleanupCategory category = CleanupCategory::caches;
+        int id = 0;
+        bool operator==(const Reveal &) const = default;
+    };
+
+    struct CleanProgress
+    {
+        int done = 0;
+        int total = 0;
+        bool operator==(const CleanProgress &) const = default;
+    };
+
+    // What the developer tools get back from a direct clean and a preview.
+    struct DirectResult
+    {
+        qint64 freed = 0;
+        int count = 0;
+        bool operator==(const DirectResult &) const = default;
+    };
+    struct BlockedEntry
+    {
+        QString name;
+        QString bundleID;
+        qint64 size = 0;
+        bool operator==(const BlockedEntry &) const = default;
+    };
+    struct Preview
+    {
+        qint64 safe = 0;
+        QList<BlockedEntry> blockiert;
+        bool operator==(const Preview &) const = default;
+    };
+
+    // Queue priority of the worker steps (the dashboard's scans yield to the
+    // user's).
+    enum class Priority { utility, userInitiated };
+
+    // Where the model learns which windows are open and which one closes. The
+    // application shell fills it; without one no settings window counts as
+    // open and no close is reported.
+    class WindowWatch
+    {
+    public:
+        virtual ~WindowWatch() = default;
+        // Titles of the application's visible windows, in window-list order.
+        virtual QStringList visibleWindowTitles() const = 0;
+        // `closing` is called on the GUI thread with the title of each window
+        // about to close (empty for a window without title).
+        virtual void watchClosing(std::function<void(const QString &title)> closing) = 0;
+    };
+
+    // The work the model hands to its workers. Defaults: CleanupScanner,
+    // CleanupRunner, FullDiskAccess. Called on worker threads (fullDiskAccess
+    // on the GUI thread); they must not touch the model.
+    struct Services
+    {
+        std::function<CleanupScanner::Context(bool includeKnownBundleIDs, bool allowProtected)> context;
+        std::function<CleanupScanner::Context(const CleanupScanner::Context &)> refreshed;
+        std::function<QList<CleanupItem>(CleanupCategory, const CleanupScanner::Context &)> scan;
+        std::function<CleanupRunner::Report(const QList<CleanupItem> &, bool emptiesOwnTrash,
+                                            const CleanupRunner::Progress &)>
+            run;
+        std::function<bool()> fullDiskAccess;
+
+        static Services standard();
+    };
+
+    // Wait lengths, in milliseconds of the model's clock.
+    static constexpr qint64 settingsDelayMs = 700;
+    static constexpr qint64 settingsClosedDelayMs = 150;
+    static constexpr qint64 busyStepMs = 300;
+    static constexpr qint64 refreshStepMs = 500;
+    static constexpr qint64 justActivatedMs = 2500;
+    static constexpr qint64 revealMs = 5000;
+    static constexpr qint64 needsScanAfterSeconds = 1800;
+
+    static CleanupCenter &shared();
+
+    // A model of its own (tests): observes the current Defaults::shared().
+    CleanupCenter(Services services, const Clock &clock, QObject *parent = nullptr);
+    ~CleanupCenter() override;
+
+    // Not owned; must outlive the model or be replaced first. Null: none.
+    void setWindowWatch(WindowWatch *watch);
+
+    // --- state (see the properties) ---
+    bool showsBlocked() const { return m_showsBlocked; }
+    bool isScanning() const { return m_isScanning; }
+    std::optional<CleanupCategory> scanning() const { return m_scanning; }
+    int scannedCount() const { return m_scannedCount; }
+    std::optional<QDateTime> lastScan() const { return m_lastScan; }
+    const QSet<QString> &selected() const { return m_selected; }
+    std::optional<qint64> estimate() const { return m_estimate; }
+    bool isEstimating() const { return m_isEstimating; }
+    bool isCleaning() const { return m_isCleaning; }
+    CleanProgress cleanProgress() const { return m_cleanProgress; }
+    const std::optional<CleanupRunner::Report> &report() const { return m_report; }
+    const QList<CleanupCategory> &enabledCategories() const { return m_enabledCategories; }
+    const QSet<CleanupCategory> &activating() const { return m_activating; }
+    std::optional<CleanupCategory> justActivated() const { return m_justActivated; }
+    std::optional<CleanupCategory> justDeactivated() const { return m_justDeactivated; }
+    std::optional<Reveal> reveal() const { return m_reveal; }
+    bool scannedCompletely() const { return m_scannedCompletely; }
+
+    // --- derived views, computed on every read ---
+    // The findings per category, blocked ones left out unless showsBlocked.
+    QHash<CleanupCategory, QList<CleanupItem>> items() const;
+    // The findings of the enabled categories, in category order.
+    QList<CleanupItem> allItems() const;
+    QList<CleanupItem> selectedItems() const;
+    qint64 suggestedSize() const;
+    bool needsScan() const;
+    bool isOutdated(qint64 seconds) const;
+
+    // --- scan and estimate ---
+    QFuture<void> scan(Priority priority, bool interactive);
+    QFuture<void> estimateQuickly();
+    QFuture<void> refreshInBackground();
+    QFuture<void> rescan(const QSet<CleanupCategory> &categories);
+
+    // --- categories and reveal ---
+    QFuture<void> activate(CleanupCategory category);
+    void deactivate(CleanupCategory category);
+    void requestReveal(CleanupCategory category);
+
+    // --- selection and clean ---
+    void toggle(const CleanupItem &item);
+    void set(const CleanupItem &item, bool selected);
+    QList<CleanupItem> selectable(CleanupCategory category) const;
+    bool emptiesTrashWithRun(const QList<CleanupItem> &items) const;
+    QFuture<void> clean();
+    // The safe findings of one category, for the developer tools: leaves the
+    // model's findings, selection and clean state alone.
+    QFuture<DirectResult> cleanDirectly(CleanupCategory category, CleanupRunner::Progress progress = {});
+    QFuture<Preview> preview(CleanupCategory category);
+
+    // --- property forms ---
+    QString scanningName() const;
+    QDateTime lastScanValue() const { return m_lastScan.value_or(QDateTime()); }
+    QStringList selectedList() const;
+    QVariant estimateVariant() const;
+    QVariantMap cleanProgressMap() const;
+    QVariant reportVariant() const;
+    QStringList enabledNames() const;
+    QStringList activatingNames() const;
+    QString justActivatedName() const;
+    QString justDeactivatedName() const;
+    QVariant revealVariant() const;
+
+signals:
+    void showsBlockedChanged();
+    void isScanningChanged();
+    void scanningChanged();
+    void scannedCountChanged();
+    void lastScanChanged();
+    void selectedChanged();
+    void estimateChanged();
+    void isEstimatingChanged();
+    void isCleaningChanged();
+    void cleanProgressChanged();
+    void reportChanged();
+    void enabledCategoriesChanged();
+    void activatingChanged();
+    void justActivatedChanged();
+    void justDeactivatedChanged();
+    void revealChanged();
+    void scannedCompletelyChanged();
+    // The findings or what of them is shown changed.
+    void itemsChanged();
+
+private:
+    using Found = QHash<CleanupCategory, QList<CleanupItem>>;
+    template<typename T>
+    using Task = CleanupCenterAsync::Task<T>;
+
+    // Stores the value and emits the signal, only when the value differs.
+    template<typename T>
+    bool assign(T &field, const T &value, void (CleanupCenter::*signal)());
+    void setFound(const Found &found);
+    void setFoundEntry(CleanupCategory category, const QList<CleanupItem> &list);
+    void setSelected(const QSet<QString> &selected) { assign(m_selected, selected, &CleanupCenter::selectedChanged); }
+    void setEstimate(std::optional<qint64> v) { assign(m_estimate, v, &CleanupCenter::estimateChanged); }
+    void setScanning(std::optional<CleanupCategory> v) { assign(m_scanning, v, &CleanupCenter::scanningChanged); }
+    void setJustActivated(std::optional<CleanupCategory> v)
+    {
+        assign(m_justActivated, v, &CleanupCenter::justActivatedChanged);
+    }
+    void setActivating(const QSet<CleanupCategory> &v) { assign(m_activating, v, &CleanupCenter::activatingChanged); }
+    void setEnabledCategories(const QList<CleanupCategory> &v)
+    {
+        if (assign(m_enabledCategories, v, &CleanupCenter::enabledCategoriesChanged))
+            emit itemsChanged();
+    }
+    void setLastScanNow();
+    bool isOutdatedScan(qint64 seconds, bool withoutScan) const;
+    // Adds the proposed findings' identifiers to the selection.
+    void selectProposed(const QList<CleanupItem> &list);
+
+    // Runs `work` on the worker pool; the future carries its result.
+    template<typename F>
+    auto detached(Priority priority, F work);
+    // The worker steps. Made outside the coroutines: a lambda with captures
+    // as a temporary of a co_await expression is miscompiled by g++ 12.
+    QFuture<CleanupScanner::Context> contextOff(Priority priority, bool includeKnown, bool allowProtected);
+    QFuture<CleanupScanner::Context> refreshedOff(const std::optional<CleanupScanner::Context> &last);
+    QFuture<QList<CleanupItem>> scanOff(Priority priority, CleanupCategory category,
+                                        const CleanupScanner::Context &context, bool safeOnly = false);
+    QFuture<CleanupRunner::Report> runOff(const QList<CleanupItem> &items, bool emptiesOwnTrash,
+                                          const CleanupRunner::Progress &progress);
+    QFuture<qint64> estimateOff(const QList<CleanupCategory> &categories, bool allowProtected);
+    QFuture<Found> refreshOff(const QList<CleanupCategory> &categories, bool allowProtected);
+
+    Task<void> runScan(Priority priority, bool interactive);
+    Task<void> runEstimate();
+    Task<void> runRefresh();
+    Task<void> runRescan(QSet<CleanupCategory> categories);
+    Task<void> runActivation(CleanupCategory category);
+    Task<void> runDelayedRescan(quint64 ticket, bool windowClosing);
+    Task<void> runClean();
+    Task<DirectResult> runDirectClean(CleanupCategory category, CleanupRunner::Progress progress);
+    Task<Preview> runPreview(CleanupCategory category);
+
+    void settingsChanged(bool windowClosing);
+    bool settingsWindowOpen() const;
+    void syncEnabledCategories();
+    void recordSavings(const CleanupRunner::Report &report) const;
+    void setReward(const CleanupRunner::Report &report);
+
+    Services m_services;
+    const Clock &m_clock;
+    QThreadPool m_pool;
+    WindowWatch *m_windowWatch = nullptr;
+
+    Found m_found;
+    bool m_showsBlocked = false;
+    bool m_isScanning = false;
+    std::optional<CleanupCategory> m_scanning;
+    int m_scannedCount = 0;
+    std::optional<QDateTime> m_lastScan;
+    QSet<QString> m_selected;
+    std::optional<qint64> m_estimate;
+    bool m_isEstimating = false;
+    bool m_isCleaning = false;
+    CleanProgress m_cleanProgress;
+    std::optional<CleanupRunner::Report> m_report;
+    QList<CleanupCategory> m_enabledCategories;
+    QSet<CleanupCategory> m_activating;
+    std::optional<CleanupCategory> m_justActivated;
+    std::optional<CleanupCategory> m_justDeactivated;
+    std::optional<Reveal> m_reveal;
+    int m_revealCount = 0;
+    QString m_scannedWith;
+    // The pending delayed rescan is the one holding the current ticket; a new
+    // settings change takes a new ticket, which ends the older task at its next check.
+    quint64 m_rescanTicket = 0;
+    bool m_scannedCompletely = false;
+    std::optional<CleanupScanner::Context> m_lastContext;
+    int m_generation = 0;
+    // A direct clean runs: clean() and other direct cleans wait for it, and a
+    // background refresh whose scan overlapped one drops its result. Kept
+    // apart from isCleaning and generation, which the screens and the
+    // developer tools read with their own meaning.
+    bool m_directCleaning = false;
+    quint64 m_directCleanStarts = 0;
+};

@@ -1,0 +1,139 @@
+// The clean of the selection, the developer tools' direct clean of one
+// category and their preview.
+#include "CleanupCenter.h"
+
+#include "CleanupCenterAsync.h"
+#include "RewardCenter.h"
+#include "SavingsCenter.h"
+#include "SystemStatusLink.h"
+#include "scanners/ScanSupport.h"
+
+using namespace CleanupCenterAsync;
+using Context = CleanupScanner::Context;
+
+QFuture<void> CleanupCenter::clean() { return runClean().future; }
+
+QFuture<CleanupCenter::DirectResult> CleanupCenter::cleanDirectly(CleanupCategory category,
+                                                                  CleanupRunner::Progress progress)
+{
+    return runDirectClean(category, std::move(progress)).future;
+}
+
+QFuture<CleanupCenter::Preview> CleanupCenter::preview(CleanupCategory category)
+{
+    return runPreview(category).future;
+}
+
+Task<void> CleanupCenter::runClean()
+{
+    if (selectedItems().isEmpty() || m_isCleaning)
+        co_return;
+    // A direct clean removes files of the same categories: two runs at once
+    // would remove the same items and count their savings twice.
+    while (m_directCleaning)
+        co_await sleep(this, m_clock, busyStepMs);
+    const QList<CleanupItem> chosen = selectedItems();
+    if (chosen.isEmpty() || m_isCleaning)
+        co_return;
+
+    ++m_generation;
+    assign(m_isCleaning, true, &CleanupCenter::isCleaningChanged);
+    assign(m_cleanProgress, CleanProgress{0, int(chosen.size())}, &CleanupCenter::cleanProgressChanged);
+    const bool emptiesOwnTrash = emptiesTrashWithRun(chosen);
+
+    QPointer<CleanupCenter> self(this);
+    const CleanupRunner::Progress progress = [self](int done, int total) {
+        // The model outlives its runs (its destructor waits for the pool).
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, done, total] {
+                if (self)
+                    self->assign(self->m_cleanProgress, CleanProgress{done, total}, &CleanupCenter::cleanProgressChanged);
+            },
+            Qt::QueuedConnection);
+    };
+    const QFuture<CleanupRunner::Report> running = runOff(chosen, emptiesOwnTrash, progress);
+    const CleanupRunner::Report report = co_await on(this, running);
+
+    assign(m_isCleaning, false, &CleanupCenter::isCleaningChanged);
+    assign(m_report, std::optional<CleanupRunner::Report>(report), &CleanupCenter::reportChanged);
+    recordSavings(report);
+    SystemStatusLink::changed(SystemStatusLink::Change::disk);
+
+    QSet<CleanupCategory> affected{CleanupCategory::trash};
+    for (const CleanupItem &item : chosen)
+        affected.insert(item.category);
+    const QFuture<void> rescanning = rescan(affected);
+    co_await on(this, rescanning);
+
+    setReward(report);
+}
+
+void CleanupCenter::recordSavings(const CleanupRunner::Report &report) const
+{
+    QList<SavingsCenter::TrashItem> emptied;
+    for (const CleanupRunner::TrashEntry &entry : report.emptiedTrash)
+        emptied.append({entry.path, entry.bytes});
+    SavingsCenter::shared().recordCleanup(report.freedNow, emptied);
+}
+
+void CleanupCenter::setReward(const CleanupRunner::Report &report)
+{
+    const int removed = report.removedCount();
+    if (removed < 1 || !RewardCenter::isEnabled())
+        return;
+    QString subtitle = tr("%n Einträge bereinigt", nullptr, removed);
+    if (report.trashed >= 1)
+        subtitle += tr(" · teils im Papierkorb");
+    const bool freedBytes = report.freed >= 1;
+    RewardCenter::shared().setCurrent(Reward::make(QStringLiteral("sparkles"),
+                                                   freedBytes ? tr("freigegeben") : tr("Bereinigt"), subtitle,
+                                                   freedBytes ? std::optional<qint64>(report.freed) : std::nullopt));
+}
+
+Task<CleanupCenter::DirectResult> CleanupCenter::runDirectClean(CleanupCategory category,
+                                                                CleanupRunner::Progress progress)
+{
+    if (m_isCleaning)
+        co_return DirectResult{};
+    while (m_directCleaning)
+        co_await sleep(this, m_clock, busyStepMs);
+    if (m_isCleaning)
+        co_return DirectResult{};
+    m_directCleaning = true;
+    ++m_directCleanStarts;
+
+    const QFuture<Context> building = contextOff(Priority::userInitiated, true, true);
+    const Context context = co_await on(this, building);
+    // Only what is safe goes without the user looking at it.
+    const QFuture<QList<CleanupItem>> scanning = scanOff(Priority::userInitiated, category, context, true);
+    const QList<CleanupItem> safe = co_await on(this, scanning);
+    if (safe.isEmpty()) {
+        m_directCleaning = false;
+        co_return DirectResult{};
+    }
+    const QFuture<CleanupRunner::Report> running = runOff(safe, false, progress);
+    const CleanupRunner::Report report = co_await on(this, running);
+    recordSavings(report);
+    SystemStatusLink::changed(SystemStatusLink::Change::disk);
+    // The findings no longer match the disk: the next settings check rescans.
+    m_scannedWith.clear();
+    m_directCleaning = false;
+    co_return DirectResult{report.freed, report.removedCount()};
+}
+
+Task<CleanupCenter::Preview> CleanupCenter::runPreview(CleanupCategory category)
+{
+    const QFuture<Context> building = contextOff(Priority::userInitiated, true, true);
+    const Context context = co_await on(this, building);
+    const QFuture<QList<CleanupItem>> scanning = scanOff(Priority::userInitiated, category, context);
+    const QList<CleanupItem> list = co_await on(this, scanning);
+    Preview preview;
+    for (const CleanupItem &item : list) {
+        if (item.status.kind == CleanupItem::Status::Kind::safe)
+            preview.safe = ScanSupport::saturatingAdd(preview.safe, item.size);
+        else if (item.status.kind == CleanupItem::Status::Kind::blocked && !item.requiresClosed.isEmpty())
+            preview.blockiert.append({item.title, item.requiresClosed.first(), item.size});
+    }
+    co_return preview;
+}

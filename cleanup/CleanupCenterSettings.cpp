@@ -1,0 +1,138 @@
+// Keeping the model in step with the cleanup settings: the delayed rescan
+// after a change, switching single categories on and off, reveal requests.
+#include "CleanupCenter.h"
+
+#include "CleanupCenterAsync.h"
+#include "CleanupPrefs.h"
+
+using namespace CleanupCenterAsync;
+using Context = CleanupScanner::Context;
+
+void CleanupCenter::settingsChanged(bool windowClosing)
+{
+    // While the settings window is open the user is still choosing; its
+    // closing catches up on everything at once.
+    if (!windowClosing && settingsWindowOpen())
+        return;
+    if (CleanupPrefs::enabledCategories() != m_enabledCategories)
+        syncEnabledCategories();
+    if (assign(m_showsBlocked, CleanupPrefs::showsBlocked(), &CleanupCenter::showsBlockedChanged))
+        emit itemsChanged();
+    if (CleanupPrefs::signature() == m_scannedWith)
+        return;
+    runDelayedRescan(++m_rescanTicket, windowClosing);
+}
+
+Task<void> CleanupCenter::runDelayedRescan(quint64 ticket, bool windowClosing)
+{
+    co_await sleep(this, m_clock, windowClosing ? settingsClosedDelayMs : settingsDelayMs);
+    if (ticket != m_rescanTicket)
+        co_return;
+    // Changed back within the delay, or recorded by a scan or a switch meanwhile.
+    if (CleanupPrefs::signature() == m_scannedWith)
+        co_return;
+    while (m_isScanning || m_isCleaning) {
+        co_await sleep(this, m_clock, busyStepMs);
+        if (ticket != m_rescanTicket)
+            co_return;
+    }
+    if (m_lastScan) {
+        const QFuture<void> scanning = scan(Priority::userInitiated, m_scannedCompletely);
+        co_await on(this, scanning);
+    } else {
+        setEstimate(std::nullopt);
+        m_scannedWith = CleanupPrefs::signature();
+        const QFuture<void> estimating = estimateQuickly();
+        co_await on(this, estimating);
+    }
+}
+
+void CleanupCenter::syncEnabledCategories()
+{
+    const QList<CleanupCategory> next = CleanupPrefs::enabledCategories();
+    QSet<CleanupCategory> activating = m_activating;
+    std::optional<CleanupCategory> first;
+    for (CleanupCategory category : next) {
+        if (m_enabledCategories.contains(category))
+            continue;
+        activating.insert(category);
+        if (!first)
+            first = category;
+    }
+    setActivating(activating);
+    if (first)
+        setJustActivated(first);
+    setEnabledCategories(next);
+}
+
+QFuture<void> CleanupCenter::activate(CleanupCategory category) { return runActivation(category).future; }
+
+Task<void> CleanupCenter::runActivation(CleanupCategory category)
+{
+    assign(m_justDeactivated, std::optional<CleanupCategory>(), &CleanupCenter::justDeactivatedChanged);
+    CleanupPrefs::setEnabled(CleanupPrefs::enabledSet() + QSet<CleanupCategory>{category});
+    // Recorded before the (queued) settings notification arrives, so the
+    // switch itself never starts the delayed rescan.
+    m_scannedWith = CleanupPrefs::signature();
+    syncEnabledCategories();
+    while (m_isScanning || m_isCleaning)
+        co_await sleep(this, m_clock, busyStepMs);
+
+    // An activation always lets the scanner try the protected folders;
+    // without access they simply yield nothing.
+    const QFuture<Context> building = contextOff(Priority::userInitiated, true, true);
+    const Context context = co_await on(this, building);
+    const QFuture<QList<CleanupItem>> scanning = scanOff(Priority::userInitiated, category, context);
+    const QList<CleanupItem> list = co_await on(this, scanning);
+
+    setFoundEntry(category, list);
+    selectProposed(list);
+    QSet<CleanupCategory> activating = m_activating;
+    activating.remove(category);
+    setActivating(activating);
+    ++m_generation;
+    setEstimate(suggestedSize());
+
+    co_await sleep(this, m_clock, justActivatedMs);
+    if (m_justActivated == category)
+        setJustActivated(std::nullopt);
+}
+
+void CleanupCenter::deactivate(CleanupCategory category)
+{
+    QSet<CleanupCategory> enabled = CleanupPrefs::enabledSet();
+    enabled.remove(category);
+    CleanupPrefs::setEnabled(enabled);
+    m_scannedWith = CleanupPrefs::signature();
+
+    QSet<QString> selected = m_selected;
+    for (const CleanupItem &item : m_found.value(category))
+        selected.remove(item.id());
+    setSelected(selected);
+    if (m_found.remove(category) > 0)
+        emit itemsChanged();
+    QSet<CleanupCategory> activating = m_activating;
+    activating.remove(category);
+    setActivating(activating);
+    if (m_justActivated == category)
+        setJustActivated(std::nullopt);
+    assign(m_justDeactivated, std::optional<CleanupCategory>(category), &CleanupCenter::justDeactivatedChanged);
+    setEnabledCategories(CleanupPrefs::enabledCategories());
+    ++m_generation;
+    setEstimate(suggestedSize());
+}
+
+void CleanupCenter::requestReveal(CleanupCategory category)
+{
+    ++m_revealCount;
+    const Reveal request{category, m_revealCount};
+    assign(m_reveal, std::optional<Reveal>(request), &CleanupCenter::revealChanged);
+    setJustActivated(category);
+    ClockTimer::singleShot(m_clock, revealMs, this, [this, request] {
+        if (m_reveal != request)
+            return;
+        assign(m_reveal, std::optional<Reveal>(), &CleanupCenter::revealChanged);
+        if (m_justActivated == request.category)
+            setJustActivated(std::nullopt);
+    });
+}

@@ -1,0 +1,345 @@
+#include "CleanupGuard.h"
+
+#include "CleanupTimeouts.h"
+#include "Paths.h"
+#include "ResolvedPath.h"
+#include "RunningApplications.h"
+#include "Shell.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace CleanupGuard {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("CleanupGuard", text); }
+
+QString standardized(const QString &path)
+{
+    QString p = QDir::cleanPath(path);
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    return p;
+}
+
+QString inHome(const char *relative) { return home() + QLatin1Char('/') + QLatin1String(relative); }
+
+bool below(const QString &path, const QString &folder)
+{
+    return path.size() > folder.size() + 1 && path.startsWith(folder) && path.at(folder.size()) == QLatin1Char('/');
+}
+
+bool atOrBelow(const QString &path, const QString &folder) { return path == folder || below(path, folder); }
+
+QSet<QString> setOf(std::initializer_list<const char *> names)
+{
+    QSet<QString> s;
+    for (const char *n : names)
+        s.insert(QString::fromUtf8(n));
+    return s;
+}
+
+QString lastComponent(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+// A path is judged as the bytes the run would act on: text that does not
+// survive the round trip (a name that is not valid UTF-8) names something else.
+bool roundTrips(const QString &path)
+{
+    return !path.contains(QChar::ReplacementCharacter) && !path.contains(QChar(0))
+        && QFile::decodeName(QFile::encodeName(path)) == path;
+}
+
+// Whether the resolved path stays inside the category: below one of its roots
+// (as written or in macOS form, which also covers a linked home folder), or
+// for temporary in the "/private" form of the temporary folder.
+bool resolvedInside(const QString &resolved, CleanupCategory category, const QStringList &rootList)
+{
+    const QString mac = ResolvedPath::macPath(resolved);
+    for (const QString &root : rootList) {
+        if (below(resolved, root) || below(mac, Paths::macPath(root)))
+            return true;
+    }
+    if (category == CleanupCategory::temporary) {
+        const QString temp = Paths::macPath(temporaryRoot());
+        if (below(mac, QStringLiteral("/private") + temp))
+            return true;
+    }
+    return false;
+}
+
+bool isProtectedFolder(const QString &path, const QString &macForm)
+{
+    for (const QString &folder : protectedPaths()) {
+        if (atOrBelow(path, folder) || atOrBelow(macForm, Paths::macPath(folder)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString home() { return standardized(Paths::home()); }
+
+const QSet<QString> &protectedNames()
+{
+    static const QSet<QString> names = setOf(
+        {"login data", "login data-journal", "login data for account", "login data for account-journal", "web data",
+         "web data-journal", "local state", "affiliation database", "affiliationdb", "key3.db", "key4.db",
+         "logins.json", "logins-backup.json", "signons.sqlite", "cert9.db", "cert8.db", "credentials", ".netrc",
+         ".npmrc", ".pypirc", ".env", ".env.local", "config.json", "id_rsa", "id_ed25519", "keychain-db",
+         "login.keychain-db"});
+    return names;
+}
+
+const QSet<QString> &browserCacheNames()
+{
+    static const QSet<QString> names =
+        setOf({"cache", "code cache", "gpucache", "dawncache", "shadercache", "graphitedawncache", "cachestorage",
+               "scriptcache", "cache2", "startupcache", "com.apple.safari"});
+    return names;
+}
+
+const QSet<QString> &toolCacheNames()
+{
+    static const QSet<QString> names = setOf(
+        {"cache", "code cache", "gpucache", "cacheddata", "cachedextensionvsixs", "cachedprofilesdata", "dawncache",
+         "shadercache", "component_crx_cache", "crashpad", "logs", "blob_storage", "claude-cli-nodejs", "cache_data",
+         "com.anthropic.claudefordesktop", "dev.zed.zed"});
+    return names;
+}
+
+const QSet<QString> &privacyNames()
+{
+    static const QSet<QString> names =
+        setOf({"history", "history-journal", "history.db", "history.db-wal", "history.db-shm", "history.db-lock",
+               "cookies", "cookies-journal", "cookies.binarycookies", "cookies.sqlite", "cookies.sqlite-wal",
+               "cookies.sqlite-shm"});
+    return names;
+}
+
+QStringList protectedPaths()
+{
+    QStringList out;
+    for (const char *p : {"Library/Logs/Quorvel", "Library/Caches/com.pelkam.Quorvel",
+                          "Library/Application Support/Quorvel", "Library/Mobile Documents", "Library/CloudStorage",
+                          "Library/Keychains", ".ssh", ".gnupg", ".aws", ".kube", ".docker", ".config/gh",
+                          ".config/gcloud", ".password-store"})
+        out << inHome(p);
+    return out;
+}
+
+QString downloads() { return inHome("Downloads"); }
+
+QStringList trashFolders()
+{
+    QStringList out{inHome(".Trash")};
+    const QString volumes = Paths::volumes();
+    const QString uid = QString::number(::getuid());
+    DIR *dir = ::opendir(QFile::encodeName(volumes).constData());
+    if (!dir)
+        return out;
+    QStringList names;
+    while (const dirent *e = ::readdir(dir)) {
+        if (e->d_name[0] != '.')
+            names << QFile::decodeName(e->d_name);
+    }
+    ::closedir(dir);
+    names.sort();
+    for (const QString &name : std::as_const(names)) {
+        const QString volume = volumes + QLatin1Char('/') + name;
+        struct stat st{};
+        // A link in /Volumes names the start-up disk or another mount point, not a volume of its own.
+        if (::lstat(QFile::encodeName(volume).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        const QString trash = volume + QStringLiteral("/.Trashes/") + uid;
+        if (::lstat(QFile::encodeName(trash).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            out << trash;
+    }
+    return out;
+}
+
+QStringList aiModelFolders()
+{
+    return {inHome(".ollama/models"), inHome(".cache/huggingface/hub"), inHome(".cache/lm-studio/models"),
+            inHome(".lmstudio/models"), inHome("Library/Application Support/LM Studio/models")};
+}
+
+QStringList largeFileFolders() { return {downloads(), inHome("Desktop"), inHome("Documents"), inHome("Movies")}; }
+
+QStringList devPackageFolders()
+{
+    return {inHome(".npm/_cacache"),     inHome(".yarn/berry/cache"),     inHome(".gradle/caches"),
+            inHome(".gradle/wrapper/dists"), inHome(".cargo/registry/cache"), inHome(".bun/install/cache"),
+            inHome(".m2/repository"),    inHome(".cocoapods/repos")};
+}
+
+QString temporaryRoot()
+{
+    const QString env = qEnvironmentVariable("TMPDIR");
+    return standardized(env.startsWith(QLatin1Char('/')) ? env : QDir::tempPath());
+}
+
+QStringList roots(CleanupCategory category)
+{
+    using C = CleanupCategory;
+    switch (category) {
+    case C::caches:
+        return {inHome("Library/Caches"), inHome("Library/Containers")};
+    case C::temporary:
+        return {temporaryRoot()};
+    case C::trash:
+        return trashFolders();
+    case C::logs:
+        return {inHome("Library/Logs")};
+    case C::installers:
+    case C::abortedDownloads:
+        return {downloads()};
+    case C::macosInstallers:
+        return {Paths::applications(), Paths::userApplications()};
+    case C::mailDownloads:
+        return {inHome("Library/Containers/com.apple.mail/Data/Library/Mail Downloads")};
+    case C::deviceFirmware:
+        return {inHome("Library/iTunes")};
+    case C::developer:
+        return {inHome("Library/Developer/Xcode"), inHome("Library/Developer/CoreSimulator")};
+    case C::devPackages:
+        return devPackageFolders();
+    case C::browserCaches:
+        return {inHome("Library/Caches"), inHome("Library/Application Support")};
+    case C::aiTools:
+        return {inHome("Library/Caches"), inHome("Library/Application Support"), inHome(".cache")};
+    case C::aiModels:
+        return aiModelFolders();
+    case C::deviceBackups:
+        return {inHome("Library/Application Support/MobileSync/Backup")};
+    case C::largeFiles:
+        return largeFileFolders();
+    case C::orphans:
+        return {inHome("Library/Application Support"), inHome("Library/Preferences"), inHome("Library/Containers"),
+                inHome("Library/Saved Application State"), inHome("Library/HTTPStorages"), inHome("Library/WebKit")};
+    case C::privacy:
+        return {inHome("Library/Safari"), inHome("Library/Application Support"),
+                inHome("Library/Containers/com.apple.Safari/Data/Library/Cookies")};
+    }
+    return {};
+}
+
+std::optional<QString> violation(const QString &path, CleanupCategory category)
+{
+    if (!path.startsWith(QLatin1Char('/')) || path.contains(QLatin1String("/../"))
+        || path.endsWith(QLatin1String("/..")) || !roundTrips(path))
+        return tr("Ungültiger Pfad");
+    const QString p = standardized(path);
+    const QString name = lastComponent(p).toLower();
+
+    const QStringList rootList = roots(category);
+    bool inside = false;
+    for (const QString &root : rootList) {
+        if (below(p, root)) {
+            inside = true;
+            break;
+        }
+    }
+    if (!inside)
+        return tr("Außerhalb des erlaubten Bereichs");
+
+    if (isProtectedFolder(p, Paths::macPath(p)))
+        return tr("Geschützter Ordner");
+    if (protectedNames().contains(name))
+        return tr("Geschützte Datei (Zugangsdaten)");
+
+    switch (category) {
+    case CleanupCategory::browserCaches:
+        if (!browserCacheNames().contains(name))
+            return tr("Kein Zwischenspeicher der Browser");
+        break;
+    case CleanupCategory::aiTools:
+        if (!toolCacheNames().contains(name))
+            return tr("Kein Zwischenspeicher eines KI-Werkzeugs");
+        break;
+    case CleanupCategory::privacy: {
+        const QString ext = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
+        const bool recentItems = name.contains(QLatin1Char('.')) && (ext == QLatin1String("sfl2") || ext == QLatin1String("sfl3"));
+        if (!privacyNames().contains(name) && !recentItems)
+            return tr("Kein Verlaufs- oder Cookie-Eintrag");
+        break;
+    }
+    default:
+        break;
+    }
+
+    // Where the path really leads. A link itself is removed without following
+    // it, so only its folder is resolved; the protected folders and credential
+    // names are judged on that real place too, so a linked parent cannot carry
+    // the removal into them.
+    struct stat st{};
+    const bool isLink = ::lstat(QFile::encodeName(p).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    const QString resolved = ResolvedPath::of(p, !isLink);
+    if (resolved != p) {
+        if (isProtectedFolder(resolved, ResolvedPath::macPath(resolved)))
+            return tr("Geschützter Ordner");
+        if (protectedNames().contains(lastComponent(resolved).toLower()))
+            return tr("Geschützte Datei (Zugangsdaten)");
+        if (!resolvedInside(resolved, category, rootList))
+            return tr("Führt aus dem erlaubten Bereich hinaus");
+    }
+    return std::nullopt;
+}
+
+QSet<QString> runningBundleIDs()
+{
+    QSet<QString> ids;
+    for (const RunningApplications::Process &app : RunningApplications::applications()) {
+        if (!app.bundleID.isEmpty())
+            ids.insert(app.bundleID);
+    }
+    return ids;
+}
+
+OpenFiles parseOpenFiles(const QString &lsofOutput, bool complete)
+{
+    OpenFiles files;
+    files.complete = complete;
+    const QStringList lines = lsofOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        if (!line.startsWith(QLatin1String("n/")))
+            continue;
+        const QString path = line.mid(1);
+        files.paths << path;
+        files.macPaths << Paths::macPath(path);
+    }
+    return files;
+}
+
+OpenFiles openFiles()
+{
+    const Shell::Result r = Shell::run(QStringLiteral("/usr/sbin/lsof"),
+                                       {QStringLiteral("-n"), QStringLiteral("-P"), QStringLiteral("-w"),
+                                        QStringLiteral("-F"), QStringLiteral("n"), QStringLiteral("-u"),
+                                        QString::number(::getuid())},
+                                       CleanupTimeouts::scaled(CleanupTimeouts::lsof));
+    // lsof lists every process of the user; any failure means the list may
+    // miss open files.
+    return parseOpenFiles(r.output, r.status == 0);
+}
+
+bool isInUse(const QString &path, const OpenFiles &openFiles)
+{
+    const QString p = standardized(path);
+    const QString q = QStringLiteral("/private") + Paths::macPath(p);
+    for (qsizetype i = 0; i < openFiles.paths.size(); ++i) {
+        if (atOrBelow(openFiles.paths.at(i), p))
+            return true;
+        if (i < openFiles.macPaths.size() && atOrBelow(openFiles.macPaths.at(i), q))
+            return true;
+    }
+    return false;
+}
+
+} // namespace CleanupGuard

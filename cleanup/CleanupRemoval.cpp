@@ -1,0 +1,241 @@
+#include "RunnerSteps.h"
+
+#include "CleanupCategory.h"
+#include "CleanupPrefs.h"
+#include "DiskSize.h"
+#include "FdWalk.h"
+#include "Privileged.h"
+#include "ResolvedPath.h"
+#include "TrashLedger.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTime>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace CleanupRunner::Steps {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("CleanupRunner", text); }
+
+QString nameOf(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+QString parentOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+bool exists(const QString &path)
+{
+    struct stat st{};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+QString systemText(const FdWalk::Error &e)
+{
+    return e.message.isEmpty() ? QString::fromLocal8Bit(std::strerror(e.code)) : e.message;
+}
+
+struct Failed
+{
+    QString path;
+    QString message;
+    qint64 bytes = 0;
+};
+
+// The user's own Trash folder itself, reached from "/" through no link: only
+// then may the helper be asked to remove what lies directly in it.
+bool isOwnRealFolder(const QString &folder)
+{
+    FdWalk::Error error;
+    const FdWalk::Fd fd = FdWalk::openDirectory(folder, false, &error);
+    struct stat st{};
+    return fd.valid() && ::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+}
+
+bool stillSame(const QString &path, const Identities &seen)
+{
+    return seen.contains(path) && Trash::identify(path) == std::optional(seen.value(path));
+}
+
+// "Install macOS Sequoia 14.05.09.app": the time in the locale's digits, with
+// "." in place of ":" (a Finder-safe name).
+QString timedInstallerName(const QString &path)
+{
+    const QString time =
+        QLocale().toString(QTime::currentTime(), timeFormatWithSeconds()).replace(QLatin1Char(':'), QLatin1Char('.'));
+    return QFileInfo(path).completeBaseName() + QLatin1Char(' ') + time + QStringLiteral(".app");
+}
+
+// System-owned entries directly in a Trash folder: unlock and remove through
+// the privileged client; its answer is judged by what is left.
+void retryTrash(QList<Failed> &failures, const Identities &seen)
+{
+    const QStringList trashFolders = CleanupGuard::trashFolders();
+    QList<PrivilegedOp> ops;
+    for (const Failed &f : std::as_const(failures)) {
+        const QString parent = parentOf(QDir::cleanPath(f.path));
+        if (CleanupGuard::violation(f.path, CleanupCategory::trash) || !trashFolders.contains(parent)
+            || !isOwnRealFolder(parent) || !stillSame(f.path, seen))
+            continue;
+        ops << PrivilegedOp::unlock(f.path) << PrivilegedOp::remove(f.path);
+    }
+    if (ops.isEmpty())
+        return;
+    Privileged::perform(ops, false,
+                        tr("Einige Objekte im Papierkorb gehören dem System. Quorvel braucht dein Admin-Passwort, um "
+                           "sie zu löschen."));
+}
+
+// macOS installers belong to root: the helper deletes them or moves them into
+// the user's Trash and hands them over. Returns the cancel message.
+std::optional<QString> retryInstallers(QList<Failed> &failures, const Identities &seen, bool forGood)
+{
+    const QString trash = CleanupGuard::home() + QStringLiteral("/.Trash");
+    QList<PrivilegedOp> ops;
+    for (const Failed &f : std::as_const(failures)) {
+        if (CleanupGuard::violation(f.path, CleanupCategory::macosInstallers) || !stillSame(f.path, seen))
+            continue;
+        if (forGood) {
+            ops << PrivilegedOp::remove(f.path);
+            continue;
+        }
+        QString destination = trash + QLatin1Char('/') + nameOf(f.path);
+        if (exists(destination))
+            destination = trash + QLatin1Char('/') + timedInstallerName(f.path);
+        ops << PrivilegedOp::move(f.path, destination) << PrivilegedOp::setOwner(destination, ::getuid(), ::getgid());
+        TrashLedger().record({destination});
+    }
+    if (ops.isEmpty())
+        return std::nullopt;
+    const QString prompt = forGood
+        ? tr("Das macOS-Installationsprogramm gehört dem System. Quorvel braucht dein Admin-Passwort, um es zu löschen.")
+        : tr("Das macOS-Installationsprogramm gehört dem System. Quorvel braucht dein Admin-Passwort, um es in den "
+             "Papierkorb zu legen.");
+    const Privileged::Outcome outcome = Privileged::perform(ops, true, prompt);
+    if (outcome.failure && outcome.failure->cancelled)
+        return outcome.failure->message;
+    return std::nullopt;
+}
+
+} // namespace
+
+QString timeFormatWithSeconds()
+{
+    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("ss")))
+        format.replace(QLatin1String("mm"), QLatin1String("mm:ss"));
+    return format;
+}
+
+bool deletesForGood(CleanupCategory category)
+{
+    return CleanupCategories::isAlwaysDeleted(category) || CleanupPrefs::deletesPermanently();
+}
+
+QString joinedFailure(const QStringList &messages)
+{
+    if (messages.isEmpty())
+        return {};
+    if (messages.size() == 1)
+        return messages.first();
+    return messages.first()
+        + QCoreApplication::translate("CleanupRunner", " (und %n weitere)", nullptr, int(messages.size() - 1));
+}
+
+std::optional<QString> deleteForGood(const QString &path, const std::optional<Trash::Identity> &expected,
+                                     bool *vanished)
+{
+    if (vanished)
+        *vanished = false;
+    const QString clean = QDir::cleanPath(path);
+    const QString name = nameOf(clean);
+    if (!clean.startsWith(QLatin1Char('/')) || name.isEmpty() || name == QLatin1String("..")
+        || name == QLatin1String("."))
+        return tr("Ungültiger Pfad");
+    // The folder is opened at its real place (the guard judged that place);
+    // the item itself must be the one that was checked.
+    FdWalk::Error error;
+    const FdWalk::Fd folder = FdWalk::openDirectory(ResolvedPath::of(parentOf(clean), true), false, &error);
+    struct stat st{};
+    if (!folder.valid() || !FdWalk::statAt(folder.get(), name, &st)) {
+        if (!folder.valid() && error.code != ENOENT && error.code != ENOTDIR)
+            return tr("„%1“ ließ sich nicht löschen: %2").arg(name, systemText(error));
+        if (vanished)
+            *vanished = true;
+        return std::nullopt;
+    }
+    if (expected && (st.st_dev != expected->device || st.st_ino != expected->inode))
+        return tr("„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.").arg(name);
+    if (const FdWalk::Error e = FdWalk::removeTree(folder.get(), name, clean))
+        return tr("„%1“ ließ sich nicht löschen: %2").arg(name, systemText(e));
+    return std::nullopt;
+}
+
+Removal remove(const CleanupItem &item, const Identities &seen, bool forGood)
+{
+    Removal result;
+    QList<Failed> failures;
+    for (const QString &target : item.paths()) {
+        // Only what the re-check saw is removed; something that turned up
+        // since then was never checked and stays.
+        if (!seen.contains(target) || !exists(target)) {
+            result.gone << TargetResult{target, 0, TargetResult::Kind::alreadyGone, {}, std::nullopt};
+            continue;
+        }
+        const Trash::Identity identity = seen.value(target);
+        const qint64 bytes = DiskSize::of(target);
+        if (forGood) {
+            bool vanished = false;
+            if (const auto error = deleteForGood(target, identity, &vanished))
+                failures << Failed{target, *error, bytes};
+            else
+                result.gone << TargetResult{target, vanished ? 0 : bytes,
+                                            vanished ? TargetResult::Kind::alreadyGone : TargetResult::Kind::deleted,
+                                            {}, identity};
+            continue;
+        }
+        const Trash::Result moved = Trash::moveToTrash(target, identity);
+        if (!moved.ok()) {
+            failures << Failed{target, moved.error, bytes};
+            continue;
+        }
+        TrashLedger().record({*moved.location});
+        result.gone << TargetResult{target, bytes, TargetResult::Kind::trashed, *moved.location, identity};
+    }
+
+    if (!failures.isEmpty() && item.category == CleanupCategory::trash)
+        retryTrash(failures, seen);
+    if (!failures.isEmpty() && item.category == CleanupCategory::macosInstallers) {
+        if (const auto cancelled = retryInstallers(failures, seen, forGood)) {
+            result.failure = *cancelled;
+            return result;
+        }
+    }
+
+    QStringList messages;
+    for (const Failed &f : std::as_const(failures)) {
+        if (exists(f.path)) {
+            messages << f.message;
+            continue;
+        }
+        // The privileged retry took it.
+        result.gone << TargetResult{f.path, f.bytes,
+                                    forGood ? TargetResult::Kind::deleted : TargetResult::Kind::trashed, {},
+                                    seen.value(f.path)};
+    }
+    if (!messages.isEmpty())
+        result.failure = joinedFailure(messages);
+    return result;
+}
+
+} // namespace CleanupRunner::Steps

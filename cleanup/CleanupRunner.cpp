@@ -1,0 +1,215 @@
+#include "CleanupRunner.h"
+#include "RunnerSteps.h"
+
+#include "CleanupCategory.h"
+#include "CleanupPrefs.h"
+#include "CleanupTimeouts.h"
+#include "Paths.h"
+#include "Shell.h"
+#include "TrashLedger.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+namespace CleanupRunner {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("CleanupRunner", text); }
+
+// Tags are padded to ten characters and followed by one space.
+QString line(const char *tag, const QString &text)
+{
+    return QString::fromUtf8(tag).leftJustified(10, QLatin1Char(' ')) + QLatin1Char(' ') + text;
+}
+
+QString startLine()
+{
+    const QLocale locale;
+    const QDateTime now = QDateTime::currentDateTime();
+    return QStringLiteral("=== Bereinigen ") + locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral(", ")
+        + locale.toString(now.time(), Steps::timeFormatWithSeconds()) + QStringLiteral(" ===");
+}
+
+// An entry of our own Trash moves, deleted again at the end of the run.
+struct OwnMove
+{
+    QList<Steps::TargetResult> moved;
+    qint64 bytes = 0;
+    bool counted = false; // the finding counts in `trashed`
+};
+
+struct Run
+{
+    Report report;
+    QStringList lines;
+    QList<OwnMove> ownMoves;
+    bool recentItemsRemoved = false;
+    QString recentItemsPrefix;
+
+    void skip(const CleanupItem &item, const QString &reason, const char *tag)
+    {
+        report.skipped << Skipped{item.title, reason};
+        lines << QString::fromUtf8(tag) + QLatin1Char(' ') + item.title + QStringLiteral(": ") + reason;
+    }
+
+    void removeSimulator(const CleanupItem &item)
+    {
+        const bool device = item.action.kind == CleanupItem::Action::Kind::simulator;
+        const QString id = item.action.identifier;
+        // An identifier from the tool's own list; one that could be read as an
+        // option is not passed on.
+        bool ok = !id.isEmpty() && !id.startsWith(QLatin1Char('-'));
+        if (ok) {
+            const QStringList args = device
+                ? QStringList{QStringLiteral("simctl"), QStringLiteral("delete"), id}
+                : QStringList{QStringLiteral("simctl"), QStringLiteral("runtime"), QStringLiteral("delete"), id};
+            const double timeout = device ? CleanupTimeouts::simulatorDelete : CleanupTimeouts::runtimeDelete;
+            ok = Shell::run(QStringLiteral("/usr/bin/xcrun"), args, CleanupTimeouts::scaled(timeout)).status == 0;
+        }
+        if (!ok) {
+            skip(item,
+                 device ? tr("Simulator ließ sich nicht entfernen.")
+                        : tr("Die Simulator-Laufzeit ließ sich nicht entfernen."),
+                 "FEHLER");
+            return;
+        }
+        report.freed += item.size;
+        report.freedNow += item.size;
+        ++report.permanent;
+        lines << line(device ? "SIMULATOR" : "LAUFZEIT",
+                      item.title + QStringLiteral(" (") + id + QLatin1Char(')'));
+    }
+
+    void removeFiles(const CleanupItem &item, const Steps::Identities &seen, bool emptiesOwnTrash)
+    {
+        const bool forGood = Steps::deletesForGood(item.category);
+        const bool isTrash = item.category == CleanupCategory::trash;
+        const Steps::Removal removal = Steps::remove(item, seen, forGood);
+
+        // What went is logged and counted even when a later target stayed.
+        qint64 total = 0;
+        OwnMove own;
+        QStringList forgotten;
+        for (const Steps::TargetResult &t : removal.gone) {
+            if (t.kind == Steps::TargetResult::Kind::alreadyGone)
+                continue;
+            total += t.bytes;
+            lines << line(isTrash ? "GELEERT" : t.kind == Steps::TargetResult::Kind::trashed ? "PAPIERKORB" : "GELÖSCHT",
+                          t.path);
+            if (isTrash) {
+                report.emptiedTrash << TrashEntry{TrashLedger::standardized(t.path), t.bytes};
+                forgotten << t.path;
+            }
+            if (!t.trashLocation.isEmpty()) {
+                own.moved << t;
+                own.bytes += t.bytes;
+            }
+            if (t.path.startsWith(recentItemsPrefix))
+                recentItemsRemoved = true;
+        }
+        if (!forgotten.isEmpty())
+            TrashLedger().forget(forgotten);
+        report.freed += total;
+        if (forGood && !isTrash)
+            report.freedNow += total;
+
+        if (removal.failure) {
+            skip(item, *removal.failure, "FEHLER");
+        } else if (forGood) {
+            ++report.permanent;
+        } else {
+            ++report.trashed;
+            own.counted = true;
+        }
+        if (emptiesOwnTrash && !forGood && vanishWithTrash().contains(item.category) && !own.moved.isEmpty())
+            ownMoves << own;
+    }
+
+    void emptyOwnMoves()
+    {
+        for (const OwnMove &m : std::as_const(ownMoves)) {
+            bool allGone = true;
+            QStringList locations;
+            for (const Steps::TargetResult &t : m.moved) {
+                locations << t.trashLocation;
+                bool vanished = false;
+                if (const auto error = Steps::deleteForGood(t.trashLocation, t.identity, &vanished)) {
+                    lines << QStringLiteral("BLEIBT IM PAPIERKORB ") + t.trashLocation + QStringLiteral(": ") + *error;
+                    allGone = false;
+                } else if (!vanished) {
+                    lines << line("GELEERT", t.trashLocation);
+                }
+            }
+            TrashLedger().forget(locations);
+            if (!allGone)
+                continue;
+            report.freedNow += m.bytes;
+            if (m.counted) {
+                --report.trashed;
+                ++report.permanent;
+            }
+        }
+    }
+};
+
+void writeLog(const QStringList &lines)
+{
+    QDir().mkpath(Paths::appLogs());
+    QFile file(logFile());
+    // Appending never truncates what earlier runs wrote; a log that cannot
+    // be written costs nothing else.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+}
+
+} // namespace
+
+const QSet<CleanupCategory> &vanishWithTrash()
+{
+    static const QSet<CleanupCategory> set{CleanupCategory::installers, CleanupCategory::abortedDownloads};
+    return set;
+}
+
+QString logFile() { return Paths::appLogs() + QStringLiteral("/Bereinigen.log"); }
+
+Report run(const QList<CleanupItem> &items, bool emptiesOwnTrash, const Progress &progress)
+{
+    const CleanupGuard::OpenFiles openFiles = CleanupGuard::openFiles();
+    Run r;
+    r.recentItemsPrefix = CleanupGuard::home() + QStringLiteral("/Library/Application Support/com.apple.sharedfilelist/");
+    r.lines << QString() << startLine();
+
+    const int n = int(items.size());
+    for (int i = 0; i < n; ++i) {
+        const CleanupItem &item = items.at(i);
+        if (progress)
+            progress(i, n);
+        Steps::Identities seen;
+        if (const auto reason = Steps::recheck(item, openFiles, &seen)) {
+            r.skip(item, *reason, "AUSGELASSEN");
+            continue;
+        }
+        if (item.isFileFinding())
+            r.removeFiles(item, seen, emptiesOwnTrash);
+        else
+            r.removeSimulator(item);
+    }
+    if (progress)
+        progress(n, n);
+
+    r.emptyOwnMoves();
+    if (r.recentItemsRemoved) {
+        Shell::run(QStringLiteral("/usr/bin/killall"), {QStringLiteral("sharedfilelistd")},
+                   CleanupTimeouts::scaled(CleanupTimeouts::killall));
+        r.lines << QStringLiteral("NEUSTART  sharedfilelistd (Listen „Zuletzt benutzt“)");
+    }
+    writeLog(r.lines);
+    return r.report;
+}
+
+} // namespace CleanupRunner

@@ -1,0 +1,263 @@
+#include "CleanupScanner.h"
+
+#include "DiskSize.h"
+#include "TreeWalk.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace CleanupScanner {
+
+namespace {
+
+// Both walks of the shared checks stop after this many entries.
+constexpr int kEntryBound = 5000;
+
+QDateTime modificationOf(const struct stat &st)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
+                                          Qt::UTC);
+}
+
+// Another user's item, or a locked one (immutable flag, read with statx so
+// nothing needs to be opened).
+bool isForeignOrLocked(int dirFd, const char *name, const struct stat &st, uid_t me)
+{
+    if (st.st_uid != me)
+        return true;
+    struct statx sx{};
+    if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, 0, &sx) != 0)
+        return false;
+    return (sx.stx_attributes_mask & STATX_ATTR_IMMUTABLE) && (sx.stx_attributes & STATX_ATTR_IMMUTABLE);
+}
+
+// Step 3 of scan(): targets of another user or locked ones leave safe and
+// likely findings; a finding left with none goes.
+std::optional<CleanupItem> trimmed(const CleanupItem &item)
+{
+    if (!item.isFileFinding() || item.category == CleanupCategory::trash
+        || item.category == CleanupCategory::macosInstallers || !item.status.isSelectable())
+        return item;
+    const QStringList paths = item.paths();
+    QStringList kept;
+    for (const QString &p : paths) {
+        if (!isProtected(p))
+            kept << p;
+    }
+    if (kept.isEmpty())
+        return std::nullopt;
+    if (kept.size() == paths.size())
+        return item;
+    CleanupItem out = item;
+    out.targets = kept;
+    qint64 size = 0;
+    for (const QString &p : std::as_const(kept))
+        size += DiskSize::of(p);
+    out.size = size;
+    return out;
+}
+
+bool passesGuard(const CleanupItem &item)
+{
+    if (!item.isFileFinding())
+        return true;
+    for (const QString &p : item.paths()) {
+        if (CleanupGuard::violation(p, item.category))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const QSet<CleanupCategory> &protectedCategories()
+{
+    using C = CleanupCategory;
+    static const QSet<CleanupCategory> set{C::trash,         C::installers, C::abortedDownloads, C::mailDownloads,
+                                           C::deviceBackups, C::largeFiles, C::orphans,          C::privacy};
+    return set;
+}
+
+const QRegularExpression &bundleIDPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+){2,}$"));
+    return pattern;
+}
+
+QList<CleanupItem> scan(CleanupCategory category, const Context &context)
+{
+    return scan(category, context, scannerFor(category));
+}
+
+QList<CleanupItem> scan(CleanupCategory category, const Context &context, const ScanFunction &scanner)
+{
+    if (!context.allowProtected && protectedCategories().contains(category))
+        return {};
+    if (!scanner)
+        return {};
+    const QList<CleanupItem> found = scanner(context);
+
+    QList<CleanupItem> trimmedList;
+    trimmedList.reserve(found.size());
+    for (const CleanupItem &item : found) {
+        if (std::optional<CleanupItem> t = trimmed(item))
+            trimmedList << std::move(*t);
+    }
+
+    QList<CleanupItem> notes;
+    for (const CleanupItem &item : std::as_const(trimmedList)) {
+        if (item.category == CleanupCategory::trash && !item.status.isSelectable() && item.targets.isEmpty())
+            notes << item;
+    }
+
+    QList<CleanupItem> kept;
+    for (const CleanupItem &item : std::as_const(trimmedList)) {
+        if (!passesGuard(item))
+            continue;
+        if (item.size <= 0 && item.isFileFinding())
+            continue;
+        kept << item;
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const CleanupItem &a, const CleanupItem &b) { return a.size > b.size; });
+    return notes + kept;
+}
+
+QString reasonText(const CleanupItem::Status &status)
+{
+    switch (status.kind) {
+    case CleanupItem::Status::Kind::blocked:
+    case CleanupItem::Status::Kind::infoOnly:
+        return status.reason;
+    case CleanupItem::Status::Kind::safe:
+        return QCoreApplication::translate("CleanupScanner", "Gefahrlos zu entfernen.");
+    case CleanupItem::Status::Kind::likely:
+        break;
+    }
+    return QCoreApplication::translate("CleanupScanner", "Bitte prüfen.");
+}
+
+std::optional<QDateTime> modified(const QString &path)
+{
+    struct stat st{};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return modificationOf(st);
+}
+
+NewestChange newestChange(const QString &folder)
+{
+    NewestChange result;
+    int seen = 0;
+    const TreeWalk::Result walk = TreeWalk::walk(folder, [&](const TreeWalk::Entry &e) {
+        if (++seen > kEntryBound) {
+            result.complete = false; // more lies below than was looked at
+            return TreeWalk::Step::stop;
+        }
+        const QDateTime date = modificationOf(e.st);
+        if (!result.newest.isValid() || date > result.newest)
+            result.newest = date;
+        return TreeWalk::Step::enter;
+    });
+    if (walk.rootStatted) {
+        const QDateTime own = modificationOf(walk.root);
+        if (!result.newest.isValid() || own > result.newest)
+            result.newest = own;
+    }
+    if (walk.unreadable > 0 || (walk.rootStatted && S_ISDIR(walk.root.st_mode) && !walk.rootOpened))
+        result.complete = false;
+    if (!result.newest.isValid())
+        result.complete = false;
+    return result;
+}
+
+std::optional<InstalledApp> owner(const QString &name, const QList<InstalledApp> &apps)
+{
+    const QString lower = name.toLower();
+    for (const InstalledApp &app : apps) {
+        const QString id = app.bundleID.toLower();
+        if (lower == id || (lower.startsWith(id) && lower.size() > id.size() && lower.at(id.size()) == QLatin1Char('.'))
+            || lower == app.name.toLower())
+            return app;
+    }
+    return std::nullopt;
+}
+
+bool isProtected(const QString &path)
+{
+    const uid_t me = ::getuid();
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st{};
+    if (::lstat(encoded.constData(), &st) != 0)
+        return false;
+    if (isForeignOrLocked(AT_FDCWD, encoded.constData(), st, me))
+        return true;
+    if (!S_ISDIR(st.st_mode))
+        return false;
+    bool hit = false;
+    int checked = 0;
+    TreeWalk::walk(path, [&](const TreeWalk::Entry &e) {
+        if (checked++ >= kEntryBound)
+            return TreeWalk::Step::stop;
+        if (isForeignOrLocked(e.folderFd, e.name, e.st, me)) {
+            hit = true;
+            return TreeWalk::Step::stop;
+        }
+        return TreeWalk::Step::enter;
+    });
+    return hit;
+}
+
+bool isApple(const QString &name)
+{
+    static const QSet<QString> names{
+        QStringLiteral("CloudKit"),       QStringLiteral("FamilyCircle"),   QStringLiteral("GeoServices"),
+        QStringLiteral("Metadata"),       QStringLiteral("PassKit"),        QStringLiteral("SiriTTS"),
+        QStringLiteral("TemporaryItems"), QStringLiteral("ColorSync"),      QStringLiteral("familycircled"),
+        QStringLiteral("Apple"),          QStringLiteral("AppleSpell"),     QStringLiteral("iCloud"),
+        QStringLiteral("icloudmailagent"), QStringLiteral("askpermissiond"), QStringLiteral("Animoji"),
+        QStringLiteral("JetPackCache"),   QStringLiteral("installer_telemetry"), QStringLiteral("AppAnalytics"),
+        QStringLiteral("DeviceLink"),     QStringLiteral("PT"),             QStringLiteral("fsck_hfs.log")};
+    if (names.contains(name))
+        return true;
+    for (const char *prefix : {"com.apple.", "group.com.apple", "AAProfilePicture_", "Photos", "Webex"}) {
+        if (name.startsWith(QLatin1String(prefix)))
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> isRunning(const QString &name, const Context &context)
+{
+    const QString lower = name.toLower();
+    // The longest matching identifier owns the name, so the answer does not
+    // depend on the set's order.
+    QString ownerID;
+    for (const QString &id : context.running) {
+        const QString runningLower = id.toLower();
+        const bool matches = lower == runningLower
+            || (lower.startsWith(runningLower) && lower.size() > runningLower.size()
+                && lower.at(runningLower.size()) == QLatin1Char('.'));
+        if (matches && (id.size() > ownerID.size() || (id.size() == ownerID.size() && id < ownerID)))
+            ownerID = id;
+    }
+    if (!ownerID.isEmpty()) {
+        for (const InstalledApp &app : context.apps) {
+            if (app.bundleID == ownerID)
+                return app.name;
+        }
+        return ownerID;
+    }
+    for (const InstalledApp &app : context.apps) {
+        if (app.name.toLower() == lower)
+            return context.running.contains(app.bundleID) ? std::optional<QString>(app.name) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace CleanupScanner

@@ -1,0 +1,85 @@
+// The devPackages category: the download caches of package managers and build
+// tools in the home folder, one finding per tool; the folder stays, its
+// entries go. Blocked while the tool (or, for Gradle, Android Studio) works.
+#include "CleanupScanner.h"
+#include "CleanupTimeouts.h"
+#include "ScanSupport.h"
+#include "Shell.h"
+
+using namespace ScanSupport;
+
+namespace CleanupScanner::Scanners {
+
+namespace {
+
+struct Tool
+{
+    const char *path;
+    const char *name;
+    bool localizedName;
+    const char *processes; // extended regular expression over full command lines
+    bool safe;
+};
+
+constexpr Tool kTools[] = {
+    {".npm/_cacache", "npm", false, "npm-cli\\.js|npx-cli\\.js", true},
+    {".yarn/berry/cache", "Yarn", false, "yarn\\.js|yarn\\.cjs|/bin/yarn", true},
+    {".gradle/caches", "Gradle", false, "GradleDaemon|GradleWrapperMain|org\\.gradle\\.launcher", true},
+    {".gradle/wrapper/dists", QT_TRANSLATE_NOOP("CleanupScanner", "Gradle (Wrapper-Versionen)"), true,
+     "GradleDaemon|GradleWrapperMain|org\\.gradle\\.launcher", true},
+    {".cargo/registry/cache", "Cargo (Rust)", false, "(^|/)cargo( |$)", true},
+    {".bun/install/cache", "Bun", false, "(^|/)bun( |$)", true},
+    {".m2/repository", "Maven", false, "plexus-classworlds|org\\.codehaus\\.plexus", false},
+    {".cocoapods/repos", QT_TRANSLATE_NOOP("CleanupScanner", "CocoaPods (Spec-Verzeichnisse)"), true,
+     "(^|/)pod( |$)|cocoapods", false},
+};
+
+const QString kAndroidStudio = QStringLiteral("com.google.android.studio");
+
+bool isAtWork(const char *pattern)
+{
+    const Shell::Result r = Shell::run(QStringLiteral("/usr/bin/pgrep"), {QStringLiteral("-f"), QLatin1String(pattern)},
+                                       CleanupTimeouts::scaled(CleanupTimeouts::pgrep));
+    return r.status == 0;
+}
+
+} // namespace
+
+QList<CleanupItem> devPackages(const Context &context)
+{
+    QList<CleanupItem> out;
+    for (const Tool &tool : kTools) {
+        const QString relative = QLatin1String(tool.path);
+        const QString folder = CleanupGuard::home() + QLatin1Char('/') + relative;
+        QStringList targets;
+        for (const Entry &e : list(folder))
+            targets << e.path;
+        if (targets.isEmpty())
+            continue;
+        const QString name = tool.localizedName ? tr(tool.name) : QLatin1String(tool.name);
+        const bool gradle = relative.startsWith(QLatin1String(".gradle"));
+        const bool atWork = isAtWork(tool.processes);
+
+        CleanupItem::Status status = tool.safe ? CleanupItem::Status::safe() : CleanupItem::Status::likely();
+        if (gradle && context.running.contains(kAndroidStudio))
+            status = CleanupItem::Status::blocked(tr("Android Studio läuft – bitte beenden."));
+        else if (atWork)
+            status = CleanupItem::Status::blocked(tr("%1 läuft gerade – bitte später bereinigen.").arg(name));
+        else if (CleanupGuard::isInUse(folder, context.openFiles))
+            status = CleanupItem::Status::blocked(tr("Wird gerade benutzt."));
+
+        CleanupItem item = finding(CleanupCategory::devPackages, folder, name, QStringLiteral("~/") + relative,
+                                   sizeOf(targets), status, status.kind == CleanupItem::Status::Kind::safe, targets);
+        if (status.isSelectable())
+            item.reason = tool.safe
+                ? tr("Heruntergeladene Pakete – %1 lädt sie beim nächsten Build bei Bedarf neu.").arg(name)
+                : tr("Lokales Paketverzeichnis – enthält evtl. selbst gebaute Pakete (z. B. „mvn install“), die sich "
+                     "nicht neu laden lassen. Bitte prüfen.");
+        if (gradle)
+            item.requiresClosed = {kAndroidStudio};
+        out << item;
+    }
+    return out;
+}
+
+} // namespace CleanupScanner::Scanners

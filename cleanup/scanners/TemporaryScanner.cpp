@@ -1,0 +1,109 @@
+// The temporary and logs categories: old entries of the per-user temporary
+// folder that nobody holds open (one finding), and old log files below
+// ~/Library/Logs (one finding per top-level entry). Both are always deleted.
+#include "CleanupPrefs.h"
+#include "CleanupScanner.h"
+#include "ScanSupport.h"
+#include "TreeWalk.h"
+
+#include <QFile>
+#include <QSet>
+
+using namespace ScanSupport;
+
+namespace CleanupScanner::Scanners {
+
+namespace {
+
+bool isKeptOutLog(const QString &name)
+{
+    static const QSet<QString> exts{QStringLiteral("plist"), QStringLiteral("db"), QStringLiteral("sqlite"),
+                                    QStringLiteral("sqlite-wal"), QStringLiteral("sqlite-shm"),
+                                    QStringLiteral("json")};
+    return exts.contains(extension(name).toLower());
+}
+
+QDateTime cutOff(qint64 ageSeconds)
+{
+    return QDateTime::currentDateTimeUtc().addSecs(-ageSeconds);
+}
+
+} // namespace
+
+QList<CleanupItem> temporary(const Context &context)
+{
+    const qint64 age = CleanupPrefs::temporaryAge();
+    const QDateTime limit = cutOff(age);
+    const QString folder = CleanupGuard::temporaryRoot();
+    QStringList targets;
+    for (const Entry &e : list(folder)) {
+        if (isApple(e.name) || e.name.startsWith(QLatin1String("Quorvel"))
+            || e.name == QLatin1String("TemporaryItems"))
+            continue;
+        // A folder that could not be looked at completely may hide a recent
+        // change: it is left alone rather than deleted for good on a guess.
+        const NewestChange change = newestChange(e.path);
+        if (!change.complete || change.newest >= limit)
+            continue;
+        if (CleanupGuard::isInUse(e.path, context.openFiles) || isProtected(e.path))
+            continue;
+        targets << e.path;
+    }
+    if (targets.isEmpty())
+        return {};
+    CleanupItem item = finding(CleanupCategory::temporary, folder,
+                               tr("%n temporäre Einträge", int(targets.size())),
+                               tr("älter als %1, von keinem Programm geöffnet").arg(CleanupPrefs::days(age)),
+                               sizeOf(targets), CleanupItem::Status::safe(), true, targets);
+    item.reason = tr("Temporär abgelegt und seit Tagen unbenutzt.");
+    return {item};
+}
+
+QList<CleanupItem> logs(const Context &context)
+{
+    const qint64 age = CleanupPrefs::logAge();
+    const QDateTime limit = cutOff(age);
+    QList<CleanupItem> out;
+    for (const Entry &top : list(CleanupGuard::home() + QStringLiteral("/Library/Logs"))) {
+        if (top.name == QLatin1String("Quorvel") || isApple(top.name))
+            continue;
+        QStringList collected;
+        if (top.isDirectory()) {
+            TreeWalk::walk(top.path, [&](const TreeWalk::Entry &e) {
+                if (e.isRegular()) {
+                    const QString name = e.fileName();
+                    const QDateTime changed = timeOf(e.st.st_mtim);
+                    if (!isKeptOutLog(name) && changed < limit) {
+                        const QString path = e.path();
+                        // A name that does not round-trip to its bytes cannot be removed safely.
+                        if (QFile::encodeName(path) == e.folder + '/' + e.name)
+                            collected << path;
+                    }
+                }
+                return TreeWalk::Step::enter;
+            });
+        } else if (!isKeptOutLog(top.name) && top.modified() < limit) {
+            collected << top.path;
+        }
+        QStringList targets;
+        for (const QString &p : std::as_const(collected)) {
+            if (!CleanupGuard::isInUse(p, context.openFiles))
+                targets << p;
+        }
+        if (targets.isEmpty())
+            continue;
+        QString title = top.name;
+        if (top.name == QLatin1String("DiagnosticReports"))
+            title = tr("Absturzberichte");
+        else if (const std::optional<InstalledApp> app = owner(top.name, context.apps))
+            title = app->name;
+        CleanupItem item = finding(CleanupCategory::logs, top.path, title,
+                                   tr("%n Dateien älter als %1", int(targets.size())).arg(CleanupPrefs::days(age)),
+                                   sizeOf(targets), CleanupItem::Status::safe(), true, targets);
+        item.reason = tr("Alte Protokolle – werden von keinem Programm mehr gebraucht.");
+        out << item;
+    }
+    return out;
+}
+
+} // namespace CleanupScanner::Scanners

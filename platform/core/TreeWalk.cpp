@@ -1,0 +1,224 @@
+#include "TreeWalk.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace TreeWalk {
+
+namespace {
+
+constexpr size_t kBufferSize = 32 * 1024;
+
+struct LinuxDirent64
+{
+    ino64_t d_ino;
+    off64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[];
+};
+
+// One open folder on the walk: its descriptor and the not yet handled part of
+// its last getdents64 batch.
+struct Level
+{
+    int fd = -1;
+    bool ownsFd = true;
+    QByteArray path;
+    int depth = 0; // depth of its entries
+    std::unique_ptr<char[]> buffer{new char[kBufferSize]};
+    long filled = 0;
+    long offset = 0;
+    bool exhausted = false;
+
+    ~Level()
+    {
+        if (ownsFd && fd >= 0)
+            ::close(fd);
+    }
+
+    // The next raw entry name; nullptr at the end. `failed` is set when the
+    // folder could not be read further.
+    const char *next(bool *failed)
+    {
+        for (;;) {
+            if (offset >= filled) {
+                if (exhausted)
+                    return nullptr;
+                long n;
+                do {
+                    n = ::syscall(SYS_getdents64, fd, buffer.get(), kBufferSize);
+                } while (n < 0 && errno == EINTR);
+                if (n <= 0) {
+                    exhausted = true;
+                    if (n < 0)
+                        *failed = true;
+                    return nullptr;
+                }
+                filled = n;
+                offset = 0;
+            }
+            auto *d = reinterpret_cast<LinuxDirent64 *>(buffer.get() + offset);
+            offset += d->d_reclen;
+            const char *name = d->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            return name;
+        }
+    }
+};
+
+int openFolderAt(int dirFd, const char *name)
+{
+    int fd;
+    do {
+        fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool sameItem(int fd, const struct stat &expected)
+{
+    struct stat now{};
+    return ::fstat(fd, &now) == 0 && now.st_dev == expected.st_dev && now.st_ino == expected.st_ino;
+}
+
+Result run(int rootFd, bool ownsRoot, const QByteArray &rootPath, dev_t rootDevice, Result result,
+           const Visitor &visit, const Options &options)
+{
+    std::vector<std::unique_ptr<Level>> stack;
+    auto top = std::make_unique<Level>();
+    top->fd = rootFd;
+    top->ownsFd = ownsRoot;
+    top->path = rootPath;
+    top->depth = 1;
+    stack.push_back(std::move(top));
+
+    struct stat st{};
+    while (!stack.empty()) {
+        Level &level = *stack.back();
+        bool failed = false;
+        const char *name = level.next(&failed);
+        if (!name) {
+            if (failed)
+                ++result.unreadable;
+            stack.pop_back();
+            continue;
+        }
+        if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
+            result.cancelled = true;
+            break;
+        }
+        if (options.skipHidden && name[0] == '.')
+            continue;
+        if (::fstatat(level.fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue; // gone since it was listed
+        const Entry entry{level.path, name, level.depth, level.fd, st};
+        const Step step = visit(entry);
+        if (step == Step::stop) {
+            result.stopped = true;
+            break;
+        }
+        if (step != Step::enter || !S_ISDIR(st.st_mode))
+            continue;
+        if (options.maxDepth >= 0 && level.depth >= options.maxDepth)
+            continue;
+        if (options.sameDevice && st.st_dev != rootDevice)
+            continue;
+        const int fd = openFolderAt(level.fd, name);
+        if (fd < 0) {
+            ++result.unreadable;
+            continue;
+        }
+        if (!sameItem(fd, st)) {
+            ::close(fd); // swapped since it was looked at
+            continue;
+        }
+        auto child = std::make_unique<Level>();
+        child->fd = fd;
+        child->depth = level.depth + 1;
+        child->path.reserve(level.path.size() + 1 + int(std::strlen(name)));
+        child->path = level.path;
+        if (!child->path.endsWith('/'))
+            child->path += '/';
+        child->path += name;
+        stack.push_back(std::move(child));
+    }
+    return result;
+}
+
+} // namespace
+
+QString Entry::path() const
+{
+    QByteArray full = folder;
+    if (!full.endsWith('/'))
+        full += '/';
+    full += name;
+    return QFile::decodeName(full);
+}
+
+QString Entry::fileName() const { return QFile::decodeName(QByteArray(name)); }
+
+Result walk(const QString &root, const Visitor &visit, const Options &options)
+{
+    Result result;
+    const QByteArray path = QFile::encodeName(root);
+    if (::lstat(path.constData(), &result.root) != 0) {
+        result.rootError = errno;
+        return result;
+    }
+    result.rootStatted = true;
+    if (!S_ISDIR(result.root.st_mode)) {
+        result.rootError = S_ISLNK(result.root.st_mode) ? ELOOP : ENOTDIR;
+        return result;
+    }
+    const int fd = openFolderAt(AT_FDCWD, path.constData());
+    if (fd < 0) {
+        result.rootError = errno;
+        return result;
+    }
+    if (!sameItem(fd, result.root)) {
+        ::close(fd);
+        result.rootError = ESTALE;
+        return result;
+    }
+    result.rootOpened = true;
+    QByteArray clean = path;
+    while (clean.size() > 1 && clean.endsWith('/'))
+        clean.chop(1);
+    return run(fd, true, clean, result.root.st_dev, result, visit, options);
+}
+
+Result walkAt(int dirFd, const QString &rootPath, const Visitor &visit, const Options &options)
+{
+    Result result;
+    if (::fstat(dirFd, &result.root) != 0 || !S_ISDIR(result.root.st_mode)) {
+        result.rootError = errno ? errno : ENOTDIR;
+        return result;
+    }
+    result.rootStatted = true;
+    result.rootOpened = true;
+    // A private descriptor: the walk reads the folder from its start and
+    // leaves the caller's offset alone.
+    const int fd = openFolderAt(dirFd, ".");
+    if (fd < 0) {
+        result.rootOpened = false;
+        result.rootError = errno;
+        return result;
+    }
+    QByteArray clean = QFile::encodeName(rootPath);
+    while (clean.size() > 1 && clean.endsWith('/'))
+        clean.chop(1);
+    return run(fd, true, clean, result.root.st_dev, result, visit, options);
+}
+
+} // namespace TreeWalk

@@ -1,0 +1,347 @@
+#include "AppsFixture.h"
+#include "Clock.h"
+#include "Defaults.h"
+#include "LeftoverFinder.h"
+#include "MountTable.h"
+#include "Privileged.h"
+#include "Remover.h"
+#include "Shell.h"
+
+#include <QDirIterator>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Removal, restore and the per-app log on the rich fixture. The privileged
+// batch takes the password path; its stand-in runs the real command line
+// (CI runs as root, so it has the rights).
+class TestRemover : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppsFixture> m_fx;
+    ManualClock m_clock{QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9), Qt::UTC)};
+    QList<QStringList> m_prompts;
+    int m_promptStatus = 0; // 126: the user dismisses the dialog
+    std::function<void()> m_afterPrompt;
+
+    QString log() const
+    {
+        QFile f(Remover::logURL(m_fx->editor));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    // Every file below the tree with its size: what a restore must bring back.
+    QStringList listing() const
+    {
+        QStringList out;
+        QDirIterator it(m_fx->tree->root(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.contains(QLatin1String("/.Trash")) && !path.contains(QLatin1String("/Logs/Quorvel"))
+                && !path.contains(QLatin1String("/usr/")) && !path.contains(QLatin1String("/Preferences/com.pelkam")))
+                out << path + QLatin1Char(' ') + QString::number(QFileInfo(path).size());
+        }
+        out.sort();
+        return out;
+    }
+
+    QList<Leftover> found() const { return LeftoverFinder::find(m_fx->editor, m_fx->all); }
+
+private slots:
+    void init()
+    {
+        m_fx = std::make_unique<AppsFixture>();
+        m_fx->build();
+        m_fx->tree->fakeTool(QStringLiteral("/bin/launchctl"));
+        Remover::setClockForTesting(&m_clock);
+        m_prompts.clear();
+        m_promptStatus = 0;
+        m_afterPrompt = {};
+        Privileged::Environment env;
+        env.bundlePath = m_fx->tree->mkdir(QStringLiteral("/Users/Shared/NoHelper"));
+        env.promptRunner = [this](const QString &tool, const QStringList &args, double) {
+            m_prompts << (QStringList{tool} + args);
+            if (m_promptStatus != 0)
+                return AdminPrompt::ToolResult{m_promptStatus, {}, QStringLiteral("dismissed")};
+            const Shell::Result r = Shell::run(args.at(0), args.mid(1), 30);
+            if (m_afterPrompt)
+                m_afterPrompt();
+            return AdminPrompt::ToolResult{r.status, r.output, r.error};
+        };
+        Privileged::setEnvironment(env);
+        Defaults::shared().setValue(QStringLiteral("helperPromptDismissed"), true);
+    }
+
+    void cleanup()
+    {
+        Privileged::setEnvironment({});
+        Remover::setClockForTesting(nullptr);
+        MountTable::setOverride(std::nullopt);
+        m_fx.reset();
+    }
+
+    void trashAndRestoreEverything()
+    {
+        const QStringList before = listing();
+        const QList<Leftover> leftovers = found();
+        const RemovalReport report = Remover::remove(leftovers, m_fx->editor, RemovalMode::trash);
+
+        QCOMPARE(report.failed, QList<FailedLeftover>());
+        QVERIFY(!report.cancelledByUser);
+        QCOMPARE(m_prompts.size(), 1); // one batch for everything that needs rights
+        QCOMPARE(report.statusTitle(), QStringLiteral("Deinstalliert"));
+        QVERIFY(report.canRestore());
+        for (const Leftover &l : leftovers)
+            QVERIFY2(l.packageID || !QFileInfo::exists(l.url), qPrintable(l.url));
+        for (const Leftover &l : report.removed) {
+            if (l.packageID) {
+                QCOMPARE(l.trashedURL, std::nullopt);
+                continue;
+            }
+            QVERIFY2(l.trashedURL && l.trashedURL->startsWith(m_fx->tree->userPath(".Trash/")), qPrintable(l.url));
+            QVERIFY(QFileInfo::exists(*l.trashedURL) || QFileInfo(*l.trashedURL).isSymLink());
+        }
+        // The user's agent was stopped in the user's domain before it went.
+        const QList<QStringList> launchctl = m_fx->tree->calls(QStringLiteral("/bin/launchctl"));
+        QVERIFY(launchctl.contains(QStringList{"bootout", "gui/" + QString::number(::getuid()),
+                                               m_fx->p("~/Library/LaunchAgents/com.example.editor.agent.plist")}));
+        // The receipt was forgotten through the batch.
+        QVERIFY(m_fx->tree->calls(QStringLiteral("/usr/sbin/pkgutil")).contains(QStringList{"--forget", "com.example.editor.pkg"}));
+
+        const RestoreReport restored = Remover::restore(report, m_fx->editor);
+        QCOMPARE(restored.failed, QList<FailedLeftover>());
+        QCOMPARE(listing(), before);
+        QVERIFY(log().startsWith(QStringLiteral("\n[2026-05-06T07:08:09Z] Example Editor (com.example.editor) – Papierkorb\n  ✓ ")));
+        QVERIFY(log().contains(QStringLiteral("  ✓ Beleg com.example.editor.pkg\n")));
+        QVERIFY(log().contains(QStringLiteral("\n\n[2026-05-06T07:08:09Z] Example Editor (com.example.editor) – aus dem Papierkorb zurückgelegt\n  \u21A9\uFE0E ")));
+    }
+
+    void logBlocksByteForByte()
+    {
+        const QString a = m_fx->file("~/Library/Caches/com.example.editor/x", 10);
+        Leftover cache;
+        cache.url = m_fx->p("~/Library/Caches/com.example.editor");
+        cache.kind = Leftover::Kind::caches;
+        cache.confidence = Leftover::Confidence::certain;
+        Leftover bundleElsewhere;
+        bundleElsewhere.url = m_fx->p("/Applications/Other.app");
+        bundleElsewhere.kind = Leftover::Kind::appBundle;
+        const RemovalReport report = Remover::remove({cache, bundleElsewhere}, m_fx->editor, RemovalMode::trash);
+        const QString trashed = m_fx->tree->userPath(".Trash/com.example.editor");
+        QCOMPARE(report.removed.size(), 1);
+        QCOMPARE(report.removed.first().trashedURL, trashed);
+        // The file comes back into the Caches folder after the user's app made it again.
+        m_fx->file("~/Library/Caches/com.example.editor/new", 1);
+        const RestoreReport restored = Remover::restore(report, m_fx->editor);
+        QCOMPARE(restored.failed.size(), 1);
+        const QString expected = QStringLiteral(
+            "\n[2026-05-06T07:08:09Z] Example Editor (com.example.editor) – Papierkorb\n"
+            "  ✓ %1\n"
+            "  ✗ %2 – Übersprungen: Kein vom Nutzer installiertes Programm\n"
+            "\n[2026-05-06T07:08:09Z] Example Editor (com.example.editor) – aus dem Papierkorb zurückgelegt\n"
+            "  ✗ %1 – Am alten Platz liegt inzwischen etwas anderes – nichts überschrieben\n")
+            .arg(cache.url, bundleElsewhere.url);
+        QCOMPARE(log(), expected);
+        QVERIFY(QFileInfo::exists(trashed + QStringLiteral("/x"))); // nothing overwritten, nothing lost
+        Q_UNUSED(a);
+    }
+
+    void cancelledPromptKeepsTheRest()
+    {
+        m_promptStatus = 126;
+        const QList<Leftover> leftovers = found();
+        const RemovalReport report = Remover::remove(leftovers, m_fx->editor, RemovalMode::trash);
+        QVERIFY(report.cancelledByUser);
+        QCOMPARE(m_prompts.size(), 1); // no second prompt for empty folders
+        int adminCount = 0;
+        for (const Leftover &l : leftovers) {
+            const bool admin = l.requiresAdmin || l.kind == Leftover::Kind::receipts;
+            adminCount += admin;
+            if (admin)
+                QVERIFY2(QFileInfo::exists(l.url) || l.packageID, qPrintable(l.url));
+        }
+        QCOMPARE(report.failed.size(), adminCount);
+        for (const FailedLeftover &f : report.failed)
+            QCOMPARE(f.message, QStringLiteral("Abgebrochen – kein Admin-Passwort eingegeben"));
+        QCOMPARE(report.removed.size() >= leftovers.size() - adminCount, true);
+    }
+
+    void receiptCheck_data()
+    {
+        QTest::addColumn<QByteArray>("pkgInfo"); // the fake's --pkg-info branch; "missing" removes the tool
+        QTest::addColumn<bool>("forgotten");
+        QTest::newRow("unknown package: forgotten") << QByteArray("exit 1") << true;
+        QTest::newRow("still registered") << QByteArray("exit 0") << false;
+        QTest::newRow("pkgutil missing proves nothing") << QByteArray("missing") << false;
+    }
+
+    void receiptCheck()
+    {
+        QFETCH(QByteArray, pkgInfo);
+        QFETCH(bool, forgotten);
+        if (pkgInfo == "missing")
+            m_afterPrompt = [this] { QFile::remove(m_fx->tree->path("/usr/sbin/pkgutil")); };
+        else
+            m_fx->pkgutil(pkgInfo);
+        Leftover receipt;
+        receipt.url = Paths::receipts() + QStringLiteral("/com.example.editor.pkg.plist");
+        receipt.kind = Leftover::Kind::receipts;
+        receipt.confidence = Leftover::Confidence::certain;
+        receipt.requiresAdmin = true;
+        receipt.packageID = QStringLiteral("com.example.editor.pkg");
+        const RemovalReport report = Remover::remove({receipt}, m_fx->editor, RemovalMode::trash);
+        QCOMPARE(report.removed.size(), forgotten ? 1 : 0);
+        QCOMPARE(report.failed.size(), forgotten ? 0 : 1);
+        if (!forgotten)
+            QCOMPARE(report.failed.first().message, QStringLiteral("Konnte nicht entfernt werden"));
+    }
+
+    void permanentModeAndEmptyParents()
+    {
+        m_fx->file("~/Library/Application Support/example/Example Editor/.DS_Store", 5);
+        QFile::remove(m_fx->p("~/Library/Application Support/example/Unrelated/x"));
+        QDir().rmdir(m_fx->p("~/Library/Application Support/example/Unrelated"));
+        m_fx->file("~/Library/Application Support/example/.DS_Store", 5);
+        Leftover inVendor;
+        inVendor.url = m_fx->p("~/Library/Application Support/example/Example Editor/cache.bin");
+        inVendor.kind = Leftover::Kind::support;
+        const RemovalReport report = Remover::remove({inVendor}, m_fx->editor, RemovalMode::permanent);
+        QVERIFY(!report.canRestore());
+        QCOMPARE(report.statusTitle(), QStringLiteral("Daten entfernt"));
+        QCOMPARE(report.destination(), QStringLiteral("endgültig gelöscht"));
+        QStringList removed;
+        for (const Leftover &l : report.removed) {
+            removed << Paths::macPath(l.url);
+            QCOMPARE(l.trashedURL, std::nullopt);
+        }
+        // The folder holding only .DS_Store went, then its parent; the walk
+        // stops at the protected Application Support folder.
+        QCOMPARE(removed, (QStringList{"/Users/tester/Library/Application Support/example/Example Editor/cache.bin",
+                                       "/Users/tester/Library/Application Support/example/Example Editor",
+                                       "/Users/tester/Library/Application Support/example"}));
+        QVERIFY(QFileInfo::exists(m_fx->p("~/Library/Application Support")));
+    }
+
+    void restoreFoldersFirstAndMergeEmptyOnes()
+    {
+        QFile::remove(m_fx->p("~/Library/Application Support/example/Unrelated/x"));
+        QDir().rmdir(m_fx->p("~/Library/Application Support/example/Unrelated"));
+        m_fx->file("~/Library/Application Support/example/.DS_Store", 5);
+        Leftover inVendor;
+        inVendor.url = m_fx->p("~/Library/Application Support/example/Example Editor/cache.bin");
+        inVendor.kind = Leftover::Kind::support;
+        const RemovalReport report = Remover::remove({inVendor}, m_fx->editor, RemovalMode::trash);
+        QCOMPARE(report.removed.size(), 3); // the file, then its emptied folders
+        QVERIFY(!QFileInfo::exists(m_fx->p("~/Library/Application Support/example")));
+        // The app made its vendor folder again, empty, before the undo.
+        QVERIFY(QDir().mkpath(m_fx->p("~/Library/Application Support/example")));
+
+        const RestoreReport restored = Remover::restore(report, m_fx->editor);
+        QCOMPARE(restored.failed, QList<FailedLeftover>());
+        QStringList order;
+        for (const Leftover &l : restored.restored)
+            order << Paths::macPath(l.url).section(QLatin1Char('/'), 5);
+        QCOMPARE(order, (QStringList{"example", "example/Example Editor", "example/Example Editor/cache.bin"}));
+        QVERIFY(QFileInfo::exists(inVendor.url));
+        QVERIFY(!QFileInfo::exists(*report.removed.at(2).trashedURL)); // the empty Trash entry merged away
+    }
+
+    void otherVolumeTrashAndNameClashes()
+    {
+        const QString r = m_fx->tree->root();
+        MountTable::setOverride(QStringLiteral("21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                                               "44 21 8:3 / %1/Volumes/Data rw,relatime shared:44 - ext4 /dev/sdb1 rw\n")
+                                    .arg(r));
+        const QString ext = m_fx->tree->makeApp(QStringLiteral("/Volumes/Data/Example Editor.app"),
+                                                QStringLiteral("com.example.editor"), QStringLiteral("3.0"));
+        InstalledApp app = *InstalledApp::fromBundle(ext);
+        Leftover bundle;
+        bundle.url = ext;
+        bundle.kind = Leftover::Kind::appBundle;
+        bundle.confidence = Leftover::Confidence::certain;
+        bundle.requiresAdmin = true;
+        // Two admin items of one name land side by side in the home Trash.
+        Leftover first, second;
+        first.url = m_fx->file("/Library/Application Support/Example Editor/Info.plist", 10);
+        second.url = m_fx->file("/Library/Application Support/ExampleTools/Info.plist", 10);
+        for (Leftover *l : {&first, &second}) {
+            l->kind = Leftover::Kind::support;
+            l->requiresAdmin = true;
+        }
+        const RemovalReport report = Remover::remove({bundle, first, second}, app, RemovalMode::trash);
+        QCOMPARE(report.failed, QList<FailedLeftover>());
+        const QString uid = QString::number(::getuid());
+        QCOMPARE(report.removed.at(0).trashedURL, r + "/Volumes/Data/.Trashes/" + uid + "/Example Editor.app");
+        struct stat trashes{}, mine{};
+        QCOMPARE(::lstat(QFile::encodeName(r + "/Volumes/Data/.Trashes").constData(), &trashes), 0);
+        QCOMPARE(::lstat(QFile::encodeName(r + "/Volumes/Data/.Trashes/" + uid).constData(), &mine), 0);
+        QCOMPARE(trashes.st_mode & 07777, mode_t(01333));
+        QCOMPARE(mine.st_mode & 07777, mode_t(0700));
+        QCOMPARE(mine.st_uid, ::getuid());
+        const QString stamp = m_clock.now().toLocalTime().toString(QStringLiteral("HH.mm.ss"));
+        QCOMPARE(report.removed.at(1).trashedURL, m_fx->tree->userPath(".Trash/Info.plist"));
+        QCOMPARE(report.removed.at(2).trashedURL, m_fx->tree->userPath(".Trash/Info " + stamp + ".plist"));
+        QCOMPARE(m_prompts.size(), 1);
+
+        // Restore: the Trash entry was swapped for another item meanwhile.
+        const QString swapped = *report.removed.at(2).trashedURL;
+        // (A new item renamed over it: inode numbers of deleted files get reused.)
+        const QString planted = m_fx->file("~/planted", 99);
+        QCOMPARE(::rename(QFile::encodeName(planted).constData(), QFile::encodeName(swapped).constData()), 0);
+        const RestoreReport restored = Remover::restore(report, app);
+        QCOMPARE(restored.restored.size(), 2);
+        QCOMPARE(restored.failed.size(), 1);
+        QCOMPARE(restored.failed.first().message, QStringLiteral("Konnte nicht zurückgelegt werden"));
+        QVERIFY(!QFileInfo::exists(second.url));
+    }
+
+    void uniqueNames()
+    {
+        QSet<QString> reserved;
+        const QString folder = m_fx->tree->userPath(".Trash");
+        const QString stamp = m_clock.now().toLocalTime().toString(QStringLiteral("HH.mm.ss"));
+        QCOMPARE(Remover::uniqueTrashPath("Beispiel.plist", folder, reserved), folder + "/Beispiel.plist");
+        QCOMPARE(Remover::uniqueTrashPath("Beispiel.plist", folder, reserved), folder + "/Beispiel " + stamp + ".plist");
+        QCOMPARE(Remover::uniqueTrashPath("Beispiel.plist", folder, reserved), folder + "/Beispiel " + stamp + " 2.plist");
+        m_fx->file("~/.Trash/Ordner", 1);
+        QCOMPARE(Remover::uniqueTrashPath("Ordner", folder, reserved), folder + "/Ordner " + stamp);
+    }
+
+    void logNamesStayInTheirFolder_data()
+    {
+        QTest::addColumn<QString>("bundleID");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("climbing") << "../x" << "%2E.%2Fx.log";
+        QTest::newRow("own log") << "Wartung" << "%57artung.log";
+        QTest::newRow("hidden") << ".hidden" << "%2Ehidden.log";
+        QTest::newRow("plain") << "com.example.editor" << "com.example.editor.log";
+    }
+
+    void logNamesStayInTheirFolder()
+    {
+        QFETCH(QString, bundleID);
+        QFETCH(QString, fileName);
+        InstalledApp app = m_fx->editor;
+        app.bundleID = bundleID;
+        m_fx->file("~/Library/Logs/Quorvel/Wartung.log", 7);
+        m_fx->file("~/Library/Logs/x.log", 7);
+        QCOMPARE(Remover::logURL(app), Paths::appLogs() + QLatin1Char('/') + fileName);
+        Remover::writeLog(RemovalReport{}, app);
+        QVERIFY(QFileInfo::exists(Remover::logURL(app)));
+        QCOMPARE(QFileInfo(m_fx->p("~/Library/Logs/Quorvel/Wartung.log")).size(), 7);
+        QCOMPARE(QFileInfo(m_fx->p("~/Library/Logs/x.log")).size(), 7);
+        Remover::deleteLog(app);
+        QVERIFY(!QFileInfo::exists(Remover::logURL(app)));
+        QVERIFY(QFileInfo::exists(m_fx->p("~/Library/Logs/Quorvel/Wartung.log")));
+        QFile::remove(m_fx->p("~/Library/Logs/Quorvel/Wartung.log"));
+        m_fx->file("~/Library/Logs/Quorvel/.DS_Store", 1);
+        Remover::writeLog(RemovalReport{}, app);
+        Remover::deleteLog(app);
+        QVERIFY(!QFileInfo::exists(Paths::appLogs()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRemover)
+#include "tst_remover.moc"

@@ -1,0 +1,261 @@
+// The cleanup model's selection, clean, direct clean and preview.
+#include "CleanupCenterTestSupport.h"
+
+#include "RewardCenter.h"
+#include "SavingsCenter.h"
+
+class TestCleanupCenterClean : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ModelFixture> f;
+    CleanupCenter &model() { return *f->center; }
+    const CleanupItem a = finding(C::caches, "a", 1000);
+    const CleanupItem b = finding(C::caches, "b", 200, Status::likely(), false);
+    const CleanupItem blocked = finding(C::caches, "c", 30, Status::blocked("läuft"));
+    const CleanupItem t = finding(C::trash, "t", 500);
+
+    void scanOnce() { QVERIFY(f->finishes(model().scan(CleanupCenter::Priority::userInitiated, true))); }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<ModelFixture>();
+        f->work.set(C::caches, {a, b, blocked});
+        RewardCenter::shared().setCurrent(std::nullopt);
+    }
+    void cleanup() { f.reset(); }
+
+    void selectionSkipsWhatMayNotGo()
+    {
+        scanOnce();
+        const QSet<QString> before = model().selected();
+        model().toggle(blocked);
+        model().set(blocked, true);
+        QCOMPARE(model().selected(), before);
+        model().set(b, true);
+        model().set(b, true);
+        QCOMPARE(model().selected(), (QSet<QString>{a.id(), b.id()}));
+        model().set(a, false);
+        model().set(a, false);
+        QCOMPARE(model().selected(), QSet<QString>{b.id()});
+        QCOMPARE(model().selectable(C::caches), (QList<CleanupItem>{a, b}));
+    }
+
+    void emptiesTrashWithRun_data()
+    {
+        QTest::addColumn<bool>("trashEnabled");
+        QTest::addColumn<bool>("trashFindings");
+        QTest::addColumn<bool>("withTrashItem");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("trash off") << false << true << true << false;
+        QTest::newRow("no trash findings") << true << false << false << true;
+        QTest::newRow("trash findings, none chosen") << true << true << false << false;
+        QTest::newRow("trash findings, one chosen") << true << true << true << true;
+    }
+    void emptiesTrashWithRun()
+    {
+        QFETCH(bool, trashEnabled);
+        QFETCH(bool, trashFindings);
+        QFETCH(bool, withTrashItem);
+        QFETCH(bool, expected);
+        if (trashFindings)
+            f->work.set(C::trash, {t});
+        scanOnce();
+        if (!trashEnabled)
+            f->enable({C::caches, C::temporary});
+        QList<CleanupItem> items{a};
+        if (withTrashItem)
+            items.append(t);
+        QCOMPARE(model().emptiesTrashWithRun(items), expected);
+    }
+
+    void cleanReportsSavesRescansAndRewards()
+    {
+        f->work.set(C::trash, {t});
+        f->enable({C::caches, C::temporary, C::trash, C::logs});
+        scanOnce();
+        QCOMPARE(model().selected(), (QSet<QString>{a.id(), t.id()}));
+        CleanupRunner::Report report;
+        report.freed = 1500;
+        report.permanent = 2;
+        report.freedNow = 1000;
+        report.emptiedTrash = {{t.url, 500}};
+        f->work.cannedReport = report;
+        const QList<C> scannedBefore = f->work.scannedSoFar();
+
+        QVERIFY(f->finishes(model().clean()));
+        QCOMPARE(f->work.runs, (QList<QList<CleanupItem>>{{a, t}}));
+        QCOMPARE(f->work.runEmptiesTrash, QList<bool>{true});
+        QCOMPARE(model().report(), std::optional(report));
+        QCOMPARE(model().cleanProgress(), (CleanupCenter::CleanProgress{2, 2}));
+        QVERIFY(!model().isCleaning());
+        QCOMPARE(SavingsCenter::shared().total(), qint64(1500));
+        QCOMPARE(f->statusChanges, QList<SystemStatusLink::Changes>{SystemStatusLink::Change::disk});
+        // The categories of the cleaned findings and the Trash, in category order.
+        QCOMPARE(f->work.scannedSoFar().mid(scannedBefore.size()), (QList<C>{C::caches, C::trash}));
+        QCOMPARE(f->work.refreshedContexts, 1);
+        QCOMPARE(model().selected(), QSet<QString>{}); // both went; b stays unselected
+        QCOMPARE(ids(model().allItems()), (QSet<QString>{b.id()}));
+        QCOMPARE(model().estimate(), std::optional<qint64>(0));
+
+        const std::optional<Reward> reward = RewardCenter::shared().current();
+        QVERIFY(reward);
+        QCOMPARE(reward->symbol, QStringLiteral("sparkles"));
+        QCOMPARE(reward->title, QStringLiteral("freigegeben"));
+        QCOMPARE(reward->subtitle, std::optional<QString>(QStringLiteral("2 Einträge bereinigt")));
+        QCOMPARE(reward->bytes, std::optional<qint64>(1500));
+    }
+
+    void rewardFollowsTheReport_data()
+    {
+        QTest::addColumn<qint64>("freed");
+        QTest::addColumn<int>("permanent");
+        QTest::addColumn<int>("trashed");
+        QTest::addColumn<bool>("animation");
+        QTest::addColumn<QString>("title"); // empty: no reward
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("nothing removed") << qint64(0) << 0 << 0 << true << "" << "";
+        QTest::newRow("removed, nothing freed") << qint64(0) << 1 << 0 << true << "Bereinigt" << "1 Einträge bereinigt";
+        QTest::newRow("partly in the Trash")
+            << qint64(900) << 1 << 2 << true << "freigegeben" << "3 Einträge bereinigt · teils im Papierkorb";
+        QTest::newRow("animation off") << qint64(900) << 1 << 0 << false << "" << "";
+    }
+    void rewardFollowsTheReport()
+    {
+        QFETCH(qint64, freed);
+        QFETCH(int, permanent);
+        QFETCH(int, trashed);
+        QFETCH(bool, animation);
+        QFETCH(QString, title);
+        QFETCH(QString, subtitle);
+        f->defaults().setValue("rewardAnimation", animation);
+        scanOnce();
+        CleanupRunner::Report report;
+        report.freed = freed;
+        report.permanent = permanent;
+        report.trashed = trashed;
+        f->work.cannedReport = report;
+        QVERIFY(f->finishes(model().clean()));
+        // The report, the savings call and the rescan happen in every case.
+        QCOMPARE(model().report(), std::optional(report));
+        QCOMPARE(f->statusChanges.size(), 1);
+        const std::optional<Reward> reward = RewardCenter::shared().current();
+        if (title.isEmpty()) {
+            QCOMPARE(reward, std::nullopt);
+            return;
+        }
+        QVERIFY(reward);
+        QCOMPARE(reward->title, title);
+        QCOMPARE(reward->subtitle, std::optional(subtitle));
+        QCOMPARE(reward->bytes, freed > 0 ? std::optional(freed) : std::nullopt);
+    }
+
+    void cleanWithoutSelectionDoesNothing()
+    {
+        scanOnce();
+        model().set(a, false);
+        QVERIFY(model().clean().isFinished());
+        QCOMPARE(f->work.runCount(), 0);
+        QCOMPARE(model().report(), std::nullopt);
+        QVERIFY(f->statusChanges.isEmpty());
+    }
+
+    void directCleanTakesSafeFindingsOnly()
+    {
+        scanOnce();
+        const QSet<QString> selected = model().selected();
+        const std::optional<qint64> estimate = model().estimate();
+        f->work.set(C::devPackages, {finding(C::devPackages, "npm", 300), finding(C::devPackages, "yarn", 70, Status::likely())});
+        QList<std::pair<int, int>> progress;
+        QMutex progressLock;
+        const QFuture<CleanupCenter::DirectResult> direct = model().cleanDirectly(C::devPackages, [&](int done, int total) {
+            QMutexLocker lock(&progressLock);
+            progress.append({done, total});
+        });
+        QVERIFY(f->finishes(direct));
+        QCOMPARE(direct.result(), (CleanupCenter::DirectResult{300, 1}));
+        QCOMPARE(f->work.runs, (QList<QList<CleanupItem>>{{finding(C::devPackages, "npm", 300)}}));
+        QCOMPARE(f->work.runEmptiesTrash, QList<bool>{false});
+        QVERIFY((progress == QList<std::pair<int, int>>{{1, 1}}));
+        QCOMPARE(SavingsCenter::shared().total(), qint64(300));
+        QCOMPARE(f->statusChanges.size(), 1);
+        // The model's own state stays as it was; no reward, no rescan.
+        QCOMPARE(model().selected(), selected);
+        QCOMPARE(model().estimate(), estimate);
+        QCOMPARE(model().report(), std::nullopt);
+        QCOMPARE(model().cleanProgress(), CleanupCenter::CleanProgress{});
+        QCOMPARE(RewardCenter::shared().current(), std::nullopt);
+        // Its findings are out of date now: any settings notification rescans.
+        const int contexts = f->work.contextCount();
+        f->defaults().setValue("somethingElse", 1);
+        f->settle();
+        f->clock.advanceMs(700);
+        QTRY_COMPARE(f->work.contextCount(), contexts + 1);
+
+        f->work.set(C::aiTools, {finding(C::aiTools, "x", 9, Status::likely())});
+        const QFuture<CleanupCenter::DirectResult> likelyOnly = model().cleanDirectly(C::aiTools);
+        QVERIFY(f->finishes(likelyOnly));
+        QCOMPARE(likelyOnly.result(), CleanupCenter::DirectResult{});
+        QCOMPARE(f->work.runCount(), 1);
+    }
+
+    // A direct clean and a clean never run at once: both would remove the
+    // same files and count the savings twice.
+    void directCleanExcludesOtherRuns()
+    {
+        scanOnce();
+        f->work.set(C::devPackages, {finding(C::devPackages, "npm", 300)});
+        f->work.runGate.close();
+        const QFuture<CleanupCenter::DirectResult> first = model().cleanDirectly(C::devPackages);
+        QTRY_COMPARE(f->work.runCount(), 1);
+        const QFuture<void> cleaning = model().clean();
+        const QFuture<CleanupCenter::DirectResult> second = model().cleanDirectly(C::devPackages);
+        QVERIFY(!model().isCleaning());
+        f->clock.advanceSeconds(3); // both look again every 0.3 s
+        QCOMPARE(f->work.runCount(), 1);
+        f->work.runGate.open();
+        QVERIFY(f->finishes(first));
+        QCOMPARE(first.result().count, 1);
+        f->clock.advanceMs(300);
+        QVERIFY(f->finishes(cleaning));
+        QVERIFY(f->finishes(second));
+        QCOMPARE(f->work.mostRunsAtOnce, 1);
+        // The clean went first (its wait was armed first); the direct clean
+        // found it running and gave up.
+        QCOMPARE(second.result(), CleanupCenter::DirectResult{});
+        QCOMPARE(f->work.runs.size(), 2);
+        QCOMPARE(f->work.runs.last(), QList<CleanupItem>{a});
+    }
+
+    void directCleanRefusedWhileCleaning()
+    {
+        scanOnce();
+        f->work.runGate.close();
+        const QFuture<void> cleaning = model().clean();
+        QVERIFY(model().isCleaning());
+        const QFuture<CleanupCenter::DirectResult> direct = model().cleanDirectly(C::caches);
+        QVERIFY(direct.isFinished());
+        QCOMPARE(direct.result(), CleanupCenter::DirectResult{});
+        f->work.runGate.open();
+        QVERIFY(f->finishes(cleaning));
+    }
+
+    void previewMeasuresOnly()
+    {
+        CleanupItem chrome = finding(C::browserCaches, "Chrome", 800, Status::blocked("„Chrome“ läuft – bitte beenden."), false);
+        chrome.requiresClosed = {"com.google.Chrome", "com.google.Chrome.canary"};
+        f->work.set(C::browserCaches, {finding(C::browserCaches, "Safari", 100), chrome,
+                                       finding(C::browserCaches, "Zed", 5, Status::blocked("x"), false)});
+        const QFuture<CleanupCenter::Preview> preview = model().preview(C::browserCaches);
+        QVERIFY(f->finishes(preview));
+        QCOMPARE(preview.result().safe, qint64(100));
+        QCOMPARE(preview.result().blockiert,
+                 (QList<CleanupCenter::BlockedEntry>{{"Chrome", "com.google.Chrome", 800}}));
+        QCOMPARE(f->work.runCount(), 0);
+        QVERIFY(model().allItems().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCleanupCenterClean)
+#include "tst_cleanupcenter_clean.moc"

@@ -1,0 +1,205 @@
+#include "CleanupGuard.h"
+#include "CleanupRunner.h"
+#include "CleanupTimeouts.h"
+#include "RunnerSteps.h"
+#include "RunnerTestSupport.h"
+#include "Trash.h"
+#include "TrashLedger.h"
+
+#include <QTest>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using C = CleanupCategory;
+
+namespace {
+
+CleanupGuard::OpenFiles openList(const QStringList &paths, bool complete = true)
+{
+    QString lsof;
+    for (const QString &p : paths)
+        lsof += "p1\nn" + p + "\n";
+    return CleanupGuard::parseOpenFiles(lsof, complete);
+}
+
+bool setModified(const QString &path, const QDateTime &when)
+{
+    const timespec t{time_t(when.toSecsSinceEpoch()), long(when.time().msec()) * 1000000};
+    const timespec times[2] = {t, t};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+} // namespace
+
+class TestRecheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { CleanupTimeouts::setScale(0.05); }
+    void cleanup() { CleanupTimeouts::setScale(1); }
+
+    void recheckTable_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected"); // "%1" stands for the first target's path
+        QTest::newRow("blocked") << "blocked" << "Nicht auswählbar";
+        QTest::newRow("info only") << "infoOnly" << "Nicht auswählbar";
+        QTest::newRow("guard") << "guard" << "Geschützter Ordner: %1";
+        QTest::newRow("in use") << "inUse" << "Wird gerade benutzt: a";
+        QTest::newRow("in use before outside") << "inUseThenOutside" << "Wird gerade benutzt: a";
+        QTest::newRow("open files unknown") << "incomplete"
+                                            << "Geöffnete Dateien ließen sich nicht prüfen – bitte erneut bereinigen.";
+        QTest::newRow("simulator ignores files") << "simulator" << "";
+        QTest::newRow("log changed 1.5 s later") << "logs1500" << "Hat sich seit dem Suchen geändert – bitte erneut prüfen.";
+        QTest::newRow("log changed 1.0 s later") << "logs1000" << "";
+        QTest::newRow("log older") << "logsEarlier" << "";
+        QTest::newRow("cache changed") << "caches1500" << "";
+        QTest::newRow("no recorded date") << "noDate" << "";
+        QTest::newRow("vanished target") << "vanished" << "";
+    }
+    void recheckTable()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        RunTree t;
+        const QString folder = t.folder("Library/Logs/Tool");
+        CleanupItem item = fileFinding(C::logs, folder, {folder + "/a", folder + "/b"});
+        CleanupGuard::OpenFiles files = openList({});
+        const QDateTime recorded = QDateTime::currentDateTimeUtc().addSecs(-100);
+        if (kind == "blocked")
+            item.status = CleanupItem::Status::blocked("x");
+        else if (kind == "infoOnly")
+            item.status = CleanupItem::Status::infoOnly("x");
+        else if (kind == "guard")
+            item = fileFinding(C::caches, t.folder("Library/Caches/com.pelkam.Quorvel/old"));
+        else if (kind == "inUse")
+            files = openList({folder + "/a"});
+        else if (kind == "inUseThenOutside") {
+            item.targets = {folder + "/a", t.file("Documents/elsewhere")};
+            files = openList({folder + "/a"});
+        } else if (kind == "incomplete" || kind == "simulator") {
+            files = openList({}, false);
+            if (kind == "simulator")
+                item.action = CleanupItem::Action::simulator("X");
+        } else if (kind.startsWith("logs") || kind.startsWith("caches")) {
+            if (kind.startsWith("caches"))
+                item = fileFinding(C::caches, t.folder("Library/Caches/com.example.f"));
+            item.modified = recorded;
+            const int later = kind.endsWith("1500") ? 1500 : kind.endsWith("1000") ? 1000 : -5000;
+            QVERIFY(setModified(item.url, recorded.addMSecs(later)));
+        } else if (kind == "noDate") {
+            QVERIFY(setModified(item.url, QDateTime::currentDateTimeUtc().addDays(1)));
+        } else if (kind == "vanished") {
+            QDir(folder).removeRecursively();
+            files = openList({folder + "/a"});
+        }
+        const std::optional<QString> reason = CleanupRunner::recheck(item, files);
+        QCOMPARE(reason.value_or(QString()), QString(expected).replace("%1", item.paths().first()));
+    }
+
+    void runningApplicationBlocks()
+    {
+        RunTree t;
+        const QString app = t.tree.makeApp("/Applications/Sleeper.app", "com.example.sleeper", "1.0");
+        const QString exe = app + "/Contents/MacOS/Sleeper";
+        QFile::remove(exe);
+        QVERIFY(QFile::copy("/bin/sleep", exe));
+        QFile(exe).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QProcess child;
+        child.start(exe, {"600"});
+        QVERIFY(child.waitForStarted());
+        CleanupItem item = fileFinding(C::caches, t.folder("Library/Caches/com.example.sleeper"));
+        item.requiresClosed = {"com.example.notrunning", "com.example.sleeper"};
+        QTRY_COMPARE_WITH_TIMEOUT(CleanupRunner::recheck(item, openList({})).value_or(QString()),
+                                  QStringLiteral("„Sleeper“ läuft – bitte beenden und erneut bereinigen."), 30000);
+        child.kill();
+        child.waitForFinished();
+        QCOMPARE(CleanupRunner::recheck(item, openList({})), std::nullopt);
+    }
+
+    // The removal acts on the item the re-check saw, not on one put in its place.
+    void replacedItemIsNotDeleted()
+    {
+        RunTree t;
+        const QString path = t.file("Library/Caches/com.example.g");
+        const std::optional<Trash::Identity> seen = Trash::identify(path);
+        // Put in its place by a rename, so it is certainly another inode.
+        const QString other = t.file("Library/Caches/com.example.g.new");
+        QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+        const auto error = CleanupRunner::Steps::deleteForGood(path, seen);
+        QVERIFY(error);
+        QVERIFY2(error->contains("wurde inzwischen ersetzt"), qPrintable(*error));
+        QVERIFY(present(path));
+        QCOMPARE(CleanupRunner::Steps::deleteForGood(path, Trash::identify(path)), std::nullopt);
+        QVERIFY(!present(path));
+    }
+
+    void systemOwnedTrashEntriesGoThroughThePrompt()
+    {
+        RunTree t;
+        const QString top = t.file(".Trash/system-owned");
+        const QString deep = t.file(".Trash/folder/inner");
+        if (!t.lock(top) || !t.lock(deep))
+            QSKIP("this file system keeps no immutable flag (chattr failed)");
+        // The stand-in does what the helper would do with the one entry it may touch.
+        t.prompt = [&](const QString &line) {
+            if (line.contains(top))
+                QProcess::execute("sh", {"-c", "chattr -i \"$1\" && rm -f \"$1\"", "sh", top});
+            return 0;
+        };
+        const CleanupItem shallow = fileFinding(C::trash, top);
+        const CleanupItem deeper = fileFinding(C::trash, deep);
+        const CleanupRunner::Report report = CleanupRunner::run({shallow, deeper}, false);
+        QCOMPARE(t.promptCalls.size(), 1);
+        QVERIFY(t.promptCalls.first().last().contains(top));
+        QVERIFY(!present(top));
+        QVERIFY(present(deep));
+        QCOMPARE(report.permanent, 1);
+        QCOMPARE(report.skipped.size(), 1);
+        QCOMPARE(report.skipped.first().title, QStringLiteral("inner"));
+        QCOMPARE(t.lastRun().first(), "GELEERT    " + top);
+    }
+
+    void macosInstallerNeedsThePassword_data()
+    {
+        QTest::addColumn<bool>("permanent");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancelled") << false << true;
+        QTest::newRow("deleted") << true << false;
+    }
+    void macosInstallerNeedsThePassword()
+    {
+        QFETCH(bool, permanent);
+        QFETCH(bool, cancel);
+        RunTree t;
+        t.set("cleanupDeletesPermanently", permanent);
+        const QString app = t.tree.makeApp("/Applications/Install macOS Test.app", "com.apple.InstallAssistant.Test", "15.0");
+        if (!t.lock(app))
+            QSKIP("this file system keeps no immutable flag (chattr failed)");
+        t.prompt = [&](const QString &) {
+            if (cancel)
+                return 126;
+            QProcess::execute("sh", {"-c", "chattr -i \"$1\" && rm -rf \"$1\"", "sh", app});
+            return 0;
+        };
+        const CleanupRunner::Report report = CleanupRunner::run({fileFinding(C::macosInstallers, app)}, false);
+        QCOMPARE(t.promptCalls.size(), 1);
+        QVERIFY(t.promptCalls.first().last().contains(app));
+        if (cancel) {
+            QCOMPARE(report.skipped, (QList<CleanupRunner::Skipped>{
+                                         {"Install macOS Test.app", "Abgebrochen – kein Admin-Passwort eingegeben."}}));
+            QVERIFY(present(app));
+            QVERIFY(t.promptCalls.first().last().contains("mv"));
+        } else {
+            QVERIFY(report.skipped.isEmpty());
+            QCOMPARE(report.permanent, 1);
+            QVERIFY(!present(app));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecheck)
+#include "tst_recheck.moc"

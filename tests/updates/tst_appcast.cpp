@@ -1,0 +1,161 @@
+#include "SparkleFeed.h"
+#include "UpdateInfo.h"
+
+#include <QtTest>
+
+namespace {
+
+const MacFacts appleSonoma{true, *VersionNumber::parse(QStringLiteral("14.5")), QStringLiteral("sonoma")};
+const MacFacts intelSonoma{false, *VersionNumber::parse(QStringLiteral("14.5")), QStringLiteral("sonoma")};
+
+QByteArray feed(const QByteArray &items)
+{
+    return "<?xml version=\"1.0\"?><rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
+           "<channel><title>Feed</title><link>https://example.com/</link>"
+        + items + "</channel></rss>";
+}
+
+QByteArray item(const QByteArray &version, const QByteArray &extra = {},
+                const QByteArray &url = "https://example.com/a.dmg")
+{
+    return "<item><sparkle:version>" + version + "</sparkle:version>" + extra + "<enclosure url=\"" + url
+        + "\" length=\"10\"/></item>";
+}
+
+} // namespace
+
+class AppcastTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readsEveryField()
+    {
+        const auto items = SparkleFeed::parse(feed(
+            "<item><title>\n  Version 2.0\n</title>"
+            "<sparkle:channel>beta</sparkle:channel>"
+            "<sparkle:minimumSystemVersion>12.0</sparkle:minimumSystemVersion>"
+            "<sparkle:maximumSystemVersion>15</sparkle:maximumSystemVersion>"
+            "<sparkle:hardwareRequirements>arm64</sparkle:hardwareRequirements>"
+            "<sparkle:releaseNotesLink>not a url with spaces</sparkle:releaseNotesLink>"
+            "<sparkle:fullReleaseNotesLink>https://example.com/notes</sparkle:fullReleaseNotesLink>"
+            "<sparkle:releaseNotesLink>https://example.com/later</sparkle:releaseNotesLink>"
+            "<link>https://example.com/info</link>"
+            "<sparkle:informationalUpdate/>"
+            "<sparkle:deltas><enclosure url=\"https://example.com/delta\" sparkle:version=\"9\"/></sparkle:deltas>"
+            "<enclosure url=\"https://example.com/first.zip\" length=\"+12\" sparkle:version=\"200\" "
+            "sparkle:shortVersionString=\"2.0\" sparkle:os=\"macos\"/>"
+            "<enclosure url=\"https://example.com/A.DMG\" length=\"12a\" sparkle:version=\"201\" "
+            "sparkle:edSignature=\"sig\" sparkle:installationType=\"package\"/>"
+            "</item>"));
+        QVERIFY(items);
+        QCOMPARE(items->size(), 1);
+        const SparkleItem &i = items->first();
+        QCOMPARE(i.title, QStringLiteral("Version 2.0"));
+        QCOMPARE(i.version, QStringLiteral("200")); // the first enclosure's, never the delta's
+        QCOMPARE(i.shortVersion, QStringLiteral("2.0"));
+        QCOMPARE(i.channel, QStringLiteral("beta"));
+        QCOMPARE(i.minimumSystemVersion, QStringLiteral("12.0"));
+        QCOMPARE(i.maximumSystemVersion, QStringLiteral("15"));
+        QCOMPARE(i.hardwareRequirements, QStringLiteral("arm64"));
+        QCOMPARE(i.releaseNotesURL, QUrl(QStringLiteral("https://example.com/notes")));
+        QCOMPARE(i.infoURL, QUrl(QStringLiteral("https://example.com/info")));
+        QVERIFY(i.isInformational);
+        // The last enclosure sets its five fields, missing ones to none.
+        QCOMPARE(i.downloadURL, QUrl(QStringLiteral("https://example.com/A.DMG")));
+        QCOMPARE(i.length, std::nullopt);
+        QCOMPARE(i.edSignature, QStringLiteral("sig"));
+        QCOMPARE(i.installationType, QStringLiteral("package"));
+        QCOMPARE(i.os, std::nullopt);
+    }
+
+    void outsideItemsAndBrokenDocuments()
+    {
+        const auto empty = SparkleFeed::parse(feed("<sparkle:version>3</sparkle:version>"));
+        QVERIFY(empty && empty->isEmpty());
+        QVERIFY(!SparkleFeed::parse(feed(item("1")).left(120)));
+        QVERIFY(!SparkleFeed::parse("<html><body>Login</body>"));
+        const auto html = SparkleFeed::parse("<html><body><p>Portal</p></body></html>");
+        QVERIFY(html && html->isEmpty());
+        const auto blank = SparkleFeed::parse(feed("<item><title></title></item>"));
+        QCOMPARE(blank->first().title, QString(""));
+    }
+
+    void newest_data()
+    {
+        QTest::addColumn<QByteArray>("items");
+        QTest::addColumn<bool>("appleSilicon");
+        QTest::addColumn<QString>("expected"); // version of the chosen item, "" for none
+
+        QTest::newRow("highest wins") << item("3") + item("5") + item("4") << true << "5";
+        QTest::newRow("equal keeps first") << item("5", "<title>a</title>") + item("5.0", "<title>b</title>") << true
+                                           << "5";
+        QTest::newRow("beta skipped") << item("3") + item("9", "<sparkle:channel>beta</sparkle:channel>") << true
+                                      << "3";
+        QTest::newRow("stable channel in capitals")
+            << item("9", "<sparkle:channel>Stable</sparkle:channel>") << true << "9";
+        QTest::newRow("arm64 on Intel") << item("3") + item("9", "<sparkle:hardwareRequirements>ARM64"
+                                                                 "</sparkle:hardwareRequirements>")
+                                        << false << "3";
+        QTest::newRow("arm64 on Apple") << item("3") + item("9", "<sparkle:hardwareRequirements>arm64"
+                                                                 "</sparkle:hardwareRequirements>")
+                                        << true << "9";
+        QTest::newRow("minimum above") << item("3") + item("9", "<sparkle:minimumSystemVersion>15.0"
+                                                                "</sparkle:minimumSystemVersion>")
+                                       << true << "3";
+        QTest::newRow("minimum equal") << item("9", "<sparkle:minimumSystemVersion>14.5"
+                                                    "</sparkle:minimumSystemVersion>")
+                                       << true << "9";
+        QTest::newRow("maximum equal passes") << item("9", "<sparkle:maximumSystemVersion>14.5.0"
+                                                           "</sparkle:maximumSystemVersion>")
+                                              << true << "9";
+        QTest::newRow("maximum below") << item("3") + item("9", "<sparkle:maximumSystemVersion>14.4"
+                                                                "</sparkle:maximumSystemVersion>")
+                                       << true << "3";
+        QTest::newRow("unreadable minimum is no limit")
+            << item("9", "<sparkle:minimumSystemVersion>soon</sparkle:minimumSystemVersion>") << true << "9";
+        QTest::newRow("windows item") << item("3")
+                + "<item><sparkle:version>9</sparkle:version><enclosure url=\"https://x/a.exe\" "
+                  "sparkle:os=\"windows\"/></item>"
+                                      << true << "3";
+        QTest::newRow("no download") << item("3") + "<item><sparkle:version>9</sparkle:version></item>" << true
+                                     << "3";
+        QTest::newRow("informational without download")
+            << item("3") + "<item><sparkle:version>9</sparkle:version><sparkle:informationalUpdate/></item>" << true
+            << "9";
+        QTest::newRow("keyless never replaces") << item("3") + item("beta") << true << "3";
+        QTest::newRow("keyed replaces keyless") << item("beta") + item("2") << true << "2";
+        QTest::newRow("none fits") << item("9", "<sparkle:channel>beta</sparkle:channel>") << true << "";
+    }
+
+    void newest()
+    {
+        QFETCH(QByteArray, items);
+        QFETCH(bool, appleSilicon);
+        QFETCH(QString, expected);
+        const auto parsed = SparkleFeed::parse(feed(items));
+        QVERIFY(parsed);
+        const auto chosen = SparkleFeed::newest(*parsed, appleSilicon ? appleSonoma : intelSonoma);
+        QCOMPARE(chosen ? chosen->version.value_or(QString()) : QString(), expected);
+    }
+
+    void shortVersionIsTheKeyWithoutVersion()
+    {
+        const auto parsed = SparkleFeed::parse(feed(
+            "<item><sparkle:shortVersionString>2.0</sparkle:shortVersionString><enclosure url=\"https://x/a\"/></item>"
+            "<item><sparkle:shortVersionString>10.0</sparkle:shortVersionString><enclosure url=\"https://x/b\"/></item>"));
+        QCOMPARE(SparkleFeed::newest(*parsed, appleSonoma)->shortVersion, QStringLiteral("10.0"));
+    }
+
+    void userAgent()
+    {
+        InstalledApp app;
+        app.name = QStringLiteral("Foo App");
+        QCOMPARE(SparkleFeed::userAgent(app), QStringLiteral("Foo App/1.0 Sparkle/2"));
+        app.executableName = QStringLiteral("Foo");
+        app.version = QStringLiteral("2.1");
+        QCOMPARE(SparkleFeed::userAgent(app), QStringLiteral("Foo/2.1 Sparkle/2"));
+    }
+};
+
+QTEST_GUILESS_MAIN(AppcastTest)
+#include "tst_appcast.moc"
