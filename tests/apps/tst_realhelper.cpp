@@ -1,3 +1,4 @@
+#include "BuildTree.h"
 #include "Paths.h"
 #include "Privileged.h"
 #include "Remover.h"
@@ -91,11 +92,10 @@ class TestRealHelper : public QObject
 private slots:
     void removeAndRestoreThroughTheHelper()
     {
-        const QString helperExe = qEnvironmentVariable("QUORVEL_BINARY_DIR") + QStringLiteral("/helper/QuorvelHelper");
+        const QString helperExe = BuildTree::helperExecutable();
         if (::geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
             QSKIP("needs root and setpriv");
-        if (!QFileInfo(helperExe).isExecutable())
-            QSKIP("QuorvelHelper not built");
+        QVERIFY2(QFileInfo(helperExe).isExecutable(), "QuorvelHelper is missing from the built bundle");
 
         QTemporaryDir appDir;
         ::chmod(QFile::encodeName(appDir.path()).constData(), 0755);
@@ -105,8 +105,9 @@ private slots:
 
         MacTree tree(QStringLiteral("nobody"));
         tree.fakeToolScript("/usr/sbin/pkgutil", "case \"$1\" in --forget) exit 0 ;; *) exit 1 ;; esac\n");
-        tree.writeFile("/Applications/Quorvel.app/Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.plist",
-                       "<plist/>");
+        for (const char *file : {"plist", "service", "socket"})
+            tree.writeFile(QStringLiteral("/Applications/Quorvel.app/Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.")
+                           + QLatin1String(file));
         const QString bundled = tree.writeFile("/Applications/Quorvel.app/Contents/MacOS/QuorvelHelper", "#!/bin/sh\n");
         QFile::setPermissions(bundled, QFile::permissions(bundled) | QFile::ExeOwner | QFile::ExeOther);
         tree.writeFile("/Library/Application Support/Example/data", "root's");

@@ -1,3 +1,4 @@
+#include "BuildTree.h"
 #include "Defaults.h"
 #include "MaintenanceCenter.h"
 #include "Paths.h"
@@ -98,11 +99,10 @@ class TestRealHelper : public QObject
 private slots:
     void passThroughTheHelper()
     {
-        const QString helperExe = qEnvironmentVariable("QUORVEL_BINARY_DIR") + QStringLiteral("/helper/QuorvelHelper");
+        const QString helperExe = BuildTree::helperExecutable();
         if (::geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
             QSKIP("needs root and setpriv");
-        if (!QFileInfo(helperExe).isExecutable())
-            QSKIP("QuorvelHelper not built");
+        QVERIFY2(QFileInfo(helperExe).isExecutable(), "QuorvelHelper is missing from the built bundle");
 
         // The installed app: root-owned, not writable by others.
         QTemporaryDir appDir;
@@ -114,8 +114,9 @@ private slots:
         MacTree tree(QStringLiteral("nobody"));
         for (const char *tool : {"/usr/sbin/purge", "/usr/bin/dscacheutil", "/usr/bin/killall", "/usr/bin/qlmanage"})
             tree.fakeTool(tool);
-        tree.writeFile("/Applications/Quorvel.app/Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.plist",
-                       "<plist/>");
+        for (const char *file : {"plist", "service", "socket"})
+            tree.writeFile(QStringLiteral("/Applications/Quorvel.app/Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.")
+                           + QLatin1String(file));
         const QString bundled = tree.writeFile("/Applications/Quorvel.app/Contents/MacOS/QuorvelHelper", "#!/bin/sh\n");
         QFile::setPermissions(bundled, QFile::permissions(bundled) | QFile::ExeOwner | QFile::ExeOther);
         // Nobody reads the tree, owns its home and may record its own tool calls.
