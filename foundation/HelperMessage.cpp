@@ -30,6 +30,12 @@ QString localized(const QString &text)
         QT_TRANSLATE_NOOP("HelperMessage", "Kein Hintergrunddienst einer App"),
         QT_TRANSLATE_NOOP("HelperMessage", "Unbekannter Bereich"),
         QT_TRANSLATE_NOOP("HelperMessage", "Ungültige Paketkennung"),
+        QT_TRANSLATE_NOOP("HelperMessage", "Ordner für Hintergrunddienste"),
+        QT_TRANSLATE_NOOP("HelperMessage", "Quelle gehört nicht dem System"),
+        QT_TRANSLATE_NOOP("HelperMessage", "Papierkorb aller Benutzer"),
+        QT_TRANSLATE_NOOP("HelperMessage", "Objekt gehört nicht dem Benutzer"),
+        QT_TRANSLATE_NOOP("HelperMessage", "Pfad enthält eine Verknüpfung"),
+        QT_TRANSLATE_NOOP("HelperMessage", "Hintergrunddienst gehört nicht dem System"),
     };
     for (const char *k : known) {
         if (text == QString::fromUtf8(k))

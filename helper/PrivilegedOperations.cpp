@@ -300,6 +300,19 @@ std::optional<QString> walkTree(const PrivilegedOp &op, const HelperPolicy &poli
     return std::nullopt;
 }
 
+// launchctl reads the property list by its path: it gets the path the policy
+// resolved just now (no link anywhere on it), never the client's text.
+std::optional<QString> bootout(const PrivilegedOp &op, const HelperPolicy &policy)
+{
+    QString plist;
+    if (auto reason = policy.launchPlistViolation(op.plist(), op.domain(), &plist))
+        return reason;
+    const QString target = op.domain() == QLatin1String("system")
+        ? QStringLiteral("system")
+        : QStringLiteral("gui/") + QString::number(policy.uid());
+    return toolIgnoringStatus(policy, "/bin/launchctl", {QStringLiteral("bootout"), target, plist});
+}
+
 } // namespace
 
 QString startupDataVolume(const QString &systemRoot)
@@ -336,12 +349,8 @@ std::optional<QString> perform(const PrivilegedOp &op, const HelperPolicy &polic
         return walkTree(op, policy, [&](const Target &t) {
             return FdWalk::chownTree(t.parent.get(), t.name, op.uid(), op.gid(), policy.uid(), op.path());
         });
-    case K::bootout: {
-        const QString target = op.domain() == QLatin1String("system")
-            ? QStringLiteral("system")
-            : QStringLiteral("gui/") + QString::number(policy.uid());
-        return toolIgnoringStatus(policy, "/bin/launchctl", {QStringLiteral("bootout"), target, op.plist()});
-    }
+    case K::bootout:
+        return bootout(op, policy);
     case K::forgetPackage:
         return toolIgnoringStatus(policy, "/usr/sbin/pkgutil", {QStringLiteral("--forget"), op.id()});
     case K::purgeMemory:

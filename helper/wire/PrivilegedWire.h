@@ -12,7 +12,8 @@
 //                  {"makeDirectory":{"path":"/x","permissions":448}}  (absent optionals left out)
 //   response  {"results":[null | "<German reason>", …]}
 // Reading ignores unknown members at every level and rejects the whole document
-// on any fault; there is no partial result.
+// on any fault; there is no partial result. A text field holding a control
+// character or a broken surrogate is such a fault.
 //
 // Socket protocol (the Linux stand-in for the helper's XPC service), one call
 // per connection on a Unix-domain stream socket:
@@ -101,6 +102,12 @@ public:
     const QString &domain() const { return m_domain; }    // bootout ("system" or "user")
     const QString &plist() const { return m_plist; }      // bootout
     const QString &id() const { return m_id; }            // forgetPackage
+
+    // True when `text` holds no control character (C0, DEL, C1) and no
+    // unpaired surrogate. Every text field must be clean: a NUL would cut the
+    // argument a tool receives short of what the policy judged, and a broken
+    // surrogate would reach the file system as another name.
+    static bool isCleanText(const QString &text);
 
     // "remove", "purgeMemory", … (the JSON case key).
     static QString caseName(Kind kind);

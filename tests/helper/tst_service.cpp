@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "HelperHarness.h"
 #include "HelperConnection.h"
 #include "HelperService.h"
 #include "MacTree.h"
@@ -27,6 +28,7 @@
 #include <unistd.h>
 
 using Op = PrivilegedOp;
+using namespace HelperHarness;
 
 namespace {
 
@@ -87,114 +89,6 @@ QByteArray request(const QStringList &paths, bool stopOnError)
     for (const QString &p : paths)
         r.ops.append(Op::remove(p));
     return r.toJson();
-}
-
-QString binaryDir() { return qEnvironmentVariable("QUORVEL_BINARY_DIR"); }
-
-// The real QuorvelHelper on a socket of its own, over a Mac tree with fake tools.
-class HelperProcess
-{
-public:
-    HelperProcess(const QString &sysroot, const QString &client)
-    {
-        m_dir.setAutoRemove(true);
-        ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
-        m_socket = m_dir.filePath(QStringLiteral("helper.sock"));
-        m_process.setProgram(binaryDir() + QStringLiteral("/helper/QuorvelHelper"));
-        m_process.setArguments({"--socket", m_socket, "--sysroot", sysroot, "--client", client, "--log-stderr"});
-        m_process.start();
-    }
-    ~HelperProcess()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    bool waitReady()
-    {
-        if (!m_process.waitForStarted(5000))
-            return false;
-        for (int i = 0; i < 250; ++i) {
-            if (QFileInfo::exists(m_socket))
-                return true;
-            if (m_process.state() == QProcess::NotRunning)
-                return false;
-            QThread::msleep(20);
-        }
-        return false;
-    }
-    QString socket() const { return m_socket; }
-    // Stops the helper and returns its log lines.
-    QStringList stopAndLog()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-        const QString err = QString::fromUtf8(m_process.readAllStandardError());
-        return err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_socket;
-    QProcess m_process;
-};
-
-struct ClientResult
-{
-    QString outcome;
-    QByteArray data;
-};
-
-// Runs a client process: `exe` in client mode, as nobody or as root.
-ClientResult runClient(const QString &exe, bool asNobody, const QString &socket, const QString &method,
-                       const QByteArray &input = {})
-{
-    QProcess p;
-    QStringList args = {"--wire-client", socket, method};
-    if (asNobody) {
-        args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", exe} + args;
-        p.start(QStringLiteral("setpriv"), args);
-    } else {
-        p.start(exe, args);
-    }
-    p.waitForStarted(5000);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(30000);
-    const QByteArray out = p.readAllStandardOutput();
-    const qsizetype nl = out.indexOf('\n');
-    if (nl < 0)
-        return {QString::fromUtf8(out + p.readAllStandardError()), {}};
-    return {QString::fromUtf8(out.left(nl)), out.mid(nl + 1)};
-}
-
-Results resultsOf(const ClientResult &r)
-{
-    const auto reply = PrivilegedResponse::fromJson(r.data);
-    return reply ? reply->results : Results{QStringLiteral("<unreadable reply: %1>").arg(r.outcome)};
-}
-
-// Client mode of this executable: one call over the helper socket, the outcome
-// on the first line of standard output and the reply bytes after it.
-int wireClient(const char *socket, const char *method)
-{
-    HelperConnection::Options options;
-    options.socketPath = QString::fromLocal8Bit(socket);
-    options.timeoutSeconds = 20;
-    HelperConnection::Reply reply;
-    if (std::strcmp(method, "version") == 0) {
-        reply = HelperConnection::version(options);
-    } else {
-        QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly))
-            return 2;
-        reply = HelperConnection::run(in.readAll(), options);
-    }
-    const char *names[] = {"replied", "notReached", "noReply"};
-    std::fprintf(stdout, "%s\n", names[int(reply.outcome)]);
-    std::fwrite(reply.data.constData(), 1, size_t(reply.data.size()), stdout);
-    return 0;
 }
 
 } // namespace
@@ -435,6 +329,46 @@ private slots:
         QVERIFY(h.service.tick()); // the check at 90 s still finds it idle
     }
 
+    // Asking for the version keeps nothing alive; a run does.
+    void versionIsNoActivity()
+    {
+        QTemporaryDir dir;
+        HelperService::Config config;
+        config.socketPath = dir.filePath("h.sock");
+        config.peerCheck = [](const PeerCredentials &) { return std::nullopt; };
+        config.policyFor = [](quint32) { return Harness::policy(); };
+        Harness h(config);
+        QVERIFY(h.service.listen());
+        HelperConnection::Options o;
+        o.socketPath = config.socketPath;
+        o.timeoutSeconds = 10;
+        o.trust = [](const HelperConnection::PeerIdentity &peer) { return peer.uid == quint32(::getuid()); };
+        auto call = [&](const char *method) {
+            HelperConnection::Reply reply;
+            std::atomic<bool> done{false};
+            std::thread client([&] {
+                reply = qstrcmp(method, "version") == 0 ? HelperConnection::version(o)
+                                                         : HelperConnection::run(request({}, false), o);
+                done = true;
+            });
+            // The service accepts on this thread's event loop.
+            QTest::qWaitFor([&] { return done.load(); }, 20000);
+            client.join();
+            return reply;
+        };
+
+        h.clock.advanceSeconds(10);
+        QCOMPARE(call("run").outcome, HelperConnection::Outcome::replied);
+        h.clock.advanceSeconds(55);
+        const HelperConnection::Reply version = call("version");
+        QCOMPARE(version.outcome, HelperConnection::Outcome::replied);
+        QCOMPARE(version.data, QByteArray("2"));
+        QTRY_COMPARE(h.service.activeCount(), 0);
+        // The check at 90 s finds 80 s since the run.
+        h.clock.advanceSeconds(25);
+        QVERIFY(h.service.tick());
+    }
+
     void runOverTheSocket()
     {
         QTemporaryDir dir;
@@ -506,7 +440,7 @@ private slots:
         QFETCH(QStringList, results);
         QFETCH(int, toolCalls);
         QFETCH(int, logLines);
-        Client client;
+        ClientExe client;
         if (!client.prepare())
             QSKIP("needs root and setpriv");
 
@@ -533,7 +467,7 @@ private slots:
 
         HelperProcess helper(tree.root(), client.exe);
         QVERIFY(helper.waitReady());
-        const ClientResult r = runClient(client.exe, true, helper.socket(), "run", request.toJson());
+        const ClientResult r = runClient(client.exe, nobody, helper.socket(), "run", request.toJson());
         QCOMPARE(r.outcome, QStringLiteral("replied"));
         Results expected;
         for (const QString &t : results)
@@ -545,7 +479,7 @@ private slots:
         QVERIFY(QFileInfo::exists(system));
         QCOMPARE(QFileInfo::exists(trashed), !ops.contains("trash"));
 
-        const QStringList log = helper.stopAndLog();
+        const QStringList log = helper.stopAndLogOperations();
         QCOMPARE(log.size(), logLines);
         for (const QString &line : log)
             QVERIFY2(line.startsWith(QStringLiteral("QuorvelHelper uid=65534 ")), qPrintable(line));
@@ -555,7 +489,7 @@ private slots:
 
     void endToEndUnreadableAndVersion()
     {
-        Client client;
+        ClientExe client;
         if (!client.prepare())
             QSKIP("needs root and setpriv");
         MacTree tree(QStringLiteral("nobody"));
@@ -563,22 +497,22 @@ private slots:
         HelperProcess helper(tree.root(), client.exe);
         QVERIFY(helper.waitReady());
 
-        ClientResult r = runClient(client.exe, true, helper.socket(), "run",
+        ClientResult r = runClient(client.exe, nobody, helper.socket(), "run",
                                    R"({"ops":[{"reindexSpotlight":{}},{"reindexSpotlight":{}}]})");
         QCOMPARE(r.outcome, QStringLiteral("replied"));
         QCOMPARE(resultsOf(r), Results{kUnreadable});
 
-        r = runClient(client.exe, true, helper.socket(), "version");
+        r = runClient(client.exe, nobody, helper.socket(), "version");
         QCOMPARE(r.outcome, QStringLiteral("replied"));
         QCOMPARE(r.data, QByteArray("2"));
 
         QVERIFY(tree.calls("/usr/bin/mdutil").isEmpty());
-        QVERIFY(helper.stopAndLog().isEmpty());
+        QVERIFY(helper.stopAndLogOperations().isEmpty());
     }
 
     void endToEndRefusals()
     {
-        Client client;
+        ClientExe client;
         if (!client.prepare())
             QSKIP("needs root and setpriv");
         MacTree tree(QStringLiteral("nobody"));
@@ -588,24 +522,29 @@ private slots:
         const QByteArray reindex = PrivilegedRequest{{Op::reindexSpotlight()}, false}.toJson();
 
         // Another program of the same user.
-        ClientResult r = runClient(QCoreApplication::applicationFilePath(), true, helper.socket(), "run", reindex);
+        ClientResult r = runClient(QCoreApplication::applicationFilePath(), nobody, helper.socket(), "run", reindex);
         QCOMPARE(r.outcome, QStringLiteral("notReached"));
         // The right program, but running as root.
-        r = runClient(client.exe, false, helper.socket(), "run", reindex);
+        r = runClient(client.exe, 0, helper.socket(), "run", reindex);
         QCOMPARE(r.outcome, QStringLiteral("notReached"));
         QVERIFY(tree.calls("/usr/bin/mdutil").isEmpty());
 
         // The app as nobody still gets through afterwards.
-        r = runClient(client.exe, true, helper.socket(), "run", reindex);
+        r = runClient(client.exe, nobody, helper.socket(), "run", reindex);
         QCOMPARE(r.outcome, QStringLiteral("replied"));
         QCOMPARE(resultsOf(r), Results{std::nullopt});
         QCOMPARE(tree.calls("/usr/bin/mdutil").size(), 1);
-        QCOMPARE(helper.stopAndLog(), QStringList{"QuorvelHelper uid=65534 reindexSpotlight → OK"});
+        // A refused peer gets a line of its own, with the reason.
+        const QStringList log = helper.stopAndLog();
+        QCOMPARE(log.filter(QStringLiteral("QuorvelHelper uid=")),
+                 QStringList{"QuorvelHelper uid=65534 reindexSpotlight → OK"});
+        QVERIFY2(log.filter(QStringLiteral(": peer is not the client executable")).size() == 1, qPrintable(log.join('\n')));
+        QVERIFY2(log.filter(QStringLiteral("uid=0: peer runs as root")).size() == 1, qPrintable(log.join('\n')));
     }
 
     void endToEndClientMustBeRootOwned()
     {
-        Client client;
+        ClientExe client;
         if (!client.prepare())
             QSKIP("needs root and setpriv");
         // Writable by its group: nobody may trust it.
@@ -613,7 +552,7 @@ private slots:
         MacTree tree(QStringLiteral("nobody"));
         HelperProcess helper(tree.root(), client.exe);
         QVERIFY(helper.waitReady());
-        const ClientResult r = runClient(client.exe, true, helper.socket(), "version");
+        const ClientResult r = runClient(client.exe, nobody, helper.socket(), "version");
         QCOMPARE(r.outcome, QStringLiteral("notReached"));
     }
 
@@ -634,29 +573,12 @@ private slots:
         QVERIFY(!service.contains(QStringLiteral("PrivateTmp=yes")));
     }
 
-private:
-    // This test program, copied to a root-owned 0755 file: the "installed app".
-    struct Client
-    {
-        QTemporaryDir dir;
-        QString exe;
-        bool prepare()
-        {
-            if (::geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
-                return false;
-            ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-            exe = dir.filePath(QStringLiteral("Quorvel"));
-            if (!QFile::copy(QCoreApplication::applicationFilePath(), exe))
-                return false;
-            return ::chmod(QFile::encodeName(exe).constData(), 0755) == 0;
-        }
-    };
 };
 
 int main(int argc, char *argv[])
 {
     if (argc == 4 && std::strcmp(argv[1], "--wire-client") == 0)
-        return wireClient(argv[2], argv[3]);
+        return HelperHarness::wireClient(argv[2], argv[3]);
     QCoreApplication app(argc, argv);
     TestService test;
     QTEST_SET_MAIN_SOURCE_PATH
