@@ -1,6 +1,7 @@
 #include "HelperPolicy.h"
 
 #include "HelperPolicyDetail.h"
+#include "PathResolver.h"
 
 #include "PrivilegedWire.h"
 #include "StandardFolders.h"
@@ -70,18 +71,9 @@ QString wrapProtected(const QString &inner)
     return QCoreApplication::translate("HelperPolicy", "Führt an einen geschützten Ort (%1)").arg(inner);
 }
 
-// The existing part of `path` with its links resolved, the missing rest as given.
-QString resolveExisting(const QString &path)
-{
-    if (path == QLatin1String("/"))
-        return path;
-    const QString real = canonical(path);
-    if (!real.isEmpty())
-        return real;
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    const QString parent = slash <= 0 ? QStringLiteral("/") : path.left(slash);
-    return join(resolveExisting(parent), path.mid(slash + 1));
-}
+// The existing part of `path` with its links resolved, the missing rest as
+// given; empty when it cannot be told.
+QString resolveExisting(const QString &path) { return PathResolver::resolveExisting(path); }
 
 } // namespace
 
@@ -171,7 +163,8 @@ const QStringList &HelperPolicy::personalLibraryFolders()
 QString HelperPolicy::standardPath(const QString &path)
 {
     if (!path.startsWith(QLatin1Char('/')) || path.contains(QLatin1String("/../"))
-        || path.endsWith(QLatin1String("/..")) || !PrivilegedOp::isCleanText(path))
+        || path.endsWith(QLatin1String("/..")) || !PrivilegedOp::isCleanText(path)
+        || !PathResolver::withinLimits(path))
         return {};
     // Also folds doubled slashes, so "/Library//Caches" is judged as "/Library/Caches".
     return QDir::cleanPath(path);
@@ -184,7 +177,8 @@ QString HelperPolicy::resolvedPath(const QString &path)
         return standard;
     const int slash = standard.lastIndexOf(QLatin1Char('/'));
     const QString parent = slash == 0 ? QStringLiteral("/") : standard.left(slash);
-    return join(QDir::cleanPath(resolveExisting(parent)), standard.mid(slash + 1));
+    const QString existing = resolveExisting(parent);
+    return existing.isEmpty() ? QString() : join(existing, standard.mid(slash + 1));
 }
 
 std::optional<QString> HelperPolicy::macForm(const QString &physical) const

@@ -1,0 +1,54 @@
+#include "FileTarget.h"
+
+#include <QCoreApplication>
+
+#include <cerrno>
+
+namespace FileTarget {
+
+QString childPath(const QString &folder, const QString &name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+std::optional<QString> open(const QString &path, Target *target, const HelperPolicy *creatingFor)
+{
+    target->path = path;
+    const QString resolved = HelperPolicy::resolvedPath(path);
+    const int slash = resolved.lastIndexOf(QLatin1Char('/'));
+    if (resolved.isEmpty() || slash < 0 || slash == resolved.size() - 1)
+        return QCoreApplication::translate("HelperPolicy", "Ungültiger Pfad");
+    target->name = resolved.mid(slash + 1);
+    FdWalk::OpenOptions options;
+    options.made = &target->made;
+    if (creatingFor) {
+        const QString name = target->name;
+        options.mayCreate = [creatingFor, name, path](int parentFd, const QString &remaining) -> std::optional<QString> {
+            const QString where = FdWalk::pathOf(parentFd);
+            if (where.isEmpty())
+                return FdWalk::changedText(path);
+            return creatingFor->writeViolation(childPath(childPath(where, remaining), name));
+        };
+    }
+    target->parent = FdWalk::openDirectory(slash == 0 ? QStringLiteral("/") : resolved.left(slash), options,
+                                           &target->openError);
+    if (!target->parent.valid())
+        return target->openError.text();
+    return std::nullopt;
+}
+
+bool parentMissing(const Target &target)
+{
+    const int e = target.openError.code;
+    return e == ENOENT || e == ENOTDIR;
+}
+
+std::optional<QString> recheck(const HelperPolicy &policy, const Target &target)
+{
+    const QString where = FdWalk::pathOf(target.parent.get());
+    if (where.isEmpty())
+        return FdWalk::changedText(target.path);
+    return policy.writeViolation(childPath(where, target.name));
+}
+
+} // namespace FileTarget
