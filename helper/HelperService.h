@@ -101,7 +101,8 @@ public:
     int connectionCapPerUser() const { return m_maxPerUser; }
 
     // Descriptors kept out of reach of connections (listener, peer check, user
-    // lookup, log), and what one connection may need with its work.
+    // lookup, log), and what one connection may need with its work (a file
+    // walk holds a few at any depth).
     static constexpr int reservedDescriptors = 64;
     static constexpr int descriptorsPerConnection = 64;
 

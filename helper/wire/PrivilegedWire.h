@@ -29,7 +29,8 @@
 // listener running as root, the helper only to the installed app (see
 // PeerCheck.h). An unknown method, a method line over 32 bytes, a length over
 // `maxPayload` or a stalled sender closes the connection without a reply;
-// nothing is performed for it.
+// nothing is performed for it. A connection beyond the helper's caps (in all
+// and per user) is closed before the greeting, like a refused peer.
 // A shell sketch of one call:
 //   python3 -c 'import socket,struct,sys; s=socket.socket(socket.AF_UNIX);
 //     s.connect(sys.argv[1]); assert s.recv(6)==b"ready\n"; j=sys.stdin.buffer.read();

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,24 @@ inline void startAs(QProcess &p, quint32 uid, const QString &exe, const QStringL
             QStringList{"--reuid=" + id, "--regid=" + id, "--clear-groups", exe} + args);
 }
 
+// The same operation with every path field passed through `map`.
+inline PrivilegedOp withPaths(const PrivilegedOp &op, const std::function<QString(const QString &)> &map)
+{
+    using Op = PrivilegedOp;
+    using K = Op::Kind;
+    switch (op.kind()) {
+    case K::makeDirectory: return Op::makeDirectory(map(op.path()), op.owner(), op.permissions());
+    case K::copy: return Op::copy(map(op.from()), map(op.to()));
+    case K::move: return Op::move(map(op.from()), map(op.to()));
+    case K::remove: return Op::remove(map(op.path()));
+    case K::removeIfEmpty: return Op::removeIfEmpty(map(op.path()));
+    case K::unlock: return Op::unlock(map(op.path()));
+    case K::setOwner: return Op::setOwner(map(op.path()), op.uid(), op.gid());
+    case K::bootout: return Op::bootout(op.domain(), map(op.plist()));
+    default: return op;
+    }
+}
+
 // This test program, copied to a root-owned 0755 file in a 0755 folder.
 struct ClientExe
 {
@@ -78,6 +97,9 @@ public:
         m_socket = m_dir.filePath(QStringLiteral("helper.sock"));
         const QString helper = binaryDir() + QStringLiteral("/helper/QuorvelHelper");
         const QStringList args{"--socket", m_socket, "--sysroot", sysroot, "--client", client, "--log-stderr"};
+        // A file, not a pipe: nothing reads a pipe while a test waits for its
+        // client, and a full one would stall the helper at its next log line.
+        m_process.setStandardErrorFile(logPath());
         if (maxDescriptors > 0) {
             const QString n = QString::number(maxDescriptors);
             m_process.start(QStringLiteral("prlimit"), QStringList{"--nofile=" + n + ":" + n, helper} + args);
@@ -110,7 +132,7 @@ public:
     }
     QString socket() const { return m_socket; }
     // What it said so far, for a failure message.
-    QString output() { return QString::fromLocal8Bit(m_process.readAllStandardError() + m_process.readAllStandardOutput()); }
+    QString output() { return QString::fromLocal8Bit(log() + m_process.readAllStandardOutput()); }
     qint64 pid() const { return m_process.processId(); }
     bool running() const { return m_process.state() == QProcess::Running; }
     // Stops the helper and returns its log lines.
@@ -118,8 +140,7 @@ public:
     {
         m_process.terminate();
         m_process.waitForFinished(5000);
-        const QString err = QString::fromUtf8(m_process.readAllStandardError());
-        return err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return QString::fromUtf8(log()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     // Only the lines of performed operations.
     QStringList stopAndLogOperations()
@@ -130,6 +151,13 @@ public:
     }
 
 private:
+    QString logPath() const { return m_dir.filePath(QStringLiteral("helper.log")); }
+    QByteArray log() const
+    {
+        QFile f(logPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     QTemporaryDir m_dir;
     QString m_socket;
     QProcess m_process;

@@ -31,19 +31,7 @@ const QString kUnreadable = QStringLiteral("Auftrag nicht lesbar");
 // The operation with its macOS paths placed in the tree.
 Op inTree(const Op &op, const MacTree &tree)
 {
-    const auto p = [&](const QString &mac) { return mac.startsWith(QLatin1Char('/')) ? tree.root() + mac : mac; };
-    using K = Op::Kind;
-    switch (op.kind()) {
-    case K::makeDirectory: return Op::makeDirectory(p(op.path()), op.owner(), op.permissions());
-    case K::copy: return Op::copy(p(op.from()), p(op.to()));
-    case K::move: return Op::move(p(op.from()), p(op.to()));
-    case K::remove: return Op::remove(p(op.path()));
-    case K::removeIfEmpty: return Op::removeIfEmpty(p(op.path()));
-    case K::unlock: return Op::unlock(p(op.path()));
-    case K::setOwner: return Op::setOwner(p(op.path()), op.uid(), op.gid());
-    case K::bootout: return Op::bootout(op.domain(), p(op.plist()));
-    default: return op;
-    }
+    return withPaths(op, [&](const QString &mac) { return mac.startsWith(QLatin1Char('/')) ? tree.root() + mac : mac; });
 }
 
 // A tree for the client nobody whose folders the client can pass through, as

@@ -178,7 +178,10 @@ private slots:
             env.insert(variable, QStringLiteral("/nonexistent"));
         const QString exe = mode == QLatin1String("other") ? QCoreApplication::applicationFilePath() : client.exe;
         Peer peer(exe, uid, mode == QLatin1String("other") ? QStringLiteral("admitted") : mode, env, file);
-        QCOMPARE(peer.waitReady(), QStringLiteral("ready"));
+        const QString said = peer.waitReady();
+        if (said.startsWith(QStringLiteral("error: ptrace")))
+            QSKIP("tracing is not permitted here, so no one can inject code by it either");
+        QCOMPARE(said, QStringLiteral("ready"));
 
         const Reason r = PeerCheck::violation(peer.credentials(), client.exe);
         if (expected.isEmpty())

@@ -91,6 +91,34 @@ QByteArray request(const QStringList &paths, bool stopOnError)
     return r.toJson();
 }
 
+// A service on a socket in `dir` that admits every peer (`refusal` unset).
+HelperService::Config listeningIn(const QTemporaryDir &dir, std::optional<QString> refusal = std::nullopt)
+{
+    HelperService::Config config;
+    config.socketPath = dir.filePath("h.sock");
+    config.peerCheck = [refusal](const PeerCredentials &) { return refusal; };
+    config.policyFor = [](quint32) { return Harness::policy(); };
+    return config;
+}
+
+// One call from another thread, while this one runs the service's event loop.
+HelperConnection::Reply callFromThread(const QString &socket, const char *method, const QByteArray &json = {})
+{
+    HelperConnection::Options o;
+    o.socketPath = socket;
+    o.timeoutSeconds = 10;
+    o.trust = [](const HelperConnection::PeerIdentity &) { return true; };
+    HelperConnection::Reply reply;
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        reply = qstrcmp(method, "version") == 0 ? HelperConnection::version(o) : HelperConnection::run(json, o);
+        done = true;
+    });
+    QTest::qWaitFor([&] { return done.load(); }, 20000);
+    client.join();
+    return reply;
+}
+
 } // namespace
 
 class TestService : public QObject
@@ -271,10 +299,7 @@ private slots:
     void admittedConnectionKeepsItAliveUntilClosed()
     {
         QTemporaryDir dir;
-        HelperService::Config config;
-        config.socketPath = dir.filePath("h.sock");
-        config.peerCheck = [](const PeerCredentials &) { return std::nullopt; };
-        config.policyFor = [](quint32) { return Harness::policy(); };
+        HelperService::Config config = listeningIn(dir);
         config.requestTimeoutSeconds = 0.5;
         Harness h(config);
         QString error;
@@ -302,27 +327,11 @@ private slots:
     void refusedPeerIsNotActivity()
     {
         QTemporaryDir dir;
-        HelperService::Config config;
-        config.socketPath = dir.filePath("h.sock");
-        config.peerCheck = [](const PeerCredentials &) { return std::optional<QString>("not the app"); };
-        config.policyFor = [](quint32) { return Harness::policy(); };
-        Harness h(config);
+        Harness h(listeningIn(dir, QStringLiteral("not the app")));
         QVERIFY(h.service.listen());
-        h.service.start();
 
         h.clock.advanceSeconds(80);
-        HelperConnection::Options o;
-        o.socketPath = config.socketPath;
-        o.timeoutSeconds = 5;
-        o.trust = [](const HelperConnection::PeerIdentity &) { return true; };
-        HelperConnection::Reply reply;
-        std::atomic<bool> done{false};
-        std::thread client([&] {
-            reply = HelperConnection::run(request({"/a"}, false), o);
-            done = true;
-        });
-        QTRY_VERIFY(done.load());
-        client.join();
+        const HelperConnection::Reply reply = callFromThread(dir.filePath("h.sock"), "run", request({"/a"}, false));
         QCOMPARE(reply.outcome, HelperConnection::Outcome::notReached);
         QVERIFY(h.performed.isEmpty());
         h.clock.advanceSeconds(10);
@@ -333,34 +342,14 @@ private slots:
     void versionIsNoActivity()
     {
         QTemporaryDir dir;
-        HelperService::Config config;
-        config.socketPath = dir.filePath("h.sock");
-        config.peerCheck = [](const PeerCredentials &) { return std::nullopt; };
-        config.policyFor = [](quint32) { return Harness::policy(); };
-        Harness h(config);
+        Harness h(listeningIn(dir));
         QVERIFY(h.service.listen());
-        HelperConnection::Options o;
-        o.socketPath = config.socketPath;
-        o.timeoutSeconds = 10;
-        o.trust = [](const HelperConnection::PeerIdentity &peer) { return peer.uid == quint32(::getuid()); };
-        auto call = [&](const char *method) {
-            HelperConnection::Reply reply;
-            std::atomic<bool> done{false};
-            std::thread client([&] {
-                reply = qstrcmp(method, "version") == 0 ? HelperConnection::version(o)
-                                                         : HelperConnection::run(request({}, false), o);
-                done = true;
-            });
-            // The service accepts on this thread's event loop.
-            QTest::qWaitFor([&] { return done.load(); }, 20000);
-            client.join();
-            return reply;
-        };
+        const QString socket = dir.filePath("h.sock");
 
         h.clock.advanceSeconds(10);
-        QCOMPARE(call("run").outcome, HelperConnection::Outcome::replied);
+        QCOMPARE(callFromThread(socket, "run", request({}, false)).outcome, HelperConnection::Outcome::replied);
         h.clock.advanceSeconds(55);
-        const HelperConnection::Reply version = call("version");
+        const HelperConnection::Reply version = callFromThread(socket, "version");
         QCOMPARE(version.outcome, HelperConnection::Outcome::replied);
         QCOMPARE(version.data, QByteArray("2"));
         QTRY_COMPARE(h.service.activeCount(), 0);
@@ -372,25 +361,11 @@ private slots:
     void runOverTheSocket()
     {
         QTemporaryDir dir;
-        HelperService::Config config;
-        config.socketPath = dir.filePath("h.sock");
-        config.peerCheck = [](const PeerCredentials &) { return std::nullopt; };
-        config.policyFor = [](quint32) { return Harness::policy(); };
-        Harness h(config);
+        Harness h(listeningIn(dir));
         QVERIFY(h.service.listen());
 
-        HelperConnection::Options o;
-        o.socketPath = config.socketPath;
-        o.timeoutSeconds = 10;
-        o.trust = [](const HelperConnection::PeerIdentity &peer) { return peer.uid == quint32(::getuid()); };
-        HelperConnection::Reply reply;
-        std::atomic<bool> done{false};
-        std::thread client([&] {
-            reply = HelperConnection::run(request({"/a", "/fail", "/c"}, true), o);
-            done = true;
-        });
-        QTRY_VERIFY(done.load());
-        client.join();
+        const HelperConnection::Reply reply =
+            callFromThread(dir.filePath("h.sock"), "run", request({"/a", "/fail", "/c"}, true));
         QCOMPARE(reply.outcome, HelperConnection::Outcome::replied);
         const auto response = PrivilegedResponse::fromJson(reply.data);
         QVERIFY(response);
