@@ -73,15 +73,13 @@ FdWalk::Reader readerFor(const HelperPolicy &policy)
 std::optional<QString> open(const QString &from, const HelperPolicy &policy, const FdWalk::Reader &reader,
                             Source *out)
 {
-    const QString resolved = HelperPolicy::resolvedPath(from);
-    const int slash = resolved.lastIndexOf(QLatin1Char('/'));
-    if (resolved.isEmpty() || slash < 0 || slash == resolved.size() - 1)
-        return QCoreApplication::translate("HelperPolicy", "Ungültiger Pfad");
-    out->name = resolved.mid(slash + 1);
+    QString folder;
+    if (auto failure = FileTarget::resolve(from, &folder, &out->name))
+        return failure;
     FdWalk::OpenOptions options;
     options.passableBy = &reader;
     FdWalk::Error error;
-    out->parent = FdWalk::openDirectory(slash == 0 ? QStringLiteral("/") : resolved.left(slash), options, &error);
+    out->parent = FdWalk::openDirectory(folder, options, &error);
     if (!out->parent.valid())
         return error.code == ENOENT || error.code == ENOTDIR ? sourceMissing() : error.text();
 

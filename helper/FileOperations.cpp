@@ -42,10 +42,8 @@ std::optional<QString> copyFailure(const FdWalk::Error &e)
 // making the missing folders, each one checked where it is made.
 std::optional<QString> openMaking(const QString &path, const HelperPolicy &policy, Target *t)
 {
-    if (!FileTarget::open(path, t))
-        return std::nullopt;
-    if (!FileTarget::parentMissing(*t))
-        return t->openError.text();
+    if (auto failure = FileTarget::open(path, t); !failure || !FileTarget::parentMissing(*t))
+        return failure;
     return FileTarget::open(path, t, &policy);
 }
 
@@ -89,12 +87,10 @@ std::optional<QString> makeDirectory(const PrivilegedOp &op, const HelperPolicy 
 {
     Target t;
     struct stat st;
-    if (!FileTarget::open(op.path(), &t)) {
-        if (FdWalk::statAt(t.parent.get(), t.name, &st, true))
-            return S_ISDIR(st.st_mode) ? std::nullopt : std::optional(fileInTheWay());
-    } else if (auto failure = openMaking(op.path(), policy, &t)) {
+    if (auto failure = openMaking(op.path(), policy, &t))
         return failure;
-    }
+    if (t.made.empty() && FdWalk::statAt(t.parent.get(), t.name, &st, true))
+        return S_ISDIR(st.st_mode) ? std::nullopt : std::optional(fileInTheWay());
     if (auto r = FileTarget::recheck(policy, t))
         return r;
 
@@ -124,9 +120,10 @@ std::optional<QString> copy(const PrivilegedOp &op, const HelperPolicy &policy)
 {
     Target to;
     struct stat st;
-    const bool needParents = bool(FileTarget::open(op.to(), &to));
-    if (needParents && !FileTarget::parentMissing(to))
-        return to.openError.text();
+    const std::optional<QString> toFailure = FileTarget::open(op.to(), &to);
+    const bool needParents = toFailure && FileTarget::parentMissing(to);
+    if (toFailure && !needParents)
+        return toFailure;
     if (!needParents && FdWalk::statAt(to.parent.get(), to.name, &st, true))
         return targetExists();
 

@@ -11,14 +11,26 @@ QString childPath(const QString &folder, const QString &name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+std::optional<QString> resolve(const QString &path, QString *folder, QString *name)
+{
+    const QString resolved = HelperPolicy::resolvedPath(path);
+    const int slash = resolved.lastIndexOf(QLatin1Char('/'));
+    if (resolved.isEmpty() && !HelperPolicy::standardPath(path).isEmpty())
+        return FdWalk::changedText(path); // its folders moved while being resolved
+    if (resolved.isEmpty() || slash < 0 || slash == resolved.size() - 1)
+        return QCoreApplication::translate("HelperPolicy", "Ungültiger Pfad");
+    *folder = slash == 0 ? QStringLiteral("/") : resolved.left(slash);
+    *name = resolved.mid(slash + 1);
+    return std::nullopt;
+}
+
 std::optional<QString> open(const QString &path, Target *target, const HelperPolicy *creatingFor)
 {
     target->path = path;
-    const QString resolved = HelperPolicy::resolvedPath(path);
-    const int slash = resolved.lastIndexOf(QLatin1Char('/'));
-    if (resolved.isEmpty() || slash < 0 || slash == resolved.size() - 1)
-        return QCoreApplication::translate("HelperPolicy", "Ungültiger Pfad");
-    target->name = resolved.mid(slash + 1);
+    target->openError = {};
+    QString folder;
+    if (auto failure = resolve(path, &folder, &target->name))
+        return failure;
     FdWalk::OpenOptions options;
     options.made = &target->made;
     if (creatingFor) {
@@ -30,8 +42,7 @@ std::optional<QString> open(const QString &path, Target *target, const HelperPol
             return creatingFor->writeViolation(childPath(childPath(where, remaining), name));
         };
     }
-    target->parent = FdWalk::openDirectory(slash == 0 ? QStringLiteral("/") : resolved.left(slash), options,
-                                           &target->openError);
+    target->parent = FdWalk::openDirectory(folder, options, &target->openError);
     if (!target->parent.valid())
         return target->openError.text();
     return std::nullopt;

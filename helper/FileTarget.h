@@ -24,6 +24,10 @@ struct Target
     std::vector<std::pair<FdWalk::Fd, QByteArray>> made;
 };
 
+// The resolved form of `path` (see HelperPolicy::resolvedPath) as its folder
+// and last name, or the reason it has none.
+std::optional<QString> resolve(const QString &path, QString *folder, QString *name);
+
 // Opens the parent of `path` along its resolved form without following any
 // link: a folder swapped for a link after the check ends the walk. With
 // `creatingFor`, missing folders are made one at a time in the folder opened
