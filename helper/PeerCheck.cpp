@@ -139,10 +139,12 @@ std::optional<QString> mappingViolation(const ProcFolder &proc)
             continue;
         const QByteArray path = line.mid(line.indexOf(" /") + 1);
         if (!fields.at(5).startsWith('/'))
-            continue; // anonymous code ([vdso], JIT) comes from the process's own files
-        if (seen.contains(fields.at(0)))
+            continue; // anonymous code ([vdso], a JIT) is made by the code checked here
+        // One look per file (device and inode), however many pieces it maps.
+        const QByteArray file = fields.at(3) + ' ' + fields.at(4);
+        if (seen.contains(file))
             continue;
-        seen.insert(fields.at(0));
+        seen.insert(file);
         // map_files reaches the mapped file itself, also one deleted or
         // replaced since; its path could name another.
         struct stat st{};
