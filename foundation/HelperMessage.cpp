@@ -30,10 +30,30 @@ QString localized(const QString &text)
         QT_TRANSLATE_NOOP("HelperMessage", "Kein Hintergrunddienst einer App"),
         QT_TRANSLATE_NOOP("HelperMessage", "Unbekannter Bereich"),
         QT_TRANSLATE_NOOP("HelperMessage", "Ungültige Paketkennung"),
+        QT_TRANSLATE_NOOP("HelperMessage", "Ordner für Hintergrunddienste"),
+        QT_TRANSLATE_NOOP("HelperMessage", "Quelle gehört nicht dem System"),
+        QT_TRANSLATE_NOOP("HelperMessage", "Papierkorb aller Benutzer"),
+        QT_TRANSLATE_NOOP("HelperMessage", "Objekt gehört nicht dem Benutzer"),
+        QT_TRANSLATE_NOOP("HelperMessage", "Pfad enthält eine Verknüpfung"),
+        QT_TRANSLATE_NOOP("HelperMessage", "Hintergrunddienst gehört nicht dem System"),
+        QT_TRANSLATE_NOOP("HelperMessage", "Pfad zu lang"),
+        QT_TRANSLATE_NOOP("HelperMessage", "Zu wenig freier Speicher auf dem Ziellaufwerk"),
     };
     for (const char *k : known) {
         if (text == QString::fromUtf8(k))
             return QCoreApplication::translate("HelperMessage", k);
+    }
+
+    // "<path>: <reason>" from the helper's file walks.
+    static const char *const aboutAPath[] = {
+        QT_TRANSLATE_NOOP("HelperMessage", "%1: für den Benutzer nicht lesbar"),
+        QT_TRANSLATE_NOOP("HelperMessage", "%1: zu tief verschachtelte Ordner"),
+        QT_TRANSLATE_NOOP("HelperMessage", "%1: wurde während der Arbeit verändert"),
+    };
+    for (const char *pattern : aboutAPath) {
+        const QString tail = QString::fromUtf8(pattern).mid(2);
+        if (text.endsWith(tail) && text.size() > tail.size())
+            return QCoreApplication::translate("HelperMessage", pattern).arg(text.left(text.size() - tail.size()));
     }
 
     const QString prefix = QStringLiteral("Führt an einen geschützten Ort (");

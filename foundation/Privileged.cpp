@@ -100,6 +100,8 @@ HelperAnswer viaHelper(const Environment &env, const QList<PrivilegedOp> &ops, b
     if (json.isEmpty())
         return {HelperCall::notReached, {}};
 
+    // The helper admits only a client that no other process can take over.
+    HelperConnection::protectProcess();
     const HelperConnection::Reply reply = HelperConnection::run(json, env.helper);
     if (reply.outcome == HelperConnection::Outcome::notReached) {
         qInfo("Privileged: helper not reached (%s)", qUtf8Printable(reply.error));

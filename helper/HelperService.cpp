@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -58,12 +60,24 @@ HelperService::HelperService(Config config, QObject *parent)
         m_config.policyFor = [root](quint32 uid) { return HelperPolicy::forUser(uid, root); };
     }
     m_last = m_clock.monotonicMs();
+
+    rlimit limit{};
+    qint64 descriptors = 1024;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0)
+        descriptors = limit.rlim_cur == RLIM_INFINITY ? qint64(1) << 20 : qint64(limit.rlim_cur);
+    const qint64 fit = (descriptors - reservedDescriptors) / descriptorsPerConnection;
+    m_maxConnections = int(qBound<qint64>(1, fit, qint64(qMax(1, m_config.maxConnections))));
+    // One user never holds more than half, so another always finds room.
+    m_maxPerUser = qBound(1, m_config.maxConnectionsPerUser, qMax(1, m_maxConnections / 2));
+    m_spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
 HelperService::~HelperService()
 {
     closeListener();
     reapWorkers(true);
+    if (m_spareFd >= 0)
+        ::close(m_spareFd);
 }
 
 // --- listening -------------------------------------------------------------
@@ -146,28 +160,48 @@ void HelperService::acceptPending()
 {
     for (;;) {
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            if ((errno == EMFILE || errno == ENFILE) && m_spareFd >= 0) {
+                // Out of descriptors: take the waiting connection with the spare
+                // one and drop it, or it would wake us again at once, forever.
+                ::close(m_spareFd);
+                const int dropped = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+                if (dropped >= 0)
+                    ::close(dropped);
+                m_spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+                if (dropped >= 0)
+                    continue;
+            }
             break; // EAGAIN: nothing more waiting
+        }
         const auto peer = PeerCheck::credentials(fd);
-        // A refused peer is told nothing, and it does not count as activity.
-        if (!peer || m_config.peerCheck(*peer)) {
+        if (!peer) {
             ::close(fd);
             continue;
         }
-        const auto policy = m_config.policyFor(peer->uid);
-        if (!policy) {
-            ::close(fd);
+        // The cap comes before anything is read, from the socket or about the peer.
+        if (!takeSlot(peer->uid)) {
+            refuse(fd, *peer, QString());
+            continue;
+        }
+        // A refused peer is told nothing, and it does not count as activity.
+        std::optional<QString> why = m_config.peerCheck(*peer);
+        const auto policy = why ? std::nullopt : m_config.policyFor(peer->uid);
+        if (!why && !policy)
+            why = QStringLiteral("no policy for this user");
+        if (why) {
+            releaseSlot(peer->uid);
+            refuse(fd, *peer, *why);
             continue;
         }
         {
             std::lock_guard lock(m_idleMutex);
             ++m_active;
-            m_last = m_clock.monotonicMs();
         }
         auto finished = std::make_shared<std::atomic<bool>>(false);
         std::lock_guard lock(m_workersMutex);
-        m_workers.push_back(Worker{std::thread([this, fd, p = *policy, finished] {
-                                       serve(fd, p);
+        m_workers.push_back(Worker{std::thread([this, fd, uid = peer->uid, p = *policy, finished] {
+                                       serve(fd, uid, p);
                                        finished->store(true);
                                    }),
                                    finished});
@@ -175,7 +209,45 @@ void HelperService::acceptPending()
     reapWorkers(false);
 }
 
-void HelperService::serve(int fd, const HelperPolicy &policy)
+bool HelperService::takeSlot(quint32 uid)
+{
+    std::lock_guard lock(m_slotsMutex);
+    int &mine = m_perUser[uid];
+    if (m_connections >= m_maxConnections || mine >= m_maxPerUser) {
+        if (mine == 0)
+            m_perUser.remove(uid);
+        return false;
+    }
+    ++mine;
+    ++m_connections;
+    return true;
+}
+
+void HelperService::releaseSlot(quint32 uid)
+{
+    std::lock_guard lock(m_slotsMutex);
+    --m_connections;
+    if (--m_perUser[uid] <= 0)
+        m_perUser.remove(uid);
+    m_capLogged.remove(uid);
+}
+
+void HelperService::refuse(int fd, const PeerCredentials &peer, const QString &why)
+{
+    ::close(fd);
+    if (why.isEmpty()) {
+        // A flood is logged once, not once per connection.
+        std::lock_guard lock(m_slotsMutex);
+        if (m_capLogged.contains(peer.uid))
+            return;
+        m_capLogged.insert(peer.uid);
+    }
+    m_config.log(QStringLiteral("QuorvelHelper refused pid=%1 uid=%2: %3")
+                     .arg(QString::number(peer.pid), QString::number(peer.uid),
+                          why.isEmpty() ? QStringLiteral("too many connections") : why));
+}
+
+void HelperService::serve(int fd, quint32 uid, const HelperPolicy &policy)
 {
     using namespace SocketIO;
     const Deadline deadline(m_config.requestTimeoutSeconds);
@@ -184,6 +256,7 @@ void HelperService::serve(int fd, const HelperPolicy &policy)
     if (setNonBlocking(fd) && writeAll(fd, kGreeting, deadline, &error)
         && readLine(fd, kMaxMethodLine, &method, deadline, &error)) {
         if (method == "version") {
+            // Asking for the version is no activity: it must not keep the helper.
             writeAll(fd, framed(version().toUtf8()), deadline, &error);
         } else if (method == "run") {
             QByteArray header;
@@ -198,6 +271,7 @@ void HelperService::serve(int fd, const HelperPolicy &policy)
     }
     ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
+    releaseSlot(uid);
     end();
 }
 
@@ -253,91 +327,4 @@ QByteArray HelperService::handleRun(const QByteArray &requestData, const HelperP
     touch();
     end();
     return response.toJson();
-}
-
-// --- idle ------------------------------------------------------------------
-
-void HelperService::touch()
-{
-    std::lock_guard lock(m_idleMutex);
-    m_last = m_clock.monotonicMs();
-}
-
-void HelperService::begin()
-{
-    std::lock_guard lock(m_idleMutex);
-    ++m_active;
-    m_last = m_clock.monotonicMs();
-}
-
-void HelperService::end()
-{
-    std::lock_guard lock(m_idleMutex);
-    --m_active;
-}
-
-int HelperService::activeCount() const
-{
-    std::lock_guard lock(m_idleMutex);
-    return m_active;
-}
-
-void HelperService::start()
-{
-    {
-        std::lock_guard lock(m_idleMutex);
-        if (m_started)
-            return;
-        m_started = true;
-        m_nextCheck = m_clock.monotonicMs() + firstCheckMs;
-    }
-    if (!m_timer) {
-        m_timer = new QTimer(this);
-        m_timer->setSingleShot(true);
-        m_timer->setTimerType(Qt::CoarseTimer);
-        connect(m_timer, &QTimer::timeout, this, [this] {
-            reapWorkers(false);
-            if (!tick())
-                armTimer();
-        });
-    }
-    armTimer();
-}
-
-void HelperService::armTimer()
-{
-    if (m_timer)
-        m_timer->start(int(qMin<qint64>(msUntilNextCheck(), 60 * 60 * 1000)));
-}
-
-qint64 HelperService::msUntilNextCheck() const
-{
-    std::lock_guard lock(m_idleMutex);
-    return qMax<qint64>(0, m_nextCheck - m_clock.monotonicMs());
-}
-
-bool HelperService::tick()
-{
-    bool idle = false;
-    {
-        std::lock_guard lock(m_idleMutex);
-        if (!m_started || m_exitRequested)
-            return m_exitRequested;
-        const qint64 now = m_clock.monotonicMs();
-        // Each due check is judged at its own moment; a late tick does not
-        // make an earlier check see more idle time than it would have.
-        while (m_nextCheck <= now) {
-            if (m_active == 0 && m_nextCheck - m_last > idleLimitMs) {
-                idle = true;
-                break;
-            }
-            m_nextCheck += checkIntervalMs;
-        }
-        m_exitRequested = idle;
-    }
-    if (idle) {
-        closeListener();
-        emit idleExit();
-    }
-    return idle;
 }

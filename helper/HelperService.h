@@ -6,16 +6,22 @@
 // and asks to exit once it has been idle for a while.
 //
 // Idle rule: checks come 60 s after start and then every 30 s; the first check
-// that finds more than 60 s since the last activity (a connection admitted, a
-// request started, a request's operations finished) and no admitted
-// connection still open asks to exit. So a request that runs for minutes keeps
-// the helper alive until its reply is out.
+// that finds more than 60 s since the last activity (a request started, a
+// request's operations finished) and no admitted connection still open asks to
+// exit. So a request that runs for minutes keeps the helper alive until its
+// reply is out, while asking for the version postpones nothing.
+//
+// Connections are capped in all and per client user, and the cap leaves
+// descriptors for the work: one user holding many silent connections cannot
+// keep the helper from serving another.
 
 #include "HelperPolicy.h"
 #include "PeerCheck.h"
 #include "PrivilegedWire.h"
 
+#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -55,6 +61,10 @@ public:
         // How long an admitted client may take to send its request, and to
         // take the reply.
         double requestTimeoutSeconds = 30.0;
+        // Connections served at once, in all and per client user. Lowered to
+        // what the descriptor limit holds with a reserve for the work.
+        int maxConnections = 32;
+        int maxConnectionsPerUser = 8;
     };
 
     explicit HelperService(Config config, QObject *parent = nullptr);
@@ -86,6 +96,15 @@ public:
     qint64 msUntilNextCheck() const;
     // Connections admitted and not yet closed, plus requests running in-process.
     int activeCount() const;
+    // The caps in force (after fitting them to the descriptor limit).
+    int connectionCap() const { return m_maxConnections; }
+    int connectionCapPerUser() const { return m_maxPerUser; }
+
+    // Descriptors kept out of reach of connections (listener, peer check, user
+    // lookup, log), and what one connection may need with its work (a file
+    // walk holds a few at any depth).
+    static constexpr int reservedDescriptors = 64;
+    static constexpr int descriptorsPerConnection = 64;
 
     static constexpr qint64 firstCheckMs = 60 * 1000;
     static constexpr qint64 checkIntervalMs = 30 * 1000;
@@ -99,7 +118,10 @@ private:
     void begin();
     void end();
     void acceptPending();
-    void serve(int fd, const HelperPolicy &policy);
+    bool takeSlot(quint32 uid);
+    void releaseSlot(quint32 uid);
+    void refuse(int fd, const PeerCredentials &peer, const QString &why);
+    void serve(int fd, quint32 uid, const HelperPolicy &policy);
     void reapWorkers(bool all);
     void armTimer();
     void closeListener();
@@ -115,6 +137,7 @@ private:
     QString m_requirement;
 
     int m_listenFd = -1;
+    int m_spareFd = -1;      // given up to take a connection when out of descriptors
     bool m_ownsSocketFile = false;
     QSocketNotifier *m_notifier = nullptr;
     QTimer *m_timer = nullptr;
@@ -128,4 +151,11 @@ private:
 
     std::mutex m_workersMutex;
     std::list<Worker> m_workers;
+
+    int m_maxConnections = 1;
+    int m_maxPerUser = 1;
+    std::mutex m_slotsMutex;
+    int m_connections = 0;
+    QHash<quint32, int> m_perUser;
+    QSet<quint32> m_capLogged; // users refused at the cap since their last slot came free
 };

@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -116,6 +119,15 @@ Reply call(const QByteArray &method, const QByteArray &payload, bool withPayload
 } // namespace
 
 bool runsAsRoot(const PeerIdentity &peer) { return peer.uid == 0; }
+
+bool protectProcess()
+{
+#ifdef __linux__
+    return ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0;
+#else
+    return true;
+#endif
+}
 
 Reply run(const QByteArray &requestJson, const Options &options)
 {

@@ -56,6 +56,12 @@ struct Options
     PeerTrust trust = runsAsRoot;
 };
 
+// Marks this process not dumpable: no other process of the same user may then
+// attach to it or read its memory, which the helper requires of its client
+// (on macOS the hardened runtime stands for this). Call it before the first
+// call to the helper; it lasts until the process executes another program.
+bool protectProcess();
+
 // Sends the request JSON with method "run" and returns the reply bytes.
 Reply run(const QByteArray &requestJson, const Options &options = {});
 // Asks for the protocol version; on success `data` is its UTF-8 text ("2").

@@ -1,5 +1,8 @@
 #include "HelperPolicy.h"
 
+#include "HelperPolicyDetail.h"
+#include "PathResolver.h"
+
 #include "PrivilegedWire.h"
 #include "StandardFolders.h"
 
@@ -14,23 +17,13 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
-namespace {
+namespace HelperPolicyDetail {
 
 QString reason(const char *text) { return QCoreApplication::translate("HelperPolicy", text); }
-
 QString invalidPath() { return QCoreApplication::translate("HelperPolicy", "Ungültiger Pfad"); }
-QString systemArea() { return QCoreApplication::translate("HelperPolicy", "Systembereich"); }
-QString collection() { return QCoreApplication::translate("HelperPolicy", "Sammelordner"); }
-QString personalData() { return QCoreApplication::translate("HelperPolicy", "Persönliche Daten"); }
-QString otherUsersTrash() { return QCoreApplication::translate("HelperPolicy", "Papierkorb eines anderen Benutzers"); }
-QString volumesAppsOnly() { return QCoreApplication::translate("HelperPolicy", "Auf anderen Laufwerken nur Programme"); }
-QString outside() { return QCoreApplication::translate("HelperPolicy", "Außerhalb der erlaubten Bereiche"); }
-QString wrapProtected(const QString &inner)
-{
-    return QCoreApplication::translate("HelperPolicy", "Führt an einen geschützten Ort (%1)").arg(inner);
-}
 
 bool within(const QString &path, const QString &prefix)
 {
@@ -59,20 +52,28 @@ QString canonical(const QString &path)
     return {};
 }
 
-// The existing part of `path` with its links resolved, the missing rest as given.
-QString resolveExisting(const QString &path)
+QStringList parts(const QString &path) { return path.split(QLatin1Char('/'), Qt::SkipEmptyParts); }
+
+} // namespace HelperPolicyDetail
+
+using namespace HelperPolicyDetail;
+
+namespace {
+
+QString systemArea() { return QCoreApplication::translate("HelperPolicy", "Systembereich"); }
+QString collection() { return QCoreApplication::translate("HelperPolicy", "Sammelordner"); }
+QString personalData() { return QCoreApplication::translate("HelperPolicy", "Persönliche Daten"); }
+QString otherUsersTrash() { return QCoreApplication::translate("HelperPolicy", "Papierkorb eines anderen Benutzers"); }
+QString volumesAppsOnly() { return QCoreApplication::translate("HelperPolicy", "Auf anderen Laufwerken nur Programme"); }
+QString outside() { return QCoreApplication::translate("HelperPolicy", "Außerhalb der erlaubten Bereiche"); }
+QString wrapProtected(const QString &inner)
 {
-    if (path == QLatin1String("/"))
-        return path;
-    const QString real = canonical(path);
-    if (!real.isEmpty())
-        return real;
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    const QString parent = slash <= 0 ? QStringLiteral("/") : path.left(slash);
-    return join(resolveExisting(parent), path.mid(slash + 1));
+    return QCoreApplication::translate("HelperPolicy", "Führt an einen geschützten Ort (%1)").arg(inner);
 }
 
-QStringList parts(const QString &path) { return path.split(QLatin1Char('/'), Qt::SkipEmptyParts); }
+// The existing part of `path` with its links resolved, the missing rest as
+// given; empty when it cannot be told.
+QString resolveExisting(const QString &path) { return PathResolver::resolveExisting(path); }
 
 } // namespace
 
@@ -162,7 +163,8 @@ const QStringList &HelperPolicy::personalLibraryFolders()
 QString HelperPolicy::standardPath(const QString &path)
 {
     if (!path.startsWith(QLatin1Char('/')) || path.contains(QLatin1String("/../"))
-        || path.endsWith(QLatin1String("/..")) || path.contains(QChar(0)))
+        || path.endsWith(QLatin1String("/..")) || !PrivilegedOp::isCleanText(path)
+        || !PathResolver::withinLimits(path))
         return {};
     // Also folds doubled slashes, so "/Library//Caches" is judged as "/Library/Caches".
     return QDir::cleanPath(path);
@@ -175,7 +177,8 @@ QString HelperPolicy::resolvedPath(const QString &path)
         return standard;
     const int slash = standard.lastIndexOf(QLatin1Char('/'));
     const QString parent = slash == 0 ? QStringLiteral("/") : standard.left(slash);
-    return join(QDir::cleanPath(resolveExisting(parent)), standard.mid(slash + 1));
+    const QString existing = resolveExisting(parent);
+    return existing.isEmpty() ? QString() : join(existing, standard.mid(slash + 1));
 }
 
 std::optional<QString> HelperPolicy::macForm(const QString &physical) const
@@ -275,7 +278,7 @@ std::optional<QString> HelperPolicy::writeViolation(const QString &path) const
 
 std::optional<QString> HelperPolicy::copySourceViolation(const QString &path) const
 {
-    if (!path.startsWith(QLatin1Char('/')) || path.contains(QLatin1String("/../")) || path.contains(QChar(0)))
+    if (!path.startsWith(QLatin1Char('/')) || path.contains(QLatin1String("/../")) || !PrivilegedOp::isCleanText(path))
         return invalidPath();
     struct stat st;
     // Cleaned first: a trailing slash would make lstat follow a final link.
@@ -297,102 +300,34 @@ std::optional<QString> HelperPolicy::ownerViolation(quint32 uid, quint32 gid) co
     return std::nullopt;
 }
 
-std::optional<QString> HelperPolicy::launchPlistViolation(const QString &plist, const QString &domain) const
-{
-    const QString standard = plist.isEmpty() ? QString() : QDir::cleanPath(plist);
-    const QString name = standard.section(QLatin1Char('/'), -1);
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0 || name.mid(dot + 1) != QLatin1String("plist"))
-        return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Kein Hintergrunddienst einer App"));
-    if (name.toLower().startsWith(QLatin1String("com.apple.")))
-        return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Kein Hintergrunddienst einer App"));
 
-    const int slash = standard.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash < 0 ? QString() : (slash == 0 ? QStringLiteral("/") : standard.left(slash));
-    const QString macFolder = macForm(folder).value_or(QString());
-    if (domain == QLatin1String("system")) {
-        if (macFolder != QLatin1String("/Library/LaunchDaemons") && macFolder != QLatin1String("/Library/LaunchAgents"))
-            return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Falscher Ordner"));
-        return std::nullopt;
-    }
-    if (domain == QLatin1String("user")) {
-        if (m_home.isEmpty() || macFolder != m_macHome + QLatin1String("/Library/LaunchAgents"))
-            return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Falscher Ordner"));
-        return std::nullopt;
-    }
-    return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Unbekannter Bereich"));
-}
-
-std::optional<QString> HelperPolicy::packageViolation(const QString &id)
+QStringList HelperPolicy::macPlaces(const QString &path) const
 {
-    bool valid = !id.isEmpty();
-    for (char32_t c : id.toUcs4()) {
-        if (!valid)
-            break;
-        const QChar::Category cat = QChar::category(c);
-        const bool alnum = QChar::isLetterOrNumber(c) || cat == QChar::Mark_NonSpacing
-            || cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing;
-        valid = alnum || c == U'.' || c == U'-' || c == U'_';
-    }
-    if (!valid)
-        return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Ungültige Paketkennung"));
-    if (id.toLower().startsWith(QLatin1String("com.apple.")))
-        return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Paket von Apple"));
-    return std::nullopt;
-}
-
-std::optional<QString> HelperPolicy::folderAttributesViolation(const QString &path, std::optional<quint32> owner,
-                                                               std::optional<qint64> permissions) const
-{
-    if (!owner && !permissions)
-        return std::nullopt;
-    // Only a volume's Trash folders get an owner or mode: ".Trashes" must be a
-    // whole component of the path, not a part of some name.
+    QStringList places;
     const QString standard = standardPath(path);
-    const QString mac = standard.isEmpty() ? QString() : macForm(standard).value_or(QString());
-    if (!parts(mac).contains(QLatin1String(".Trashes")))
-        return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Besitzer/Rechte nur für Papierkorb-Ordner"));
-    if (owner && *owner != m_uid)
-        return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Besitzer nur der Benutzer selbst"));
-    if (permissions && *permissions != 0700 && *permissions != 01333)
-        return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Rechte nicht erlaubt"));
-    return std::nullopt;
+    if (standard.isEmpty())
+        return places;
+    for (const QString &physical : {standard, resolvedPath(standard)}) {
+        if (const auto mac = macForm(physical); mac && !places.contains(*mac))
+            places << *mac;
+    }
+    return places;
 }
 
-std::optional<QString> HelperPolicy::violation(const PrivilegedOp &op) const
+bool HelperPolicy::reachedWithoutLinks(const QString &standard) const
 {
-    using K = PrivilegedOp::Kind;
-    switch (op.kind()) {
-    case K::makeDirectory:
-        if (auto r = writeViolation(op.path()))
-            return r;
-        return folderAttributesViolation(op.path(), op.owner(), op.permissions());
-    case K::copy:
-        if (auto r = copySourceViolation(op.from()))
-            return r;
-        return writeViolation(op.to());
-    case K::move:
-        if (auto r = writeViolation(op.from()))
-            return r;
-        return writeViolation(op.to());
-    case K::remove:
-    case K::removeIfEmpty:
-    case K::unlock:
-        return writeViolation(op.path());
-    case K::setOwner:
-        if (auto r = writeViolation(op.path()))
-            return r;
-        return ownerViolation(op.uid(), op.gid());
-    case K::bootout:
-        return launchPlistViolation(op.plist(), op.domain());
-    case K::forgetPackage:
-        return packageViolation(op.id());
-    case K::purgeMemory:
-    case K::deleteLocalSnapshots:
-    case K::flushDNS:
-    case K::reindexSpotlight:
-    case K::verifyStartupDisk:
-        break;
+    const QString real = canonical(standard);
+    if (real.isEmpty())
+        return false;
+    if (real == standard)
+        return true;
+    // The system root and the home are given by root and the user database;
+    // a link there is not the client's doing.
+    for (const auto &[given, resolved] : {std::pair(m_root, m_rootCanonical), std::pair(m_home, m_homeCanonical)}) {
+        if (given.isEmpty() || given == resolved || !within(standard, given))
+            continue;
+        if (real == join(resolved, standard.mid(given.size())))
+            return true;
     }
-    return std::nullopt;
+    return false;
 }

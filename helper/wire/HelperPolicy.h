@@ -47,7 +47,11 @@ public:
     // Owner and group that an ownership change would set.
     std::optional<QString> ownerViolation(quint32 uid, quint32 gid) const;
     // A launchd property list to unload and its domain ("system" or "user").
-    std::optional<QString> launchPlistViolation(const QString &plist, const QString &domain) const;
+    // The file must be there, reached without any link: a regular file in the
+    // domain's launch folder, owned by root (in the user's own folder also by
+    // the user). *resolved gets the path the tool is to read.
+    std::optional<QString> launchPlistViolation(const QString &plist, const QString &domain,
+                                                QString *resolved = nullptr) const;
     // An installer package identifier to forget.
     static std::optional<QString> packageViolation(const QString &id);
     // Owner and mode of a new folder: only for volume Trash folders, only the
@@ -57,7 +61,11 @@ public:
 
     // Every policy check of one operation, in the order the helper applies
     // them. Checks of the current state (target exists, source missing) are
-    // the operation's own.
+    // the operation's own. Besides the place rules: nothing is planted in or
+    // given away from the system's launch folders (a move there only for an
+    // item that is root's through and through), a volume's ".Trashes" folder
+    // itself is only ever created, and in /Users/Shared ownership changes,
+    // unlocking and copying reach only the client's own items.
     std::optional<QString> violation(const PrivilegedOp &op) const;
 
     // Cleaned absolute form of a path, or empty when it is not acceptable
@@ -76,6 +84,15 @@ public:
 
 private:
     std::optional<QString> check(const QString &macPath) const;
+    // macOS forms of a path as given and with its parent chain resolved (the
+    // places an operation on it may really reach).
+    QStringList macPlaces(const QString &path) const;
+    // The path names the same item with every link in it resolved; a link in
+    // the system root or home given to the policy does not count.
+    bool reachedWithoutLinks(const QString &standard) const;
+    std::optional<QString> launchFolderViolation(const PrivilegedOp &op) const;
+    std::optional<QString> volumeTrashViolation(const PrivilegedOp &op) const;
+    std::optional<QString> sharedItemViolation(const PrivilegedOp &op) const;
 
     quint32 m_uid = 0;
     quint32 m_gid = 0;

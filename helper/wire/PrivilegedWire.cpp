@@ -64,7 +64,12 @@ bool readString(const QJsonObject &o, const QString &key, QString *out, QString 
                             : QStringLiteral("Expected to decode String for key \"%1\".").arg(key));
         return false;
     }
-    *out = v.toString();
+    const QString text = v.toString();
+    if (!PrivilegedOp::isCleanText(text)) {
+        setError(error, QStringLiteral("Control character or unpaired surrogate in the value for key \"%1\".").arg(key));
+        return false;
+    }
+    *out = text;
     return true;
 }
 
@@ -221,6 +226,18 @@ PrivilegedOp PrivilegedOp::deleteLocalSnapshots() { return PrivilegedOp(Kind::de
 PrivilegedOp PrivilegedOp::flushDNS() { return PrivilegedOp(Kind::flushDNS); }
 PrivilegedOp PrivilegedOp::reindexSpotlight() { return PrivilegedOp(Kind::reindexSpotlight); }
 PrivilegedOp PrivilegedOp::verifyStartupDisk() { return PrivilegedOp(Kind::verifyStartupDisk); }
+
+bool PrivilegedOp::isCleanText(const QString &text)
+{
+    if (!text.isValidUtf16())
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
+            return false;
+    }
+    return true;
+}
 
 QString PrivilegedOp::caseName(Kind kind)
 {

@@ -12,7 +12,8 @@
 //                  {"makeDirectory":{"path":"/x","permissions":448}}  (absent optionals left out)
 //   response  {"results":[null | "<German reason>", …]}
 // Reading ignores unknown members at every level and rejects the whole document
-// on any fault; there is no partial result.
+// on any fault; there is no partial result. A text field holding a control
+// character or a broken surrogate is such a fault.
 //
 // Socket protocol (the Linux stand-in for the helper's XPC service), one call
 // per connection on a Unix-domain stream socket:
@@ -28,7 +29,8 @@
 // listener running as root, the helper only to the installed app (see
 // PeerCheck.h). An unknown method, a method line over 32 bytes, a length over
 // `maxPayload` or a stalled sender closes the connection without a reply;
-// nothing is performed for it.
+// nothing is performed for it. A connection beyond the helper's caps (in all
+// and per user) is closed before the greeting, like a refused peer.
 // A shell sketch of one call:
 //   python3 -c 'import socket,struct,sys; s=socket.socket(socket.AF_UNIX);
 //     s.connect(sys.argv[1]); assert s.recv(6)==b"ready\n"; j=sys.stdin.buffer.read();
@@ -101,6 +103,12 @@ public:
     const QString &domain() const { return m_domain; }    // bootout ("system" or "user")
     const QString &plist() const { return m_plist; }      // bootout
     const QString &id() const { return m_id; }            // forgetPackage
+
+    // True when `text` holds no control character (C0, DEL, C1) and no
+    // unpaired surrogate. Every text field must be clean: a NUL would cut the
+    // argument a tool receives short of what the policy judged, and a broken
+    // surrogate would reach the file system as another name.
+    static bool isCleanText(const QString &text);
 
     // "remove", "purgeMemory", … (the JSON case key).
     static QString caseName(Kind kind);

@@ -1,7 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -11,7 +17,19 @@
 // openat(O_NOFOLLOW|O_DIRECTORY), items are looked at with lstat semantics and
 // every change goes to the item that was looked at, not to whatever a path
 // names a moment later.
+//
+// Tree walks are loops, not recursion: the stack use of a walk is the same at
+// any depth (safe on a 512 KiB thread stack), only the folder being worked in
+// is open (going back up reopens ".." and checks it is the folder that was
+// left), and the memory of a walk grows with the names of the folders on the
+// current path only. Trees deeper than `maxDepth` are refused.
+// All functions are thread-safe; they never throw.
 namespace FdWalk {
+
+// Levels below the item a walk starts at. No path on a Mac can name anything
+// deeper (PATH_MAX is 1024 there), and a bound keeps a hostile tree from
+// making a walk run without end.
+inline constexpr int maxDepth = 512;
 
 // An owned descriptor.
 class Fd
@@ -40,16 +58,56 @@ struct Error
     QString path;
     QString message; // set instead of a system text where the system has none
 
-
     explicit operator bool() const { return code != 0; }
     // "<path>: <system text>", or the bare system text without a path.
     QString text() const;
 };
 
+// "<path>: wurde während der Arbeit verändert": an item was swapped or moved
+// between looking at it and acting on it.
+QString changedText(const QString &path);
+// "<path>: für den Benutzer nicht lesbar": a copy would hand the client an
+// item it could not read (or a folder it could not pass) itself.
+QString unreadableText(const QString &path);
+
+// A user on whose behalf content is read: a copy refuses every item this user
+// could not read (or, for folders, list and pass through) by its mode bits.
+struct Reader
+{
+    uid_t uid = 0;
+    QList<gid_t> groups; // primary and supplementary
+
+    bool mayRead(const struct stat &st) const;
+    bool mayPass(const struct stat &st) const; // search permission of a folder
+};
+
+// Asked before a missing folder is made: `parentFd` is the open folder it is
+// to be made in, `remaining` the components still to come, the new one first
+// ("a/b/c"). A reason refuses, and nothing is made.
+using MayCreate = std::function<std::optional<QString>(int parentFd, const QString &remaining)>;
+
+struct OpenOptions
+{
+    // Set: missing folders are made (mode 0755) one at a time with mkdirat in
+    // the folder opened just before, each after this check allowed it.
+    MayCreate mayCreate;
+    // Set: every folder on the way, "/" included, must let this user pass.
+    const Reader *passableBy = nullptr;
+    // Set: each folder made, with the folder it was made in kept open, so
+    // that a failure afterwards can take them back (see removeMade).
+    std::vector<std::pair<Fd, QByteArray>> *made = nullptr;
+};
+
 // Opens the folder at the absolute `path` by walking from "/" one component at
-// a time without following links. With `create`, missing folders are made
-// (mode 0755). A link anywhere on the way fails with ELOOP or ENOTDIR.
+// a time without following links. A link anywhere on the way fails with ELOOP
+// or ENOTDIR; a refusal of `mayCreate` or `passableBy` fails with EACCES and
+// the reason as the message.
+Fd openDirectory(const QString &path, const OpenOptions &options, Error *error);
+// With `create`, missing folders are made without asking.
 Fd openDirectory(const QString &path, bool create, Error *error);
+// Removes the folders openDirectory() made, newest first, as far as they are
+// still empty.
+void removeMade(std::vector<std::pair<Fd, QByteArray>> *made);
 
 // The current path of an open item, checked to still name that same item;
 // empty when it cannot be told.
@@ -60,16 +118,38 @@ QByteArray encode(const QString &name);
 // lstat of `name` in the folder `dirFd`; false when there is nothing.
 bool statAt(int dirFd, const QString &name, struct stat *st, bool followLink = false);
 
+// The names in the open folder `dirFd`, "." and ".." left out.
+Error listNames(int dirFd, QList<QByteArray> *names, const QString &displayPath);
+
 // Removes the item `name` in `dirFd`, a folder with all its contents. Stops at
 // the first failure.
 Error removeTree(int dirFd, const QString &name, const QString &displayPath);
 
+struct CopyOptions
+{
+    // >= 0: the source item must still be owned by it (and not be a link).
+    long long expectedOwner = -1;
+    // Set: every item the copy reads must be readable by this user, judged on
+    // the opened descriptor.
+    std::optional<Reader> reader;
+    // Bytes the target volume must still have free after each file (what an
+    // ordinary user may use, not the reserve of root). 0: no check.
+    quint64 keepFreeBytes = 0;
+};
+
 // Copies the item `name` in `srcDirFd` to the new item `dstName` in `dstDirFd`
-// (which must not exist), keeping modes, owners and times; links are copied as
-// links; devices, sockets and pipes are left out. A failed copy removes what it
-// made. `expectedOwner` >= 0: the source item must still be owned by it.
+// (which must not exist), keeping modes, owners, times and the holes of sparse
+// files; links are copied as links; devices, sockets and pipes are left out.
+// A failed copy removes what it made.
+Error copyTree(int srcDirFd, const QString &name, int dstDirFd, const QString &dstName,
+               const QString &displayPath, const CopyOptions &options);
 Error copyTree(int srcDirFd, const QString &name, int dstDirFd, const QString &dstName,
                const QString &displayPath, long long expectedOwner = -1);
+
+// Judges the tree a copy would read, without reading any content: its depth,
+// and that `reader` may read every item by the mode it has now. Lets a copy be
+// refused before anything is made; the copy itself judges again as it reads.
+Error checkReadable(int dirFd, const QString &name, const Reader &reader, const QString &displayPath);
 
 // Changes owner and group of `name` and everything below. Links are left as
 // they are; a non-folder with more than one hard link that `client` does not

@@ -137,6 +137,36 @@ struct Fixture
         f.write("outside");
         f.close();
         own(outside.path() + "/target.txt", kStranger, kStranger);
+        // The client can pass through the tree, as through a real system.
+        ::chmod(enc(QFileInfo(tree.root()).path()).constData(), 0755);
+        ::chmod(enc(outside.path()).constData(), 0755);
+        tree.writeFile("/Library/LaunchAgents/com.example.a.plist", "<plist/>");
+        tree.writeFile("/Users/anna/Library/LaunchAgents/com.example.a.plist", "<plist/>");
+        addCopySources();
+    }
+    // Sources a copy must refuse although the client owns them.
+    void addCopySources()
+    {
+        own(tree.writeFile("/Users/anna/Documents/mine.txt", "mine"), kClient);
+        own(tree.writeFile("/System/Library/mine.txt", "mine"), kClient);
+        own(tree.writeFile("/Library/Caches/sealed.txt", "sealed"), kClient);
+        ::chmod(enc(path("/Library/Caches/sealed.txt")).constData(), 0000);
+        // A folder of the client holding another name of root's private file.
+        const QString rootOnly = outside.path() + "/root-only";
+        QFile f(rootOnly);
+        f.open(QIODevice::WriteOnly);
+        f.write("secret");
+        f.close();
+        ::chmod(enc(rootOnly).constData(), 0600);
+        own(tree.mkdir("/Library/Caches/mine"), kClient);
+        ::link(enc(rootOnly).constData(), enc(path("/Library/Caches/mine/hard")).constData());
+        own(tree.writeFile("/Library/Caches/mine/plain.txt", "plain"), kClient);
+        // The client's own item in a folder it cannot enter.
+        ::chmod(enc(tree.mkdir("/Library/Vendor/private")).constData(), 0700);
+        own(tree.writeFile("/Library/Vendor/private/mine.txt", "mine"), kClient);
+        // An update work folder that is not the client's.
+        own(tree.writeFile("/Users/anna/Downloads/Quorvel-Update-2/Tool.app/x", "x"), kClient);
+        own(path("/Users/anna/Downloads/Quorvel-Update-2/Tool.app"), kClient);
     }
     ~Fixture()
     {
@@ -199,6 +229,23 @@ private slots:
         QTest::newRow("copy to documents") << P::copy(own, "@/Users/anna/Documents/b") << r("Außerhalb der erlaubten Bereiche");
         QTest::newRow("copy through link") << P::copy(own, cacheLink + "/own.txt") << protectedSystem;
         QTest::newRow("copy out of tree") << P::copy(own, away + "/own.txt") << protectedOutside;
+        QTest::newRow("copy from documents") << P::copy("@/Users/anna/Documents/mine.txt", "@/Library/Caches/s")
+                                             << r("Außerhalb der erlaubten Bereiche");
+        QTest::newRow("copy from system") << P::copy("@/System/Library/mine.txt", "@/Library/Caches/s")
+                                          << r("Systembereich");
+        QTest::newRow("copy unreadable") << P::copy("@/Library/Caches/sealed.txt", "@/Library/Caches/s")
+                                         << r("@/Library/Caches/sealed.txt: für den Benutzer nicht lesbar");
+        QTest::newRow("copy root's file by a hard link")
+            << P::copy("@/Library/Caches/mine", "@/Library/Caches/s")
+            << r("@/Library/Caches/mine/hard: für den Benutzer nicht lesbar");
+        QTest::newRow("copy root's file by a hard link, new parents")
+            << P::copy("@/Library/Caches/mine", "@/Library/Caches/new/s")
+            << r("@/Library/Caches/mine/hard: für den Benutzer nicht lesbar");
+        QTest::newRow("copy from a closed folder") << P::copy("@/Library/Vendor/private/mine.txt", "@/Library/Caches/s")
+                                                   << r("@/Library/Vendor/private: für den Benutzer nicht lesbar");
+        QTest::newRow("copy from someone's work folder")
+            << P::copy("@/Users/anna/Downloads/Quorvel-Update-2/Tool.app", "@/Applications/Tool.app")
+            << r("Außerhalb der erlaubten Bereiche");
         QTest::newRow("move onto existing") << P::move("@/Library/Caches/keep", "@/Library/Caches/file")
                                             << r("Ziel existiert bereits");
         QTest::newRow("move missing") << P::move("@/Library/Caches/gone", "@/Library/Caches/x") << r("Quelle fehlt");
@@ -229,7 +276,7 @@ private slots:
         f.tree.fakeTool("/bin/launchctl");
         f.tree.fakeTool("/usr/sbin/pkgutil");
         const TreeSnapshot before = f.snapshot();
-        QCOMPARE(f.run(op), expected);
+        QCOMPARE(f.run(op), expected ? Reason(QString(*expected).replace(QLatin1Char('@'), f.tree.root())) : expected);
         COMPARE_TREES(before, f.snapshot());
         QVERIFY(f.tree.calls("/bin/launchctl").isEmpty());
         QVERIFY(f.tree.calls("/usr/sbin/pkgutil").isEmpty());
@@ -263,19 +310,20 @@ private slots:
     void copy()
     {
         Fixture f;
-        const QString app = f.tree.makeApp("/Users/anna/Downloads/Tool.app", "com.example.tool", "1.0");
-        f.tree.writeFile("/Users/anna/Downloads/Tool.app/Contents/Resources/secret.txt", "s");
+        const QString app = f.tree.makeApp("/Applications/Tool.app", "com.example.tool", "1.0");
+        f.tree.writeFile("/Applications/Tool.app/Contents/Resources/secret.txt", "s");
         ::chmod(enc(app + "/Contents/Resources/secret.txt").constData(), 0640);
-        f.tree.mkdir("/Users/anna/Downloads/Tool.app/Contents/Empty");
+        f.tree.mkdir("/Applications/Tool.app/Contents/Empty");
         QFile::link(f.outside.path() + "/target.txt", app + "/Contents/Resources/out");
         QFile::link("Contents/Resources", app + "/Resources");
         ::chmod(enc(app + "/Contents/Empty").constData(), 0555);
-        for (const QString &p : {app, app + "/Contents", app + "/Contents/Info.plist", app + "/Resources"})
+        for (const QString &p : {app, app + "/Contents", app + "/Contents/Info.plist", app + "/Resources",
+                                 app + "/Contents/Resources/secret.txt"})
             own(p, kClient);
         const TreeSnapshot outsideBefore({f.outside.path()});
 
         // Into a folder that does not exist yet.
-        QCOMPARE(f.run(PrivilegedOp::copy("@/Users/anna/Downloads/Tool.app", "@/Library/Vendor/Tool.app")), Reason());
+        QCOMPARE(f.run(PrivilegedOp::copy("@/Applications/Tool.app", "@/Library/Vendor/Tool.app")), Reason());
         const TreeSnapshot source = TreeSnapshot::relative(app);
         const TreeSnapshot copied = TreeSnapshot::relative(f.path("/Library/Vendor/Tool.app"));
         COMPARE_TREES(source, copied);
@@ -289,6 +337,18 @@ private slots:
                  Reason());
         QVERIFY(QFileInfo(f.path("/Applications/Nest.app/Contents/Copy.app/Contents/Info.plist")).isFile());
         QVERIFY(!exists(f.path("/Applications/Nest.app/Contents/Copy.app/Contents/Copy.app")));
+
+        // An update unpacked into the client's own work folder, wherever that lies.
+        const QString work = f.tree.mkdir("/Users/anna/Downloads/Quorvel-Update-1");
+        f.tree.makeApp("/Users/anna/Downloads/Quorvel-Update-1/entpackt/New.app", "com.example.new", "2.0");
+        own(work, kClient);
+        ::chmod(enc(work).constData(), 0700);
+        own(work + "/entpackt/New.app", kClient);
+        QCOMPARE(f.run(PrivilegedOp::copy("@/Users/anna/Downloads/Quorvel-Update-1/entpackt/New.app",
+                                          "@/Applications/New.app")),
+                 Reason());
+        COMPARE_TREES(TreeSnapshot::relative(work + "/entpackt/New.app"),
+                      TreeSnapshot::relative(f.path("/Applications/New.app")));
     }
 
     void move()
@@ -382,13 +442,19 @@ private slots:
             COMPARE_TREES(before, f.snapshot());
     }
 
-    void removeIfEmptyNeverFollowsLinks()
+    // Only an empty folder goes; a link (even to an empty folder) or a file
+    // stays, and the client hears so.
+    void removeIfEmptyOnlyRemovesFolders()
     {
         Fixture f;
         f.tree.writeFile("/Library/Caches/real/.DS_Store", "x");
         f.tree.symlink(f.path("/Library/Caches/real"), "/Library/Caches/Vendor/link");
+        f.tree.symlink(f.path("/Library/Caches/gone"), "/Library/Caches/Vendor/dangling");
         const TreeSnapshot before = f.snapshot();
-        QCOMPARE(f.run(PrivilegedOp::removeIfEmpty("@/Library/Caches/Vendor/link")), Reason());
+        const Reason notEmpty("Ordner ist nicht leer");
+        QCOMPARE(f.run(PrivilegedOp::removeIfEmpty("@/Library/Caches/Vendor/link")), notEmpty);
+        QCOMPARE(f.run(PrivilegedOp::removeIfEmpty("@/Library/Caches/Vendor/dangling")), notEmpty);
+        QCOMPARE(f.run(PrivilegedOp::removeIfEmpty("@/Library/Caches/file")), notEmpty);
         QCOMPARE(f.run(PrivilegedOp::removeIfEmpty("@/Library/Caches/Vendor/missing")), Reason());
         COMPARE_TREES(before, f.snapshot());
     }

@@ -129,6 +129,9 @@ private slots:
         QTest::newRow("dotdot inside") << "/Library/Caches/../Keychains/x" << r("Ungültiger Pfad");
         QTest::newRow("dotdot end") << "/Library/Caches/x/.." << r("Ungültiger Pfad");
         QTest::newRow("nul") << QStringLiteral("/Library/Caches/x") + QChar(0) + QStringLiteral("y") << r("Ungültiger Pfad");
+        QTest::newRow("tab") << QStringLiteral("/Library/Caches/x\ty") << r("Ungültiger Pfad");
+        QTest::newRow("C1 control") << QStringLiteral("/Library/Caches/x") + QChar(0x85) << r("Ungültiger Pfad");
+        QTest::newRow("lone surrogate") << QStringLiteral("/Library/Caches/x") + QChar(0xd800) << r("Ungültiger Pfad");
         // links among the parent folders are judged where they lead
         QTest::newRow("link into system") << "/Users/anna/Library/Caches/link/file" << Reason(wrapped("Systembereich"));
         QTest::newRow("link to collection") << "/Users/anna/Library/Caches/apps/Utilities" << Reason(wrapped("Sammelordner"));
@@ -271,14 +274,21 @@ private slots:
         QTest::newRow("nested") << "/Library/LaunchDaemons/x/com.example.plist" << "system" << Reason("Falscher Ordner");
         QTest::newRow("gui domain") << "/Library/LaunchDaemons/com.example.helper.plist" << "gui"
                                     << Reason("Unbekannter Bereich");
+        QTest::newRow("not there") << "/Library/LaunchDaemons/com.example.missing.plist" << "system" << notApp;
     }
     void launchPlistViolation()
     {
         QFETCH(QString, mac);
         QFETCH(QString, domain);
         QFETCH(Reason, expected);
+        if (::geteuid() != 0)
+            QSKIP("the property lists must be root's");
         Fixture f;
-        QCOMPARE(f.policy.launchPlistViolation(f.tree.root() + mac, domain), expected);
+        if (!mac.contains(QLatin1String("missing")))
+            f.tree.writeFile(mac, "<plist/>");
+        QString resolved;
+        QCOMPARE(f.policy.launchPlistViolation(f.tree.root() + mac, domain, &resolved), expected);
+        QCOMPARE(resolved, expected ? QString() : f.tree.root() + mac);
     }
 
     void packageViolation_data()

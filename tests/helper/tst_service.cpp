@@ -1,5 +1,6 @@
 #include "BuildTree.h"
 #include "Clock.h"
+#include "HelperHarness.h"
 #include "HelperConnection.h"
 #include "HelperService.h"
 #include "MacTree.h"
@@ -7,7 +8,6 @@
 #include "SocketIO.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSemaphore>
@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 using Op = PrivilegedOp;
+using namespace HelperHarness;
 
 namespace {
 
@@ -91,112 +92,32 @@ QByteArray request(const QStringList &paths, bool stopOnError)
     return r.toJson();
 }
 
-
-// The real QuorvelHelper on a socket of its own, over a Mac tree with fake tools.
-class HelperProcess
+// A service on a socket in `dir` that admits every peer (`refusal` unset).
+HelperService::Config listeningIn(const QTemporaryDir &dir, std::optional<QString> refusal = std::nullopt)
 {
-public:
-    HelperProcess(const QString &sysroot, const QString &client)
-    {
-        m_dir.setAutoRemove(true);
-        ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
-        m_socket = m_dir.filePath(QStringLiteral("helper.sock"));
-        m_process.setProgram(BuildTree::helperExecutable());
-        m_process.setArguments({"--socket", m_socket, "--sysroot", sysroot, "--client", client, "--log-stderr"});
-        m_process.start();
-    }
-    ~HelperProcess()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    bool waitReady()
-    {
-        if (!m_process.waitForStarted(60000))
-            return false;
-        // Bounded far beyond a loaded machine's start-up time.
-        for (QDeadlineTimer bound(std::chrono::seconds(120)); !bound.hasExpired();) {
-            if (QFileInfo::exists(m_socket))
-                return true;
-            if (m_process.state() == QProcess::NotRunning)
-                return false;
-            QThread::msleep(20);
-        }
-        return false;
-    }
-    QString socket() const { return m_socket; }
-    // Stops the helper and returns its log lines.
-    QStringList stopAndLog()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(60000);
-        const QString err = QString::fromUtf8(m_process.readAllStandardError());
-        return err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_socket;
-    QProcess m_process;
-};
-
-struct ClientResult
-{
-    QString outcome;
-    QByteArray data;
-};
-
-// Runs a client process: `exe` in client mode, as nobody or as root.
-ClientResult runClient(const QString &exe, bool asNobody, const QString &socket, const QString &method,
-                       const QByteArray &input = {})
-{
-    QProcess p;
-    QStringList args = {"--wire-client", socket, method};
-    if (asNobody) {
-        args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", exe} + args;
-        p.start(QStringLiteral("setpriv"), args);
-    } else {
-        p.start(exe, args);
-    }
-    p.waitForStarted(60000);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    const QByteArray out = p.readAllStandardOutput();
-    const qsizetype nl = out.indexOf('\n');
-    if (nl < 0)
-        return {QString::fromUtf8(out + p.readAllStandardError()), {}};
-    return {QString::fromUtf8(out.left(nl)), out.mid(nl + 1)};
+    HelperService::Config config;
+    config.socketPath = dir.filePath("h.sock");
+    config.peerCheck = [refusal](const PeerCredentials &) { return refusal; };
+    config.policyFor = [](quint32) { return Harness::policy(); };
+    return config;
 }
 
-Results resultsOf(const ClientResult &r)
+// One call from another thread, while this one runs the service's event loop.
+HelperConnection::Reply callFromThread(const QString &socket, const char *method, const QByteArray &json = {})
 {
-    const auto reply = PrivilegedResponse::fromJson(r.data);
-    return reply ? reply->results : Results{QStringLiteral("<unreadable reply: %1>").arg(r.outcome)};
-}
-
-// Client mode of this executable: one call over the helper socket, the outcome
-// on the first line of standard output and the reply bytes after it.
-int wireClient(const char *socket, const char *method)
-{
-    HelperConnection::Options options;
-    options.socketPath = QString::fromLocal8Bit(socket);
-    options.timeoutSeconds = 120;
+    HelperConnection::Options o;
+    o.socketPath = socket;
+    o.timeoutSeconds = 60;
+    o.trust = [](const HelperConnection::PeerIdentity &) { return true; };
     HelperConnection::Reply reply;
-    if (std::strcmp(method, "version") == 0) {
-        reply = HelperConnection::version(options);
-    } else {
-        QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly))
-            return 2;
-        reply = HelperConnection::run(in.readAll(), options);
-    }
-    const char *names[] = {"replied", "notReached", "noReply"};
-    std::fprintf(stdout, "%s\n", names[int(reply.outcome)]);
-    std::fwrite(reply.data.constData(), 1, size_t(reply.data.size()), stdout);
-    return 0;
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        reply = qstrcmp(method, "version") == 0 ? HelperConnection::version(o) : HelperConnection::run(json, o);
+        done = true;
+    });
+    QTest::qWaitFor([&] { return done.load(); }, 20000);
+    client.join();
+    return reply;
 }
 
 } // namespace
@@ -379,10 +300,7 @@ private slots:
     void admittedConnectionKeepsItAliveUntilClosed()
     {
         QTemporaryDir dir;
-        HelperService::Config config;
-        config.socketPath = dir.filePath("h.sock");
-        config.peerCheck = [](const PeerCredentials &) { return std::nullopt; };
-        config.policyFor = [](quint32) { return Harness::policy(); };
+        HelperService::Config config = listeningIn(dir);
         config.requestTimeoutSeconds = 0.5;
         Harness h(config);
         QString error;
@@ -395,7 +313,7 @@ private slots:
         const QByteArray p = QFile::encodeName(config.socketPath);
         std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
         QCOMPARE(::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)), 0);
-        QTRY_COMPARE(h.service.activeCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(h.service.activeCount(), 1, 60000);
 
         h.clock.advanceSeconds(300);
         QVERIFY(!h.service.tick());
@@ -410,55 +328,45 @@ private slots:
     void refusedPeerIsNotActivity()
     {
         QTemporaryDir dir;
-        HelperService::Config config;
-        config.socketPath = dir.filePath("h.sock");
-        config.peerCheck = [](const PeerCredentials &) { return std::optional<QString>("not the app"); };
-        config.policyFor = [](quint32) { return Harness::policy(); };
-        Harness h(config);
+        Harness h(listeningIn(dir, QStringLiteral("not the app")));
         QVERIFY(h.service.listen());
-        h.service.start();
 
         h.clock.advanceSeconds(80);
-        HelperConnection::Options o;
-        o.socketPath = config.socketPath;
-        o.timeoutSeconds = 60;
-        o.trust = [](const HelperConnection::PeerIdentity &) { return true; };
-        HelperConnection::Reply reply;
-        std::atomic<bool> done{false};
-        std::thread client([&] {
-            reply = HelperConnection::run(request({"/a"}, false), o);
-            done = true;
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(done.load(), 120000);
-        client.join();
+        const HelperConnection::Reply reply = callFromThread(dir.filePath("h.sock"), "run", request({"/a"}, false));
         QCOMPARE(reply.outcome, HelperConnection::Outcome::notReached);
         QVERIFY(h.performed.isEmpty());
         h.clock.advanceSeconds(10);
         QVERIFY(h.service.tick()); // the check at 90 s still finds it idle
     }
 
+    // Asking for the version keeps nothing alive; a run does.
+    void versionIsNoActivity()
+    {
+        QTemporaryDir dir;
+        Harness h(listeningIn(dir));
+        QVERIFY(h.service.listen());
+        const QString socket = dir.filePath("h.sock");
+
+        h.clock.advanceSeconds(10);
+        QCOMPARE(callFromThread(socket, "run", request({}, false)).outcome, HelperConnection::Outcome::replied);
+        h.clock.advanceSeconds(55);
+        const HelperConnection::Reply version = callFromThread(socket, "version");
+        QCOMPARE(version.outcome, HelperConnection::Outcome::replied);
+        QCOMPARE(version.data, QByteArray("2"));
+        QTRY_COMPARE_WITH_TIMEOUT(h.service.activeCount(), 0, 60000);
+        // The check at 90 s finds 80 s since the run.
+        h.clock.advanceSeconds(25);
+        QVERIFY(h.service.tick());
+    }
+
     void runOverTheSocket()
     {
         QTemporaryDir dir;
-        HelperService::Config config;
-        config.socketPath = dir.filePath("h.sock");
-        config.peerCheck = [](const PeerCredentials &) { return std::nullopt; };
-        config.policyFor = [](quint32) { return Harness::policy(); };
-        Harness h(config);
+        Harness h(listeningIn(dir));
         QVERIFY(h.service.listen());
 
-        HelperConnection::Options o;
-        o.socketPath = config.socketPath;
-        o.timeoutSeconds = 60;
-        o.trust = [](const HelperConnection::PeerIdentity &peer) { return peer.uid == quint32(::getuid()); };
-        HelperConnection::Reply reply;
-        std::atomic<bool> done{false};
-        std::thread client([&] {
-            reply = HelperConnection::run(request({"/a", "/fail", "/c"}, true), o);
-            done = true;
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(done.load(), 120000);
-        client.join();
+        const HelperConnection::Reply reply =
+            callFromThread(dir.filePath("h.sock"), "run", request({"/a", "/fail", "/c"}, true));
         QCOMPARE(reply.outcome, HelperConnection::Outcome::replied);
         const auto response = PrivilegedResponse::fromJson(reply.data);
         QVERIFY(response);
@@ -508,7 +416,7 @@ private slots:
         QFETCH(QStringList, results);
         QFETCH(int, toolCalls);
         QFETCH(int, logLines);
-        Client client;
+        ClientExe client;
         if (!client.prepare())
             QSKIP("needs root and setpriv");
 
@@ -535,7 +443,7 @@ private slots:
 
         HelperProcess helper(tree.root(), client.exe);
         QVERIFY(helper.waitReady());
-        const ClientResult r = runClient(client.exe, true, helper.socket(), "run", request.toJson());
+        const ClientResult r = runClient(client.exe, nobody, helper.socket(), "run", request.toJson());
         QCOMPARE(r.outcome, QStringLiteral("replied"));
         Results expected;
         for (const QString &t : results)
@@ -547,7 +455,7 @@ private slots:
         QVERIFY(QFileInfo::exists(system));
         QCOMPARE(QFileInfo::exists(trashed), !ops.contains("trash"));
 
-        const QStringList log = helper.stopAndLog();
+        const QStringList log = helper.stopAndLogOperations();
         QCOMPARE(log.size(), logLines);
         for (const QString &line : log)
             QVERIFY2(line.startsWith(QStringLiteral("QuorvelHelper uid=65534 ")), qPrintable(line));
@@ -557,7 +465,7 @@ private slots:
 
     void endToEndUnreadableAndVersion()
     {
-        Client client;
+        ClientExe client;
         if (!client.prepare())
             QSKIP("needs root and setpriv");
         MacTree tree(QStringLiteral("nobody"));
@@ -565,22 +473,22 @@ private slots:
         HelperProcess helper(tree.root(), client.exe);
         QVERIFY(helper.waitReady());
 
-        ClientResult r = runClient(client.exe, true, helper.socket(), "run",
+        ClientResult r = runClient(client.exe, nobody, helper.socket(), "run",
                                    R"({"ops":[{"reindexSpotlight":{}},{"reindexSpotlight":{}}]})");
         QCOMPARE(r.outcome, QStringLiteral("replied"));
         QCOMPARE(resultsOf(r), Results{kUnreadable});
 
-        r = runClient(client.exe, true, helper.socket(), "version");
+        r = runClient(client.exe, nobody, helper.socket(), "version");
         QCOMPARE(r.outcome, QStringLiteral("replied"));
         QCOMPARE(r.data, QByteArray("2"));
 
         QVERIFY(tree.calls("/usr/bin/mdutil").isEmpty());
-        QVERIFY(helper.stopAndLog().isEmpty());
+        QVERIFY(helper.stopAndLogOperations().isEmpty());
     }
 
     void endToEndRefusals()
     {
-        Client client;
+        ClientExe client;
         if (!client.prepare())
             QSKIP("needs root and setpriv");
         MacTree tree(QStringLiteral("nobody"));
@@ -590,24 +498,29 @@ private slots:
         const QByteArray reindex = PrivilegedRequest{{Op::reindexSpotlight()}, false}.toJson();
 
         // Another program of the same user.
-        ClientResult r = runClient(QCoreApplication::applicationFilePath(), true, helper.socket(), "run", reindex);
+        ClientResult r = runClient(QCoreApplication::applicationFilePath(), nobody, helper.socket(), "run", reindex);
         QCOMPARE(r.outcome, QStringLiteral("notReached"));
         // The right program, but running as root.
-        r = runClient(client.exe, false, helper.socket(), "run", reindex);
+        r = runClient(client.exe, 0, helper.socket(), "run", reindex);
         QCOMPARE(r.outcome, QStringLiteral("notReached"));
         QVERIFY(tree.calls("/usr/bin/mdutil").isEmpty());
 
         // The app as nobody still gets through afterwards.
-        r = runClient(client.exe, true, helper.socket(), "run", reindex);
+        r = runClient(client.exe, nobody, helper.socket(), "run", reindex);
         QCOMPARE(r.outcome, QStringLiteral("replied"));
         QCOMPARE(resultsOf(r), Results{std::nullopt});
         QCOMPARE(tree.calls("/usr/bin/mdutil").size(), 1);
-        QCOMPARE(helper.stopAndLog(), QStringList{"QuorvelHelper uid=65534 reindexSpotlight → OK"});
+        // A refused peer gets a line of its own, with the reason.
+        const QStringList log = helper.stopAndLog();
+        QCOMPARE(log.filter(QStringLiteral("QuorvelHelper uid=")),
+                 QStringList{"QuorvelHelper uid=65534 reindexSpotlight → OK"});
+        QVERIFY2(log.filter(QStringLiteral(": peer is not the client executable")).size() == 1, qPrintable(log.join('\n')));
+        QVERIFY2(log.filter(QStringLiteral("uid=0: peer runs as root")).size() == 1, qPrintable(log.join('\n')));
     }
 
     void endToEndClientMustBeRootOwned()
     {
-        Client client;
+        ClientExe client;
         if (!client.prepare())
             QSKIP("needs root and setpriv");
         // Writable by its group: nobody may trust it.
@@ -615,7 +528,7 @@ private slots:
         MacTree tree(QStringLiteral("nobody"));
         HelperProcess helper(tree.root(), client.exe);
         QVERIFY(helper.waitReady());
-        const ClientResult r = runClient(client.exe, true, helper.socket(), "version");
+        const ClientResult r = runClient(client.exe, nobody, helper.socket(), "version");
         QCOMPARE(r.outcome, QStringLiteral("notReached"));
     }
 
@@ -637,29 +550,12 @@ private slots:
         QVERIFY(!service.contains(QStringLiteral("PrivateTmp=yes")));
     }
 
-private:
-    // This test program, copied to a root-owned 0755 file: the "installed app".
-    struct Client
-    {
-        QTemporaryDir dir;
-        QString exe;
-        bool prepare()
-        {
-            if (::geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
-                return false;
-            ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-            exe = dir.filePath(QStringLiteral("Quorvel"));
-            if (!QFile::copy(QCoreApplication::applicationFilePath(), exe))
-                return false;
-            return ::chmod(QFile::encodeName(exe).constData(), 0755) == 0;
-        }
-    };
 };
 
 int main(int argc, char *argv[])
 {
     if (argc == 4 && std::strcmp(argv[1], "--wire-client") == 0)
-        return wireClient(argv[2], argv[3]);
+        return HelperHarness::wireClient(argv[2], argv[3]);
     QCoreApplication app(argc, argv);
     TestService test;
     QTEST_SET_MAIN_SOURCE_PATH

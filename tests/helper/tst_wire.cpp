@@ -147,7 +147,12 @@ private slots:
         QCOMPARE(encoded, QByteArray(R"({"ops":[)") + json + R"(],"stopOnError":true})");
         QCOMPARE(op.description(), description);
 
+        // Control characters are written escaped, but never read back.
         const auto decoded = PrivilegedRequest::fromJson(encoded);
+        if (QTest::currentDataTag() == QByteArray("escaped text")) {
+            QVERIFY(!decoded);
+            return;
+        }
         QVERIFY(decoded);
         QCOMPARE(*decoded, request);
     }
@@ -260,6 +265,27 @@ private slots:
         QTest::newRow("domain bool") << one(R"({"bootout":{"domain":true,"plist":"/a.plist"}})") << QString();
         QTest::newRow("one bad op among good ones")
             << QByteArray(R"({"ops":[{"remove":{"path":"/a"}},{"purgeMemory":null}],"stopOnError":false})") << QString();
+        // A tool would get a text other than the one judged: cut at a NUL, or
+        // a name the file system spells differently.
+        const char *fields[] = {
+            R"({"makeDirectory":{"path":"%1"}})", R"({"copy":{"from":"%1","to":"/b"}})",
+            R"({"copy":{"from":"/a","to":"%1"}})", R"({"move":{"from":"%1","to":"/b"}})",
+            R"({"move":{"from":"/a","to":"%1"}})", R"({"remove":{"path":"%1"}})",
+            R"({"removeIfEmpty":{"path":"%1"}})", R"({"unlock":{"path":"%1"}})",
+            R"({"setOwner":{"path":"%1","uid":0,"gid":0}})", R"({"bootout":{"domain":"%1","plist":"/a.plist"}})",
+            R"({"bootout":{"domain":"system","plist":"%1"}})", R"({"forgetPackage":{"id":"%1"}})",
+        };
+        const char *texts[][2] = {
+            {"NUL", R"(/etc/evil.plist\u0000/../../Library/LaunchDaemons/ok.plist)"},
+            {"line feed", R"(/a\nb)"}, {"tab", R"(/a\tb)"}, {"escape", R"(/a\u001bb)"},
+            {"DEL", R"(/a\u007fb)"}, {"C1", R"(/a\u0085b)"}, {"lone surrogate", R"(/a\ud800b)"},
+        };
+        for (const char *field : fields) {
+            for (const auto &text : texts) {
+                const QString op = QString::fromLatin1(field).arg(QString::fromLatin1(text[1]));
+                QTest::addRow("%s in %s", text[0], field) << one(op.toLatin1().constData()) << QString();
+            }
+        }
     }
 
     void rejectsBadDocuments()

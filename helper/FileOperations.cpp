@@ -1,0 +1,270 @@
+#include "FileOperations.h"
+
+#include "CopySource.h"
+#include "FdWalk.h"
+#include "FileTarget.h"
+#include "PathResolver.h"
+
+#include <QCoreApplication>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+using FdWalk::Fd;
+using FileTarget::Target;
+
+namespace FileOperations {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("PrivilegedOperations", text); }
+QString fileInTheWay() { return tr("Dort liegt eine Datei"); }
+QString targetExists() { return tr("Ziel existiert bereits"); }
+QString sourceMissing() { return tr("Quelle fehlt"); }
+QString notEmpty() { return tr("Ordner ist nicht leer"); }
+
+QString systemText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+QString systemText(int code, const QString &path) { return path + QStringLiteral(": ") + systemText(code); }
+
+std::optional<QString> copyFailure(const FdWalk::Error &e)
+{
+    if (e.code == EEXIST)
+        return targetExists();
+    return e.text();
+}
+
+// Opens the target's folder; when part of it is missing, opens it again
+// making the missing folders, each one checked where it is made.
+std::optional<QString> openMaking(const QString &path, const HelperPolicy &policy, Target *t)
+{
+    if (auto failure = FileTarget::open(path, t); !failure || !FileTarget::parentMissing(*t))
+        return failure;
+    return FileTarget::open(path, t, &policy);
+}
+
+template<typename Walk>
+std::optional<QString> walkTree(const PrivilegedOp &op, const HelperPolicy &policy, Walk walk)
+{
+    Target t;
+    if (auto failure = FileTarget::open(op.path(), &t))
+        return failure;
+    struct stat st;
+    if (!FdWalk::statAt(t.parent.get(), t.name, &st))
+        return systemText(ENOENT, op.path());
+    if (auto r = FileTarget::recheck(policy, t))
+        return r;
+    if (FdWalk::Error e = walk(t))
+        return e.text();
+    return std::nullopt;
+}
+
+} // namespace
+
+quint64 keepFreeBytes(int dirFd)
+{
+    constexpr quint64 margin = quint64(1) << 30;
+    struct statvfs volume;
+    if (::fstatvfs(dirFd, &volume) != 0)
+        return margin;
+    return qMin(margin, quint64(volume.f_blocks) * quint64(volume.f_frsize) / 20);
+}
+
+std::optional<QString> pathLimitViolation(const PrivilegedOp &op)
+{
+    for (const QString *path : {&op.path(), &op.from(), &op.to(), &op.plist()}) {
+        if (!PathResolver::withinLimits(*path))
+            return QCoreApplication::translate("PrivilegedOperations", "Pfad zu lang");
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> makeDirectory(const PrivilegedOp &op, const HelperPolicy &policy)
+{
+    Target t;
+    struct stat st;
+    if (auto failure = openMaking(op.path(), policy, &t))
+        return failure;
+    if (t.made.empty() && FdWalk::statAt(t.parent.get(), t.name, &st, true))
+        return S_ISDIR(st.st_mode) ? std::nullopt : std::optional(fileInTheWay());
+    if (auto r = FileTarget::recheck(policy, t))
+        return r;
+
+    const QByteArray name = FdWalk::encode(t.name);
+    if (::mkdirat(t.parent.get(), name.constData(), 0755) != 0) {
+        const int e = errno;
+        if (e == EEXIST && FdWalk::statAt(t.parent.get(), t.name, &st, true))
+            return S_ISDIR(st.st_mode) ? std::nullopt : std::optional(fileInTheWay());
+        return systemText(e, op.path());
+    }
+    if (!op.owner() && !op.permissions())
+        return std::nullopt;
+
+    Fd dir(::openat(t.parent.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dir.valid())
+        return systemText(errno, op.path());
+    if (::fstat(dir.get(), &st) != 0 || st.st_uid != ::geteuid())
+        return FdWalk::changedText(op.path());
+    if (op.owner() && ::fchown(dir.get(), uid_t(*op.owner()), gid_t(-1)) != 0)
+        return systemText(errno, op.path());
+    if (op.permissions() && ::fchmod(dir.get(), mode_t(*op.permissions()) & 07777) != 0)
+        return systemText(errno, op.path());
+    return std::nullopt;
+}
+
+std::optional<QString> copy(const PrivilegedOp &op, const HelperPolicy &policy)
+{
+    Target to;
+    struct stat st;
+    const std::optional<QString> toFailure = FileTarget::open(op.to(), &to);
+    const bool needParents = toFailure && FileTarget::parentMissing(to);
+    if (toFailure && !needParents)
+        return toFailure;
+    if (!needParents && FdWalk::statAt(to.parent.get(), to.name, &st, true))
+        return targetExists();
+
+    FdWalk::CopyOptions options;
+    options.expectedOwner = policy.uid();
+    options.reader = CopySource::readerFor(policy);
+    CopySource::Source from;
+    if (auto refusal = CopySource::open(op.from(), policy, *options.reader, &from))
+        return refusal;
+    // Judged before anything is made; the copy judges each item again as it reads it.
+    if (FdWalk::Error e = FdWalk::checkReadable(from.parent.get(), from.name, *options.reader, op.from()))
+        return e.text();
+
+    if (needParents) {
+        if (auto failure = FileTarget::open(op.to(), &to, &policy))
+            return failure;
+    }
+    if (auto r = FileTarget::recheck(policy, to))
+        return r;
+    options.keepFreeBytes = keepFreeBytes(to.parent.get());
+    if (FdWalk::Error e = FdWalk::copyTree(from.parent.get(), from.name, to.parent.get(), to.name, op.from(), options)) {
+        // A refused copy leaves nothing behind, not even the folders made for it.
+        FdWalk::removeMade(&to.made);
+        return copyFailure(e);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> move(const PrivilegedOp &op, const HelperPolicy &policy)
+{
+    Target from;
+    if (FileTarget::open(op.from(), &from))
+        return FileTarget::parentMissing(from) ? sourceMissing() : from.openError.text();
+    struct stat st;
+    if (!FdWalk::statAt(from.parent.get(), from.name, &st))
+        return sourceMissing();
+    Target to;
+    if (auto failure = FileTarget::open(op.to(), &to))
+        return failure;
+    if (FdWalk::statAt(to.parent.get(), to.name, &st))
+        return targetExists();
+    if (auto r = FileTarget::recheck(policy, from))
+        return r;
+    if (auto r = FileTarget::recheck(policy, to))
+        return r;
+
+    const QByteArray fromName = FdWalk::encode(from.name);
+    const QByteArray toName = FdWalk::encode(to.name);
+#ifdef RENAME_NOREPLACE
+    int rc = ::renameat2(from.parent.get(), fromName.constData(), to.parent.get(), toName.constData(),
+                         RENAME_NOREPLACE);
+    if (rc != 0 && errno == EINVAL && !FdWalk::statAt(to.parent.get(), to.name, &st))
+        rc = ::renameat(from.parent.get(), fromName.constData(), to.parent.get(), toName.constData());
+#elif defined(__APPLE__)
+    int rc = ::renameatx_np(from.parent.get(), fromName.constData(), to.parent.get(), toName.constData(),
+                            RENAME_EXCL);
+#else
+    int rc = ::renameat(from.parent.get(), fromName.constData(), to.parent.get(), toName.constData());
+#endif
+    if (rc == 0)
+        return std::nullopt;
+    const int e = errno;
+    if (e == EEXIST)
+        return targetExists();
+    if (e != EXDEV)
+        return systemText(e, op.from());
+    // Another volume: copy, then remove the original once the copy is whole.
+    FdWalk::CopyOptions options;
+    options.keepFreeBytes = keepFreeBytes(to.parent.get());
+    if (FdWalk::Error err = FdWalk::copyTree(from.parent.get(), from.name, to.parent.get(), to.name, op.from(),
+                                             options))
+        return copyFailure(err);
+    if (FdWalk::Error err = FdWalk::removeTree(from.parent.get(), from.name, op.from()))
+        return err.text();
+    return std::nullopt;
+}
+
+std::optional<QString> remove(const PrivilegedOp &op, const HelperPolicy &policy)
+{
+    Target t;
+    if (FileTarget::open(op.path(), &t))
+        return FileTarget::parentMissing(t) || t.openError.code == ELOOP ? std::nullopt
+                                                                          : std::optional(t.openError.text());
+    struct stat st;
+    if (!FdWalk::statAt(t.parent.get(), t.name, &st))
+        return std::nullopt;
+    if (auto r = FileTarget::recheck(policy, t))
+        return r;
+    if (FdWalk::Error e = FdWalk::removeTree(t.parent.get(), t.name, op.path()))
+        return e.text();
+    return std::nullopt;
+}
+
+std::optional<QString> removeIfEmpty(const PrivilegedOp &op, const HelperPolicy &policy)
+{
+    Target t;
+    if (FileTarget::open(op.path(), &t))
+        return FileTarget::parentMissing(t) || t.openError.code == ELOOP ? std::nullopt
+                                                                          : std::optional(t.openError.text());
+    struct stat st;
+    if (!FdWalk::statAt(t.parent.get(), t.name, &st))
+        return std::nullopt;
+    // A link or a file is no empty folder, and it stays: say so rather than "done".
+    if (!S_ISDIR(st.st_mode))
+        return notEmpty();
+    const QByteArray name = FdWalk::encode(t.name);
+    Fd dir(::openat(t.parent.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dir.valid())
+        return errno == ENOENT ? std::nullopt : std::optional(FdWalk::changedText(op.path()));
+    QList<QByteArray> entries;
+    if (FdWalk::Error e = FdWalk::listNames(dir.get(), &entries, op.path()))
+        return e.text();
+    for (const QByteArray &entry : entries) {
+        if (entry != ".DS_Store")
+            return notEmpty();
+    }
+    if (auto r = FileTarget::recheck(policy, t))
+        return r;
+    ::unlinkat(dir.get(), ".DS_Store", 0);
+    struct stat byName, byFd;
+    if (!FdWalk::statAt(t.parent.get(), t.name, &byName) || ::fstat(dir.get(), &byFd) != 0
+        || byName.st_dev != byFd.st_dev || byName.st_ino != byFd.st_ino)
+        return FdWalk::changedText(op.path());
+    dir = Fd();
+    if (::unlinkat(t.parent.get(), name.constData(), AT_REMOVEDIR) != 0)
+        return systemText(errno);
+    return std::nullopt;
+}
+
+std::optional<QString> unlock(const PrivilegedOp &op, const HelperPolicy &policy)
+{
+    return walkTree(op, policy, [&](const Target &t) {
+        return FdWalk::unlockTree(t.parent.get(), t.name, policy.uid(), op.path());
+    });
+}
+
+std::optional<QString> setOwner(const PrivilegedOp &op, const HelperPolicy &policy)
+{
+    return walkTree(op, policy, [&](const Target &t) {
+        return FdWalk::chownTree(t.parent.get(), t.name, op.uid(), op.gid(), policy.uid(), op.path());
+    });
+}
+
+} // namespace FileOperations

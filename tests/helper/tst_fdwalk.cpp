@@ -1,0 +1,298 @@
+// The descriptor walks under load: trees deeper than a thread stack allows
+// for recursion, a volume that must keep room, and paths far beyond any real
+// one. Run in-process; the real helper gets the hostile versions in
+// tst_hostilefiles.
+
+#include "FdWalk.h"
+#include "HelperPolicy.h"
+#include "MacTree.h"
+#include "PathResolver.h"
+#include "PrivilegedOperations.h"
+#include "PrivilegedWire.h"
+#include "helper/TreeSnapshot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <climits>
+#include <functional>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+using Reason = std::optional<QString>;
+Q_DECLARE_METATYPE(Reason)
+
+namespace QTest {
+template<>
+char *toString(const Reason &r)
+{
+    return qstrdup(r ? qPrintable(QLatin1Char('"') + *r + QLatin1Char('"')) : "done");
+}
+} // namespace QTest
+
+namespace {
+
+constexpr uid_t kClient = 65534;
+constexpr gid_t kClientGroup = 65534;
+
+QByteArray enc(const QString &p) { return QFile::encodeName(p); }
+
+#define COMPARE_TREES(before, after) QVERIFY2((before) == (after), qPrintable((before).diff(after)))
+
+// Runs `work` on a thread with the stack a secondary thread gets on macOS.
+void onSmallStack(const std::function<void()> &work)
+{
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 512 * 1024);
+    pthread_t thread;
+    auto run = [](void *w) -> void * {
+        (*static_cast<const std::function<void()> *>(w))();
+        return nullptr;
+    };
+    QCOMPARE(pthread_create(&thread, &attr, run, const_cast<std::function<void()> *>(&work)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+// A chain of `levels` folders "d", each holding a 64 KiB file, below `top`.
+void makeDeepTree(const QString &top, int levels)
+{
+    const QByteArray block(64 * 1024, 'q');
+    QString folder = top;
+    QDir().mkpath(top);
+    for (int i = 0; i < levels; ++i) {
+        QFile f(folder + QStringLiteral("/data"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(block);
+        f.close();
+        folder += QStringLiteral("/d");
+        QVERIFY(QDir().mkdir(folder));
+    }
+}
+
+struct Fixture
+{
+    MacTree tree{QStringLiteral("anna")};
+    HelperPolicy policy{kClient, kClientGroup, tree.home(), tree.root()};
+
+    Fixture() { ::chmod(enc(QFileInfo(tree.root()).path()).constData(), 0755); }
+    QString path(const QString &mac) const { return tree.path(mac); }
+    Reason run(const PrivilegedOp &op) const { return PrivilegedOperations::perform(op, policy); }
+};
+
+quint64 freeBytes(const QString &path)
+{
+    struct statvfs v;
+    return ::statvfs(enc(path).constData(), &v) == 0 ? quint64(v.f_bavail) * v.f_frsize : 0;
+}
+
+// Peak resident memory of this process since the last reset, in KiB.
+qint64 peakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+bool resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+QString longPath(int components) { return QStringLiteral("/a").repeated(components); }
+
+} // namespace
+
+class TestFdWalk : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // 300 levels of 64 KiB files on a 512 KiB stack: every walk uses the same
+    // stack at any depth.
+    void deepTreesOnASmallStack_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("copy") << "copy";
+        QTest::newRow("set owner") << "setOwner";
+        QTest::newRow("unlock") << "unlock";
+        QTest::newRow("remove") << "remove";
+    }
+    void deepTreesOnASmallStack()
+    {
+        QFETCH(QString, operation);
+        Fixture f;
+        const QString top = f.path("/Library/Caches/deep");
+        makeDeepTree(top, 300);
+        QVERIFY(::chown(enc(top).constData(), kClient, kClientGroup) == 0);
+        const QString deepest = top + QStringLiteral("/d").repeated(299) + QStringLiteral("/data");
+        QVERIFY(QFileInfo::exists(deepest));
+
+        PrivilegedOp op = PrivilegedOp::remove(top);
+        if (operation == "copy")
+            op = PrivilegedOp::copy(top, f.path("/Library/Vendor/deep"));
+        else if (operation == "setOwner")
+            op = PrivilegedOp::setOwner(top, kClient, kClientGroup);
+        else if (operation == "unlock")
+            op = PrivilegedOp::unlock(top);
+        Reason result = QStringLiteral("<not run>");
+        onSmallStack([&] { result = f.run(op); });
+        QCOMPARE(result, Reason());
+
+        struct stat st {};
+        if (operation == "copy") {
+            COMPARE_TREES(TreeSnapshot::relative(top), TreeSnapshot::relative(f.path("/Library/Vendor/deep")));
+        } else if (operation == "setOwner") {
+            QCOMPARE(::lstat(enc(deepest).constData(), &st), 0);
+            QCOMPARE(st.st_uid, kClient);
+        } else if (operation == "remove") {
+            QVERIFY(!QFileInfo::exists(top));
+        }
+    }
+
+    // Deeper than any Mac path can reach: refused before anything is made.
+    void tooDeepIsRefused()
+    {
+        Fixture f;
+        const QString top = f.path("/Library/Caches/deep");
+        makeDeepTree(top, FdWalk::maxDepth + 1);
+        QVERIFY(::chown(enc(top).constData(), kClient, kClientGroup) == 0);
+        const TreeSnapshot before({f.tree.root()});
+        Reason result;
+        onSmallStack([&] { result = f.run(PrivilegedOp::copy(top, f.path("/Library/Vendor/deep"))); });
+        QVERIFY(result);
+        QVERIFY2(result->endsWith(QStringLiteral(": zu tief verschachtelte Ordner")), qPrintable(*result));
+        COMPARE_TREES(before, TreeSnapshot({f.tree.root()}));
+    }
+
+    // The target volume keeps its margin: a file that would eat into it is
+    // refused and the copy takes back what it made; a sparse file costs only
+    // its data.
+    void copyKeepsTheVolumeMargin()
+    {
+        QTemporaryDir dir;
+        const QString src = dir.filePath("src");
+        const QString dst = dir.filePath("dst");
+        QVERIFY(QDir().mkpath(src + "/box") && QDir().mkpath(dst));
+        constexpr qint64 big = qint64(1) << 30;
+        constexpr quint64 window = quint64(256) << 20;
+        if (freeBytes(dir.path()) < quint64(big) + 2 * window)
+            QSKIP("needs about 1.5 GiB free");
+        const int fd = ::open(enc(src + "/box/big").constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        const int allocated = ::posix_fallocate(fd, 0, big);
+        ::close(fd);
+        if (allocated != 0)
+            QSKIP("no preallocation on this file system");
+        QFile sparse(src + "/sparse");
+        QVERIFY(sparse.open(QIODevice::WriteOnly));
+        sparse.write("data");
+        QVERIFY(sparse.resize(qint64(2) << 30));
+        sparse.close();
+
+        FdWalk::Error error;
+        const FdWalk::Fd from = FdWalk::openDirectory(src, false, &error);
+        const FdWalk::Fd to = FdWalk::openDirectory(dst, false, &error);
+        QVERIFY(from.valid() && to.valid());
+        FdWalk::CopyOptions options;
+        options.keepFreeBytes = freeBytes(dst) - window;
+
+        const FdWalk::Error refused = FdWalk::copyTree(from.get(), "box", to.get(), "box", src + "/box", options);
+        QCOMPARE(refused.text(), QStringLiteral("Zu wenig freier Speicher auf dem Ziellaufwerk"));
+        QVERIFY(QDir(dst).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden));
+
+        QVERIFY(!FdWalk::copyTree(from.get(), "sparse", to.get(), "sparse", src + "/sparse", options));
+        QCOMPARE(QFileInfo(dst + "/sparse").size(), qint64(2) << 30);
+    }
+
+    void resolveExisting_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("missing rest") << "a/b/c/d" << "a/b/c/d";
+        QTest::newRow("relative link") << "la/b/x" << "a/b/x";
+        QTest::newRow("absolute link") << "labs/b" << "a/b";
+        QTest::newRow("link with ..") << "up/b/x" << "a/b/x";
+        QTest::newRow("dangling link kept") << "dangling/x" << "dangling/x";
+        QTest::newRow("file in the middle") << "a/f/x" << "a/f/x";
+        QTest::newRow("link loop kept") << "loop1/x" << "loop1/x";
+        QTest::newRow("link to a link") << "lla/b" << "a/b";
+    }
+    void resolveExisting()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString root = QDir(dir.path()).canonicalPath();
+        QVERIFY(QDir().mkpath(root + "/a/b"));
+        QFile file(root + "/a/f");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(QFile::link("a", root + "/la"));
+        QVERIFY(QFile::link(root + "/a", root + "/labs"));
+        QVERIFY(QFile::link("a/b/..", root + "/up"));
+        QVERIFY(QFile::link("a/none", root + "/dangling"));
+        QVERIFY(QFile::link("loop2", root + "/loop1"));
+        QVERIFY(QFile::link("loop1", root + "/loop2"));
+        QVERIFY(QFile::link("la", root + "/lla"));
+        QCOMPARE(PathResolver::resolveExisting(root + QLatin1Char('/') + path), root + QLatin1Char('/') + expected);
+        QCOMPARE(PathResolver::resolveExisting(QStringLiteral("/")), QStringLiteral("/"));
+    }
+
+    void pathLimits_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("within");
+        QTest::newRow("most components") << longPath(PathResolver::maxComponents) << true;
+        QTest::newRow("one component too many") << longPath(PathResolver::maxComponents + 1) << false;
+        QTest::newRow("doubled slashes do not count") << QStringLiteral("//a").repeated(PathResolver::maxComponents)
+                                                      << true;
+        QTest::newRow("PATH_MAX bytes") << QLatin1Char('/') + QString(PATH_MAX - 1, QLatin1Char('x')) << false;
+        QTest::newRow("short in UTF-16, long in UTF-8") << QLatin1Char('/') + QString(PATH_MAX / 2, QChar(0xE4))
+                                                        << false;
+    }
+    void pathLimits()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, within);
+        QCOMPARE(PathResolver::withinLimits(path), within);
+    }
+
+    // Paths of 16,000 and 50,000 components (which once cost 500 MB and
+    // 4.7 GB) are refused at once: the peak memory grows by less than 16 MiB.
+    void longPathsStayCheap()
+    {
+        if (!resetPeak())
+            QSKIP("peak memory cannot be reset here");
+        Fixture f;
+        const qint64 before = peakKiB();
+        for (int components : {16000, 50000}) {
+            const QString path = f.tree.home() + QStringLiteral("/Library/Caches") + longPath(components);
+            QCOMPARE(f.policy.writeViolation(path), Reason("Ungültiger Pfad"));
+            QCOMPARE(HelperPolicy::resolvedPath(path), QString());
+            QCOMPARE(f.run(PrivilegedOp::makeDirectory(path)), Reason("Pfad zu lang"));
+            QCOMPARE(f.run(PrivilegedOp::copy(path, f.path("/Library/Caches/x"))), Reason("Pfad zu lang"));
+        }
+        // Within the limits, a long missing tail is resolved in one pass.
+        const QString allowed = f.path("/Library/Caches") + longPath(PathResolver::maxComponents - 40);
+        QCOMPARE(HelperPolicy::resolvedPath(allowed), allowed);
+        QVERIFY2(peakKiB() - before < 16 * 1024, qPrintable(QString::number(peakKiB() - before)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFdWalk)
+#include "tst_fdwalk.moc"
