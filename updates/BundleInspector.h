@@ -58,6 +58,11 @@ std::optional<QUrl> electronFeed(const QString &ymlPath, const QString &githubBa
 // The release that a release feed's body names for this Mac.
 std::optional<ElectronRelease> electronRelease(const QByteArray &body, const QUrl &feed, const MacFacts &mac);
 
+// Fetches the release feed on the default session; none when it cannot be read.
+std::optional<ElectronRelease> electronRelease(const QUrl &feed, const MacFacts &mac = MacFacts::current());
+// A HEAD request answers 200–399 or 405 (default session, 8 s without data).
+bool isReachable(const QUrl &url);
+
 // An update the application's own updater already staged under `home`
 // (default: Paths::home()), newer than the installed version.
 std::optional<PendingUpdate> pendingUpdate(const InstalledApp &app, const QString &home = {});
