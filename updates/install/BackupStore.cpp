@@ -26,8 +26,6 @@ namespace {
 const QString kCopy = QStringLiteral("App.sicherung");
 const QString kNewCopy = QStringLiteral("App.sicherung.neu");
 const QString kRecord = QStringLiteral("sicherung.json");
-constexpr double kCopyTimeout = 1800;
-constexpr double kSignatureTimeout = 900;
 
 QString tr(const char *text) { return QCoreApplication::translate("UpdateSafety", text); }
 
@@ -199,9 +197,7 @@ std::optional<Backup> backup(const QString &bundle, const QString &bundleID, con
         record.version = plistString(*info, QStringLiteral("CFBundleShortVersionString"));
         record.build = plistString(*info, QStringLiteral("CFBundleVersion"));
     }
-    record.signatureValid = Shell::run(QStringLiteral("/usr/bin/codesign"),
-                                       {QStringLiteral("--verify"), QStringLiteral("--deep"), QStringLiteral("--strict"), bundle},
-                                       kSignatureTimeout).status == 0;
+    record.signatureValid = verifySignature(bundle).status == 0;
     record.originalPath = bundle;
     record.entries = original->entries;
     record.bytes = original->bytes;

@@ -18,6 +18,13 @@ constexpr double kSignatureTimeout = 900;
 
 } // namespace
 
+Shell::Result verifySignature(const QString &bundle)
+{
+    return Shell::run(QStringLiteral("/usr/bin/codesign"),
+                      {QStringLiteral("--verify"), QStringLiteral("--deep"), QStringLiteral("--strict"), bundle},
+                      kSignatureTimeout);
+}
+
 std::optional<QString> problem(const QString &bundle, const QString &bundleID, bool checkSignature)
 {
     return problem(bundle, bundleID, checkSignature, SystemInfo::isAppleSilicon());
@@ -58,9 +65,7 @@ std::optional<QString> problem(const QString &bundle, const QString &bundleID, b
 
     if (checkSignature) {
         // A tool that is missing or timed out is an invalid signature, never a pass.
-        const Shell::Result r = Shell::run(QStringLiteral("/usr/bin/codesign"),
-                                           {QStringLiteral("--verify"), QStringLiteral("--deep"), QStringLiteral("--strict"), bundle},
-                                           kSignatureTimeout);
+        const Shell::Result r = verifySignature(bundle);
         if (r.status != 0 && !r.error.contains(QLatin1String("not signed at all")))
             return tr("die Code-Signatur ist ungültig – Dateien fehlen oder wurden verändert");
     }

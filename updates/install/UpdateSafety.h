@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "Shell.h"
+
 #include <functional>
 #include <optional>
 
@@ -73,6 +75,9 @@ std::optional<Backup> backup(const QString &bundle, const QString &bundleID, con
 std::optional<Backup> existingBackup(const QString &bundleID);
 void discard(const QString &bundleID);
 void pruneExpired(const Clock &clock);
+
+// The strict, deep signature check of a bundle (up to 900 s).
+Shell::Result verifySignature(const QString &bundle);
 
 // None when the bundle is a complete, runnable copy of `bundleID`, else a
 // lower-case German reason without a full stop.
