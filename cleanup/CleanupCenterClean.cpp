@@ -8,6 +8,10 @@
 #include "SystemStatusLink.h"
 #include "scanners/ScanSupport.h"
 
+#include <QMutex>
+
+#include <memory>
+
 using namespace CleanupCenterAsync;
 using Context = CleanupScanner::Context;
 
@@ -41,19 +45,37 @@ Task<void> CleanupCenter::runClean()
     assign(m_cleanProgress, CleanProgress{0, int(chosen.size())}, &CleanupCenter::cleanProgressChanged);
     const bool emptiesOwnTrash = emptiesTrashWithRun(chosen);
 
+    // The run reports from its thread; the last report is also kept here,
+    // so the progress is complete when the run's end arrives before the
+    // queued reports do.
+    struct Latest
+    {
+        QMutex mutex;
+        std::optional<CleanProgress> value;
+    };
+    const auto latest = std::make_shared<Latest>();
     QPointer<CleanupCenter> self(this);
-    const CleanupRunner::Progress progress = [self](int done, int total) {
+    const CleanupRunner::Progress progress = [self, latest](int done, int total) {
+        {
+            QMutexLocker lock(&latest->mutex);
+            latest->value = CleanProgress{done, total};
+        }
         // The model outlives its runs (its destructor waits for the pool).
         QMetaObject::invokeMethod(
             self.data(),
             [self, done, total] {
-                if (self)
+                if (self && self->m_isCleaning)
                     self->assign(self->m_cleanProgress, CleanProgress{done, total}, &CleanupCenter::cleanProgressChanged);
             },
             Qt::QueuedConnection);
     };
     const QFuture<CleanupRunner::Report> running = runOff(chosen, emptiesOwnTrash, progress);
     const CleanupRunner::Report report = co_await on(this, running);
+    {
+        QMutexLocker lock(&latest->mutex);
+        if (latest->value)
+            assign(m_cleanProgress, *latest->value, &CleanupCenter::cleanProgressChanged);
+    }
 
     assign(m_isCleaning, false, &CleanupCenter::isCleaningChanged);
     assign(m_report, std::optional<CleanupRunner::Report>(report), &CleanupCenter::reportChanged);

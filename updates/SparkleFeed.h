@@ -12,8 +12,6 @@
 #include <optional>
 #include <variant>
 
-class UpdateNetwork;
-
 // Appcast feeds: reading an RSS document with sparkle: items and choosing
 // the newest item this Mac may install.
 namespace SparkleFeed {
@@ -22,6 +20,10 @@ namespace SparkleFeed {
 // well-formed (items read before the fault are dropped). A well-formed
 // document without items gives an empty list.
 std::optional<QList<SparkleItem>> parse(const QByteArray &xml);
+
+// Every item of the feed at `url` (a file is read from disk), fetched on the
+// update session with the app's Sparkle user agent; none on any failure.
+std::optional<QList<SparkleItem>> items(const QUrl &feed, const InstalledApp &app);
 
 // The item to offer on a Mac with these facts, or none.
 std::optional<SparkleItem> newest(const QList<SparkleItem> &items, const MacFacts &mac = MacFacts::current());

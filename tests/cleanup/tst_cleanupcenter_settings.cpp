@@ -104,8 +104,11 @@ private slots:
         change(CleanupPrefs::enabledKey, QStringList{"logs"});
         QCOMPARE(model().enabledCategories(), QList<C>{C::logs});
         QCOMPARE(model().activating(), QSet<C>{C::logs});
+        f->work.estimateContextGate.close();
         f->clock.advanceMs(700);
+        QTRY_COMPARE(f->work.estimateContextGate.waiting(), 1);
         QCOMPARE(model().estimate(), std::nullopt);
+        f->work.estimateContextGate.open();
         QTRY_COMPARE(model().estimate(), std::optional<qint64>(40));
         QCOMPARE(fullScans(), 0);
         QVERIFY(!model().lastScan());
@@ -154,9 +157,14 @@ private slots:
     void activationScansTheCategory()
     {
         scanOnce();
+        Gate &logs = f->work.gate(C::logs);
+        logs.close();
         const QFuture<void> activating = model().activate(C::logs);
         QCOMPARE(model().activating(), QSet<C>{C::logs});
         QCOMPARE(model().justActivated(), std::optional(C::logs));
+        QTRY_COMPARE(logs.waiting(), 1);
+        QCOMPARE(model().activating(), QSet<C>{C::logs});
+        logs.open();
         QTRY_VERIFY(model().activating().isEmpty());
         QCOMPARE(model().enabledCategories(), (QList<C>{C::caches, C::temporary, C::trash, C::logs}));
         QVERIFY(model().selected().contains(finding(C::logs, "l", 0).id()));

@@ -1,0 +1,75 @@
+#include "ProcessEnding.h"
+
+#include "Pidfd.h"
+#include "ProcessTable.h"
+
+#include <QPointer>
+#include <QPromise>
+
+#include <memory>
+#include <signal.h>
+#include <unistd.h>
+
+namespace ProcessEnding {
+
+bool owned(qint64 pid)
+{
+    const auto uid = ProcessTable::effectiveUid(pid);
+    return uid && *uid == ::getuid();
+}
+
+namespace {
+
+struct Ending
+{
+    std::unique_ptr<Pidfd> process;
+    QPromise<bool> promise;
+    int checked = 0;
+    ClockTimer *timer = nullptr;
+
+    void done(bool gone)
+    {
+        promise.addResult(gone);
+        promise.finish();
+        timer->deleteLater();
+    }
+};
+
+} // namespace
+
+QFuture<bool> end(qint64 pid, qint64 startTicks, QObject *context, const Clock &clock)
+{
+    auto ending = std::make_shared<Ending>();
+    ending->promise.start();
+    QFuture<bool> future = ending->promise.future();
+    ending->process = std::make_unique<Pidfd>(pid, startTicks);
+    if (!ending->process->isOpen() || !owned(pid) || !ending->process->signal(SIGTERM)) {
+        ending->promise.addResult(false);
+        ending->promise.finish();
+        return future;
+    }
+    ending->timer = new ClockTimer(clock, context);
+    ending->timer->setInterval(checkMs);
+    ending->timer->setSingleShot(true);
+    QObject::connect(ending->timer, &ClockTimer::timeout, ending->timer, [ending] {
+        Pidfd &p = *ending->process;
+        if (ending->checked < 0) {
+            // SIGKILL cannot be ignored; a short real wait covers its delivery.
+            ending->done(p.isGone(1000));
+            return;
+        }
+        if (p.isGone())
+            return ending->done(true);
+        if (++ending->checked < checks)
+            return ending->timer->start();
+        // The owner may have changed meanwhile (a set-id exec): then leave it.
+        if (!owned(p.pid()) || !p.signal(SIGKILL))
+            return ending->done(p.isGone());
+        ending->checked = -1;
+        ending->timer->start(killWaitMs);
+    });
+    ending->timer->start();
+    return future;
+}
+
+} // namespace ProcessEnding

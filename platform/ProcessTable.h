@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <optional>
+
+// Facts about one process read from /proc. Every function returns nothing for
+// a process that is gone or unreadable; callable from any thread.
+namespace ProcessTable {
+
+// Start time in clock ticks after boot (field 22 of /proc/<pid>/stat): with
+// the pid it names one process, never a later one that reused the number.
+std::optional<qint64> startTicks(qint64 pid);
+// Real and effective user of the process ("Uid:" of /proc/<pid>/status).
+std::optional<uint> realUid(qint64 pid);
+std::optional<uint> effectiveUid(qint64 pid);
+// Resident memory in bytes ("VmRSS:"); none for kernel threads.
+std::optional<qint64> residentBytes(qint64 pid);
+// The arguments as started (argv[0] stays what the starter passed).
+QStringList arguments(qint64 pid);
+// Seconds the process has run, from its start time and the system uptime.
+std::optional<double> ageSeconds(qint64 pid);
+// Every process id in /proc, ascending.
+QList<qint64> pids();
+
+} // namespace ProcessTable

@@ -1,0 +1,213 @@
+#include "Clock.h"
+#include "Defaults.h"
+#include "HomebrewIndex.h"
+#include "PropertyList.h"
+#include "UpdateNetwork.h"
+#include "fixtures/HttpsFixture.h"
+#include "fixtures/MacTree.h"
+
+#include <QtConcurrent>
+#include <QtTest>
+
+namespace {
+
+const MacFacts appleSonoma{true, *VersionNumber::parse(QStringLiteral("14.5")), QStringLiteral("sonoma")};
+const MacFacts intelSonoma{false, *VersionNumber::parse(QStringLiteral("14.5")), QStringLiteral("sonoma")};
+const MacFacts appleFuture{true, *VersionNumber::parse(QStringLiteral("20.0")), std::nullopt};
+
+QByteArray entry(const QString &token, const QString &version, const QString &app, const QString &extra = {})
+{
+    return QStringLiteral("{\"token\":\"%1\",\"version\":\"%2\",\"artifacts\":[{\"app\":[\"%3\",{\"target\":\"x.app\"}]}]%4}")
+        .arg(token, version, app, extra)
+        .toUtf8();
+}
+
+QByteArray index(const QList<QByteArray> &entries)
+{
+    QByteArray out = "[";
+    for (const QByteArray &e : entries)
+        out += (out.size() > 1 ? "," : "") + e;
+    return out + "]";
+}
+
+} // namespace
+
+class HomebrewTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parse()
+    {
+        const auto table = HomebrewIndex::parse(index({
+            entry("example", "2.0", "Example.app",
+                  ",\"homepage\":\"https://example.com\",\"auto_updates\":true,\"url\":\"https://e.com/e.dmg\","
+                  "\"depends_on\":{\"macos\":{\">=\":[\"11\",\"10.15\",\"x\"],\"==\":[\"9\"]},\"arch\":[{\"type\":\"arm\"},{\"type\":\"intel\"}]},"
+                  "\"variations\":{\"sonoma\":{\"version\":\"1.9\",\"url\":\"https://e.com/i.dmg\"},\"bad\":3}"),
+            entry("latest-app", "latest", "Latest.app"),
+            "{\"token\":\"noversion\"}",
+            entry("armonly", "3", "Arm.app", ",\"depends_on\":{\"arch\":[{\"type\":\"arm\"}]}"),
+        }));
+        QVERIFY(table);
+        QCOMPARE(table->value("example.app").size(), 1);
+        const auto c = table->value("example.app").first();
+        QCOMPARE(c.minimumMacOS, QStringLiteral("10.15"));
+        QCOMPARE(c.requiredArch, std::nullopt);
+        QVERIFY(c.autoUpdates);
+        QCOMPARE(c.homepage, QUrl("https://example.com"));
+        QCOMPARE(c.variations.size(), 1);
+        QCOMPARE(c.variations.value("sonoma").version, QStringLiteral("1.9"));
+        QVERIFY(!table->contains("latest.app"));
+        QCOMPARE(table->value("arm.app").first().requiredArch, QStringLiteral("arm"));
+        QVERIFY(!HomebrewIndex::parse("<html>portal</html>"));
+        QVERIFY(!HomebrewIndex::parse("[1,2]"));
+        QVERIFY(!HomebrewIndex::parse("{\"a\":1}"));
+    }
+
+    void choice_data()
+    {
+        QTest::addColumn<QString>("installed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("same major lts") << "115.3" << "example@lts";
+        QTest::newRow("newer major plain") << "130.1" << "example";
+        QTest::newRow("unreadable matches unreadable") << "n/a" << "example";
+    }
+    void choice()
+    {
+        QFETCH(QString, installed);
+        QFETCH(QString, expected);
+        const auto table = HomebrewIndex::parse(index({entry("example@beta", "129.0b1", "Example.app"),
+                                                       entry("example", "128.0", "Example.app"),
+                                                       entry("example@lts", "115.14", "Example.app"),
+                                                       entry("example@source", "1", "Example.app")}));
+        QCOMPARE(HomebrewIndex::choose(table->value("example.app"), installed)->token, expected);
+        QVERIFY(!HomebrewIndex::choose(table->value("example.app").mid(0, 1), installed));
+    }
+
+    void forThisMac_data()
+    {
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<QString>("apple");  // version, or "!" + reason start
+        QTest::addColumn<QString>("intel");
+        QTest::addColumn<bool>("confirmsApple");
+        QTest::addColumn<bool>("confirmsIntel");
+        QTest::newRow("plain") << QByteArray() << "2.0" << "2.0" << false << false;
+        QTest::newRow("needs newer macOS") << QByteArray(",\"depends_on\":{\"macos\":{\">=\":[\"15\"]}}")
+                                           << "!Die neueste Version (2.0) braucht macOS 15 oder neuer." << "!Die neueste"
+                                           << false << false;
+        QTest::newRow("arm only") << QByteArray(",\"depends_on\":{\"macos\":{\">=\":[\"12\"]},\"arch\":[{\"type\":\"arm\"}]}")
+                                  << "2.0" << "!Die neueste Version (2.0) gibt es nur für Macs mit Apple-Chip." << true
+                                  << false;
+        QTest::newRow("intel only") << QByteArray(",\"depends_on\":{\"arch\":[{\"type\":\"intel\"}]}")
+                                    << "!Die neueste Version (2.0) gibt es nur für Intel-Macs." << "2.0" << false << false;
+        QTest::newRow("codename variation") << QByteArray(",\"variations\":{\"arm64_sonoma\":{\"version\":\"2.1\"},"
+                                                          "\"sonoma\":{\"version\":\"1.9\",\"url\":\"https://x/i.dmg\"}}")
+                                            << "2.1" << "1.9" << true << true;
+        QTest::newRow("arm download on Intel") << QByteArray(",\"url\":\"https://x/app-arm64.dmg\",\"depends_on\":{\"macos\":{\">=\":[\"11\"]}}")
+                                               << "2.0" << "!Die neueste Version (2.0) gibt es nur für Macs mit Apple-Chip."
+                                               << true << false;
+        QTest::newRow("universal") << QByteArray(",\"url\":\"https://x/app-universal-arm64.dmg\",\"depends_on\":{\"macos\":{\">=\":[\"11\"]}}")
+                                   << "2.0" << "2.0" << true << true;
+    }
+    void forThisMac()
+    {
+        QFETCH(QByteArray, extra);
+        QFETCH(QString, apple);
+        QFETCH(QString, intel);
+        QFETCH(bool, confirmsApple);
+        QFETCH(bool, confirmsIntel);
+        const auto cask = HomebrewIndex::parse(index({entry("c", "2.0", "C.app", QString::fromUtf8(extra))}))->value("c.app").first();
+        const auto a = cask.forThisMac(appleSonoma), i = cask.forThisMac(intelSonoma);
+        QVERIFY(bool(a.version) != bool(a.reason) && bool(i.version) != bool(i.reason));
+        const QString aText = a.version ? *a.version : u'!' + *a.reason;
+        const QString iText = i.version ? *i.version : u'!' + *i.reason;
+        QVERIFY2(aText.startsWith(apple), qPrintable(aText));
+        QVERIFY2(iText.startsWith(intel), qPrintable(iText));
+        QCOMPARE(cask.confirmsThisMac(appleSonoma), confirmsApple);
+        QCOMPARE(cask.confirmsThisMac(intelSonoma), confirmsIntel);
+    }
+
+    void sortedVariationWithoutCodename()
+    {
+        const auto cask = HomebrewIndex::parse(index({entry("c", "2.0", "C.app",
+            ",\"variations\":{\"arm64_ventura\":{\"version\":\"1.8\"},\"arm64_sonoma\":{\"version\":\"1.9\"},\"arm64_linux\":{\"version\":\"0\"}}")}))
+                              ->value("c.app").first();
+        QCOMPARE(cask.forThisMac(appleFuture).version, QStringLiteral("1.9"));
+    }
+
+    void loadingAndCache_data()
+    {
+        QTest::addColumn<int>("ageSeconds"); // -1: no cache file
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("downloads");
+        QTest::addColumn<QString>("version"); // of Example.app afterwards, "" for none
+        QTest::addColumn<QString>("cacheVersion");
+        const QByteArray fresh = index({entry("example", "9.0", "Example.app")});
+        QTest::newRow("19h59m cached") << 19 * 3600 + 59 * 60 << 200 << fresh << false << "1.0" << "1.0";
+        QTest::newRow("20h renewed") << 20 * 3600 << 200 << fresh << true << "9.0" << "9.0";
+        QTest::newRow("missing renewed") << -1 << 200 << fresh << true << "9.0" << "9.0";
+        QTest::newRow("old kept on failure") << 7 * 86400 << 503 << QByteArray() << true << "1.0" << "1.0";
+        QTest::newRow("portal page kept out") << 21 * 3600 << 200 << QByteArray("<html>Anmelden</html>") << true << "1.0"
+                                              << "1.0";
+        QTest::newRow("nothing at all") << -1 << 500 << QByteArray() << true << "" << "";
+    }
+    void loadingAndCache()
+    {
+        QFETCH(int, ageSeconds);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, downloads);
+        QFETCH(QString, version);
+        QFETCH(QString, cacheVersion);
+
+        MacTree tree;
+        tree.activate();
+        Defaults::resetShared();
+        HttpsFixture server({"formulae.brew.example"});
+        QVERIFY(server.isValid());
+        server.installProxy();
+        Defaults::shared().setValue("updateTrustedCertificates", server.caPem());
+        Defaults::shared().setValue("updateCaskIndexURL", "https://formulae.brew.example/api/cask.json");
+        HttpsFixture::Answer answer;
+        answer.status = status;
+        answer.body = body;
+        answer.delayMs = 50;
+        server.route("formulae.brew.example", "/api/cask.json", answer);
+
+        ManualClock clock;
+        const QString file = HomebrewIndex::cacheFile();
+        if (ageSeconds >= 0) {
+            QDir().mkpath(QFileInfo(file).path());
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(index({entry("example", "1.0", "Example.app")}));
+            f.close();
+            // After the write: closing a written file would stamp it anew.
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.setFileTime(clock.now().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+            f.close();
+        }
+
+        HomebrewIndex homebrew(&clock);
+        InstalledApp app;
+        app.url = tree.path("/Applications/Example.app");
+        app.version = "1.0";
+        // Four concurrent asks share one load.
+        QList<QFuture<std::optional<HomebrewIndex::Cask>>> asks;
+        for (int i = 0; i < 4; ++i)
+            asks << QtConcurrent::run([&] { return homebrew.cask(app); });
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(asks.begin(), asks.end(), [](auto &f) { return f.isFinished(); }), 60000);
+        for (auto &f : asks) {
+            const auto cask = f.result();
+            QCOMPARE(cask ? cask->version : QString(), version);
+        }
+        QCOMPARE(server.hits().size(), downloads ? 1 : 0);
+        const auto cached = HomebrewIndex::parse(PropertyList::readRegularFile(file));
+        QCOMPARE(cached && cached->contains("example.app") ? cached->value("example.app").first().version : QString(),
+                 cacheVersion);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    }
+};
+
+QTEST_GUILESS_MAIN(HomebrewTest)
+#include "tst_homebrew.moc"

@@ -1,0 +1,150 @@
+#include "Defaults.h"
+#include "UpdateNetwork.h"
+#include "fixtures/HttpsFixture.h"
+#include "fixtures/MacTree.h"
+
+#include <QtConcurrent>
+#include <QtTest>
+
+using UpdateNetwork::Response;
+using Failure = UpdateNetwork::Response::Failure;
+
+namespace {
+
+// Runs the blocking call on a worker thread while this thread serves the fixture.
+Response call(const UpdateNetwork::Request &request)
+{
+    QFuture<Response> f = QtConcurrent::run([request] { return UpdateNetwork::fetch(request); });
+    while (!f.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return f.result();
+}
+
+UpdateNetwork::Request get(const QString &url, UpdateNetwork::Session session = UpdateNetwork::Session::update)
+{
+    UpdateNetwork::Request r;
+    r.url = QUrl(url);
+    r.session = session;
+    return r;
+}
+
+} // namespace
+
+class NetworkTest : public QObject
+{
+    Q_OBJECT
+    MacTree m_tree;
+    std::unique_ptr<HttpsFixture> m_server;
+
+private slots:
+    void initTestCase()
+    {
+        m_tree.activate();
+        Defaults::resetShared();
+        m_server = std::make_unique<HttpsFixture>(QStringList{"feeds.vendor.example", "cdn.vendor.example"});
+        QVERIFY(m_server->isValid());
+        Defaults::shared().setValue("updateTrustedCertificates", m_server->caPem());
+        m_server->installProxy();
+    }
+
+    void init() { UpdateNetwork::setConfig({{2000, 4000, 1000}, {2000, 0, 1000}, {2000, 0, 4000}}); }
+    void cleanupTestCase() { UpdateNetwork::setConfig({}); }
+
+    void userAgents()
+    {
+        m_server->route("feeds.vendor.example", "/a", {200, "A"});
+        QCOMPARE(call(get("https://feeds.vendor.example/a")).body, QByteArray("A"));
+        auto custom = get("https://feeds.vendor.example/a");
+        custom.userAgent = "Foo/2.1 Sparkle/2";
+        QVERIFY(call(custom).ok());
+        QVERIFY(call(get("https://feeds.vendor.example/a", UpdateNetwork::Session::standard)).ok());
+        const auto hits = m_server->hits();
+        QCOMPARE(hits.size(), 3);
+        QCOMPARE(hits[0].userAgent, QByteArray("Quorvel (Update-Pruefung; macOS)"));
+        QCOMPARE(hits[1].userAgent, QByteArray("Foo/2.1 Sparkle/2"));
+        QVERIFY(hits[2].userAgent != hits[0].userAgent);
+        QCOMPARE(hits[0].method, QByteArray("GET"));
+        QCOMPARE(hits[0].target, QStringLiteral("/a"));
+    }
+
+    void statuses_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("failure");
+        QTest::newRow("200 empty") << 200 << QByteArray() << int(Failure::none);
+        QTest::newRow("204") << 204 << QByteArray() << int(Failure::none);
+        QTest::newRow("404") << 404 << QByteArray("gone") << int(Failure::badStatus);
+        QTest::newRow("500") << 500 << QByteArray("oops") << int(Failure::badStatus);
+        QTest::newRow("503") << 503 << QByteArray() << int(Failure::badStatus);
+        QTest::newRow("over the cap") << 200 << QByteArray(1001, 'x') << int(Failure::tooLarge);
+        QTest::newRow("at the cap") << 200 << QByteArray(1000, 'x') << int(Failure::none);
+    }
+    void statuses()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, failure);
+        m_server->route("feeds.vendor.example", "/s", {status, body});
+        const Response r = call(get("https://feeds.vendor.example/s?x=1"));
+        QCOMPARE(int(r.failure), failure);
+        QCOMPARE(r.status, failure == int(Failure::tooLarge) ? r.status : status);
+        if (r.ok())
+            QCOMPARE(r.body, body);
+        else
+            QVERIFY(r.body.isEmpty());
+    }
+
+    void largeDataHasItsOwnCap()
+    {
+        m_server->route("cdn.vendor.example", "/index.json", {200, QByteArray(3000, 'i')});
+        QCOMPARE(UpdateNetwork::largeData(QUrl("https://cdn.vendor.example/index.json")).body.size(), 3000);
+        m_server->route("cdn.vendor.example", "/index.json", {200, QByteArray(4001, 'i')});
+        QCOMPARE(UpdateNetwork::largeData(QUrl("https://cdn.vendor.example/index.json")).failure, Failure::tooLarge);
+    }
+
+    void idleAndTotalLimits()
+    {
+        HttpsFixture::Answer stall{200, QByteArray(50, 's')};
+        stall.stall = true;
+        m_server->route("feeds.vendor.example", "/stall", stall);
+        UpdateNetwork::setConfig({{300, 60000, 1000}, {300, 0, 1000}, {300, 0, 1000}});
+        QCOMPARE(call(get("https://feeds.vendor.example/stall")).failure, Failure::timedOut);
+
+        // Steady data keeps the idle limit quiet; the total limit ends it.
+        HttpsFixture::Answer trickle{200, QByteArray(900, 't')};
+        trickle.trickleMs = 20;
+        m_server->route("feeds.vendor.example", "/trickle", trickle);
+        UpdateNetwork::setConfig({{5000, 400, 1000}, {5000, 0, 1000}, {5000, 0, 1000}});
+        QCOMPARE(call(get("https://feeds.vendor.example/trickle")).failure, Failure::timedOut);
+        // The default session has no total limit: the same trickle ends well.
+        HttpsFixture::Answer shortTrickle{200, QByteArray(40, 't')};
+        shortTrickle.trickleMs = 20;
+        m_server->route("feeds.vendor.example", "/short", shortTrickle);
+        UpdateNetwork::setConfig({{5000, 100, 1000}, {5000, 0, 1000}, {5000, 0, 1000}});
+        QCOMPARE(call(get("https://feeds.vendor.example/short", UpdateNetwork::Session::standard)).body.size(), 40);
+    }
+
+    void otherHostsAndStrangersAreRefused()
+    {
+        const Response r = call(get("https://elsewhere.example.org/x"));
+        QCOMPARE(r.failure, Failure::transport);
+        QVERIFY(m_server->refusedHosts().contains("elsewhere.example.org:443"));
+
+        // Without the extra CA the server's certificate is not trusted.
+        Defaults::shared().setValue("updateTrustedCertificates", QVariant());
+        m_server->route("feeds.vendor.example", "/a", {200, "A"});
+        QCOMPARE(call(get("https://feeds.vendor.example/a")).failure, Failure::transport);
+        Defaults::shared().setValue("updateTrustedCertificates", m_server->caPem());
+    }
+
+    void fileURLs()
+    {
+        const QString file = m_tree.writeFile("/Users/tester/feed.xml", "<rss/>");
+        QCOMPARE(call(get(QUrl::fromLocalFile(file).toString())).body, QByteArray("<rss/>"));
+        QCOMPARE(call(get(QUrl::fromLocalFile(file + "x").toString())).failure, Failure::transport);
+    }
+};
+
+QTEST_GUILESS_MAIN(NetworkTest)
+#include "tst_network.moc"

@@ -1,0 +1,49 @@
+#include "BundleInspector.h"
+#include "SparkleFeed.h"
+#include "UpdateNetwork.h"
+
+// The network side of the bundle and feed readers.
+
+namespace BundleInspector {
+
+std::optional<ElectronRelease> electronRelease(const QUrl &feed, const MacFacts &mac)
+{
+    UpdateNetwork::Request request;
+    request.url = feed;
+    request.session = UpdateNetwork::Session::standard;
+    const auto response = UpdateNetwork::fetch(request);
+    if (!response.ok() || feed.isLocalFile())
+        return std::nullopt;
+    return electronRelease(response.body, feed, mac);
+}
+
+bool isReachable(const QUrl &url)
+{
+    UpdateNetwork::Request request;
+    request.url = url;
+    request.method = "HEAD";
+    request.session = UpdateNetwork::Session::standard;
+    UpdateNetwork::Limits limits = UpdateNetwork::config().standard;
+    limits.idleMs = std::min(limits.idleMs, 8000);
+    request.limits = limits;
+    const auto response = UpdateNetwork::fetch(request);
+    // A server that refuses HEAD still exists.
+    return response.ok() || (response.status >= 300 && response.status <= 399) || response.status == 405;
+}
+
+} // namespace BundleInspector
+
+namespace SparkleFeed {
+
+std::optional<QList<SparkleItem>> items(const QUrl &feed, const InstalledApp &app)
+{
+    UpdateNetwork::Request request;
+    request.url = feed;
+    request.userAgent = userAgent(app);
+    const auto response = UpdateNetwork::fetch(request);
+    if (!response.ok())
+        return std::nullopt;
+    return parse(response.body);
+}
+
+} // namespace SparkleFeed

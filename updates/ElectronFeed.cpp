@@ -1,0 +1,250 @@
+#include "BundleInspector.h"
+
+#include "Paths.h"
+#include "PropertyList.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+
+namespace {
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype start = 0, end = text.size();
+    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
+        ++start;
+    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString trimQuotes(QString text)
+{
+    while (!text.isEmpty() && (text.front() == u'"' || text.front() == u'\''))
+        text.remove(0, 1);
+    while (!text.isEmpty() && (text.back() == u'"' || text.back() == u'\''))
+        text.chop(1);
+    return text;
+}
+
+QString tr(const char *text) { return QCoreApplication::translate("BundleInspector", text); }
+
+// The bundle at `path` when its identifier is `bundleID` and it names a short version.
+std::optional<QString> stagedVersion(const QString &bundlePath, const QString &bundleID)
+{
+    const auto info = PropertyList::readDictionary(bundlePath + QStringLiteral("/Contents/Info.plist"));
+    if (!info || PropertyList::string(*info, QStringLiteral("CFBundleIdentifier")) != bundleID)
+        return std::nullopt;
+    const QString version = PropertyList::string(*info, QStringLiteral("CFBundleShortVersionString"));
+    if (version.isEmpty())
+        return std::nullopt;
+    return version;
+}
+
+std::optional<QJsonObject> jsonObject(const QString &path)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(PropertyList::readRegularFile(path));
+    if (!doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
+std::optional<PendingUpdate> spotifyStyle(const InstalledApp &app, const QString &home)
+{
+    const QString name = QFileInfo(app.url).completeBaseName();
+    const auto object = jsonObject(home + QStringLiteral("/Library/Application Support/") + name
+                                   + QStringLiteral("/PersistentCache/Update/update.json"));
+    if (!object || !object->value(u"version_to").isString())
+        return std::nullopt;
+    const QJsonValue path = object->value(u"update_path");
+    if (path.isString() && !QFileInfo::exists(path.toString()))
+        return std::nullopt;
+    return PendingUpdate{object->value(u"version_to").toString(), tr("Updater der App")};
+}
+
+std::optional<PendingUpdate> shipIt(const InstalledApp &app, const QString &home)
+{
+    const auto object =
+        jsonObject(home + QStringLiteral("/Library/Caches/") + app.bundleID + QStringLiteral(".ShipIt/ShipItState.plist"));
+    if (!object || !object->value(u"updateBundleURL").isString())
+        return std::nullopt;
+    const QUrl url(object->value(u"updateBundleURL").toString());
+    if (!url.isValid() || !url.isLocalFile())
+        return std::nullopt;
+    const auto version = stagedVersion(url.toLocalFile(), app.bundleID);
+    if (!version)
+        return std::nullopt;
+    return PendingUpdate{*version, tr("Updater der App (Squirrel)")};
+}
+
+std::optional<PendingUpdate> sparkleStaged(const InstalledApp &app, const QString &home)
+{
+    const QString root =
+        home + QStringLiteral("/Library/Caches/") + app.bundleID + QStringLiteral("/org.sparkle-project.Sparkle/Installation");
+    // Breadth by level down to the fourth below the folder; packages are not entered.
+    QStringList level = {root};
+    for (int depth = 1; depth <= 4 && !level.isEmpty(); ++depth) {
+        QStringList next;
+        for (const QString &folder : level) {
+            const QFileInfoList entries =
+                QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+            for (const QFileInfo &entry : entries) {
+                if (entry.suffix() == u"app") {
+                    if (const auto version = stagedVersion(entry.filePath(), app.bundleID))
+                        return PendingUpdate{*version, tr("Sparkle – wird beim Beenden installiert")};
+                    continue;
+                }
+                if (entry.isDir() && !entry.isSymLink() && !entry.isBundle())
+                    next.append(entry.filePath());
+            }
+        }
+        level = next;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+namespace BundleInspector {
+
+QHash<QString, QString> simpleYAML(const QString &text)
+{
+    QHash<QString, QString> values;
+    for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(u' ') || line.startsWith(u'-'))
+            continue;
+        const qsizetype colon = line.indexOf(u':');
+        if (colon < 0)
+            continue;
+        const QString key = trimBlanks(line.left(colon));
+        const QString value = trimQuotes(trimBlanks(line.mid(colon + 1)));
+        if (!key.isEmpty() && !value.isEmpty())
+            values.insert(key, value);
+    }
+    return values;
+}
+
+std::optional<QUrl> electronFeed(const QString &ymlPath, const QString &githubBase)
+{
+    const QByteArray bytes = PropertyList::readRegularFile(ymlPath);
+    if (bytes.isEmpty())
+        return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    const auto yaml = simpleYAML(text);
+    const QString channel = yaml.value(QStringLiteral("channel"), QStringLiteral("latest"));
+    const QString provider = yaml.value(QStringLiteral("provider"));
+    const QString file = channel + QStringLiteral("-mac.yml");
+    if (provider == u"generic") {
+        QUrl url(yaml.value(QStringLiteral("url")), QUrl::StrictMode);
+        if (!url.isValid() || url.scheme() != u"https")
+            return std::nullopt;
+        QString path = url.path();
+        if (!path.endsWith(u'/'))
+            path += u'/';
+        url.setPath(path + file);
+        return url;
+    }
+    if (provider == u"github") {
+        const QString owner = yaml.value(QStringLiteral("owner")), repo = yaml.value(QStringLiteral("repo"));
+        if (owner.isEmpty() || repo.isEmpty())
+            return std::nullopt;
+        QString base = githubBase;
+        if (!base.endsWith(u'/'))
+            base += u'/';
+        const QUrl url(base + owner + u'/' + repo + QStringLiteral("/releases/latest/download/") + file,
+                       QUrl::StrictMode);
+        if (!url.isValid())
+            return std::nullopt;
+        return url;
+    }
+    return std::nullopt;
+}
+
+std::optional<ElectronRelease> electronRelease(const QByteArray &body, const QUrl &feed, const MacFacts &mac)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(body);
+    if (utf8.hasError())
+        return std::nullopt;
+    const auto yaml = simpleYAML(text);
+    const QString version = yaml.value(QStringLiteral("version"));
+    if (version.isEmpty())
+        return std::nullopt;
+    if (const auto minimum = VersionNumber::parse(yaml.value(QStringLiteral("minimumSystemVersion")));
+        minimum && mac.macOSVersion < *minimum)
+        return ElectronRelease{version, std::nullopt,
+                               tr("Version %1 braucht macOS %2 oder neuer.").arg(version, minimum->description())};
+    QStringList names;
+    for (const QString &line : text.split(u'\n')) {
+        const QString trimmed = trimBlanks(line);
+        if (trimmed.startsWith(u"- url:"))
+            names.append(trimQuotes(trimBlanks(trimmed.mid(6))));
+    }
+    const QStringList intelWords = {"x64", "x86_64", "intel"};
+    const auto hasAny = [](const QString &name, const QStringList &words) {
+        return std::any_of(words.begin(), words.end(), [&](const QString &w) { return name.contains(w); });
+    };
+    const bool marked = std::any_of(names.begin(), names.end(), [&](const QString &n) {
+        return n.toLower().contains(u"arm64") || hasAny(n.toLower(), intelWords);
+    });
+    QStringList candidates;
+    for (const QString &name : names) {
+        const QString lower = name.toLower();
+        if (!marked || lower.contains(u"universal")
+            || (mac.isAppleSilicon ? lower.contains(u"arm64") : hasAny(lower, intelWords)))
+            candidates.append(name);
+    }
+    if (candidates.isEmpty())
+        return ElectronRelease{version, std::nullopt,
+                               tr("Version %1 gibt es nicht für diesen Mac (%2).").arg(version, mac.processorName())};
+    QString chosen = candidates.first();
+    for (const char *ending : {".dmg", ".pkg"}) {
+        const auto it = std::find_if(candidates.begin(), candidates.end(),
+                                     [&](const QString &n) { return n.toLower().endsWith(QLatin1String(ending)); });
+        if (it != candidates.end()) {
+            chosen = *it;
+            break;
+        }
+    }
+    std::optional<QUrl> download;
+    if (chosen.startsWith(u"https://")) {
+        if (const QUrl url(chosen, QUrl::StrictMode); url.isValid())
+            download = url;
+    } else {
+        QUrl url = feed;
+        QString path = url.path();
+        path = path.left(path.lastIndexOf(u'/') + 1) + chosen;
+        url.setPath(path);
+        if (url.isValid())
+            download = url;
+    }
+    return ElectronRelease{version, download, std::nullopt};
+}
+
+std::optional<PendingUpdate> pendingUpdate(const InstalledApp &app, const QString &homeFolder)
+{
+    const QString home = homeFolder.isEmpty() ? Paths::home() : homeFolder;
+    const auto installed = VersionNumber::parse(app.version);
+    // The identifier comes from the bundle itself: one with a path separator
+    // or a leading dot would lead the readers out of the Caches folder.
+    if (!installed || app.bundleID.contains(u'/') || app.bundleID.startsWith(u'.'))
+        return std::nullopt;
+    for (const auto &reader : {spotifyStyle, shipIt, sparkleStaged}) {
+        const auto answer = reader(app, home);
+        if (!answer)
+            continue;
+        if (const auto staged = VersionNumber::parse(answer->version); staged && *installed < *staged)
+            return answer;
+    }
+    return std::nullopt;
+}
+
+} // namespace BundleInspector

@@ -1,0 +1,232 @@
+#include "UpdateChecker.h"
+
+#include "BundleInspector.h"
+#include "HomebrewIndex.h"
+#include "SparkleFeed.h"
+
+#include "AppScanner.h"
+#include <QCoreApplication>
+#include <QMutex>
+#include <QThreadPool>
+
+namespace {
+
+using Kind = UpdateInfo::StatusKind;
+using Mech = UpdateMechanism::Kind;
+
+QString tr(const char *text) { return QCoreApplication::translate("UpdateChecker", text); }
+
+UpdateInfo starting(const InstalledApp &app, const UpdateMechanism &mechanism)
+{
+    UpdateInfo info;
+    info.app = app;
+    info.mechanism = mechanism;
+    info.status = UpdateInfo::Status::unknown(tr("Keine Update-Quelle gefunden"));
+    return info;
+}
+
+UpdateInfo homebrewInfo(UpdateInfo info, const MacFacts &mac)
+{
+    const auto cask = HomebrewIndex::shared().cask(info.app);
+    const bool ownUpdater = info.mechanism.hasOwnUpdater();
+    if (!cask) {
+        info.status = UpdateInfo::Status::unknown(
+            ownUpdater ? tr("Die App prüft selbst auf Updates – eine öffentliche Versionsangabe gibt es nicht.")
+                       : tr("Keine öffentliche Versionsangabe gefunden."));
+        return info;
+    }
+    info.source = UpdateInfo::Source::homebrew;
+    info.homepage = cask->homepage;
+    const auto forMac = cask->forThisMac(mac);
+    if (!forMac.version) {
+        info.status = UpdateInfo::Status::of(Kind::upToDate);
+        info.note = forMac.reason;
+        return info;
+    }
+    const QStringList pieces = forMac.version->split(u',', Qt::SkipEmptyParts);
+    info.latestVersion = pieces.isEmpty() ? *forMac.version : pieces.first();
+    info.status = UpdateChecker::compare(info.app.version, forMac.version);
+    if (info.status.kind != Kind::available)
+        return info;
+    if (ownUpdater) {
+        info.status = UpdateInfo::Status::of(Kind::unconfirmed);
+        info.note = tr("Öffentlich genannt: %1. Ob sie für diesen Mac (%2) bereitsteht, entscheidet der Updater der App "
+                       "– er bietet sie an, sobald sie passt.")
+                        .arg(*info.latestVersion, mac.description());
+    } else if (!cask->confirmsThisMac(mac)) {
+        info.status = UpdateInfo::Status::of(Kind::unconfirmed);
+        info.note = tr("Öffentlich genannt: %1. Ob sie auf diesem Mac (%2) läuft, ist nicht belegt – bitte vor dem "
+                       "Laden auf der Seite des Herstellers prüfen.")
+                        .arg(*info.latestVersion, mac.description());
+    }
+    return info;
+}
+
+UpdateInfo sourceInfo(const InstalledApp &app, const UpdateMechanism &mechanism,
+                      const std::optional<AppStoreLookup::Entry> &store, const MacFacts &mac)
+{
+    UpdateInfo info = starting(app, mechanism);
+    if (mechanism.kind == Mech::managed) {
+        info.status = UpdateInfo::Status::of(Kind::managedByApp);
+        info.note = tr("Wird über %1 aktualisiert.").arg(mechanism.name);
+        return info;
+    }
+    if (mechanism.kind != Mech::appStore) {
+        const auto hints = BundleInspector::hints(app);
+        if (hints.electronFeed) {
+            if (const auto release = BundleInspector::electronRelease(*hints.electronFeed, mac)) {
+                info.source = UpdateInfo::Source::appFeed;
+                info.latestVersion = release->version;
+                info.directDownload = release->download;
+                if (release->reason) {
+                    info.status = UpdateInfo::Status::of(Kind::upToDate);
+                    info.note = release->reason;
+                } else {
+                    info.status = UpdateChecker::compare(app.version, release->version);
+                    if (info.status.kind == Kind::available) {
+                        info.status = UpdateInfo::Status::of(Kind::managedByApp);
+                        info.note = tr("Version %1 steht beim Hersteller für diesen Mac bereit. Die App installiert sie "
+                                       "selbst – oder per Direkt-Download.")
+                                        .arg(release->version);
+                    }
+                }
+                return info;
+            }
+        }
+    }
+    switch (mechanism.kind) {
+    case Mech::sparkle: {
+        if (!mechanism.feed)
+            return homebrewInfo(info, mac);
+        const auto items = SparkleFeed::items(*mechanism.feed, app);
+        if (!items || items->isEmpty())
+            return homebrewInfo(info, mac);
+        const auto item = SparkleFeed::newest(*items, mac);
+        info.source = UpdateInfo::Source::sparkle;
+        if (!item) {
+            info.status = UpdateInfo::Status::of(Kind::upToDate);
+            info.note = tr("Keine neuere Version für diesen Mac (%1).").arg(mac.description());
+            return info;
+        }
+        info.sparkleItem = item;
+        info.latestVersion = item->shortVersion ? item->shortVersion : item->version;
+        info.releaseNotesURL = item->releaseNotesURL ? item->releaseNotesURL : item->infoURL;
+        info.status = item->version && app.buildVersion ? UpdateChecker::compare(app.buildVersion, item->version)
+                                                        : UpdateChecker::compare(app.version, item->shortVersion);
+        return info;
+    }
+    case Mech::appStore: {
+        if (!store) {
+            info.status = UpdateInfo::Status::unknown(tr("Im App Store nicht (mehr) zu finden – etwa weil die App "
+                                                         "eingestellt wurde oder eine iPad-App ist."));
+            return info;
+        }
+        info.source = UpdateInfo::Source::appStore;
+        info.storeURL = store->storeURL;
+        if (!store->isMacListing) {
+            info.status = UpdateInfo::Status::unknown(
+                tr("Der App Store führt sie nur mit der iPhone-Version – ob es für diesen Mac ein Update gibt, zeigt "
+                   "allein der App Store unter „Updates“."));
+            return info;
+        }
+        info.latestVersion = store->version;
+        info.status = UpdateChecker::compare(app.version, store->version);
+        const auto minimum = VersionNumber::parse(store->minimumOS);
+        if (info.status.kind == Kind::available && minimum && mac.macOSVersion < *minimum) {
+            info.status = UpdateInfo::Status::of(Kind::upToDate);
+            info.note = tr("Die neueste Version (%1) braucht macOS %2 oder neuer.")
+                            .arg(store->version, minimum->description());
+        }
+        return info;
+    }
+    default: return homebrewInfo(info, mac);
+    }
+}
+
+} // namespace
+
+namespace UpdateChecker {
+
+UpdateInfo::Status compare(const std::optional<QString> &installed, const std::optional<QString> &latest)
+{
+    const auto newest = VersionNumber::parse(latest);
+    if (!newest)
+        return UpdateInfo::Status::unknown(tr("Neueste Version nicht lesbar"));
+    const auto current = VersionNumber::parse(installed);
+    if (!current)
+        return UpdateInfo::Status::unknown(tr("Installierte Version nicht lesbar"));
+    return UpdateInfo::Status::of(*current < *newest ? Kind::available : Kind::upToDate);
+}
+
+UpdateInfo info(const InstalledApp &app, const UpdateMechanism &mechanism,
+                const std::optional<AppStoreLookup::Entry> &store, const MacFacts &mac)
+{
+    UpdateInfo info = sourceInfo(app, mechanism, store, mac);
+    if (mechanism.kind == Mech::appStore || mechanism.kind == Mech::managed)
+        return info;
+    const auto hints = BundleInspector::hints(app);
+    if (hints.downloadPage && BundleInspector::isReachable(*hints.downloadPage))
+        info.downloadPage = hints.downloadPage;
+    if (const auto pending = BundleInspector::pendingUpdate(app)) {
+        info.pending = pending;
+        info.status = UpdateInfo::Status::of(Kind::managedByApp);
+        QString note = tr("Update auf %1 ist bereits geladen (%2) und wird beim nächsten Start installiert.")
+                           .arg(pending->version, pending->source);
+        if (info.latestVersion)
+            note += u' ' + tr("Öffentlich genannt: %1.").arg(*info.latestVersion);
+        info.note = note;
+        if (!info.latestVersion)
+            info.latestVersion = pending->version;
+    }
+    return info;
+}
+
+QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &onResult, const MacFacts &mac,
+                        int parallel)
+{
+    QList<InstalledApp> apps;
+    for (const InstalledApp &app : input)
+        if (!app.bundleID.startsWith(u"com.apple.Safari.WebApp."))
+            apps << app;
+    QList<UpdateMechanism> mechanisms;
+    QStringList storeIDs;
+    for (const InstalledApp &app : apps) {
+        mechanisms << UpdateMechanism::detect(app);
+        if (mechanisms.last().kind == Mech::appStore)
+            storeIDs << app.bundleID;
+    }
+    const auto store = storeIDs.isEmpty() ? QHash<QString, AppStoreLookup::Entry>() : AppStoreLookup::lookup(storeIDs);
+
+    QMutex mutex;
+    QList<UpdateInfo> finished;
+    // A pool of its own: jobs start in input order, never more than `parallel` at once.
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::max(1, parallel));
+    for (qsizetype i = 0; i < apps.size(); ++i) {
+        pool.start([&, i] {
+            const auto entry = store.constFind(apps[i].bundleID);
+            UpdateInfo result = info(apps[i], mechanisms[i],
+                                     entry == store.constEnd() ? std::nullopt : std::optional(*entry), mac);
+            QMutexLocker lock(&mutex);
+            finished << result;
+            if (onResult)
+                onResult(result);
+        });
+    }
+    pool.waitForDone();
+
+    // The scan's name order (stable); each application URL comes once.
+    QList<InstalledApp> order;
+    QHash<QString, UpdateInfo> byURL;
+    for (const UpdateInfo &r : finished) {
+        order << r.app;
+        byURL.insert(r.app.url, r);
+    }
+    AppScanner::sortByName(order);
+    QList<UpdateInfo> sorted;
+    for (const InstalledApp &app : order)
+        sorted << byURL.value(app.url);
+    return sorted;
+}
+
+} // namespace UpdateChecker

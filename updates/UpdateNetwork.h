@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// The network of update discovery. Two sessions: the update session (its own
+// user agent, in-memory cookies only, no cache, 10 s without data and 20 s in
+// all) for store lookups and appcasts, and the default session (Qt's defaults,
+// no total limit) for the cask index, release feeds and page probes. Nothing
+// is written to disk. TLS verification is always on; extra trusted CA
+// certificates come from UpdateSettings::extraCertificates().
+//
+// fetch() blocks the calling thread (it runs its own event loop) and may be
+// called from any thread, several at once; callers use worker threads.
+namespace UpdateNetwork {
+
+inline constexpr qint64 MiB = 1024 * 1024;
+
+enum class Session { update, standard };
+
+struct Limits
+{
+    int idleMs = 10'000;  // longest wait for the next data
+    int totalMs = 20'000; // whole transfer; 0 = none
+    qint64 maxBytes = 64 * MiB;
+};
+
+// The limits in force (tests scale them down); large() for the cask index.
+struct Config
+{
+    Limits update{10'000, 20'000, 64 * MiB};
+    Limits standard{10'000, 0, 64 * MiB};
+    Limits large{30'000, 0, 512 * MiB};
+};
+Config config();
+void setConfig(const Config &config);
+
+inline const QString userAgent = QStringLiteral("Quorvel (Update-Pruefung; macOS)");
+
+struct Request
+{
+    QUrl url;
+    QByteArray method = "GET";
+    Session session = Session::update;
+    std::optional<QString> userAgent; // replaces the session's for this request
+    std::optional<Limits> limits;     // else the session's
+};
+
+struct Response
+{
+    enum class Failure { none, transport, timedOut, tooLarge, badStatus };
+    Failure failure = Failure::none;
+    int status = 0; // HTTP status; 0 for a file or when no answer came
+    QByteArray body;
+    QString detail; // the transport's own text, for logs
+
+    bool ok() const { return failure == Failure::none; }
+};
+
+// One request; a status outside 200–299 is badStatus (body dropped). A file
+// URL is read from disk (regular files only, within the size cap).
+Response fetch(const Request &request);
+// The whole resource through the default session with the large limits.
+Response largeData(const QUrl &url);
+
+} // namespace UpdateNetwork

@@ -1,0 +1,112 @@
+#include "Extraction.h"
+#include "UpdateSafety.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <memory>
+
+namespace UpdateArchive {
+
+namespace {
+
+using Reader = std::unique_ptr<archive, decltype(&archive_read_free)>;
+using Writer = std::unique_ptr<archive, decltype(&archive_write_free)>;
+
+// The archive's own name must stay relative and below the target; the disk
+// writer checks the same again (no "..", no writing through a link).
+bool isSafeName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')))
+        return false;
+    const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return !parts.isEmpty() && !parts.contains(QStringLiteral(".."));
+}
+
+QString lastError(archive *a)
+{
+    const char *text = archive_error_string(a);
+    return text ? QString::fromUtf8(text) : QStringLiteral("archive error");
+}
+
+} // namespace
+
+std::optional<QString> unpack(const QString &archivePath, bool isZip, const QString &target)
+{
+    const QString base = QFileInfo(target).canonicalFilePath();
+    if (base.isEmpty())
+        return QStringLiteral("no target");
+    Reader in(archive_read_new(), archive_read_free);
+    if (isZip) {
+        archive_read_support_format_zip(in.get());
+    } else {
+        archive_read_support_format_tar(in.get());
+        archive_read_support_format_gnutar(in.get());
+        archive_read_support_filter_gzip(in.get());
+        archive_read_support_filter_bzip2(in.get());
+        archive_read_support_filter_xz(in.get());
+        archive_read_support_filter_none(in.get());
+    }
+    if (archive_read_open_filename(in.get(), QFile::encodeName(archivePath).constData(), 1 << 20) != ARCHIVE_OK)
+        return lastError(in.get());
+
+    Writer out(archive_write_disk_new(), archive_write_free);
+    archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS
+                                                   | ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME);
+
+    const std::optional<qint64> freeAtStart = UpdateSafety::freeSpace();
+    qint64 written = 0;
+    auto roomFor = [&](qint64 more) {
+        return !freeAtStart || *freeAtStart - written - more >= UpdateSafety::reserveBytes;
+    };
+
+    archive_entry *entry = nullptr;
+    for (;;) {
+        const int rc = archive_read_next_header(in.get(), &entry);
+        if (rc == ARCHIVE_EOF)
+            break;
+        if (rc != ARCHIVE_OK)
+            return lastError(in.get());
+        const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry) ? archive_entry_pathname_utf8(entry)
+                                                                                   : archive_entry_pathname(entry));
+        const mode_t type = archive_entry_filetype(entry);
+        if (!isSafeName(name) || archive_entry_hardlink(entry)
+            || (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK))
+            return QStringLiteral("refused entry: ") + name;
+        if (!roomFor(archive_entry_size(entry)))
+            return QStringLiteral("not enough space");
+        archive_entry_set_pathname_utf8(entry, QFile::encodeName(base + QLatin1Char('/') + name).constData());
+        // No set-id bits from a download; the owner is always the user's.
+        archive_entry_set_perm(entry, archive_entry_perm(entry) & 01777);
+        if (archive_write_header(out.get(), entry) != ARCHIVE_OK)
+            return lastError(out.get());
+        if (type == AE_IFREG) {
+            const void *buffer = nullptr;
+            size_t size = 0;
+            la_int64_t offset = 0;
+            for (;;) {
+                const int r = archive_read_data_block(in.get(), &buffer, &size, &offset);
+                if (r == ARCHIVE_EOF)
+                    break;
+                if (r != ARCHIVE_OK)
+                    return lastError(in.get());
+                if (!roomFor(qint64(size)))
+                    return QStringLiteral("not enough space");
+                if (archive_write_data_block(out.get(), buffer, size, offset) != ARCHIVE_OK)
+                    return lastError(out.get());
+                written += qint64(size);
+            }
+        }
+        if (archive_write_finish_entry(out.get()) != ARCHIVE_OK)
+            return lastError(out.get());
+    }
+    if (archive_write_close(out.get()) != ARCHIVE_OK)
+        return lastError(out.get());
+    return std::nullopt;
+}
+
+} // namespace UpdateArchive

@@ -1,0 +1,252 @@
+#include "UpdateSafety.h"
+
+#include "Clock.h"
+#include "FdWalk.h"
+#include "Paths.h"
+#include "PropertyList.h"
+#include "Shell.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QMutex>
+#include <QSaveFile>
+
+#include <ftw.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace UpdateSafety {
+
+namespace {
+
+const QString kCopy = QStringLiteral("App.sicherung");
+const QString kNewCopy = QStringLiteral("App.sicherung.neu");
+const QString kRecord = QStringLiteral("sicherung.json");
+
+QString tr(const char *text) { return QCoreApplication::translate("UpdateSafety", text); }
+
+QMutex probeLock;
+FreeSpaceProbe probe;
+
+struct Walk
+{
+    Summary sum;
+    bool failed = false;
+};
+thread_local Walk *currentWalk = nullptr;
+
+int visit(const char *, const struct stat *st, int flag, struct FTW *ftw)
+{
+    if (ftw->level == 0)
+        return 0;
+    ++currentWalk->sum.entries;
+    if (flag == FTW_DNR || flag == FTW_NS)
+        currentWalk->failed = true;
+    else if (flag == FTW_F && S_ISREG(st->st_mode))
+        currentWalk->sum.bytes += st->st_size;
+    return 0;
+}
+
+void removeItem(const QString &folder, const QString &name)
+{
+    FdWalk::Error error;
+    FdWalk::Fd dir = FdWalk::openDirectory(folder, false, &error);
+    if (dir.valid())
+        FdWalk::removeTree(dir.get(), name, folder + QLatin1Char('/') + name);
+}
+
+std::optional<Backup> readRecord(const QString &folder)
+{
+    QFile file(folder + QLatin1Char('/') + kRecord);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.read(1 << 20));
+    if (!doc.isObject())
+        return std::nullopt;
+    return Backup::fromJson(doc.object());
+}
+
+// The copy named by the record's own identifier, a real folder (no link).
+bool copyExists(const Backup &record)
+{
+    if (!isPlainIdentifier(record.bundleID))
+        return false;
+    const QFileInfo copy(root() + QLatin1Char('/') + record.bundleID + QLatin1Char('/') + kCopy);
+    return copy.isDir() && !copy.isSymLink();
+}
+
+std::optional<QString> plistString(const QVariantMap &info, const QString &key)
+{
+    const QVariant v = info.value(key);
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return v.toString();
+}
+
+} // namespace
+
+QString root() { return Paths::appSupport() + QStringLiteral("/Sicherungen"); }
+
+bool isPlainIdentifier(const QString &bundleID)
+{
+    return !bundleID.isEmpty() && bundleID != QLatin1String(".") && bundleID != QLatin1String("..")
+        && !bundleID.contains(QLatin1Char('/')) && !bundleID.contains(QChar(0)) && bundleID.size() <= 255;
+}
+
+void setFreeSpaceProbe(FreeSpaceProbe p)
+{
+    QMutexLocker lock(&probeLock);
+    probe = std::move(p);
+}
+
+std::optional<qint64> freeSpace()
+{
+    {
+        QMutexLocker lock(&probeLock);
+        if (probe)
+            return probe();
+    }
+    struct statvfs vfs {};
+    if (statvfs(QFile::encodeName(Paths::home()).constData(), &vfs) != 0)
+        return std::nullopt;
+    return qint64(vfs.f_bavail) * qint64(vfs.f_frsize);
+}
+
+QString formatBytes(qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); }
+
+std::optional<Summary> summary(const QString &folder, Failure *failure)
+{
+    const QString name = QFileInfo(folder).fileName();
+    QFileInfo info(folder);
+    if (!info.isDir() || !info.isReadable() || !info.isExecutable()) {
+        failure->message = tr("„%1“ ist nicht lesbar.").arg(name);
+        return std::nullopt;
+    }
+    Walk walk;
+    currentWalk = &walk;
+    const int rc = nftw(QFile::encodeName(folder).constData(), visit, 32, FTW_PHYS);
+    currentWalk = nullptr;
+    if (rc != 0 || walk.failed) {
+        failure->message = tr("Nicht alle Dateien von „%1“ sind lesbar.").arg(name);
+        return std::nullopt;
+    }
+    return walk.sum;
+}
+
+std::optional<Backup> backup(const QString &bundle, const QString &bundleID, const QString &name,
+                             qint64 extraSpace, Failure *failure, const Clock &clock)
+{
+    // The identifier names the folder that discard removes later.
+    if (!isPlainIdentifier(bundleID)) {
+        failure->message = tr("Die bisherige Version lässt sich nicht sichern: „%1“ ist keine gültige App-Kennung. Es wurde nichts verändert.").arg(bundleID);
+        return std::nullopt;
+    }
+    const std::optional<Summary> original = summary(bundle, failure);
+    if (!original)
+        return std::nullopt;
+    if (const std::optional<qint64> free = freeSpace()) {
+        const qint64 needed = original->bytes + extraSpace + reserveBytes;
+        if (*free < needed) {
+            failure->message = tr("Zu wenig freier Speicher für eine sichere Aktualisierung (nötig: %1, frei: %2). Es wurde nichts verändert.")
+                                   .arg(formatBytes(needed), formatBytes(*free));
+            return std::nullopt;
+        }
+    }
+    const QString top = root();
+    const QString folder = top + QLatin1Char('/') + bundleID;
+    FdWalk::Error error;
+    FdWalk::Fd dst = FdWalk::openDirectory(folder, true, &error);
+    if (!dst.valid()) {
+        failure->message = error.text();
+        return std::nullopt;
+    }
+    QFile marker(top + QStringLiteral("/.metadata_never_index"));
+    if (!marker.exists() && marker.open(QIODevice::WriteOnly))
+        marker.close();
+    FdWalk::removeTree(dst.get(), kNewCopy, folder + QLatin1Char('/') + kNewCopy);
+
+    const QFileInfo source(bundle);
+    const QString copyFailed = tr("Die bisherige Version ließ sich nicht vollständig sichern – das Update wurde abgebrochen, es wurde nichts verändert.");
+    FdWalk::Fd src = FdWalk::openDirectory(source.absolutePath(), false, &error);
+    if (!src.valid()
+        || FdWalk::copyTree(src.get(), source.fileName(), dst.get(), kNewCopy, bundle)) {
+        FdWalk::removeTree(dst.get(), kNewCopy, folder + QLatin1Char('/') + kNewCopy);
+        failure->message = copyFailed;
+        return std::nullopt;
+    }
+    Failure ignored;
+    const std::optional<Summary> copied = summary(folder + QLatin1Char('/') + kNewCopy, &ignored);
+    if (!copied || *copied != *original) {
+        FdWalk::removeTree(dst.get(), kNewCopy, folder + QLatin1Char('/') + kNewCopy);
+        failure->message = copyFailed;
+        return std::nullopt;
+    }
+
+    Backup record;
+    record.bundleID = bundleID;
+    record.name = name;
+    struct stat st {};
+    const bool known = ::stat(QFile::encodeName(bundle).constData(), &st) == 0;
+    record.owner = known ? qint64(st.st_uid) : qint64(getuid());
+    record.group = known ? qint64(st.st_gid) : qint64(getgid());
+    if (const auto info = PropertyList::readDictionary(bundle + QStringLiteral("/Contents/Info.plist"))) {
+        record.version = plistString(*info, QStringLiteral("CFBundleShortVersionString"));
+        record.build = plistString(*info, QStringLiteral("CFBundleVersion"));
+    }
+    record.signatureValid = verifySignature(bundle).status == 0;
+    record.originalPath = bundle;
+    record.entries = original->entries;
+    record.bytes = original->bytes;
+    record.date = clock.now();
+
+    FdWalk::removeTree(dst.get(), kCopy, folder + QLatin1Char('/') + kCopy);
+    if (::renameat(dst.get(), kNewCopy.toUtf8().constData(), dst.get(), kCopy.toUtf8().constData()) != 0) {
+        failure->message = QString::fromLocal8Bit(strerror(errno));
+        return std::nullopt;
+    }
+    QSaveFile file(folder + QLatin1Char('/') + kRecord);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact)) < 0 || !file.commit()) {
+        failure->message = file.errorString();
+        return std::nullopt;
+    }
+    return record;
+}
+
+std::optional<Backup> existingBackup(const QString &bundleID)
+{
+    if (!isPlainIdentifier(bundleID))
+        return std::nullopt;
+    std::optional<Backup> record = readRecord(root() + QLatin1Char('/') + bundleID);
+    if (!record || !copyExists(*record))
+        return std::nullopt;
+    return record;
+}
+
+void discard(const QString &bundleID)
+{
+    if (isPlainIdentifier(bundleID))
+        removeItem(root(), bundleID);
+}
+
+void pruneExpired(const Clock &clock)
+{
+    const QString top = root();
+    const QDateTime now = clock.now();
+    const QStringList names = QDir(top).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
+                                                  QDir::Unsorted);
+    for (const QString &entry : names) {
+        const std::optional<Backup> record = readRecord(top + QLatin1Char('/') + entry);
+        const bool expired = !record || !copyExists(*record)
+            || (record->keepUntil && *record->keepUntil < now)
+            || record->date.msecsTo(now) > maxAgeSeconds * 1000;
+        if (expired)
+            removeItem(top, entry);
+    }
+}
+
+} // namespace UpdateSafety

@@ -1,0 +1,202 @@
+#include "Extraction.h"
+
+#include "FdWalk.h"
+#include "Paths.h"
+#include "PropertyList.h"
+#include "Shell.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace UpdateInstaller {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("UpdateInstaller", text); }
+
+const QString kHdiutil = QStringLiteral("/usr/bin/hdiutil");
+constexpr double kEncryptedTimeout = 20;
+constexpr double kAttachTimeout = 120;
+constexpr double kDetachTimeout = 60;
+constexpr int kMaxLevel = 4;
+
+struct Texts
+{
+    QString attach, notInImage, copy, archive;
+};
+
+Texts packageTexts()
+{
+    return {tr("Das Disk-Image ließ sich nicht öffnen."),
+            tr("Im Disk-Image wurde kein Installationspaket gefunden."),
+            tr("Das Installationspaket ließ sich nicht kopieren."),
+            tr("Im Update-Archiv wurde kein Installationspaket gefunden.")};
+}
+
+Texts appTexts()
+{
+    return {tr("Das Disk-Image ließ sich nicht öffnen (evtl. mit Lizenzabfrage). Bitte über die Download-Seite installieren."),
+            tr("Im Disk-Image wurde keine passende App gefunden."),
+            tr("Die App ließ sich nicht aus dem Disk-Image kopieren."),
+            tr("Das Update-Archiv ließ sich nicht entpacken oder enthält keine passende App.")};
+}
+
+// Only a clear "encrypted" answer refuses the image; a failed or unreadable
+// answer goes on to the attach, whose failure has a message of its own.
+bool saysEncrypted(const QString &image)
+{
+    const Shell::Result r = Shell::run(kHdiutil, {QStringLiteral("isencrypted"), QStringLiteral("-plist"), image},
+                                       kEncryptedTimeout);
+    if (r.status != 0)
+        return false;
+    const auto top = PropertyList::decodeDictionary(r.output.toUtf8());
+    if (!top)
+        return false;
+    const QVariant v = top->value(QStringLiteral("encrypted"));
+    return v.typeId() == QMetaType::Bool && v.toBool();
+}
+
+bool isPackageFolder(const QFileInfo &info)
+{
+    static const QSet<QString> packages = {QStringLiteral("app"), QStringLiteral("pkg"), QStringLiteral("mpkg"),
+                                           QStringLiteral("bundle"), QStringLiteral("framework"), QStringLiteral("plugin"),
+                                           QStringLiteral("kext"), QStringLiteral("xpc"), QStringLiteral("appex")};
+    return packages.contains(info.suffix().toLower());
+}
+
+// Depth first in the order the file system lists each folder; links are
+// neither followed nor reported, so nothing outside the folder is looked at.
+template <typename Match>
+std::optional<QString> walk(const QString &folder, int level, const Match &match)
+{
+    const QFileInfoList items = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
+                                                           QDir::Unsorted);
+    for (const QFileInfo &item : items) {
+        if (item.isSymLink() || item.fileName().startsWith(QLatin1Char('.')))
+            continue;
+        if (match(item))
+            return item.filePath();
+        if (item.isDir() && level < kMaxLevel && !isPackageFolder(item))
+            if (auto hit = walk(item.filePath(), level + 1, match))
+                return hit;
+    }
+    return std::nullopt;
+}
+
+bool copyItem(const QString &source, const QString &targetFolder)
+{
+    FdWalk::Error error;
+    const QFileInfo info(source);
+    FdWalk::Fd src = FdWalk::openDirectory(info.absolutePath(), false, &error);
+    FdWalk::Fd dst = FdWalk::openDirectory(targetFolder, false, &error);
+    return src.valid() && dst.valid()
+        && !FdWalk::copyTree(src.get(), info.fileName(), dst.get(), info.fileName(), source);
+}
+
+std::optional<QString> extract(const QString &archive, const QString &folder, const QString &subfolder,
+                               const Texts &texts, const std::function<std::optional<QString>(const QString &)> &search,
+                               InstallError *error)
+{
+    const QString target = folder + QLatin1Char('/') + subfolder;
+    if (!QDir().mkpath(target)) {
+        *error = {tr("Der Ordner „%1“ ließ sich nicht anlegen.").arg(target), false};
+        return std::nullopt;
+    }
+    const QString ext = QFileInfo(archive).suffix().toLower();
+    if (ext == QLatin1String("dmg")) {
+        if (saysEncrypted(archive)) {
+            *error = {tr("Das Disk-Image ist verschlüsselt – bitte über die Download-Seite installieren."), false};
+            return std::nullopt;
+        }
+        const QString volume = folder + QStringLiteral("/volume");
+        if (!QDir().mkpath(volume)) {
+            *error = {texts.attach, false};
+            return std::nullopt;
+        }
+        const Shell::Result attach = Shell::run(kHdiutil, {QStringLiteral("attach"), archive, QStringLiteral("-nobrowse"),
+                                                            QStringLiteral("-readonly"), QStringLiteral("-noautoopen"),
+                                                            QStringLiteral("-mountpoint"), volume, QStringLiteral("-quiet")},
+                                                kAttachTimeout);
+        if (attach.status != 0) {
+            *error = {texts.attach, false};
+            return std::nullopt;
+        }
+        const std::optional<QString> found = search(volume);
+        const bool copied = found && copyItem(*found, target);
+        Shell::run(kHdiutil, {QStringLiteral("detach"), volume, QStringLiteral("-force"), QStringLiteral("-quiet")},
+                   kDetachTimeout);
+        if (!found) {
+            *error = {texts.notInImage, false};
+            return std::nullopt;
+        }
+        if (!copied) {
+            *error = {texts.copy, false};
+            return std::nullopt;
+        }
+        return target + QLatin1Char('/') + QFileInfo(*found).fileName();
+    }
+
+    const std::optional<QString> failed = UpdateArchive::unpack(archive, ext == QLatin1String("zip"), target);
+    const std::optional<QString> found = failed ? std::nullopt : search(target);
+    if (!found) {
+        // A refused archive leaves nothing of itself behind.
+        QDir(target).removeRecursively();
+        *error = {texts.archive, false};
+        return std::nullopt;
+    }
+    return found;
+}
+
+} // namespace
+
+std::optional<QString> findItem(const QString &folder, const QSet<QString> &extensions)
+{
+    return walk(folder, 1, [&](const QFileInfo &item) { return extensions.contains(item.suffix().toLower()); });
+}
+
+std::optional<QString> findApp(const QString &folder, const QString &bundleID)
+{
+    return walk(folder, 1, [&](const QFileInfo &item) {
+        if (item.suffix() != QLatin1String("app") || !item.isDir())
+            return false;
+        const auto info = PropertyList::readDictionary(item.filePath() + QStringLiteral("/Contents/Info.plist"));
+        if (!info)
+            return false;
+        const QVariant id = info->value(QStringLiteral("CFBundleIdentifier"));
+        return id.typeId() == QMetaType::QString && id.toString() == bundleID;
+    });
+}
+
+std::optional<QString> extractPackage(const QString &archive, const QString &folder, InstallError *error)
+{
+    const QSet<QString> exts = {QStringLiteral("pkg"), QStringLiteral("mpkg")};
+    return extract(archive, folder, QStringLiteral("paket"), packageTexts(),
+                   [&](const QString &dir) { return findItem(dir, exts); }, error);
+}
+
+std::optional<QString> extractApp(const QString &archive, const QString &folder, const QString &,
+                                  const QString &bundleID, InstallError *error)
+{
+    return extract(archive, folder, QStringLiteral("entpackt"), appTexts(),
+                   [&](const QString &dir) { return findApp(dir, bundleID); }, error);
+}
+
+std::optional<QString> keepPackage(const QString &package, QString *keptFolder, QString *error)
+{
+    const QString folder = Paths::appCaches() + QStringLiteral("/Pakete/")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    if (!QDir().mkpath(folder)) {
+        *error = tr("Der Ordner „%1“ ließ sich nicht anlegen.").arg(folder);
+        return std::nullopt;
+    }
+    *keptFolder = folder;
+    const QString moved = folder + QLatin1Char('/') + QFileInfo(package).fileName();
+    if (::rename(QFile::encodeName(package).constData(), QFile::encodeName(moved).constData()) != 0) {
+        *error = QString::fromLocal8Bit(strerror(errno));
+        return std::nullopt;
+    }
+    return moved;
+}
+
+} // namespace UpdateInstaller

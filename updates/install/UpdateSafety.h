@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+
+#include "Shell.h"
+
+#include <functional>
+#include <optional>
+
+class Clock;
+
+// Backups of installed applications before an update, and the check of a
+// bundle after a change. Every call blocks its caller (copies, tools): run it
+// off the GUI thread, except existingBackup and discard, which are short.
+namespace UpdateSafety {
+
+struct Summary
+{
+    qint64 entries = 0;
+    qint64 bytes = 0;
+    bool operator==(const Summary &) const = default;
+};
+
+struct Backup
+{
+    QString bundleID;
+    QString name;
+    std::optional<QString> version;
+    std::optional<QString> build;
+    QString originalPath;   // stored as a file URL
+    qint64 owner = 0;
+    qint64 group = 0;
+    qint64 entries = 0;
+    qint64 bytes = 0;
+    bool signatureValid = false;
+    QDateTime date;
+    std::optional<QDateTime> keepUntil;
+    bool operator==(const Backup &) const = default;
+
+    // "sicherung.json": dates as seconds since 1 January 2001 UTC.
+    QJsonObject toJson() const;
+    // None when a key that is always there is missing, of the wrong type or out of range.
+    static std::optional<Backup> fromJson(const QJsonObject &object);
+};
+
+// A finished German sentence, or an empty message for success.
+struct Failure
+{
+    QString message;
+};
+
+// "Quorvel/Sicherungen" in the user's Application Support folder.
+QString root();
+
+// A bundle identifier names a folder below root(): one plain component only.
+bool isPlainIdentifier(const QString &bundleID);
+
+// Free bytes of the volume that holds the home folder, none when unknown.
+// Replaceable for tests (an empty function restores statvfs).
+using FreeSpaceProbe = std::function<std::optional<qint64>()>;
+void setFreeSpaceProbe(FreeSpaceProbe probe);
+std::optional<qint64> freeSpace();
+// Byte amounts in the file manager's style ("1,2 GB").
+QString formatBytes(qint64 bytes);
+
+inline constexpr qint64 reserveBytes = 1000000000;
+inline constexpr qint64 maxAgeSeconds = 604800;
+
+std::optional<Summary> summary(const QString &folder, Failure *failure);
+
+std::optional<Backup> backup(const QString &bundle, const QString &bundleID, const QString &name,
+                             qint64 extraSpace, Failure *failure, const Clock &clock);
+std::optional<Backup> existingBackup(const QString &bundleID);
+void discard(const QString &bundleID);
+void pruneExpired(const Clock &clock);
+
+// The strict, deep signature check of a bundle (up to 900 s).
+Shell::Result verifySignature(const QString &bundle);
+
+// None when the bundle is a complete, runnable copy of `bundleID`, else a
+// lower-case German reason without a full stop.
+std::optional<QString> problem(const QString &bundle, const QString &bundleID, bool checkSignature);
+std::optional<QString> problem(const QString &bundle, const QString &bundleID, bool checkSignature,
+                               bool appleSilicon);
+
+} // namespace UpdateSafety
