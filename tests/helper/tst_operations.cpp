@@ -3,6 +3,7 @@
 #include "MacTree.h"
 #include "PrivilegedOperations.h"
 #include "PrivilegedWire.h"
+#include "helper/HelperResult.h"
 #include "helper/TreeSnapshot.h"
 
 #include <QDir>
@@ -19,16 +20,6 @@
 #include <linux/fs.h>
 #endif
 
-using Reason = std::optional<QString>;
-Q_DECLARE_METATYPE(Reason)
-
-namespace QTest {
-template<>
-char *toString(const Reason &r)
-{
-    return qstrdup(r ? qPrintable(QLatin1Char('"') + *r + QLatin1Char('"')) : "done");
-}
-} // namespace QTest
 
 namespace {
 
