@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -182,8 +183,14 @@ private slots:
 
         const QList<QByteArray> replies = client.readAllStandardOutput().split('\n').mid(0, 300);
         QCOMPARE(replies.size(), 300);
-        for (const QByteArray &reply : replies)
-            QVERIFY2(PrivilegedResponse::fromJson(reply), reply.constData());
+        // Every refusal says why; none is a failure reported as the absence of one.
+        const QString noError = QString::fromLocal8Bit(std::strerror(0));
+        for (const QByteArray &reply : replies) {
+            const auto response = PrivilegedResponse::fromJson(reply);
+            QVERIFY2(response, reply.constData());
+            for (const std::optional<QString> &result : response->results)
+                QVERIFY2(!result || (!result->isEmpty() && *result != noError), reply.constData());
+        }
         COMPARE_TREES(before, guarded());
     }
 
