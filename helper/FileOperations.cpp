@@ -47,6 +47,19 @@ std::optional<QString> openMaking(const QString &path, const HelperPolicy &polic
     return FileTarget::open(path, t, &policy);
 }
 
+// Opens the folder of an item to remove. *gone when there is nothing to
+// remove: the item or its folder is missing, or a link on the way was met.
+std::optional<QString> openForRemoval(const QString &path, Target *t, struct stat *st, bool *gone)
+{
+    *gone = false;
+    if (auto failure = FileTarget::open(path, t)) {
+        *gone = FileTarget::parentMissing(*t) || t->openError.code == ELOOP;
+        return *gone ? std::nullopt : failure;
+    }
+    *gone = !FdWalk::statAt(t->parent.get(), t->name, st);
+    return std::nullopt;
+}
+
 template<typename Walk>
 std::optional<QString> walkTree(const PrivilegedOp &op, const HelperPolicy &policy, Walk walk)
 {
@@ -155,8 +168,8 @@ std::optional<QString> copy(const PrivilegedOp &op, const HelperPolicy &policy)
 std::optional<QString> move(const PrivilegedOp &op, const HelperPolicy &policy)
 {
     Target from;
-    if (FileTarget::open(op.from(), &from))
-        return FileTarget::parentMissing(from) ? sourceMissing() : from.openError.text();
+    if (auto failure = FileTarget::open(op.from(), &from))
+        return FileTarget::parentMissing(from) ? sourceMissing() : failure;
     struct stat st;
     if (!FdWalk::statAt(from.parent.get(), from.name, &st))
         return sourceMissing();
@@ -204,12 +217,10 @@ std::optional<QString> move(const PrivilegedOp &op, const HelperPolicy &policy)
 std::optional<QString> remove(const PrivilegedOp &op, const HelperPolicy &policy)
 {
     Target t;
-    if (FileTarget::open(op.path(), &t))
-        return FileTarget::parentMissing(t) || t.openError.code == ELOOP ? std::nullopt
-                                                                          : std::optional(t.openError.text());
     struct stat st;
-    if (!FdWalk::statAt(t.parent.get(), t.name, &st))
-        return std::nullopt;
+    bool gone = false;
+    if (auto failure = openForRemoval(op.path(), &t, &st, &gone); failure || gone)
+        return failure;
     if (auto r = FileTarget::recheck(policy, t))
         return r;
     if (FdWalk::Error e = FdWalk::removeTree(t.parent.get(), t.name, op.path()))
@@ -220,12 +231,10 @@ std::optional<QString> remove(const PrivilegedOp &op, const HelperPolicy &policy
 std::optional<QString> removeIfEmpty(const PrivilegedOp &op, const HelperPolicy &policy)
 {
     Target t;
-    if (FileTarget::open(op.path(), &t))
-        return FileTarget::parentMissing(t) || t.openError.code == ELOOP ? std::nullopt
-                                                                          : std::optional(t.openError.text());
     struct stat st;
-    if (!FdWalk::statAt(t.parent.get(), t.name, &st))
-        return std::nullopt;
+    bool gone = false;
+    if (auto failure = openForRemoval(op.path(), &t, &st, &gone); failure || gone)
+        return failure;
     // A link or a file is no empty folder, and it stays: say so rather than "done".
     if (!S_ISDIR(st.st_mode))
         return notEmpty();

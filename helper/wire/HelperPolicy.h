@@ -69,10 +69,12 @@ public:
     std::optional<QString> violation(const PrivilegedOp &op) const;
 
     // Cleaned absolute form of a path, or empty when it is not acceptable
-    // (relative, "..", NUL).
+    // (relative, "..", NUL, longer than PATH_MAX or with more components than
+    // any Mac path has).
     static QString standardPath(const QString &path);
     // The standard path with the symbolic links of its parent chain resolved;
     // the last component is kept as it is (a link there is acted on itself).
+    // Empty when the path is not acceptable or its folders could not be named.
     static QString resolvedPath(const QString &path);
     // macOS form of a physical path, or nullopt outside the tree and home.
     std::optional<QString> macForm(const QString &physical) const;

@@ -1,36 +1,19 @@
-// The copy walk: a tree is copied folder by folder in a loop, files keep their
-// holes, and the target volume keeps a margin free.
+// The copy walk: a tree is copied folder by folder in a loop; every item is
+// judged on its opened descriptor before it is read.
 
 #include "FdWalk.h"
 
 #include "FdWalkDetail.h"
 
-#include <QCoreApplication>
-
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
-#include <vector>
 
 namespace FdWalk {
 
 using namespace Detail;
 
 namespace {
-
-// One buffer per copy, on the heap: only for file systems that cannot copy
-// ranges themselves.
-constexpr size_t kBufferSize = size_t(1) << 20;
-// Free space is read again after this many bytes, in case others fill the volume too.
-constexpr quint64 kRecheckBytes = quint64(64) << 20;
-
-bool rangeCopyUnsupported(int e)
-{
-    return e == EXDEV || e == EINVAL || e == ENOSYS || e == EOPNOTSUPP || e == ENOTSUP || e == EBADF
-        || e == EPERM;
-}
 
 // Owner before mode: changing the owner clears set-id bits.
 Error copyAttributes(int fd, const struct stat &st, const QString &display)
@@ -46,60 +29,54 @@ Error copyAttributes(int fd, const struct stat &st, const QString &display)
 class Copier
 {
 public:
-    Copier(const CopyOptions &options, const QString &display) : m_options(options), m_display(display) {}
+    Copier(const CopyOptions &options, const QString &display)
+        : m_options(options), m_display(display), m_data(options.keepFreeBytes)
+    {
+    }
 
     Error copy(int srcBase, const QByteArray &top, int dstBase, const QByteArray &dstTop, bool *created);
 
 private:
-    Error enterSource(DirStack &src, const QByteArray &name, const struct stat &expected, bool isTop);
-    Error makeFolder(DirStack &dst, const QByteArray &name);
-    Error copyItem(int srcDir, const QByteArray &name, const struct stat &st, int dstDir, const QByteArray &dstName,
-                   const QString &display, bool isTop, bool *created);
-    Error copyFile(int srcDir, const QByteArray &name, const struct stat &st, int dstDir, const QByteArray &dstName,
-                   const QString &display, bool isTop, bool *created);
-    Error copyLink(int srcDir, const QByteArray &name, const struct stat &st, int dstDir, const QByteArray &dstName,
-                   const QString &display, bool *created);
-    Error copyData(int in, int out, const struct stat &st, const QString &display, quint64 *written);
-    Error copyRange(int in, int out, off_t offset, off_t length, const QString &display, quint64 *written);
-    Error reserve(int dstDir, quint64 need, const QString &display);
+    Error enterSource(DirStack &src, const QByteArray &name, const struct stat *expected, bool isTop, bool *skip);
+    Error makeFolder(DirStack &dst, const QByteArray &name, const DirStack &src);
+    Error copyItem(const Item &item, int dstDir, const QByteArray &dstName, bool isTop, bool *created);
+    Error copyFile(const Item &item, int dstDir, const QByteArray &dstName, bool isTop, bool *created);
+    Error copyLink(const Item &item, int dstDir, const QByteArray &dstName, bool *created);
     Error checkTop(const struct stat &st, const QString &display) const;
 
     const CopyOptions &m_options;
     const QString &m_display;
+    DataCopier m_data;
     bool m_haveTop = false;
     struct stat m_top {};
-    bool m_rangeCopy = true;
-    std::vector<char> m_buffer;
-    bool m_haveBudget = false;
-    quint64 m_budget = 0;
-    quint64 m_sinceCheck = 0;
 };
 
 Error Copier::copy(int srcBase, const QByteArray &top, int dstBase, const QByteArray &dstTop, bool *created)
 {
+    DirStack src(srcBase, m_display);
+    DirStack dst(dstBase, m_display);
     struct stat st;
     if (::fstatat(srcBase, top.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Error{} : failErrno(m_display);
     if (Error e = checkTop(st, m_display))
         return e;
     if (!S_ISDIR(st.st_mode))
-        return copyItem(srcBase, top, st, dstBase, dstTop, m_display, true, created);
+        return copyItem(Item{srcBase, top, IFTODT(st.st_mode), src}, dstBase, dstTop, true, created);
 
-    DirStack src(srcBase, m_display);
-    DirStack dst(dstBase, m_display);
-    if (Error e = enterSource(src, top, st, true))
+    bool skip = false;
+    if (Error e = enterSource(src, top, &st, true, &skip); e || skip)
         return e;
-    if (Error e = makeFolder(dst, dstTop))
+    if (Error e = makeFolder(dst, dstTop, src))
         return e;
     *created = true;
     m_top = dst.status();
     m_haveTop = true;
 
+    Entry entry;
     while (src.depth() > 0) {
-        QByteArray name;
-        if (!src.nextName(&name)) {
+        if (!src.next(&entry)) {
             // Mode last: a read-only source folder must still be fillable.
-            if (Error e = copyAttributes(dst.fd(), src.status(), dst.display()))
+            if (Error e = copyAttributes(dst.fd(), src.status(), src.display()))
                 return e;
             if (Error e = src.leave())
                 return e;
@@ -107,25 +84,22 @@ Error Copier::copy(int srcBase, const QByteArray &top, int dstBase, const QByteA
                 return e;
             continue;
         }
-        const QString display = src.display(name);
-        if (::fstatat(src.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT)
+        Error error;
+        const unsigned char type = kindOf(src, entry, &error);
+        if (error)
+            return error;
+        if (type == DT_DIR) {
+            if (Error e = enterSource(src, entry.name, nullptr, false, &skip))
+                return e;
+            if (skip)
                 continue;
-            return failErrno(display);
-        }
-        // Never copy the new copy into itself when the target lies inside the source.
-        if (same(st, m_top))
-            continue;
-        if (S_ISDIR(st.st_mode)) {
-            if (Error e = enterSource(src, name, st, false))
+            if (Error e = makeFolder(dst, entry.name, src))
                 return e;
-            if (Error e = makeFolder(dst, name))
+        } else if (type != DT_UNKNOWN) {
+            bool made = false;
+            if (Error e = copyItem(Item{src.fd(), entry.name, type, src}, dst.fd(), entry.name, false, &made))
                 return e;
-            continue;
         }
-        bool made = false;
-        if (Error e = copyItem(src.fd(), name, st, dst.fd(), name, display, false, &made))
-            return e;
     }
     return {};
 }
@@ -137,221 +111,111 @@ Error Copier::checkTop(const struct stat &st, const QString &display) const
     return {};
 }
 
-Error Copier::enterSource(DirStack &src, const QByteArray &name, const struct stat &expected, bool isTop)
+// *skip: gone, or the new copy itself when the target lies inside the source.
+Error Copier::enterSource(DirStack &src, const QByteArray &name, const struct stat *expected, bool isTop, bool *skip)
 {
-    const QString display = src.display(name);
     Fd dir;
-    if (Error e = openSameDirectory(src.fd(), name, expected, &dir, display))
-        return e;
     struct stat now;
-    if (::fstat(dir.get(), &now) != 0)
-        return failErrno(display);
+    if (Error e = src.open(name, &dir, &now, skip, expected); e || *skip)
+        return e;
+    if (m_haveTop && same(now, m_top)) {
+        *skip = true;
+        return {};
+    }
     if (isTop) {
-        if (Error e = checkTop(now, display))
+        if (Error e = checkTop(now, src.display(name)))
             return e;
     }
     if (m_options.reader && !m_options.reader->mayRead(now))
-        return unreadable(display);
-    return src.enterOpened(name, std::move(dir), now, true);
+        return unreadable(src.display(name));
+    return src.enter(name, std::move(dir), now, true);
 }
 
-Error Copier::makeFolder(DirStack &dst, const QByteArray &name)
+// Messages name the source folder that was entered just before.
+Error Copier::makeFolder(DirStack &dst, const QByteArray &name, const DirStack &src)
 {
-    const QString display = dst.display(name);
     if (::mkdirat(dst.fd(), name.constData(), 0700) != 0)
-        return failErrno(display);
+        return failErrno(src.display());
     Fd dir(retryOpenat(dst.fd(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir.valid())
-        return failErrno(display);
+        return failErrno(src.display());
     struct stat st;
     if (::fstat(dir.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return changed(display);
-    return dst.enterOpened(name, std::move(dir), st, false);
+        return changed(src.display());
+    return dst.enter(name, std::move(dir), st, false);
 }
 
-Error Copier::copyItem(int srcDir, const QByteArray &name, const struct stat &st, int dstDir,
-                       const QByteArray &dstName, const QString &display, bool isTop, bool *created)
+Error Copier::copyItem(const Item &item, int dstDir, const QByteArray &dstName, bool isTop, bool *created)
 {
-    if (S_ISREG(st.st_mode))
-        return copyFile(srcDir, name, st, dstDir, dstName, display, isTop, created);
-    if (S_ISLNK(st.st_mode))
-        return copyLink(srcDir, name, st, dstDir, dstName, display, created);
+    if (item.type == DT_REG)
+        return copyFile(item, dstDir, dstName, isTop, created);
+    if (item.type == DT_LNK)
+        return copyLink(item, dstDir, dstName, created);
     // Devices, sockets and pipes have no place in what the app copies.
     return {};
 }
 
-Error Copier::copyFile(int srcDir, const QByteArray &name, const struct stat &st, int dstDir,
-                       const QByteArray &dstName, const QString &display, bool isTop, bool *created)
+Error Copier::copyFile(const Item &item, int dstDir, const QByteArray &dstName, bool isTop, bool *created)
 {
     // Non-blocking: a pipe swapped in meanwhile must not stall the copy.
-    Fd in(retryOpenat(srcDir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Fd in(retryOpenat(item.dirFd, item.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!in.valid())
-        return errno == ENOENT ? Error{} : (errno == ELOOP ? changed(display) : failErrno(display));
+        return errno == ENOENT ? Error{} : (errno == ELOOP ? changed(item.display()) : failErrno(item.display()));
     struct stat now;
     if (::fstat(in.get(), &now) != 0)
-        return failErrno(display);
-    if (!S_ISREG(now.st_mode) || !same(now, st))
-        return changed(display);
+        return failErrno(item.display());
+    if (!S_ISREG(now.st_mode))
+        return changed(item.display());
     if (isTop) {
-        if (Error e = checkTop(now, display))
+        if (Error e = checkTop(now, item.display()))
             return e;
     }
     if (m_options.reader && !m_options.reader->mayRead(now))
-        return unreadable(display);
-    const quint64 need = quint64(qMax<blkcnt_t>(now.st_blocks, 0)) * 512;
-    if (Error e = reserve(dstDir, need, display))
+        return unreadable(item.display());
+    if (Error e = m_data.reserve(dstDir, now, item))
         return e;
 
     Fd out(retryOpenat(dstDir, dstName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.valid())
-        return failErrno(display);
+        return failErrno(item.display());
     *created = true;
-    quint64 written = 0;
-    if (Error e = copyData(in.get(), out.get(), now, display, &written))
+    if (Error e = m_data.copy(in.get(), out.get(), now, item))
         return e;
-    if (written > need) {
-        const quint64 more = written - need;
-        m_budget -= qMin(m_budget, more);
-        m_sinceCheck += more;
-    }
-    return copyAttributes(out.get(), now, display);
+    return copyAttributes(out.get(), now, item.display());
 }
 
-Error Copier::copyLink(int srcDir, const QByteArray &name, const struct stat &st, int dstDir,
-                       const QByteArray &dstName, const QString &display, bool *created)
+Error Copier::copyLink(const Item &item, int dstDir, const QByteArray &dstName, bool *created)
 {
+    struct stat st;
+    if (::fstatat(item.dirFd, item.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Error{} : failErrno(item.display());
     QByteArray target(qMax<qsizetype>(st.st_size, 0) + 1, '\0');
     ssize_t n;
     for (;;) {
-        n = ::readlinkat(srcDir, name.constData(), target.data(), size_t(target.size()));
+        n = ::readlinkat(item.dirFd, item.name.constData(), target.data(), size_t(target.size()));
         if (n < 0)
-            return errno == EINVAL ? changed(display) : failErrno(display);
+            return errno == EINVAL ? changed(item.display()) : failErrno(item.display());
         if (n < target.size())
             break;
         target.resize(target.size() * 2);
     }
     target.truncate(n);
     if (::symlinkat(target.constData(), dstDir, dstName.constData()) != 0)
-        return failErrno(display);
+        return failErrno(item.display());
     *created = true;
     // The new link is changed through a descriptor of its own: in a folder
     // the user can write, its name might meanwhile stand for another file.
     Fd link(openItem(dstDir, dstName));
     struct stat linkSt;
     if (!link.valid() || ::fstat(link.get(), &linkSt) != 0)
-        return failErrno(display);
+        return failErrno(item.display());
     if (!S_ISLNK(linkSt.st_mode) || linkSt.st_uid != ::geteuid())
-        return changed(display);
+        return changed(item.display());
     timespec times[2];
     timesOf(st, times);
     if (changeOwner(link.get(), st.st_uid, st.st_gid) != 0
         || ::utimensat(dstDir, dstName.constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
-        return failErrno(display);
-    return {};
-}
-
-// Only the data of a sparse file is copied; its holes stay holes, so a file
-// that costs its owner little costs the target no more.
-Error Copier::copyData(int in, int out, const struct stat &st, const QString &display, quint64 *written)
-{
-    const off_t size = st.st_size;
-    if (quint64(qMax<blkcnt_t>(st.st_blocks, 0)) * 512 >= quint64(size))
-        return copyRange(in, out, 0, size, display, written);
-    off_t pos = 0;
-    while (pos < size) {
-        const off_t data = ::lseek(in, pos, SEEK_DATA);
-        if (data < 0) {
-            if (errno == ENXIO)
-                break; // only a hole is left
-            if (errno != EINVAL && errno != ENOTSUP && errno != EOPNOTSUPP)
-                return failErrno(display);
-            // No hole finding here: zero blocks of a file are still data to the reader.
-            if (Error e = copyRange(in, out, pos, size - pos, display, written))
-                return e;
-            break;
-        }
-        if (data >= size)
-            break;
-        const off_t hole = ::lseek(in, data, SEEK_HOLE);
-        if (hole < 0)
-            return failErrno(display);
-        const off_t end = std::min(hole, size);
-        if (Error e = copyRange(in, out, data, end - data, display, written))
-            return e;
-        pos = end;
-    }
-    if (::ftruncate(out, size) != 0)
-        return failErrno(display);
-    return {};
-}
-
-Error Copier::copyRange(int in, int out, off_t offset, off_t length, const QString &display, quint64 *written)
-{
-    while (length > 0) {
-#ifdef __linux__
-        if (m_rangeCopy) {
-            loff_t inOffset = offset;
-            loff_t outOffset = offset;
-            const size_t chunk = size_t(std::min<off_t>(length, off_t(1) << 30));
-            const ssize_t n = ::copy_file_range(in, &inOffset, out, &outOffset, chunk, 0);
-            if (n > 0) {
-                offset += n;
-                length -= n;
-                *written += quint64(n);
-                continue;
-            }
-            if (n == 0)
-                return {}; // the source is shorter than it was
-            if (errno == EINTR)
-                continue;
-            if (!rangeCopyUnsupported(errno))
-                return failErrno(display);
-            m_rangeCopy = false;
-        }
-#endif
-        if (m_buffer.empty())
-            m_buffer.resize(kBufferSize);
-        const ssize_t n = ::pread(in, m_buffer.data(), size_t(std::min<off_t>(length, off_t(m_buffer.size()))), offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return failErrno(display);
-        if (n == 0)
-            return {};
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::pwrite(out, m_buffer.data() + done, size_t(n - done), offset + done);
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0)
-                return failErrno(display);
-            done += w;
-        }
-        offset += n;
-        length -= n;
-        *written += quint64(n);
-    }
-    return {};
-}
-
-Error Copier::reserve(int dstDir, quint64 need, const QString &display)
-{
-    if (m_options.keepFreeBytes == 0)
-        return {};
-    if (!m_haveBudget || need > m_budget || m_sinceCheck >= kRecheckBytes) {
-        struct statvfs volume;
-        if (::fstatvfs(dstDir, &volume) != 0)
-            return failErrno(display);
-        // What ordinary users may still use: root's reserve is not ours to fill.
-        const quint64 available = quint64(volume.f_bavail) * quint64(volume.f_frsize);
-        m_budget = available > m_options.keepFreeBytes ? available - m_options.keepFreeBytes : 0;
-        m_sinceCheck = 0;
-        m_haveBudget = true;
-        if (need > m_budget)
-            return refused(ENOSPC, display,
-                           QCoreApplication::translate("FdWalk", "Zu wenig freier Speicher auf dem Ziellaufwerk"));
-    }
-    m_budget -= need;
-    m_sinceCheck += need;
+        return failErrno(item.display());
     return {};
 }
 
@@ -368,26 +232,28 @@ Error copyTree(int srcDirFd, const QString &name, int dstDirFd, const QString &d
     return e;
 }
 
-Error checkReadable(int dirFd, const QString &name, const Reader &reader, const QString &displayPath)
-{
-    const auto folder = [&](int fd, const QString &display) -> Error {
-        struct stat st;
-        if (::fstat(fd, &st) != 0)
-            return failErrno(display);
-        return reader.mayRead(st) ? Error{} : unreadable(display);
-    };
-    const auto item = [&](int, const QByteArray &, const struct stat &st, const QString &display) -> Error {
-        return !S_ISREG(st.st_mode) || reader.mayRead(st) ? Error{} : unreadable(display);
-    };
-    return walkTree(dirFd, encode(name), displayPath, folder, item);
-}
-
 Error copyTree(int srcDirFd, const QString &name, int dstDirFd, const QString &dstName, const QString &displayPath,
                long long expectedOwner)
 {
     CopyOptions options;
     options.expectedOwner = expectedOwner;
     return copyTree(srcDirFd, name, dstDirFd, dstName, displayPath, options);
+}
+
+Error checkReadable(int dirFd, const QString &name, const Reader &reader, const QString &displayPath)
+{
+    const auto folder = [&](const DirStack &stack) -> Error {
+        return reader.mayRead(stack.status()) ? Error{} : unreadable(stack.display());
+    };
+    const auto item = [&](const Item &item) -> Error {
+        if (item.type != DT_REG)
+            return {};
+        struct stat st;
+        if (::fstatat(item.dirFd, item.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT ? Error{} : failErrno(item.display());
+        return !S_ISREG(st.st_mode) || reader.mayRead(st) ? Error{} : unreadable(item.display());
+    };
+    return walkTree(dirFd, encode(name), displayPath, folder, item, nothing);
 }
 
 } // namespace FdWalk

@@ -14,29 +14,21 @@ using namespace Detail;
 
 namespace {
 
-Error removeEntry(int dirFd, const QByteArray &name, int flags, const QString &display)
+// The item as it is now, opened, when it may be changed for `client`: left
+// invalid (and no error) when it is gone or is another name of someone else's
+// file, for changing it here would change it there.
+Error openChangeable(const Item &item, uid_t client, Fd *out, struct stat *now)
 {
-    if (::unlinkat(dirFd, name.constData(), flags) != 0 && errno != ENOENT)
-        return failErrno(display);
-    return {};
-}
-
-// The item `name` as it is now, opened, when it may be changed for `client`:
-// invalid (and no error) when it is gone or another name of someone else's file.
-Error openChangeable(int dirFd, const QByteArray &name, uid_t client, const QString &display, Fd *out,
-                     struct stat *now)
-{
-    Fd item(openItem(dirFd, name));
-    if (!item.valid())
-        return errno == ENOENT ? Error{} : (errno == ELOOP ? changed(display) : failErrno(display));
-    if (::fstat(item.get(), now) != 0)
-        return failErrno(display);
+    Fd fd(openItem(item.dirFd, item.name));
+    if (!fd.valid())
+        return errno == ENOENT ? Error{} : (errno == ELOOP ? changed(item.display()) : failErrno(item.display()));
+    if (::fstat(fd.get(), now) != 0)
+        return failErrno(item.display());
     if (S_ISLNK(now->st_mode) || S_ISDIR(now->st_mode))
-        return changed(display);
-    // Another name of someone else's file: changing it here would change it there.
+        return changed(item.display());
     if (now->st_nlink > 1 && now->st_uid != client)
         return {};
-    *out = std::move(item);
+    *out = std::move(fd);
     return {};
 }
 
@@ -48,92 +40,109 @@ Error removeTree(int dirFd, const QString &name, const QString &displayPath)
     struct stat st;
     if (::fstatat(dirFd, top.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Error{} : failErrno(displayPath);
-    if (!S_ISDIR(st.st_mode))
-        return removeEntry(dirFd, top, 0, displayPath);
+    if (!S_ISDIR(st.st_mode)) {
+        if (::unlinkat(dirFd, top.constData(), 0) != 0 && errno != ENOENT)
+            return failErrno(displayPath);
+        return {};
+    }
 
     DirStack stack(dirFd, displayPath);
-    if (Error e = stack.enter(top, st, true))
+    bool gone = false;
+    if (Error e = stack.enter(top, true, &gone, &st); e || gone)
         return e;
+    Entry entry;
     while (stack.depth() > 0) {
-        QByteArray entry;
-        if (!stack.nextName(&entry)) {
+        if (!stack.next(&entry)) {
             // Emptied: remove it from the folder above.
             const QByteArray done = stack.name();
-            const QString display = stack.display();
             if (Error e = stack.leave())
                 return e;
-            if (Error e = removeEntry(stack.fd(), done, AT_REMOVEDIR, display))
-                return e;
+            if (::unlinkat(stack.fd(), done.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+                return failErrno(stack.display(done));
             continue;
         }
-        if (::fstatat(stack.fd(), entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT)
-                continue;
-            return failErrno(stack.display(entry));
-        }
-        if (S_ISDIR(st.st_mode)) {
-            if (Error e = stack.enter(entry, st, true))
-                return e;
-        } else if (Error e = removeEntry(stack.fd(), entry, 0, stack.display(entry))) {
+        Error error;
+        const unsigned char type = kindOf(stack, entry, &error);
+        if (error)
+            return error;
+        if (type == DT_UNKNOWN)
+            continue;
+        // A folder where the listing saw something else is entered all the same.
+        if (type != DT_DIR && (::unlinkat(stack.fd(), entry.name.constData(), 0) == 0 || errno == ENOENT))
+            continue;
+        if (type != DT_DIR && errno != EISDIR)
+            return failErrno(stack.display(entry.name));
+        if (Error e = stack.enter(entry.name, true, &gone))
             return e;
-        }
     }
     return {};
 }
 
+// Folders change hands last, after all they hold: while the walk works in a
+// folder it still has the owner it had, so a folder only root could change
+// stays so while its names are handled.
 Error chownTree(int dirFd, const QString &name, uid_t uid, gid_t gid, uid_t client, const QString &displayPath)
 {
-    const auto folder = [&](int fd, const QString &display) -> Error {
-        if (::fchown(fd, uid, gid) != 0)
-            return failErrno(display);
+    const auto leave = [&](const DirStack &stack) -> Error {
+        if (::fchown(stack.fd(), uid, gid) != 0)
+            return failErrno(stack.display());
         return {};
     };
-    const auto item = [&](int parent, const QByteArray &entry, const struct stat &st, const QString &display) -> Error {
+    const auto item = [&](const Item &item) -> Error {
 #ifndef O_PATH
-        if (!S_ISREG(st.st_mode))
+        if (item.type != DT_REG)
             return {};
-#else
-        Q_UNUSED(st);
 #endif
+        if (item.stack.depth() > 0 && namesHeldByRoot(item.stack.status())) {
+            // The name cannot be swapped under us: judge it and change it by name.
+            struct stat st;
+            if (::fstatat(item.dirFd, item.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                return errno == ENOENT ? Error{} : failErrno(item.display());
+            if (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode) || (st.st_nlink > 1 && st.st_uid != client))
+                return {};
+            if (::fchownat(item.dirFd, item.name.constData(), uid, gid, AT_SYMLINK_NOFOLLOW) != 0)
+                return failErrno(item.display());
+            return {};
+        }
         Fd fd;
         struct stat now;
-        if (Error e = openChangeable(parent, entry, client, display, &fd, &now); e || !fd.valid())
+        if (Error e = openChangeable(item, client, &fd, &now); e || !fd.valid())
             return e;
         if (changeOwner(fd.get(), uid, gid) != 0)
-            return failErrno(display);
+            return failErrno(item.display());
         return {};
     };
-    return walkTree(dirFd, encode(name), displayPath, folder, item);
+    return walkTree(dirFd, encode(name), displayPath, nothing, item, leave);
 }
 
 Error unlockTree(int dirFd, const QString &name, uid_t client, const QString &displayPath)
 {
-    const auto folder = [&](int fd, const QString &display) -> Error {
-        if (const int e = clearImmutable(fd))
-            return fail(e, display);
+    const auto folder = [&](const DirStack &stack) -> Error {
+        if (const int e = clearImmutable(stack.fd()))
+            return fail(e, stack.display());
         return {};
     };
-    const auto item = [&](int parent, const QByteArray &entry, const struct stat &st, const QString &display) -> Error {
+    const auto item = [&](const Item &item) -> Error {
         // Devices are never opened.
-        if (!S_ISREG(st.st_mode))
+        if (item.type != DT_REG)
             return {};
         Fd fd;
         struct stat now;
-        if (Error e = openChangeable(parent, entry, client, display, &fd, &now); e || !fd.valid())
+        if (Error e = openChangeable(item, client, &fd, &now); e || !fd.valid())
             return e;
         if (!S_ISREG(now.st_mode))
-            return changed(display);
+            return changed(item.display());
         Fd file(reopenForRead(fd.get()));
         if (!file.valid())
-            return failErrno(display);
+            return failErrno(item.display());
         struct stat opened;
         if (::fstat(file.get(), &opened) != 0 || !same(opened, now))
-            return changed(display);
+            return changed(item.display());
         if (const int e = clearImmutable(file.get()))
-            return fail(e, display);
+            return fail(e, item.display());
         return {};
     };
-    return walkTree(dirFd, encode(name), displayPath, folder, item);
+    return walkTree(dirFd, encode(name), displayPath, folder, item, nothing);
 }
 
 } // namespace FdWalk

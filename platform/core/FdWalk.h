@@ -151,9 +151,12 @@ Error copyTree(int srcDirFd, const QString &name, int dstDirFd, const QString &d
 // refused before anything is made; the copy itself judges again as it reads.
 Error checkReadable(int dirFd, const QString &name, const Reader &reader, const QString &displayPath);
 
-// Changes owner and group of `name` and everything below. Links are left as
-// they are; a non-folder with more than one hard link that `client` does not
-// own is skipped (changing it would change the other names too).
+// Changes owner and group of `name` and everything below, folders after
+// what they hold. Links are left as they are; a non-folder with more than one
+// hard link that `client` does not own is skipped (changing it would change
+// the other names too). Items are changed through their own descriptor, or by
+// name where only root can rename in their folder (the name cannot change
+// between the look and the change there).
 Error chownTree(int dirFd, const QString &name, uid_t uid, gid_t gid, uid_t client,
                 const QString &displayPath);
 

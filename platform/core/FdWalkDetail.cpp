@@ -119,39 +119,81 @@ void timesOf(const struct stat &st, timespec out[2])
 #endif
 }
 
-Error openSameDirectory(int dirFd, const QByteArray &name, const struct stat &expected, Fd *out,
-                        const QString &display)
+Error listEntries(int dirFd, QList<Entry> *entries, const QString &display)
 {
-    Fd d(retryOpenat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!d.valid())
-        return errno == ELOOP || errno == ENOTDIR ? changed(display) : failErrno(display);
-    struct stat st;
-    if (::fstat(d.get(), &st) != 0)
+    const int copy = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
         return failErrno(display);
-    if (!same(st, expected))
-        return changed(display);
-    *out = std::move(d);
-    return {};
+    DIR *dir = ::fdopendir(copy);
+    if (!dir) {
+        const int e = errno;
+        ::close(copy);
+        return fail(e, display);
+    }
+    ::rewinddir(dir);
+    errno = 0;
+    while (dirent *entry = ::readdir(dir)) {
+        const char *n = entry->d_name;
+        if (std::strcmp(n, ".") != 0 && std::strcmp(n, "..") != 0)
+            entries->append(Entry{QByteArray(n), entry->d_type});
+        errno = 0;
+    }
+    const int e = errno;
+    ::closedir(dir);
+    return e ? fail(e, display) : Error{};
 }
 
+unsigned char kindOf(const DirStack &stack, const Entry &entry, Error *error)
+{
+    if (entry.type != DT_UNKNOWN)
+        return entry.type;
+    struct stat st;
+    if (::fstatat(stack.fd(), entry.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            *error = failErrno(stack.display(entry.name));
+        return DT_UNKNOWN;
+    }
+    return IFTODT(st.st_mode);
+}
 
 DirStack::DirStack(int baseFd, QString topDisplay) : m_base(baseFd), m_topDisplay(std::move(topDisplay)) {}
 
-Error DirStack::enter(const QByteArray &name, const struct stat &expected, bool list)
+Error DirStack::open(const QByteArray &name, Fd *dir, struct stat *st, bool *gone, const struct stat *expected) const
 {
-    Fd d;
-    if (Error e = openSameDirectory(fd(), name, expected, &d, display(name)))
-        return e;
-    return enterOpened(name, std::move(d), expected, list);
+    *gone = false;
+    Fd d(retryOpenat(fd(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!d.valid()) {
+        if (errno == ENOENT) {
+            *gone = true;
+            return {};
+        }
+        // A link or a file where the listing saw a folder.
+        return errno == ELOOP || errno == ENOTDIR ? changed(display(name)) : failErrno(display(name));
+    }
+    if (::fstat(d.get(), st) != 0)
+        return failErrno(display(name));
+    if (expected && !same(*st, *expected))
+        return changed(display(name));
+    *dir = std::move(d);
+    return {};
 }
 
-Error DirStack::enterOpened(const QByteArray &name, Fd dir, const struct stat &st, bool list)
+Error DirStack::enter(const QByteArray &name, bool list, bool *gone, const struct stat *expected)
+{
+    Fd dir;
+    struct stat st;
+    if (Error e = open(name, &dir, &st, gone, expected); e || *gone)
+        return e;
+    return enter(name, std::move(dir), st, list);
+}
+
+Error DirStack::enter(const QByteArray &name, Fd dir, const struct stat &st, bool list)
 {
     if (m_levels.size() >= maxDepth)
         return tooDeep(display(name));
     Level level{name, st, {}, 0};
     if (list) {
-        if (Error e = listNames(dir.get(), &level.names, display(name)))
+        if (Error e = listEntries(dir.get(), &level.entries, display(name)))
             return e;
     }
     m_levels.append(std::move(level));
@@ -161,7 +203,6 @@ Error DirStack::enterOpened(const QByteArray &name, Fd dir, const struct stat &s
 
 Error DirStack::leave()
 {
-    const QString here = display();
     m_levels.removeLast();
     if (m_levels.isEmpty()) {
         m_current = Fd();
@@ -170,25 +211,23 @@ Error DirStack::leave()
     // The folder above, found from the one we are in: it must be the folder
     // we came down from, else something moved meanwhile.
     Fd up(retryOpenat(m_current.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!up.valid())
-        return failErrno(here);
     struct stat st;
-    if (::fstat(up.get(), &st) != 0)
-        return failErrno(here);
+    if (!up.valid() || ::fstat(up.get(), &st) != 0)
+        return failErrno(display());
     if (!same(st, m_levels.last().st))
         return changed(display());
     m_current = std::move(up);
     return {};
 }
 
-bool DirStack::nextName(QByteArray *name)
+bool DirStack::next(Entry *entry)
 {
     Level &level = m_levels.last();
-    if (level.next >= level.names.size()) {
-        level.names = {};
+    if (level.next >= level.entries.size()) {
+        level.entries = {};
         return false;
     }
-    *name = level.names.at(level.next++);
+    *entry = std::move(level.entries[level.next++]);
     return true;
 }
 
@@ -216,26 +255,11 @@ namespace FdWalk {
 
 Error listNames(int dirFd, QList<QByteArray> *names, const QString &display)
 {
-    const int copy = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0)
-        return Detail::failErrno(display);
-    DIR *dir = ::fdopendir(copy);
-    if (!dir) {
-        const int e = errno;
-        ::close(copy);
-        return Detail::fail(e, display);
-    }
-    ::rewinddir(dir);
-    errno = 0;
-    while (dirent *entry = ::readdir(dir)) {
-        const char *n = entry->d_name;
-        if (std::strcmp(n, ".") != 0 && std::strcmp(n, "..") != 0)
-            names->append(QByteArray(n));
-        errno = 0;
-    }
-    const int e = errno;
-    ::closedir(dir);
-    return e ? Detail::fail(e, display) : Error{};
+    QList<Detail::Entry> entries;
+    const Error e = Detail::listEntries(dirFd, &entries, display);
+    for (Detail::Entry &entry : entries)
+        names->append(std::move(entry.name));
+    return e;
 }
 
 } // namespace FdWalk

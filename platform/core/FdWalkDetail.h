@@ -11,8 +11,11 @@
 
 #include <cerrno>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#include <vector>
 
 namespace FdWalk::Detail {
 
@@ -33,9 +36,14 @@ int changeOwner(int itemFd, uid_t uid, gid_t gid);
 // 0 or the error number; file systems without flags have nothing to clear.
 int clearImmutable(int fd);
 void timesOf(const struct stat &st, timespec out[2]);
-// Opens the folder `name` in `dirFd` and makes sure it is the one `expected` describes.
-Error openSameDirectory(int dirFd, const QByteArray &name, const struct stat &expected, Fd *out,
-                        const QString &display);
+// A name in a folder listing with its kind as the listing told it: a DT_
+// value, DT_UNKNOWN where the file system does not say.
+struct Entry
+{
+    QByteArray name;
+    unsigned char type = DT_UNKNOWN;
+};
+Error listEntries(int dirFd, QList<Entry> *entries, const QString &display);
 
 // The folders from the start of a walk down to the one being worked in. The
 // start folder belongs to the caller; of the folders below it only the
@@ -48,12 +56,15 @@ public:
     // the path shown for the top item.
     DirStack(int baseFd, QString topDisplay);
 
-    // Enters the folder `name` of the current folder, which must be the one
-    // `expected` describes. With `list`, its names are read for nextName().
-    // Refused beyond maxDepth.
-    Error enter(const QByteArray &name, const struct stat &expected, bool list);
-    // Enters a folder already opened and checked by the caller.
-    Error enterOpened(const QByteArray &name, Fd dir, const struct stat &st, bool list);
+    // Opens the folder `name` of the current folder without following a link;
+    // *gone when nothing is there any more. With `expected`, it must be that one.
+    Error open(const QByteArray &name, Fd *dir, struct stat *st, bool *gone,
+               const struct stat *expected = nullptr) const;
+    // Enters a folder opened with open(). With `list`, its entries are read
+    // for next(). Refused beyond maxDepth.
+    Error enter(const QByteArray &name, Fd dir, const struct stat &st, bool list);
+    // open() and enter() in one.
+    Error enter(const QByteArray &name, bool list, bool *gone, const struct stat *expected = nullptr);
     // Back to the folder above.
     Error leave();
 
@@ -62,8 +73,8 @@ public:
     // The status of the current folder when it was entered.
     const struct stat &status() const { return m_levels.last().st; }
     const QByteArray &name() const { return m_levels.last().name; }
-    // The next name still to visit in the current folder.
-    bool nextName(QByteArray *name);
+    // The next entry still to visit in the current folder.
+    bool next(Entry *entry);
     // Path of the current folder, or of `child` in it, for messages.
     QString display(const QByteArray &child = {}) const;
 
@@ -72,7 +83,7 @@ private:
     {
         QByteArray name; // in the folder above
         struct stat st;
-        QList<QByteArray> names;
+        QList<Entry> entries;
         qsizetype next = 0;
     };
 
@@ -82,38 +93,98 @@ private:
     QList<Level> m_levels;
 };
 
-// Walks the tree of `top` in `dirFd`, links left out: `onFolder(fd, display)`
-// right after each folder was entered (`fd` is the folder), `onItem(dirFd,
-// name, st, display)` for each item that is not a folder.
-template<typename OnFolder, typename OnItem>
-Error walkTree(int dirFd, const QByteArray &top, const QString &displayPath, OnFolder onFolder, OnItem onItem)
+// The kind of an entry, asking the file system only when the listing did not
+// tell. DT_UNKNOWN when it is gone; *error on any other failure.
+unsigned char kindOf(const DirStack &stack, const Entry &entry, Error *error);
+
+// An item met by a walk: where it is and what the listing said it is. Its
+// path for messages is made only when a message needs it.
+struct Item
+{
+    int dirFd;
+    const QByteArray &name;
+    unsigned char type;
+    const DirStack &stack;
+
+    QString display() const { return stack.display(name); }
+};
+
+// Copies the data of regular files keeping their holes, and keeps a margin
+// of the target volume free. One per copy, used by one thread.
+class DataCopier
+{
+public:
+    explicit DataCopier(quint64 keepFreeBytes) : m_keepFree(keepFreeBytes) {}
+
+    // Room for a file of `st` (its allocated blocks) in the folder `dstDir`.
+    Error reserve(int dstDir, const struct stat &st, const Item &item);
+    // The data of the file `in` (described by `st`) into the new file `out`.
+    Error copy(int in, int out, const struct stat &st, const Item &item);
+
+private:
+    Error copyRange(int in, int out, off_t offset, off_t length, const Item &item);
+
+    quint64 m_keepFree;
+    bool m_rangeCopy = true;
+    std::vector<char> m_buffer;
+    bool m_haveBudget = false;
+    quint64 m_budget = 0;
+    quint64 m_sinceCheck = 0;
+    quint64 m_reserved = 0; // for the file being copied
+    quint64 m_written = 0;
+};
+
+// Walks the tree of `top` in `dirFd`, links left out: `onFolder(stack)` right
+// after each folder was entered (stack.fd() is the folder), `onItem(item)`
+// for each item that is not a folder, `onLeave(stack)` when all that a
+// folder holds was visited.
+template<typename OnFolder, typename OnItem, typename OnLeave>
+Error walkTree(int dirFd, const QByteArray &top, const QString &displayPath, OnFolder onFolder, OnItem onItem,
+               OnLeave onLeave)
 {
     DirStack stack(dirFd, displayPath);
-    auto visit = [&](const QByteArray &name) -> Error {
-        struct stat st;
-        if (::fstatat(stack.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return errno == ENOENT ? Error{} : failErrno(stack.display(name));
-        if (S_ISLNK(st.st_mode))
-            return {};
-        if (!S_ISDIR(st.st_mode))
-            return onItem(stack.fd(), name, st, stack.display(name));
-        if (Error e = stack.enter(name, st, true))
+    auto visit = [&](const Entry &entry) -> Error {
+        Error error;
+        const unsigned char type = kindOf(stack, entry, &error);
+        if (error || type == DT_UNKNOWN || type == DT_LNK)
+            return error;
+        if (type != DT_DIR)
+            return onItem(Item{stack.fd(), entry.name, type, stack});
+        bool gone = false;
+        if (Error e = stack.enter(entry.name, true, &gone); e || gone)
             return e;
-        return onFolder(stack.fd(), stack.display());
+        return onFolder(static_cast<const DirStack &>(stack));
     };
-    if (Error e = visit(top))
+    if (Error e = visit(Entry{top, DT_UNKNOWN}))
         return e;
+    Entry entry;
     while (stack.depth() > 0) {
-        QByteArray name;
-        if (!stack.nextName(&name)) {
+        if (!stack.next(&entry)) {
+            if (Error e = onLeave(static_cast<const DirStack &>(stack)))
+                return e;
             if (Error e = stack.leave())
                 return e;
             continue;
         }
-        if (Error e = visit(name))
+        if (Error e = visit(entry))
             return e;
     }
     return {};
+}
+
+inline Error nothing(const DirStack &) { return {}; }
+
+// Nobody but root can add, remove or rename names in the folder: what a name
+// stood for a moment ago it still stands for. (Linux only: there an access
+// list that lets others write shows in the group bits; on macOS it does not.)
+inline bool namesHeldByRoot(const struct stat &folder)
+{
+#ifdef __linux__
+    return folder.st_uid == 0 && !(folder.st_mode & (S_IWGRP | S_IWOTH));
+#else
+    Q_UNUSED(folder);
+    return false;
+#endif
 }
 
 // Error of a walk too deep, for the folder `display`.

@@ -54,6 +54,29 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
+    <name>FdWalk</name>
+    <message>
+        <location filename="../../platform/core/FdFileData.cpp" line="+50"/>
+        <source>Zu wenig freier Speicher auf dem Ziellaufwerk</source>
+        <translation>Not enough free space on the target drive</translation>
+    </message>
+    <message>
+        <location filename="../../platform/core/FdWalk.cpp" line="+52"/>
+        <source>%1: wurde während der Arbeit verändert</source>
+        <translation>%1: was changed while being worked on</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1: für den Benutzer nicht lesbar</source>
+        <translation>%1: not readable for the user</translation>
+    </message>
+    <message>
+        <location filename="../../platform/core/FdWalkDetail.cpp" line="+27"/>
+        <source>%1: zu tief verschachtelte Ordner</source>
+        <translation>%1: folders nested too deeply</translation>
+    </message>
+</context>
+<context>
     <name>FloatingNotice</name>
     <message>
         <location filename="../../ui-kit/FloatingNotice.cpp" line="+317"/>
@@ -215,7 +238,62 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Invalid package identifier</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+1"/>
+        <source>Ordner für Hintergrunddienste</source>
+        <translation>Folder of background services</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Quelle gehört nicht dem System</source>
+        <translation>Source not owned by the system</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Papierkorb aller Benutzer</source>
+        <translation>Trash of all users</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Objekt gehört nicht dem Benutzer</source>
+        <translation>Item not owned by the user</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Pfad enthält eine Verknüpfung</source>
+        <translation>Path contains a link</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Hintergrunddienst gehört nicht dem System</source>
+        <translation>Background service not owned by the system</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Pfad zu lang</source>
+        <translation>Path too long</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Zu wenig freier Speicher auf dem Ziellaufwerk</source>
+        <translation>Not enough free space on the target drive</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1: für den Benutzer nicht lesbar</source>
+        <translation>%1: not readable for the user</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1: zu tief verschachtelte Ordner</source>
+        <translation>%1: folders nested too deeply</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1: wurde während der Arbeit verändert</source>
+        <translation>%1: was changed while being worked on</translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>Führt an einen geschützten Ort (%1)</source>
         <translation>Leads to a protected location (%1)</translation>
     </message>
@@ -414,7 +492,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>No response from the helper—it’s unclear whether this step was carried out.</translation>
     </message>
     <message>
-        <location line="+253"/>
+        <location line="+255"/>
         <source>Künftig ohne Passwort-Abfrage?</source>
         <translation>Skip the password prompt from now on?</translation>
     </message>

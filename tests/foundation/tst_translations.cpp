@@ -204,6 +204,10 @@ void TestTranslations::textsFollowTheInterfaceLanguage_data()
         << Producer([] { return HelperMessage::localized(QStringLiteral("Führt an einen geschützten Ort (Systembereich)")); })
         << QStringLiteral("Führt an einen geschützten Ort (Systembereich)")
         << QStringLiteral("Leads to a protected location (System area)");
+    QTest::newRow("HelperMessage: reason about a path")
+        << Producer([] { return HelperMessage::localized(QStringLiteral("/Applications/A.app: für den Benutzer nicht lesbar")); })
+        << QStringLiteral("/Applications/A.app: für den Benutzer nicht lesbar")
+        << QStringLiteral("/Applications/A.app: not readable for the user");
     QTest::newRow("HelperMessage: tool output passes") << Producer([] {
         return HelperMessage::localized(QStringLiteral("rm: Operation not permitted"));
     }) << QStringLiteral("rm: Operation not permitted")

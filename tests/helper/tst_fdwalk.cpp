@@ -9,6 +9,7 @@
 #include "PathResolver.h"
 #include "PrivilegedOperations.h"
 #include "PrivilegedWire.h"
+#include "helper/HelperResult.h"
 #include "helper/TreeSnapshot.h"
 
 #include <QDir>
@@ -26,16 +27,6 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-using Reason = std::optional<QString>;
-Q_DECLARE_METATYPE(Reason)
-
-namespace QTest {
-template<>
-char *toString(const Reason &r)
-{
-    return qstrdup(r ? qPrintable(QLatin1Char('"') + *r + QLatin1Char('"')) : "done");
-}
-} // namespace QTest
 
 namespace {
 
@@ -92,19 +83,6 @@ quint64 freeBytes(const QString &path)
 {
     struct statvfs v;
     return ::statvfs(enc(path).constData(), &v) == 0 ? quint64(v.f_bavail) * v.f_frsize : 0;
-}
-
-// Peak resident memory of this process since the last reset, in KiB.
-qint64 peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
 }
 
 bool resetPeak()
@@ -279,7 +257,7 @@ private slots:
         if (!resetPeak())
             QSKIP("peak memory cannot be reset here");
         Fixture f;
-        const qint64 before = peakKiB();
+        const qint64 before = statusKiB(QStringLiteral("self"), "VmHWM");
         for (int components : {16000, 50000}) {
             const QString path = f.tree.home() + QStringLiteral("/Library/Caches") + longPath(components);
             QCOMPARE(f.policy.writeViolation(path), Reason("Ungültiger Pfad"));
@@ -290,7 +268,7 @@ private slots:
         // Within the limits, a long missing tail is resolved in one pass.
         const QString allowed = f.path("/Library/Caches") + longPath(PathResolver::maxComponents - 40);
         QCOMPARE(HelperPolicy::resolvedPath(allowed), allowed);
-        QVERIFY2(peakKiB() - before < 16 * 1024, qPrintable(QString::number(peakKiB() - before)));
+        QVERIFY2(statusKiB(QStringLiteral("self"), "VmHWM") - before < 16 * 1024, qPrintable(QString::number(statusKiB(QStringLiteral("self"), "VmHWM") - before)));
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "HelperHarness.h"
 #include "MacTree.h"
+#include "HelperResult.h"
 #include "TreeSnapshot.h"
 
 #include <QCryptographicHash>
@@ -13,6 +14,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -53,19 +55,6 @@ Results runAs(const Fixture &f, const HelperProcess &helper, const QList<Op> &op
 {
     return resultsOf(runClient(f.client.exe, nobody, helper.socket(), QStringLiteral("run"),
                                PrivilegedRequest{ops, stopOnError}.toJson()));
-}
-
-// A value of the helper's /proc status, in KiB.
-qint64 statusKiB(qint64 pid, const QByteArray &key)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
 }
 
 QByteArray digest(const QString &path)
@@ -194,8 +183,14 @@ private slots:
 
         const QList<QByteArray> replies = client.readAllStandardOutput().split('\n').mid(0, 300);
         QCOMPARE(replies.size(), 300);
-        for (const QByteArray &reply : replies)
-            QVERIFY2(PrivilegedResponse::fromJson(reply), reply.constData());
+        // Every refusal says why; none is a failure reported as the absence of one.
+        const QString noError = QString::fromLocal8Bit(std::strerror(0));
+        for (const QByteArray &reply : replies) {
+            const auto response = PrivilegedResponse::fromJson(reply);
+            QVERIFY2(response, reply.constData());
+            for (const std::optional<QString> &result : response->results)
+                QVERIFY2(!result || (!result->isEmpty() && *result != noError), reply.constData());
+        }
         COMPARE_TREES(before, guarded());
     }
 
@@ -215,7 +210,7 @@ private slots:
                                                       Op::remove(path), Op::setOwner(path, nobody, nobody)});
             QCOMPARE(results, (Results{tooLong, tooLong, tooLong, tooLong}));
         }
-        const qint64 peak = statusKiB(helper.pid(), "VmHWM");
+        const qint64 peak = statusKiB(QString::number(helper.pid()), "VmHWM");
         QVERIFY(peak > 0);
         QVERIFY2(peak < 64 * 1024, qPrintable(QStringLiteral("peak %1 KiB").arg(peak)));
         QVERIFY(!QFileInfo::exists(f.caches("a")));

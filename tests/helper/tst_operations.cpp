@@ -3,6 +3,7 @@
 #include "MacTree.h"
 #include "PrivilegedOperations.h"
 #include "PrivilegedWire.h"
+#include "helper/HelperResult.h"
 #include "helper/TreeSnapshot.h"
 
 #include <QDir>
@@ -19,16 +20,6 @@
 #include <linux/fs.h>
 #endif
 
-using Reason = std::optional<QString>;
-Q_DECLARE_METATYPE(Reason)
-
-namespace QTest {
-template<>
-char *toString(const Reason &r)
-{
-    return qstrdup(r ? qPrintable(QLatin1Char('"') + *r + QLatin1Char('"')) : "done");
-}
-} // namespace QTest
 
 namespace {
 
@@ -167,6 +158,23 @@ struct Fixture
         // An update work folder that is not the client's.
         own(tree.writeFile("/Users/anna/Downloads/Quorvel-Update-2/Tool.app/x", "x"), kClient);
         own(path("/Users/anna/Downloads/Quorvel-Update-2/Tool.app"), kClient);
+    }
+    // A folder "box" in the Caches with "sub/file", a link out of the tree,
+    // and other names of a stranger's and of the client's file outside it.
+    QString boxWithHardLinks()
+    {
+        const QString box = path("/Library/Caches/box");
+        tree.writeFile("/Library/Caches/box/sub/file", "x");
+        const QString strangers = outside.path() + "/strangers";
+        const QString clients = outside.path() + "/clients";
+        QFile::copy(outside.path() + "/target.txt", strangers);
+        QFile::copy(outside.path() + "/target.txt", clients);
+        ::link(enc(strangers).constData(), enc(box + "/strangers").constData());
+        ::link(enc(clients).constData(), enc(box + "/clients").constData());
+        own(strangers, kStranger, kStranger);
+        own(clients, kClient);
+        QFile::link(outside.path() + "/target.txt", box + "/out");
+        return box;
     }
     ~Fixture()
     {
@@ -460,33 +468,38 @@ private slots:
     }
 
     // Owner changes go through the whole tree, but never through a link and
-    // never to another name of someone else's file.
+    // never to another name of someone else's file: in folders the client
+    // could rename in (each item judged on its descriptor) and in folders
+    // only root can change (judged by name).
+    void setOwner_data()
+    {
+        QTest::addColumn<uid_t>("folderOwner");
+        QTest::newRow("client's folders") << kClient;
+        QTest::newRow("root's folders") << uid_t(0);
+    }
     void setOwner()
     {
+        QFETCH(uid_t, folderOwner);
         Fixture f;
-        const QString box = f.path("/Library/Caches/box");
-        f.tree.writeFile("/Library/Caches/box/sub/file", "x");
+        const QString box = f.boxWithHardLinks();
         f.tree.writeFile("/Library/Caches/box/single", "x");
-        const QString strangersFile = f.outside.path() + "/strangers";
-        const QString clientsFile = f.outside.path() + "/clients";
-        QFile::copy(f.outside.path() + "/target.txt", strangersFile);
-        QFile::copy(f.outside.path() + "/target.txt", clientsFile);
-        QVERIFY(::link(enc(strangersFile).constData(), enc(box + "/strangers").constData()) == 0);
-        QVERIFY(::link(enc(clientsFile).constData(), enc(box + "/clients").constData()) == 0);
-        QFile::link(f.outside.path() + "/target.txt", box + "/out");
-        for (const QString &p : {box, box + "/sub", box + "/sub/file", box + "/out", clientsFile})
+        for (const QString &p : {box, box + "/sub"})
+            own(p, folderOwner);
+        for (const QString &p : {box + "/sub/file", box + "/out"})
             own(p, kClient);
         own(box + "/single", kStranger, kStranger);
-        own(strangersFile, kStranger, kStranger);
 
-        QCOMPARE(f.run(PrivilegedOp::setOwner("@/Library/Caches/box", 0, 80)), Reason());
+        QCOMPARE(f.run(PrivilegedOp::setOwner("@/Library/Caches/box", kClient, kClientGroup)), Reason());
         for (const QString &p : {box, box + "/sub", box + "/sub/file", box + "/single", box + "/clients"}) {
-            QCOMPARE(lstatOf(p).st_uid, uid_t(0));
-            QCOMPARE(lstatOf(p).st_gid, gid_t(80));
+            QCOMPARE(lstatOf(p).st_uid, kClient);
+            QCOMPARE(lstatOf(p).st_gid, kClientGroup);
         }
-        QCOMPARE(lstatOf(box + "/out").st_uid, kClient);                        // the link itself
-        QCOMPARE(lstatOf(f.outside.path() + "/target.txt").st_uid, kStranger);  // and its target
+        QCOMPARE(lstatOf(f.outside.path() + "/target.txt").st_uid, kStranger);  // the link's target
         QCOMPARE(lstatOf(box + "/strangers").st_uid, kStranger);                // another name of theirs
+        QCOMPARE(f.run(PrivilegedOp::setOwner("@/Library/Caches/box", 0, 80)), Reason());
+        QCOMPARE(lstatOf(box + "/sub/file").st_gid, gid_t(80));
+        QCOMPARE(lstatOf(box + "/out").st_uid, kClient);                        // the link itself
+        QCOMPARE(lstatOf(box + "/strangers").st_uid, kStranger);
 
         // A link as the path itself is left alone; a missing path is an error.
         const TreeSnapshot before = f.snapshot();
@@ -498,17 +511,7 @@ private slots:
     void unlock()
     {
         Fixture f;
-        const QString box = f.path("/Library/Caches/box");
-        f.tree.writeFile("/Library/Caches/box/sub/file", "x");
-        const QString strangersFile = f.outside.path() + "/strangers";
-        const QString clientsFile = f.outside.path() + "/clients";
-        QFile::copy(f.outside.path() + "/target.txt", strangersFile);
-        QFile::copy(f.outside.path() + "/target.txt", clientsFile);
-        QVERIFY(::link(enc(strangersFile).constData(), enc(box + "/strangers").constData()) == 0);
-        QVERIFY(::link(enc(clientsFile).constData(), enc(box + "/clients").constData()) == 0);
-        own(strangersFile, kStranger, kStranger);
-        own(clientsFile, kClient);
-        QFile::link(f.outside.path() + "/target.txt", box + "/out");
+        const QString box = f.boxWithHardLinks();
         const QStringList locked = {box + "/sub/file", box + "/sub", box + "/strangers", box + "/clients",
                                     f.outside.path() + "/target.txt"};
         for (const QString &p : locked) {
@@ -657,23 +660,29 @@ private slots:
         QCOMPARE(f.run(op), expected);
     }
 
+    // dscacheutil first; killall only after it succeeded.
+    void flushDNSStopsAtFirstFailure_data()
+    {
+        QTest::addColumn<int>("cacheTool"); // exit status; -1: missing
+        QTest::addColumn<int>("killall");
+        QTest::addColumn<Reason>("expected");
+        QTest::addColumn<int>("killallCalls");
+        QTest::newRow("cache tool fails") << 1 << 0 << Reason("cache busy") << 0;
+        QTest::newRow("killall fails") << 0 << 1 << Reason("killall fehlgeschlagen (1)") << 1;
+        QTest::newRow("cache tool missing") << -1 << 0 << Reason("Die Datei „dscacheutil“ existiert nicht.") << 0;
+    }
     void flushDNSStopsAtFirstFailure()
     {
+        QFETCH(int, cacheTool);
+        QFETCH(int, killall);
+        QFETCH(Reason, expected);
+        QFETCH(int, killallCalls);
         Fixture f;
-        f.tree.fakeTool("/usr/bin/dscacheutil", {}, 1, "cache busy\n");
-        f.tree.fakeTool("/usr/bin/killall");
-        QCOMPARE(f.run(PrivilegedOp::flushDNS()), Reason("cache busy"));
-        QVERIFY(f.tree.calls("/usr/bin/killall").isEmpty());
-
-        Fixture g;
-        g.tree.fakeTool("/usr/bin/dscacheutil");
-        g.tree.fakeTool("/usr/bin/killall", {}, 1);
-        QCOMPARE(g.run(PrivilegedOp::flushDNS()), Reason("killall fehlgeschlagen (1)"));
-
-        Fixture h;
-        h.tree.fakeTool("/usr/bin/killall");
-        QCOMPARE(h.run(PrivilegedOp::flushDNS()), Reason("Die Datei „dscacheutil“ existiert nicht."));
-        QVERIFY(h.tree.calls("/usr/bin/killall").isEmpty());
+        if (cacheTool >= 0)
+            f.tree.fakeTool("/usr/bin/dscacheutil", {}, cacheTool, cacheTool ? "cache busy\n" : "");
+        f.tree.fakeTool("/usr/bin/killall", {}, killall);
+        QCOMPARE(f.run(PrivilegedOp::flushDNS()), expected);
+        QCOMPARE(f.tree.calls("/usr/bin/killall").size(), killallCalls);
     }
 
     void toolKilledBySignal()
