@@ -1,3 +1,4 @@
+#include "BuildTree.h"
 // The helper runs as root and parses what clients send: its build must keep
 // the protections a memory fault would otherwise get past (stack probing,
 // canaries, checked libc calls, read-only relocations, a position independent
@@ -88,7 +89,7 @@ class TestHelperBuild : public QObject
 private slots:
     void executableIsHardened()
     {
-        QFile exe(binaryDir() + QStringLiteral("/helper/QuorvelHelper"));
+        QFile exe(BuildTree::helperExecutable());
         QVERIFY2(exe.open(QIODevice::ReadOnly), qPrintable(exe.fileName()));
         const ElfFacts facts = readElf(exe.readAll());
         QVERIFY(facts.valid);
