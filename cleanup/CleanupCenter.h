@@ -21,7 +21,7 @@
 #include <functional>
 #include <optional>
 
-namespace CleanupCenterAsync {
+namespace Async {
 template<typename T>
 struct Task;
 }
@@ -242,7 +242,7 @@ signals:
 private:
     using Found = QHash<CleanupCategory, QList<CleanupItem>>;
     template<typename T>
-    using Task = CleanupCenterAsync::Task<T>;
+    using Task = Async::Task<T>;
 
     // Stores the value and emits the signal, only when the value differs.
     template<typename T>

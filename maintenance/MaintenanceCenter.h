@@ -186,15 +186,15 @@ signals:
     void lastRunChanged();
 
 private:
-    Async::Task runAllTask(QList<Job> jobs);
+    Async::Task<> runAllTask(QList<Job> jobs);
     QFuture<void> perform(Job job);
-    Async::Task freeMemoryTask();
-    Async::Task privilegedJob(Job job, PrivilegedOp op, QString prompt, QString successText);
-    Async::Task rebuildLaunchServicesTask();
-    Async::Task resetQuickLookTask();
-    Async::Task freePurgeableTask();
-    Async::Task verifyDiskTask();
-    Async::Task celebrateWhenDone(Job job);
+    Async::Task<> freeMemoryTask();
+    Async::Task<> privilegedJob(Job job, PrivilegedOp op, QString prompt, QString successText);
+    Async::Task<> rebuildLaunchServicesTask();
+    Async::Task<> resetQuickLookTask();
+    Async::Task<> freePurgeableTask();
+    Async::Task<> verifyDiskTask();
+    Async::Task<> celebrateWhenDone(Job job);
     void finish(Job job, bool success, const QString &message);
     QFuture<std::optional<Privileged::Failure>> admin(const QList<PrivilegedOp> &ops, const QString &prompt);
     QString purgeableMessage(qint64 freed) const;

@@ -13,7 +13,7 @@
 
 QFuture<void> MaintenanceCenter::freePurgeable() { return freePurgeableTask().future; }
 
-Async::Task MaintenanceCenter::freePurgeableTask()
+Async::Task<> MaintenanceCenter::freePurgeableTask()
 {
     if (m_running)
         co_return;
@@ -72,7 +72,7 @@ QString MaintenanceCenter::purgeableMessage(qint64 freed) const
 
 QFuture<void> MaintenanceCenter::verifyDisk() { return verifyDiskTask().future; }
 
-Async::Task MaintenanceCenter::verifyDiskTask()
+Async::Task<> MaintenanceCenter::verifyDiskTask()
 {
     if (m_running)
         co_return;

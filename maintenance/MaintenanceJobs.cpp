@@ -12,7 +12,7 @@
 
 QFuture<void> MaintenanceCenter::freeMemory() { return freeMemoryTask().future; }
 
-Async::Task MaintenanceCenter::freeMemoryTask()
+Async::Task<> MaintenanceCenter::freeMemoryTask()
 {
     if (m_running)
         co_return;
@@ -55,7 +55,7 @@ QFuture<void> MaintenanceCenter::reindexSpotlight()
         .future;
 }
 
-Async::Task MaintenanceCenter::privilegedJob(Job job, PrivilegedOp op, QString prompt, QString successText)
+Async::Task<> MaintenanceCenter::privilegedJob(Job job, PrivilegedOp op, QString prompt, QString successText)
 {
     if (m_running)
         co_return;
@@ -73,7 +73,7 @@ Async::Task MaintenanceCenter::privilegedJob(Job job, PrivilegedOp op, QString p
 
 QFuture<void> MaintenanceCenter::rebuildLaunchServices() { return rebuildLaunchServicesTask().future; }
 
-Async::Task MaintenanceCenter::rebuildLaunchServicesTask()
+Async::Task<> MaintenanceCenter::rebuildLaunchServicesTask()
 {
     if (m_running)
         co_return;
@@ -99,7 +99,7 @@ Async::Task MaintenanceCenter::rebuildLaunchServicesTask()
 
 QFuture<void> MaintenanceCenter::resetQuickLook() { return resetQuickLookTask().future; }
 
-Async::Task MaintenanceCenter::resetQuickLookTask()
+Async::Task<> MaintenanceCenter::resetQuickLookTask()
 {
     if (m_running)
         co_return;

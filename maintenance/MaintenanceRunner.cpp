@@ -131,7 +131,7 @@ QFuture<void> MaintenanceCenter::runAll()
     return runAllTask(jobs).future;
 }
 
-Async::Task MaintenanceCenter::runAllTask(QList<Job> jobs)
+Async::Task<> MaintenanceCenter::runAllTask(QList<Job> jobs)
 {
     setRunningAll(true);
     setCancelRequested(false);
@@ -216,7 +216,7 @@ void MaintenanceCenter::finish(Job job, bool success, const QString &message)
         + QStringLiteral(": ") + message);
 }
 
-Async::Task MaintenanceCenter::celebrateWhenDone(Job job)
+Async::Task<> MaintenanceCenter::celebrateWhenDone(Job job)
 {
     while (m_running == job)
         co_await Async::sleep(this, *m_env.clock, glowPollMs);

@@ -4,6 +4,7 @@
 #include "Remover.h"
 
 #include "fixtures/MacTree.h"
+#include "fixtures/RealHelperRun.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -21,15 +22,6 @@
 
 namespace {
 
-class Enabled : public ServiceRegistration
-{
-public:
-    Status status() const override { return Status::enabled; }
-    std::optional<QString> registerService() override { return std::nullopt; }
-    std::optional<QString> unregisterService() override { return std::nullopt; }
-    bool openApprovalSettings() override { return false; }
-};
-
 Leftover leftover(const QString &path, Leftover::Kind kind, bool admin)
 {
     Leftover l;
@@ -44,17 +36,7 @@ Leftover leftover(const QString &path, Leftover::Kind kind, bool admin)
 int removalClient(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    Paths::setSystemRoot(QString::fromLocal8Bit(argv[3]));
-    Paths::setHome(QString::fromLocal8Bit(argv[4]));
-    Privileged::Environment env;
-    env.bundlePath = Paths::system(QStringLiteral("/Applications/Quorvel.app"));
-    env.registration = std::make_shared<Enabled>();
-    env.helper.socketPath = QString::fromLocal8Bit(argv[2]);
-    env.helper.timeoutSeconds = 60;
-    env.promptRunner = [](const QString &, const QStringList &, double) {
-        return AdminPrompt::ToolResult{127, {}, QStringLiteral("prompt used")};
-    };
-    Privileged::setEnvironment(env);
+    RealHelperClient::use(argv[2], argv[3], argv[4]);
 
     InstalledApp example;
     example.url = Paths::system(QStringLiteral("/Applications/Example.app"));
@@ -92,57 +74,28 @@ class TestRealHelper : public QObject
 private slots:
     void removeAndRestoreThroughTheHelper()
     {
-        const QString helperExe = BuildTree::helperExecutable();
-        if (::geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
+        if (!RealHelperRun::usable())
             QSKIP("needs root and setpriv");
-        QVERIFY2(QFileInfo(helperExe).isExecutable(), "QuorvelHelper is missing from the built bundle");
-
-        QTemporaryDir appDir;
-        ::chmod(QFile::encodeName(appDir.path()).constData(), 0755);
-        const QString client = appDir.filePath(QStringLiteral("Quorvel"));
-        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), client));
-        QCOMPARE(::chmod(QFile::encodeName(client).constData(), 0755), 0);
-
         MacTree tree(QStringLiteral("nobody"));
         tree.fakeToolScript("/usr/sbin/pkgutil", "case \"$1\" in --forget) exit 0 ;; *) exit 1 ;; esac\n");
-        for (const char *file : {"plist", "service", "socket"})
-            tree.writeFile(QStringLiteral("/Applications/Quorvel.app/Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.")
-                           + QLatin1String(file));
-        const QString bundled = tree.writeFile("/Applications/Quorvel.app/Contents/MacOS/QuorvelHelper", "#!/bin/sh\n");
-        QFile::setPermissions(bundled, QFile::permissions(bundled) | QFile::ExeOwner | QFile::ExeOther);
         tree.writeFile("/Library/Application Support/Example/data", "root's");
         tree.writeFile("/Library/Locked/Example.plist", "<plist/>");
         ::chmod(QFile::encodeName(tree.path("/Library/Locked")).constData(), 0700);
         tree.writeFile("/Users/nobody/Library/Caches/com.example.x/cache", "mine");
-        const QString top = QFileInfo(tree.root()).absolutePath();
-        ::chmod(QFile::encodeName(top).constData(), 0755);
-        QDir().mkpath(top + QStringLiteral("/calls"));
-        ::chmod(QFile::encodeName(top + QStringLiteral("/calls")).constData(), 0777);
-        QCOMPARE(QProcess::execute("chown", {"-R", "65534:65534", tree.home()}), 0);
+        RealHelperRun run;
+        QVERIFY(run.prepare(tree));
+        QVERIFY2(run.startHelper(), "QuorvelHelper from the built bundle did not start");
 
-        QTemporaryDir socketDir;
-        ::chmod(QFile::encodeName(socketDir.path()).constData(), 0755);
-        const QString socket = socketDir.filePath(QStringLiteral("helper.sock"));
-        QProcess helper;
-        helper.start(helperExe, {"--socket", socket, "--sysroot", tree.root(), "--client", client, "--log-stderr"});
-        QVERIFY(helper.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 10000);
-
-        QProcess run;
-        run.start(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups", client,
-                                              "--removal-client", socket, tree.root(), tree.home()});
-        QVERIFY(run.waitForFinished(180000));
-        const QString out = QString::fromUtf8(run.readAllStandardOutput());
-        QVERIFY2(run.exitCode() == 0, qPrintable(out + run.readAllStandardError()));
-        QCOMPARE(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+        const auto result = run.runClient(QStringLiteral("--removal-client"), {run.socket(), tree.root(), tree.home()});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.out + result.err));
+        QCOMPARE(result.lines(),
                  (QStringList{"removed /Users/nobody/Library/Caches/com.example.x /Users/nobody/.Trash/com.example.x",
                               "removed /Library/Application Support/Example /Users/nobody/.Trash/Example",
                               "removed /private/var/db/receipts/com.example.x.pkg.plist -",
                               "failed /Library/Locked/Example.plist Konnte nicht entfernt werden",
                               "restored /Users/nobody/Library/Caches/com.example.x",
                               "restored /Library/Application Support/Example"}));
-        helper.terminate();
-        helper.waitForFinished(5000);
+        run.stopHelper();
         QVERIFY(QFileInfo::exists(tree.path("/Library/Application Support/Example/data")));
         QVERIFY(QFileInfo::exists(tree.userPath("Library/Caches/com.example.x/cache")));
         QVERIFY(tree.calls("/usr/sbin/pkgutil").contains(QStringList{"--forget", "com.example.x.pkg"}));

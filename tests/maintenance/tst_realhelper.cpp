@@ -8,6 +8,7 @@
 #include "SystemStatus.h"
 
 #include "fixtures/MacTree.h"
+#include "fixtures/RealHelperRun.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -27,34 +28,13 @@
 
 namespace {
 
-class Enabled : public ServiceRegistration
-{
-public:
-    Status status() const override { return Status::enabled; }
-    std::optional<QString> registerService() override { return std::nullopt; }
-    std::optional<QString> unregisterService() override { return std::nullopt; }
-    bool openApprovalSettings() override { return false; }
-};
-
 // Client mode: the pass over the tree at `root` with `home`, through the
 // helper at `socket`. Prints one line per outcome.
 int maintenanceClient(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     qputenv("TZ", "UTC");
-    Paths::setSystemRoot(QString::fromLocal8Bit(argv[3]));
-    Paths::setHome(QString::fromLocal8Bit(argv[4]));
-
-    Privileged::Environment env;
-    env.bundlePath = Paths::system(QStringLiteral("/Applications/Quorvel.app"));
-    env.registration = std::make_shared<Enabled>();
-    env.helper.socketPath = QString::fromLocal8Bit(argv[2]);
-    env.helper.timeoutSeconds = 60;
-    // The password way must not be taken: it fails loudly.
-    env.promptRunner = [](const QString &, const QStringList &, double) {
-        return AdminPrompt::ToolResult{127, {}, QStringLiteral("prompt used")};
-    };
-    Privileged::setEnvironment(env);
+    RealHelperClient::use(argv[2], argv[3], argv[4]);
 
     ManualClock clock;
     Defaults defaults(Paths::preferencesFile());
@@ -99,48 +79,18 @@ class TestRealHelper : public QObject
 private slots:
     void passThroughTheHelper()
     {
-        const QString helperExe = BuildTree::helperExecutable();
-        if (::geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
+        if (!RealHelperRun::usable())
             QSKIP("needs root and setpriv");
-        QVERIFY2(QFileInfo(helperExe).isExecutable(), "QuorvelHelper is missing from the built bundle");
-
-        // The installed app: root-owned, not writable by others.
-        QTemporaryDir appDir;
-        ::chmod(QFile::encodeName(appDir.path()).constData(), 0755);
-        const QString client = appDir.filePath(QStringLiteral("Quorvel"));
-        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), client));
-        QCOMPARE(::chmod(QFile::encodeName(client).constData(), 0755), 0);
-
         MacTree tree(QStringLiteral("nobody"));
         for (const char *tool : {"/usr/sbin/purge", "/usr/bin/dscacheutil", "/usr/bin/killall", "/usr/bin/qlmanage"})
             tree.fakeTool(tool);
-        for (const char *file : {"plist", "service", "socket"})
-            tree.writeFile(QStringLiteral("/Applications/Quorvel.app/Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.")
-                           + QLatin1String(file));
-        const QString bundled = tree.writeFile("/Applications/Quorvel.app/Contents/MacOS/QuorvelHelper", "#!/bin/sh\n");
-        QFile::setPermissions(bundled, QFile::permissions(bundled) | QFile::ExeOwner | QFile::ExeOther);
-        // Nobody reads the tree, owns its home and may record its own tool calls.
-        const QString top = QFileInfo(tree.root()).absolutePath();
-        ::chmod(QFile::encodeName(top).constData(), 0755);
-        QDir().mkpath(top + QStringLiteral("/calls"));
-        ::chmod(QFile::encodeName(top + QStringLiteral("/calls")).constData(), 0777);
-        QCOMPARE(QProcess::execute("chown", {"-R", "65534:65534", tree.home()}), 0);
+        RealHelperRun run;
+        QVERIFY(run.prepare(tree));
+        QVERIFY2(run.startHelper(), "QuorvelHelper from the built bundle did not start");
 
-        QTemporaryDir socketDir;
-        ::chmod(QFile::encodeName(socketDir.path()).constData(), 0755);
-        const QString socket = socketDir.filePath(QStringLiteral("helper.sock"));
-        QProcess helper;
-        helper.start(helperExe, {"--socket", socket, "--sysroot", tree.root(), "--client", client, "--log-stderr"});
-        QVERIFY(helper.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 10000);
-
-        QProcess pass;
-        pass.start(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups", client,
-                                               "--maintenance-client", socket, tree.root(), tree.home()});
-        QVERIFY(pass.waitForFinished(180000));
-        const QString out = QString::fromUtf8(pass.readAllStandardOutput());
-        QVERIFY2(pass.exitCode() == 0, qPrintable(out + pass.readAllStandardError()));
-        QCOMPARE(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+        const auto result = run.runClient(QStringLiteral("--maintenance-client"), {run.socket(), tree.root(), tree.home()});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.out + result.err));
+        QCOMPARE(result.lines(),
                  (QStringList{"memory 1 Arbeitsspeicher freigegeben – es war kaum etwas zwischengespeichert.",
                               "dns 1 DNS-Cache geleert – Adressen werden ab jetzt neu abgefragt.",
                               "quickLook 1 Vorschaubilder werden neu erzeugt – im Finder erscheinen sie beim nächsten "
@@ -152,9 +102,7 @@ private slots:
         QCOMPARE(tree.calls("/usr/bin/dscacheutil"), QList<QStringList>{{"-flushcache"}});
         QCOMPARE(tree.calls("/usr/bin/killall"), (QList<QStringList>{{"-HUP", "mDNSResponder"}}));
         QCOMPARE(tree.calls("/usr/bin/qlmanage"), (QList<QStringList>{{"-r", "cache"}, {"-r"}}));
-        helper.terminate();
-        helper.waitForFinished(5000);
-        QCOMPARE(QString::fromUtf8(helper.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+        QCOMPARE(run.stopHelper(),
                  (QStringList{"QuorvelHelper uid=65534 purgeMemory → OK", "QuorvelHelper uid=65534 flushDNS → OK"}));
 
         QFile log(tree.userPath("Library/Logs/Quorvel/Wartung.log"));

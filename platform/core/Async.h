@@ -14,25 +14,50 @@
 
 // Sequential work on the GUI thread that waits without blocking it: a
 // coroutine that starts at once and suspends at each `co_await`, resuming on
-// the thread (and event loop) that awaited. The models of this folder write
-// their jobs in this form, so that a job reads top to bottom as it runs.
+// the thread (and event loop) that awaited. The models write their jobs in
+// this form, so that a job reads top to bottom as it runs.
 namespace Async {
 
+template<typename T>
+struct PromiseBase
+{
+    QPromise<T> promise;
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    std::suspend_never final_suspend() noexcept { return {}; }
+    void unhandled_exception() { std::terminate(); }
+};
+
 // The coroutine's type; `future` finishes when its body returns.
+template<typename T = void>
 struct Task
 {
-    struct promise_type
+    struct promise_type : PromiseBase<T>
     {
-        QPromise<void> promise;
+        Task get_return_object()
+        {
+            this->promise.start();
+            return Task{this->promise.future()};
+        }
+        void return_value(T value)
+        {
+            this->promise.addResult(std::move(value));
+            this->promise.finish();
+        }
+    };
+    QFuture<T> future;
+};
+
+template<>
+struct Task<void>
+{
+    struct promise_type : PromiseBase<void>
+    {
         Task get_return_object()
         {
             promise.start();
             return Task{promise.future()};
         }
-        std::suspend_never initial_suspend() noexcept { return {}; }
-        std::suspend_never final_suspend() noexcept { return {}; }
         void return_void() { promise.finish(); }
-        void unhandled_exception() { std::terminate(); }
     };
     QFuture<void> future;
 };
