@@ -9,6 +9,10 @@
 #include <QMutex>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <QElapsedTimer>
+#include <cstdio>
+
 namespace {
 
 using Kind = UpdateInfo::StatusKind;
@@ -202,6 +206,14 @@ QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &
     // A pool of its own: jobs start in input order, never more than `parallel` at once.
     QThreadPool pool;
     pool.setMaxThreadCount(std::max(1, parallel));
+    // An application without a source of its own is certain to ask the cask
+    // index: load it in the first place of the pool, so that the applications
+    // before it go on instead of all waiting for it later.
+    const bool indexNeeded = std::any_of(mechanisms.begin(), mechanisms.end(), [](const UpdateMechanism &m) {
+        return m.kind == Mech::other || m.kind == Mech::ownUpdater || (m.kind == Mech::sparkle && !m.feed);
+    });
+    if (indexNeeded)
+        pool.start([] { HomebrewIndex::shared().table(); });
     for (qsizetype i = 0; i < apps.size(); ++i) {
         pool.start([&, i] {
             const auto entry = store.constFind(apps[i].bundleID);
