@@ -51,9 +51,33 @@ QSslConfiguration tlsConfiguration()
     return cached->second;
 }
 
+thread_local UpdateNetwork::ThreadSessions *threadSessions = nullptr;
+
 } // namespace
 
 namespace UpdateNetwork {
+
+ThreadSessions::ThreadSessions()
+{
+    if (!threadSessions)
+        threadSessions = this;
+}
+
+ThreadSessions::~ThreadSessions()
+{
+    if (threadSessions == this)
+        threadSessions = nullptr;
+}
+
+QNetworkAccessManager *ThreadSessions::manager(Session session)
+{
+    if (!threadSessions)
+        return nullptr;
+    auto &slot = threadSessions->m_managers[session == Session::update ? 0 : 1];
+    if (!slot)
+        slot = std::make_unique<QNetworkAccessManager>();
+    return slot.get();
+}
 
 Config config()
 {
@@ -74,9 +98,14 @@ Response fetch(const Request &request)
     if (request.url.isLocalFile())
         return readFile(request.url, limits.maxBytes);
 
-    // One manager per call on the calling thread: cookies live in its
-    // in-memory jar, no cache is set, nothing reaches the disk.
-    QNetworkAccessManager manager;
+    // The thread's managers while a ThreadSessions lives, else one for this
+    // call: cookies live in its in-memory jar, no cache is set, nothing
+    // reaches the disk.
+    std::unique_ptr<QNetworkAccessManager> own;
+    QNetworkAccessManager *kept = ThreadSessions::manager(request.session);
+    if (!kept)
+        own = std::make_unique<QNetworkAccessManager>();
+    QNetworkAccessManager &manager = kept ? *kept : *own;
     QNetworkRequest req(request.url);
     req.setTransferTimeout(limits.idleMs);
     req.setSslConfiguration(tlsConfiguration());
