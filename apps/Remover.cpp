@@ -27,6 +27,7 @@ namespace Remover {
 namespace {
 
 std::atomic<const Clock *> testClock{nullptr};
+std::atomic<double> timeoutScale{1.0};
 
 QString tr(const char *text) { return QCoreApplication::translate("Remover", text); }
 
@@ -114,7 +115,8 @@ public:
             }
             if (l.launchDomain == Leftover::LaunchDomain::user)
                 Shell::run(QStringLiteral("/bin/launchctl"),
-                           {QStringLiteral("bootout"), QStringLiteral("gui/") + uidText(), l.url}, 60);
+                           {QStringLiteral("bootout"), QStringLiteral("gui/") + uidText(), l.url},
+                           scaledTimeout(launchctlTimeout));
             const Direct d = removeDirectly(l.url, m_report.mode);
             if (d.ok) {
                 keepRemoved(l, d.trashed, d.identity);
@@ -235,7 +237,8 @@ private:
             const QString text = message.value_or(tr("Konnte nicht entfernt werden"));
             if (l.packageID) {
                 const Shell::Result r = Shell::run(QStringLiteral("/usr/sbin/pkgutil"),
-                                                   {QStringLiteral("--pkg-info"), *l.packageID}, 60);
+                                                   {QStringLiteral("--pkg-info"), *l.packageID},
+                                                   scaledTimeout(pkgutilTimeout));
                 // Only a run that finished and said "unknown" proves the
                 // receipt gone; a missing or hung pkgutil proves nothing.
                 if (r.status > 0)
@@ -390,5 +393,9 @@ const Clock &clock()
     const Clock *c = testClock.load();
     return c ? *c : Clock::system();
 }
+
+double scaledTimeout(double seconds) { return seconds * timeoutScale.load(); }
+
+void setTimeoutScaleForTesting(double factor) { timeoutScale.store(factor > 0 ? factor : 1.0); }
 
 } // namespace Remover

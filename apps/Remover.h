@@ -52,4 +52,12 @@ QString uniqueTrashPath(const QString &name, const QString &folder, QSet<QString
 void setClockForTesting(const Clock *clock);
 const Clock &clock();
 
+// Time-outs of the tools a removal runs, in seconds; every call passes its
+// entry through scaledTimeout(), so tests shrink them all instead of waiting.
+inline constexpr double launchctlTimeout = 60;
+inline constexpr double pkgutilTimeout = 60;
+double scaledTimeout(double seconds);
+// 1.0 by default; thread-safe.
+void setTimeoutScaleForTesting(double factor);
+
 } // namespace Remover

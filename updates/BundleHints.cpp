@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -44,6 +45,13 @@ QStringList linkTexts(QByteArrayView bytes)
     const char *data = bytes.data();
     qsizetype i = 0;
     while (size >= 9 && i <= size - 9) {
+        // Executables run to many megabytes: let the C library find each "http".
+        const void *hit = ::memmem(data + i, size_t(size - i), "http", 4);
+        if (!hit)
+            break;
+        i = static_cast<const char *>(hit) - data;
+        if (i > size - 9)
+            break;
         const QByteArrayView rest = bytes.sliced(i);
         if (!rest.startsWith("http:") && !rest.startsWith("https:")) {
             ++i;

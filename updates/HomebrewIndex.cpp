@@ -108,7 +108,7 @@ std::optional<HomebrewIndex::Table> HomebrewIndex::parse(const QByteArray &bytes
     return table;
 }
 
-HomebrewIndex::Table HomebrewIndex::fetch() const
+HomebrewIndex::Table HomebrewIndex::fetch(QByteArray *toSave) const
 {
     const Clock &clock = m_clock ? *m_clock : Clock::system();
     const QString file = cacheFile();
@@ -123,21 +123,27 @@ HomebrewIndex::Table HomebrewIndex::fetch() const
         if (auto table = readCache())
             return *table;
     }
-    const auto response = UpdateNetwork::largeData(QUrl(UpdateSettings::caskIndexURL()));
+    auto response = UpdateNetwork::largeData(QUrl(UpdateSettings::caskIndexURL()));
     // Only a body that is the catalogue replaces the cache: a portal page
     // answering 200 must not empty the index for the next 20 hours.
     if (response.ok()) {
         if (auto table = parse(response.body)) {
-            QDir().mkpath(QFileInfo(file).path());
-            QSaveFile out(file);
-            if (out.open(QIODevice::WriteOnly)) {
-                out.write(response.body);
-                out.commit();
-            }
+            *toSave = std::move(response.body);
             return *table;
         }
     }
     return readCache().value_or(Table());
+}
+
+void HomebrewIndex::save(const QByteArray &bytes)
+{
+    const QString file = cacheFile();
+    QDir().mkpath(QFileInfo(file).path());
+    QSaveFile out(file);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(bytes);
+        out.commit();
+    }
 }
 
 HomebrewIndex::Table HomebrewIndex::table()
@@ -152,9 +158,14 @@ HomebrewIndex::Table HomebrewIndex::table()
         }
         loading = *m_loading;
     }
-    // The first asker loads outside the lock; the others wait for its result.
-    if (mine)
-        mine->set_value(fetch());
+    // The first asker loads outside the lock; the others wait for its result,
+    // not for the cache file, which the loader writes after handing it out.
+    if (mine) {
+        QByteArray toSave;
+        mine->set_value(fetch(&toSave));
+        if (!toSave.isEmpty())
+            save(toSave);
+    }
     return loading.get();
 }
 

@@ -68,7 +68,9 @@ public:
     static QString cacheFile();
 
 private:
-    Table fetch() const;
+    // The table; `toSave` gets a freshly downloaded catalogue for the cache.
+    Table fetch(QByteArray *toSave) const;
+    static void save(const QByteArray &bytes);
 
     const Clock *m_clock;
     QMutex m_mutex;

@@ -3,11 +3,16 @@
 #include "BundleInspector.h"
 #include "HomebrewIndex.h"
 #include "SparkleFeed.h"
+#include "UpdateNetwork.h"
 
 #include "AppScanner.h"
 #include <QCoreApplication>
 #include <QMutex>
 #include <QThreadPool>
+
+#include <algorithm>
+#include <QElapsedTimer>
+#include <cstdio>
 
 namespace {
 
@@ -195,22 +200,45 @@ QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &
         if (mechanisms.last().kind == Mech::appStore)
             storeIDs << app.bundleID;
     }
+    UpdateNetwork::ThreadSessions lookupSessions;
     const auto store = storeIDs.isEmpty() ? QHash<QString, AppStoreLookup::Entry>() : AppStoreLookup::lookup(storeIDs);
 
+    // An application without a source of its own is certain to ask the cask
+    // index: the first worker loads it before its first application, so that
+    // the others go on instead of all waiting for it later.
+    const bool indexNeeded = std::any_of(mechanisms.begin(), mechanisms.end(), [](const UpdateMechanism &m) {
+        return m.kind == Mech::other || m.kind == Mech::ownUpdater || (m.kind == Mech::sparkle && !m.feed);
+    });
     QMutex mutex;
     QList<UpdateInfo> finished;
-    // A pool of its own: jobs start in input order, never more than `parallel` at once.
+    qsizetype next = 0;
+    // `parallel` workers take the applications one at a time in input order,
+    // so never more than `parallel` run at once; each keeps its network
+    // managers for all its requests.
     QThreadPool pool;
-    pool.setMaxThreadCount(std::max(1, parallel));
-    for (qsizetype i = 0; i < apps.size(); ++i) {
-        pool.start([&, i] {
-            const auto entry = store.constFind(apps[i].bundleID);
-            UpdateInfo result = info(apps[i], mechanisms[i],
-                                     entry == store.constEnd() ? std::nullopt : std::optional(*entry), mac);
-            QMutexLocker lock(&mutex);
-            finished << result;
-            if (onResult)
-                onResult(result);
+    const int workers = int(std::min<qsizetype>(std::max(1, parallel), apps.size()));
+    pool.setMaxThreadCount(std::max(1, workers));
+    for (int w = 0; w < workers; ++w) {
+        pool.start([&, w] {
+            UpdateNetwork::ThreadSessions sessions;
+            if (w == 0 && indexNeeded)
+                HomebrewIndex::shared().table();
+            for (;;) {
+                qsizetype i = 0;
+                {
+                    QMutexLocker lock(&mutex);
+                    if (next >= apps.size())
+                        return;
+                    i = next++;
+                }
+                const auto entry = store.constFind(apps[i].bundleID);
+                UpdateInfo result = info(apps[i], mechanisms[i],
+                                         entry == store.constEnd() ? std::nullopt : std::optional(*entry), mac);
+                QMutexLocker lock(&mutex);
+                finished << result;
+                if (onResult)
+                    onResult(result);
+            }
         });
     }
     pool.waitForDone();

@@ -32,19 +32,52 @@ UpdateNetwork::Response readFile(const QUrl &url, qint64 maxBytes)
     return response;
 }
 
+// One configuration for as long as the extra certificates stay the same: the
+// TLS context built from it (with every trusted root loaded) is then shared by
+// all connections instead of being built again for each request.
 QSslConfiguration tlsConfiguration()
 {
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    static QMutex lock;
+    static std::optional<std::pair<QByteArray, QSslConfiguration>> cached;
     const QByteArray pem = UpdateSettings::extraCertificates();
-    if (!pem.isEmpty())
-        tls.addCaCertificates(QSslCertificate::fromData(pem, QSsl::Pem));
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    return tls;
+    QMutexLocker locker(&lock);
+    if (!cached || cached->first != pem) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        if (!pem.isEmpty())
+            tls.addCaCertificates(QSslCertificate::fromData(pem, QSsl::Pem));
+        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        cached.emplace(pem, tls);
+    }
+    return cached->second;
 }
+
+thread_local UpdateNetwork::ThreadSessions *threadSessions = nullptr;
 
 } // namespace
 
 namespace UpdateNetwork {
+
+ThreadSessions::ThreadSessions()
+{
+    if (!threadSessions)
+        threadSessions = this;
+}
+
+ThreadSessions::~ThreadSessions()
+{
+    if (threadSessions == this)
+        threadSessions = nullptr;
+}
+
+QNetworkAccessManager *ThreadSessions::manager(Session session)
+{
+    if (!threadSessions)
+        return nullptr;
+    auto &slot = threadSessions->m_managers[session == Session::update ? 0 : 1];
+    if (!slot)
+        slot = std::make_unique<QNetworkAccessManager>();
+    return slot.get();
+}
 
 Config config()
 {
@@ -65,9 +98,14 @@ Response fetch(const Request &request)
     if (request.url.isLocalFile())
         return readFile(request.url, limits.maxBytes);
 
-    // One manager per call on the calling thread: cookies live in its
-    // in-memory jar, no cache is set, nothing reaches the disk.
-    QNetworkAccessManager manager;
+    // The thread's managers while a ThreadSessions lives, else one for this
+    // call: cookies live in its in-memory jar, no cache is set, nothing
+    // reaches the disk.
+    std::unique_ptr<QNetworkAccessManager> own;
+    QNetworkAccessManager *kept = ThreadSessions::manager(request.session);
+    if (!kept)
+        own = std::make_unique<QNetworkAccessManager>();
+    QNetworkAccessManager &manager = kept ? *kept : *own;
     QNetworkRequest req(request.url);
     req.setTransferTimeout(limits.idleMs);
     req.setSslConfiguration(tlsConfiguration());
@@ -76,7 +114,12 @@ Response fetch(const Request &request)
     else if (request.session == Session::update)
         req.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
 
-    QNetworkReply *reply = manager.sendCustomRequest(req, request.method);
+    // HEAD and GET by their own calls: Qt knows only then that a HEAD answer
+    // has no body, whatever length it announces.
+    const bool head = request.method == "HEAD";
+    QNetworkReply *reply = head                      ? manager.head(req)
+        : request.method == "GET" ? manager.get(req)
+                                  : manager.sendCustomRequest(req, request.method);
     Response response;
     QEventLoop loop;
     QTimer total;
@@ -100,7 +143,7 @@ Response fetch(const Request &request)
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
         const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (announced > limits.maxBytes && response.failure == Response::Failure::none) {
+        if (!head && announced > limits.maxBytes && response.failure == Response::Failure::none) {
             response.failure = Response::Failure::tooLarge;
             reply->abort();
         }

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
+
+class QNetworkAccessManager;
 
 // The network of update discovery. Two sessions: the update session (its own
 // user agent, in-memory cookies only, no cache, 10 s without data and 20 s in
@@ -58,6 +61,24 @@ struct Response
     QString detail; // the transport's own text, for logs
 
     bool ok() const { return failure == Failure::none; }
+};
+
+// While one lives on a thread, fetch() on that thread keeps one manager per
+// session (its worker thread and open connections) for the next request
+// instead of setting one up for every call; they go with it. A worker that
+// makes many requests holds one for its whole run; a nested one does nothing.
+class ThreadSessions
+{
+public:
+    ThreadSessions();
+    ~ThreadSessions();
+    ThreadSessions(const ThreadSessions &) = delete;
+    ThreadSessions &operator=(const ThreadSessions &) = delete;
+    // This thread's manager for the session; none without a live ThreadSessions.
+    static QNetworkAccessManager *manager(Session session);
+
+private:
+    std::unique_ptr<QNetworkAccessManager> m_managers[2];
 };
 
 // One request; a status outside 200–299 is badStatus (body dropped). A file

@@ -78,6 +78,7 @@ private slots:
     {
         Privileged::setEnvironment({});
         Remover::setClockForTesting(nullptr);
+        Remover::setTimeoutScaleForTesting(1);
         MountTable::setOverride(std::nullopt);
         m_fx.reset();
     }
@@ -168,6 +169,8 @@ private slots:
         QCOMPARE(report.removed.size() >= leftovers.size() - adminCount, true);
     }
 
+    // Only a pkgutil run that finished with a non-zero status proves the
+    // receipt forgotten; a tool that is missing or had to be stopped does not.
     void receiptCheck_data()
     {
         QTest::addColumn<QByteArray>("pkgInfo"); // the fake's --pkg-info branch; "missing" removes the tool
@@ -175,6 +178,7 @@ private slots:
         QTest::newRow("unknown package: forgotten") << QByteArray("exit 1") << true;
         QTest::newRow("still registered") << QByteArray("exit 0") << false;
         QTest::newRow("pkgutil missing proves nothing") << QByteArray("missing") << false;
+        QTest::newRow("pkgutil timed out proves nothing") << QByteArray("exec tail -f /dev/null") << false;
     }
 
     void receiptCheck()
@@ -185,6 +189,10 @@ private slots:
             m_afterPrompt = [this] { QFile::remove(m_fx->tree->path("/usr/sbin/pkgutil")); };
         else
             m_fx->pkgutil(pkgInfo);
+        // The hanging fake blocks until it is stopped; a 0.3 s limit stands for the minute.
+        const bool hangs = pkgInfo.startsWith("exec tail");
+        if (hangs)
+            Remover::setTimeoutScaleForTesting(0.005);
         Leftover receipt;
         receipt.url = Paths::receipts() + QStringLiteral("/com.example.editor.pkg.plist");
         receipt.kind = Leftover::Kind::receipts;
@@ -196,6 +204,9 @@ private slots:
         QCOMPARE(report.failed.size(), forgotten ? 0 : 1);
         if (!forgotten)
             QCOMPARE(report.failed.first().message, QStringLiteral("Konnte nicht entfernt werden"));
+        const QList<QStringList> calls = m_fx->tree->calls(QStringLiteral("/usr/sbin/pkgutil"));
+        QVERIFY(calls.contains(QStringList{"--forget", "com.example.editor.pkg"}));
+        QCOMPARE(calls.contains(QStringList{"--pkg-info", "com.example.editor.pkg"}), pkgInfo != "missing");
     }
 
     void permanentModeAndEmptyParents()

@@ -1,3 +1,4 @@
+#include "BundleInspector.h"
 #include "Defaults.h"
 #include "UpdateNetwork.h"
 #include "fixtures/HttpsFixture.h"
@@ -93,6 +94,32 @@ private slots:
             QCOMPARE(r.body, body);
         else
             QVERIFY(r.body.isEmpty());
+    }
+
+    // A HEAD answer announces the length of the page it leaves out.
+    void pageProbes_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("pageBytes");
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("200 with a length") << 200 << 500 << true;
+        QTest::newRow("200, page above the cap") << 200 << 5000 << true;
+        QTest::newRow("moved") << 301 << 0 << true;
+        QTest::newRow("HEAD refused") << 405 << 20 << true;
+        QTest::newRow("gone") << 404 << 20 << false;
+        QTest::newRow("server error") << 500 << 20 << false;
+    }
+    void pageProbes()
+    {
+        QFETCH(int, status);
+        QFETCH(int, pageBytes);
+        QFETCH(bool, reachable);
+        m_server->route("cdn.vendor.example", "/download/", {status, QByteArray(pageBytes, 'p')});
+        const QUrl page("https://cdn.vendor.example/download/");
+        QFuture<bool> f = QtConcurrent::run([page] { return BundleInspector::isReachable(page); });
+        QTRY_VERIFY_WITH_TIMEOUT(f.isFinished(), 60000);
+        QCOMPARE(f.result(), reachable);
+        QCOMPARE(m_server->hits().last().method, QByteArray("HEAD"));
     }
 
     void largeDataHasItsOwnCap()
