@@ -135,6 +135,7 @@ struct ToolFixture
     // The DNS flush: nothing = done, else the failure's message.
     std::optional<QString> dnsFailure;
     int dnsFlushes = 0;
+    QList<qint64> ownHelpers;
 
     ToolFixture()
     {
@@ -179,6 +180,15 @@ struct ToolFixture
         tools.clock = &clock;
         tools.browsers = &browsers;
         tools.chooser = &chooser;
+        // Only the test's own children count as hanging helpers, whatever their age.
+        tools.helpers = [this] {
+            QList<DevProcesses::Helper> own;
+            for (const DevProcesses::Helper &h : DevProcesses::fromProcessTable(0)) {
+                if (ownHelpers.contains(h.pid))
+                    own << h;
+            }
+            return own;
+        };
         actions = std::make_unique<DeveloperActions>(tools);
     }
     ~ToolFixture()
