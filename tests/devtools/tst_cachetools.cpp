@@ -2,6 +2,7 @@
 #include "DiskSize.h"
 #include "SuccessGlow.h"
 #include "ToolFixture.h"
+#include "UpdateCenter.h"
 
 #include <QtTest>
 
@@ -326,6 +327,33 @@ private slots:
         const bool flushes = way == QLatin1String("confirm") || way == QLatin1String("dnsFails")
             || way == QLatin1String("dnsOnly");
         QCOMPARE(fx->dnsFlushes, flushes ? 1 : 0);
+    }
+
+    // Tiles start their tools; unknown tools show the AI models instead of a
+    // card, an unknown profile runs the standard one, a shown run blocks tools.
+    void tileDispatch()
+    {
+        for (const QString &name : {QStringLiteral("models"), QStringLiteral("Ports")}) {
+            UpdateCenter::shared().setRequestedSection(std::nullopt);
+            const QFuture<void> shown = fx->actions->run(DevTile::tool(name));
+            QVERIFY(shown.isFinished());
+            QVERIFY(fx->drive([&] { return UpdateCenter::shared().requestedSection().has_value(); }));
+            QCOMPARE(UpdateCenter::shared().requestedSection(), std::optional<SidebarItem>(SidebarItem::cleanup));
+            QCOMPARE(fx->cleanup->reveal()->category, CleanupCategory::aiModels);
+            QCOMPARE(fx->process->phase(), DevProcess::Phase::idle);
+        }
+        const QFuture<void> profile = fx->actions->run(DevTile::profile(QStringLiteral("weg")));
+        QVERIFY(fx->settle(profile));
+        QCOMPARE(fx->process->title(), QStringLiteral("Frisch starten"));
+        QVERIFY(fx->answer(profile, A::cancel));
+        const QStringList log = ToolFixture::logTexts();
+        QVERIFY(fx->actions->run(DevTile::tool(QStringLiteral("aiTools"))).isFinished());
+        QCOMPARE(ToolFixture::logTexts(), log);
+        QCOMPARE(fx->process->title(), QStringLiteral("Frisch starten"));
+        fx->process->close();
+        const QFuture<void> again = fx->actions->run(DevTile::tool(QStringLiteral("aiTools")));
+        QVERIFY(fx->drive([&] { return again.isFinished(); }));
+        QCOMPARE(fx->process->title(), QStringLiteral("KI-Werkzeuge"));
     }
 
     // Progress that arrives after its step ended changes nothing.
