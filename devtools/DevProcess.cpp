@@ -28,12 +28,18 @@ DevProcess::DevProcess(const Clock &clock, QObject *parent)
     connect(&m_timeout, &ClockTimer::timeout, this, [this] { answer(Answer::cancel); });
 }
 
+bool DevProcess::isDryRun()
+{
+    const QVariant dry = Defaults::shared().value(QStringLiteral("devDryRun"));
+    return dry.typeId() == QMetaType::Bool && dry.toBool();
+}
+
 void DevProcess::log(const QString &text) const { DevLog::write(text, m_clock.now().toLocalTime()); }
 
 bool DevProcess::begin(Kind kind, const QString &symbol, const QString &title, const QStringList &steps)
 {
     // A second tool would take over the card of a run that still owns it.
-    if (m_phase != Phase::idle)
+    if (!isFree())
         return false;
     m_kind = kind;
     m_symbol = symbol;
@@ -48,11 +54,26 @@ bool DevProcess::begin(Kind kind, const QString &symbol, const QString &title, c
     m_outcome.reset();
     m_summary.clear();
     m_phase = Phase::measuring;
-    const QVariant dry = Defaults::shared().value(QStringLiteral("devDryRun"));
-    const bool isDryRun = dry.typeId() == QMetaType::Bool && dry.toBool();
-    log(QStringLiteral("▶ ") + title + (isDryRun ? QStringLiteral(" (Trockenlauf)") : QString()));
+    log(QStringLiteral("▶ ") + title + (isDryRun() ? QStringLiteral(" (Trockenlauf)") : QString()));
     emit changed();
     return true;
+}
+
+bool DevProcess::hold()
+{
+    if (!isFree())
+        return false;
+    m_held = true;
+    emit changed();
+    return true;
+}
+
+void DevProcess::release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    emit changed();
 }
 
 void DevProcess::mark(int index, StepState state, const std::optional<QString> &detail)

@@ -23,6 +23,7 @@ class DevProcess : public QObject
     Q_PROPERTY(bool isArmed READ isArmed NOTIFY changed)
     Q_PROPERTY(QString status READ status NOTIFY changed)
     Q_PROPERTY(QString summary READ summary NOTIFY changed)
+    Q_PROPERTY(bool isHeld READ isHeld NOTIFY changed)
 
 public:
     enum class Kind { freshStart, aiTools, browser, ports, helpers, project };
@@ -56,6 +57,8 @@ public:
     static constexpr qint64 timeoutMs = 60000;
 
     static DevProcess &shared();
+    // "devDryRun": only a stored true counts.
+    static bool isDryRun();
     // Tests make their own on a manual clock.
     explicit DevProcess(const Clock &clock, QObject *parent = nullptr);
 
@@ -71,7 +74,17 @@ public:
     std::optional<Outcome> outcome() const { return m_outcome; }
     QString summary() const { return m_summary; }
 
-    // False (and nothing changes) while a run is open: one run at a time.
+    // A tool that must ask something before its run begins (the project
+    // folder) holds the idle process meanwhile, so no other run can take the
+    // card. False when the process is not idle or already held.
+    bool hold();
+    void release();
+    bool isHeld() const { return m_held; }
+    // Idle and not held: a tool may start.
+    bool isFree() const { return m_phase == Phase::idle && !m_held; }
+
+    // False (and nothing changes) while a run is open or the process is held:
+    // one run at a time.
     bool begin(Kind kind, const QString &symbol, const QString &title, const QStringList &steps);
     void mark(int index, StepState state, const std::optional<QString> &detail = std::nullopt);
     void note(const QString &text);
@@ -102,6 +115,7 @@ private:
     QString m_status;
     std::optional<Outcome> m_outcome;
     QString m_summary;
+    bool m_held = false;
     std::unique_ptr<QPromise<Answer>> m_waiting;
     ClockTimer m_arming;
     ClockTimer m_timeout;

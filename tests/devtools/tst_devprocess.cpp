@@ -153,6 +153,26 @@ private slots:
         QCOMPARE(p.symbol(), QStringLiteral("folder"));
     }
 
+    // A hold keeps the idle card for one tool: nothing else begins, and it
+    // cannot be taken while a run is open.
+    void hold()
+    {
+        ManualClock clock;
+        DevProcess p(clock);
+        QVERIFY(p.hold());
+        QVERIFY(!p.hold());
+        QVERIFY(!p.begin(DevProcess::Kind::ports, QString(), QStringLiteral("Ports"), {QStringLiteral("Scannen")}));
+        QCOMPARE(p.phase(), DevProcess::Phase::idle);
+        p.release();
+        QVERIFY(p.isFree());
+        QVERIFY(p.begin(DevProcess::Kind::ports, QString(), QStringLiteral("Ports"), {QStringLiteral("Scannen")}));
+        QVERIFY(!p.hold());
+        p.finish(DevProcess::Outcome::nothing, QString());
+        QVERIFY(!p.hold());
+        p.close();
+        QVERIFY(p.hold());
+    }
+
     void finishClosesOpenSteps_data()
     {
         QTest::addColumn<DevProcess::Outcome>("outcome");

@@ -1,0 +1,83 @@
+#include "DevTargets.h"
+
+#include "CleanupGuard.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace DevTargets {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("DevTargets", text); }
+
+const QStringList kStandardFolders{
+    QStringLiteral("Documents"), QStringLiteral("Desktop"), QStringLiteral("Downloads"),
+    QStringLiteral("Pictures"),  QStringLiteral("Movies"),  QStringLiteral("Music"),
+    QStringLiteral("Public"),    QStringLiteral("Applications"), QStringLiteral("Dokumente"),
+    QStringLiteral("Schreibtisch")};
+
+} // namespace
+
+QString rawValue(Group group) { return group == Group::aiTools ? QStringLiteral("aiTools") : QStringLiteral("browsers"); }
+
+QString title(Group group) { return group == Group::aiTools ? tr("KI-Werkzeuge") : tr("Browser"); }
+
+const QList<Target> &all()
+{
+    static const QString cache = QStringLiteral("<Zwischenspeicher>");
+    static const QList<Target> targets{
+        {"ai.claude-code", Group::aiTools, "Claude Code", "", {"~/Library/Caches/claude-cli-nodejs"}},
+        {"ai.claude", Group::aiTools, "Claude", "com.anthropic.claudefordesktop",
+         {"~/Library/Application Support/Claude/" + cache, "~/Library/Caches/com.anthropic.claudefordesktop"}},
+        {"ai.cursor", Group::aiTools, "Cursor", "com.todesktop.230313mzl4w4u92",
+         {"~/Library/Application Support/Cursor/" + cache}},
+        {"ai.windsurf", Group::aiTools, "Windsurf", "com.exafunction.windsurf",
+         {"~/Library/Application Support/Windsurf/" + cache}},
+        {"ai.vscode", Group::aiTools, "Visual Studio Code", "com.microsoft.VSCode",
+         {"~/Library/Application Support/Code/" + cache}},
+        {"ai.zed", Group::aiTools, "Zed", "dev.zed.Zed", {"~/Library/Caches/dev.zed.Zed"}},
+        {"browser.safari", Group::browsers, "Safari", "com.apple.Safari", {"~/Library/Caches/com.apple.Safari"}},
+        {"browser.chrome", Group::browsers, "Google Chrome", "com.google.Chrome",
+         {"~/Library/Caches/Google/Chrome/<Profil>/Cache",
+          "~/Library/Application Support/Google/Chrome/<Profil>/Service Worker"}},
+        {"browser.edge", Group::browsers, "Microsoft Edge", "com.microsoft.edgemac",
+         {"~/Library/Caches/Microsoft Edge/<Profil>/Cache",
+          "~/Library/Application Support/Microsoft Edge/<Profil>/Service Worker"}},
+        {"browser.brave", Group::browsers, "Brave", "com.brave.Browser",
+         {"~/Library/Caches/BraveSoftware/Brave-Browser/<Profil>/Cache"}},
+        {"browser.vivaldi", Group::browsers, "Vivaldi", "com.vivaldi.Vivaldi", {"~/Library/Caches/Vivaldi/<Profil>/Cache"}},
+        {"browser.arc", Group::browsers, "Arc", "company.thebrowser.Browser", {"~/Library/Caches/Arc/<Profil>/Cache"}},
+        {"browser.firefox", Group::browsers, "Firefox", "org.mozilla.firefox",
+         {"~/Library/Caches/Firefox/Profiles/<Profil>/cache2"}},
+    };
+    return targets;
+}
+
+QList<Target> targets(Group group)
+{
+    QList<Target> out;
+    for (const Target &t : all()) {
+        if (t.group == group)
+            out << t;
+    }
+    return out;
+}
+
+std::optional<QString> reasonAgainst(const QString &folder)
+{
+    const QString path = QDir::cleanPath(folder);
+    const QString home = CleanupGuard::home();
+    if (path == home)
+        return tr("Der Benutzerordner selbst kommt nicht in Frage.");
+    if (!path.startsWith(home + QLatin1Char('/')))
+        return tr("Nur Ordner in deinem Benutzerordner – alles andere rührt Quorvel nicht an.");
+    const QString below = path.mid(home.size() + 1);
+    if (!below.contains(QLatin1Char('/')) && kStandardFolders.contains(below))
+        return tr("„%1“ ist einer deiner Standardordner – der kommt nicht in Frage.").arg(below);
+    if (CleanupGuard::violation(path, CleanupCategory::aiTools))
+        return tr("Dieser Ordner ist geschützt – dort könnten Zugangsdaten oder Einstellungen liegen.");
+    return std::nullopt;
+}
+
+} // namespace DevTargets

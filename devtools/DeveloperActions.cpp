@@ -1,0 +1,246 @@
+#include "DeveloperActions.h"
+
+#include "BackgroundMode.h"
+#include "MaintenanceCenter.h"
+#include "SavingsCenter.h"
+#include "SuccessGlow.h"
+#include "UpdateCenter.h"
+
+#include <QPointer>
+#include <QtConcurrent>
+
+using Kind = DevProcess::Kind;
+using S = DevProcess::StepState;
+using Outcome = DevProcess::Outcome;
+using Answer = DevProcess::Answer;
+
+// The model, its shared helpers, the tile dispatch and the two tools that
+// end a process. The cache tools and the project tool have files of their own.
+
+DeveloperActions &DeveloperActions::shared()
+{
+    static DeveloperActions *instance = new DeveloperActions({});
+    return *instance;
+}
+
+DeveloperActions::DeveloperActions(Environment environment, QObject *parent)
+    : QObject(parent)
+    , m_env(std::move(environment))
+{
+    if (!m_env.process)
+        m_env.process = []() -> DevProcess & { return DevProcess::shared(); };
+    if (!m_env.cleanup)
+        m_env.cleanup = []() -> CleanupCenter & { return CleanupCenter::shared(); };
+    if (!m_env.maintenance)
+        m_env.maintenance = []() -> MaintenanceCenter & { return MaintenanceCenter::shared(); };
+    if (!m_env.savings)
+        m_env.savings = []() -> SavingsCenter & { return SavingsCenter::shared(); };
+    if (!m_env.listeners)
+        m_env.listeners = DevPorts::listeners;
+    if (!m_env.helpers)
+        m_env.helpers = DevProcesses::helpers;
+}
+
+QString DeveloperActions::laufzeit(double seconds)
+{
+    const qint64 minutes = qint64(seconds / 60);
+    return minutes >= 120 ? tr("%1 Std.").arg(minutes / 60) : tr("%1 Min.").arg(minutes);
+}
+
+QFuture<void> DeveloperActions::run(const DevTile &tile)
+{
+    if (tile.kind == DevTile::Kind::profile)
+        return run(DevProfiles::profile(tile.name).value_or(DevProfiles::standard()));
+    const QString &name = tile.name;
+    if (name == QLatin1String("aiTools"))
+        return cleanAITools();
+    if (name == QLatin1String("browser"))
+        return cleanBrowserCaches();
+    if (name == QLatin1String("ports"))
+        return handlePorts();
+    if (name == QLatin1String("helpers"))
+        return handleHelpers();
+    if (name == QLatin1String("project"))
+        return cleanProject();
+    showModels();
+    return Async::done();
+}
+
+void DeveloperActions::showModels()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            UpdateCenter::shared().setRequestedSection(SidebarItem::cleanup);
+            BackgroundMode::shared().showMainWindow();
+            cleanup().requestReveal(CleanupCategory::aiModels);
+            cleanup().activate(CleanupCategory::aiModels);
+        },
+        Qt::QueuedConnection);
+}
+
+bool DeveloperActions::stopptBeiTrockenlauf(const QString &found, int from)
+{
+    if (!DevProcess::isDryRun())
+        return false;
+    finishRest(from, S::nothing, tr("Trockenlauf"), Outcome::nothing,
+               tr("Trockenlauf: %1 – es wurde nichts verändert.").arg(found));
+    return true;
+}
+
+void DeveloperActions::finishRest(int from, S state, const QString &detail, Outcome outcome, const QString &summary)
+{
+    DevProcess &p = process();
+    for (int i = from; i < p.steps().size(); ++i)
+        p.mark(i, state, detail);
+    m_workingStep = -1;
+    p.finish(outcome, summary);
+}
+
+void DeveloperActions::setListeners(const QList<DevPorts::Listener> &list)
+{
+    m_listeners = list;
+    emit listenersChanged();
+}
+
+void DeveloperActions::setHelpers(const QList<DevProcesses::Helper> &list)
+{
+    m_helpers = list;
+    emit helpersChanged();
+}
+
+// ---- ports
+
+QFuture<void> DeveloperActions::handlePorts() { return portsRun().future; }
+
+Async::Task DeveloperActions::portsRun()
+{
+    DevProcess &p = process();
+    const QStringList steps{tr("Scannen"), tr("Beenden")};
+    if (!p.begin(Kind::ports, QStringLiteral("powerplug"), tr("Ports"), steps))
+        co_return;
+    ++m_run;
+    p.mark(0, S::running);
+    const QList<int> ports = DevPorts::watchedPorts();
+    QStringList portTexts;
+    for (int port : ports)
+        portTexts << QString::number(port);
+    const QString watched = portTexts.join(QStringLiteral(", "));
+    p.note(tr("Fragt nach %1 …").arg(watched));
+    auto scanning = QtConcurrent::run(m_env.listeners, ports);
+    const DevPorts::Scan scan = co_await Async::on(this, scanning);
+    setListeners(scan.listeners);
+    if (scan.failure) {
+        // Without lsof's answer "nothing listens" would be a guess.
+        p.mark(0, S::skipped, tr("nicht geprüft"));
+        p.finish(Outcome::failed, tr("Die Ports ließen sich nicht prüfen. %1").arg(*scan.failure));
+        co_return;
+    }
+    if (scan.listeners.isEmpty()) {
+        p.mark(0, S::done, tr("alle frei"));
+        p.mark(1, S::nothing, tr("nicht nötig"));
+        p.finish(Outcome::nothing, tr("Auf %1 hört gerade nichts.").arg(watched));
+        co_return;
+    }
+    // The target is fixed here: the question names it, and only it is ended.
+    const DevPorts::Listener target = scan.listeners.first();
+    QStringList busy;
+    QStringList others;
+    for (const DevPorts::Listener &l : scan.listeners) {
+        busy << QString::number(l.port);
+        if (&l != &scan.listeners.first())
+            others << QStringLiteral("%1 (%2)").arg(l.port).arg(l.command);
+    }
+    p.mark(0, S::done, busy.join(QStringLiteral(", ")));
+    if (stopptBeiTrockenlauf(tr("%1 belegte Ports").arg(scan.listeners.size()), 1))
+        co_return;
+    QString question = tr("„%1“ hört auf Port %2 und wird beendet. Es bekommt zuerst Gelegenheit aufzuräumen; "
+                          "ungesicherte Änderungen können verloren gehen.")
+                           .arg(target.command)
+                           .arg(target.port);
+    if (!others.isEmpty())
+        question += tr(" Weitere belegte Ports: %1.").arg(others.join(QStringLiteral(", ")));
+    auto asking = p.ask(question, tr("Beenden"));
+    const Answer answer = co_await Async::on(this, asking);
+    if (answer != Answer::confirm) {
+        p.mark(1, S::skipped);
+        p.finish(Outcome::cancelled, tr("Abgebrochen – es läuft weiter."));
+        co_return;
+    }
+    p.setPhase(DevProcess::Phase::working);
+    p.mark(1, S::running, target.command);
+    p.note(tr("Bittet „%1“ aufzuräumen …").arg(target.command));
+    auto releasing = DevPorts::release(target, this, *m_env.clock);
+    const bool gone = co_await Async::on(this, releasing);
+    auto rescanning = QtConcurrent::run(m_env.listeners, ports);
+    const DevPorts::Scan after = co_await Async::on(this, rescanning);
+    setListeners(after.listeners);
+    if (gone) {
+        p.mark(1, S::done, tr("beendet"));
+        p.finish(Outcome::ok, tr("Port %1 ist frei.").arg(target.port));
+    } else {
+        p.mark(1, S::skipped, tr("läuft weiter"));
+        p.finish(Outcome::failed,
+                 tr("„%1“ ließ sich nicht beenden. Vielleicht gehört es nicht dir.").arg(target.command));
+    }
+}
+
+// ---- hanging helpers
+
+QFuture<void> DeveloperActions::handleHelpers() { return helpersRun().future; }
+
+Async::Task DeveloperActions::helpersRun()
+{
+    DevProcess &p = process();
+    const QStringList steps{tr("Scannen"), tr("Beenden")};
+    if (!p.begin(Kind::helpers, QStringLiteral("wrench.and.screwdriver"), tr("Hängende Helfer"), steps))
+        co_return;
+    ++m_run;
+    p.mark(0, S::running);
+    p.note(tr("Sucht Hilfsprogramme ohne Fenster, die lange laufen …"));
+    auto scanning = QtConcurrent::run(m_env.helpers);
+    const QList<DevProcesses::Helper> found = co_await Async::on(this, scanning);
+    setHelpers(found);
+    if (found.isEmpty()) {
+        p.mark(0, S::done, tr("keine"));
+        p.mark(1, S::nothing, tr("nicht nötig"));
+        p.finish(Outcome::nothing,
+                 tr("Es läuft kein Hilfsprogramm, das seit mehr als zehn Minuten ohne Fenster arbeitet."));
+        co_return;
+    }
+    const DevProcesses::Helper target = found.first();
+    p.mark(0, S::done, tr("%1 gefunden").arg(found.size()));
+    if (stopptBeiTrockenlauf(tr("%1 hängende Helfer").arg(found.size()), 1))
+        co_return;
+    QString question = tr("„%1“ wird beendet – %2 · %3 Arbeitsspeicher · läuft seit %4. Das Programm bekommt zuerst "
+                          "Gelegenheit aufzuräumen.")
+                           .arg(target.name, target.detail, GlowMath::byteText(target.bytes), laufzeit(target.age));
+    QStringList others;
+    for (const DevProcesses::Helper &h : found.mid(1, 3))
+        others << QStringLiteral("%1 (%2)").arg(h.name, GlowMath::byteText(h.bytes));
+    if (!others.isEmpty())
+        question += tr(" Weitere: %1.").arg(others.join(QStringLiteral(", ")));
+    auto asking = p.ask(question, tr("Beenden"));
+    const Answer answer = co_await Async::on(this, asking);
+    if (answer != Answer::confirm) {
+        p.mark(1, S::skipped);
+        p.finish(Outcome::cancelled, tr("Abgebrochen – es läuft weiter."));
+        co_return;
+    }
+    p.setPhase(DevProcess::Phase::working);
+    p.mark(1, S::running, target.name);
+    p.note(tr("Bittet „%1“ aufzuräumen …").arg(target.name));
+    auto quitting = DevProcesses::quit(target, this, *m_env.clock);
+    const bool gone = co_await Async::on(this, quitting);
+    auto rescanning = QtConcurrent::run(m_env.helpers);
+    const QList<DevProcesses::Helper> after = co_await Async::on(this, rescanning);
+    setHelpers(after);
+    if (gone) {
+        p.mark(1, S::done, tr("beendet"));
+        p.finish(Outcome::ok, tr("%1 Arbeitsspeicher frei – „%2“ wurde beendet.")
+                                  .arg(GlowMath::byteText(target.bytes), target.name));
+    } else {
+        p.mark(1, S::skipped, tr("läuft weiter"));
+        p.finish(Outcome::failed, tr("„%1“ ließ sich nicht beenden.").arg(target.name));
+    }
+}

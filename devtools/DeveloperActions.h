@@ -1,0 +1,108 @@
+#pragma once
+
+#include "Async.h"
+#include "BrowserControl.h"
+#include "CleanupCenter.h"
+#include "Clock.h"
+#include "DevPorts.h"
+#include "DevProcess.h"
+#include "DevProcesses.h"
+#include "DevProfiles.h"
+#include "FolderChooser.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+
+class MaintenanceCenter;
+class SavingsCenter;
+
+// Runs every developer tool as one process on the DevProcess: it measures,
+// asks once, works and reports. A tool starts only while the process is free
+// and stays silent otherwise. Keeps the last port and helper scans for the
+// screens. GUI thread only; scans and removals run on worker threads.
+class DeveloperActions : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the tools talk to; the defaults are the app's own services.
+    struct Environment
+    {
+        std::function<DevProcess &()> process;            // DevProcess::shared()
+        std::function<CleanupCenter &()> cleanup;         // CleanupCenter::shared()
+        std::function<MaintenanceCenter &()> maintenance; // MaintenanceCenter::shared()
+        std::function<SavingsCenter &()> savings;         // SavingsCenter::shared()
+        const Clock *clock = &Clock::system();            // the checks while a process ends
+        // Blocking; called on a worker thread.
+        std::function<DevPorts::Scan(const QList<int> &)> listeners;  // DevPorts::listeners
+        std::function<QList<DevProcesses::Helper>()> helpers;         // DevProcesses::helpers
+        // Not owned. Without browsers none counts as running; without a
+        // chooser the project tool cannot start.
+        BrowserControl *browsers = nullptr;
+        FolderChooser *chooser = nullptr;
+    };
+
+    static DeveloperActions &shared();
+    explicit DeveloperActions(Environment environment, QObject *parent = nullptr);
+
+    // The running-browsers service and the folder chooser of the shell (not owned).
+    void setBrowsers(BrowserControl *browsers) { m_env.browsers = browsers; }
+    void setChooser(FolderChooser *chooser) { m_env.chooser = chooser; }
+
+    const QList<DevPorts::Listener> &listeners() const { return m_listeners; }
+    const QList<DevProcesses::Helper> &helpers() const { return m_helpers; }
+
+    // Each future finishes when the run has ended (at once when it did not start).
+    QFuture<void> run(const DevTile &tile);
+    void showModels();
+    QFuture<void> handlePorts();
+    QFuture<void> handleHelpers();
+    QFuture<void> cleanBrowserCaches();
+    QFuture<void> cleanAITools();
+    QFuture<void> run(const DevProfile &profile);
+    QFuture<void> freshStart();
+    QFuture<void> cleanProject();
+
+    // "%1 Min." below two hours, else "%1 Std.".
+    static QString laufzeit(double seconds);
+
+signals:
+    void listenersChanged();
+    void helpersChanged();
+
+private:
+    Async::Task portsRun();
+    Async::Task helpersRun();
+    Async::Task browserRun();
+    Async::Task aiToolsRun();
+    Async::Task profileRun(DevProfile profile);
+    Async::Task projectRun();
+
+    DevProcess &process() const { return m_env.process(); }
+    CleanupCenter &cleanup() const { return m_env.cleanup(); }
+    // Finishes the run as a dry run from step `from` on when "devDryRun" is on.
+    bool stopptBeiTrockenlauf(const QString &found, int from);
+    // Marks every step from `from` on and finishes.
+    void finishRest(int from, DevProcess::StepState state, const QString &detail, DevProcess::Outcome outcome,
+                    const QString &summary);
+    // The running browsers among the blocked findings.
+    QFuture<QList<BrowserControl::Running>> runningBrowsers(const QList<CleanupCenter::BlockedEntry> &blocked);
+    // A direct clean of one category as the working step `step`; nothing
+    // when the engine is busy with a clean of its own and refuses.
+    QFuture<std::optional<CleanupCenter::DirectResult>> cleanStep(CleanupCategory category, int step,
+                                                                  bool countsInDetail);
+    // The run fails: the engine cleans already, so nothing of `what` went.
+    void finishBusy(const QString &what);
+    void setListeners(const QList<DevPorts::Listener> &list);
+    void setHelpers(const QList<DevProcesses::Helper> &list);
+
+    Environment m_env;
+    QList<DevPorts::Listener> m_listeners;
+    QList<DevProcesses::Helper> m_helpers;
+    // Progress counts only for the step still working in the current run.
+    quint64 m_run = 0;
+    int m_workingStep = -1;
+};
