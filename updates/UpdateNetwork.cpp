@@ -32,6 +32,10 @@ UpdateNetwork::Response readFile(const QUrl &url, qint64 maxBytes)
     return response;
 }
 
+} // namespace
+
+namespace UpdateNetwork {
+
 QSslConfiguration tlsConfiguration()
 {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -41,10 +45,6 @@ QSslConfiguration tlsConfiguration()
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     return tls;
 }
-
-} // namespace
-
-namespace UpdateNetwork {
 
 Config config()
 {
