@@ -42,7 +42,9 @@ bool stage(const Places &p)
     FdWalk::Error error;
     const FdWalk::Fd src = FdWalk::openDirectory(from.absolutePath(), false, &error);
     const FdWalk::Fd dst = FdWalk::openDirectory(to.absolutePath(), false, &error);
-    return src.valid() && dst.valid() && !FdWalk::copyTree(src.get(), from.fileName(), dst.get(), to.fileName(), p.newApp);
+    // A source that is gone copies nothing without an error: the result decides.
+    return src.valid() && dst.valid() && !FdWalk::copyTree(src.get(), from.fileName(), dst.get(), to.fileName(), p.newApp)
+        && occupied(p.staging);
 }
 
 std::optional<InstallError> directRoute(const Places &p, std::optional<QString> *trashed)

@@ -34,7 +34,7 @@ struct Places
     bool exists = false;
 };
 
-std::optional<Failure> directRoute(const Places &p)
+std::optional<Failure> directRoute(const Places &p, const Summary &expected)
 {
     removeItem(p.staging);
     const QFileInfo copy(p.copy);
@@ -43,7 +43,8 @@ std::optional<Failure> directRoute(const Places &p)
     const FdWalk::Fd from = FdWalk::openDirectory(copy.absolutePath(), false, &error);
     const FdWalk::Fd to = FdWalk::openDirectory(staging.absolutePath(), false, &error);
     if (!from.valid() || !to.valid()
-        || FdWalk::copyTree(from.get(), copy.fileName(), to.get(), staging.fileName(), p.copy)) {
+        || FdWalk::copyTree(from.get(), copy.fileName(), to.get(), staging.fileName(), p.copy)
+        || !holdsCopy(p.staging, expected)) {
         removeItem(p.staging);
         return Failure{copyFailedText()};
     }
@@ -196,7 +197,7 @@ std::optional<Failure> restore(const Backup &b)
             ? helperStages(b, p, trashed, prompt)
             : adminCommand(b, p, trashed, prompt);
     } else {
-        failure = directRoute(p);
+        failure = directRoute(p, *found);
     }
     if (failure)
         return failure;
