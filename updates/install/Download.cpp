@@ -117,6 +117,11 @@ private:
     }
     int status() const { return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
     bool statusOk() const { return !isHttp() || (status() >= 200 && status() <= 299); }
+    qint64 serverTotal() const
+    {
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        return length.isValid() ? length.toLongLong() : -1;
+    }
     void take(bool all);
     bool openFile();
     void fail(int fileError)
@@ -188,12 +193,15 @@ std::optional<QString> Transfer::failureText() const
         return fileFailure(m_fileError);
     if (m_timedOut)
         return tr("Download fehlgeschlagen: Der Server hat zu lange keine Daten geschickt.");
+    const QNetworkReply::NetworkError error = m_reply->error();
+    // A refused redirect leaves the redirect's own status behind.
+    if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError)
+        return networkFailure(error, m_hops.constLast());
     const int code = status();
     if (isHttp() && code != 0 && (code < 200 || code > 299))
         return tr("Download fehlgeschlagen (HTTP %1).").arg(code);
     const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
     const bool cutShort = announced.isValid() && announced.toLongLong() != m_written;
-    const QNetworkReply::NetworkError error = m_reply->error();
     if (error == QNetworkReply::NoError && !cutShort)
         return std::nullopt;
     if (!isHttp())
@@ -248,13 +256,12 @@ std::optional<DownloadedFile> Transfer::run(InstallError *error)
     });
     QObject::connect(m_reply, &QNetworkReply::metaDataChanged, m_reply, alive);
     QObject::connect(m_reply, &QNetworkReply::encrypted, m_reply, alive);
-    QObject::connect(m_reply, &QNetworkReply::downloadProgress, m_reply, [this, alive](qint64 received, qint64 total) {
-        alive();
-        if (statusOk())
-            m_tracker.observe(received, total);
-    });
+    QObject::connect(m_reply, &QNetworkReply::downloadProgress, m_reply, alive);
     QObject::connect(m_reply, &QIODevice::readyRead, m_reply, [this, alive] {
         alive();
+        // Qt's own progress signal is rate-limited; every arrival counts here.
+        if (statusOk())
+            m_tracker.observe(m_written + m_reply->bytesAvailable(), serverTotal());
         take(false);
     });
     QObject::connect(m_reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
