@@ -256,9 +256,8 @@ private slots:
         serve("/c/App.zip", a);
         const Outcome o = fetch(https("/c/App.zip"), m_work);
         QVERIFY(!o.file);
-        QVERIFY2(o.error.message.startsWith("Download fehlgeschlagen: Die Verbindung brach nach "),
-                 qPrintable(o.error.message));
-        QVERIFY2(o.error.message.endsWith(" von 1000 Bytes ab."), qPrintable(o.error.message));
+        QCOMPARE(o.error.message,
+                 QStringLiteral("Download fehlgeschlagen: Die Verbindung brach nach 400 von 1000 Bytes ab."));
         QCOMPARE(entries(m_work), QStringList());
     }
 

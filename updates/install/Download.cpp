@@ -146,6 +146,7 @@ private:
     bool m_timedOut = false;
     bool m_badStatus = false;
     qint64 m_written = 0;
+    qint64 m_received = 0; // written or waiting in the reply
 };
 
 bool Transfer::openFile()
@@ -206,12 +207,13 @@ std::optional<QString> Transfer::failureText() const
         return std::nullopt;
     if (!isHttp())
         return tr("Download fehlgeschlagen: Die Datei ließ sich nicht lesen.");
-    if (cutShort || (error == QNetworkReply::RemoteHostClosedError && m_written > 0)) {
+    const qint64 received = std::max(m_received, m_written);
+    if (cutShort || (error == QNetworkReply::RemoteHostClosedError && received > 0)) {
         if (announced.isValid())
             return tr("Download fehlgeschlagen: Die Verbindung brach nach %1 von %2 Bytes ab.")
-                .arg(m_written)
+                .arg(received)
                 .arg(announced.toLongLong());
-        return tr("Download fehlgeschlagen: Die Verbindung brach nach %1 Bytes ab.").arg(m_written);
+        return tr("Download fehlgeschlagen: Die Verbindung brach nach %1 Bytes ab.").arg(received);
     }
     if (error == QNetworkReply::OperationCanceledError)
         return tr("Download abgebrochen.");
@@ -260,8 +262,9 @@ std::optional<DownloadedFile> Transfer::run(InstallError *error)
     QObject::connect(m_reply, &QIODevice::readyRead, m_reply, [this, alive] {
         alive();
         // Qt's own progress signal is rate-limited; every arrival counts here.
+        m_received = m_written + m_reply->bytesAvailable();
         if (statusOk())
-            m_tracker.observe(m_written + m_reply->bytesAvailable(), serverTotal());
+            m_tracker.observe(m_received, serverTotal());
         take(false);
     });
     QObject::connect(m_reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
