@@ -142,6 +142,7 @@ private:
     QByteArray m_buffer;
     QString m_name;
     int m_fd = -1;
+    bool m_created = false;
     int m_fileError = 0;
     bool m_timedOut = false;
     bool m_badStatus = false;
@@ -161,6 +162,7 @@ bool Transfer::openFile()
         fail(errno);
         return false;
     }
+    m_created = true;
     return true;
 }
 
@@ -222,11 +224,11 @@ std::optional<QString> Transfer::failureText() const
 
 void Transfer::removeFile()
 {
-    if (m_fd < 0)
-        return;
-    ::close(m_fd);
+    if (m_fd >= 0)
+        ::close(m_fd);
     m_fd = -1;
-    ::unlinkat(m_folderFd, QFile::encodeName(m_name).constData(), 0);
+    if (m_created)
+        ::unlinkat(m_folderFd, QFile::encodeName(m_name).constData(), 0);
 }
 
 std::optional<DownloadedFile> Transfer::run(InstallError *error)
@@ -278,10 +280,13 @@ std::optional<DownloadedFile> Transfer::run(InstallError *error)
         openFile(); // an empty body is still a file
 
     std::optional<QString> failure = failureText();
-    if (!failure && ::close(m_fd) != 0)
-        failure = fileFailure(errno);
-    if (!failure)
+    if (!failure) {
+        // Data the disk refuses late (a full volume, a quota) shows up here.
+        const int closed = ::close(m_fd);
         m_fd = -1;
+        if (closed != 0)
+            failure = fileFailure(errno);
+    }
     delete m_reply;
     m_reply = nullptr;
     if (failure) {
