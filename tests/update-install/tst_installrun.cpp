@@ -327,6 +327,9 @@ private slots:
         QTest::newRow("dry run") << "" << true << "2.0 (Probelauf – nichts ersetzt)" << "" << false;
         QTest::newRow("key but no signature")
             << "keyNoSignature" << false << "" << "Das Update ist nicht vom Hersteller signiert." << true;
+        QTest::newRow("redirected to http") << "toHttp" << false << ""
+                                            << "Download fehlgeschlagen: Der Server leitet auf eine unverschlüsselte Adresse um."
+                                            << false;
         QTest::newRow("archive without this app") << "otherApp" << false << ""
                                                   << "Das Update-Archiv ließ sich nicht entpacken oder enthält keine passende App."
                                                   << false;
@@ -345,6 +348,12 @@ private slots:
         if (setup == "longer") {
             i.sparkleItem->length = m_zip.size() + 1;
             message = message.arg(m_zip.size()).arg(m_zip.size() + 1);
+        }
+        if (setup == "toHttp") {
+            HttpsFixture::Answer moved{302};
+            moved.headers = {{"Location", QStringLiteral("http://127.0.0.1:%1/dl/X-2.0.zip").arg(m_server->httpPort()).toUtf8()}};
+            m_server->route(QStringLiteral("127.0.0.1"), QStringLiteral("/dl/plain"), moved);
+            i.sparkleItem->downloadURL = https(QStringLiteral("/dl/plain"));
         }
         if (setup == "zeroLength")
             i.sparkleItem->length = 0;
