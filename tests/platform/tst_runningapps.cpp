@@ -303,9 +303,9 @@ private slots:
         m_tree->fakeTool(QStringLiteral("/usr/bin/xdg-mime"), "gone.desktop\n");
         QCOMPARE(launcher.opener(QUrl(QStringLiteral("https://example.com"))), std::nullopt);
         QCOMPARE(launcher.opener(QUrl(QStringLiteral("/local/file"))), std::nullopt);
+        // The tool table finds tools under the system root only.
         QFile::remove(m_tree->path(QStringLiteral("/usr/bin/xdg-mime")));
-        if (!QFileInfo::exists(QStringLiteral("/usr/bin/xdg-mime")))
-            QCOMPARE(launcher.opener(QUrl(QStringLiteral("https://example.com"))), std::nullopt);
+        QCOMPARE(launcher.opener(QUrl(QStringLiteral("https://example.com"))), std::nullopt);
     }
 
     void openApplication_data()
