@@ -13,17 +13,28 @@
 #include <algorithm>
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+// Plain reads: the list is read once a second while observed, mostly from /proc.
 QByteArray readSmall(const QByteArray &path, qint64 max = 1 << 16)
 {
-    QFile f(QFile::decodeName(path));
-    if (!f.open(QIODevice::ReadOnly))
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return {};
-    return f.read(max);
+    QByteArray out;
+    char buffer[4096];
+    while (out.size() < max) {
+        const ssize_t n = ::read(fd, buffer, size_t(std::min<qint64>(sizeof buffer, max - out.size())));
+        if (n <= 0)
+            break;
+        out.append(buffer, n);
+    }
+    ::close(fd);
+    return out;
 }
 
 QString readLink(const QByteArray &path)
