@@ -10,6 +10,7 @@
 #include <QPromise>
 #include <QSet>
 #include <QThread>
+#include <QtTest>
 
 #include <memory>
 
@@ -322,8 +323,9 @@ struct CenterRig
         Q_ASSERT(a);
         return *a;
     }
-    // Rewrites the bundle's Info.plist (empty texts leave a key out).
-    void setVersion(const InstalledApp &a, const QString &version, const QString &build)
+    // Rewrites the bundle's Info.plist (empty texts leave a key out); the
+    // application as read from it now.
+    InstalledApp setVersion(const InstalledApp &a, const QString &version, const QString &build)
     {
         QMap<QString, QString> keys{{"CFBundleIdentifier", a.bundleID},
                                     {"CFBundleName", a.name},
@@ -335,6 +337,16 @@ struct CenterRig
         QFile f(a.url + "/Contents/Info.plist");
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write(xmlPlist(keys));
+        f.close();
+        return InstalledApp::fromBundle(a.url).value_or(a);
+    }
+
+    // Runs a check of all applications to its end.
+    static void check(UpdateCenter &center)
+    {
+        bool finished = false;
+        center.check([&] { finished = true; });
+        QTRY_VERIFY(finished);
     }
 
     static UpdateInfo info(const InstalledApp &app, UpdateInfo::StatusKind kind,

@@ -16,13 +16,6 @@ QStringList names(const QList<UpdateInfo> &list)
     return out;
 }
 
-void runCheck(UpdateCenter &center)
-{
-    bool finished = false;
-    center.check([&] { finished = true; });
-    QTRY_VERIFY(finished);
-}
-
 int fullChecks(const CenterFakes &f)
 {
     return int(std::count_if(f.checkCalls.cbegin(), f.checkCalls.cend(), [](const auto &c) { return c.size() != 1; }));
@@ -107,14 +100,14 @@ private slots:
         const InstalledApp b = rig.app("B", "com.b", "1");
         rig.fakes.installed = {a, b};
         auto center = rig.make();
-        runCheck(*center);
+        CenterRig::check(*center);
         UpdateInfo ia = CenterRig::info(a, Kind::available, "2");
         ia.homepage = QUrl("https://a.example/");
         center->openDownloadPage(ia);
         rig.fakes.triggerOutcome = {InAppUpdateTrigger::OutcomeKind::failed, "„B“ ließ sich nicht öffnen."};
         center->checkInApp(CenterRig::info(b, Kind::managedByApp));
         QCOMPARE(center->state(b.url), RowState::failed("„B“ ließ sich nicht öffnen."));
-        runCheck(*center);
+        CenterRig::check(*center);
         QCOMPARE(center->state(a.url).kind, RowState::Kind::watching);
         QVERIFY(!center->states().contains(b.url));
     }
@@ -148,8 +141,7 @@ private slots:
         QFETCH(QString, from);
         CenterRig rig;
         InstalledApp x = rig.app("X", "com.x", "1.0");
-        rig.setVersion(x, version, build);
-        x = *InstalledApp::fromBundle(x.url);
+        x = rig.setVersion(x, version, build);
         const InstalledApp other = rig.app("Other", "com.other", "1.0");
         rig.fakes.installed = {other, x};
         QVariantMap known{{"com.other", QStringList{"1.0", "1"}}, {"com.gone", QStringList{"1", "1"}}};
@@ -164,7 +156,7 @@ private slots:
         const QDateTime previous = rig.clock.now().addSecs(-7200);
         rig.defaults->setValue("lastUpdateCheck", previous);
         auto center = rig.make();
-        runCheck(*center);
+        CenterRig::check(*center);
 
         const bool recorded = !from.isEmpty();
         const auto it = std::find_if(center->recentUpdates().cbegin(), center->recentUpdates().cend(),
@@ -187,7 +179,7 @@ private slots:
         const InstalledApp a = rig.app("A", "com.a", "3.0", "30");
         rig.fakes.installed = {a};
         auto center = rig.make();
-        runCheck(*center);
+        CenterRig::check(*center);
         QVERIFY(center->recentUpdates().isEmpty());
         const QVariantMap known = rig.defaults->value("knownAppVersions").toMap();
         QCOMPARE(known.keys(), QStringList{"com.a"});
@@ -202,7 +194,7 @@ private slots:
         const InstalledApp b = rig.app("B", "com.b", "1.0");
         rig.fakes.installed = {b};
         auto center = rig.make();
-        runCheck(*center);
+        CenterRig::check(*center);
         bool done = false;
         center->recheck(a, [&] { done = true; });
         QTRY_VERIFY(done);
@@ -291,8 +283,7 @@ private slots:
         };
         CenterRig rig;
         InstalledApp x = rig.app("X", "com.x", "1");
-        rig.setVersion(x, part(listed, 0), part(listed, 1));
-        x = *InstalledApp::fromBundle(x.url);
+        x = rig.setVersion(x, part(listed, 0), part(listed, 1));
         rig.fakes.installed = {x};
         if (busy == "restore") {
             rig.defaults->setValue("updateHistory", RecentUpdate::encode({{x.url, "X", "com.x", "4.0", "5.0",
@@ -302,7 +293,7 @@ private slots:
             rig.fakes.restorePromise->start();
         }
         auto center = rig.make();
-        runCheck(*center);
+        CenterRig::check(*center);
         UpdateInfo row = center->results().first();
         if (busy == "watch") {
             row.homepage = QUrl("https://x.example/");
@@ -338,7 +329,7 @@ private slots:
         InstalledApp x = rig.app("X", "com.x", "1.0");
         rig.fakes.installed = {x};
         auto center = rig.make();
-        runCheck(*center);
+        CenterRig::check(*center);
         rig.setVersion(x, "2.0", "1");
         rig.fakes.holdChecks = true;
         center->check();
@@ -356,7 +347,7 @@ private slots:
         InstalledApp x = rig.app("X", "com.x", "1.0");
         rig.fakes.installed = {x};
         auto center = rig.make();
-        runCheck(*center);
+        CenterRig::check(*center);
         center->startSchedule();
         rig.setVersion(x, "2.0", "1");
         emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);

@@ -91,8 +91,7 @@ private slots:
 
         CenterRig rig;
         InstalledApp app = rig.app("X", "com.x", "1.0");
-        rig.setVersion(app, installed, build);
-        app = *InstalledApp::fromBundle(app.url);
+        app = rig.setVersion(app, installed, build);
         UpdateInfo answer = CenterRig::info(app, Kind(status), latest == "-" ? std::nullopt : std::optional(latest));
         if (pending)
             answer.pending = PendingUpdate{"9.9", "x"};
@@ -110,9 +109,7 @@ private slots:
             rig.defaults->setValue("updateHistory", RecentUpdate::encode({r}));
         }
         auto center = rig.make();
-        bool finished = false;
-        center->check([&] { finished = true; });
-        QTRY_VERIFY(finished);
+        CenterRig::check(*center);
         QCOMPARE(listOf(*center, app.url), expected);
         if (expected == "upToDate" && status != int(Kind::upToDate))
             QCOMPARE(center->upToDate().first().note, std::optional<QString>("Vom Updater der App als aktuell bestätigt"));

@@ -1,6 +1,7 @@
 // Row actions, watches and their endings, the installer follow-up, the
 // restore of a previous version and the notifications.
 #include "CenterFakes.h"
+#include "UserNotifications.h"
 
 #include <QtTest>
 
@@ -495,9 +496,7 @@ private slots:
         rig.defaults->setValue("updateHistory", RecentUpdate::encode({{a.url, "A", "com.a", "1", "2.0", rig.clock.now(), "m", {}, {}}}));
         rig.fakes.backups.insert("com.a", backupOf("com.a", a.url));
         auto center = rig.make();
-        bool checked = false;
-        center->check([&] { checked = true; });
-        QTRY_VERIFY(checked);
+        CenterRig::check(*center);
         center->startWatching(a, "t", "m", std::nullopt, true, std::nullopt);
         center->forget(a);
         QVERIFY(center->results().isEmpty());
@@ -551,18 +550,14 @@ private slots:
             rig.fakes.answers.insert(a.bundleID, CenterRig::info(a, Kind::available, "2.0"));
         }
         auto center = rig.make();
-        bool checked = false;
-        center->check([&] { checked = true; });
-        QTRY_VERIFY(checked);
+        CenterRig::check(*center);
         QCOMPARE(rig.fakes.delivered.size(), 1);
         QCOMPARE(rig.fakes.delivered.first().identifier, "updates");
         QCOMPARE(rig.fakes.delivered.first().title, QStringLiteral("%1 Updates verfügbar").arg(count));
         QCOMPARE(rig.fakes.delivered.first().body, body);
         QVERIFY(rig.fakes.delivered.first().sound);
         QCOMPARE(rig.defaults->value("notifiedUpdates").toStringList().size(), count);
-        checked = false;
-        center->check([&] { checked = true; });
-        QTRY_VERIFY(checked);
+        CenterRig::check(*center);
         QCOMPARE(rig.fakes.delivered.size(), 1); // announced once
     }
 
@@ -575,9 +570,7 @@ private slots:
         rig.fakes.answers.insert("com.a", info);
         rig.fakes.authorizationStatus = Notifications::Authorization::denied;
         auto center = rig.make();
-        bool checked = false;
-        center->check([&] { checked = true; });
-        QTRY_VERIFY(checked);
+        CenterRig::check(*center);
         QVERIFY(rig.fakes.delivered.isEmpty());
         QVERIFY(!rig.defaults->contains("notifiedUpdates")); // announced once allowed
 
@@ -587,9 +580,7 @@ private slots:
 
         rig.fakes.authorizationStatus = Notifications::Authorization::provisional;
         rig.fakes.addSucceeds = false;
-        checked = false;
-        center->check([&] { checked = true; });
-        QTRY_VERIFY(checked);
+        CenterRig::check(*center);
         QCOMPARE(rig.fakes.delivered.size(), 1);
         QCOMPARE(rig.fakes.delivered.first().body, "A ");
         QCOMPARE(rig.defaults->value("notifiedUpdates").toStringList(), QStringList{"com.a@"}); // marked even so
@@ -598,9 +589,7 @@ private slots:
         rig.fakes.answers["com.a"].latestVersion = "3.0";
         rig.fakes.authorizationStatus = Notifications::Authorization::notDetermined;
         center->requestNotificationPermissionIfNeeded();
-        checked = false;
-        center->check([&] { checked = true; });
-        QTRY_VERIFY(checked);
+        CenterRig::check(*center);
         QCOMPARE(rig.fakes.delivered.size(), 1);
         QCOMPARE(rig.fakes.authorizationRequests, 1);
     }
@@ -617,6 +606,15 @@ private slots:
         QCOMPARE(center->requestedSectionName(), "updates");
         QCOMPARE(changed.size(), 1);
         QCOMPARE(rig.fakes.mainWindowShown, 2);
+        center->setRequestedSection(std::nullopt);
+
+        // A click on a notification leads there too.
+        RecordingNotifications desktop;
+        NotificationHandler handler(desktop, [&] { center->showUpdates(); });
+        QCOMPARE(handler.willPresent(), 18);
+        desktop.click("updated-A");
+        QTRY_COMPARE(center->requestedSection(), std::optional(SidebarItem::updates));
+        QCOMPARE(rig.fakes.mainWindowShown, 3);
         center->setRequestedSection(std::nullopt);
     }
 };

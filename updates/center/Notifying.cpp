@@ -2,6 +2,9 @@
 #include "UpdateCenter.h"
 
 #include "Defaults.h"
+#include "UserNotifications.h"
+
+#include <QCoreApplication>
 
 #include <QSet>
 
@@ -122,14 +125,26 @@ void UpdateCenter::showUpdates()
 
 NotificationHandler &NotificationHandler::shared()
 {
-    static NotificationHandler *handler = new NotificationHandler;
+    static NotificationHandler *handler = [] {
+        auto *h = new NotificationHandler(UserNotifications::current(), [] { UpdateCenter::shared().showUpdates(); });
+        if (QCoreApplication *app = QCoreApplication::instance())
+            h->moveToThread(app->thread());
+        return h;
+    }();
     return *handler;
+}
+
+NotificationHandler::NotificationHandler(UserNotifications &notifications, std::function<void()> showUpdates,
+                                         QObject *parent)
+    : QObject(parent)
+    , m_showUpdates(std::move(showUpdates))
+{
+    connect(&notifications, &UserNotifications::activated, this, [this](const QString &) { didReceive(); });
 }
 
 void NotificationHandler::didReceive(const std::function<void()> &completion)
 {
-    QMetaObject::invokeMethod(&UpdateCenter::shared(), [] { UpdateCenter::shared().showUpdates(); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { m_showUpdates(); }, Qt::QueuedConnection);
     if (completion)
         completion();
 }

@@ -220,18 +220,6 @@ void UpdateCenter::openDownloadPage(const UpdateInfo &info)
                   tr("Von der Download-Seite"), std::nullopt, false, opener(*page));
 }
 
-namespace {
-
-QVariantMap textDictionary(const VersionMap &map)
-{
-    QVariantMap out;
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        out.insert(it.key(), it.value());
-    return out;
-}
-
-} // namespace
-
 void UpdateCenter::skip(const UpdateInfo &info)
 {
     if (!info.latestVersion)
@@ -239,7 +227,7 @@ void UpdateCenter::skip(const UpdateInfo &info)
     VersionMap skipped = m_skipped;
     skipped.insert(info.app.bundleID, *info.latestVersion);
     setSkipped(skipped);
-    m_env.defaults->setValue(QStringLiteral("skippedUpdates"), textDictionary(m_skipped));
+    storeTexts(QStringLiteral("skippedUpdates"), m_skipped);
 }
 
 void UpdateCenter::unskip(const UpdateInfo &info)
@@ -247,7 +235,7 @@ void UpdateCenter::unskip(const UpdateInfo &info)
     VersionMap skipped = m_skipped;
     skipped.remove(info.app.bundleID);
     setSkipped(skipped);
-    m_env.defaults->setValue(QStringLiteral("skippedUpdates"), textDictionary(m_skipped));
+    storeTexts(QStringLiteral("skippedUpdates"), m_skipped);
 }
 
 void UpdateCenter::resetState(const UpdateInfo &info)

@@ -1,6 +1,7 @@
 // The update center's collaborators on the real system.
 #include "UpdateCenterEnvironment.h"
 
+#include "ActivityInhibitor.h"
 #include "AppLauncher.h"
 #include "AppScanner.h"
 #include "BackgroundMode.h"
@@ -13,6 +14,8 @@
 #include "RunningApps.h"
 #include "InstallRun.h"
 #include "UpdateChecker.h"
+#include "UserNotifications.h"
+#include "WindowList.h"
 #include "Workspace.h"
 
 #include <QCoreApplication>
@@ -194,6 +197,58 @@ private:
     UpdateInstaller::InstallEnvironment m_env;
 };
 
+class SystemWindows : public Windows
+{
+public:
+    std::optional<QList<Window>> onScreen() override
+    {
+        QList<Window> out;
+        for (const WindowInfo &w : WindowList::current().onScreenWindows())
+            out << Window{w.ownerPid, w.layer, double(w.bounds.width()), double(w.bounds.height())};
+        return out;
+    }
+};
+
+class SystemActivity : public Activity
+{
+public:
+    void begin(const QString &reason) override { m_activity = ActivityInhibitor::current().begin(reason); }
+    void end() override { m_activity.reset(); }
+
+private:
+    std::unique_ptr<ActivityInhibitor::Activity> m_activity;
+};
+
+// Linux asks nobody for permission: notifications may be shown while the
+// desktop's notification service is there.
+class SystemNotifications : public Notifications
+{
+public:
+    QFuture<Authorization> authorization() override
+    {
+        auto promise = std::make_shared<QPromise<Authorization>>();
+        promise->start();
+        QFuture<Authorization> future = promise->future();
+        UserNotifications::current().checkAuthorized([promise](bool authorized) {
+            promise->addResult(authorized ? Authorization::authorized : Authorization::denied);
+            promise->finish();
+        });
+        return future;
+    }
+    void requestAuthorization() override {}
+    QFuture<bool> add(const QString &identifier, const QString &title, const QString &body, bool sound) override
+    {
+        auto promise = std::make_shared<QPromise<bool>>();
+        promise->start();
+        QFuture<bool> future = promise->future();
+        UserNotifications::current().add(identifier, {title, body, sound}, [promise](bool accepted) {
+            promise->addResult(accepted);
+            promise->finish();
+        });
+        return future;
+    }
+};
+
 class SystemSafety : public Safety
 {
 public:
@@ -253,6 +308,9 @@ UpdateCenterEnvironment UpdateCenterEnvironment::system()
     static SystemRunningApps running(procApps);
     static SystemLauncher launcher(procApps);
     static SystemInstaller installer(procApps, launcher.platform());
+    static SystemWindows windows;
+    static SystemActivity activity;
+    static SystemNotifications notifications;
     static SystemSafety safety;
     static SystemImages images;
 
@@ -265,6 +323,9 @@ UpdateCenterEnvironment UpdateCenterEnvironment::system()
     env.installer = &installer;
     env.running = &running;
     env.launcher = &launcher;
+    env.windows = &windows;
+    env.activity = &activity;
+    env.notifications = &notifications;
     env.safety = &safety;
     env.images = &images;
     env.showMainWindow = [] { BackgroundMode::shared().showMainWindow(); };

@@ -34,14 +34,6 @@ VersionMap textMap(const QVariant &value)
     return map;
 }
 
-QVariantMap variantMap(const VersionMap &map)
-{
-    QVariantMap out;
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        out.insert(it.key(), it.value());
-    return out;
-}
-
 QString standardized(const QString &path)
 {
     return QDir::cleanPath(path);
@@ -326,22 +318,27 @@ bool isSkipped(const UpdateInfo &info, const VersionMap &skipped)
 
 } // namespace
 
-QList<UpdateInfo> UpdateCenter::available() const
+QList<UpdateInfo> UpdateCenter::filtered(const std::function<bool(const UpdateInfo &)> &keep) const
 {
     QList<UpdateInfo> out;
     for (const UpdateInfo &i : m_results)
-        if (i.status.kind == UpdateInfo::StatusKind::available && !isSkipped(i, m_skipped) && !isRecentlyUpdated(i))
+        if (keep(i))
             out << i;
     return out;
 }
 
+QList<UpdateInfo> UpdateCenter::available() const
+{
+    return filtered([this](const UpdateInfo &i) {
+        return i.status.kind == UpdateInfo::StatusKind::available && !isSkipped(i, m_skipped) && !isRecentlyUpdated(i);
+    });
+}
+
 QList<UpdateInfo> UpdateCenter::skippedUpdates() const
 {
-    QList<UpdateInfo> out;
-    for (const UpdateInfo &i : m_results)
-        if (i.status.kind == UpdateInfo::StatusKind::available && isSkipped(i, m_skipped) && !isRecentlyUpdated(i))
-            out << i;
-    return out;
+    return filtered([this](const UpdateInfo &i) {
+        return i.status.kind == UpdateInfo::StatusKind::available && isSkipped(i, m_skipped) && !isRecentlyUpdated(i);
+    });
 }
 
 QList<UpdateInfo> UpdateCenter::upToDate() const
@@ -362,31 +359,27 @@ QList<UpdateInfo> UpdateCenter::upToDate() const
     return out;
 }
 
+QList<UpdateInfo> UpdateCenter::withOwnStatus(UpdateInfo::StatusKind kind) const
+{
+    return filtered([this, kind](const UpdateInfo &i) {
+        return i.status.kind == kind && !isRecentlyUpdated(i) && !isConfirmedCurrent(i);
+    });
+}
+
 QList<UpdateInfo> UpdateCenter::managedByApp() const
 {
-    QList<UpdateInfo> out;
-    for (const UpdateInfo &i : m_results)
-        if (i.status.kind == UpdateInfo::StatusKind::managedByApp && !isRecentlyUpdated(i) && !isConfirmedCurrent(i))
-            out << i;
-    return out;
+    return withOwnStatus(UpdateInfo::StatusKind::managedByApp);
 }
 
 QList<UpdateInfo> UpdateCenter::unconfirmed() const
 {
-    QList<UpdateInfo> out;
-    for (const UpdateInfo &i : m_results)
-        if (i.status.kind == UpdateInfo::StatusKind::unconfirmed && !isRecentlyUpdated(i) && !isConfirmedCurrent(i))
-            out << i;
-    return out;
+    return withOwnStatus(UpdateInfo::StatusKind::unconfirmed);
 }
 
 QList<UpdateInfo> UpdateCenter::unknown() const
 {
-    QList<UpdateInfo> out;
-    for (const UpdateInfo &i : m_results)
-        if (i.status.kind == UpdateInfo::StatusKind::unknown && !isRecentlyUpdated(i))
-            out << i;
-    return out;
+    // An unknown status is never confirmed current.
+    return withOwnStatus(UpdateInfo::StatusKind::unknown);
 }
 
 void UpdateCenter::confirmCurrent(const QString &bundleID, const std::optional<QString> &version)
@@ -398,7 +391,7 @@ void UpdateCenter::confirmCurrent(const QString &bundleID, const std::optional<Q
         emit confirmedByAppChanged();
         emit listsChanged();
     }
-    m_env.defaults->setValue(kConfirmed, variantMap(m_confirmedByApp));
+    storeTexts(kConfirmed, m_confirmedByApp);
 }
 
 // ---- reading a bundle
@@ -426,6 +419,14 @@ std::optional<QDateTime> UpdateCenter::installedAt(const QString &path)
         return std::nullopt;
     const auto ms = [](const timespec &t) { return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000; };
     return QDateTime::fromMSecsSinceEpoch(std::max(ms(st.st_mtim), ms(st.st_ctim)), Qt::UTC);
+}
+
+void UpdateCenter::storeTexts(const QString &key, const VersionMap &map)
+{
+    QVariantMap out;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        out.insert(it.key(), it.value());
+    m_env.defaults->setValue(key, out);
 }
 
 bool UpdateCenter::isScheduleStarted() const

@@ -17,6 +17,7 @@
 #include <optional>
 
 class ClockTimer;
+class UserNotifications;
 
 using RowStates = QHash<QString, RowState>;
 using VersionMap = QMap<QString, QString>;
@@ -222,6 +223,10 @@ private:
 
     void loadSettings();
     void loadHistory();
+    QList<UpdateInfo> filtered(const std::function<bool(const UpdateInfo &)> &keep) const;
+    QList<UpdateInfo> withOwnStatus(UpdateInfo::StatusKind kind) const;
+    // Writes a dictionary of texts to the defaults.
+    void storeTexts(const QString &key, const VersionMap &map);
     bool isRecentlyUpdated(const UpdateInfo &info) const;
     bool isConfirmedCurrent(const UpdateInfo &info) const;
     void confirmCurrent(const QString &bundleID, const std::optional<QString> &version);
@@ -296,14 +301,19 @@ class NotificationHandler : public QObject
     Q_OBJECT
 
 public:
+    // Listens to the desktop's notifications and shows the shared center.
     static NotificationHandler &shared();
+
+    NotificationHandler(UserNotifications &notifications, std::function<void()> showUpdates,
+                        QObject *parent = nullptr);
 
     // Presentation while the app is frontmost: banner and sound.
     static constexpr int presentationOptions = 18;
     int willPresent() const { return presentationOptions; }
-    // A click on any of our notifications; `completion` is called at once.
+    // A click on any of our notifications; `completion` is called at once,
+    // the section is shown from the event loop.
     void didReceive(const std::function<void()> &completion = {});
 
 private:
-    NotificationHandler() = default;
+    std::function<void()> m_showUpdates;
 };
