@@ -27,7 +27,9 @@ using BundleReader = std::function<BundleFacts(const QString &bundlePath)>;
 // One running process of this user. It is an application instance when its
 // program lies directly in "<X>.app/Contents/MacOS/" (the program is the
 // executable itself or, for an interpreter, the script it runs), or when it is
-// the program of a desktop application that was asked about by its desktop id.
+// the program of a desktop application made known by its desktop id (an
+// address's opener). A process started by an instance of the same application
+// is its helper, not another instance.
 struct RunningApp
 {
     qint64 pid = 0;

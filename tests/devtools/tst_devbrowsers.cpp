@@ -2,10 +2,21 @@
 #include "MacTree.h"
 #include "RunningApplications.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTest>
 
 #include <memory>
+
+namespace {
+
+// Identifiers of this test run only: other tests may run bundles at the same time.
+QString id(const char *name)
+{
+    return QStringLiteral("com.example.%1.%2").arg(QCoreApplication::applicationPid()).arg(QLatin1String(name));
+}
+
+} // namespace
 
 class TestDevBrowsers : public QObject
 {
@@ -57,27 +68,27 @@ private slots:
     void runningOncePerBrowserInListOrder()
     {
         ProcRunningApps apps(RunningApplications::readBundle, Clock::system());
-        const QString a = browser(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"), true);
-        const QString b = browser(QStringLiteral("Beta"), QStringLiteral("com.example.beta"), true);
-        browser(QStringLiteral("Gamma"), QStringLiteral("com.example.gamma"), true);
+        const QString a = browser(QStringLiteral("Alpha"), id("alpha"), true);
+        const QString b = browser(QStringLiteral("Beta"), id("beta"), true);
+        browser(QStringLiteral("Gamma"), id("gamma"), true);
         QVERIFY(start(a) && start(b) && start(a));
         const QList<DevBrowsers::Running> found = DevBrowsers::running(
-            {QStringLiteral("com.example.gamma"), QStringLiteral("com.example.beta"), QStringLiteral("com.example.alpha")}, apps);
-        QCOMPARE(found, (QList<DevBrowsers::Running>{{QStringLiteral("com.example.alpha"), QStringLiteral("Alpha")},
-                                                     {QStringLiteral("com.example.beta"), QStringLiteral("Beta")}}));
+            {id("gamma"), id("beta"), id("alpha")}, apps);
+        QCOMPARE(found, (QList<DevBrowsers::Running>{{id("alpha"), QStringLiteral("Alpha")},
+                                                     {id("beta"), QStringLiteral("Beta")}}));
     }
 
     void quitAsksAndWaitsOnTheClock()
     {
         ManualClock clock;
         ProcRunningApps apps(RunningApplications::readBundle, clock);
-        QProcess *quits = start(browser(QStringLiteral("Quits"), QStringLiteral("com.example.quits"), true));
-        QProcess *quits2 = start(browser(QStringLiteral("Quits"), QStringLiteral("com.example.quits"), true));
-        QProcess *stays = start(browser(QStringLiteral("Stays"), QStringLiteral("com.example.stays"), false));
+        QProcess *quits = start(browser(QStringLiteral("Quits"), id("quits"), true));
+        QProcess *quits2 = start(browser(QStringLiteral("Quits"), id("quits"), true));
+        QProcess *stays = start(browser(QStringLiteral("Stays"), id("stays"), false));
         QVERIFY(quits && quits2 && stays);
-        const QList<DevBrowsers::Running> given{{QStringLiteral("com.example.stays"), QStringLiteral("Stays")},
-                                                {QStringLiteral("com.example.quits"), QStringLiteral("Quits")},
-                                                {QStringLiteral("com.example.none"), QStringLiteral("Keiner")}};
+        const QList<DevBrowsers::Running> given{{id("stays"), QStringLiteral("Stays")},
+                                                {id("quits"), QStringLiteral("Quits")},
+                                                {id("none"), QStringLiteral("Keiner")}};
         QFuture<DevBrowsers::QuitResult> future = DevBrowsers::quit(given, 10000, this, apps, clock);
         // Both instances were asked and end on the request; the other keeps running.
         QVERIFY(quits->waitForFinished(10000) && quits2->waitForFinished(10000));
@@ -97,10 +108,10 @@ private slots:
     {
         ManualClock clock;
         ProcRunningApps apps(RunningApplications::readBundle, clock);
-        QProcess *quits = start(browser(QStringLiteral("Quits"), QStringLiteral("com.example.quits"), true));
+        QProcess *quits = start(browser(QStringLiteral("Quits"), id("quits"), true));
         QVERIFY(quits);
         QFuture<DevBrowsers::QuitResult> future =
-            DevBrowsers::quit({{QStringLiteral("com.example.quits"), QStringLiteral("Quits")}}, 10000, this, apps, clock);
+            DevBrowsers::quit({{id("quits"), QStringLiteral("Quits")}}, 10000, this, apps, clock);
         QVERIFY(quits->waitForFinished(10000));
         clock.advanceMs(DevBrowsers::pauseMs);
         QVERIFY(future.isFinished());

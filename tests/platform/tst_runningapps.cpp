@@ -13,6 +13,12 @@
 
 namespace {
 
+// Identifiers of this test run only: other tests may run bundles at the same time.
+QString id(const char *name)
+{
+    return QStringLiteral("com.example.%1.%2").arg(QCoreApplication::applicationPid()).arg(QLatin1String(name));
+}
+
 // The Info.plist reading lives above this layer; the tests read the
 // fixture's XML directly.
 BundleFacts readFixture(const QString &bundle)
@@ -104,17 +110,17 @@ private slots:
     void instancesAreProgramsOrScriptsOfBundles()
     {
         ProcRunningApps apps(readFixture, Clock::system());
-        const QString elf = app(QStringLiteral("Elf"), QStringLiteral("com.example.elf"));
+        const QString elf = app(QStringLiteral("Elf"), id("elf"));
         copyExecutable(QStringLiteral("/bin/sleep"), elf + QStringLiteral("/Contents/MacOS/Elf"));
-        const QString script = app(QStringLiteral("Script"), QStringLiteral("com.example.script"));
+        const QString script = app(QStringLiteral("Script"), id("script"));
         const QString scriptExe = script + QStringLiteral("/Contents/MacOS/Script");
         makeExecutable(scriptExe, waitingScript(false));
         // A program one folder further down is no application of the bundle.
-        const QString deep = app(QStringLiteral("Deep"), QStringLiteral("com.example.deep"));
+        const QString deep = app(QStringLiteral("Deep"), id("deep"));
         QDir().mkpath(deep + QStringLiteral("/Contents/MacOS/bin"));
         copyExecutable(QStringLiteral("/bin/sleep"), deep + QStringLiteral("/Contents/MacOS/bin/Deep"));
         // A script that starts a second copy of itself: the copy is its helper.
-        const QString parent = app(QStringLiteral("Parent"), QStringLiteral("com.example.parent"));
+        const QString parent = app(QStringLiteral("Parent"), id("parent"));
         makeExecutable(parent + QStringLiteral("/Contents/MacOS/Parent"),
                        "#!/bin/sh\nif [ -z \"$HELPER\" ]; then HELPER=1 \"$0\" & fi\n"
                        "trap 'exit 0' TERM\nwhile :; do sleep 0.05; done\n");
@@ -147,7 +153,7 @@ private slots:
 
         const RunningApp e = byPid(elfPid);
         QCOMPARE(e.bundlePath, elf);
-        QCOMPARE(e.bundleID, QStringLiteral("com.example.elf"));
+        QCOMPARE(e.bundleID, id("elf"));
         QCOMPARE(e.name, QStringLiteral("Elf"));
         QCOMPARE(e.executablePath, elf + QStringLiteral("/Contents/MacOS/Elf"));
         QCOMPARE(e.startTicks, *ProcessTable::startTicks(elfPid));
@@ -156,7 +162,7 @@ private slots:
         QVERIFY(!e.isHidden());
 
         const RunningApp s = byPid(scriptPid);
-        QCOMPARE(s.bundleID, QStringLiteral("com.example.script"));
+        QCOMPARE(s.bundleID, id("script"));
         QCOMPARE(s.executablePath, scriptExe);
 
         QVERIFY(byPid(viewerPid).pid == viewerPid);
@@ -164,18 +170,18 @@ private slots:
         QVERIFY(byPid(deepPid).pid == deepPid);
         QVERIFY(!byPid(deepPid).isApplication());
 
-        QCOMPARE(apps.withBundleIdentifier(QStringLiteral("com.example.parent")).size(), 1);
-        QCOMPARE(apps.withBundleIdentifier(QStringLiteral("com.example.parent")).first().pid, parentPid);
-        QCOMPARE(apps.withBundleIdentifier(QStringLiteral("com.example.script")).size(), 1);
+        QCOMPARE(apps.withBundleIdentifier(id("parent")).size(), 1);
+        QCOMPARE(apps.withBundleIdentifier(id("parent")).first().pid, parentPid);
+        QCOMPARE(apps.withBundleIdentifier(id("script")).size(), 1);
         QVERIFY(apps.withBundleIdentifier(QString()).isEmpty());
     }
 
     void terminateAsksOnceAndNeverReachesAnotherProcess()
     {
         ProcRunningApps apps(readFixture, Clock::system());
-        const QString quits = app(QStringLiteral("Quits"), QStringLiteral("com.example.quits"));
+        const QString quits = app(QStringLiteral("Quits"), id("quits"));
         makeExecutable(quits + QStringLiteral("/Contents/MacOS/Quits"), waitingScript(false));
-        const QString stays = app(QStringLiteral("Stays"), QStringLiteral("com.example.stays"));
+        const QString stays = app(QStringLiteral("Stays"), id("stays"));
         makeExecutable(stays + QStringLiteral("/Contents/MacOS/Stays"), waitingScript(true));
         const qint64 quitsPid = start(quits + QStringLiteral("/Contents/MacOS/Quits"));
         const qint64 staysPid = start(stays + QStringLiteral("/Contents/MacOS/Stays"));
@@ -183,13 +189,13 @@ private slots:
         QProcess *staysProcess = m_started.last()->process.get();
 
         // The process as found, but with another start time: a later process on a reused pid.
-        RunningApp reused = apps.withBundleIdentifier(QStringLiteral("com.example.stays")).value(0);
+        RunningApp reused = apps.withBundleIdentifier(id("stays")).value(0);
         QCOMPARE(reused.pid, staysPid);
         reused.startTicks += 1;
         QVERIFY(apps.isTerminated(reused));
         QVERIFY(!apps.terminate(reused));
 
-        const RunningApp q = apps.withBundleIdentifier(QStringLiteral("com.example.quits")).value(0);
+        const RunningApp q = apps.withBundleIdentifier(id("quits")).value(0);
         QCOMPARE(q.pid, quitsPid);
         QVERIFY(!apps.isTerminated(q));
         QVERIFY(apps.terminate(q));
@@ -199,7 +205,7 @@ private slots:
         QVERIFY(!apps.terminate(q));
 
         // A program that ignores the request keeps running: it is never forced.
-        const RunningApp s = apps.withBundleIdentifier(QStringLiteral("com.example.stays")).value(0);
+        const RunningApp s = apps.withBundleIdentifier(id("stays")).value(0);
         QVERIFY(apps.terminate(s));
         QVERIFY(!staysProcess->waitForFinished(300));
         QVERIFY(!apps.isTerminated(s));
@@ -209,10 +215,19 @@ private slots:
     {
         ManualClock clock;
         ProcRunningApps apps(readFixture, clock);
-        const QString a = app(QStringLiteral("Watched"), QStringLiteral("com.example.watched"));
+        const QString a = app(QStringLiteral("Watched"), id("watched"));
         makeExecutable(a + QStringLiteral("/Contents/MacOS/Watched"), waitingScript(false));
-        QSignalSpy launched(&apps, &RunningApps::launched);
-        QSignalSpy terminated(&apps, &RunningApps::terminated);
+        // Only this test's application: other tests start theirs meanwhile.
+        QList<RunningApp> launched;
+        QList<RunningApp> terminated;
+        connect(&apps, &RunningApps::launched, this, [&](const RunningApp &r) {
+            if (r.bundleID == id("watched"))
+                launched << r;
+        });
+        connect(&apps, &RunningApps::terminated, this, [&](const RunningApp &r) {
+            if (r.bundleID == id("watched"))
+                terminated << r;
+        });
 
         apps.beginObserving();
         apps.beginObserving();
@@ -222,8 +237,8 @@ private slots:
         QCOMPARE(launched.size(), 0);
         clock.advanceMs(1);
         QCOMPARE(launched.size(), 1);
-        QCOMPARE(launched.first().first().value<RunningApp>().pid, pid);
-        QCOMPARE(launched.first().first().value<RunningApp>().bundleID, QStringLiteral("com.example.watched"));
+        QCOMPARE(launched.first().pid, pid);
+        QCOMPARE(launched.first().bundleID, id("watched"));
         clock.advanceMs(3000);
         QCOMPARE(launched.size(), 1);
 
@@ -231,7 +246,7 @@ private slots:
         QVERIFY(m_started.last()->process->waitForFinished(10000));
         clock.advanceMs(1000);
         QCOMPARE(terminated.size(), 1);
-        QCOMPARE(terminated.first().first().value<RunningApp>().pid, pid);
+        QCOMPARE(terminated.first().pid, pid);
 
         // Observation ends with the last observer; its timer goes with it.
         apps.endObserving();
