@@ -222,6 +222,35 @@ public:
         });
     }
 
+    // A fault by name, on the stage `stageOp` picks: "fails:…" (the helper
+    // reports failure), "doneSilently:…" / "silent:…" (no reply, after or
+    // before running it), "dismissed" (the prompt), "trashIsFile".
+    void inject(const QString &fault, const std::function<bool(const PrivilegedOp &)> &stageOp)
+    {
+        if (fault.startsWith(QLatin1String("fails:")))
+            helper->fails = stageOp;
+        if (fault.startsWith(QLatin1String("doneSilently:")) || fault.startsWith(QLatin1String("silent:"))) {
+            helper->unanswered = stageOp;
+            helper->silence = fault.startsWith(QLatin1String("silent:")) ? StageHelper::Reply::silentBeforeRun
+                                                                         : StageHelper::Reply::silentAfterRun;
+        }
+        if (fault == QLatin1String("dismissed"))
+            prompt = Prompt::dismissed;
+        if (fault == QLatin1String("trashIsFile")) {
+            QDir(tree.path(QStringLiteral("/Users/tester/.Trash"))).removeRecursively();
+            tree.writeFile(QStringLiteral("/Users/tester/.Trash"), "not a folder");
+        }
+    }
+
+    // A stand-in for a tool that fails (or does nothing, with `onFailure`
+    // "exit 0") for one source path, and otherwise does the real work.
+    void failingTool(const QString &macTool, const QString &realTool, const QString &source,
+                     const QByteArray &onFailure = "exit 1\n")
+    {
+        tree.fakeToolScript(macTool, "if [ \"$2\" = '" + source.toUtf8() + "' ]; then " + onFailure + "fi\nexec "
+                                         + realTool.toUtf8() + " \"$@\"\n");
+    }
+
     QStringList lines() const
     {
         QMutexLocker l(&lock);

@@ -35,15 +35,6 @@ struct Fixture
         return UpdateInstaller::replace(installed, newApp, QStringLiteral("X"), trashed);
     }
 
-    // A stand-in for /bin/mv (or another tool) that fails for one source and
-    // otherwise does the real work.
-    void failingTool(const QString &macTool, const QString &realTool, const QString &failingSource,
-                     const QByteArray &onFailure = "exit 1\n")
-    {
-        world.tree.fakeToolScript(macTool, "if [ \"$2\" = '" + failingSource.toUtf8() + "' ]; then " + onFailure
-                                               + "fi\nexec " + realTool.toUtf8() + " \"$@\"\n");
-    }
-
     PrivilegedWorld world;
     QString installedMac;
     QString installed;
@@ -75,9 +66,9 @@ private slots:
         QTest::newRow("direct: no Trash") << d << "trashIsFile" << kNotAside << "1.0" << 0;
 
         QTest::newRow("helper") << h << "" << "" << "2.0" << 1;
-        QTest::newRow("helper: copy fails") << h << "helperFails:copy" << kNotCopied << "1.0" << 0;
-        QTest::newRow("helper: aside fails") << h << "helperFails:aside" << kNotAside << "1.0" << 0;
-        QTest::newRow("helper: place fails") << h << "helperFails:place" << kNotPlacedHelper << "1.0" << 0;
+        QTest::newRow("helper: copy fails") << h << "fails:copy" << kNotCopied << "1.0" << 0;
+        QTest::newRow("helper: aside fails") << h << "fails:aside" << kNotAside << "1.0" << 0;
+        QTest::newRow("helper: place fails") << h << "fails:place" << kNotPlacedHelper << "1.0" << 0;
         QTest::newRow("helper: copy done, no reply") << h << "doneSilently:copy" << "" << "2.0" << 1;
         QTest::newRow("helper: aside done, no reply") << h << "doneSilently:aside" << "" << "2.0" << 1;
         QTest::newRow("helper: place done, no reply") << h << "doneSilently:place" << "" << "2.0" << 1;
@@ -105,7 +96,6 @@ private slots:
         Fixture fx;
         QVERIFY(fx.world.isValid());
         fx.world.setRoute(Route(route), fx.folder);
-        StageHelper &helper = *fx.world.helper;
         const QString kind = fault.section(QLatin1Char(':'), 1);
         auto stageOp = [&](const PrivilegedOp &op) {
             if (kind == "copy")
@@ -116,30 +106,19 @@ private slots:
         };
         if (fault == "noNewApp")
             QVERIFY(QDir(fx.newApp).removeRecursively());
-        if (fault == "trashIsFile") {
-            QVERIFY(QDir(fx.world.tree.path(QStringLiteral("/Users/tester/.Trash"))).removeRecursively());
-            fx.world.tree.writeFile(QStringLiteral("/Users/tester/.Trash"), "not a folder");
-        }
-        if (fault.startsWith("helperFails"))
-            helper.fails = stageOp;
-        if (fault.startsWith("doneSilently") || fault.startsWith("silent:")) {
-            helper.unanswered = stageOp;
-            helper.silence = fault.startsWith("silent:") ? StageHelper::Reply::silentBeforeRun
-                                                         : StageHelper::Reply::silentAfterRun;
-        }
+        fx.world.inject(fault, stageOp);
         if (fault == "helperGone") {
             auto env = Privileged::environment();
             env.helper.socketPath = fx.world.sockets.path() + QStringLiteral("/none.sock");
             Privileged::setEnvironment(env);
-        }
-        if (fault == "dismissed" || fault == "helperGone")
             fx.world.prompt = PrivilegedWorld::Prompt::dismissed;
+        }
         if (fault == "cpFails")
             fx.world.tree.fakeTool(QStringLiteral("/bin/cp"), {}, 1);
         if (fault.startsWith("mvFails") || fault.startsWith("mvSkips"))
-            fx.failingTool(QStringLiteral("/bin/mv"), QStringLiteral("/usr/bin/mv"),
-                           kind == "aside" ? fx.installed : fx.staging,
-                           fault.startsWith("mvSkips") ? "exit 0\n" : "exit 1\n");
+            fx.world.failingTool(QStringLiteral("/bin/mv"), QStringLiteral("/usr/bin/mv"),
+                                 kind == "aside" ? fx.installed : fx.staging,
+                                 fault.startsWith("mvSkips") ? "exit 0\n" : "exit 1\n");
 
         std::optional<QString> where;
         const std::optional<UpdateInstaller::InstallError> error = fx.replace(&where);
@@ -164,7 +143,7 @@ private slots:
 
         if (route == int(Route::helper) && fault != "helperGone") {
             // Three stages at most, each sent once; a stage without a reply is never sent again.
-            const QList<QList<PrivilegedOp>> requests = helper.requests();
+            const QList<QList<PrivilegedOp>> requests = fx.world.helper->requests();
             QVERIFY(!requests.isEmpty());
             QCOMPARE(requests.first(), (QList<PrivilegedOp>{PrivilegedOp::remove(fx.staging),
                                                             PrivilegedOp::copy(fx.newApp, fx.staging)}));
@@ -177,7 +156,7 @@ private slots:
         if (route == int(Route::prompt))
             QCOMPARE(fx.world.lines().size(), 1);
         if (route == int(Route::direct))
-            QVERIFY(fx.world.lines().isEmpty() && helper.requests().isEmpty());
+            QVERIFY(fx.world.lines().isEmpty() && fx.world.helper->requests().isEmpty());
     }
 
     // Names that break a naive shell line reach sh as themselves.

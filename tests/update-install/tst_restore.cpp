@@ -48,12 +48,6 @@ struct Fixture
 
     bool isValid() const { return world.isValid() && backup.has_value(); }
 
-    void failingMove(const QString &source)
-    {
-        world.tree.fakeToolScript(QStringLiteral("/bin/mv"), "if [ \"$2\" = '" + source.toUtf8()
-                                                                + "' ]; then exit 1; fi\nexec /usr/bin/mv \"$@\"\n");
-    }
-
     ManualClock clock;
     PrivilegedWorld world;
     QString mac;
@@ -130,21 +124,9 @@ private slots:
         };
         if (fault == "gone")
             QVERIFY(QDir(fx.app).removeRecursively());
-        if (fault == "trashIsFile") {
-            QVERIFY(QDir(fx.world.tree.path(QStringLiteral("/Users/tester/.Trash"))).removeRecursively());
-            fx.world.tree.writeFile(QStringLiteral("/Users/tester/.Trash"), "not a folder");
-        }
-        if (fault.startsWith("fails:"))
-            fx.world.helper->fails = stageOp;
-        if (fault.startsWith("doneSilently") || fault.startsWith("silent:")) {
-            fx.world.helper->unanswered = stageOp;
-            fx.world.helper->silence = fault.startsWith("silent:") ? StageHelper::Reply::silentBeforeRun
-                                                                   : StageHelper::Reply::silentAfterRun;
-        }
-        if (fault == "dismissed")
-            fx.world.prompt = PrivilegedWorld::Prompt::dismissed;
+        fx.world.inject(fault, stageOp);
         if (fault.startsWith("mv:"))
-            fx.failingMove(kind == "aside" ? fx.app : fx.staging);
+            fx.world.failingTool(QStringLiteral("/bin/mv"), QStringLiteral("/usr/bin/mv"), kind == "aside" ? fx.app : fx.staging);
         const TreeSnapshot backupBefore = TreeSnapshot::relative(UpdateSafety::root());
 
         const std::optional<UpdateSafety::Failure> failure = UpdateSafety::restore(*fx.backup);
