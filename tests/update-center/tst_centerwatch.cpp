@@ -385,6 +385,63 @@ private slots:
         QCOMPARE(center->results().first().app.version, std::optional<QString>("2.0"));
     }
 
+    void confirmingAndRecording()
+    {
+        CenterRig rig;
+        const InstalledApp a = rig.app("A", "com.a", "2.0", "20");
+        rig.fakes.installed = {a};
+        auto center = rig.make();
+        CenterRig::check(*center);
+        const QDateTime since = rig.clock.now().addSecs(-3600);
+        std::optional<QString> problem;
+        const auto keep = [&](std::optional<QString> p) { problem = p; };
+
+        // A failing check changes nothing.
+        rig.fakes.problems.insert(a.url, "kaputt");
+        center->confirmUpdate(a, "1.0", "2.0", "m", since, false, rig.clock.now(), true, keep);
+        QCOMPARE(problem, std::optional<QString>("kaputt"));
+        QVERIFY(center->states().isEmpty());
+        QVERIFY(center->recentUpdates().isEmpty());
+        QVERIFY(!rig.defaults->contains("versionsConfirmedByApp"));
+        rig.fakes.problems.clear();
+
+        // Older than a day: confirmed and in the snapshot, but no row and no history.
+        center->confirmUpdate(a, "1.0", "2.0", "m", since, false, rig.clock.now().addSecs(-86401), true, keep);
+        QCOMPARE(problem, std::nullopt);
+        QVERIFY(center->states().isEmpty());
+        QVERIFY(center->recentUpdates().isEmpty());
+        QCOMPARE(center->confirmedByApp().value("com.a"), "2.0");
+        QCOMPARE(rig.defaults->value("knownAppVersions").toMap().value("com.a").toStringList(), (QStringList{"2.0", "20"}));
+
+        // Recent: done, recorded once, cleared 1.2 s after the last request.
+        rig.fakes.routineAnswersTrue = 6; // three follow-ups (one per confirmation) wait twice each
+        rig.fakes.cleanedFiles = {rig.tree.userPath("Downloads/A-2.0.dmg")};
+        center->confirmUpdate(a, std::nullopt, "2.0", "m", since, true, rig.clock.now(), true, keep);
+        QCOMPARE(center->state(a.url), RowState::done("Aktualisiert: – → 2.0"));
+        QCOMPARE(center->recentUpdates().size(), 1);
+        QCOMPARE(center->recentUpdates().first().fromVersion, "2.0"); // the record's own version
+        rig.clock.advanceSeconds(1);
+        center->confirmUpdate(a, "1.0", "2.0", "n", since, true, rig.clock.now(), true, keep);
+        QCOMPARE(center->recentUpdates().size(), 1);
+        QCOMPARE(center->recentUpdates().first().method, "m");
+        rig.clock.advanceSeconds(1.1);
+        QCOMPARE(center->state(a.url).kind, RowState::Kind::done);
+        rig.clock.advanceSeconds(0.1);
+        QVERIFY(!center->states().contains(a.url));
+        QVERIFY(center->results().isEmpty());
+
+        // The installer files are attached once the routine has ended (two waits of 5 s).
+        settle();
+        rig.clock.advanceSeconds(9.9);
+        settle();
+        QCOMPARE(center->recentUpdates().first().downloads, std::nullopt);
+        rig.clock.advanceSeconds(0.1);
+        settle();
+        QCOMPARE(center->recentUpdates().first().downloads, std::optional(rig.fakes.cleanedFiles));
+        QCOMPARE(RecentUpdate::decode(rig.defaults->value("updateHistory").toByteArray())->first().downloads,
+                 std::optional(rig.fakes.cleanedFiles));
+    }
+
     void restartToInstall()
     {
         CenterRig rig;
