@@ -82,6 +82,17 @@ char *toString(const UpdateInstaller::Outcome &o)
 
 namespace {
 
+QStringList workFolders(const QString &temp)
+{
+    QStringList found;
+    for (const QFileInfo &f : QDir(temp).entryInfoList({QStringLiteral("Quorvel-Update-*")}, QDir::Dirs)) {
+        struct stat st {};
+        ::lstat(QFile::encodeName(f.filePath()).constData(), &st);
+        found << QStringLiteral("%1 %2").arg(f.fileName()).arg(st.st_mode & 07777, 0, 8);
+    }
+    return found;
+}
+
 QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -105,6 +116,7 @@ class TestInstallRun : public QObject
     QByteArray m_zip;
     int m_polls = 0;
     bool m_waitForQuit = false;
+    QStringList m_workFolders; // name and mode of each work folder when the first step came
 
     MacTree &tree() { return m_world->tree; }
     QUrl https(const QString &path) const
@@ -149,9 +161,13 @@ class TestInstallRun : public QObject
     {
         auto record = std::make_shared<QList<Step>>();
         auto lock = std::make_shared<QMutex>();
+        const QString temp = m_temp->path();
+        QStringList *folders = &m_workFolders;
         QFuture<Outcome> f = UpdateInstaller::installAsync(i, dryRun, false,
-                                                           [record, lock](const Step &s) {
+                                                           [record, lock, temp, folders](const Step &s) {
                                                                QMutexLocker l(lock.get());
+                                                               if (record->isEmpty())
+                                                                   *folders = workFolders(temp);
                                                                record->append(s);
                                                            },
                                                            environment());
@@ -250,6 +266,12 @@ private slots:
         const Outcome outcome = run(info(https(QStringLiteral("/feed/X.zip")), m_zip.size()), false, &steps);
 
         QCOMPARE(outcome, Outcome::installed(QStringLiteral("2.0")));
+        // One new work folder, for this user only.
+        QCOMPARE(m_workFolders.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^Quorvel-Update-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12} 700$"))
+                     .match(m_workFolders.first())
+                     .hasMatch(),
+                 qPrintable(m_workFolders.first()));
         QVERIFY(steps.size() >= 7);
         QCOMPARE(steps.first(), Step::downloading(0, m_zip.size()));
         const qsizetype tail = steps.size() - 5;
