@@ -5,7 +5,7 @@
 #include "DiskSize.h"
 #include "PropertyList.h"
 #include "SystemStatusLink.h"
-#include "UpdateCenter.h"
+#include "UpdateCenterLink.h"
 
 #include <QDir>
 #include <QtConcurrent>
@@ -225,7 +225,7 @@ void AppLibrary::markRemoved(const InstalledApp &app, const RemovalReport &repor
     m_removals.insert(app.url, report);
     emit removalsChanged();
     if (report.removedBundle())
-        UpdateCenter::shared().forget(app);
+        UpdateCenterLink::shared().forget(app);
     SystemStatusLink::changed(SystemStatusLink::Change::apps | SystemStatusLink::Change::trash);
     notifyCount();
 }
@@ -252,5 +252,5 @@ void AppLibrary::didRestore(const InstalledApp &app)
     emit removalsChanged();
     notifyCount();
     SystemStatusLink::changed(SystemStatusLink::Change::apps | SystemStatusLink::Change::trash);
-    QMetaObject::invokeMethod(this, [app] { UpdateCenter::shared().recheck(app); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [app] { UpdateCenterLink::shared().recheck(app); }, Qt::QueuedConnection);
 }

@@ -1,6 +1,7 @@
 #include "DiskImages.h"
 
 #include "PropertyList.h"
+#include "RunningApplications.h"
 
 #include "Defaults.h"
 #include "Paths.h"
@@ -242,25 +243,8 @@ QStringList cleanUp(const QString &bundleID, const QString &appName, const QDate
 QList<RunningApp> runningApplications()
 {
     QList<RunningApp> apps;
-    const uid_t me = ::getuid();
-    const QFileInfoList procs = QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QFileInfo &proc : procs) {
-        bool numeric = false;
-        proc.fileName().toLongLong(&numeric);
-        if (!numeric || proc.ownerId() != me)
-            continue;
-        const QString exe = QFile::symLinkTarget(proc.filePath() + QStringLiteral("/exe"));
-        if (exe.isEmpty())
-            continue;
-        RunningApp app;
-        app.executablePath = exe;
-        const qsizetype at = exe.lastIndexOf(QLatin1String(".app/Contents/MacOS/"));
-        if (at > 0) {
-            app.bundlePath = exe.left(at + 4);
-            app.bundleID = bundleIdentifier(app.bundlePath);
-        }
-        apps << app;
-    }
+    for (const RunningApplications::Process &p : RunningApplications::processes())
+        apps << RunningApp{p.bundleID, p.bundlePath, p.executablePath};
     return apps;
 }
 

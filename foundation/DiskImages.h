@@ -40,7 +40,7 @@ QStringList cleanUp(const QString &bundleID, const QString &appName, const QDate
 // application's images.
 bool routineStillRunning(const QString &bundleID);
 bool routineStillRunning(const QString &bundleID, const QList<RunningApp> &running);
-// The running applications of this user (from the process list).
+// Every process of this user, from the one list of RunningApplications.
 QList<RunningApp> runningApplications();
 
 // True unless hdiutil says plainly that the image is not encrypted.

@@ -1,25 +1,26 @@
 #include "RunningApplications.h"
 
+#include "Clock.h"
 #include "PropertyList.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
-#include <algorithm>
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <atomic>
 
 namespace RunningApplications {
 
 namespace {
 
-struct BundleFacts
+std::atomic<RunningApps *> g_apps{nullptr};
+std::atomic<AppLauncher *> g_launcher{nullptr};
+
+ProcRunningApps &processList()
 {
-    QString bundleID;
-    QString name;
-};
+    static ProcRunningApps apps(readBundle, Clock::system());
+    return apps;
+}
+
+} // namespace
 
 BundleFacts readBundle(const QString &bundlePath)
 {
@@ -27,6 +28,7 @@ BundleFacts readBundle(const QString &bundlePath)
     const auto info = PropertyList::readDictionary(bundlePath + QStringLiteral("/Contents/Info.plist"), 1 << 20);
     if (info) {
         facts.bundleID = PropertyList::string(*info, QStringLiteral("CFBundleIdentifier"));
+        facts.executable = PropertyList::string(*info, QStringLiteral("CFBundleExecutable"));
         facts.name = PropertyList::string(*info, QStringLiteral("CFBundleDisplayName"));
         if (facts.name.isEmpty())
             facts.name = PropertyList::string(*info, QStringLiteral("CFBundleName"));
@@ -36,78 +38,28 @@ BundleFacts readBundle(const QString &bundlePath)
     return facts;
 }
 
-QString executableOf(const QByteArray &procEntry)
+RunningApps &shared()
 {
-    const QByteArray link = "/proc/" + procEntry + "/exe";
-    QByteArray buffer(4096, '\0');
-    const ssize_t n = ::readlink(link.constData(), buffer.data(), size_t(buffer.size()));
-    if (n <= 0 || n >= buffer.size())
-        return {};
-    buffer.truncate(n);
-    // The kernel marks a replaced or removed executable.
-    if (buffer.endsWith(" (deleted)"))
-        buffer.chop(10);
-    return QFile::decodeName(buffer);
+    if (RunningApps *apps = g_apps.load())
+        return *apps;
+    return processList();
 }
 
-} // namespace
-
-QString bundleOf(const QString &executablePath)
+AppLauncher &launcher()
 {
-    static const QLatin1StringView marker(".app/Contents/MacOS/");
-    const qsizetype at = executablePath.lastIndexOf(marker);
-    if (at <= 0 || executablePath.indexOf(QLatin1Char('/'), at + marker.size()) >= 0
-        || at + marker.size() >= executablePath.size())
-        return {};
-    return executablePath.left(at + 4);
+    if (AppLauncher *l = g_launcher.load())
+        return *l;
+    static ProcessAppLauncher desktop(readBundle, &processList());
+    return desktop;
 }
 
-QList<Process> processes()
-{
-    QList<Process> out;
-    DIR *proc = ::opendir("/proc");
-    if (!proc)
-        return out;
-    const uid_t me = ::getuid();
-    QHash<QString, BundleFacts> bundles;
-    while (const dirent *entry = ::readdir(proc)) {
-        const QByteArray name(entry->d_name);
-        bool numeric = false;
-        const qint64 pid = name.toLongLong(&numeric);
-        if (!numeric)
-            continue;
-        struct stat st{};
-        if (::stat(("/proc/" + name).constData(), &st) != 0 || st.st_uid != me)
-            continue;
-        const QString exe = executableOf(name);
-        if (exe.isEmpty())
-            continue;
-        Process p;
-        p.pid = pid;
-        p.executablePath = exe;
-        p.bundlePath = bundleOf(exe);
-        if (!p.bundlePath.isEmpty()) {
-            auto it = bundles.find(p.bundlePath);
-            if (it == bundles.end())
-                it = bundles.insert(p.bundlePath, readBundle(p.bundlePath));
-            p.bundleID = it->bundleID;
-            p.name = it->name;
-        }
-        out << p;
-    }
-    ::closedir(proc);
-    std::sort(out.begin(), out.end(), [](const Process &a, const Process &b) { return a.pid < b.pid; });
-    return out;
-}
+void setShared(RunningApps *apps) { g_apps.store(apps); }
+void setLauncher(AppLauncher *l) { g_launcher.store(l); }
 
-QList<Process> applications()
-{
-    QList<Process> out;
-    for (const Process &p : processes()) {
-        if (p.isApplication())
-            out << p;
-    }
-    return out;
-}
+QString bundleOf(const QString &executablePath) { return ProcRunningApps::bundleOf(executablePath); }
+
+QList<Process> processes() { return shared().processes(); }
+
+QList<Process> applications() { return shared().applications(); }
 
 } // namespace RunningApplications

@@ -1,35 +1,38 @@
 #pragma once
 
+#include "AppLauncher.h"
+#include "RunningApps.h"
+
 #include <QList>
 #include <QString>
-#include <QtGlobal>
 
-// The running programs of this user, read from the process list (/proc). A
-// program counts as an application when its executable lies directly in
-// "<X>.app/Contents/MacOS/"; its identifier and name then come from that
-// bundle's Info.plist. Blocks while it reads: call it off the GUI thread.
+// The app's one list of running applications and its one application
+// launcher: the platform's process list (/proc) and launcher, with bundles
+// named from their Info.plist, or the stand-ins a test put in their place.
+// Listing blocks briefly while it reads /proc: any thread.
 namespace RunningApplications {
 
-struct Process
-{
-    qint64 pid = 0;
-    QString executablePath; // physical, resolved
-    QString bundlePath;     // "…/X.app", empty when not an application
-    QString bundleID;       // CFBundleIdentifier, may be empty
-    QString name;           // display name (CFBundleDisplayName, CFBundleName, else the bundle's name)
+using Process = RunningApp;
 
-    bool isApplication() const { return !bundlePath.isEmpty(); }
-    bool operator==(const Process &) const = default;
-};
+// The running applications (a test may have replaced them).
+RunningApps &shared();
+// The application launcher (a test may have replaced it).
+AppLauncher &launcher();
+// Replace them (not owned); nullptr restores the process list and launcher.
+void setShared(RunningApps *apps);
+void setLauncher(AppLauncher *launcher);
 
-// Every process of the current user whose executable can be read, in process
-// id order.
+// What a bundle's Info.plist says: identifier, display name (CFBundleDisplayName,
+// CFBundleName, else the bundle's name) and executable.
+BundleFacts readBundle(const QString &bundlePath);
+
+// Every process of the current user whose program can be read, in process
+// id order; shared().processes().
 QList<Process> processes();
-
 // Only those that are applications.
 QList<Process> applications();
 
-// The bundle around an executable path ("…/X.app"), or empty.
+// The bundle around a program path ("…/X.app"), or empty.
 QString bundleOf(const QString &executablePath);
 
 } // namespace RunningApplications

@@ -3,7 +3,7 @@
 #include "BackgroundMode.h"
 #include "Symbols.h"
 #include "Typography.h"
-#include "UpdateCenter.h"
+#include "UpdateCenterLink.h"
 
 #include <QGuiApplication>
 #include <QJSEngine>
@@ -56,7 +56,7 @@ void KitEnvironment::openMavrix()
         const auto open = openWindow;
         BackgroundMode::shared().openWindowAction = [open] { open(QStringLiteral("main")); };
     }
-    UpdateCenter::shared().showMavrix();
+    UpdateCenterLink::shared().showMavrix();
 }
 
 QVariantMap KitEnvironment::buttonMetrics(const QString &size) const

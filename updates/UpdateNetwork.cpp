@@ -32,6 +32,12 @@ UpdateNetwork::Response readFile(const QUrl &url, qint64 maxBytes)
     return response;
 }
 
+thread_local UpdateNetwork::ThreadSessions *threadSessions = nullptr;
+
+} // namespace
+
+namespace UpdateNetwork {
+
 // One configuration for as long as the extra certificates stay the same: the
 // TLS context built from it (with every trusted root loaded) is then shared by
 // all connections instead of being built again for each request.
@@ -50,12 +56,6 @@ QSslConfiguration tlsConfiguration()
     }
     return cached->second;
 }
-
-thread_local UpdateNetwork::ThreadSessions *threadSessions = nullptr;
-
-} // namespace
-
-namespace UpdateNetwork {
 
 ThreadSessions::ThreadSessions()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
@@ -80,6 +81,10 @@ public:
 private:
     std::unique_ptr<QNetworkAccessManager> m_managers[2];
 };
+
+// The trust of both sessions: the system CAs plus the extra CA setting,
+// peers always verified. Also used by the update download.
+QSslConfiguration tlsConfiguration();
 
 // One request; a status outside 200–299 is badStatus (body dropped). A file
 // URL is read from disk (regular files only, within the size cap).

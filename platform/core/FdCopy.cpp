@@ -15,13 +15,20 @@ using namespace Detail;
 
 namespace {
 
-// Owner before mode: changing the owner clears set-id bits.
+// Owner before mode: changing the owner clears set-id bits. Only root can
+// give an item to another owner: anyone else keeps the copy as their own (as
+// ditto and cp -p do), and then without set-id bits.
 Error copyAttributes(int fd, const struct stat &st, const QString &display)
 {
     timespec times[2];
     timesOf(st, times);
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0 || ::fchmod(fd, st.st_mode & 07777) != 0
-        || ::futimens(fd, times) != 0)
+    mode_t mode = st.st_mode & 07777;
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+        if (errno != EPERM || ::geteuid() == 0)
+            return failErrno(display);
+        mode &= ~mode_t(S_ISUID | S_ISGID);
+    }
+    if (::fchmod(fd, mode) != 0 || ::futimens(fd, times) != 0)
         return failErrno(display);
     return {};
 }

@@ -2,7 +2,7 @@
 #include "AppLibrary.h"
 #include "MacTree.h"
 #include "SystemStatusLink.h"
-#include "UpdateCenter.h"
+#include "UpdateCenterLink.h"
 
 #include <QMutex>
 #include <QSemaphore>
@@ -91,7 +91,7 @@ private slots:
         m_rechecked.clear();
         m_gateMeasure = false;
         SystemStatusLink::setReceiver([this](SystemStatusLink::Changes c) { m_reports << c; });
-        UpdateCenter::shared().setAppActions([this](const InstalledApp &a) { m_forgotten << a.url; },
+        UpdateCenterLink::shared().setAppActions([this](const InstalledApp &a) { m_forgotten << a.url; },
                                              [this](const InstalledApp &a) { m_rechecked << a.url; });
     }
 
@@ -102,7 +102,7 @@ private slots:
         m_measureGate.release(100);
         m_library.reset();
         SystemStatusLink::setReceiver({});
-        UpdateCenter::shared().setAppActions({}, {});
+        UpdateCenterLink::shared().setAppActions({}, {});
     }
 
     void refreshDuringRefreshChangesNothing()

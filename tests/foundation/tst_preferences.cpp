@@ -5,7 +5,7 @@
 #include "MacTree.h"
 #include "Preferences.h"
 #include "SidebarItem.h"
-#include "UpdateCenter.h"
+#include "UpdateCenterLink.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -257,11 +257,11 @@ private slots:
 
     void showMavrixRequestsTheDeveloperSection()
     {
-        UpdateCenter &center = UpdateCenter::shared();
+        UpdateCenterLink &center = UpdateCenterLink::shared();
         center.setRequestedSection(std::nullopt);
         int opened = 0;
         BackgroundMode::shared().openWindowAction = [&] { ++opened; };
-        QSignalSpy changed(&center, &UpdateCenter::requestedSectionChanged);
+        QSignalSpy changed(&center, &UpdateCenterLink::requestedSectionChanged);
         QSignalSpy leave(&BackgroundMode::shared(), &BackgroundMode::leaveBackgroundRequested);
 
         center.showMavrix();

@@ -7,7 +7,7 @@
 #include "MenuBarIcon.h"
 #include "Squircle.h"
 #include "Symbols.h"
-#include "UpdateCenter.h"
+#include "UpdateCenterLink.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -203,11 +203,11 @@ private slots:
     {
         QStringList opened;
         KitEnvironment::shared().openWindow = [&opened](const QString &id) { opened << id; };
-        UpdateCenter::shared().setRequestedSection(std::nullopt);
+        UpdateCenterLink::shared().setRequestedSection(std::nullopt);
         QSignalSpy leave(&BackgroundMode::shared(), &BackgroundMode::leaveBackgroundRequested);
 
         KitEnvironment::shared().openMavrix();
-        QCOMPARE(UpdateCenter::shared().requestedSection(), std::optional<SidebarItem>(SidebarItem::developer));
+        QCOMPARE(UpdateCenterLink::shared().requestedSection(), std::optional<SidebarItem>(SidebarItem::developer));
         QCOMPARE(opened, QStringList{QStringLiteral("main")});
         QCOMPARE(leave.count(), 1);
 

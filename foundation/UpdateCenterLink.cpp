@@ -1,14 +1,14 @@
-#include "UpdateCenter.h"
+#include "UpdateCenterLink.h"
 
 #include "BackgroundMode.h"
 
 #include <QCoreApplication>
 #include <QMetaEnum>
 
-UpdateCenter &UpdateCenter::shared()
+UpdateCenterLink &UpdateCenterLink::shared()
 {
-    static UpdateCenter *instance = [] {
-        auto *c = new UpdateCenter;
+    static UpdateCenterLink *instance = [] {
+        auto *c = new UpdateCenterLink;
         if (QCoreApplication *app = QCoreApplication::instance())
             c->moveToThread(app->thread());
         return c;
@@ -16,7 +16,7 @@ UpdateCenter &UpdateCenter::shared()
     return *instance;
 }
 
-void UpdateCenter::setRequestedSection(std::optional<SidebarItem> section)
+void UpdateCenterLink::setRequestedSection(std::optional<SidebarItem> section)
 {
     if (m_requestedSection == section)
         return;
@@ -24,14 +24,14 @@ void UpdateCenter::setRequestedSection(std::optional<SidebarItem> section)
     emit requestedSectionChanged();
 }
 
-QString UpdateCenter::requestedSectionName() const
+QString UpdateCenterLink::requestedSectionName() const
 {
     if (!m_requestedSection)
         return {};
     return QString::fromLatin1(QMetaEnum::fromType<SidebarItem>().valueToKey(int(*m_requestedSection)));
 }
 
-void UpdateCenter::setRequestedSectionName(const QString &name)
+void UpdateCenterLink::setRequestedSectionName(const QString &name)
 {
     const QMetaEnum me = QMetaEnum::fromType<SidebarItem>();
     for (int i = 0; i < me.keyCount(); ++i) {
@@ -43,25 +43,25 @@ void UpdateCenter::setRequestedSectionName(const QString &name)
     setRequestedSection(std::nullopt);
 }
 
-void UpdateCenter::showMavrix()
+void UpdateCenterLink::showMavrix()
 {
     setRequestedSection(SidebarItem::developer);
     BackgroundMode::shared().showMainWindow();
 }
 
-void UpdateCenter::forget(const InstalledApp &app)
+void UpdateCenterLink::forget(const InstalledApp &app)
 {
     if (m_forget)
         m_forget(app);
 }
 
-void UpdateCenter::recheck(const InstalledApp &app)
+void UpdateCenterLink::recheck(const InstalledApp &app)
 {
     if (m_recheck)
         m_recheck(app);
 }
 
-void UpdateCenter::setAppActions(AppAction forget, AppAction recheck)
+void UpdateCenterLink::setAppActions(AppAction forget, AppAction recheck)
 {
     m_forget = std::move(forget);
     m_recheck = std::move(recheck);

@@ -9,10 +9,11 @@
 #include <functional>
 #include <optional>
 
-// The shared update center as far as the foundation and the interface kit
-// need it: the request to the main window to show a section. The updates
-// subsystem grows this class. Main thread only.
-class UpdateCenter : public QObject
+// The update center as far as the layers below it need it: the request to
+// the main window to show a section, and what the app library reports after
+// removing or restoring an application. The update center (updates/center)
+// fills the actions when it is made. Main thread only.
+class UpdateCenterLink : public QObject
 {
     Q_OBJECT
     // The requested section's raw value, or "" for none (QML).
@@ -20,7 +21,7 @@ class UpdateCenter : public QObject
                    NOTIFY requestedSectionChanged FINAL)
 
 public:
-    static UpdateCenter &shared();
+    static UpdateCenterLink &shared();
 
     std::optional<SidebarItem> requestedSection() const { return m_requestedSection; }
     // Observers are told only when the value changes.
@@ -37,7 +38,7 @@ public:
     // Reads the application again and checks it anew (it was put back).
     // Returns at once; the check runs in the updates layer.
     void recheck(const InstalledApp &app);
-    // The updates layer does the work; until it is installed both do nothing.
+    // The update center does the work; until it is made both do nothing.
     using AppAction = std::function<void(const InstalledApp &)>;
     void setAppActions(AppAction forget, AppAction recheck);
 
@@ -45,7 +46,7 @@ signals:
     void requestedSectionChanged();
 
 private:
-    UpdateCenter() = default;
+    UpdateCenterLink() = default;
     std::optional<SidebarItem> m_requestedSection;
     AppAction m_forget;
     AppAction m_recheck;

@@ -1,0 +1,279 @@
+#include "ActivityInhibitor.h"
+#include "UserNotifications.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// logind's manager as far as inhibitor locks go: each lock is the write end of
+// a pipe, so the test sees on the read end when every holder has closed it.
+class FakeLogind : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+
+public:
+    QList<QStringList> calls;
+    QList<int> readEnds;
+
+    ~FakeLogind() override
+    {
+        for (int fd : std::as_const(readEnds))
+            ::close(fd);
+    }
+
+public slots:
+    QDBusUnixFileDescriptor Inhibit(const QString &what, const QString &who, const QString &why, const QString &mode)
+    {
+        calls << QStringList{what, who, why, mode};
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return {};
+        readEnds << fds[0];
+        QDBusUnixFileDescriptor lock(fds[1]); // a copy travels
+        ::close(fds[1]);
+        return lock;
+    }
+};
+
+// A notification server that records each call and answers with new ids.
+class FakeNotifications : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Call
+    {
+        QString app;
+        uint replaces;
+        QString summary;
+        QString body;
+        QStringList actions;
+        QVariantMap hints;
+    };
+    QList<Call> calls;
+    uint next = 0;
+
+public slots:
+    uint Notify(const QString &app, uint replaces, const QString &icon, const QString &summary, const QString &body,
+                const QStringList &actions, const QVariantMap &hints, int timeout)
+    {
+        Q_UNUSED(icon);
+        Q_UNUSED(timeout);
+        calls << Call{app, replaces, summary, body, actions, hints};
+        return replaces ? replaces : ++next;
+    }
+};
+
+namespace {
+
+bool hungUp(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP);
+}
+
+} // namespace
+
+class TestDBusServices : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_address;
+    int m_connections = 0;
+
+    // A fresh connection to the private bus under a name of its own.
+    QDBusConnection connect()
+    {
+        return QDBusConnection::connectToBus(m_address, QStringLiteral("c%1").arg(++m_connections));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString daemon = QStringLiteral("/usr/bin/dbus-daemon");
+        if (!QFileInfo(daemon).isExecutable())
+            QSKIP("dbus-daemon fehlt (scripts/setup installiert es)");
+        QVERIFY(m_dir.isValid());
+        // A bus of its own that knows no startable services.
+        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
+        QFile f(config);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                "<busconfig><type>session</type><listen>unix:dir=" + m_dir.path().toUtf8() + "</listen>"
+                "<auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+        f.close();
+        m_daemon.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                                QStringLiteral("--print-address=1")});
+        QVERIFY(m_daemon.waitForStarted());
+        while (!m_daemon.canReadLine() && m_daemon.state() == QProcess::Running)
+            m_daemon.waitForReadyRead(60000);
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        QVERIFY2(!m_address.isEmpty(), "dbus-daemon nannte keine Adresse");
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_daemon.state() != QProcess::NotRunning) {
+            m_daemon.terminate();
+            m_daemon.waitForFinished();
+        }
+    }
+
+    void inhibitorHoldsTheLockUntilTheActivityEnds()
+    {
+        QDBusConnection service = connect();
+        FakeLogind logind;
+        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/login1"), &logind, QDBusConnection::ExportAllSlots));
+        QVERIFY(service.registerService(QStringLiteral("org.freedesktop.login1")));
+        LogindInhibitor inhibitor(connect(), QStringLiteral("Quorvel"));
+
+        auto activity = inhibitor.begin(QStringLiteral("Update wird beobachtet"));
+        QTRY_COMPARE(logind.calls.size(), 1);
+        QCOMPARE(logind.calls.first(), (QStringList{QStringLiteral("sleep:idle"), QStringLiteral("Quorvel"),
+                                                    QStringLiteral("Update wird beobachtet"), QStringLiteral("block")}));
+        const int lock = logind.readEnds.first();
+        struct stat st{};
+        QVERIFY(::fstat(lock, &st) == 0);
+        // The lock reaches this process: a descriptor of the pipe besides the read end.
+        auto pipeDescriptors = [&] {
+            int n = 0;
+            const QByteArray name = "pipe:[" + QByteArray::number(qulonglong(st.st_ino)) + "]";
+            for (const QString &fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::Files)) {
+                char target[64] = {};
+                const QByteArray link = "/proc/self/fd/" + fd.toLatin1();
+                if (::readlink(link.constData(), target, sizeof target - 1) > 0 && name == target)
+                    ++n;
+            }
+            return n;
+        };
+        QTRY_VERIFY(pipeDescriptors() >= 2);
+        QVERIFY(!hungUp(lock));
+        activity.reset();
+        QTRY_VERIFY(hungUp(lock));
+
+        // Ended before logind answered: the lock is let go as it arrives.
+        inhibitor.begin(QStringLiteral("kurz")).reset();
+        QTRY_COMPARE(logind.readEnds.size(), 2);
+        QTRY_VERIFY(hungUp(logind.readEnds.at(1)));
+        service.unregisterService(QStringLiteral("org.freedesktop.login1"));
+    }
+
+    void inhibitorWithoutLogindDoesNothing()
+    {
+        LogindInhibitor onPrivateBus(connect());
+        auto a = onPrivateBus.begin(QStringLiteral("x"));
+        LogindInhibitor noBus(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent"), QStringLiteral("none")));
+        auto b = noBus.begin(QStringLiteral("x"));
+        QVERIFY(a && b);
+        RecordingInhibitor recording;
+        {
+            auto one = recording.begin(QStringLiteral("eins"));
+            auto two = recording.begin(QStringLiteral("zwei"));
+            QCOMPARE(recording.active(), 2);
+        }
+        QCOMPARE(recording.active(), 0);
+        QCOMPARE(recording.reasons(), (QStringList{QStringLiteral("eins"), QStringLiteral("zwei")}));
+    }
+
+    void notificationsThroughTheSessionBus()
+    {
+        DesktopNotifications notifications(connect());
+        auto authorized = [&] {
+            std::optional<bool> answer;
+            notifications.checkAuthorized([&](bool ok) { answer = ok; });
+            [&] { QTRY_VERIFY(answer.has_value()); }();
+            return answer.value_or(false);
+        };
+        QVERIFY(!authorized());
+        std::optional<bool> delivered;
+        notifications.add(QStringLiteral("updates"), {QStringLiteral("1 Updates verfügbar"), QStringLiteral("A 2.0"), true},
+                          [&](bool ok) { delivered = ok; });
+        QTRY_VERIFY(delivered.has_value());
+        QVERIFY(!*delivered);
+
+        QDBusConnection service = connect();
+        FakeNotifications server;
+        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                       QDBusConnection::ExportAllSlots));
+        QVERIFY(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        QVERIFY(authorized());
+
+        auto add = [&](const QString &id, const UserNotifications::Content &content) {
+            std::optional<bool> ok;
+            notifications.add(id, content, [&](bool accepted) { ok = accepted; });
+            [&] { QTRY_VERIFY(ok.has_value()); }();
+            return ok.value_or(false);
+        };
+        QVERIFY(add(QStringLiteral("updates"), {QStringLiteral("3 Updates verfügbar"), QStringLiteral("A 2.0, B , C 1.1"), true}));
+        QVERIFY(add(QStringLiteral("updated-A"), {QStringLiteral("„A“ aktualisiert"), QStringLiteral("Jetzt auf Version 2.0."), false}));
+        QVERIFY(add(QStringLiteral("updates"), {QStringLiteral("4 Updates verfügbar"), QStringLiteral("x"), true}));
+        QCOMPARE(server.calls.size(), 3);
+        const FakeNotifications::Call &first = server.calls.at(0);
+        QCOMPARE(first.app, QStringLiteral("Quorvel"));
+        QCOMPARE(first.replaces, 0u);
+        QCOMPARE(first.summary, QStringLiteral("3 Updates verfügbar"));
+        QCOMPARE(first.body, QStringLiteral("A 2.0, B , C 1.1"));
+        QCOMPARE(first.actions.value(0), QStringLiteral("default"));
+        QVERIFY(first.hints.contains(QStringLiteral("sound-name")));
+        QVERIFY(server.calls.at(1).hints.value(QStringLiteral("suppress-sound")).toBool());
+        QCOMPARE(server.calls.at(1).replaces, 0u);
+        // The same identifier takes the place of the earlier notification.
+        QCOMPARE(server.calls.at(2).replaces, 1u);
+
+        // A click on a notification of ours, by its current id; other actions and ids change nothing.
+        QSignalSpy activated(&notifications, &UserNotifications::activated);
+        auto invoke = [&](uint id, const QString &action) {
+            QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                             QStringLiteral("org.freedesktop.Notifications"),
+                                                             QStringLiteral("ActionInvoked"));
+            signal << id << action;
+            QVERIFY(service.send(signal));
+        };
+        invoke(2, QStringLiteral("other"));
+        invoke(99, QStringLiteral("default"));
+        invoke(2, QStringLiteral("default"));
+        QTRY_COMPARE(activated.size(), 1);
+        QCOMPARE(activated.first().first().toString(), QStringLiteral("updated-A"));
+        invoke(1, QStringLiteral("default"));
+        QTRY_COMPARE(activated.size(), 2);
+        QCOMPARE(activated.at(1).first().toString(), QStringLiteral("updates"));
+
+        service.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        QVERIFY(!authorized());
+    }
+
+    void recordingNotifications()
+    {
+        RecordingNotifications n;
+        QSignalSpy activated(&n, &UserNotifications::activated);
+        bool ok = false;
+        n.add(QStringLiteral("updates"), {QStringLiteral("t"), QStringLiteral("b"), true}, [&](bool a) { ok = a; });
+        QVERIFY(ok);
+        n.authorized = false;
+        n.add(QStringLiteral("updated-X"), {QStringLiteral("t"), QStringLiteral("b"), false}, [&](bool a) { ok = a; });
+        QVERIFY(!ok);
+        QCOMPARE(n.shown.size(), 1);
+        n.click(QStringLiteral("updates"));
+        QCOMPARE(activated.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDBusServices)
+#include "tst_dbusservices.moc"

@@ -1,0 +1,300 @@
+#include "InstallFixture.h"
+#include "Restore.h"
+
+#include "Clock.h"
+#include "helper/TreeSnapshot.h"
+
+#include <QJsonDocument>
+#include <QtTest>
+
+using Route = PrivilegedWorld::Route;
+using UpdateSafety::Backup;
+
+namespace {
+
+const QString kID = QStringLiteral("com.example.X");
+const QString kIncomplete = QStringLiteral("Die Sicherung von „X“ ist unvollständig.");
+const QString kNotCopied = QStringLiteral("Die Sicherung ließ sich nicht zurückkopieren.");
+const QString kNotAside = QStringLiteral("Die vorhandene Version ließ sich nicht beiseitelegen – nichts verändert.");
+const QString kNotPlaced = QStringLiteral("Die Sicherung ließ sich nicht an ihren Platz legen.");
+const QString kAdminFailed = QStringLiteral("Der Vorgang mit Administratorrechten ist fehlgeschlagen.");
+const QString kCancelled = QStringLiteral("Abgebrochen – kein Admin-Passwort eingegeben.");
+
+// Version 1.0 backed up, then 2.0 in its place.
+struct Fixture
+{
+    explicit Fixture(const QString &appName = QStringLiteral("X"), const QMap<QString, QString> &extra = {})
+    {
+        UpdateSafety::setFreeSpaceProbe([] { return std::optional<qint64>(qint64(1) << 50); });
+        world.tree.fakeTool(QStringLiteral("/usr/bin/codesign"), {}, 1, "code object is not signed at all\n");
+        mac = QStringLiteral("/Applications/") + appName + QStringLiteral(".app");
+        app = makeRunnableApp(world.tree, mac, kID, QStringLiteral("1.0"));
+        if (!extra.isEmpty()) {
+            QMap<QString, QString> info = extra;
+            info.insert(QStringLiteral("CFBundleIdentifier"), kID);
+            info.insert(QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0"));
+            info.insert(QStringLiteral("CFBundleExecutable"), appName);
+            world.tree.writeFile(mac + QStringLiteral("/Contents/Info.plist"), xmlPlist(info));
+        }
+        UpdateSafety::Failure failure;
+        backup = UpdateSafety::backup(app, kID, QStringLiteral("X"), 0, &failure, clock);
+        QDir(app).removeRecursively();
+        makeRunnableApp(world.tree, mac, kID, QStringLiteral("2.0"), QStringLiteral("2"), QByteArray(3000, 'n'));
+        folder = world.tree.path(QStringLiteral("/Applications"));
+        staging = folder + QStringLiteral("/.") + appName + QStringLiteral(".app.quorvel-sicherung");
+        copy = UpdateSafety::root() + QStringLiteral("/") + kID + QStringLiteral("/App.sicherung");
+    }
+    ~Fixture() { UpdateSafety::setFreeSpaceProbe({}); }
+
+    bool isValid() const { return world.isValid() && backup.has_value(); }
+
+    ManualClock clock;
+    PrivilegedWorld world;
+    QString mac;
+    QString app;
+    QString folder;
+    QString staging;
+    QString copy;
+    std::optional<Backup> backup;
+};
+
+QString message(const std::optional<UpdateSafety::Failure> &f) { return f ? f->message : QString(); }
+
+} // namespace
+
+class TestRestore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void routesAndFailures_data()
+    {
+        QTest::addColumn<int>("route");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("versionInPlace");
+        QTest::addColumn<QString>("inTrash"); // the replaced version, none when empty
+        QTest::addColumn<bool>("leavesStaging");
+
+        const int d = int(Route::direct), h = int(Route::helper), p = int(Route::prompt);
+        QTest::newRow("direct") << d << "" << "" << "1.0" << "X.app" << false;
+        QTest::newRow("direct, nothing in place") << d << "gone" << "" << "1.0" << "" << false;
+        QTest::newRow("direct: no Trash") << d << "trashIsFile" << "Der Papierkorb „/Users/tester/.Trash“ lässt sich nicht anlegen."
+                                          << "2.0" << "" << false;
+
+        QTest::newRow("helper") << h << "" << "" << "1.0" << "X (ersetzt" << false;
+        QTest::newRow("helper, nothing in place") << h << "gone" << "" << "1.0" << "" << false;
+        QTest::newRow("helper: copy fails") << h << "fails:copy" << kNotCopied << "2.0" << "" << false;
+        QTest::newRow("helper: owner fails") << h << "fails:owner" << "" << "1.0" << "X (ersetzt" << false;
+        QTest::newRow("helper: aside fails") << h << "fails:aside" << kNotAside << "2.0" << "" << false;
+        QTest::newRow("helper: place fails") << h << "fails:place" << kNotPlaced << "2.0" << "" << false;
+        QTest::newRow("helper: copy done, no reply") << h << "doneSilently:copy" << "" << "1.0" << "X (ersetzt" << false;
+        QTest::newRow("helper: place done, no reply") << h << "doneSilently:place" << "" << "1.0" << "X (ersetzt" << false;
+        QTest::newRow("helper: aside not done, no reply") << h << "silent:aside" << kNotAside << "2.0" << "" << false;
+        QTest::newRow("helper: place not done, no reply") << h << "silent:place" << kNotPlaced << "2.0" << "" << false;
+
+        QTest::newRow("prompt") << p << "" << "" << "1.0" << "X (ersetzt" << false;
+        QTest::newRow("prompt, nothing in place") << p << "gone" << "" << "1.0" << "" << false;
+        QTest::newRow("prompt dismissed") << p << "dismissed" << kCancelled << "2.0" << "" << false;
+        QTest::newRow("prompt: aside fails") << p << "mv:aside" << kAdminFailed << "2.0" << "" << true;
+        QTest::newRow("prompt: place fails") << p << "mv:place" << kAdminFailed << "2.0" << "" << true;
+    }
+    void routesAndFailures()
+    {
+        QFETCH(int, route);
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        QFETCH(QString, versionInPlace);
+        QFETCH(QString, inTrash);
+        QFETCH(bool, leavesStaging);
+
+        Fixture fx;
+        QVERIFY(fx.isValid());
+        fx.world.setRoute(Route(route), fx.folder);
+        const QString kind = fault.section(QLatin1Char(':'), 1);
+        auto stageOp = [&](const PrivilegedOp &op) {
+            using K = PrivilegedOp::Kind;
+            if (kind == "copy")
+                return op.kind() == K::copy;
+            if (kind == "owner")
+                return op.kind() == K::setOwner;
+            if (kind == "aside")
+                return op.kind() == K::move && op.from() == fx.app;
+            return op.kind() == K::move && op.from() == fx.staging;
+        };
+        if (fault == "gone")
+            QVERIFY(QDir(fx.app).removeRecursively());
+        fx.world.inject(fault, stageOp);
+        if (fault.startsWith("mv:"))
+            fx.world.failingTool(QStringLiteral("/bin/mv"), QStringLiteral("/usr/bin/mv"), kind == "aside" ? fx.app : fx.staging);
+        const TreeSnapshot backupBefore = TreeSnapshot::relative(UpdateSafety::root());
+
+        const std::optional<UpdateSafety::Failure> failure = UpdateSafety::restore(*fx.backup);
+
+        QCOMPARE(::message(failure), message);
+        QCOMPARE(versionAt(fx.app), versionInPlace);
+        QCOMPARE(!stagingLeft(fx.folder).isEmpty(), leavesStaging);
+        const QStringList trash = fault == "trashIsFile" ? QStringList() : fx.world.trash();
+        if (inTrash.isEmpty()) {
+            QVERIFY2(trash.isEmpty(), qPrintable(trash.join(", ")));
+        } else {
+            QCOMPARE(trash.size(), 1);
+            QVERIFY2(trash.first().startsWith(inTrash), qPrintable(trash.first()));
+            QCOMPARE(versionAt(fx.world.tree.path(QStringLiteral("/Users/tester/.Trash/") + trash.first())),
+                     QStringLiteral("2.0"));
+        }
+        // The backup itself is only ever read.
+        QCOMPARE(TreeSnapshot::relative(UpdateSafety::root()), backupBefore);
+
+        if (route == int(Route::helper)) {
+            QVERIFY(fx.world.lines().isEmpty());
+            const QList<QList<PrivilegedOp>> requests = fx.world.helper->requests();
+            QCOMPARE(requests.first(), (QList<PrivilegedOp>{PrivilegedOp::remove(fx.staging),
+                                                            PrivilegedOp::copy(fx.copy, fx.staging)}));
+            // A stage without a reply is never sent again.
+            for (const QList<PrivilegedOp> &ops : requests) {
+                if (ops.size() == 1 && ops.first().kind() == PrivilegedOp::Kind::move)
+                    QCOMPARE(std::count(requests.begin(), requests.end(), ops), 1);
+            }
+        }
+        if (route == int(Route::prompt)) {
+            QCOMPARE(fx.world.lines().size(), 1);
+            // With nothing in place nothing is moved aside.
+            QCOMPARE(fx.world.lines().first().contains(QLatin1String(" && true && {")), fault == "gone");
+        }
+    }
+
+    // A record the user can edit is checked before anything happens: a bad
+    // one is an incomplete backup, with no prompt, no helper call and no change.
+    void tamperedRecordsChangeNothing_data()
+    {
+        QTest::addColumn<QString>("tamper");
+        QTest::newRow("relative place") << "relative";
+        QTest::newRow("place with ..") << "dotdot";
+        QTest::newRow("place not a bundle") << "notApp";
+        QTest::newRow("place is only .app") << "onlyExtension";
+        QTest::newRow("place in the user's Library") << "library";
+        QTest::newRow("place in the Trash") << "trash";
+        QTest::newRow("place outside the Mac") << "outside";
+        QTest::newRow("place with a control character") << "control";
+        QTest::newRow("identifier with ..") << "idDotDot";
+        QTest::newRow("identifier of another copy") << "otherCopy";
+        QTest::newRow("record names another folder") << "otherFolder";
+        QTest::newRow("owner negative") << "ownerNegative";
+        QTest::newRow("group beyond 32 bits") << "groupHuge";
+        QTest::newRow("a file of the copy deleted") << "fileDeleted";
+        QTest::newRow("a file of the copy grown") << "fileGrown";
+    }
+    void tamperedRecordsChangeNothing()
+    {
+        QFETCH(QString, tamper);
+        Fixture fx;
+        QVERIFY(fx.isValid());
+        fx.world.setRoute(Route::prompt, fx.folder);
+        Backup b = *fx.backup;
+        MacTree &tree = fx.world.tree;
+        if (tamper == "relative")
+            b.originalPath = QStringLiteral("Applications/X.app");
+        else if (tamper == "dotdot")
+            b.originalPath = tree.path(QStringLiteral("/Applications")) + QStringLiteral("/Sub/../X.app");
+        else if (tamper == "notApp")
+            b.originalPath = tree.path(QStringLiteral("/Applications/X"));
+        else if (tamper == "onlyExtension")
+            b.originalPath = tree.path(QStringLiteral("/Applications/.app"));
+        else if (tamper == "library")
+            b.originalPath = tree.path(QStringLiteral("/Users/tester/Library/LaunchAgents/X.app"));
+        else if (tamper == "trash")
+            b.originalPath = tree.path(QStringLiteral("/Users/tester/.Trash/X.app"));
+        else if (tamper == "outside")
+            b.originalPath = QStringLiteral("/etc/X.app");
+        else if (tamper == "control")
+            b.originalPath = tree.path(QStringLiteral("/Applications/X\n.app"));
+        else if (tamper == "idDotDot")
+            b.bundleID = QStringLiteral("../Sicherungen/") + kID;
+        else if (tamper == "otherCopy") {
+            // A copy of X filed under Y, with a record that says Y.
+            const QString y = UpdateSafety::root() + QStringLiteral("/com.example.Y");
+            QVERIFY(QDir().mkpath(y));
+            QVERIFY(QFile::rename(UpdateSafety::root() + QStringLiteral("/") + kID + QStringLiteral("/App.sicherung"),
+                                  y + QStringLiteral("/App.sicherung")));
+            b.bundleID = QStringLiteral("com.example.Y");
+            QFile record(y + QStringLiteral("/sicherung.json"));
+            QVERIFY(record.open(QIODevice::WriteOnly));
+            record.write(QJsonDocument(b.toJson()).toJson(QJsonDocument::Compact));
+        } else if (tamper == "otherFolder") {
+            Backup other = b;
+            other.bundleID = QStringLiteral("com.example.Z");
+            QFile record(UpdateSafety::root() + QStringLiteral("/") + kID + QStringLiteral("/sicherung.json"));
+            QVERIFY(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            record.write(QJsonDocument(other.toJson()).toJson(QJsonDocument::Compact));
+        } else if (tamper == "ownerNegative")
+            b.owner = -1;
+        else if (tamper == "groupHuge")
+            b.group = 4294967296LL;
+        else if (tamper == "fileDeleted")
+            QVERIFY(QFile::remove(fx.copy + QStringLiteral("/Contents/Resources/payload-1.0")));
+        else if (tamper == "fileGrown")
+            tree.writeFile(QStringLiteral("/Users/tester/Library/Application Support/Quorvel/Sicherungen/") + kID
+                               + QStringLiteral("/App.sicherung/Contents/Resources/payload-1.0"),
+                           "data, and more");
+        const TreeSnapshot before = TreeSnapshot::relative(tree.root());
+
+        QCOMPARE(::message(UpdateSafety::restore(b)), kIncomplete);
+        QCOMPARE(TreeSnapshot::relative(tree.root()), before);
+        QVERIFY(fx.world.lines().isEmpty());
+        QVERIFY(fx.world.helper->requests().isEmpty());
+    }
+
+    // Names that break a naive shell line reach sh as themselves, on the way
+    // into the Trash and back into place.
+    void hostileNamesThroughTheRealShell()
+    {
+        const QString name = QStringLiteral("It's \"$x\" `id` \\n; rm -rf ~");
+        Fixture fx(name);
+        QVERIFY(fx.isValid());
+        fx.world.setRoute(Route::prompt, fx.folder);
+        QVERIFY(!UpdateSafety::restore(*fx.backup));
+        QCOMPARE(versionAt(fx.app), QStringLiteral("1.0"));
+        const QStringList trash = fx.world.trash();
+        QCOMPARE(trash.size(), 1);
+        QVERIFY(trash.first().startsWith(name + QStringLiteral(" (ersetzt ")));
+        QVERIFY(stagingLeft(fx.folder).isEmpty());
+        QVERIFY(fx.world.lines().first().contains(Privileged::shellQuoted(fx.app)));
+    }
+
+    // The restored bundle is checked like an update; it stays in place.
+    void restoredVersionFailsItsCheck()
+    {
+        Fixture fx(QStringLiteral("X"), {{QStringLiteral("LSMinimumSystemVersion"), QStringLiteral("99.0")}});
+        QVERIFY(fx.isValid());
+        QCOMPARE(::message(UpdateSafety::restore(*fx.backup)),
+                 QStringLiteral("Nach dem Wiederherstellen ist sie braucht macOS 99.0 oder neuer."));
+        QCOMPARE(versionAt(fx.app), QStringLiteral("1.0"));
+    }
+
+    void promptNamesTheVersion_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("build");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("version") << "1.0" << "7" << "Quorvel stellt „X“ in der bisherigen Version 1.0 wieder her.";
+        QTest::newRow("build only") << "" << "7" << "Quorvel stellt „X“ in der bisherigen Version 7 wieder her.";
+        QTest::newRow("neither") << "" << "" << "Quorvel stellt „X“ in der bisherigen Version – wieder her.";
+    }
+    void promptNamesTheVersion()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, build);
+        QFETCH(QString, prompt);
+        Backup b;
+        b.name = QStringLiteral("X");
+        if (!version.isEmpty())
+            b.version = version;
+        if (!build.isEmpty())
+            b.build = build;
+        QCOMPARE(UpdateSafety::restorePrompt(b), prompt);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRestore)
+#include "tst_restore.moc"

@@ -1,0 +1,49 @@
+// Putting the previous version of a recently updated application back.
+#include "UpdateCenter.h"
+
+void UpdateCenter::restorePrevious(const RecentUpdate &record, Done done)
+{
+    const auto finish = [done] {
+        if (done)
+            done();
+    };
+    const std::optional<UpdateSafety::Backup> backup = previousVersion(record);
+    if (!backup || m_restoring.contains(record.bundleID))
+        return finish();
+    setRestoring(m_restoring + QSet<QString>{record.bundleID});
+    const auto end = [this, record, finish] {
+        QSet<QString> set = m_restoring;
+        set.remove(record.bundleID);
+        setRestoring(set);
+        finish();
+    };
+    quitApp(record.bundleID, 100, [this, record, backup, end](bool quit) {
+        if (!quit) {
+            setRestoreNotice(Notice{
+                tr("„%1“ ließ sich nicht beenden. Bitte die App schließen und erneut versuchen.").arg(record.name), false});
+            return end();
+        }
+        m_env.safety->restore(*backup).then(this, [this, record, backup, end](const std::optional<QString> &error) {
+            if (error) {
+                setRestoreNotice(Notice{tr("Die vorherige Version von „%1“ ließ sich nicht wiederherstellen: %2")
+                                            .arg(record.name, *error),
+                                        false});
+                return end();
+            }
+            m_env.safety->discard(record.bundleID);
+            QList<RecentUpdate> list = m_recentUpdates;
+            list.removeIf([&](const RecentUpdate &r) { return r.id() == record.id(); });
+            setRecentUpdates(list);
+            saveHistory();
+            removeState(record.url);
+            const QString version = backup->version.value_or(backup->build.value_or(QStringLiteral("–")));
+            setRestoreNotice(Notice{tr("„%1“ ist wieder auf Version %2. Die neuere Version liegt im Papierkorb.")
+                                        .arg(record.name, version),
+                                    true});
+            const std::optional<InstalledApp> app = m_env.apps->read(record.url);
+            if (!app)
+                return end();
+            recheck(*app, end);
+        });
+    });
+}

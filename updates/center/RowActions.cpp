@@ -1,0 +1,278 @@
+// What the user starts from one row: install, the application's own
+// updater, a restart, the download pages, skipping, and the downloads of a
+// recent update.
+#include "UpdateCenter.h"
+
+#include "Clock.h"
+#include "Defaults.h"
+
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+void finish(const UpdateCenter::Done &done)
+{
+    if (done)
+        done();
+}
+
+} // namespace
+
+std::optional<QString> UpdateCenter::opener(const QUrl &url) const
+{
+    return m_env.launcher->opener(url);
+}
+
+void UpdateCenter::perform(const UpdateInfo &info, Done done)
+{
+    const std::optional<UpdateInfo::Action> action = info.action();
+    if (!action || isBusy(info.app.url))
+        return finish(done);
+    switch (action->kind) {
+    case UpdateInfo::ActionKind::openAppStore:
+        m_env.launcher->openUrl(action->url);
+        startWatching(info.app, tr("Im App Store geöffnet – dort auf „Aktualisieren“ klicken."), tr("Im App Store"),
+                      std::nullopt, false, QStringLiteral("com.apple.AppStore"));
+        return finish(done);
+    case UpdateInfo::ActionKind::openWebsite:
+        m_env.launcher->openUrl(action->url);
+        startWatching(info.app, tr("Download-Seite geöffnet – neue Version in den Programme-Ordner legen."),
+                      tr("Von der Download-Seite"), std::nullopt, false, opener(action->url));
+        return finish(done);
+    case UpdateInfo::ActionKind::install:
+        return install(info, false, std::move(done));
+    case UpdateInfo::ActionKind::updateInApp:
+        setState(info.app.url, RowState::openingApp());
+        m_env.trigger->run(info.app).then(this, [this, info, done](const InAppUpdateTrigger::Outcome &outcome) {
+            handleTriggerOutcome(info, outcome);
+            finish(done);
+        });
+        return;
+    }
+}
+
+void UpdateCenter::handleTriggerOutcome(const UpdateInfo &info, const InAppUpdateTrigger::Outcome &outcome)
+{
+    switch (outcome.kind) {
+    case InAppUpdateTrigger::OutcomeKind::pressed:
+        startWatching(info.app, tr("„Nach Updates suchen“ wurde in der App geöffnet."), tr("In der App"), std::nullopt,
+                      true, std::nullopt);
+        break;
+    case InAppUpdateTrigger::OutcomeKind::openedOnly:
+        startWatching(info.app, tr("App geöffnet. ") + outcome.text, tr("In der App"), std::nullopt, true,
+                      std::nullopt);
+        // Nobody pressed the update item: quitting the app says nothing about its version.
+        if (m_watches.contains(info.app.url))
+            m_watches[info.app.url].confirmsOnEnd = false;
+        break;
+    case InAppUpdateTrigger::OutcomeKind::failed:
+        setState(info.app.url, RowState::failed(outcome.text));
+        break;
+    }
+}
+
+void UpdateCenter::install(const UpdateInfo &info, bool skipVerification, Done done)
+{
+    const QString url = info.app.url;
+    if (skipVerification && isBusy(url))
+        return finish(done);
+    QSet<QString> overrides = m_canOverride;
+    overrides.remove(url);
+    setCanOverride(overrides);
+    std::optional<qint64> total;
+    if (info.sparkleItem)
+        total = info.sparkleItem->length;
+    setState(url, RowState::installing(UpdateInstaller::Step::downloading(0, total)));
+    QPointer<UpdateCenter> self(this);
+    const auto step = [self, url](const UpdateInstaller::Step &s) {
+        QMetaObject::invokeMethod(
+            self.data(), [self, url, s] { if (self) self->setState(url, RowState::installing(s)); },
+            Qt::QueuedConnection);
+    };
+    m_env.installer->install(info, skipVerification, step)
+        .then(this, [this, info, skipVerification, done](const UpdateInstaller::Outcome &outcome) {
+            using K = UpdateInstaller::Outcome::Kind;
+            const QString url = info.app.url;
+            switch (outcome.kind) {
+            case K::openedInstaller:
+                startWatching(info.app,
+                              tr("Installer von macOS geöffnet – bitte dort fortfahren. Die bisherige Version ist "
+                                 "gesichert; geht etwas schief, legt Quorvel sie automatisch zurück."),
+                              tr("Über Quorvel und den Installer von macOS"), outcome.handoff, false, std::nullopt);
+                return finish(done);
+            case K::failed:
+                setState(url, RowState::failed(outcome.message));
+                if (outcome.verificationFailed && !skipVerification)
+                    setCanOverride(m_canOverride + QSet<QString>{url});
+                return finish(done);
+            case K::installed: {
+                const QString method =
+                    skipVerification ? tr("Über Quorvel – ohne Signaturprüfung") : tr("Über Quorvel installiert");
+                const QString version = outcome.version;
+                confirmUpdate(info.app, info.app.version, version, method, now().addSecs(-3600), true, now(), true,
+                              [this, info, version, done](std::optional<QString>) {
+                                  recheck(info.app, [this, info, version, done] {
+                                      notifyUpdated(info.app.name, version, done);
+                                  });
+                              });
+                return;
+            }
+            }
+        });
+}
+
+void UpdateCenter::updateInApp(const UpdateInfo &info, Done done)
+{
+    QSet<QString> overrides = m_canOverride;
+    overrides.remove(info.app.url);
+    setCanOverride(overrides);
+    checkInApp(info, std::move(done));
+}
+
+void UpdateCenter::checkInApp(const UpdateInfo &info, Done done)
+{
+    if (isBusy(info.app.url))
+        return finish(done);
+    if (info.mechanism.kind == UpdateMechanism::Kind::managed) {
+        const QString name = info.mechanism.name;
+        const std::optional<QString> manager = m_env.launcher->applicationPath(info.mechanism.managerID);
+        if (!manager) {
+            setState(info.app.url, RowState::failed(tr("%1 ist nicht installiert.").arg(name)));
+            return finish(done);
+        }
+        m_env.launcher->openApplication(*manager).then(this, [this, info, name, done](bool) {
+            startWatching(info.app, tr("%1 geöffnet – dort „%2“ aktualisieren.").arg(name, info.app.name),
+                          tr("Über %1").arg(name), std::nullopt, false, info.mechanism.managerID);
+            finish(done);
+        });
+        return;
+    }
+    setState(info.app.url, RowState::openingApp());
+    m_env.trigger->run(info.app).then(this, [this, info, done](const InAppUpdateTrigger::Outcome &outcome) {
+        handleTriggerOutcome(info, outcome);
+        finish(done);
+    });
+}
+
+void UpdateCenter::quitApp(const QString &bundleID, int rounds, std::function<void(bool quit)> done)
+{
+    const QList<UpdateCenterServices::AppProcesses::Instance> instances = m_env.running->instances(bundleID);
+    for (const auto &instance : instances)
+        m_env.running->terminate(instance);
+    pollQuit(instances, 0, rounds, std::move(done));
+}
+
+void UpdateCenter::pollQuit(const QList<UpdateCenterServices::AppProcesses::Instance> &instances, int round,
+                            int rounds, std::function<void(bool quit)> done)
+{
+    const bool allGone = std::all_of(instances.cbegin(), instances.cend(),
+                                     [this](const auto &i) { return m_env.running->isTerminated(i); });
+    if (allGone || round >= rounds)
+        return done(allGone);
+    sleep(100, [this, instances, round, rounds, done] { pollQuit(instances, round + 1, rounds, done); });
+}
+
+void UpdateCenter::restartToInstall(const UpdateInfo &info, Done done)
+{
+    setState(info.app.url, RowState::openingApp());
+    quitApp(info.app.bundleID, 150, [this, info, done](bool quit) {
+        if (!quit) {
+            setState(info.app.url,
+                     RowState::failed(tr("„%1“ ließ sich nicht beenden. Bitte die App selbst schließen und neu öffnen.")
+                                          .arg(info.app.name)));
+            return finish(done);
+        }
+        m_env.launcher->openApplication(info.app.url).then(this, [this, info, done](bool opened) {
+            if (!opened) {
+                setState(info.app.url,
+                         RowState::failed(tr("„%1“ ließ sich nicht wieder öffnen.").arg(info.app.name)));
+                return finish(done);
+            }
+            const QString version = info.pending ? info.pending->version : QString();
+            startWatching(info.app,
+                          tr("Neu gestartet – die App installiert das bereitliegende Update %1.").arg(version),
+                          tr("Neustart der App"), std::nullopt, true, std::nullopt);
+            finish(done);
+        });
+    });
+}
+
+void UpdateCenter::openDirectDownload(const UpdateInfo &info)
+{
+    if (!info.directDownload)
+        return;
+    m_env.launcher->openUrl(*info.directDownload);
+    startWatching(info.app,
+                  tr("Direkt-Download gestartet – die geladene Datei öffnen und die App in den Programme-Ordner "
+                     "ziehen."),
+                  tr("Direkt-Download"), std::nullopt, false, opener(*info.directDownload));
+}
+
+void UpdateCenter::openDownloadPage(const UpdateInfo &info)
+{
+    const std::optional<QUrl> page = info.downloadPage ? info.downloadPage : info.homepage;
+    if (!page)
+        return;
+    m_env.launcher->openUrl(*page);
+    startWatching(info.app, tr("Download-Seite geöffnet – neue Version in den Programme-Ordner legen."),
+                  tr("Von der Download-Seite"), std::nullopt, false, opener(*page));
+}
+
+void UpdateCenter::skip(const UpdateInfo &info)
+{
+    if (!info.latestVersion)
+        return;
+    VersionMap skipped = m_skipped;
+    skipped.insert(info.app.bundleID, *info.latestVersion);
+    setSkipped(skipped);
+    storeTexts(QStringLiteral("skippedUpdates"), m_skipped);
+}
+
+void UpdateCenter::unskip(const UpdateInfo &info)
+{
+    VersionMap skipped = m_skipped;
+    skipped.remove(info.app.bundleID);
+    setSkipped(skipped);
+    storeTexts(QStringLiteral("skippedUpdates"), m_skipped);
+}
+
+void UpdateCenter::resetState(const UpdateInfo &info)
+{
+    removeState(info.app.url);
+    QSet<QString> overrides = m_canOverride;
+    overrides.remove(info.app.url);
+    setCanOverride(overrides);
+}
+
+QStringList UpdateCenter::downloads(const RecentUpdate &record) const
+{
+    QStringList existing;
+    for (const QString &path : record.downloads.value_or(QStringList()))
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            existing << path;
+    return existing;
+}
+
+void UpdateCenter::trashDownloads(const RecentUpdate &record)
+{
+    const QStringList leftovers = m_env.images->trash(downloads(record));
+    QList<RecentUpdate> list = m_recentUpdates;
+    for (RecentUpdate &r : list) {
+        if (r.id() == record.id()) {
+            r.downloads = leftovers.isEmpty() ? std::nullopt : std::optional(leftovers);
+            setRecentUpdates(list);
+            saveHistory();
+            break;
+        }
+    }
+    if (!leftovers.isEmpty()) {
+        QStringList names;
+        for (const QString &path : leftovers)
+            names << QFileInfo(path).fileName();
+        setRestoreNotice(Notice{tr("Nicht alle DMG-Dateien ließen sich in den Papierkorb legen: %1.")
+                                    .arg(names.join(QStringLiteral(", "))),
+                                false});
+    }
+}

@@ -1,0 +1,187 @@
+#include "InstallRun.h"
+
+#include "Clock.h"
+#include "Download.h"
+#include "Extraction.h"
+#include "PropertyList.h"
+#include "Restore.h"
+#include "RunningApps.h"
+#include "Verification.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <QtConcurrent>
+
+#include <sys/stat.h>
+
+namespace UpdateInstaller {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("UpdateInstaller", text); }
+
+// The run's own folder: made new (never an existing one), readable by this
+// user only, and removed with everything in it whatever the outcome.
+class WorkFolder
+{
+public:
+    WorkFolder()
+    {
+        const QString path = QDir::tempPath() + QStringLiteral("/Quorvel-Update-")
+            + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        const QByteArray p = QFile::encodeName(path);
+        if (::mkdir(p.constData(), 0700) == 0 && ::chmod(p.constData(), 0700) == 0)
+            m_path = path;
+    }
+    ~WorkFolder()
+    {
+        if (!m_path.isEmpty())
+            UpdateSafety::removeItem(m_path);
+    }
+    WorkFolder(const WorkFolder &) = delete;
+    WorkFolder &operator=(const WorkFolder &) = delete;
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// Every stage's error ends the run as its outcome.
+Outcome failed(const InstallError &error) { return Outcome::failed(error.message, error.isVerification); }
+Outcome failed(const QString &message) { return Outcome::failed(message, false); }
+
+std::optional<qint64> sizeOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return qint64(st.st_size);
+}
+
+QString versionOf(const QString &bundle, const UpdateInfo &info)
+{
+    const std::optional<QVariantMap> plist = PropertyList::readDictionary(bundle + QStringLiteral("/Contents/Info.plist"));
+    const QVariant v = plist ? plist->value(QStringLiteral("CFBundleShortVersionString")) : QVariant();
+    if (v.typeId() == QMetaType::QString)
+        return v.toString();
+    return info.latestVersion.value_or(QStringLiteral("neu"));
+}
+
+bool isPackageFile(const QString &path)
+{
+    const QString extension = QFileInfo(path).suffix().toLower();
+    return extension == QLatin1String("pkg") || extension == QLatin1String("mpkg");
+}
+
+Outcome installApp(const UpdateInfo &info, const DownloadedFile &file, const QString &work, bool dryRun,
+                   bool skipVerification, const StepCallback &step, const InstallEnvironment &env)
+{
+    InstallError error;
+    const std::optional<QString> bundle =
+        extractApp(file.path, work, QFileInfo(info.app.url).fileName(), info.app.bundleID, &error);
+    if (!bundle)
+        return failed(error);
+    if (const std::optional<InstallError> rejected = verifyApp(*bundle, info.app, skipVerification))
+        return failed(*rejected);
+    const QString version = versionOf(*bundle, info);
+    if (dryRun)
+        return Outcome::installed(version + tr(" (Probelauf – nichts ersetzt)"));
+    std::optional<QString> trashed;
+    if (const std::optional<InstallError> swapFailed = swapIn(*bundle, info.app, skipVerification, step, env, &trashed))
+        return failed(*swapFailed);
+    return Outcome::installed(version);
+}
+
+Outcome handOff(const UpdateInfo &info, const DownloadedFile &file, const QString &work, bool isSigned, bool dryRun,
+                bool skipVerification, const StepCallback &step, const InstallEnvironment &env)
+{
+    InstallError error;
+    std::optional<QString> package = isPackageFile(file.path) ? std::optional<QString>(file.path)
+                                                              : extractPackage(file.path, work, &error);
+    if (!package)
+        return failed(error);
+    if (!skipVerification) {
+        if (const std::optional<InstallError> rejected = verifyPackage(*package, isSigned ? std::nullopt : info.app.teamID))
+            return failed(*rejected);
+    }
+    if (dryRun)
+        return Outcome::installed(info.latestVersion.value_or(QStringLiteral("neu"))
+                                  + tr(" (Probelauf – Paket geprüft, nichts installiert)"));
+
+    step(Step::of(Step::Kind::securing));
+    UpdateSafety::Failure notSaved;
+    const std::optional<UpdateSafety::Backup> backup =
+        UpdateSafety::backup(info.app.url, info.app.bundleID, info.app.name, fileSize(*package), &notSaved,
+                             env.clock ? *env.clock : Clock::system());
+    if (!backup)
+        return failed(notSaved.message);
+    // From here on a failure leaves the backup to the store's expiry.
+    QString keptFolder;
+    QString keepError;
+    const std::optional<QString> kept = keepPackage(*package, &keptFolder, &keepError);
+    if (!kept)
+        return failed(keepError);
+    if (env.running && !env.running->withBundleIdentifier(info.app.bundleID).isEmpty()) {
+        if (const std::optional<InstallError> stillRunning = quit(info.app, env))
+            return failed(*stillRunning);
+    }
+    if (!env.launcher || !openInInstaller(*kept, *env.launcher)) {
+        UpdateSafety::removeItem(keptFolder);
+        UpdateSafety::discard(info.app.bundleID);
+        return failed(tr("Der Installer von macOS ließ sich nicht öffnen. Es wurde nichts verändert."));
+    }
+    return Outcome::openedInstaller(InstallerHandoff{keptFolder, *backup});
+}
+
+Outcome run(const UpdateInfo &info, bool dryRun, bool skipVerification, const StepCallback &step,
+            const InstallEnvironment &env)
+{
+    const std::optional<SparkleItem> &item = info.sparkleItem;
+    if (!item || !item->downloadURL)
+        return failed(tr("Keine Download-Adresse im Update-Feed."));
+
+    const WorkFolder work;
+    if (work.path().isEmpty())
+        return failed(tr("Der Arbeitsordner für das Update ließ sich nicht anlegen."));
+    step(Step::downloading(0, item->length));
+    InstallError error;
+    const std::optional<DownloadedFile> file = download(
+        *item->downloadURL, work.path(), item->length,
+        [&step](qint64 received, std::optional<qint64> total) { step(Step::downloading(received, total)); }, &error);
+    if (!file)
+        return failed(error);
+    if (item->length && *item->length > 0) {
+        const std::optional<qint64> size = sizeOf(file->path);
+        if (size && *size != *item->length)
+            return failed(tr("Die geladene Datei ist unvollständig (%1 statt %2 Bytes).")
+                              .arg(QString::number(*size), QString::number(*item->length)));
+    }
+
+    step(Step::of(Step::Kind::verifying));
+    bool isSigned = false;
+    if (const std::optional<InstallError> rejected = verifyOrigin(*file, info, skipVerification, &isSigned))
+        return failed(*rejected);
+    if (isPackageFile(file->path) || isPackage(info))
+        return handOff(info, *file, work.path(), isSigned, dryRun, skipVerification, step, env);
+    return installApp(info, *file, work.path(), dryRun, skipVerification, step, env);
+}
+
+} // namespace
+
+Outcome install(const UpdateInfo &info, bool dryRun, bool skipVerification, const StepCallback &step,
+                const InstallEnvironment &env)
+{
+    const StepCallback report = step ? step : [](const Step &) {};
+    return run(info, dryRun, skipVerification, report, env);
+}
+
+QFuture<Outcome> installAsync(const UpdateInfo &info, bool dryRun, bool skipVerification, const StepCallback &step,
+                              const InstallEnvironment &env)
+{
+    return QtConcurrent::run([=] { return install(info, dryRun, skipVerification, step, env); });
+}
+
+} // namespace UpdateInstaller

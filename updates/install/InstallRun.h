@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Handoff.h"
+#include "InstallStep.h"
+#include "SwapIn.h"
+#include "UpdateInfo.h"
+
+#include <QFuture>
+#include <QString>
+
+#include <optional>
+
+namespace UpdateInstaller {
+
+// The one result of an install run.
+struct Outcome
+{
+    enum class Kind { installed, openedInstaller, failed };
+    Kind kind = Kind::failed;
+    QString version;                         // installed
+    std::optional<InstallerHandoff> handoff; // openedInstaller
+    QString message;                         // failed: German, for the user
+    bool verificationFailed = false;         // failed: origin or signature
+
+    static Outcome installed(const QString &version) { return {Kind::installed, version, std::nullopt, {}, false}; }
+    static Outcome openedInstaller(const InstallerHandoff &h) { return {Kind::openedInstaller, {}, h, {}, false}; }
+    static Outcome failed(const QString &message, bool verification)
+    {
+        return {Kind::failed, {}, std::nullopt, message, verification};
+    }
+    bool operator==(const Outcome &) const = default;
+};
+
+// Downloads the appcast item of `info`, proves its origin, and installs it:
+// an application through the swap-in, a package by handing it to the macOS
+// Installer. dryRun stops after every check, before anything outside the work
+// folder changes. Steps go to `step` from the worker (download progress
+// included). The work folder ("Quorvel-Update-<UUID>", mode 0700, in the
+// temporary folder) is gone when the outcome is returned. Never fails as a
+// call: every error is the failed outcome. Blocks: call it off the GUI thread.
+Outcome install(const UpdateInfo &info, bool dryRun, bool skipVerification, const StepCallback &step,
+                const InstallEnvironment &env);
+
+// install() on a worker thread of its own.
+QFuture<Outcome> installAsync(const UpdateInfo &info, bool dryRun, bool skipVerification, const StepCallback &step,
+                              const InstallEnvironment &env);
+
+} // namespace UpdateInstaller

@@ -1,0 +1,160 @@
+#include "Replacement.h"
+
+#include "AppRecords.h"
+#include "FdWalk.h"
+#include "Privileged.h"
+#include "Restore.h"
+#include "Trash.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace UpdateInstaller {
+
+namespace {
+
+using namespace UpdateSafety;
+
+QString tr(const char *text) { return QCoreApplication::translate("UpdateInstaller", text); }
+
+InstallError failure(const QString &message) { return InstallError{message, false}; }
+
+QString notCopiedText() { return tr("Die neue Version ließ sich nicht kopieren. Es wurde nichts verändert."); }
+QString notAsideText() { return tr("Die bisherige Version ließ sich nicht beiseitelegen. Es wurde nichts verändert."); }
+
+struct Places
+{
+    QString installed;
+    QString newApp;
+    QString staging;
+};
+
+// The new bundle reaches the staging place by a rename on the same volume
+// (it is the caller's to give away), else by a copy that never merges into
+// anything already there.
+bool stage(const Places &p)
+{
+    if (renameNoReplace(p.newApp, p.staging))
+        return true;
+    const QFileInfo from(p.newApp);
+    const QFileInfo to(p.staging);
+    FdWalk::Error error;
+    const FdWalk::Fd src = FdWalk::openDirectory(from.absolutePath(), false, &error);
+    const FdWalk::Fd dst = FdWalk::openDirectory(to.absolutePath(), false, &error);
+    // A source that is gone copies nothing without an error: the result decides.
+    return src.valid() && dst.valid() && !FdWalk::copyTree(src.get(), from.fileName(), dst.get(), to.fileName(), p.newApp)
+        && occupied(p.staging);
+}
+
+std::optional<InstallError> directRoute(const Places &p, std::optional<QString> *trashed)
+{
+    removeItem(p.staging);
+    if (!stage(p)) {
+        removeItem(p.staging);
+        return failure(notCopiedText());
+    }
+    const Trash::Result moved = Trash::moveToTrash(p.installed);
+    if (!moved.ok()) {
+        qWarning("UpdateInstaller: previous version not trashed: %s", qUtf8Printable(moved.error));
+        removeItem(p.staging);
+        return failure(notAsideText());
+    }
+    if (!renameNoReplace(p.staging, p.installed)) {
+        renameNoReplace(*moved.location, p.installed);
+        removeItem(p.staging);
+        return failure(tr("Die neue Version ließ sich nicht an ihren Platz legen."));
+    }
+    *trashed = moved.location;
+    return std::nullopt;
+}
+
+std::optional<InstallError> helperStages(const Places &p, const QString &place, const QString &prompt)
+{
+    Failure unread;
+    const std::optional<Summary> expected = summary(p.newApp, &unread);
+    if (!expected)
+        return failure(notCopiedText());
+    auto dropStaging = [&] { runStage({PrivilegedOp::remove(p.staging)}, false, prompt, {}); };
+    auto moveBack = [&] {
+        if (!occupied(p.installed))
+            runStage({PrivilegedOp::move(place, p.installed)}, true, prompt, {});
+    };
+
+    if (!runStage({PrivilegedOp::remove(p.staging), PrivilegedOp::copy(p.newApp, p.staging)}, true, prompt,
+                  [&] { return holdsCopy(p.staging, *expected); })) {
+        dropStaging();
+        return failure(notCopiedText());
+    }
+    if (!runStage({PrivilegedOp::move(p.installed, place)}, true, prompt,
+                  [&] { return !occupied(p.installed) && occupied(place); })) {
+        moveBack();
+        dropStaging();
+        return failure(notAsideText());
+    }
+    if (!runStage({PrivilegedOp::move(p.staging, p.installed)}, true, prompt,
+                  [&] { return occupied(p.installed) && !occupied(p.staging); })) {
+        moveBack();
+        dropStaging();
+        return failure(tr("Die neue Version ließ sich nicht an ihren Platz legen – die bisherige Version ist unverändert."));
+    }
+    return std::nullopt;
+}
+
+std::optional<InstallError> adminCommand(const Places &p, const QString &place, const QString &prompt)
+{
+    const PrivilegedOp removeStaging = PrivilegedOp::remove(p.staging);
+    const PrivilegedOp copy = PrivilegedOp::copy(p.newApp, p.staging);
+    const PrivilegedOp aside = PrivilegedOp::move(p.installed, place);
+    const PrivilegedOp into = PrivilegedOp::move(p.staging, p.installed);
+    const PrivilegedOp back = PrivilegedOp::move(place, p.installed);
+    if (const std::optional<QString> refused = policyViolation({removeStaging, copy, aside, into, back})) {
+        qWarning("UpdateInstaller: replacement refused by policy: %s", qUtf8Printable(*refused));
+        return failure(tr("Die neue Version ließ sich nicht installieren."));
+    }
+    // Each move refuses an existing target, so a failed step can never end in
+    // a bundle nested inside another or an overwritten Trash item.
+    const QString drop = adminLine(removeStaging);
+    const QStringList parts{
+        drop,
+        QLatin1String("{ ") + adminLine(copy) + QLatin1String(" || { ") + drop + QLatin1String("; exit 1; }; }"),
+        QLatin1String("{ ") + adminLine(aside) + QLatin1String(" || { ") + drop + QLatin1String("; exit 1; }; }"),
+        QLatin1String("{ ") + adminLine(into) + QLatin1String(" || { ") + adminLine(back) + QLatin1String("; ") + drop
+            + QLatin1String("; exit 1; }; }"),
+    };
+    if (const std::optional<Failure> failed = runAsAdmin(parts.join(QLatin1String(" && ")), prompt))
+        return failure(failed->message.isEmpty() ? tr("Die neue Version ließ sich nicht installieren.") : failed->message);
+    return std::nullopt;
+}
+
+} // namespace
+
+QString replacePrompt(const QString &appName)
+{
+    return tr("Quorvel möchte „%1“ aktualisieren. Dafür sind Administratorrechte nötig.").arg(appName);
+}
+
+std::optional<InstallError> replace(const QString &installed, const QString &newApp, const QString &appName,
+                                    std::optional<QString> *trashed)
+{
+    const QFileInfo info(installed);
+    Places p;
+    p.installed = installed;
+    p.newApp = newApp;
+    p.staging = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".quorvel-neu");
+    trashed->reset();
+
+    if (!Leftover::needsAdmin(installed))
+        return directRoute(p, trashed);
+
+    const QString place = trashPlace(installed, QStringLiteral("alt"), QDateTime::currentSecsSinceEpoch());
+    const QString prompt = replacePrompt(appName);
+    const std::optional<InstallError> error = Privileged::helperStatus() == Privileged::HelperStatus::enabled
+        ? helperStages(p, place, prompt)
+        : adminCommand(p, place, prompt);
+    if (!error)
+        *trashed = place;
+    return error;
+}
+
+} // namespace UpdateInstaller

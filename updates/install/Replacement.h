@@ -1,0 +1,25 @@
+#pragma once
+
+#include "InstallStep.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace UpdateInstaller {
+
+// Puts the new bundle in the place of the installed one; the installed one
+// goes to the Trash only once the new one lies complete next to it, and comes
+// back when the last move fails. Directly where the user may write the bundle
+// and its folder, else through the helper (one stage at a time) or one
+// administrator command. The new bundle belongs to the caller's work folder
+// and may be moved rather than copied. Blocks (copies, helper, prompt): call
+// it off the GUI thread. None on success, with `trashed` set to where the
+// previous version now lies.
+std::optional<InstallError> replace(const QString &installed, const QString &newApp, const QString &appName,
+                                    std::optional<QString> *trashed);
+
+// "Quorvel möchte „<appName>“ aktualisieren. Dafür sind Administratorrechte nötig."
+QString replacePrompt(const QString &appName);
+
+} // namespace UpdateInstaller

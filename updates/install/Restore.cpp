@@ -1,0 +1,209 @@
+#include "Restore.h"
+
+#include "AppLocation.h"
+#include "AppRecords.h"
+#include "FdWalk.h"
+#include "Privileged.h"
+#include "PropertyList.h"
+#include "Trash.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+namespace UpdateSafety {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("UpdateSafety", text); }
+
+QString copyFailedText() { return tr("Die Sicherung ließ sich nicht zurückkopieren."); }
+QString notAsideText() { return tr("Die vorhandene Version ließ sich nicht beiseitelegen – nichts verändert."); }
+QString notPlacedText() { return tr("Die Sicherung ließ sich nicht an ihren Platz legen."); }
+
+QString copyOf(const Backup &b) { return root() + QLatin1Char('/') + b.bundleID + QStringLiteral("/App.sicherung"); }
+
+struct Places
+{
+    QString copy;
+    QString target;
+    QString staging;
+    bool exists = false;
+};
+
+std::optional<Failure> directRoute(const Places &p, const Summary &expected)
+{
+    removeItem(p.staging);
+    const QFileInfo copy(p.copy);
+    const QFileInfo staging(p.staging);
+    FdWalk::Error error;
+    const FdWalk::Fd from = FdWalk::openDirectory(copy.absolutePath(), false, &error);
+    const FdWalk::Fd to = FdWalk::openDirectory(staging.absolutePath(), false, &error);
+    if (!from.valid() || !to.valid()
+        || FdWalk::copyTree(from.get(), copy.fileName(), to.get(), staging.fileName(), p.copy)
+        || !holdsCopy(p.staging, expected)) {
+        removeItem(p.staging);
+        return Failure{copyFailedText()};
+    }
+    std::optional<QString> trashed;
+    if (p.exists) {
+        const Trash::Result moved = Trash::moveToTrash(p.target);
+        if (!moved.ok()) {
+            removeItem(p.staging);
+            return Failure{moved.error};
+        }
+        trashed = moved.location;
+    }
+    if (!renameNoReplace(p.staging, p.target)) {
+        if (trashed)
+            renameNoReplace(*trashed, p.target);
+        removeItem(p.staging);
+        return Failure{notPlacedText()};
+    }
+    return std::nullopt;
+}
+
+std::optional<Failure> helperStages(const Backup &b, const Places &p, const QString &trashed, const QString &prompt)
+{
+    const Summary expected{b.entries, b.bytes};
+    auto dropStaging = [&] { runStage({PrivilegedOp::remove(p.staging)}, false, prompt, {}); };
+
+    if (!runStage({PrivilegedOp::remove(p.staging), PrivilegedOp::copy(p.copy, p.staging)}, true, prompt,
+                  [&] { return holdsCopy(p.staging, expected); })) {
+        dropStaging();
+        return Failure{copyFailedText()};
+    }
+    // The owner is restored as far as the helper manages; a refusal is not a failure.
+    runStage({PrivilegedOp::setOwner(p.staging, quint32(b.owner), quint32(b.group))}, false, prompt, {});
+    if (p.exists
+        && !runStage({PrivilegedOp::move(p.target, trashed)}, true, prompt,
+                     [&] { return !occupied(p.target) && occupied(trashed); })) {
+        dropStaging();
+        return Failure{notAsideText()};
+    }
+    if (!runStage({PrivilegedOp::move(p.staging, p.target)}, true, prompt,
+                  [&] { return occupied(p.target) && !occupied(p.staging); })) {
+        if (p.exists && !occupied(p.target))
+            runStage({PrivilegedOp::move(trashed, p.target)}, true, prompt, {});
+        dropStaging();
+        return Failure{notPlacedText()};
+    }
+    return std::nullopt;
+}
+
+std::optional<Failure> adminCommand(const Backup &b, const Places &p, const QString &trashed, const QString &prompt)
+{
+    const PrivilegedOp removeStaging = PrivilegedOp::remove(p.staging);
+    const PrivilegedOp copy = PrivilegedOp::copy(p.copy, p.staging);
+    const PrivilegedOp owner = PrivilegedOp::setOwner(p.staging, quint32(b.owner), quint32(b.group));
+    const PrivilegedOp aside = PrivilegedOp::move(p.target, trashed);
+    const PrivilegedOp place = PrivilegedOp::move(p.staging, p.target);
+    const PrivilegedOp back = PrivilegedOp::move(trashed, p.target);
+
+    QList<PrivilegedOp> needed{removeStaging, place};
+    if (p.exists)
+        needed << aside << back;
+    if (const std::optional<QString> refused = policyViolation(needed)) {
+        qWarning("UpdateSafety: restore refused by policy: %s", qUtf8Printable(*refused));
+        return Failure{tr("Der Vorgang mit Administratorrechten ist fehlgeschlagen.")};
+    }
+    // The copy's source lies in the backup store before the copy exists at the
+    // staging place; the policy judges the source as it is now.
+    if (policyViolation({copy})) {
+        qWarning("UpdateSafety: restore copy refused by policy");
+        return Failure{tr("Der Vorgang mit Administratorrechten ist fehlgeschlagen.")};
+    }
+    // As in the helper stages, an owner the policy refuses is left as the copy has it.
+    const bool setsOwner = !policyViolation({owner});
+
+    QStringList parts;
+    parts << adminLine(removeStaging);
+    parts << QLatin1String("{ ") + adminLine(copy) + QLatin1String(" || { ") + adminLine(removeStaging)
+            + QLatin1String("; exit 1; }; }");
+    parts << (setsOwner ? adminLine(owner) : QStringLiteral("true"));
+    parts << (p.exists ? adminLine(aside) : QStringLiteral("true"));
+    parts << QLatin1String("{ ") + adminLine(place) + QLatin1String(" || { ")
+            + (p.exists ? adminLine(back) + QLatin1String("; ") : QString()) + QLatin1String("exit 1; }; }");
+    return runAsAdmin(parts.join(QLatin1String(" && ")), prompt);
+}
+
+std::optional<Backup> storedRecord(const QString &bundleID)
+{
+    QFile file(root() + QLatin1Char('/') + bundleID + QStringLiteral("/sicherung.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.read(1 << 20));
+    return doc.isObject() ? Backup::fromJson(doc.object()) : std::nullopt;
+}
+
+} // namespace
+
+QString restorePrompt(const Backup &b)
+{
+    const QString version = b.version.value_or(b.build.value_or(QStringLiteral("–")));
+    return tr("Quorvel stellt „%1“ in der bisherigen Version %2 wieder her.").arg(b.name, version);
+}
+
+std::optional<QString> recordFault(const Backup &b)
+{
+    if (!isPlainIdentifier(b.bundleID))
+        return QStringLiteral("identifier names no folder of its own");
+    if (b.owner < 0 || b.owner > 4294967295LL || b.group < 0 || b.group > 4294967295LL)
+        return QStringLiteral("owner or group out of range");
+    const QString target = b.originalPath;
+    const QString name = QFileInfo(target).fileName();
+    if (!target.startsWith(QLatin1Char('/')) || QDir::cleanPath(target) != target || !PrivilegedOp::isCleanText(target)
+        || !name.endsWith(QLatin1String(".app")) || name.size() <= 4)
+        return QStringLiteral("original place is not a clean bundle path");
+    if (!AppScanner::isEligibleLocation(target))
+        return QStringLiteral("original place is not where applications live");
+    const std::optional<Backup> stored = storedRecord(b.bundleID);
+    if (!stored || stored->bundleID != b.bundleID)
+        return QStringLiteral("record does not name its folder");
+    const std::optional<QVariantMap> info = PropertyList::readDictionary(copyOf(b) + QStringLiteral("/Contents/Info.plist"));
+    const QVariant id = info ? info->value(QStringLiteral("CFBundleIdentifier")) : QVariant();
+    if (id.typeId() != QMetaType::QString || id.toString() != b.bundleID)
+        return QStringLiteral("copy carries another identifier");
+    return std::nullopt;
+}
+
+std::optional<Failure> restore(const Backup &b)
+{
+    const QString incomplete = tr("Die Sicherung von „%1“ ist unvollständig.").arg(b.name);
+    if (const std::optional<QString> fault = recordFault(b)) {
+        qWarning("UpdateSafety: backup of %s refused: %s", qUtf8Printable(b.bundleID), qUtf8Printable(*fault));
+        return Failure{incomplete};
+    }
+    Places p;
+    p.copy = copyOf(b);
+    Failure unread;
+    const std::optional<Summary> found = summary(p.copy, &unread);
+    if (!found || found->entries != b.entries || found->bytes != b.bytes)
+        return Failure{incomplete};
+
+    p.target = b.originalPath;
+    const QFileInfo target(p.target);
+    p.staging = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".quorvel-sicherung");
+    p.exists = occupied(p.target);
+
+    std::optional<Failure> failure;
+    if (Leftover::needsAdmin(p.target)) {
+        const QString prompt = restorePrompt(b);
+        const QString trashed = trashPlace(p.target, QStringLiteral("ersetzt"), QDateTime::currentSecsSinceEpoch());
+        failure = Privileged::helperStatus() == Privileged::HelperStatus::enabled
+            ? helperStages(b, p, trashed, prompt)
+            : adminCommand(b, p, trashed, prompt);
+    } else {
+        failure = directRoute(p, *found);
+    }
+    if (failure)
+        return failure;
+    if (const std::optional<QString> reason = problem(p.target, b.bundleID, b.signatureValid))
+        return Failure{tr("Nach dem Wiederherstellen ist %1.").arg(*reason)};
+    return std::nullopt;
+}
+
+} // namespace UpdateSafety

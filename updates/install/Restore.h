@@ -1,0 +1,67 @@
+#pragma once
+
+#include "UpdateSafety.h"
+
+#include "PrivilegedWire.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Putting a backed-up version back, and the privileged pieces the bundle
+// replacement shares with it. Everything here blocks its caller (copies,
+// helper calls, the password prompt): call it off the GUI thread.
+namespace UpdateSafety {
+
+// Puts the backup's copy back at its original place; the version there goes
+// to the Trash. None when the restored bundle passed the post-install check.
+// The backup itself is never touched.
+std::optional<Failure> restore(const Backup &backup);
+
+// Why a record that the user can edit must not be acted on; none when it is
+// sound (clean ".app" path in an eligible place, identifier naming its folder
+// and the copy, ids that fit 32 bits).
+std::optional<QString> recordFault(const Backup &backup);
+
+// "Quorvel stellt „<name>“ in der bisherigen Version <version> wieder her."
+QString restorePrompt(const Backup &backup);
+
+// The command line of one privileged operation for the administrator prompt:
+// the client's own line, which never lands on an existing item or link. A copy
+// runs where the system has no ditto through cp, which keeps links, modes and
+// (as root) owners the same way.
+QString adminLine(const PrivilegedOp &op);
+
+// The first refusal of the helper's policy among `ops` (checked before any
+// prompt, as the helper would); none when all pass.
+std::optional<QString> policyViolation(const QList<PrivilegedOp> &ops);
+
+// Runs `command` under one administrator prompt. The command's own status is
+// read from its output, so that a failing command is never mistaken for a
+// dismissed prompt. None when it ended with status 0.
+std::optional<Failure> runAsAdmin(const QString &command, const QString &prompt);
+
+// One stage of privileged operations (helper when enabled and reached, else
+// the prompt). True when it is done: every operation reported done and
+// `onDisk` agrees, or the answer was not clean (no reply, a failure text) and
+// `onDisk` shows the stage's result anyway. A stage is never run twice.
+bool runStage(const QList<PrivilegedOp> &ops, bool stopOnError, const QString &prompt,
+              const std::function<bool()> &onDisk);
+
+// Something (also a dangling link) is at `path`.
+bool occupied(const QString &path);
+// `path` is a real folder (no link) whose tree matches `expected`.
+bool holdsCopy(const QString &path, const Summary &expected);
+
+// A free place in the user's Trash for a replaced bundle: "<name> (<word>
+// <stamp>).app", numbered when taken. Makes the Trash folder when missing.
+QString trashPlace(const QString &bundle, const QString &word, qint64 stamp);
+
+// Renames without replacing anything (no merge into a folder, no overwrite).
+bool renameNoReplace(const QString &from, const QString &to);
+// Removes the item (a folder with everything in it); errors are ignored.
+void removeItem(const QString &path);
+
+} // namespace UpdateSafety

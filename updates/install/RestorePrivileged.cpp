@@ -1,0 +1,169 @@
+// The privileged pieces shared by the restore and the bundle replacement:
+// administrator command lines, the prompt runner, helper stages judged by
+// the disk, and the places next to and in the Trash.
+
+#include "Restore.h"
+
+#include "FdWalk.h"
+#include "HelperMessage.h"
+#include "HelperPolicy.h"
+#include "Paths.h"
+#include "Privileged.h"
+#include "PrivilegedShellCommand.h"
+#include "Shell.h"
+#include "ToolTable.h"
+#include "Trash.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace UpdateSafety {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("UpdateSafety", text); }
+
+QString failedText() { return tr("Der Vorgang mit Administratorrechten ist fehlgeschlagen."); }
+QString cancelledText() { return tr("Abgebrochen – kein Admin-Passwort eingegeben."); }
+
+bool isDirectoryNoLink(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+QString adminLine(const PrivilegedOp &op)
+{
+    if (op.kind() != PrivilegedOp::Kind::copy || !ToolTable::resolve(QStringLiteral("/usr/bin/ditto")).isEmpty())
+        return Privileged::shellCommand(op);
+    // The same guard as the client's own copy line: never into something that exists.
+    QString cp = ToolTable::resolve(QStringLiteral("/bin/cp"));
+    if (cp.isEmpty())
+        cp = QStringLiteral("/bin/cp");
+    const QString to = Privileged::shellQuoted(op.to());
+    return QLatin1String("{ [ ! -e ") + to + QLatin1String(" ] && [ ! -L ") + to + QLatin1String(" ] && ")
+        + Privileged::shellQuoted(cp) + QLatin1String(" -RPp -- ") + Privileged::shellQuoted(op.from())
+        + QLatin1Char(' ') + to + QLatin1String("; }");
+}
+
+std::optional<QString> policyViolation(const QList<PrivilegedOp> &ops)
+{
+    const Privileged::Environment env = Privileged::environment();
+    const std::optional<HelperPolicy> policy = env.policy
+        ? env.policy()
+        : std::optional<HelperPolicy>(HelperPolicy(quint32(::getuid()), quint32(::getgid()), Paths::home(),
+                                                   Paths::systemRoot()));
+    if (!policy)
+        return failedText();
+    for (const PrivilegedOp &op : ops) {
+        if (const std::optional<QString> reason = policy->violation(op))
+            return HelperMessage::localized(*reason);
+    }
+    return std::nullopt;
+}
+
+std::optional<Failure> runAsAdmin(const QString &command, const QString &prompt)
+{
+    Privileged::offerHelperIfNeeded();
+    AdminPrompt::Runner runner = Privileged::environment().promptRunner;
+    if (!runner) {
+        runner = [](const QString &tool, const QStringList &args, double timeout) {
+            const Shell::Result r = Shell::run(tool, args, timeout);
+            return AdminPrompt::ToolResult{r.status, r.output, r.error};
+        };
+    }
+    // The command's status travels on standard output and the line itself
+    // ends with 0: a status of the prompt tool is then always its own (pkexec
+    // answers 126 for a dismissed dialog, which a command could also return).
+    const QString line = QLatin1String("( ") + command
+        + QLatin1String(" ) >&2; echo \"quorvel-step 0 $?\"; exit 0");
+    const AdminPrompt::Result run = AdminPrompt::run(line, prompt, Privileged::promptTimeoutSeconds, runner);
+    if (run.verdict == AdminPrompt::Verdict::cancelled)
+        return Failure{cancelledText()};
+    if (run.verdict == AdminPrompt::Verdict::ran) {
+        const std::optional<int> status = Privileged::stepStatuses(run.output, 1).value(0);
+        if (status && *status == 0)
+            return std::nullopt;
+    }
+    qWarning("UpdateSafety: administrator command failed: %s", qUtf8Printable(run.error.trimmed()));
+    return Failure{failedText()};
+}
+
+bool runStage(const QList<PrivilegedOp> &ops, bool stopOnError, const QString &prompt,
+              const std::function<bool()> &onDisk)
+{
+    const Privileged::Outcome outcome = Privileged::perform(ops, stopOnError, prompt);
+    if (outcome.failure)
+        return false; // the prompt was dismissed or failed: nothing ran
+    const bool clean = outcome.results.size() == ops.size()
+        && std::all_of(outcome.results.cbegin(), outcome.results.cend(), [](const auto &r) { return !r; });
+    // Without a clean answer the operations may still have run as root: the
+    // disk says what happened, and nothing is sent a second time.
+    return onDisk ? onDisk() : clean;
+}
+
+bool occupied(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool holdsCopy(const QString &path, const Summary &expected)
+{
+    if (!isDirectoryNoLink(path))
+        return false;
+    Failure ignored;
+    const std::optional<Summary> found = summary(path, &ignored);
+    return found && *found == expected;
+}
+
+QString trashPlace(const QString &bundle, const QString &word, qint64 stamp)
+{
+    const QString trash = Paths::userTrash();
+    if (::mkdir(QFile::encodeName(trash).constData(), 0700) == 0)
+        ::chmod(QFile::encodeName(trash).constData(), 0700);
+    const QString name = QFileInfo(bundle).completeBaseName() + QLatin1String(" (") + word + QLatin1Char(' ')
+        + QString::number(stamp) + QLatin1String(").app");
+    // A taken place is never written into: the move there would refuse it.
+    for (int n = 1;; ++n) {
+        const QString place = trash + QLatin1Char('/') + Trash::numberedName(name, n);
+        if (!occupied(place) || n >= 1000)
+            return place;
+    }
+}
+
+bool renameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray f = QFile::encodeName(from);
+    const QByteArray t = QFile::encodeName(to);
+#if defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+#endif
+    if (occupied(to))
+        return false;
+    return ::rename(f.constData(), t.constData()) == 0;
+}
+
+void removeItem(const QString &path)
+{
+    const QFileInfo info(path);
+    FdWalk::Error error;
+    const FdWalk::Fd dir = FdWalk::openDirectory(info.absolutePath(), false, &error);
+    if (dir.valid())
+        FdWalk::removeTree(dir.get(), info.fileName(), path);
+}
+
+} // namespace UpdateSafety

@@ -1,0 +1,139 @@
+#include "SwapIn.h"
+
+#include "AppLauncher.h"
+#include "Clock.h"
+#include "PropertyList.h"
+#include "Replacement.h"
+#include "Restore.h"
+#include "RunningApps.h"
+#include "UpdateSafety.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace UpdateInstaller {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("UpdateInstaller", text); }
+
+InstallError failure(const QString &message) { return InstallError{message, false}; }
+
+void wait(const InstallEnvironment &env, qint64 ms)
+{
+    if (env.pollWait)
+        env.pollWait(ms);
+    else
+        QThread::msleep(ulong(ms));
+}
+
+std::optional<QString> plistString(const QVariantMap &info, const QString &key)
+{
+    const QVariant v = info.value(key);
+    return v.typeId() == QMetaType::QString ? std::optional<QString>(v.toString()) : std::nullopt;
+}
+
+// The bundle in place is complete and still the version that was backed up:
+// only then did a failed attempt really change nothing.
+bool stillBackedUpVersion(const InstalledApp &app, const UpdateSafety::Backup &backup)
+{
+    if (UpdateSafety::problem(app.url, app.bundleID, false))
+        return false;
+    const std::optional<QVariantMap> info = PropertyList::readDictionary(app.url + QStringLiteral("/Contents/Info.plist"));
+    return info && plistString(*info, QStringLiteral("CFBundleShortVersionString")) == backup.version
+        && plistString(*info, QStringLiteral("CFBundleVersion")) == backup.build;
+}
+
+void reopen(const InstalledApp &app, const InstallEnvironment &env)
+{
+    if (!env.launcher)
+        return;
+    // A failure to open again is not the update's failure.
+    const AppLauncher::Result opened = env.launcher->openApplication(app.url);
+    if (!opened.ok())
+        qInfo("UpdateInstaller: %s not opened again: %s", qUtf8Printable(app.name), qUtf8Printable(opened.error));
+}
+
+} // namespace
+
+std::optional<InstallError> quit(const InstalledApp &app, const InstallEnvironment &env)
+{
+    if (!env.running)
+        return std::nullopt;
+    const QList<RunningApp> instances = env.running->withBundleIdentifier(app.bundleID);
+    for (const RunningApp &instance : instances)
+        env.running->terminate(instance);
+    auto allEnded = [&] {
+        return std::all_of(instances.cbegin(), instances.cend(),
+                           [&](const RunningApp &i) { return env.running->isTerminated(i); });
+    };
+    for (int poll = 0; poll < quitPolls; ++poll) {
+        if (allEnded())
+            return std::nullopt;
+        wait(env, quitPollMs);
+    }
+    if (allEnded())
+        return std::nullopt;
+    return failure(tr("„%1“ ließ sich nicht beenden. Bitte die App schließen und erneut versuchen.").arg(app.name));
+}
+
+std::optional<InstallError> swapIn(const QString &newApp, const InstalledApp &app, bool skipVerification,
+                                   const StepCallback &step, const InstallEnvironment &env,
+                                   std::optional<QString> *trashed)
+{
+    trashed->reset();
+    step(Step::of(Step::Kind::securing));
+    UpdateSafety::Failure failed;
+    const qint64 extra = UpdateSafety::summary(newApp, &failed).value_or(UpdateSafety::Summary{}).bytes;
+    const std::optional<UpdateSafety::Backup> backup = UpdateSafety::backup(
+        app.url, app.bundleID, app.name, extra, &failed, env.clock ? *env.clock : Clock::system());
+    if (!backup)
+        return failure(failed.message);
+
+    step(Step::of(Step::Kind::installing));
+    const bool wasRunning = env.running && !env.running->withBundleIdentifier(app.bundleID).isEmpty();
+
+    std::optional<InstallError> error;
+    bool damaged = false;
+    if (wasRunning)
+        error = quit(app, env);
+    if (!error)
+        error = replace(app.url, newApp, app.name, trashed);
+    if (!error) {
+        step(Step::of(Step::Kind::checking));
+        const bool checkSignature = !skipVerification && backup->signatureValid;
+        if (const std::optional<QString> problem = UpdateSafety::problem(app.url, app.bundleID, checkSignature)) {
+            error = failure(tr("Prüfung nach dem Austausch: %1").arg(*problem));
+            damaged = true;
+        }
+    }
+    if (!error) {
+        if (wasRunning) {
+            step(Step::of(Step::Kind::relaunching));
+            reopen(app, env);
+        }
+        return std::nullopt;
+    }
+
+    if (!damaged && stillBackedUpVersion(app, *backup)) {
+        UpdateSafety::discard(app.bundleID);
+        return error;
+    }
+    step(Step::of(Step::Kind::restoring));
+    const QString reason = error->message;
+    if (const std::optional<UpdateSafety::Failure> restoreFailed = UpdateSafety::restore(*backup)) {
+        const QString copy = UpdateSafety::root() + QLatin1Char('/') + backup->bundleID + QStringLiteral("/App.sicherung");
+        return failure(tr("Das Update ist fehlgeschlagen (%1) und die bisherige Version ließ sich nicht automatisch "
+                          "zurücklegen: %2 Die Sicherung liegt unter „%3“.")
+                           .arg(reason, restoreFailed->message, copy));
+    }
+    UpdateSafety::discard(app.bundleID);
+    trashed->reset();
+    if (wasRunning)
+        reopen(app, env);
+    const QString version = backup->version.value_or(backup->build.value_or(QStringLiteral("–")));
+    return failure(tr("Das Update ist fehlgeschlagen (%1). Die bisherige Version %2 wurde wiederhergestellt.")
+                       .arg(reason, version));
+}
+
+} // namespace UpdateInstaller

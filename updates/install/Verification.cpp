@@ -1,0 +1,148 @@
+#include "Verification.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sodium.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace UpdateInstaller {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("UpdateInstaller", text); }
+
+InstallError rejected(const char *text) { return {tr(text), true}; }
+
+// Standard Base64 with padding and nothing ignored; none when it is not that.
+std::optional<QByteArray> strictBase64(const QString &text)
+{
+    const QByteArray in = text.toUtf8();
+    QByteArray out(in.size() / 4 * 3 + 3, Qt::Uninitialized);
+    size_t length = 0;
+    const char *end = nullptr;
+    if (sodium_base642bin(reinterpret_cast<unsigned char *>(out.data()), size_t(out.size()), in.constData(),
+                          size_t(in.size()), nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL)
+            != 0
+        || end != in.constData() + in.size())
+        return std::nullopt;
+    out.resize(qsizetype(length));
+    return out;
+}
+
+// A read-only view of a whole regular file, unmapped on destruction.
+class MappedFile
+{
+public:
+    explicit MappedFile(const QString &path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            return;
+        struct stat st{};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            m_size = size_t(st.st_size);
+            if (m_size == 0) {
+                m_ok = true;
+            } else {
+                void *p = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
+                if (p != MAP_FAILED) {
+                    m_data = p;
+                    m_ok = true;
+                    ::madvise(p, m_size, MADV_SEQUENTIAL);
+                }
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile()
+    {
+        if (m_data)
+            ::munmap(m_data, m_size);
+    }
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+
+    bool isOpen() const { return m_ok; }
+    const unsigned char *data() const
+    {
+        static const unsigned char empty = 0;
+        return m_data ? static_cast<const unsigned char *>(m_data) : &empty;
+    }
+    size_t size() const { return m_size; }
+
+private:
+    void *m_data = nullptr;
+    size_t m_size = 0;
+    bool m_ok = false;
+};
+
+} // namespace
+
+std::optional<InstallError> verifyEdDSA(const QString &file, const QString &signature, const QString &publicKey)
+{
+    if (sodium_init() < 0)
+        return rejected("Signatur oder Schlüssel des Herstellers sind nicht lesbar.");
+    const std::optional<QByteArray> key = strictBase64(publicKey);
+    if (!key || key->size() != crypto_sign_PUBLICKEYBYTES)
+        return rejected("Signatur oder Schlüssel des Herstellers sind nicht lesbar.");
+    const std::optional<QByteArray> sig = strictBase64(signature);
+    if (!sig)
+        return rejected("Signatur oder Schlüssel des Herstellers sind nicht lesbar.");
+
+    const MappedFile mapped(file);
+    if (!mapped.isOpen())
+        return InstallError{tr("Die geladene Datei ließ sich nicht lesen."), false};
+    // A signature of the wrong length cannot match, which is what it is told.
+    if (sig->size() != crypto_sign_BYTES
+        || crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(sig->constData()), mapped.data(),
+                                       mapped.size(), reinterpret_cast<const unsigned char *>(key->constData()))
+            != 0)
+        return rejected("Die Signatur des Updates passt nicht zum Schlüssel des Herstellers.");
+    return std::nullopt;
+}
+
+std::optional<InstallError> verifyOrigin(const DownloadedFile &download, const UpdateInfo &info,
+                                         bool skipVerification, bool *isSigned)
+{
+    if (isSigned)
+        *isSigned = false;
+    if (skipVerification)
+        return std::nullopt;
+    const UpdateMechanism &mechanism = info.mechanism;
+    if (mechanism.kind == UpdateMechanism::Kind::sparkle && mechanism.publicKey) {
+        const std::optional<QString> signature = info.sparkleItem ? info.sparkleItem->edSignature : std::nullopt;
+        if (!signature)
+            return rejected("Das Update ist nicht vom Hersteller signiert.");
+        if (auto failure = verifyEdDSA(download.path, *signature, *mechanism.publicKey))
+            return failure;
+        // The maker's signature proves the file whatever carried it.
+        if (isSigned)
+            *isSigned = true;
+        return std::nullopt;
+    }
+    // Without a signature only the transport vouches for the file, so every
+    // hop counts, not just the address the feed named.
+    if (!download.isHttpsOnly())
+        return rejected("Das Update wurde unverschlüsselt geladen und ist nicht vom Hersteller signiert.");
+    return std::nullopt;
+}
+
+bool isPackage(const UpdateInfo &info)
+{
+    if (!info.sparkleItem)
+        return false;
+    const SparkleItem &item = *info.sparkleItem;
+    if (item.installationType && item.installationType->contains(QLatin1String("package")))
+        return true;
+    const QString extension =
+        item.downloadURL ? QFileInfo(item.downloadURL->path()).suffix().toLower() : QString();
+    return extension == QLatin1String("pkg") || extension == QLatin1String("mpkg");
+}
+
+} // namespace UpdateInstaller
