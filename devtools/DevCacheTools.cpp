@@ -95,7 +95,7 @@ void DeveloperActions::finishBusy(const QString &what)
 
 QFuture<void> DeveloperActions::cleanBrowserCaches() { return browserRun().future; }
 
-Async::Task DeveloperActions::browserRun()
+Async::Task<> DeveloperActions::browserRun()
 {
     DevProcess &p = process();
     const QStringList steps{tr("Scannen"), tr("Browser schließen"), tr("Leeren")};
@@ -185,7 +185,7 @@ Async::Task DeveloperActions::browserRun()
 
 QFuture<void> DeveloperActions::cleanAITools() { return aiToolsRun().future; }
 
-Async::Task DeveloperActions::aiToolsRun()
+Async::Task<> DeveloperActions::aiToolsRun()
 {
     DevProcess &p = process();
     const QStringList steps{tr("Scannen"), tr("Leeren")};
@@ -235,7 +235,7 @@ QFuture<void> DeveloperActions::freshStart() { return run(DevProfiles::all().val
 
 QFuture<void> DeveloperActions::run(const DevProfile &profile) { return profileRun(profile).future; }
 
-Async::Task DeveloperActions::profileRun(DevProfile profile)
+Async::Task<> DeveloperActions::profileRun(DevProfile profile)
 {
     DevProcess &p = process();
     QStringList steps{tr("Scannen")};

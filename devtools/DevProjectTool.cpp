@@ -25,7 +25,7 @@ constexpr int kListed = 8;
 
 QFuture<void> DeveloperActions::cleanProject() { return projectRun().future; }
 
-Async::Task DeveloperActions::projectRun()
+Async::Task<> DeveloperActions::projectRun()
 {
     DevProcess &p = process();
     // Held while the chooser is open: a run started meanwhile would take the

@@ -4,7 +4,7 @@
 #include "MaintenanceCenter.h"
 #include "SavingsCenter.h"
 #include "SuccessGlow.h"
-#include "UpdateCenter.h"
+#include "UpdateCenterLink.h"
 
 #include <QPointer>
 #include <QtConcurrent>
@@ -71,7 +71,7 @@ void DeveloperActions::showModels()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            UpdateCenter::shared().setRequestedSection(SidebarItem::cleanup);
+            UpdateCenterLink::shared().setRequestedSection(SidebarItem::cleanup);
             BackgroundMode::shared().showMainWindow();
             cleanup().requestReveal(CleanupCategory::aiModels);
             cleanup().activate(CleanupCategory::aiModels);
@@ -113,7 +113,7 @@ void DeveloperActions::setHelpers(const QList<DevProcesses::Helper> &list)
 
 QFuture<void> DeveloperActions::handlePorts() { return portsRun().future; }
 
-Async::Task DeveloperActions::portsRun()
+Async::Task<> DeveloperActions::portsRun()
 {
     DevProcess &p = process();
     const QStringList steps{tr("Scannen"), tr("Beenden")};
@@ -189,7 +189,7 @@ Async::Task DeveloperActions::portsRun()
 
 QFuture<void> DeveloperActions::handleHelpers() { return helpersRun().future; }
 
-Async::Task DeveloperActions::helpersRun()
+Async::Task<> DeveloperActions::helpersRun()
 {
     DevProcess &p = process();
     const QStringList steps{tr("Scannen"), tr("Beenden")};

@@ -74,12 +74,12 @@ signals:
     void helpersChanged();
 
 private:
-    Async::Task portsRun();
-    Async::Task helpersRun();
-    Async::Task browserRun();
-    Async::Task aiToolsRun();
-    Async::Task profileRun(DevProfile profile);
-    Async::Task projectRun();
+    Async::Task<> portsRun();
+    Async::Task<> helpersRun();
+    Async::Task<> browserRun();
+    Async::Task<> aiToolsRun();
+    Async::Task<> profileRun(DevProfile profile);
+    Async::Task<> projectRun();
 
     DevProcess &process() const { return m_env.process(); }
     CleanupCenter &cleanup() const { return m_env.cleanup(); }

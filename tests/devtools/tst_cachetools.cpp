@@ -2,7 +2,7 @@
 #include "DiskSize.h"
 #include "SuccessGlow.h"
 #include "ToolFixture.h"
-#include "UpdateCenter.h"
+#include "UpdateCenterLink.h"
 
 #include <QtTest>
 
@@ -334,11 +334,11 @@ private slots:
     void tileDispatch()
     {
         for (const QString &name : {QStringLiteral("models"), QStringLiteral("Ports")}) {
-            UpdateCenter::shared().setRequestedSection(std::nullopt);
+            UpdateCenterLink::shared().setRequestedSection(std::nullopt);
             const QFuture<void> shown = fx->actions->run(DevTile::tool(name));
             QVERIFY(shown.isFinished());
-            QVERIFY(fx->drive([&] { return UpdateCenter::shared().requestedSection().has_value(); }));
-            QCOMPARE(UpdateCenter::shared().requestedSection(), std::optional<SidebarItem>(SidebarItem::cleanup));
+            QVERIFY(fx->drive([&] { return UpdateCenterLink::shared().requestedSection().has_value(); }));
+            QCOMPARE(UpdateCenterLink::shared().requestedSection(), std::optional<SidebarItem>(SidebarItem::cleanup));
             QCOMPARE(fx->cleanup->reveal()->category, CleanupCategory::aiModels);
             QCOMPARE(fx->process->phase(), DevProcess::Phase::idle);
         }
