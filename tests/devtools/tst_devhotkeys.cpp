@@ -8,12 +8,6 @@
 #include <QTcpServer>
 #include <QtTest>
 
-#include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
-#include <xcb/xtest.h>
-
-#include <cstdlib>
-
 using Shortcut = DevHotkeys::Shortcut;
 using Phase = DevProcess::Phase;
 
@@ -24,54 +18,8 @@ constexpr quint32 kCtrlOpt = GlobalHotkeys::controlKey | GlobalHotkeys::optionKe
 const QString kPorts = QStringLiteral("tool:ports");
 const QString kHelpers = QStringLiteral("tool:helpers");
 
-// A keyboard of its own on the test's X server: XTest presses, and grabs as
-// another client would hold them.
-struct Keyboard
-{
-    xcb_connection_t *c;
-    xcb_key_symbols_t *syms;
-    explicit Keyboard(const QByteArray &display)
-        : c(xcb_connect(display.constData(), nullptr))
-        , syms(xcb_key_symbols_alloc(c))
-    {
-    }
-    ~Keyboard()
-    {
-        xcb_key_symbols_free(syms);
-        xcb_disconnect(c);
-    }
-    xcb_keycode_t code(quint32 keysym)
-    {
-        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(syms, keysym);
-        const xcb_keycode_t first = codes ? codes[0] : 0;
-        std::free(codes);
-        return first;
-    }
-    void key(quint8 type, quint32 keysym)
-    {
-        xcb_test_fake_input(c, type, code(keysym), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    }
-    // Control_L and Alt_L held around the key.
-    void pressCtrlOpt(quint32 keysym)
-    {
-        const quint32 control = 0xffe3, alt = 0xffe9;
-        key(XCB_KEY_PRESS, control);
-        key(XCB_KEY_PRESS, alt);
-        key(XCB_KEY_PRESS, keysym);
-        key(XCB_KEY_RELEASE, keysym);
-        key(XCB_KEY_RELEASE, alt);
-        key(XCB_KEY_RELEASE, control);
-        xcb_flush(c);
-    }
-    bool grab(quint32 keysym, quint16 modifiers)
-    {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        xcb_generic_error_t *e = xcb_request_check(
-            c, xcb_grab_key_checked(c, 1, root, modifiers, code(keysym), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        std::free(e);
-        return !e;
-    }
-};
+// Control_L and Alt_L held around the key.
+void pressCtrlOpt(XClient &keyboard, quint32 keysym) { keyboard.type({0xffe3, 0xffe9, keysym}); }
 
 } // namespace
 
@@ -281,8 +229,8 @@ private slots:
         Xvfb x;
         if (x.display().isEmpty())
             QSKIP(qPrintable(x.why()));
-        Keyboard keyboard(x.display());
-        QVERIFY(!xcb_connection_has_error(keyboard.c));
+        XClient keyboard(x.display());
+        QVERIFY(keyboard.isConnected());
         QVERIFY(keyboard.grab('h', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
         X11Hotkeys desktop(x.display());
         QVERIFY(desktop.isAvailable());
@@ -301,8 +249,8 @@ private slots:
         QCOMPARE(hotkeys->byID().value(desktop.refused().first()), kHelpers);
 
         // Presses arrive in order: once ⌃⌥K is seen, ⌃⌥H would have been seen first.
-        keyboard.pressCtrlOpt('h');
-        keyboard.pressCtrlOpt('k');
+        pressCtrlOpt(keyboard, 'h');
+        pressCtrlOpt(keyboard, 'k');
         QVERIFY(fx->drive([&] { return fx->process->phase() == Phase::finished; }));
         QCOMPARE(ToolFixture::logTexts().mid(0, 2), (QStringList{"⌨ Ports", "▶ Ports"}));
         QVERIFY(!ToolFixture::logTexts().contains("⌨ Helfer"));

@@ -5,11 +5,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
-
-#include <cstdlib>
-
 using Key = GlobalHotkeys::Key;
 using Grab = GlobalHotkeys::Grab;
 
@@ -17,40 +12,6 @@ namespace {
 
 constexpr quint32 kK = 0x28, kL = 0x25;
 constexpr quint32 kCtrlOpt = GlobalHotkeys::controlKey | GlobalHotkeys::optionKey;
-
-// Another X client on the same display, to hold keys before us.
-struct OtherClient
-{
-    xcb_connection_t *c;
-    xcb_window_t root;
-    xcb_key_symbols_t *syms;
-    explicit OtherClient(const QByteArray &display)
-        : c(xcb_connect(display.constData(), nullptr))
-        , root(xcb_setup_roots_iterator(xcb_get_setup(c)).data->root)
-        , syms(xcb_key_symbols_alloc(c))
-    {
-    }
-    ~OtherClient()
-    {
-        xcb_key_symbols_free(syms);
-        xcb_disconnect(c);
-    }
-    xcb_keycode_t code(quint32 keysym)
-    {
-        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(syms, keysym);
-        const xcb_keycode_t first = codes ? codes[0] : 0;
-        std::free(codes);
-        return first;
-    }
-    // True when the server gave this client the key with exactly `modifiers`.
-    bool grab(quint32 keysym, quint16 modifiers)
-    {
-        xcb_generic_error_t *e = xcb_request_check(
-            c, xcb_grab_key_checked(c, 1, root, modifiers, code(keysym), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        std::free(e);
-        return !e;
-    }
-};
 
 } // namespace
 
@@ -165,8 +126,8 @@ private slots:
         Xvfb x;
         if (x.display().isEmpty())
             QSKIP(qPrintable(x.why()));
-        OtherClient other(x.display());
-        QVERIFY(!xcb_connection_has_error(other.c));
+        XClient other(x.display());
+        QVERIFY(other.isConnected());
         // The other client holds ⌃⌥K in the plain lock state only; that is enough to refuse it.
         QVERIFY(other.grab('k', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
 
@@ -188,8 +149,7 @@ private slots:
         // Dropped keys are free for others; a key the other client let go of is ours to take.
         keys.removeAll();
         QVERIFY(other.grab('l', ctrlAlt));
-        // Checked, so the server has done it before we ask.
-        std::free(xcb_request_check(other.c, xcb_ungrab_key_checked(other.c, XCB_GRAB_ANY, other.root, XCB_MOD_MASK_ANY)));
+        other.ungrabAll();
         QCOMPARE(keys.add(4, {kK, kCtrlOpt}), Grab::active);
     }
 };
