@@ -55,12 +55,17 @@ QString shellCommand(const PrivilegedOp &op)
         return QLatin1String("{ [ -d ") + p + QLatin1String(" ] || { ") + steps.join(QLatin1String(" && "))
             + QLatin1String("; }; }");
     }
-    case K::copy:
+    case K::copy: {
         // As the helper: never copy onto something that exists (ditto would
-        // merge into it). ditto takes no "--"; both paths are absolute.
+        // merge into it). ditto takes no "--"; both paths are absolute. A
+        // system without ditto copies with cp, keeping links, modes and times.
+        const QString ditto = ToolTable::resolve(QStringLiteral("/usr/bin/ditto"));
+        const QString copier = !ditto.isEmpty() ? tool(QStringLiteral("/usr/bin/ditto"))
+                                                : tool(QStringLiteral("/bin/cp")) + QLatin1String(" -RPp --");
         return QLatin1String("{ [ ! -e ") + Q(op.to()) + QLatin1String(" ] && [ ! -L ") + Q(op.to())
-            + QLatin1String(" ] && ") + tool(QStringLiteral("/usr/bin/ditto")) + QLatin1Char(' ')
-            + Q(op.from()) + QLatin1Char(' ') + Q(op.to()) + QLatin1String("; }");
+            + QLatin1String(" ] && ") + copier + QLatin1Char(' ') + Q(op.from()) + QLatin1Char(' ') + Q(op.to())
+            + QLatin1String("; }");
+    }
     case K::move:
         // A link at the target counts as something there, also a dangling one.
         return QLatin1String("{ [ ! -e ") + Q(op.to()) + QLatin1String(" ] && [ ! -L ") + Q(op.to())

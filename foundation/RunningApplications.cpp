@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "PropertyList.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <atomic>
@@ -14,10 +15,16 @@ namespace {
 std::atomic<RunningApps *> g_apps{nullptr};
 std::atomic<AppLauncher *> g_launcher{nullptr};
 
+// Launches and quits are observed on the GUI thread, whichever thread asks first.
 ProcRunningApps &processList()
 {
-    static ProcRunningApps apps(readBundle, Clock::system());
-    return apps;
+    static ProcRunningApps *apps = [] {
+        auto *list = new ProcRunningApps(readBundle, Clock::system());
+        if (QCoreApplication *app = QCoreApplication::instance())
+            list->moveToThread(app->thread());
+        return list;
+    }();
+    return *apps;
 }
 
 } // namespace

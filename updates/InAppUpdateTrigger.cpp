@@ -1,5 +1,7 @@
 #include "InAppUpdateTrigger.h"
 
+#include "RunningApplications.h"
+
 #include "PropertyList.h"
 
 #include <QCoreApplication>
@@ -95,17 +97,10 @@ std::shared_ptr<Element> search(const std::shared_ptr<Element> &element, int dep
 
 std::optional<qint64> openDetached(const InstalledApp &app)
 {
-    const auto info = PropertyList::readDictionary(app.url + QStringLiteral("/Contents/Info.plist"));
-    const QString name = info ? PropertyList::string(*info, QStringLiteral("CFBundleExecutable")) : QString();
-    if (name.isEmpty() || name.contains(u'/'))
+    const AppLauncher::Result started = RunningApplications::launcher().openApplication(app.url);
+    if (!started.ok())
         return std::nullopt;
-    const QString executable = app.url + QStringLiteral("/Contents/MacOS/") + name;
-    if (!QFileInfo(executable).isFile())
-        return std::nullopt;
-    qint64 pid = 0;
-    if (!QProcess::startDetached(executable, {}, QFileInfo(app.url).path(), &pid))
-        return std::nullopt;
-    return pid;
+    return started.pid;
 }
 
 void run(const InstalledApp &app, QObject *context, std::function<void(const Outcome &)> done,

@@ -129,7 +129,7 @@ private:
             bool done = !(fails && fails(op));
             if (done) {
                 const Shell::Result r = Shell::run(QStringLiteral("/bin/sh"),
-                                                   {QStringLiteral("-c"), UpdateSafety::adminLine(op)}, 120);
+                                                   {QStringLiteral("-c"), Privileged::shellCommand(op)}, 120);
                 done = r.status == 0;
             }
             results << (done ? std::nullopt : std::optional<QString>(QStringLiteral("Fehlgeschlagen")));

@@ -11,7 +11,7 @@
 #include "Paths.h"
 #include "PropertyList.h"
 #include "Restore.h"
-#include "RunningApps.h"
+#include "RunningApplications.h"
 #include "InstallRun.h"
 #include "UpdateChecker.h"
 #include "UserNotifications.h"
@@ -26,21 +26,6 @@
 namespace {
 
 using namespace UpdateCenterServices;
-
-BundleFacts readFacts(const QString &bundle)
-{
-    BundleFacts facts;
-    const QVariantMap info =
-        PropertyList::readDictionary(bundle + QStringLiteral("/Contents/Info.plist")).value_or(QVariantMap());
-    facts.bundleID = PropertyList::string(info, QStringLiteral("CFBundleIdentifier"));
-    facts.executable = PropertyList::string(info, QStringLiteral("CFBundleExecutable"));
-    facts.name = PropertyList::string(info, QStringLiteral("CFBundleDisplayName"));
-    if (facts.name.isEmpty())
-        facts.name = PropertyList::string(info, QStringLiteral("CFBundleName"));
-    if (facts.name.isEmpty())
-        facts.name = QFileInfo(bundle).completeBaseName();
-    return facts;
-}
 
 // The GUI thread's object that callbacks of the platform land on.
 QObject &guiContext()
@@ -90,7 +75,7 @@ public:
 class SystemRunningApps : public UpdateCenterServices::AppProcesses
 {
 public:
-    explicit SystemRunningApps(ProcRunningApps *apps)
+    explicit SystemRunningApps(::RunningApps *apps)
         : m_apps(apps)
     {
     }
@@ -144,7 +129,7 @@ public:
     }
 
 private:
-    ProcRunningApps *m_apps;
+    ::RunningApps *m_apps;
     QHash<qint64, RunningApp> m_known;
     QHash<int, QList<QMetaObject::Connection>> m_connections;
     int m_tokens = 0;
@@ -153,8 +138,8 @@ private:
 class SystemLauncher : public Launcher
 {
 public:
-    explicit SystemLauncher(ProcRunningApps *running)
-        : m_launcher(readFacts, running)
+    explicit SystemLauncher(AppLauncher *launcher)
+        : m_launcher(*launcher)
     {
     }
     AppLauncher *platform() { return &m_launcher; }
@@ -165,7 +150,7 @@ public:
         for (const QString &root : {Paths::applications(),
                                     Paths::home() + QStringLiteral("/Applications")}) {
             for (const QString &bundle : AppScanner::appBundles(root, 3))
-                if (readFacts(bundle).bundleID == bundleID)
+                if (RunningApplications::readBundle(bundle).bundleID == bundleID)
                     return bundle;
         }
         return std::nullopt;
@@ -176,13 +161,13 @@ public:
     }
 
 private:
-    ProcessAppLauncher m_launcher;
+    AppLauncher &m_launcher;
 };
 
 class SystemInstaller : public Installer
 {
 public:
-    SystemInstaller(ProcRunningApps *running, AppLauncher *launcher)
+    SystemInstaller(::RunningApps *running, AppLauncher *launcher)
     {
         m_env.running = running;
         m_env.launcher = launcher;
@@ -297,16 +282,12 @@ public:
 
 UpdateCenterEnvironment UpdateCenterEnvironment::system()
 {
-    static ProcRunningApps *procApps = [] {
-        auto *apps = new ProcRunningApps(readFacts, Clock::system());
-        apps->moveToThread(guiContext().thread());
-        return apps;
-    }();
+    ::RunningApps *procApps = &RunningApplications::shared();
     static SystemApps apps;
     static SystemChecker checker;
     static SystemTrigger trigger;
     static SystemRunningApps running(procApps);
-    static SystemLauncher launcher(procApps);
+    static SystemLauncher launcher(&RunningApplications::launcher());
     static SystemInstaller installer(procApps, launcher.platform());
     static SystemWindows windows;
     static SystemActivity activity;

@@ -3,6 +3,7 @@
 #include "AppRecords.h"
 #include "FdWalk.h"
 #include "Privileged.h"
+#include "PrivilegedShellCommand.h"
 #include "Restore.h"
 #include "Trash.h"
 
@@ -114,12 +115,12 @@ std::optional<InstallError> adminCommand(const Places &p, const QString &place, 
     }
     // Each move refuses an existing target, so a failed step can never end in
     // a bundle nested inside another or an overwritten Trash item.
-    const QString drop = adminLine(removeStaging);
+    const QString drop = Privileged::shellCommand(removeStaging);
     const QStringList parts{
         drop,
-        QLatin1String("{ ") + adminLine(copy) + QLatin1String(" || { ") + drop + QLatin1String("; exit 1; }; }"),
-        QLatin1String("{ ") + adminLine(aside) + QLatin1String(" || { ") + drop + QLatin1String("; exit 1; }; }"),
-        QLatin1String("{ ") + adminLine(into) + QLatin1String(" || { ") + adminLine(back) + QLatin1String("; ") + drop
+        QLatin1String("{ ") + Privileged::shellCommand(copy) + QLatin1String(" || { ") + drop + QLatin1String("; exit 1; }; }"),
+        QLatin1String("{ ") + Privileged::shellCommand(aside) + QLatin1String(" || { ") + drop + QLatin1String("; exit 1; }; }"),
+        QLatin1String("{ ") + Privileged::shellCommand(into) + QLatin1String(" || { ") + Privileged::shellCommand(back) + QLatin1String("; ") + drop
             + QLatin1String("; exit 1; }; }"),
     };
     if (const std::optional<Failure> failed = runAsAdmin(parts.join(QLatin1String(" && ")), prompt))

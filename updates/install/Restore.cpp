@@ -4,6 +4,7 @@
 #include "AppRecords.h"
 #include "FdWalk.h"
 #include "Privileged.h"
+#include "PrivilegedShellCommand.h"
 #include "PropertyList.h"
 #include "Trash.h"
 
@@ -120,13 +121,13 @@ std::optional<Failure> adminCommand(const Backup &b, const Places &p, const QStr
     const bool setsOwner = !policyViolation({owner});
 
     QStringList parts;
-    parts << adminLine(removeStaging);
-    parts << QLatin1String("{ ") + adminLine(copy) + QLatin1String(" || { ") + adminLine(removeStaging)
+    parts << Privileged::shellCommand(removeStaging);
+    parts << QLatin1String("{ ") + Privileged::shellCommand(copy) + QLatin1String(" || { ") + Privileged::shellCommand(removeStaging)
             + QLatin1String("; exit 1; }; }");
-    parts << (setsOwner ? adminLine(owner) : QStringLiteral("true"));
-    parts << (p.exists ? adminLine(aside) : QStringLiteral("true"));
-    parts << QLatin1String("{ ") + adminLine(place) + QLatin1String(" || { ")
-            + (p.exists ? adminLine(back) + QLatin1String("; ") : QString()) + QLatin1String("exit 1; }; }");
+    parts << (setsOwner ? Privileged::shellCommand(owner) : QStringLiteral("true"));
+    parts << (p.exists ? Privileged::shellCommand(aside) : QStringLiteral("true"));
+    parts << QLatin1String("{ ") + Privileged::shellCommand(place) + QLatin1String(" || { ")
+            + (p.exists ? Privileged::shellCommand(back) + QLatin1String("; ") : QString()) + QLatin1String("exit 1; }; }");
     return runAsAdmin(parts.join(QLatin1String(" && ")), prompt);
 }
 

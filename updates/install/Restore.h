@@ -28,12 +28,6 @@ std::optional<QString> recordFault(const Backup &backup);
 // "Quorvel stellt „<name>“ in der bisherigen Version <version> wieder her."
 QString restorePrompt(const Backup &backup);
 
-// The command line of one privileged operation for the administrator prompt:
-// the client's own line, which never lands on an existing item or link. A copy
-// runs where the system has no ditto through cp, which keeps links, modes and
-// (as root) owners the same way.
-QString adminLine(const PrivilegedOp &op);
-
 // The first refusal of the helper's policy among `ops` (checked before any
 // prompt, as the helper would); none when all pass.
 std::optional<QString> policyViolation(const QList<PrivilegedOp> &ops);

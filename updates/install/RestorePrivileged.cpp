@@ -42,19 +42,6 @@ bool isDirectoryNoLink(const QString &path)
 
 } // namespace
 
-QString adminLine(const PrivilegedOp &op)
-{
-    if (op.kind() != PrivilegedOp::Kind::copy || !ToolTable::resolve(QStringLiteral("/usr/bin/ditto")).isEmpty())
-        return Privileged::shellCommand(op);
-    // The same guard as the client's own copy line: never into something that exists.
-    QString cp = ToolTable::resolve(QStringLiteral("/bin/cp"));
-    if (cp.isEmpty())
-        cp = QStringLiteral("/bin/cp");
-    const QString to = Privileged::shellQuoted(op.to());
-    return QLatin1String("{ [ ! -e ") + to + QLatin1String(" ] && [ ! -L ") + to + QLatin1String(" ] && ")
-        + Privileged::shellQuoted(cp) + QLatin1String(" -RPp -- ") + Privileged::shellQuoted(op.from())
-        + QLatin1Char(' ') + to + QLatin1String("; }");
-}
 
 std::optional<QString> policyViolation(const QList<PrivilegedOp> &ops)
 {
