@@ -192,6 +192,60 @@ private slots:
         QVERIFY(QFileInfo::exists(other.folder));
     }
 
+    // What the script reports becomes the one result line.
+    void resultLine_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ok") << QByteArray("print '@@SCHRITT 2'; print '@@SCHRITT 5'; print '@@FERTIG ok'")
+                            << QStringLiteral("ERGEBNIS ok Quorvel wurde entfernt.") << QStringLiteral("5/5 ");
+        QTest::newRow("partial with text")
+            << QByteArray("print '@@SCHRITT 4'; print '@@FERTIG teilweise Cache blieb'")
+            << QStringLiteral("ERGEBNIS teilweise Quorvel wurde nicht vollständig entfernt: Cache blieb")
+            << QStringLiteral("4/5 ");
+        QTest::newRow("warning but ok")
+            << QByteArray("print '@@WARNUNG 3 Programm blieb'; print '@@FERTIG ok'")
+            << QStringLiteral("ERGEBNIS teilweise Quorvel wurde nicht vollständig entfernt: Programm blieb")
+            << QStringLiteral("Warnung: Programm blieb");
+        QTest::newRow("ended without finishing") << QByteArray("print '@@SCHRITT 2'; exit 3")
+            << QStringLiteral("ERGEBNIS teilweise Quorvel wurde nicht vollständig entfernt: "
+                              "Das Entfernen-Skript endete ohne Abschluss (Status 3).")
+            << QStringLiteral("2/5 ");
+        QTest::newRow("ok but failing status") << QByteArray("print '@@FERTIG ok'; exit 1")
+            << QStringLiteral("ERGEBNIS teilweise Quorvel wurde nicht vollständig entfernt: "
+                              "Das Entfernen-Skript meldet: ok")
+            << QString();
+        QTest::newRow("malformed lines passed over")
+            << QByteArray("print '@@SCHRITT 9'; print '@@SCHRITTX 2'; print '@@WARNUNG x'; print 'x @@FERTIG teilweise'; "
+                          "print '@@FERTIG ok'")
+            << QStringLiteral("ERGEBNIS ok Quorvel wurde entfernt.") << QString();
+    }
+
+    void resultLine()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, result);
+        QFETCH(QString, shown);
+        QTemporaryDir temp;
+        const Handover h = handOver(temp.path(), uuidName(), 0700);
+        QVERIFY(!h.exe.isEmpty());
+        QFile script(h.script);
+        QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("#!/bin/zsh\n" + body + "\n");
+        script.close();
+
+        QProcess remover;
+        remover.start(h.exe, {"--script", h.script, "--pid", "999999", "--app", "/nowhere.app"});
+        QVERIFY(remover.waitForFinished(60000));
+        QCOMPARE(remover.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(remover.readAllStandardOutput()), result + QLatin1Char('\n'));
+        const QString status = QString::fromUtf8(remover.readAllStandardError());
+        QVERIFY2(status.contains(shown), qPrintable(status));
+        if (shown.isEmpty())
+            QCOMPARE(status, QStringLiteral("1/5 Quorvel beenden\n"));
+    }
+
     // The remover deletes only a folder exactly as the app makes it.
     void foreignFolderStays_data()
     {
