@@ -7,6 +7,8 @@
 #   <build>/Quorvel.app/Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.plist
 #   <build>/Quorvel.app/Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.service
 #   <build>/Quorvel.app/Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.socket
+#   <build>/Quorvel.app/Contents/Resources/uninstall_quorvel.sh
+#   <build>/Quorvel.app/Contents/Resources/Quorvel Entfernen.app/Contents/MacOS/QuorvelRemover
 #
 # A program joins the bundle with quorvel_bundle_executable(<target>).
 
@@ -21,6 +23,15 @@ add_custom_target(quorvel_bundle ALL)
 # units', the tests') uses the one file in the bundle.
 function(quorvel_bundle_executable target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUORVEL_BUNDLE_MACOS_DIR})
+  add_dependencies(quorvel_bundle ${target})
+endfunction()
+
+# The remover is a bundle of its own inside the app's resources, copied out
+# of it when the app removes itself.
+set(QUORVEL_BUNDLE_RESOURCES_DIR ${QUORVEL_BUNDLE_DIR}/Contents/Resources)
+set(_remover_bundle "${QUORVEL_BUNDLE_RESOURCES_DIR}/Quorvel Entfernen.app")
+function(quorvel_bundle_remover target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${_remover_bundle}/Contents/MacOS")
   add_dependencies(quorvel_bundle ${target})
 endfunction()
 
@@ -42,3 +53,22 @@ configure_file(${_helper_src}/com.pelkam.Quorvel.Helper.plist ${_daemons}/com.pe
 configure_file(${_helper_src}/com.pelkam.Quorvel.Helper.service.in ${_daemons}/com.pelkam.Quorvel.Helper.service @ONLY)
 configure_file(${_helper_src}/com.pelkam.Quorvel.Helper.socket ${_daemons}/com.pelkam.Quorvel.Helper.socket COPYONLY)
 file(MAKE_DIRECTORY ${QUORVEL_BUNDLE_MACOS_DIR})
+
+configure_file(${CMAKE_SOURCE_DIR}/resources/uninstall_quorvel.sh ${QUORVEL_BUNDLE_RESOURCES_DIR}/uninstall_quorvel.sh COPYONLY)
+file(CONFIGURE OUTPUT "${_remover_bundle}/Contents/Info.plist" @ONLY CONTENT [[<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>CFBundleIdentifier</key>
+	<string>com.pelkam.QuorvelRemover</string>
+	<key>CFBundleName</key>
+	<string>Quorvel Entfernen</string>
+	<key>CFBundleExecutable</key>
+	<string>QuorvelRemover</string>
+	<key>CFBundlePackageType</key>
+	<string>APPL</string>
+	<key>CFBundleShortVersionString</key>
+	<string>@PROJECT_VERSION@</string>
+</dict>
+</plist>
+]])

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The temporary folder the remover was started from, and its removal. The
+// remover deletes that one folder and nothing else: the folder that holds its
+// own bundle, only when it is exactly what the app makes for the hand-over.
+namespace OwnFolder {
+
+// The folder around "<folder>/Quorvel Entfernen.app/Contents/MacOS/<exe>",
+// when it lies directly in `tempDir` and is named "Quorvel-Entfernen-" and an
+// upper-case UUID; nullopt otherwise (e.g. the remover runs from the app's own
+// bundle).
+std::optional<QString> find(const QString &executablePath, const QString &tempDir);
+
+// Removes `folder` after checking it again at the open parent: a real folder
+// (not a link), mode 0700, owned by this user. Never follows a link inside.
+// Nothing on success, else why it stayed.
+std::optional<QString> remove(const QString &folder);
+
+} // namespace OwnFolder

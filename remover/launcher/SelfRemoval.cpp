@@ -1,0 +1,271 @@
+#include "SelfRemoval.h"
+
+#include "AppInfo.h"
+#include "BackgroundMode.h"
+#include "Clock.h"
+#include "LoginItem.h"
+#include "Privileged.h"
+#include "RemoverLayout.h"
+#include "ServiceRegistration.h"
+#include "Shell.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QProcess>
+#include <QPromise>
+#include <QThreadPool>
+#include <QUuid>
+#include <QWindow>
+#include <QtConcurrent>
+
+#include <chrono>
+#include <thread>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("SelfRemoval", text); }
+
+QMutex g_lock;
+SelfRemoval::Environment g_environment;
+
+SelfRemoval::Environment environment()
+{
+    QMutexLocker lock(&g_lock);
+    return g_environment;
+}
+
+// Unregistrations that never answer must not hold the app at its end: their
+// threads belong to a pool that nothing waits for at exit.
+QThreadPool *unregisterPool()
+{
+    static QThreadPool *pool = new QThreadPool;
+    return pool;
+}
+
+QString resource(const QString &name) { return AppInfo::resourcesPath() + QLatin1Char('/') + name; }
+
+// Copies a folder as it is (modes, links, times): ditto on macOS, cp -a here.
+Shell::Result copyBundle(const QString &source, const QString &destination)
+{
+#if defined(Q_OS_MACOS)
+    return Shell::run(QStringLiteral("/usr/bin/ditto"), {source, destination}, SelfRemoval::copyTimeoutSeconds);
+#else
+    // The paths travel as the shell's own arguments, never inside its command.
+    return Shell::run(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"), QStringLiteral("exec /bin/cp -a -- \"$1\" \"$2\""), QStringLiteral("sh"),
+                       source, destination},
+                      SelfRemoval::copyTimeoutSeconds);
+#endif
+}
+
+// A new folder only this user can enter; mkdir fails rather than reuse one.
+std::optional<QString> makeFolder(const QString &path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    if (::mkdir(p.constData(), 0700) != 0 || ::chmod(p.constData(), 0700) != 0)
+        return qt_error_string(errno);
+    return std::nullopt;
+}
+
+struct Handover
+{
+    QString scriptSource;
+    QString removerSource;
+    QString iconSource;
+    QString appBundle;
+    QString language;
+    qint64 pid = 0;
+    QString tempDir;
+};
+
+// Copies remover and script into a new temporary folder and starts the
+// remover. Nothing on success, else the failure text; a failure leaves no
+// folder behind. Runs off the GUI thread (the copy may take a while).
+std::optional<QString> handOver(const Handover &h)
+{
+    const QString folder = h.tempDir + QLatin1Char('/') + RemoverLayout::folderPrefix()
+        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString remover = folder + QLatin1Char('/') + RemoverLayout::bundleName();
+    const QString script = folder + QLatin1Char('/') + RemoverLayout::scriptName();
+    const QString icon = folder + QLatin1Char('/') + RemoverLayout::iconName();
+
+    const QString prepareFailed = tr("Das Entfernen ließ sich nicht vorbereiten: %1");
+    if (const auto why = makeFolder(folder))
+        return prepareFailed.arg(*why);
+    auto fail = [&folder](const QString &text) {
+        QDir(folder).removeRecursively();
+        return std::optional<QString>(text);
+    };
+    const Shell::Result copy = copyBundle(h.removerSource, remover);
+    if (copy.status != 0)
+        return fail(prepareFailed.arg(copy.error.trimmed().isEmpty() ? tr("Kopieren fehlgeschlagen")
+                                                                     : copy.error.trimmed()));
+    QFile scriptSource(h.scriptSource);
+    if (!scriptSource.copy(script))
+        return fail(prepareFailed.arg(scriptSource.errorString()));
+    // Without the icon the remover keeps its own.
+    if (QFileInfo::exists(h.iconSource))
+        QFile::copy(h.iconSource, icon);
+
+    QProcess start;
+    start.setProgram(remover + QLatin1Char('/') + RemoverLayout::executableInBundle());
+    start.setArguments(SelfRemoval::removerArguments(script, h.pid, h.appBundle, icon, h.language));
+    start.setWorkingDirectory(folder);
+    start.setStandardInputFile(QProcess::nullDevice());
+    if (!start.startDetached())
+        return fail(tr("Das Statusfenster ließ sich nicht öffnen: %1").arg(start.errorString()));
+    return std::nullopt;
+}
+
+// Runs `op` and goes on with `next` when it returned or `seconds` passed on
+// the clock, whichever comes first; an op still running is left behind.
+void withTimeout(double seconds, std::function<void()> op, const Clock &clock, std::function<void()> next)
+{
+    QObject *context = QCoreApplication::instance();
+    auto *timer = new ClockTimer(clock, context);
+    timer->setSingleShot(true);
+    auto passed = std::make_shared<bool>(false);
+    auto go = [passed, timer, next] {
+        if (*passed)
+            return;
+        *passed = true;
+        timer->stop();
+        timer->deleteLater();
+        next();
+    };
+    QObject::connect(timer, &ClockTimer::timeout, context, go);
+    timer->start(qint64(seconds * 1000.0));
+    QtConcurrent::run(unregisterPool(), std::move(op)).then(context, go);
+}
+
+// The app's end: windows closed, the forced exit armed, the quit let through.
+void end(const SelfRemoval::Environment &env, const Clock &clock)
+{
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        for (QWindow *window : gui->topLevelWindows())
+            window->close();
+    }
+
+    auto exit = env.exit ? env.exit : [](int status) { ::_exit(status); };
+    if (&clock == &Clock::system()) {
+        // Not on the event loop: once the loop has ended (the normal quit
+        // stalling in a destructor) it would never fire.
+        std::thread([exit] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(qint64(SelfRemoval::forcedExitSeconds * 1000)));
+            exit(0);
+        }).detach();
+    } else {
+        ClockTimer::singleShot(clock, qint64(SelfRemoval::forcedExitSeconds * 1000), QCoreApplication::instance(),
+                               [exit] { exit(0); });
+    }
+
+    BackgroundMode::quitAllowed = true;
+    BackgroundMode::shared().stopGrace();
+    if (env.terminate)
+        env.terminate();
+    else
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+} // namespace
+
+namespace SelfRemoval {
+
+void setEnvironment(const Environment &e)
+{
+    QMutexLocker lock(&g_lock);
+    g_environment = e;
+}
+
+QStringList removerArguments(const QString &script, qint64 pid, const QString &app, const QString &icon,
+                             const QString &language)
+{
+    return {QStringLiteral("--script"), script, QStringLiteral("--pid"), QString::number(pid),
+            QStringLiteral("--app"), app, QStringLiteral("--icon"), icon, QStringLiteral("--lang"), language};
+}
+
+QString cleanedPreview(const QString &output)
+{
+    QString text = output;
+    const QString pieces[] = {
+        QStringLiteral("Quorvel entfernen\n") + QString(17, QLatin1Char('=')) + QLatin1Char('\n'),
+        QStringLiteral("Remove Quorvel\n") + QString(14, QLatin1Char('=')) + QLatin1Char('\n'),
+        QStringLiteral("\n(Probelauf – nichts entfernt)"),
+        QStringLiteral("\n(Dry run: nothing removed)"),
+    };
+    for (const QString &piece : pieces)
+        text.remove(piece);
+    return text.trimmed();
+}
+
+QString preview()
+{
+    const QString script = resource(RemoverLayout::scriptName());
+    if (!QFileInfo(script).isFile())
+        return tr("Das Entfernen-Skript fehlt in dieser Version von Quorvel.");
+    const Shell::Result r = Shell::run(QStringLiteral("/bin/zsh"),
+                                       {script, QStringLiteral("--dry-run"), QStringLiteral("--lang"),
+                                        AppInfo::languageCode(), QStringLiteral("--app"), AppInfo::bundlePath()},
+                                       previewTimeoutSeconds);
+    return cleanedPreview(r.output);
+}
+
+QFuture<std::optional<QString>> run()
+{
+    Handover h;
+    h.scriptSource = resource(RemoverLayout::scriptName());
+    h.removerSource = resource(RemoverLayout::bundleName());
+    h.iconSource = resource(RemoverLayout::iconName());
+    if (!QFileInfo(h.scriptSource).isFile() || !QFileInfo(h.removerSource).isDir())
+        return QtFuture::makeReadyFuture(std::optional<QString>(tr("Das Entfernen-Werkzeug fehlt in dieser Version von Quorvel.")));
+    h.appBundle = AppInfo::bundlePath();
+    h.language = AppInfo::languageCode();
+    h.pid = QCoreApplication::applicationPid();
+    h.tempDir = QDir::tempPath();
+
+    const Environment env = environment();
+    const Clock *clock = env.clock ? env.clock : &Clock::system();
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    promise->start();
+    QFuture<std::optional<QString>> result = promise->future();
+
+    QtConcurrent::run([h] { return handOver(h); })
+        .then(QCoreApplication::instance(), [promise, env, clock](std::optional<QString> failure) {
+            if (failure) {
+                promise->addResult(failure);
+                promise->finish();
+                return;
+            }
+            // From here on the folder belongs to the remover and the run cannot fail.
+            auto helperOff = [reg = env.helperRegistration] {
+                if (reg)
+                    reg->unregisterService();
+                else
+                    Privileged::unregisterHelper().waitForFinished();
+            };
+            auto loginItemOff = [withdraw = env.withdrawLoginItem] {
+                if (withdraw)
+                    withdraw();
+                else
+                    LoginItem::setEnabled(false);
+            };
+            withTimeout(helperUnregisterSeconds, helperOff, *clock, [=] {
+                withTimeout(loginItemUnregisterSeconds, loginItemOff, *clock, [=] {
+                    end(env, *clock);
+                    promise->addResult(std::optional<QString>());
+                    promise->finish();
+                });
+            });
+        });
+    return result;
+}
+
+} // namespace SelfRemoval
