@@ -3,6 +3,7 @@
 // eye, and checks that nothing on it is cut off or out of place.
 #include "ui-kit/KitTestSupport.h"
 #include "ui-kit/LayoutChecks.h"
+#include "app/LaptopScreen.h"
 #include "DashboardModel.h"
 #include "Defaults.h"
 #include "KeyboardUse.h"
@@ -13,10 +14,7 @@
 #include "Sections.h"
 #include "Theme.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -146,20 +144,5 @@ private:
     MacTree m_tree;
 };
 
-// The offscreen screen of a laptop, so the window gets its real size.
-int main(int argc, char *argv[])
-{
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
-        return 1;
-    file.write(R"({"screens":[{"name":"laptop","x":0,"y":0,"width":1440,"height":900,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
-    QApplication app(argc, argv);
-    TestMainWindow test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QUORVEL_LAPTOP_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"
