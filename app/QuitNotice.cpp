@@ -87,7 +87,7 @@ void arm()
     FloatingNotice::cancelPendingHide();
 
     stopTick();
-    auto *timer = new ClockTimer(Clock::system(), &mode);
+    auto *timer = new ClockTimer(*a.clock, &mode);
     tick() = timer;
     auto remaining = std::make_shared<int>(seconds);
     QObject::connect(timer, &ClockTimer::timeout, timer, [timer, remaining] {

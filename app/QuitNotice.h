@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Clock.h"
+
 #include <QString>
 
 #include <functional>
@@ -18,6 +20,8 @@ struct Actions
     std::function<void()> terminate;
     std::function<bool()> isInBackground;
     std::function<bool()> keepsDockIcon;
+    // The countdown's clock (tests step it by hand).
+    const Clock *clock = &Clock::system();
 };
 void setActions(Actions actions);
 
