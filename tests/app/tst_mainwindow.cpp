@@ -101,6 +101,29 @@ private slots:
         Defaults::shared().remove(QStringLiteral("startSection"));
     }
 
+    void trayPanel_data() { KitTestSupport::addAppearanceRows(); }
+    void trayPanel()
+    {
+        QFETCH(Theme::Appearance, appearance);
+        QFETCH(QString, name);
+        Theme::shared().pinAppearance(appearance);
+        KitTestSupport::WarningCollector warnings;
+        QQmlEngine engine;
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/TrayPanel.qml")));
+        QScopedPointer<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *panel = qobject_cast<QQuickWindow *>(made.data());
+        QVERIFY(panel);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QTest::qWait(200);
+        const QImage image = panel->grabWindow();
+        QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("tray-panel-%1.png").arg(name))));
+        const QStringList found = LayoutChecks::problems(panel->contentItem());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+    }
+
 private:
     // Siblings a user reads as separate (tiles, sidebar rows, header parts)
     // must not lie on each other.
