@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QString>
+
+#include <memory>
+
+class AppLibrary;
+class LayoutModel;
+class QQmlEngine;
+
+class QSocketNotifier;
+class SingleInstance;
+class TrayIcon;
+
+// The running application: its windows (opened by identifier, found by
+// identity), the start-up steps, the quit gate and background running.
+// One per process, main thread only.
+class AppShell : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        bool launchedAtLogin = false;
+    };
+
+    explicit AppShell(Options options, QObject *parent = nullptr);
+    ~AppShell() override;
+
+    // Runs the start-up steps and opens the first window. False when another
+    // instance owns the session and was asked to reopen instead.
+    bool start();
+
+    // Opens (or brings forward) the window "main"; other identifiers are
+    // unknown and ignored.
+    void openWindow(const QString &id);
+    QQuickWindow *mainWindow() const { return m_main; }
+    QQmlEngine &engine() const { return *m_engine; }
+
+    // Every quit request of the app passes here.
+    void requestQuit();
+    // Closes the windows; the tray icon (or a later start) brings them back.
+    void enterBackground();
+    bool isInBackground() const { return m_inBackground; }
+
+private:
+    void wireKitAndFoundation();
+    void watchTerminationSignals();
+    void applyLaunchStyle();
+
+    Options m_options;
+    std::unique_ptr<QQmlEngine> m_engine;
+    LayoutModel *m_layout = nullptr;
+    AppLibrary *m_library = nullptr;
+    SingleInstance *m_instance = nullptr;
+    TrayIcon *m_tray = nullptr;
+    QSocketNotifier *m_signals = nullptr;
+    QPointer<QQuickWindow> m_main;
+    bool m_inBackground = false;
+};

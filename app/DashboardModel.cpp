@@ -1,0 +1,113 @@
+#include "DashboardModel.h"
+
+#include "AppLibrary.h"
+#include "CleanupCenter.h"
+#include "DashboardTexts.h"
+#include "Defaults.h"
+#include "Sections.h"
+#include "SystemStatus.h"
+
+#include <QCoreApplication>
+#include <QQmlEngine>
+
+namespace {
+struct Tr
+{
+    Q_DECLARE_TR_FUNCTIONS(DashboardView)
+};
+const QString kWatcher = QStringLiteral("dashboard");
+} // namespace
+
+DashboardModel &DashboardModel::shared()
+{
+    static DashboardModel *instance = new DashboardModel;
+    return *instance;
+}
+
+DashboardModel *DashboardModel::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&shared(), QQmlEngine::CppOwnership);
+    return &shared();
+}
+
+DashboardModel::DashboardModel()
+{
+    CleanupCenter &cleanup = CleanupCenter::shared();
+    for (auto signal : {&CleanupCenter::estimateChanged, &CleanupCenter::isEstimatingChanged,
+                        &CleanupCenter::isScanningChanged})
+        connect(&cleanup, signal, this, &DashboardModel::tilesChanged);
+    connect(&SystemStatus::shared(), &SystemStatus::memoryChanged, this, &DashboardModel::tilesChanged);
+}
+
+void DashboardModel::setLibrary(AppLibrary *library)
+{
+    if (m_library)
+        disconnect(m_library, nullptr, this, nullptr);
+    m_library = library;
+    if (library) {
+        connect(library, &AppLibrary::hasScannedChanged, this, &DashboardModel::tilesChanged);
+        connect(library, &AppLibrary::isScanningChanged, this, &DashboardModel::tilesChanged);
+        connect(library, &AppLibrary::installedCountChanged, this, &DashboardModel::tilesChanged);
+    }
+    emit tilesChanged();
+}
+
+QVariantList DashboardModel::tiles() const
+{
+    const CleanupCenter &cleanup = CleanupCenter::shared();
+    const auto &memory = SystemStatus::shared().memory();
+    const bool scanned = m_library && m_library->hasScanned();
+    // Until the update center reports, the tile waits for its first check.
+    const DashboardTexts::UpdateState updates;
+
+    auto tile = [](SidebarItem item, const QString &value, const QString &caption, bool busy) {
+        return QVariantMap{{QStringLiteral("section"), Sections::rawValue(item)},
+                           {QStringLiteral("value"), value},
+                           {QStringLiteral("caption"), caption},
+                           {QStringLiteral("busy"), busy}};
+    };
+    return {
+        tile(SidebarItem::cleanup, DashboardTexts::cleanupValue(cleanup.estimate()),
+             DashboardTexts::cleanupCaption(cleanup.estimate()), cleanup.isEstimating() || cleanup.isScanning()),
+        tile(SidebarItem::maintenance,
+             DashboardTexts::memoryValue(memory ? std::optional<qint64>(memory->free) : std::nullopt),
+             Tr::tr("Arbeitsspeicher frei"), false),
+        tile(SidebarItem::updates, DashboardTexts::updatesValue(updates), DashboardTexts::updatesCaption(updates),
+             updates.isChecking),
+        tile(SidebarItem::uninstall, DashboardTexts::installedValue(scanned, m_library ? m_library->installedCount() : 0),
+             Tr::tr("Apps installiert"), m_library && m_library->isScanning() && !scanned),
+        tile(SidebarItem::developer, Tr::tr("aktiviert"), Tr::tr("Für alle, die tiefer einsteigen"), false),
+    };
+}
+
+void DashboardModel::appear()
+{
+    if (!m_startsWork)
+        return;
+    if (!m_watching) {
+        SystemStatus::shared().watch(kWatcher);
+        m_watching = true;
+    }
+    if (m_library && !m_library->hasScanned()) {
+        const QVariant apple = Defaults::shared().value(QStringLiteral("showsAppleApps"));
+        m_library->refresh(apple.typeId() == QMetaType::Bool && apple.toBool());
+    }
+    CleanupCenter &cleanup = CleanupCenter::shared();
+    auto scanWhenDue = [] {
+        CleanupCenter &c = CleanupCenter::shared();
+        if (c.needsScan())
+            c.scan(CleanupCenter::Priority::utility, false);
+    };
+    if (!cleanup.estimate())
+        cleanup.estimateQuickly().then(this, scanWhenDue);
+    else
+        scanWhenDue();
+}
+
+void DashboardModel::disappear()
+{
+    if (m_watching) {
+        SystemStatus::shared().unwatch(kWatcher);
+        m_watching = false;
+    }
+}

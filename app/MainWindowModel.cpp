@@ -1,0 +1,132 @@
+#include "MainWindowModel.h"
+
+#include "AppInfo.h"
+#include "Defaults.h"
+#include "Preferences.h"
+#include "Sections.h"
+#include "UpdateCenter.h"
+
+namespace {
+const QString kStartSection = QStringLiteral("startSection");
+const QString kShowsDashboard = QStringLiteral("showsDashboard");
+const QString kRequestedTab = QStringLiteral("settingsRequestedTab");
+} // namespace
+
+MainWindowModel::MainWindowModel(QObject *parent)
+    : MainWindowModel(Defaults::shared(), parent)
+{
+}
+
+MainWindowModel::MainWindowModel(Defaults &defaults, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+{
+    const QVariant start = m_defaults.value(kStartSection);
+    const QString startText = start.typeId() == QMetaType::QString ? start.toString() : QString();
+    m_selection = Sections::fromRaw(startText).value_or(SidebarItem::cleanup);
+    const QVariant shows = m_defaults.value(kShowsDashboard);
+    const bool switchedOff = shows.typeId() == QMetaType::Bool && !shows.toBool();
+    m_showsDashboardPage = !switchedOff && (!start.isValid() || startText == QLatin1String("dashboard"));
+
+    connect(&m_defaults, &Defaults::changed, this, [this](const QString &key) {
+        if (key == QLatin1String("windowMode"))
+            emit windowModeChanged();
+        if (key == kShowsDashboard) {
+            emit pageChanged();
+            emit titleChanged();
+        }
+    });
+    connect(&UpdateCenter::shared(), &UpdateCenter::requestedSectionChanged, this,
+            &MainWindowModel::takeRequestedSection);
+    // A request made before the window opened is acted on too, on either page.
+    takeRequestedSection();
+}
+
+QString MainWindowModel::selectionName() const { return Sections::rawValue(m_selection); }
+
+bool MainWindowModel::dashboardEnabled() const
+{
+    const QVariant v = m_defaults.value(kShowsDashboard);
+    return v.typeId() != QMetaType::Bool || v.toBool();
+}
+
+QString MainWindowModel::windowTitle() const
+{
+    if (dashboardShown())
+        return tr("Quorvel");
+    return tr("Quorvel – %1").arg(Sections::title(m_selection));
+}
+
+QString MainWindowModel::gearContext() const
+{
+    // The settings tabs of the sections carry the sections' raw values.
+    return dashboardShown() ? QString() : Sections::rawValue(m_selection);
+}
+
+QString MainWindowModel::versionLine() const
+{
+    return tr("Version %1 (%2)").arg(AppInfo::version(), AppInfo::build());
+}
+
+QString MainWindowModel::windowModeName() const { return Prefs::rawValue(Prefs::windowMode(m_defaults)); }
+
+void MainWindowModel::setSelection(SidebarItem item)
+{
+    if (item == m_selection)
+        return;
+    m_selection = item;
+    emit selectionChanged();
+    emit titleChanged();
+}
+
+void MainWindowModel::setDashboardPage(bool on)
+{
+    if (on == m_showsDashboardPage)
+        return;
+    m_showsDashboardPage = on;
+    emit pageChanged();
+    emit titleChanged();
+}
+
+void MainWindowModel::select(const QString &section)
+{
+    if (const auto item = Sections::fromRaw(section))
+        setSelection(*item);
+}
+
+void MainWindowModel::openFromDashboard(const QString &section)
+{
+    const auto item = Sections::fromRaw(section);
+    if (!item)
+        return;
+    setSelection(*item);
+    setDashboardPage(false);
+}
+
+void MainWindowModel::showDashboard()
+{
+    if (dashboardEnabled())
+        setDashboardPage(true);
+}
+
+void MainWindowModel::step(int offset) { setSelection(Sections::step(m_selection, offset)); }
+
+void MainWindowModel::requestSettingsTab()
+{
+    const QString tab = gearContext();
+    m_defaults.setValue(kRequestedTab, tab.isEmpty() ? QStringLiteral("general") : tab);
+}
+
+void MainWindowModel::requestAboutTab() { m_defaults.setValue(kRequestedTab, QStringLiteral("about")); }
+
+void MainWindowModel::takeRequestedSection()
+{
+    UpdateCenter &center = UpdateCenter::shared();
+    const auto requested = center.requestedSection();
+    if (!requested)
+        return;
+    setSelection(*requested);
+    center.setRequestedSection(std::nullopt);
+    if (dashboardShown())
+        setDashboardPage(false);
+}

@@ -1,0 +1,53 @@
+#include "ShellActions.h"
+
+#include "AppInfo.h"
+#include "BackgroundMode.h"
+#include "Sections.h"
+#include "UpdateCenter.h"
+
+#include <QQmlEngine>
+
+ShellActions &ShellActions::shared()
+{
+    static ShellActions *instance = new ShellActions;
+    return *instance;
+}
+
+ShellActions *ShellActions::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&shared(), QQmlEngine::CppOwnership);
+    return &shared();
+}
+
+void ShellActions::requestQuit()
+{
+    if (quit)
+        quit();
+}
+
+void ShellActions::open(const QString &id)
+{
+    if (openWindow)
+        openWindow(id);
+}
+
+void ShellActions::showSettings()
+{
+    if (openSettings)
+        openSettings();
+}
+
+void ShellActions::showAbout() { AppInfo::showAboutPanel(); }
+
+void ShellActions::goToBackground()
+{
+    if (enterBackground)
+        enterBackground();
+}
+
+void ShellActions::showSection(const QString &section)
+{
+    if (const auto item = Sections::fromRaw(section))
+        UpdateCenter::shared().setRequestedSection(*item);
+    BackgroundMode::shared().showMainWindow();
+}

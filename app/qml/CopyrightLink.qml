@@ -1,0 +1,43 @@
+import QtQuick
+import Quorvel.Kit
+
+// The version and legal notice in the window's lower-left corner.
+Item {
+    id: link
+    property string versionLine
+    property string legalNotice
+    signal clicked()
+    implicitWidth: lines.implicitWidth
+    implicitHeight: lines.implicitHeight
+    width: implicitWidth
+    height: implicitHeight
+
+    Accessible.role: Accessible.Link
+    Accessible.name: qsTr("Quorvel %1, %2. Über Quorvel öffnen").arg(versionLine).arg(legalNotice)
+
+    Column {
+        id: lines
+        spacing: 1
+        Text {
+            text: link.versionLine
+            font: Typography.font("caption2")
+            color: area.containsMouse ? Theme.accent : Theme.secondaryText
+            textFormat: Text.PlainText
+        }
+        Text {
+            text: link.legalNotice
+            font.family: Typography.font("caption").family
+            font.pixelSize: Typography.font("caption").pixelSize
+            font.underline: area.containsMouse
+            color: area.containsMouse ? Theme.accent : Theme.secondaryText
+            textFormat: Text.PlainText
+        }
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: link.clicked()
+    }
+}

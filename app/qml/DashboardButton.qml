@@ -1,0 +1,34 @@
+import QtQuick
+import Quorvel.Kit
+
+// The sidebar's way back to the dashboard page.
+Rectangle {
+    id: button
+    signal clicked()
+    implicitHeight: 34
+    radius: 9
+    color: area.containsMouse ? Theme.neutralTint : "transparent"
+    border.width: 1
+    border.color: area.containsMouse ? Theme.accent : Theme.cardBorder
+    Accessible.role: Accessible.Button
+    Accessible.name: qsTr("Dashboard")
+
+    Row {
+        anchors.centerIn: parent
+        spacing: 8
+        SymbolIcon { anchors.verticalCenter: parent.verticalCenter; name: "square.grid.2x2"; size: 15; color: Theme.accent }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Dashboard")
+            font: Typography.font("subheadline", true)
+            color: Theme.ink
+            textFormat: Text.PlainText
+        }
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: button.clicked()
+    }
+}

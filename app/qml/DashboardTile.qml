@@ -1,0 +1,139 @@
+import QtQuick
+import QtQuick.Controls
+import Quorvel.Kit
+import Quorvel.Screens
+
+// The card of one section on the dashboard: symbol, title, live figure and
+// caption; lights up under the pointer.
+Item {
+    id: tile
+    property string section
+    property string value
+    property string caption
+    property bool isBusy: false
+    property color tone: Theme.accent
+    signal clicked()
+
+    readonly property bool hovered: area.containsMouse
+    implicitHeight: 150
+
+    Accessible.role: Accessible.Button
+    Accessible.name: qsTr("%1: %2, %3").arg(SectionInfo.title(section)).arg(value).arg(caption)
+    Accessible.description: qsTr("Öffnet den Bereich %1").arg(SectionInfo.title(section))
+
+    Rectangle {
+        // The glow behind the card while hovered.
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: 21
+        color: "transparent"
+        border.width: 3
+        border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.3)
+        opacity: tile.hovered ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 300 } }
+    }
+
+    Rectangle {
+        id: card
+        anchors.fill: parent
+        radius: 18
+        color: Qt.rgba(Theme.raised.r, Theme.raised.g, Theme.raised.b, 0.92)
+        border.width: tile.hovered ? 1.5 : 1
+        border.color: tile.hovered ? Theme.accent : Theme.cardBorder
+
+        Column {
+            anchors { fill: parent; margins: 16 }
+            spacing: 0
+
+            Item {
+                width: parent.width
+                height: 36
+                Rectangle {
+                    width: 36
+                    height: 36
+                    radius: 11
+                    color: Qt.rgba(tile.tone.r, tile.tone.g, tile.tone.b, 0.14)
+                    SymbolIcon { anchors.centerIn: parent; name: SectionInfo.symbol(tile.section); size: 17; color: tile.tone }
+                }
+                SymbolIcon {
+                    anchors { right: parent.right; top: parent.top; topMargin: 10 }
+                    anchors.rightMargin: tile.hovered ? 0 : 5
+                    name: "chevron.right"
+                    size: 12
+                    weight: "bold"
+                    color: tile.tone
+                    opacity: tile.hovered ? 1 : 0
+                    Behavior on opacity { NumberAnimation { duration: 300 } }
+                    Behavior on anchors.rightMargin { NumberAnimation { duration: 300 } }
+                }
+            }
+            Item { width: 1; height: 14 }
+            Loader {
+                width: parent.width
+                sourceComponent: tile.section === "developer" ? mark : title
+                Component {
+                    id: mark
+                    MavrixMark { font: Typography.font("subheadline", true); proColor: Theme.secondaryText; active: true }
+                }
+                Component {
+                    id: title
+                    Text {
+                        text: SectionInfo.title(tile.section)
+                        font: Typography.font("subheadline", true)
+                        color: Theme.secondaryText
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                    }
+                }
+            }
+            Text {
+                objectName: "tileValue"
+                width: parent.width
+                topPadding: 1
+                text: tile.value
+                font: Typography.font("title", true)
+                color: tile.tone
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Math.round(font.pixelSize * 0.55)
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+            }
+            Row {
+                width: parent.width
+                height: 18
+                topPadding: 2
+                spacing: 6
+                BusyIndicator {
+                    visible: tile.isBusy
+                    running: tile.isBusy
+                    width: 14
+                    height: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    objectName: "tileCaption"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - (tile.isBusy ? 20 : 0)
+                    text: tile.caption
+                    font: Typography.font("caption")
+                    color: Theme.secondaryText
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: Math.round(font.pixelSize * 0.8)
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                }
+            }
+        }
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: tile.clicked()
+        onPressed: card.opacity = 0.96
+        onReleased: card.opacity = 1
+        onCanceled: card.opacity = 1
+    }
+}

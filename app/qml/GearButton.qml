@@ -1,0 +1,34 @@
+import QtQuick
+import Quorvel.Kit
+
+// The one gear of a window: opens the settings at the tab of what it shows.
+Rectangle {
+    id: gear
+    signal clicked()
+    objectName: "Quorvel.Einstellungen"
+    width: 34
+    height: 34
+    radius: 9
+    color: area.containsMouse ? Theme.accentTint : "transparent"
+    border.width: 1
+    border.color: area.containsMouse ? Theme.accent : Theme.cardBorder
+    Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
+
+    Accessible.role: Accessible.Button
+    Accessible.name: qsTr("Einstellungen")
+
+    SymbolIcon {
+        anchors.centerIn: parent
+        name: "gearshape"
+        size: 15
+        weight: "bold"
+        color: Theme.accent
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: gear.clicked()
+    }
+}

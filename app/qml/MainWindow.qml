@@ -1,0 +1,178 @@
+import QtQuick
+import QtQuick.Controls
+import Quorvel.Kit
+import Quorvel.Screens
+import Quorvel.Shell
+
+// The window "main": the dashboard page or the sidebar with the screen of
+// one section, under a header bar with the app header and one gear.
+ApplicationWindow {
+    id: window
+    objectName: "main"
+    property alias model: model
+
+    title: model.windowTitle
+    width: 1240
+    height: 800
+    minimumWidth: 960
+    minimumHeight: 640
+    color: Theme.paper
+
+    MainWindowModel { id: model }
+
+    WindowSizing {
+        modeName: model.windowMode
+        layout: typeof appLayout === "undefined" ? null : appLayout
+    }
+
+    background: Loader {
+        sourceComponent: model.dashboardShown ? dashboardBackdrop : plainBackdrop
+        Component { id: dashboardBackdrop; PelkamBackground {} }
+        Component { id: plainBackdrop; Rectangle { color: Theme.paper } }
+    }
+
+    menuBar: MenuBar {
+        background: Rectangle {
+            implicitHeight: 30
+            color: Theme.raised
+            Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 1; color: Theme.divider }
+        }
+        delegate: MenuBarItem {
+            id: menuItem
+            contentItem: Text {
+                text: menuItem.text
+                font: Typography.font("subheadline")
+                color: Theme.ink
+                textFormat: Text.PlainText
+            }
+            background: Rectangle { color: menuItem.highlighted ? Theme.neutralTint : "transparent"; radius: 6 }
+        }
+        Menu {
+            title: qsTr("Quorvel")
+            Action { text: qsTr("Über Quorvel"); onTriggered: ShellActions.showAbout() }
+            Action { text: qsTr("Nach Updates suchen …"); enabled: false }
+            MenuSeparator {}
+            Action { text: qsTr("Einstellungen …"); shortcut: "Ctrl+,"; onTriggered: gear.clicked() }
+            MenuSeparator {}
+            Action { text: qsTr("Quorvel beenden"); shortcut: StandardKey.Quit; onTriggered: ShellActions.requestQuit() }
+        }
+        Menu {
+            title: qsTr("Fenster")
+            Action { text: qsTr("Schließen"); shortcut: StandardKey.Close; onTriggered: window.close() }
+            Action { text: qsTr("Dashboard"); enabled: model.dashboardEnabled; onTriggered: model.showDashboard() }
+        }
+    }
+
+    header: Rectangle {
+        objectName: "headerBar"
+        implicitHeight: 56
+        color: model.dashboardShown ? "transparent" : Theme.raised
+        WindowDragArea {}
+        AppHeader {
+            visible: !model.dashboardShown
+            anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+            section: model.selection
+        }
+        GearButton {
+            id: gear
+            anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+            onClicked: {
+                model.requestSettingsTab()
+                ShellActions.showSettings()
+            }
+        }
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+            height: 1
+            color: Theme.divider
+            visible: !model.dashboardShown
+        }
+    }
+
+    Loader {
+        id: page
+        objectName: "page"
+        anchors.fill: parent
+        sourceComponent: model.dashboardShown ? dashboardPage : splitView
+    }
+
+    Component {
+        id: dashboardPage
+        Dashboard { onOpen: section => model.openFromDashboard(section) }
+    }
+
+    Component {
+        id: splitView
+        Item {
+            Rectangle {
+                id: sidebar
+                objectName: "sidebar"
+                width: 196
+                anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+                color: Theme.raised
+                focus: true
+                activeFocusOnTab: true
+                Keys.onDownPressed: model.step(1)
+                Keys.onUpPressed: model.step(-1)
+                WindowDragArea {}
+                TapHandler { onTapped: sidebar.forceActiveFocus() }
+
+                Column {
+                    anchors { fill: parent; leftMargin: 10; rightMargin: 10; topMargin: 8 }
+                    spacing: 8
+                    DashboardButton {
+                        visible: model.dashboardEnabled
+                        width: parent.width
+                        onClicked: model.showDashboard()
+                    }
+                    Item {
+                        visible: model.dashboardEnabled
+                        width: parent.width
+                        height: 9
+                        Rectangle { anchors.centerIn: parent; width: parent.width; height: 1; color: Theme.divider }
+                    }
+                    Repeater {
+                        model: SectionInfo.all
+                        SidebarRow {
+                            required property string modelData
+                            width: parent.width
+                            section: modelData
+                            isSelected: window.model.selection === modelData
+                            onClicked: window.model.select(modelData)
+                        }
+                    }
+                }
+                Rectangle {
+                    anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
+                    width: 1
+                    color: Theme.divider
+                }
+            }
+            Loader {
+                objectName: "detail"
+                anchors { left: sidebar.right; right: parent.right; top: parent.top; bottom: parent.bottom }
+                sourceComponent: ({
+                    cleanup: cleanupView, maintenance: maintenanceView, updates: updatesView,
+                    uninstall: uninstallView, developer: developerView
+                })[model.selection]
+            }
+        }
+    }
+    Component { id: cleanupView; CleanupView {} }
+    Component { id: maintenanceView; MaintenanceView {} }
+    Component { id: updatesView; UpdatesView {} }
+    Component { id: uninstallView; UninstallView {} }
+    Component { id: developerView; DeveloperView {} }
+
+    CopyrightLink {
+        anchors { left: parent.left; bottom: parent.bottom; leftMargin: 18; bottomMargin: 14 }
+        versionLine: model.versionLine
+        legalNotice: model.legalNotice
+        onClicked: {
+            model.requestAboutTab()
+            ShellActions.showSettings()
+        }
+    }
+
+    RewardOverlay { anchors.fill: parent }
+}

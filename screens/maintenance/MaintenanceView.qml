@@ -1,0 +1,5 @@
+import QtQuick
+
+SectionScreen {
+    section: "maintenance"
+}

@@ -1,0 +1,102 @@
+// The first quit's grace period on a hand-driven clock: the notice counts
+// 8 → 0 and the app goes to the background; its two actions cut it short.
+#include "ui-kit/KitTestSupport.h"
+#include "BackgroundMode.h"
+#include "Clock.h"
+#include "Defaults.h"
+#include "FloatingNotice.h"
+#include "MacTree.h"
+#include "QuitNotice.h"
+#include "QuitPolicy.h"
+
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
+
+class TestQuitNotice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        KitTestSupport::quietPlatformMessages();
+        m_tree.activate();
+        QuitNotice::setActions({
+            [this] { ++m_background; },
+            [this] { ++m_terminate; },
+            [] { return false; },
+            [] { return false; },
+            &m_clock,
+        });
+    }
+    void init()
+    {
+        m_background = m_terminate = 0;
+        BackgroundMode::shared().stopGrace();
+    }
+
+    void countdownEndsInBackground()
+    {
+        QVERIFY(!QuitPolicy::request());
+        QVERIFY(BackgroundMode::shared().isAwaitingSecondQuit());
+        QCOMPARE(FloatingNotice::model().title(), QStringLiteral("Quorvel läuft im Hintergrund weiter"));
+        QCOMPARE(FloatingNotice::model().countdownVariant().toInt(), 8);
+        m_clock.advanceSeconds(7);
+        QCOMPARE(m_background, 0);
+        QVERIFY(BackgroundMode::shared().isAwaitingSecondQuit());
+        m_clock.advanceSeconds(1);
+        QCOMPARE(m_background, 1);
+        QVERIFY(!BackgroundMode::shared().isAwaitingSecondQuit());
+        m_clock.advanceSeconds(10);
+        QCOMPARE(m_background, 1);
+    }
+
+    void secondQuitStopsTheCountdown()
+    {
+        QVERIFY(!QuitPolicy::request());
+        m_clock.advanceSeconds(3);
+        QVERIFY(QuitPolicy::request());
+        m_clock.advanceSeconds(10);
+        QCOMPARE(m_background, 0);
+    }
+
+    void toTheBackgroundAtOnce()
+    {
+        QVERIFY(!QuitPolicy::request());
+        FloatingNotice::model().press(0);
+        QCOMPARE(m_background, 1);
+        QVERIFY(!BackgroundMode::shared().isAwaitingSecondQuit());
+        m_clock.advanceSeconds(10);
+        QCOMPARE(m_background, 1);
+    }
+
+    // Last: it lets every later quit pass.
+    void quitFully()
+    {
+        QVERIFY(!QuitPolicy::request());
+        FloatingNotice::model().press(1);
+        QVERIFY(BackgroundMode::quitAllowed);
+        QCOMPARE(m_terminate, 1);
+        QVERIFY(QuitPolicy::request());
+        m_clock.advanceSeconds(10);
+        QCOMPARE(m_background, 0);
+    }
+
+    void messages()
+    {
+        QVERIFY(QuitNotice::message(true, true).contains(QStringLiteral("„Vollständig beenden“")));
+        QVERIFY(QuitNotice::message(false, true).contains(QStringLiteral("das Fenster wird geschlossen")));
+        QVERIFY(QuitNotice::message(false, false).contains(QStringLiteral("Symbol in der Menüleiste. Noch einmal")));
+    }
+
+private:
+    MacTree m_tree;
+    ManualClock m_clock;
+    int m_background = 0;
+    int m_terminate = 0;
+};
+
+QTEST_MAIN(TestQuitNotice)
+#include "tst_quitnotice.moc"

@@ -1,0 +1,273 @@
+// The shell's decisions on data: the quit policy, the main window's first
+// page, stepping and section requests, the tile texts, and reopening a
+// running instance over a session bus of the test's own.
+#include "BackgroundMode.h"
+#include "DashboardTexts.h"
+#include "Defaults.h"
+#include "MacTree.h"
+#include "MainWindowModel.h"
+#include "QuitPolicy.h"
+#include "Sections.h"
+#include "SingleInstance.h"
+#include "UpdateCenter.h"
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QtConcurrent>
+
+using Rule = QuitPolicy::Rule;
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_tree.activate();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+
+    void quitPolicy_data()
+    {
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<bool>("background");
+        QTest::addColumn<bool>("awaiting");
+        QTest::addColumn<Rule>("rule");
+        QTest::newRow("power-off wins") << true << true << false << Rule::allowed;
+        QTest::newRow("power-off during grace") << true << true << true << Rule::allowed;
+        QTest::newRow("background off") << false << false << false << Rule::backgroundOff;
+        QTest::newRow("background off, stale grace") << false << false << true << Rule::backgroundOff;
+        QTest::newRow("second quit") << false << true << true << Rule::secondQuit;
+        QTest::newRow("first quit") << false << true << false << Rule::firstQuit;
+    }
+    void quitPolicy()
+    {
+        QFETCH(bool, allowed);
+        QFETCH(bool, background);
+        QFETCH(bool, awaiting);
+        QFETCH(Rule, rule);
+        const Rule got = QuitPolicy::decide({allowed, background, awaiting});
+        QCOMPARE(got, rule);
+        QCOMPARE(QuitPolicy::terminates(got), rule != Rule::firstQuit);
+    }
+
+    void backgroundSetting_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("missing") << QVariant() << true;
+        QTest::newRow("true") << QVariant(true) << true;
+        QTest::newRow("false") << QVariant(false) << false;
+        QTest::newRow("text false") << QVariant(QStringLiteral("false")) << true;
+        QTest::newRow("number 0") << QVariant(qint64(0)) << true;
+    }
+    void backgroundSetting()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, enabled);
+        Defaults d(m_tree.path(QStringLiteral("/bg.plist")));
+        d.setValue(QStringLiteral("runsInBackground"), stored);
+        QCOMPARE(QuitPolicy::backgroundEnabled(d), enabled);
+    }
+
+    // The live gate: a first quit arms the grace, the second passes and ends it.
+    void firstQuitThenSecond()
+    {
+        Defaults::shared().remove(QStringLiteral("runsInBackground"));
+        BackgroundMode &mode = BackgroundMode::shared();
+        QVERIFY(!QuitPolicy::request());
+        QVERIFY(mode.isAwaitingSecondQuit());
+        QVERIFY(QuitPolicy::request());
+        QVERIFY(!mode.isAwaitingSecondQuit());
+    }
+
+    void firstPage_data()
+    {
+        QTest::addColumn<QVariant>("start");
+        QTest::addColumn<QVariant>("dashboard");
+        QTest::addColumn<bool>("dashboardShown");
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("gear");
+        QTest::newRow("nothing stored") << QVariant() << QVariant() << true << "cleanup" << "";
+        QTest::newRow("updates") << QVariant("updates") << QVariant() << false << "updates" << "updates";
+        QTest::newRow("dashboard off") << QVariant("dashboard") << QVariant(false) << false << "cleanup" << "cleanup";
+        QTest::newRow("dashboard text") << QVariant("dashboard") << QVariant() << true << "cleanup" << "";
+        QTest::newRow("capital") << QVariant("Cleanup") << QVariant() << false << "cleanup" << "cleanup";
+        QTest::newRow("space") << QVariant(" developer") << QVariant() << false << "cleanup" << "cleanup";
+        QTest::newRow("number") << QVariant(qint64(3)) << QVariant() << false << "cleanup" << "cleanup";
+        QTest::newRow("switch as text") << QVariant() << QVariant("nein") << true << "cleanup" << "";
+        QTest::newRow("developer") << QVariant("developer") << QVariant(true) << false << "developer" << "developer";
+    }
+    void firstPage()
+    {
+        QFETCH(QVariant, start);
+        QFETCH(QVariant, dashboard);
+        QFETCH(bool, dashboardShown);
+        QFETCH(QString, selection);
+        QFETCH(QString, gear);
+        Defaults d(m_tree.path(QStringLiteral("/first.plist")));
+        d.setValue(QStringLiteral("startSection"), start);
+        d.setValue(QStringLiteral("showsDashboard"), dashboard);
+        MainWindowModel model(d);
+        QCOMPARE(model.dashboardShown(), dashboardShown);
+        QCOMPARE(model.selectionName(), selection);
+        QCOMPARE(model.gearContext(), gear);
+        model.requestSettingsTab();
+        QCOMPARE(d.value(QStringLiteral("settingsRequestedTab")).toString(), gear.isEmpty() ? QStringLiteral("general") : gear);
+    }
+
+    void stepping()
+    {
+        Defaults d(m_tree.path(QStringLiteral("/step.plist")));
+        d.setValue(QStringLiteral("startSection"), QStringLiteral("cleanup"));
+        MainWindowModel model(d);
+        model.step(-1);
+        QCOMPARE(model.selectionName(), QStringLiteral("cleanup"));
+        model.step(1);
+        QCOMPARE(model.selectionName(), QStringLiteral("maintenance"));
+        model.step(10);
+        QCOMPARE(model.selectionName(), QStringLiteral("developer"));
+        model.step(1);
+        QCOMPARE(model.selectionName(), QStringLiteral("developer"));
+        QCOMPARE(model.windowTitle(), QStringLiteral("Quorvel – Mavrix"));
+    }
+
+    // A request pending when the window opens is acted on, on the dashboard too.
+    void sectionRequests()
+    {
+        Defaults d(m_tree.path(QStringLiteral("/req.plist")));
+        UpdateCenter &center = UpdateCenter::shared();
+        center.setRequestedSection(SidebarItem::uninstall);
+        {
+            MainWindowModel pending(d);
+            QVERIFY(!pending.dashboardShown());
+            QCOMPARE(pending.selectionName(), QStringLiteral("uninstall"));
+            QVERIFY(!center.requestedSection());
+        }
+
+        MainWindowModel later(d);
+        QVERIFY(later.dashboardShown());
+        center.setRequestedSection(SidebarItem::updates);
+        QCOMPARE(later.selectionName(), QStringLiteral("updates"));
+        QVERIFY(!later.dashboardShown());
+        QVERIFY(!center.requestedSection());
+        later.showDashboard();
+        QVERIFY(later.dashboardShown());
+        later.openFromDashboard(QStringLiteral("maintenance"));
+        QVERIFY(!later.dashboardShown());
+        QCOMPARE(later.windowTitle(), QStringLiteral("Quorvel – Wartung"));
+    }
+
+    void sections()
+    {
+        QCOMPARE(Sections::all().size(), 5);
+        for (SidebarItem item : Sections::all())
+            QCOMPARE(Sections::fromRaw(Sections::rawValue(item)), item);
+        for (const char *bad : {"Cleanup", " cleanup", "dashboard", ""})
+            QVERIFY(!Sections::fromRaw(QLatin1String(bad)));
+        QCOMPARE(Sections::title(SidebarItem::developer), QStringLiteral("Mavrix"));
+    }
+
+    void cleanupTexts_data()
+    {
+        QTest::addColumn<QVariant>("estimate");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("none") << QVariant() << "…" << "wird ermittelt …";
+        QTest::newRow("zero") << QVariant(qint64(0)) << "Alles sauber" << "nichts Sicheres zu entfernen";
+        QTest::newRow("negative") << QVariant(qint64(-5)) << "Alles sauber" << "nichts Sicheres zu entfernen";
+        QTest::newRow("some") << QVariant(qint64(1500000000)) << "1,5 GB" << "sicher bereinigen";
+    }
+    void cleanupTexts()
+    {
+        QFETCH(QVariant, estimate);
+        QFETCH(QString, value);
+        QFETCH(QString, caption);
+        const auto e = estimate.isValid() ? std::optional<qint64>(estimate.toLongLong()) : std::nullopt;
+        QCOMPARE(DashboardTexts::cleanupValue(e), value);
+        QCOMPARE(DashboardTexts::cleanupCaption(e), caption);
+    }
+
+    void updateTexts_data()
+    {
+        QTest::addColumn<bool>("checking");
+        QTest::addColumn<int>("checked");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("results");
+        QTest::addColumn<int>("available");
+        QTest::addColumn<bool>("finished");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("first start") << false << 0 << 0 << 0 << 0 << false << "…" << "wird geprüft …";
+        QTest::newRow("total unknown") << true << 0 << 0 << 0 << 0 << false << "…" << "wird geprüft …";
+        QTest::newRow("12 of 40") << true << 12 << 40 << 5 << 1 << false << "1 Updates" << "12 von 40 geprüft …";
+        QTest::newRow("all current") << false << 0 << 0 << 9 << 0 << true << "Alles aktuell" << "keine Updates verfügbar";
+        QTest::newRow("three") << false << 0 << 0 << 9 << 3 << true << "3 Updates" << "verfügbar";
+        QTest::newRow("ended empty") << false << 0 << 0 << 0 << 0 << true << "…" << "Prüfung ohne Ergebnis";
+    }
+    void updateTexts()
+    {
+        QFETCH(bool, checking);
+        QFETCH(int, checked);
+        QFETCH(int, total);
+        QFETCH(int, results);
+        QFETCH(int, available);
+        QFETCH(bool, finished);
+        QFETCH(QString, value);
+        QFETCH(QString, caption);
+        const DashboardTexts::UpdateState s{checking, checked, total, results, available, finished};
+        QCOMPARE(DashboardTexts::updatesValue(s), value);
+        QCOMPARE(DashboardTexts::updatesCaption(s), caption);
+    }
+
+    void otherTiles()
+    {
+        QCOMPARE(DashboardTexts::memoryValue(std::nullopt), QStringLiteral("…"));
+        QCOMPARE(DashboardTexts::memoryValue(2000000000), QStringLiteral("2 GB"));
+        QCOMPARE(DashboardTexts::installedValue(false, 12), QStringLiteral("…"));
+        QCOMPARE(DashboardTexts::installedValue(true, 0), QStringLiteral("0"));
+    }
+
+    // The first instance owns the name; a second one asks it to reopen.
+    void reopenOverOwnBus()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            QSKIP("dbus-daemon is not installed");
+        QProcess bus;
+        bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        QVERIFY(bus.waitForStarted());
+        QTRY_VERIFY(bus.canReadLine());
+        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        const QString service = QStringLiteral("com.pelkam.QuorvelTest");
+        {
+            QDBusConnection first = QDBusConnection::connectToBus(address, QStringLiteral("first"));
+            QDBusConnection second = QDBusConnection::connectToBus(address, QStringLiteral("second"));
+            QVERIFY(first.isConnected() && second.isConnected());
+            int reopened = 0;
+            SingleInstance owner([&] { ++reopened; });
+            QCOMPARE(owner.claimOn(first, service), SingleInstance::Outcome::owner);
+            SingleInstance other([] {});
+            // The call blocks this thread; the owner answers on the same loop
+            // only through its own connection thread, so run it off-thread.
+            QFuture<SingleInstance::Outcome> asked = QtConcurrent::run([&] { return other.claimOn(second, service); });
+            QTRY_VERIFY(asked.isFinished());
+            QCOMPARE(asked.result(), SingleInstance::Outcome::reopenedOther);
+            QTRY_COMPARE(reopened, 1);
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("first"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("second"));
+        bus.kill();
+        bus.waitForFinished();
+    }
+
+private:
+    MacTree m_tree;
+};
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
