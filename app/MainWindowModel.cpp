@@ -4,7 +4,7 @@
 #include "Defaults.h"
 #include "Preferences.h"
 #include "Sections.h"
-#include "UpdateCenter.h"
+#include "UpdateCenterLink.h"
 
 namespace {
 const QString kStartSection = QStringLiteral("startSection");
@@ -36,7 +36,7 @@ MainWindowModel::MainWindowModel(Defaults &defaults, QObject *parent)
             emit titleChanged();
         }
     });
-    connect(&UpdateCenter::shared(), &UpdateCenter::requestedSectionChanged, this,
+    connect(&UpdateCenterLink::shared(), &UpdateCenterLink::requestedSectionChanged, this,
             &MainWindowModel::takeRequestedSection);
     // A request made before the window opened is acted on too, on either page.
     takeRequestedSection();
@@ -121,7 +121,7 @@ void MainWindowModel::requestAboutTab() { m_defaults.setValue(kRequestedTab, QSt
 
 void MainWindowModel::takeRequestedSection()
 {
-    UpdateCenter &center = UpdateCenter::shared();
+    UpdateCenterLink &center = UpdateCenterLink::shared();
     const auto requested = center.requestedSection();
     if (!requested)
         return;

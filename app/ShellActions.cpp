@@ -3,7 +3,7 @@
 #include "AppInfo.h"
 #include "BackgroundMode.h"
 #include "Sections.h"
-#include "UpdateCenter.h"
+#include "UpdateCenterLink.h"
 
 #include <QQmlEngine>
 
@@ -48,6 +48,6 @@ void ShellActions::goToBackground()
 void ShellActions::showSection(const QString &section)
 {
     if (const auto item = Sections::fromRaw(section))
-        UpdateCenter::shared().setRequestedSection(*item);
+        UpdateCenterLink::shared().setRequestedSection(*item);
     BackgroundMode::shared().showMainWindow();
 }

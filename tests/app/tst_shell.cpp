@@ -9,7 +9,7 @@
 #include "QuitPolicy.h"
 #include "Sections.h"
 #include "SingleInstance.h"
-#include "UpdateCenter.h"
+#include "UpdateCenterLink.h"
 
 #include <QDBusConnection>
 #include <QProcess>
@@ -140,7 +140,7 @@ private slots:
     void sectionRequests()
     {
         Defaults d(m_tree.path(QStringLiteral("/req.plist")));
-        UpdateCenter &center = UpdateCenter::shared();
+        UpdateCenterLink &center = UpdateCenterLink::shared();
         center.setRequestedSection(SidebarItem::uninstall);
         {
             MainWindowModel pending(d);
