@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QTime>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -235,6 +236,15 @@ Removal remove(const CleanupItem &item, const Identities &seen, bool forGood)
     }
     if (!messages.isEmpty())
         result.failure = joinedFailure(messages);
+    // The log names the targets in their order, also those the privileged
+    // retry took after the others.
+    QHash<QString, qsizetype> position;
+    const QStringList paths = item.paths();
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        position.insert(paths.at(i), i);
+    std::stable_sort(result.gone.begin(), result.gone.end(), [&](const TargetResult &a, const TargetResult &b) {
+        return position.value(a.path) < position.value(b.path);
+    });
     return result;
 }
 
