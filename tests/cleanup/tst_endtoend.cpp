@@ -10,6 +10,7 @@
 #include "FileAge.h"
 #include "MacHome.h"
 #include "MacTree.h"
+#include "RunnerTestSupport.h"
 #include "TrashLedger.h"
 #include "helper/HelperHarness.h"
 
@@ -125,12 +126,6 @@ const Seen *at(const QList<Seen> &items, const QString &url)
 }
 
 bool selectable(const Seen &s) { return s.kind == QLatin1String("safe") || s.kind == QLatin1String("likely"); }
-
-bool present(const QString &path)
-{
-    struct stat st{};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
 
 uid_t ownerOf(const QString &path)
 {
