@@ -45,6 +45,16 @@ inline QString kindName(CleanupItem::Status::Kind kind)
     return {};
 }
 
+inline QString actionName(CleanupItem::Action::Kind kind)
+{
+    switch (kind) {
+    case CleanupItem::Action::Kind::simulator: return QStringLiteral("simulator");
+    case CleanupItem::Action::Kind::simulatorRuntime: return QStringLiteral("simulatorRuntime");
+    case CleanupItem::Action::Kind::files: return QStringLiteral("files");
+    }
+    return {};
+}
+
 inline QJsonArray strings(const QStringList &list) { return QJsonArray::fromStringList(list); }
 
 inline QJsonArray itemsJson(const QList<CleanupItem> &items)
@@ -58,7 +68,7 @@ inline QJsonArray itemsJson(const QList<CleanupItem> &items)
                                {"proposed", i.preselected && i.status.isSelectable()},
                                {"url", i.url},
                                {"targets", strings(i.paths())},
-                               {"files", i.isFileFinding()},
+                               {"action", actionName(i.action.kind)},
                                {"identifier", i.action.identifier},
                                {"size", double(i.size)},
                                {"id", i.id()}});

@@ -1,7 +1,7 @@
 // Scan, clean and rescan of a used Mac home from end to end: the engine runs
 // in a driver as an unprivileged user, the real QuorvelHelper as root does
 // what the user may not, real processes keep files and folders busy, fake
-// macOS tools do real work on the tree. Needs root and setpriv.
+// macOS tools do real work on the tree. Needs root, setpriv, lsof and bsdtar.
 #include "EndToEndDriver.h"
 
 #include "CleanupRunner.h"
@@ -42,7 +42,7 @@ struct Seen
     bool proposed = false;
     QString url;
     QStringList targets;
-    bool files = true;
+    QString action;
     QString identifier;
     qint64 size = 0;
 };
@@ -82,7 +82,7 @@ QList<Seen> parseItems(const QJsonArray &array)
         s.url = o.value("url").toString();
         for (const QJsonValue &t : o.value("targets").toArray())
             s.targets << t.toString();
-        s.files = o.value("files").toBool();
+        s.action = o.value("action").toString();
         s.identifier = o.value("identifier").toString();
         s.size = qint64(o.value("size").toDouble());
         out << s;
@@ -203,10 +203,12 @@ Outcome outcomeOf(const QList<Seen> &scanned, const Sizes &sizes, const QString 
         if (!selectable(s))
             continue;
         const C category = *CleanupCategories::fromRawValue(s.category);
-        if (!s.files) {
-            const bool device = s.category == QLatin1String("developer") && s.url.contains(QLatin1String("/Devices/"));
+        if (s.action != QLatin1String("files")) {
+            const bool device = s.action == QLatin1String("simulator");
             o.lines << (device ? QStringLiteral("SIMULATOR  ") : QStringLiteral("LAUFZEIT   ")) + s.title + " ("
                     + s.identifier + ")";
+            if (device) // the developer tools delete the device's folder
+                o.gone << s.url;
             o.freed += s.size;
             o.freedNow += s.size;
             ++o.permanent;
