@@ -610,6 +610,8 @@ void TestEndToEnd::installerSkippedWhenThePromptIsDismissed()
     QVERIFY(present(installer + "/Contents/Info.plist"));
     QCOMPARE(ownerOf(installer), root);
     QVERIFY(!present(h.user(".Trash/Install macOS Sonoma.app")));
+    Defaults defaults(Paths::preferencesFile());
+    QCOMPARE(TrashLedger(defaults).recentPaths(), QSet<QString>()); // nothing went to the Trash
     QCOMPARE(shown(run.after), offered);
 }
 
