@@ -524,6 +524,18 @@ void TestEndToEnd::scanCleanAndRescanThroughTheHelper()
     }
     QCOMPARE(emptied, o.emptiedTrash);
 
+    // Simulators went through the developer tools.
+    const QList<QStringList> xcrun = h.tree.calls("/usr/bin/xcrun");
+    QList<QStringList> deletions;
+    for (const Seen &s : run.scanned) {
+        if (s.action == QLatin1String("simulator"))
+            deletions << QStringList{"simctl", "delete", s.identifier};
+        else if (s.action == QLatin1String("simulatorRuntime"))
+            deletions << QStringList{"simctl", "runtime", "delete", s.identifier};
+    }
+    QCOMPARE(deletions.size(), 2);
+    for (const QStringList &d : std::as_const(deletions))
+        QVERIFY2(xcrun.contains(d), qPrintable(d.join(' ')));
     for (const QString &gone : o.gone)
         QVERIFY2(!present(gone), qPrintable(gone));
     for (const QString &t : o.inTrash)
