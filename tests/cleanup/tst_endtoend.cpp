@@ -45,6 +45,7 @@ struct Seen
     QString action;
     QString identifier;
     qint64 size = 0;
+    QString id;
 };
 
 // What every expectation names of a finding.
@@ -85,6 +86,7 @@ QList<Seen> parseItems(const QJsonArray &array)
         s.action = o.value("action").toString();
         s.identifier = o.value("identifier").toString();
         s.size = qint64(o.value("size").toDouble());
+        s.id = o.value("id").toString();
         out << s;
     }
     return out;
@@ -367,6 +369,7 @@ public:
         int exitCode = -1;
         QString errors;
         QList<Seen> scanned;
+        QSet<QString> selectedAfterScan;
         QJsonObject clean;
         QList<Seen> after;
         QStringList selectedAfter;
@@ -387,7 +390,10 @@ public:
             p.waitForReadyRead(600000);
         const QByteArray scanLine = p.readLine();
         if (scanLine.startsWith("SCAN ")) {
-            run.scanned = parseItems(QJsonDocument::fromJson(scanLine.mid(5)).object().value("items").toArray());
+            const QJsonObject scan = QJsonDocument::fromJson(scanLine.mid(5)).object();
+            run.scanned = parseItems(scan.value("items").toArray());
+            for (const QJsonValue &v : scan.value("selected").toArray())
+                run.selectedAfterScan << v.toString();
             if (between)
                 between(run.scanned);
             p.write("clean\n");
@@ -501,6 +507,11 @@ void TestEndToEnd::scanCleanAndRescanThroughTheHelper()
              QStringLiteral("Ein Updater installiert gerade im Hintergrund – bitte später bereinigen."));
     QCOMPARE(titled(run.scanned, "devPackages", "npm")->reason,
              QStringLiteral("npm läuft gerade – bitte später bereinigen."));
+    QSet<QString> proposed;
+    for (const Seen &s : run.scanned)
+        if (s.proposed)
+            proposed << s.id;
+    QCOMPARE(run.selectedAfterScan, proposed);
     const Seen *trash = titled(run.scanned, "trash", "Papierkorb");
     QVERIFY(trash->targets.contains(systemTrash));
     for (const Seen &s : run.scanned)
