@@ -6,7 +6,7 @@
 // same seed: cleaning every proposed finding (deleted for good) against
 // rm -rf of the same targets, whose list the benchmark writes.
 //
-//   bench_cleanup <data folder> [files] [rounds]
+//   bench_cleanup <data folder> [files] [rounds] [--scan-only]
 
 #include "CleanupCenter.h"
 #include "CleanupPrefs.h"
@@ -158,6 +158,7 @@ int main(int argc, char **argv)
     const QString data = QDir(args.value(1, QStringLiteral("bench-data/cleanup"))).absolutePath();
     const int files = args.size() > 2 ? args.at(2).toInt() : 500000;
     const int rounds = args.size() > 3 ? std::max(1, args.at(3).toInt()) : 3;
+    const bool scanOnly = args.contains(QStringLiteral("--scan-only"));
     for (const char *tool : {"du", "gdu", "ncdu", "lsof", "pgrep", "bsdtar"}) {
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
             out() << "bench-cleanup: " << tool << " is missing (scripts/setup installs it)" << Qt::endl;
@@ -224,6 +225,11 @@ int main(int argc, char **argv)
     out() << QStringLiteral("peak RSS after the scans: %1 MB (goal < 200); reference tools %2 MB\n")
                  .arg(scanPeak, 0, 'f', 1).arg(peakMb(RUSAGE_CHILDREN), 0, 'f', 1)
           << Qt::endl;
+
+    if (scanOnly) {
+        out() << QStringLiteral("ratio=%1 peak_rss_mb=%2").arg(ratio, 0, 'f', 2).arg(qRound(scanPeak)) << Qt::endl;
+        return 0;
+    }
 
     // --- clean against rm -rf of the same targets, each on a fresh home ---
     MacHome cleanHome(cleanTree, options);
