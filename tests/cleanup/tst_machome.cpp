@@ -3,9 +3,12 @@
 #include "AppInfo.h"
 #include "CleanupScanner.h"
 #include "Defaults.h"
+#include "DiskSize.h"
 #include "MacHome.h"
+#include "TreeWalk.h"
 
 #include <QDir>
+#include <QMutex>
 #include <QTest>
 
 #include <algorithm>
@@ -19,6 +22,7 @@ class TestMacHome : public QObject
 private slots:
     void sameSeedSameTree();
     void scanFindsEveryCategory();
+    void oneWalkCountsWhatDiskSizeCounts();
 };
 
 namespace {
@@ -117,6 +121,43 @@ void TestMacHome::scanFindsEveryCategory()
         }
     }
     Defaults::resetShared();
+}
+
+// Past its first 5,000 entries a walk sums the rest on several threads: the
+// total stays DiskSize's, hard links once, and the date no proof of age.
+void TestMacHome::oneWalkCountsWhatDiskSizeCounts()
+{
+    MacTree tree;
+    MacHome home(tree, {.seed = 5, .files = 12000});
+    QVERIFY2(home.generate(), qPrintable(home.error()));
+    const QString linked = tree.userPath(QStringLiteral("Pictures/zweiter Name"));
+    const QString original = tree.userPath(QStringLiteral("Music/Original.aif"));
+    tree.writeFile(QStringLiteral("/Users/tester/Music/Original.aif"), QByteArray(50000, 'a'));
+    QCOMPARE(::link(QFile::encodeName(original).constData(), QFile::encodeName(linked).constData()), 0);
+
+    const CleanupScanner::ScanFacts scope;
+    const CleanupScanner::Facts facts = CleanupScanner::facts(tree.home());
+    QCOMPARE(facts.size, DiskSize::of(tree.home()));
+    QVERIFY(!facts.newest.complete);
+    QCOMPARE(CleanupScanner::facts(tree.home()).size, facts.size); // kept for the scan
+
+    // Every entry is seen exactly once, on however many threads.
+    QStringList serial, parallel;
+    TreeWalk::walk(tree.home(), [&](const TreeWalk::Entry &e) {
+        serial << e.path();
+        return TreeWalk::Step::enter;
+    });
+    QMutex mutex;
+    TreeWalk::walkParallel({QFile::encodeName(tree.home())}, [&](const TreeWalk::Entry &e) {
+        const QString path = e.path();
+        QMutexLocker lock(&mutex);
+        parallel << path;
+        return TreeWalk::Step::enter;
+    }, 6);
+    serial.sort();
+    parallel.sort();
+    QVERIFY(serial.size() > 10000);
+    QCOMPARE(parallel, serial);
 }
 
 QTEST_GUILESS_MAIN(TestMacHome)
