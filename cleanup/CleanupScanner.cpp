@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,15 +46,27 @@ std::optional<CleanupItem> trimmed(const CleanupItem &item)
     return out;
 }
 
-bool passesGuard(const CleanupItem &item)
+// Step 4: which findings have a path the guard refuses. A finding of many
+// targets (old logs) has its paths judged on several threads.
+QList<bool> refusedByGuard(const QList<CleanupItem> &items)
 {
-    if (!item.isFileFinding())
-        return true;
-    for (const QString &p : item.paths()) {
-        if (CleanupGuard::violation(p, item.category))
-            return false;
+    QList<QPair<qsizetype, QString>> paths;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items.at(i).isFileFinding()) {
+            for (const QString &p : items.at(i).paths())
+                paths << qMakePair(i, p);
+        }
     }
-    return true;
+    QList<bool> refused(items.size(), false);
+    std::vector<char> bad(size_t(paths.size()), 0);
+    forEachAtOnce(paths.size(), [&](qsizetype k) {
+        bad[size_t(k)] = CleanupGuard::violation(paths.at(k).second, items.at(paths.at(k).first).category) ? 1 : 0;
+    }, 32);
+    for (qsizetype k = 0; k < paths.size(); ++k) {
+        if (bad[size_t(k)])
+            refused[paths.at(k).first] = true;
+    }
+    return refused;
 }
 
 } // namespace
@@ -101,9 +114,11 @@ QList<CleanupItem> scan(CleanupCategory category, const Context &context, const 
             notes << item;
     }
 
+    const QList<bool> refused = refusedByGuard(trimmedList);
     QList<CleanupItem> kept;
-    for (const CleanupItem &item : std::as_const(trimmedList)) {
-        if (!passesGuard(item))
+    for (qsizetype i = 0; i < trimmedList.size(); ++i) {
+        const CleanupItem &item = trimmedList.at(i);
+        if (refused.at(i))
             continue;
         if (item.size <= 0 && item.isFileFinding())
             continue;

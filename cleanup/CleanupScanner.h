@@ -135,6 +135,11 @@ private:
     int m_extra;
 };
 
+// Calls fn(0) … fn(count - 1), spread over threads of the walk budget, each
+// thread taking `batch` calls at a time (quick calls want bigger batches); fn
+// must be thread-safe. Returns when every call has ended.
+void forEachAtOnce(qsizetype count, const std::function<void(qsizetype)> &fn, qsizetype batch = 1);
+
 // Runs the jobs at once, each on a thread of its own (the first on the
 // caller's), and returns when all have ended. Jobs that measure share the
 // caller's scan facts.

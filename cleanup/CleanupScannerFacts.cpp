@@ -197,33 +197,43 @@ Facts facts(const QString &path)
     return measured;
 }
 
+void forEachAtOnce(qsizetype count, const std::function<void(qsizetype)> &fn, qsizetype batch)
+{
+    if (count <= 0)
+        return;
+    const qsizetype kBatch = std::max<qsizetype>(1, batch);
+    const WalkThreads budget(int(std::min<qsizetype>((count + kBatch - 1) / kBatch, QThread::idealThreadCount())));
+    FactCache *cache = t_cache;
+    std::atomic<qsizetype> next{0};
+    auto work = [&] {
+        for (qsizetype from = next.fetch_add(kBatch); from < count; from = next.fetch_add(kBatch)) {
+            for (qsizetype i = from; i < std::min(count, from + kBatch); ++i)
+                fn(i);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 1; i < budget.count(); ++i) {
+        threads.emplace_back([&work, cache] {
+            t_cache = cache;
+            work();
+            t_cache = nullptr;
+        });
+    }
+    work();
+    for (std::thread &t : threads)
+        t.join();
+}
+
 void prefetch(const QStringList &paths)
 {
     FactCache *cache = t_cache;
     if (!cache || paths.isEmpty())
         return;
-    const WalkThreads budget(int(paths.size()));
-    const int workers = budget.count();
-    if (workers <= 1) {
-        for (const QString &p : paths)
-            facts(p);
-        return;
-    }
-    std::atomic_int next{0};
-    auto work = [&] {
-        for (int i = next++; i < paths.size(); i = next++) {
-            const QString &p = paths.at(i);
-            if (!cache->find(p))
-                cache->insert(p, measure(p));
-        }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(size_t(workers - 1));
-    for (int i = 1; i < workers; ++i)
-        threads.emplace_back(work);
-    work();
-    for (std::thread &t : threads)
-        t.join();
+    forEachAtOnce(paths.size(), [&](qsizetype i) {
+        const QString &p = paths.at(i);
+        if (!cache->find(p))
+            cache->insert(p, measure(p));
+    });
 }
 
 void together(const QList<std::function<void()>> &jobs)
