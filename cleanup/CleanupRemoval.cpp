@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QTime>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -102,6 +103,7 @@ std::optional<QString> retryInstallers(QList<Failed> &failures, const Identities
 {
     const QString trash = CleanupGuard::home() + QStringLiteral("/.Trash");
     QList<PrivilegedOp> ops;
+    QStringList recorded;
     for (const Failed &f : std::as_const(failures)) {
         if (CleanupGuard::violation(f.path, CleanupCategory::macosInstallers) || !stillSame(f.path, seen))
             continue;
@@ -114,6 +116,7 @@ std::optional<QString> retryInstallers(QList<Failed> &failures, const Identities
             destination = trash + QLatin1Char('/') + timedInstallerName(f.path);
         ops << PrivilegedOp::move(f.path, destination) << PrivilegedOp::setOwner(destination, ::getuid(), ::getgid());
         TrashLedger().record({destination});
+        recorded << destination;
     }
     if (ops.isEmpty())
         return std::nullopt;
@@ -122,6 +125,14 @@ std::optional<QString> retryInstallers(QList<Failed> &failures, const Identities
         : tr("Das macOS-Installationsprogramm gehört dem System. Quorvel braucht dein Admin-Passwort, um es in den "
              "Papierkorb zu legen.");
     const Privileged::Outcome outcome = Privileged::perform(ops, true, prompt);
+    // Recorded before the move, in case the app ends meanwhile; a move that
+    // did not happen (prompt dismissed, helper refused) leaves no record.
+    QStringList notMoved;
+    for (const QString &destination : std::as_const(recorded))
+        if (!exists(destination))
+            notMoved << destination;
+    if (!notMoved.isEmpty())
+        TrashLedger().forget(notMoved);
     if (outcome.failure && outcome.failure->cancelled)
         return outcome.failure->message;
     return std::nullopt;
@@ -235,6 +246,15 @@ Removal remove(const CleanupItem &item, const Identities &seen, bool forGood)
     }
     if (!messages.isEmpty())
         result.failure = joinedFailure(messages);
+    // The log names the targets in their order, also those the privileged
+    // retry took after the others.
+    QHash<QString, qsizetype> position;
+    const QStringList paths = item.paths();
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        position.insert(paths.at(i), i);
+    std::stable_sort(result.gone.begin(), result.gone.end(), [&](const TargetResult &a, const TargetResult &b) {
+        return position.value(a.path) < position.value(b.path);
+    });
     return result;
 }
 

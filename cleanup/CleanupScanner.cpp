@@ -1,12 +1,11 @@
 #include "CleanupScanner.h"
 
-#include "DiskSize.h"
-#include "TreeWalk.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,25 +14,10 @@ namespace CleanupScanner {
 
 namespace {
 
-// Both walks of the shared checks stop after this many entries.
-constexpr int kEntryBound = 5000;
-
 QDateTime modificationOf(const struct stat &st)
 {
     return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
                                           Qt::UTC);
-}
-
-// Another user's item, or a locked one (immutable flag, read with statx so
-// nothing needs to be opened).
-bool isForeignOrLocked(int dirFd, const char *name, const struct stat &st, uid_t me)
-{
-    if (st.st_uid != me)
-        return true;
-    struct statx sx{};
-    if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, 0, &sx) != 0)
-        return false;
-    return (sx.stx_attributes_mask & STATX_ATTR_IMMUTABLE) && (sx.stx_attributes & STATX_ATTR_IMMUTABLE);
 }
 
 // Step 3 of scan(): targets of another user or locked ones leave safe and
@@ -57,20 +41,32 @@ std::optional<CleanupItem> trimmed(const CleanupItem &item)
     out.targets = kept;
     qint64 size = 0;
     for (const QString &p : std::as_const(kept))
-        size += DiskSize::of(p);
+        size += facts(p).size;
     out.size = size;
     return out;
 }
 
-bool passesGuard(const CleanupItem &item)
+// Step 4: which findings have a path the guard refuses. A finding of many
+// targets (old logs) has its paths judged on several threads.
+QList<bool> refusedByGuard(const QList<CleanupItem> &items)
 {
-    if (!item.isFileFinding())
-        return true;
-    for (const QString &p : item.paths()) {
-        if (CleanupGuard::violation(p, item.category))
-            return false;
+    QList<QPair<qsizetype, QString>> paths;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items.at(i).isFileFinding()) {
+            for (const QString &p : items.at(i).paths())
+                paths << qMakePair(i, p);
+        }
     }
-    return true;
+    QList<bool> refused(items.size(), false);
+    std::vector<char> bad(size_t(paths.size()), 0);
+    forEachAtOnce(paths.size(), [&](qsizetype k) {
+        bad[size_t(k)] = CleanupGuard::violation(paths.at(k).second, items.at(paths.at(k).first).category) ? 1 : 0;
+    }, 32);
+    for (qsizetype k = 0; k < paths.size(); ++k) {
+        if (bad[size_t(k)])
+            refused[paths.at(k).first] = true;
+    }
+    return refused;
 }
 
 } // namespace
@@ -100,6 +96,9 @@ QList<CleanupItem> scan(CleanupCategory category, const Context &context, const 
         return {};
     if (!scanner)
         return {};
+    // Every item is walked once for its size, newest change and protection,
+    // by the scanner and the checks below alike.
+    const ScanFacts scanFacts;
     const QList<CleanupItem> found = scanner(context);
 
     QList<CleanupItem> trimmedList;
@@ -115,9 +114,11 @@ QList<CleanupItem> scan(CleanupCategory category, const Context &context, const 
             notes << item;
     }
 
+    const QList<bool> refused = refusedByGuard(trimmedList);
     QList<CleanupItem> kept;
-    for (const CleanupItem &item : std::as_const(trimmedList)) {
-        if (!passesGuard(item))
+    for (qsizetype i = 0; i < trimmedList.size(); ++i) {
+        const CleanupItem &item = trimmedList.at(i);
+        if (refused.at(i))
             continue;
         if (item.size <= 0 && item.isFileFinding())
             continue;
@@ -150,32 +151,6 @@ std::optional<QDateTime> modified(const QString &path)
     return modificationOf(st);
 }
 
-NewestChange newestChange(const QString &folder)
-{
-    NewestChange result;
-    int seen = 0;
-    const TreeWalk::Result walk = TreeWalk::walk(folder, [&](const TreeWalk::Entry &e) {
-        if (++seen > kEntryBound) {
-            result.complete = false; // more lies below than was looked at
-            return TreeWalk::Step::stop;
-        }
-        const QDateTime date = modificationOf(e.st);
-        if (!result.newest.isValid() || date > result.newest)
-            result.newest = date;
-        return TreeWalk::Step::enter;
-    });
-    if (walk.rootStatted) {
-        const QDateTime own = modificationOf(walk.root);
-        if (!result.newest.isValid() || own > result.newest)
-            result.newest = own;
-    }
-    if (walk.unreadable > 0 || (walk.rootStatted && S_ISDIR(walk.root.st_mode) && !walk.rootOpened))
-        result.complete = false;
-    if (!result.newest.isValid())
-        result.complete = false;
-    return result;
-}
-
 std::optional<InstalledApp> owner(const QString &name, const QList<InstalledApp> &apps)
 {
     const QString lower = name.toLower();
@@ -186,31 +161,6 @@ std::optional<InstalledApp> owner(const QString &name, const QList<InstalledApp>
             return app;
     }
     return std::nullopt;
-}
-
-bool isProtected(const QString &path)
-{
-    const uid_t me = ::getuid();
-    const QByteArray encoded = QFile::encodeName(path);
-    struct stat st{};
-    if (::lstat(encoded.constData(), &st) != 0)
-        return false;
-    if (isForeignOrLocked(AT_FDCWD, encoded.constData(), st, me))
-        return true;
-    if (!S_ISDIR(st.st_mode))
-        return false;
-    bool hit = false;
-    int checked = 0;
-    TreeWalk::walk(path, [&](const TreeWalk::Entry &e) {
-        if (checked++ >= kEntryBound)
-            return TreeWalk::Step::stop;
-        if (isForeignOrLocked(e.folderFd, e.name, e.st, me)) {
-            hit = true;
-            return TreeWalk::Step::stop;
-        }
-        return TreeWalk::Step::enter;
-    });
-    return hit;
 }
 
 bool isApple(const QString &name)

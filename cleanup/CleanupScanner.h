@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <sys/stat.h>
 #include <optional>
 
 // The scan context, the dispatcher that runs one category's scanner and puts
@@ -82,6 +83,11 @@ const QRegularExpression &bundleIDPattern();
 // blocked / info-only status's own text).
 QString reasonText(const CleanupItem::Status &status);
 
+// What one walk of an item tells the checks: its allocated size (as
+// DiskSize::of counts it), its newest change (newestChange) and whether it is
+// protected (isProtected).
+struct Facts;
+
 // Content modification date of the item itself (a link is not followed).
 std::optional<QDateTime> modified(const QString &path);
 
@@ -95,6 +101,63 @@ struct NewestChange
     bool complete = true;
 };
 NewestChange newestChange(const QString &folder);
+
+struct Facts
+{
+    qint64 size = 0;
+    NewestChange newest;
+    bool isProtected = false;
+};
+
+// The facts of the item at `path`, from one walk. While scan() runs they are
+// kept per path until it ends, so the scanner and the checks walk each item
+// once; sizeOf, newestChange and isProtected answer from them.
+Facts facts(const QString &path);
+// Measures the paths on several threads at once and keeps their facts for
+// the running scan; does nothing outside scan().
+void prefetch(const QStringList &paths);
+// Keeps the facts of a file (not a folder) that a scanner's own walk saw,
+// so the checks need not look at it again; does nothing outside scan().
+void rememberFile(const QString &path, const struct stat &st, bool immutable);
+
+// Threads for walks, taken from one budget of as many as the machine has
+// cores, so nested walks do not multiply them: at least the caller's own.
+class WalkThreads
+{
+public:
+    explicit WalkThreads(int wanted);
+    ~WalkThreads();
+    WalkThreads(const WalkThreads &) = delete;
+    WalkThreads &operator=(const WalkThreads &) = delete;
+    int count() const { return m_extra + 1; }
+
+private:
+    int m_extra;
+};
+
+// Calls fn(0) … fn(count - 1), spread over threads of the walk budget, each
+// thread taking `batch` calls at a time (quick calls want bigger batches); fn
+// must be thread-safe. Returns when every call has ended.
+void forEachAtOnce(qsizetype count, const std::function<void(qsizetype)> &fn, qsizetype batch = 1);
+
+// Runs the jobs at once, each on a thread of its own (the first on the
+// caller's), and returns when all have ended. Jobs that measure share the
+// caller's scan facts.
+void together(const QList<std::function<void()>> &jobs);
+
+// Keeps facts for the thread's scan while it lives (scan() makes one; a
+// nested one shares the outer one's).
+class ScanFacts
+{
+public:
+    ScanFacts();
+    ~ScanFacts();
+    ScanFacts(const ScanFacts &) = delete;
+    ScanFacts &operator=(const ScanFacts &) = delete;
+
+private:
+    class FactCache *m_cache;
+};
 
 // The first installed application that owns the name (its identifier, a
 // sub-identifier of it, or its display name, all case-insensitive).

@@ -42,6 +42,8 @@ QString bundleIdentifier(const QString &path)
     return {};
 }
 
+// One probe after the other, and none after the first that answers: they
+// run beside lsof, which takes longer.
 bool updaterRunning()
 {
     for (const char *name : {"Autoupdate", "Updater", "ShipIt"}) {
@@ -53,11 +55,16 @@ bool updaterRunning()
     return false;
 }
 
-void measureQuickFacts(Context &c)
+// lsof takes longest; the process list and the probes run beside it, and
+// `more` (the applications) too.
+void measureQuickFacts(Context &c, const std::function<void()> &more = {})
 {
-    c.running = CleanupGuard::runningBundleIDs();
-    c.openFiles = CleanupGuard::openFiles();
-    c.updaterRunning = updaterRunning();
+    QList<std::function<void()>> jobs{[&c] { c.openFiles = CleanupGuard::openFiles(); },
+                                      [&c] { c.running = CleanupGuard::runningBundleIDs(); },
+                                      [&c] { c.updaterRunning = updaterRunning(); }};
+    if (more)
+        jobs << more;
+    together(jobs);
 }
 
 } // namespace
@@ -112,12 +119,11 @@ QSet<QString> knownBundleIDs(const QList<InstalledApp> &apps)
 Context context(bool includeKnownBundleIDs, bool allowProtected)
 {
     Context c;
-    c.apps = AppScanner::scan(true);
-    c.running = CleanupGuard::runningBundleIDs();
-    c.openFiles = CleanupGuard::openFiles();
-    if (includeKnownBundleIDs)
-        c.knownBundleIDs = knownBundleIDs(c.apps);
-    c.updaterRunning = updaterRunning();
+    measureQuickFacts(c, [&c, includeKnownBundleIDs] {
+        c.apps = AppScanner::scan(true);
+        if (includeKnownBundleIDs)
+            c.knownBundleIDs = knownBundleIDs(c.apps);
+    });
     c.allowProtected = allowProtected;
     return c;
 }

@@ -84,6 +84,10 @@ QList<CleanupItem> aiTools(const Context &context)
     }
     const QString reason =
         tr("Zwischenspeicher von „%1“ – beim nächsten Start neu angelegt. Einstellungen, Verläufe und Projekte bleiben.");
+    QStringList all;
+    for (const Tool &t : std::as_const(tools))
+        all += t.folders;
+    prefetch(all);
     QList<CleanupItem> out;
     for (const Tool &t : std::as_const(tools)) {
         if (auto item = CacheTargets::finding(CleanupCategory::aiTools, t.name, t.bundleID, t.folders, context.running,

@@ -65,9 +65,15 @@ QList<CleanupItem> browserCaches(const Context &context)
 {
     const QString caches = CleanupGuard::home() + QStringLiteral("/Library/Caches");
     const QString support = CleanupGuard::home() + QStringLiteral("/Library/Application Support");
-    QList<CleanupItem> out;
-    add(out, QStringLiteral("browser.safari"), QStringLiteral("Safari"), QStringLiteral("com.apple.Safari"),
-        {caches + QStringLiteral("/com.apple.Safari")}, context);
+    struct Browser
+    {
+        QString target;
+        QString name;
+        QString bundleID;
+        QStringList folders;
+    };
+    QList<Browser> browsers{{QStringLiteral("browser.safari"), QStringLiteral("Safari"),
+                             QStringLiteral("com.apple.Safari"), {caches + QStringLiteral("/com.apple.Safari")}}};
 
     for (const Chromium &browser : kChromium) {
         QStringList candidates;
@@ -79,15 +85,26 @@ QList<CleanupItem> browserCaches(const Context &context)
             for (const char *name : {"Service Worker/CacheStorage", "Service Worker/ScriptCache", "Code Cache"})
                 candidates << profile + QLatin1Char('/') + QLatin1String(name);
         }
-        add(out, QLatin1String(browser.target), QLatin1String(browser.name), QLatin1String(browser.id), candidates,
-            context);
+        browsers << Browser{QLatin1String(browser.target), QLatin1String(browser.name), QLatin1String(browser.id),
+                            candidates};
     }
 
     QStringList firefox;
     for (const Entry &e : list(caches + QStringLiteral("/Firefox/Profiles")))
         firefox << e.path + QStringLiteral("/cache2") << e.path + QStringLiteral("/startupCache");
-    add(out, QStringLiteral("browser.firefox"), QStringLiteral("Firefox"), QStringLiteral("org.mozilla.firefox"), firefox,
-        context);
+    browsers << Browser{QStringLiteral("browser.firefox"), QStringLiteral("Firefox"), QStringLiteral("org.mozilla.firefox"),
+                        firefox};
+
+    // Every browser's folders are measured at once.
+    QStringList all;
+    for (const Browser &b : std::as_const(browsers)) {
+        if (!CacheTargets::isSwitchedOff(b.target))
+            all += b.folders;
+    }
+    prefetch(all);
+    QList<CleanupItem> out;
+    for (const Browser &b : std::as_const(browsers))
+        add(out, b.target, b.name, b.bundleID, b.folders, context);
     return out;
 }
 

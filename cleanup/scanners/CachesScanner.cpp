@@ -28,17 +28,26 @@ struct Candidate
     Kind kind;
 };
 
-void consider(const Candidate &c, const Context &context, QList<CleanupItem> &out)
+bool isLeftAlone(const QString &key)
 {
-    if (c.key.startsWith(QLatin1Char('.')) || isApple(c.key) || c.key == QLatin1String("com.pelkam.Quorvel"))
-        return;
+    return key.startsWith(QLatin1Char('.')) || isApple(key) || key == QLatin1String("com.pelkam.Quorvel");
+}
+
+// What goes: a cache folder's entries (the folder stays), else the item itself.
+QStringList targetsOf(const QString &url)
+{
     QStringList targets;
-    if (isDirectory(c.url)) {
-        for (const Entry &e : list(c.url))
+    if (isDirectory(url)) {
+        for (const Entry &e : list(url))
             targets << e.path;
     } else {
-        targets << c.url;
+        targets << url;
     }
+    return targets;
+}
+
+void consider(const Candidate &c, const QStringList &targets, const Context &context, QList<CleanupItem> &out)
+{
     if (targets.isEmpty())
         return;
 
@@ -127,7 +136,11 @@ namespace Scanners {
 
 QList<CleanupItem> caches(const Context &context)
 {
-    QList<CleanupItem> out;
+    QList<Candidate> candidates;
+    auto add = [&](const Candidate &c) {
+        if (!isLeftAlone(c.key))
+            candidates << c;
+    };
     const QMap<QString, InstalledApp> updaters = updaterCaches(context.apps);
     const QString home = CleanupGuard::home();
 
@@ -135,31 +148,43 @@ QList<CleanupItem> caches(const Context &context)
         const std::optional<InstalledApp> app = owner(e.name, context.apps);
         const bool appleOwner = app && app->bundleID.startsWith(QLatin1String("com.apple."));
         if (app && !appleOwner) {
-            consider({e.path, e.name, app->name, Kind::claimed}, context, out);
+            add({e.path, e.name, app->name, Kind::claimed});
         } else if (updaters.contains(e.name)) {
             const InstalledApp &updater = updaters[e.name];
-            consider({e.path, updater.bundleID, updater.name + QStringLiteral(" (Updates)"), Kind::claimed}, context, out);
+            add({e.path, updater.bundleID, updater.name + QStringLiteral(" (Updates)"), Kind::claimed});
         } else if (toolCaches().contains(e.name)) {
-            consider({e.path, e.name, toolCaches().value(e.name), Kind::claimed}, context, out);
+            add({e.path, e.name, toolCaches().value(e.name), Kind::claimed});
         } else if (!appleOwner) {
-            consider({e.path, e.name, e.name, Kind::unclaimed}, context, out);
+            add({e.path, e.name, e.name, Kind::unclaimed});
         }
     }
 
-    if (!context.allowProtected)
-        return out;
-    for (const Entry &container : list(home + QStringLiteral("/Library/Containers"))) {
-        if (isApple(container.name))
-            continue;
-        const QString cache = container.path + QStringLiteral("/Data/Library/Caches");
-        if (!exists(cache))
-            continue;
-        const std::optional<InstalledApp> app = owner(container.name, context.apps);
-        if (app && app->bundleID.startsWith(QLatin1String("com.apple.")))
-            continue;
-        const QString title = (app ? app->name : container.name) + QStringLiteral(" (Sandbox)");
-        consider({cache, container.name, title, app ? Kind::claimed : Kind::unclaimed}, context, out);
+    if (context.allowProtected) {
+        for (const Entry &container : list(home + QStringLiteral("/Library/Containers"))) {
+            if (isApple(container.name))
+                continue;
+            const QString cache = container.path + QStringLiteral("/Data/Library/Caches");
+            if (!exists(cache))
+                continue;
+            const std::optional<InstalledApp> app = owner(container.name, context.apps);
+            if (app && app->bundleID.startsWith(QLatin1String("com.apple.")))
+                continue;
+            const QString title = (app ? app->name : container.name) + QStringLiteral(" (Sandbox)");
+            add({cache, container.name, title, app ? Kind::claimed : Kind::unclaimed});
+        }
     }
+
+    // Every target is measured at once, each in one walk.
+    QList<QStringList> targets;
+    QStringList all;
+    for (const Candidate &c : std::as_const(candidates)) {
+        targets << targetsOf(c.url);
+        all += targets.last();
+    }
+    prefetch(all);
+    QList<CleanupItem> out;
+    for (qsizetype i = 0; i < candidates.size(); ++i)
+        consider(candidates.at(i), targets.at(i), context, out);
     return out;
 }
 

@@ -110,6 +110,16 @@ QList<CleanupItem> developer(const Context &context)
     if (!exists(xcode) && !exists(simulators))
         return {};
 
+    // Every folder below is measured at once, each in one walk.
+    QStringList measured{xcode + QStringLiteral("/UserData/Previews"), simulators + QStringLiteral("/Caches"),
+                         xcode + QStringLiteral("/iOS Device Logs")};
+    for (const char *folder : {"/DerivedData", "/Archives", "/iOS DeviceSupport", "/watchOS DeviceSupport",
+                               "/tvOS DeviceSupport", "/macOS DeviceSupport", "/visionOS DeviceSupport"}) {
+        for (const Entry &e : list(xcode + QLatin1String(folder)))
+            measured << e.path;
+    }
+    prefetch(measured);
+
     QList<CleanupItem> out;
     for (const Entry &e : list(xcode + QStringLiteral("/DerivedData")))
         out << make(e.path, projectName(e.name), tr("Build-Daten (DerivedData)"), sizeOf({e.path}), true,

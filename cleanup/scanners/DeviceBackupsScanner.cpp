@@ -15,10 +15,13 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QMutex>
+#include <QThread>
 #include <QMap>
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <utility>
 
@@ -120,6 +123,10 @@ QList<CleanupItem> deviceBackups(const Context &context)
         if (std::optional<Backup> b = readBackup(e))
             backups << *b;
     }
+    QStringList urls;
+    for (const Backup &b : std::as_const(backups))
+        urls << b.url;
+    prefetch(urls);
     QMap<QString, QDateTime> newest;
     for (const Backup &b : std::as_const(backups)) {
         const QDateTime d = orDistantPast(b.date);
@@ -156,45 +163,68 @@ QList<CleanupItem> largeFiles(const Context &context)
     const QDateTime limit = QDateTime::currentDateTime().addMonths(-months).toUTC();
     const QString reason = largeFileReason(months);
 
+    // The folders are walked at once, each in its own order.
+    struct Hit
+    {
+        QString path;
+        QString name;
+        struct stat st;
+    };
+    const QStringList folders = CleanupGuard::largeFileFolders();
+    QList<QList<Hit>> hits(folders.size());
+    QList<std::function<void()>> walks;
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        walks << [&folder = folders.at(i), &found = hits[i], minimum, limit] {
+            TreeWalk::Options options;
+            options.skipHidden = true;
+            std::atomic_int count{0};
+            QMutex mutex;
+            const WalkThreads threads(QThread::idealThreadCount());
+            TreeWalk::walkParallel(
+                {QFile::encodeName(folder)},
+                [&](const TreeWalk::Entry &e) {
+                    if (++count > kLargeFileWalkBound)
+                        return TreeWalk::Step::stop;
+                    if (e.isDirectory())
+                        return isPackage(e.fileName()) ? TreeWalk::Step::skip : TreeWalk::Step::enter;
+                    if (!e.isRegular() || qint64(e.st.st_blocks) * 512 < minimum)
+                        return TreeWalk::Step::enter;
+                    const QString name = e.fileName();
+                    if (isLeftToOthers(name) || QFile::encodeName(name) != QByteArray(e.name) || lastUsed(e.st) >= limit)
+                        return TreeWalk::Step::enter;
+                    const QString path = e.path();
+                    QMutexLocker lock(&mutex);
+                    found << Hit{path, name, e.st};
+                    return TreeWalk::Step::enter;
+                },
+                threads.count(), options);
+            // The threads find files in no fixed order.
+            std::sort(found.begin(), found.end(), [](const Hit &a, const Hit &b) { return a.path < b.path; });
+        };
+    }
+    together(walks);
+
     // A folder may lie inside another (Downloads inside Documents): each file
-    // is offered once, known by device and inode.
+    // is offered once, known by device and inode, where the folder order finds it first.
     QSet<std::pair<dev_t, ino_t>> seen;
     QList<CleanupItem> out;
-    TreeWalk::Options options;
-    options.skipHidden = true;
-    for (const QString &folder : CleanupGuard::largeFileFolders()) {
-        int count = 0;
-        TreeWalk::walk(
-            folder,
-            [&](const TreeWalk::Entry &e) {
-                if (++count > kLargeFileWalkBound)
-                    return TreeWalk::Step::stop;
-                if (e.isDirectory())
-                    return isPackage(e.fileName()) ? TreeWalk::Step::skip : TreeWalk::Step::enter;
-                if (!e.isRegular() || qint64(e.st.st_blocks) * 512 < minimum)
-                    return TreeWalk::Step::enter;
-                const QString name = e.fileName();
-                if (isLeftToOthers(name) || QFile::encodeName(name) != QByteArray(e.name))
-                    return TreeWalk::Step::enter;
-                const QDateTime used = lastUsed(e.st);
-                if (used >= limit || seen.contains({e.st.st_dev, e.st.st_ino}))
-                    return TreeWalk::Step::enter;
-                seen.insert({e.st.st_dev, e.st.st_ino});
-                const QString path = e.path();
-                const bool inUse = CleanupGuard::isInUse(path, context.openFiles);
-                const auto status =
-                    inUse ? CleanupItem::Status::blocked(tr("Ist gerade geöffnet.")) : CleanupItem::Status::likely();
-                CleanupItem item =
-                    finding(CleanupCategory::largeFiles, path, name,
-                            tr("%1 · zuletzt benutzt %2").arg(Format::path(parentOf(path)), abbreviatedDate(used, false)),
-                            qint64(e.st.st_blocks) * 512, status, false);
-                if (!inUse)
-                    item.reason = reason;
-                item.modified = timeOf(e.st.st_mtim);
-                out << item;
-                return TreeWalk::Step::enter;
-            },
-            options);
+    for (const QList<Hit> &list : std::as_const(hits)) {
+        for (const Hit &hit : list) {
+            if (seen.contains({hit.st.st_dev, hit.st.st_ino}))
+                continue;
+            seen.insert({hit.st.st_dev, hit.st.st_ino});
+            const bool inUse = CleanupGuard::isInUse(hit.path, context.openFiles);
+            const auto status =
+                inUse ? CleanupItem::Status::blocked(tr("Ist gerade geöffnet.")) : CleanupItem::Status::likely();
+            CleanupItem item = finding(
+                CleanupCategory::largeFiles, hit.path, hit.name,
+                tr("%1 · zuletzt benutzt %2").arg(Format::path(parentOf(hit.path)), abbreviatedDate(lastUsed(hit.st), false)),
+                qint64(hit.st.st_blocks) * 512, status, false);
+            if (!inUse)
+                item.reason = reason;
+            item.modified = timeOf(hit.st.st_mtim);
+            out << item;
+        }
     }
     return out;
 }

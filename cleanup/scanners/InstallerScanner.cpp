@@ -29,11 +29,29 @@ QString notReadableReason()
 QList<CleanupItem> installers(const Context &context)
 {
     const QSet<QString> attached = mountedImagePaths();
-    QList<CleanupItem> out;
+    QList<Entry> installers;
     for (const Entry &e : list(CleanupGuard::downloads())) {
-        const QString ext = extension(e.name).toLower();
-        if (!isInstallerExtension(ext))
+        if (isInstallerExtension(extension(e.name).toLower()))
+            installers << e;
+    }
+    // Each installer is opened in a private folder of its own: all at once.
+    QList<QList<BundleInfo>> contents(installers.size());
+    QList<std::function<void()>> jobs;
+    for (qsizetype i = 0; i < installers.size(); ++i) {
+        const Entry &e = installers.at(i);
+        if (attached.contains(e.path))
             continue;
+        jobs << [&e, &bundles = contents[i]] {
+            bundles = extension(e.name).toLower() == QLatin1String("dmg") ? bundlesInImage(e.path)
+                                                                           : bundlesInPackage(e.path);
+        };
+    }
+    together(jobs);
+
+    QList<CleanupItem> out;
+    for (qsizetype i = 0; i < installers.size(); ++i) {
+        const Entry &e = installers.at(i);
+        const QString ext = extension(e.name).toLower();
         CleanupItem item = finding(CleanupCategory::installers, e.path, e.name, {}, sizeOf({e.path}),
                                    CleanupItem::Status::likely(), false);
         item.modified = modified(e.path);
@@ -46,7 +64,7 @@ QList<CleanupItem> installers(const Context &context)
             continue;
         }
 
-        const QList<BundleInfo> bundles = ext == QLatin1String("dmg") ? bundlesInImage(e.path) : bundlesInPackage(e.path);
+        const QList<BundleInfo> &bundles = contents.at(i);
         std::optional<BundleInfo> bundle;
         std::optional<InstalledApp> app;
         for (const BundleInfo &b : bundles) {

@@ -130,7 +130,15 @@ QList<CleanupItem> orphans(const Context &context)
     known.words = applicationWords(context.apps);
     const QString reason = orphanReason();
 
-    QList<CleanupItem> out;
+    struct Candidate
+    {
+        Entry entry;
+        QString name;
+        QString folder;
+        const char *label;
+    };
+    QList<Candidate> candidates;
+    QStringList paths;
     for (const Location &location : kLocations) {
         const QString folder = CleanupGuard::home() + QStringLiteral("/Library") + QLatin1String(location.folder);
         for (const Entry &e : list(folder)) {
@@ -140,20 +148,27 @@ QList<CleanupItem> orphans(const Context &context)
             if (!bundleIDPattern().match(name).hasMatch() || isApple(name) || isShared(name)
                 || name.startsWith(QLatin1String("group.")) || known.contains(name))
                 continue;
-            // Only a complete look proves that nothing changed for 30 days.
-            const NewestChange change = newestChange(e.path);
-            if (!change.complete || change.newest >= limit)
-                continue;
-            if (CleanupGuard::isInUse(e.path, context.openFiles))
-                continue;
-            CleanupItem item =
-                finding(CleanupCategory::orphans, e.path, name,
-                        tr(location.label) + QStringLiteral(" · ") + Format::path(folder), sizeOf({e.path}),
-                        CleanupItem::Status::likely(), false);
-            item.reason = reason;
-            item.modified = modified(e.path);
-            out << item;
+            candidates << Candidate{e, name, folder, location.label};
+            paths << e.path;
         }
+    }
+    prefetch(paths);
+
+    QList<CleanupItem> out;
+    for (const Candidate &c : std::as_const(candidates)) {
+        const QString &path = c.entry.path;
+        // Only a complete look proves that nothing changed for 30 days.
+        const NewestChange change = newestChange(path);
+        if (!change.complete || change.newest >= limit)
+            continue;
+        if (CleanupGuard::isInUse(path, context.openFiles))
+            continue;
+        CleanupItem item = finding(CleanupCategory::orphans, path, c.name,
+                                   tr(c.label) + QStringLiteral(" · ") + Format::path(c.folder), sizeOf({path}),
+                                   CleanupItem::Status::likely(), false);
+        item.reason = reason;
+        item.modified = modified(path);
+        out << item;
     }
     return out;
 }

@@ -47,29 +47,48 @@ bool isAtWork(const char *pattern)
 
 QList<CleanupItem> devPackages(const Context &context)
 {
-    QList<CleanupItem> out;
+    struct Found
+    {
+        const Tool *tool;
+        QString folder;
+        QStringList targets;
+        bool atWork = false;
+    };
+    QList<Found> found;
+    QStringList all;
     for (const Tool &tool : kTools) {
-        const QString relative = QLatin1String(tool.path);
-        const QString folder = CleanupGuard::home() + QLatin1Char('/') + relative;
+        const QString folder = CleanupGuard::home() + QLatin1Char('/') + QLatin1String(tool.path);
         QStringList targets;
         for (const Entry &e : list(folder))
             targets << e.path;
         if (targets.isEmpty())
             continue;
+        found << Found{&tool, folder, targets};
+        all += targets;
+    }
+    // The process probes run while the caches are measured.
+    QList<std::function<void()>> jobs{[&all] { prefetch(all); }};
+    for (Found &f : found)
+        jobs << [&f] { f.atWork = isAtWork(f.tool->processes); };
+    together(jobs);
+
+    QList<CleanupItem> out;
+    for (const Found &f : std::as_const(found)) {
+        const Tool &tool = *f.tool;
+        const QString relative = QLatin1String(tool.path);
         const QString name = tool.localizedName ? tr(tool.name) : QLatin1String(tool.name);
         const bool gradle = relative.startsWith(QLatin1String(".gradle"));
-        const bool atWork = isAtWork(tool.processes);
 
         CleanupItem::Status status = tool.safe ? CleanupItem::Status::safe() : CleanupItem::Status::likely();
         if (gradle && context.running.contains(kAndroidStudio))
             status = CleanupItem::Status::blocked(tr("Android Studio läuft – bitte beenden."));
-        else if (atWork)
+        else if (f.atWork)
             status = CleanupItem::Status::blocked(tr("%1 läuft gerade – bitte später bereinigen.").arg(name));
-        else if (CleanupGuard::isInUse(folder, context.openFiles))
+        else if (CleanupGuard::isInUse(f.folder, context.openFiles))
             status = CleanupItem::Status::blocked(tr("Wird gerade benutzt."));
 
-        CleanupItem item = finding(CleanupCategory::devPackages, folder, name, QStringLiteral("~/") + relative,
-                                   sizeOf(targets), status, status.kind == CleanupItem::Status::Kind::safe, targets);
+        CleanupItem item = finding(CleanupCategory::devPackages, f.folder, name, QStringLiteral("~/") + relative,
+                                   sizeOf(f.targets), status, status.kind == CleanupItem::Status::Kind::safe, f.targets);
         if (status.isSelectable())
             item.reason = tool.safe
                 ? tr("Heruntergeladene Pakete – %1 lädt sie beim nächsten Build bei Bedarf neu.").arg(name)

@@ -2,7 +2,6 @@
 
 #include "CleanupScanner.h"
 #include "Defaults.h"
-#include "DiskSize.h"
 #include "Paths.h"
 #include "TreeWalk.h"
 
@@ -80,7 +79,7 @@ qint64 sizeOf(const QStringList &paths)
 {
     qint64 sum = 0;
     for (const QString &p : paths)
-        sum = saturatingAdd(sum, DiskSize::of(p));
+        sum = saturatingAdd(sum, CleanupScanner::facts(p).size);
     return sum;
 }
 

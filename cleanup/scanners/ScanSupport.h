@@ -44,7 +44,7 @@ bool exists(const QString &path);
 // lstat: a folder, not a link to one.
 bool isDirectory(const QString &path);
 
-// Sum of DiskSize::of over the paths, saturating.
+// Sum of the allocated sizes of the paths (CleanupScanner::facts), saturating.
 qint64 sizeOf(const QStringList &paths);
 qint64 saturatingAdd(qint64 a, qint64 b);
 

@@ -35,11 +35,19 @@ QList<CleanupItem> temporary(const Context &context)
     const qint64 age = CleanupPrefs::temporaryAge();
     const QDateTime limit = cutOff(age);
     const QString folder = CleanupGuard::temporaryRoot();
-    QStringList targets;
+    QList<Entry> entries;
+    QStringList paths;
     for (const Entry &e : list(folder)) {
         if (isApple(e.name) || e.name.startsWith(QLatin1String("Quorvel"))
             || e.name == QLatin1String("TemporaryItems"))
             continue;
+        entries << e;
+        paths << e.path;
+    }
+    // One walk per entry tells its age, protection and size.
+    prefetch(paths);
+    QStringList targets;
+    for (const Entry &e : std::as_const(entries)) {
         // A folder that could not be looked at completely may hide a recent
         // change: it is left alone rather than deleted for good on a guess.
         const NewestChange change = newestChange(e.path);
@@ -63,32 +71,59 @@ QList<CleanupItem> logs(const Context &context)
 {
     const qint64 age = CleanupPrefs::logAge();
     const QDateTime limit = cutOff(age);
-    QList<CleanupItem> out;
+    const qint64 limitMs = limit.toMSecsSinceEpoch();
+    QList<Entry> tops;
     for (const Entry &top : list(CleanupGuard::home() + QStringLiteral("/Library/Logs"))) {
-        if (top.name == QLatin1String("Quorvel") || isApple(top.name))
+        if (top.name != QLatin1String("Quorvel") && !isApple(top.name))
+            tops << top;
+    }
+    // The top-level folders are walked at once.
+    QList<QStringList> old(tops.size());
+    QList<std::function<void()>> walks;
+    for (qsizetype i = 0; i < tops.size(); ++i) {
+        const Entry &top = tops.at(i);
+        QStringList &collected = old[i];
+        if (!top.isDirectory()) {
+            if (!isKeptOutLog(top.name) && top.modified() < limit)
+                collected << top.path;
             continue;
-        QStringList collected;
-        if (top.isDirectory()) {
+        }
+        walks << [&top, &collected, limitMs] {
             TreeWalk::walk(top.path, [&](const TreeWalk::Entry &e) {
-                if (e.isRegular()) {
-                    const QString name = e.fileName();
-                    const QDateTime changed = timeOf(e.st.st_mtim);
-                    if (!isKeptOutLog(name) && changed < limit) {
-                        const QString path = e.path();
-                        // A name that does not round-trip to its bytes cannot be removed safely.
-                        if (QFile::encodeName(path) == e.folder + '/' + e.name)
-                            collected << path;
-                    }
+                if (!e.isRegular())
+                    return TreeWalk::Step::enter;
+                // Dates first: most files of a busy log folder are recent.
+                const qint64 changedMs = qint64(e.st.st_mtim.tv_sec) * 1000 + e.st.st_mtim.tv_nsec / 1000000;
+                if (changedMs >= limitMs)
+                    return TreeWalk::Step::enter;
+                const QString name = e.fileName();
+                if (isKeptOutLog(name))
+                    return TreeWalk::Step::enter;
+                const QString path = e.path();
+                // A name that does not round-trip to its bytes cannot be removed safely.
+                if (QFile::encodeName(path) == e.folder + '/' + e.name) {
+                    collected << path;
+                    rememberFile(path, e.st, e.isImmutable());
                 }
                 return TreeWalk::Step::enter;
             });
-        } else if (!isKeptOutLog(top.name) && top.modified() < limit) {
-            collected << top.path;
-        }
+        };
+    }
+    together(walks);
+
+    QList<CleanupItem> out;
+    for (qsizetype i = 0; i < tops.size(); ++i) {
+        const Entry &top = tops.at(i);
+        const QStringList &collected = old.at(i);
+        // Nothing open below the folder: none of its files is in use.
         QStringList targets;
-        for (const QString &p : std::as_const(collected)) {
-            if (!CleanupGuard::isInUse(p, context.openFiles))
-                targets << p;
+        if (CleanupGuard::isInUse(top.path, context.openFiles)) {
+            for (const QString &p : std::as_const(collected)) {
+                if (!CleanupGuard::isInUse(p, context.openFiles))
+                    targets << p;
+            }
+        } else {
+            targets = collected;
         }
         if (targets.isEmpty())
             continue;

@@ -79,6 +79,10 @@ QList<CleanupItem> trash(const Context &context)
             }
             continue;
         }
+        QStringList paths;
+        for (const Entry &e : entries)
+            paths << e.path;
+        prefetch(paths);
         QList<Entry> rest;
         QList<Entry> mine;
         for (const Entry &e : entries) {

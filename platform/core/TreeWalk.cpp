@@ -2,13 +2,19 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace TreeWalk {
@@ -85,6 +91,29 @@ int openFolderAt(int dirFd, const char *name)
     return fd;
 }
 
+// One statx call gives the lstat facts and the attribute bits together.
+bool statEntry(int dirFd, const char *name, struct stat &st, quint64 &attributes)
+{
+    struct statx sx;
+    if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &sx) != 0)
+        return false;
+    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st.st_ino = sx.stx_ino;
+    st.st_mode = sx.stx_mode;
+    st.st_nlink = sx.stx_nlink;
+    st.st_uid = sx.stx_uid;
+    st.st_gid = sx.stx_gid;
+    st.st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
+    st.st_size = off_t(sx.stx_size);
+    st.st_blksize = blksize_t(sx.stx_blksize);
+    st.st_blocks = blkcnt_t(sx.stx_blocks);
+    st.st_atim = {time_t(sx.stx_atime.tv_sec), long(sx.stx_atime.tv_nsec)};
+    st.st_mtim = {time_t(sx.stx_mtime.tv_sec), long(sx.stx_mtime.tv_nsec)};
+    st.st_ctim = {time_t(sx.stx_ctime.tv_sec), long(sx.stx_ctime.tv_nsec)};
+    attributes = sx.stx_attributes & sx.stx_attributes_mask;
+    return true;
+}
+
 bool sameItem(int fd, const struct stat &expected)
 {
     struct stat now{};
@@ -119,9 +148,10 @@ Result run(int rootFd, bool ownsRoot, const QByteArray &rootPath, dev_t rootDevi
         }
         if (options.skipHidden && name[0] == '.')
             continue;
-        if (::fstatat(level.fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        quint64 attributes = 0;
+        if (!statEntry(level.fd, name, st, attributes))
             continue; // gone since it was listed
-        const Entry entry{level.path, name, level.depth, level.fd, st};
+        const Entry entry{level.path, name, level.depth, level.fd, st, attributes};
         const Step step = visit(entry);
         if (step == Step::stop) {
             result.stopped = true;
@@ -166,6 +196,8 @@ QString Entry::path() const
     return QFile::decodeName(full);
 }
 
+bool Entry::isImmutable() const { return attributes & STATX_ATTR_IMMUTABLE; }
+
 QString Entry::fileName() const { return QFile::decodeName(QByteArray(name)); }
 
 Result walk(const QString &root, const Visitor &visit, const Options &options)
@@ -196,6 +228,69 @@ Result walk(const QString &root, const Visitor &visit, const Options &options)
     while (clean.size() > 1 && clean.endsWith('/'))
         clean.chop(1);
     return run(fd, true, clean, result.root.st_dev, result, visit, options);
+}
+
+Result walkParallel(const QList<QByteArray> &folders, const Visitor &visit, int threads, const Options &options)
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<QByteArray> queue(folders.cbegin(), folders.cend());
+    int busy = 0;
+    std::atomic_bool stop{false};
+    Result total;
+    total.rootOpened = true;
+    const int workers = std::max(1, threads);
+
+    auto work = [&] {
+        Options own = options;
+        own.maxDepth = -1;
+        own.sameDevice = false;
+        own.cancel = &stop;
+        for (;;) {
+            QByteArray folder;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return !queue.empty() || busy == 0 || stop; });
+                if (queue.empty() || stop)
+                    return;
+                folder = std::move(queue.front());
+                queue.pop_front();
+                ++busy;
+            }
+            const Result r = walk(QFile::decodeName(folder), [&](const Entry &e) {
+                if (options.cancel && options.cancel->load(std::memory_order_relaxed))
+                    return Step::stop;
+                const Step step = visit(e);
+                if (step == Step::enter && e.depth == 1 && S_ISDIR(e.st.st_mode)) {
+                    std::lock_guard lock(mutex);
+                    if (int(queue.size()) < workers) {
+                        queue.push_back(e.folder + '/' + e.name);
+                        wake.notify_one();
+                        return Step::skip;
+                    }
+                }
+                return step;
+            }, own);
+            std::lock_guard lock(mutex);
+            --busy;
+            total.rootOpened = total.rootOpened && r.rootOpened;
+            total.unreadable += r.unreadable;
+            if (r.stopped && !stop) {
+                total.stopped = !(options.cancel && options.cancel->load());
+                total.cancelled = !total.stopped;
+                stop = true;
+            }
+            wake.notify_all();
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(size_t(workers - 1));
+    for (int i = 1; i < workers; ++i)
+        pool.emplace_back(work);
+    work();
+    for (std::thread &t : pool)
+        t.join();
+    return total;
 }
 
 Result walkAt(int dirFd, const QString &rootPath, const Visitor &visit, const Options &options)

@@ -23,10 +23,13 @@ struct Entry
     int depth;                // 1 for the root's direct children
     int folderFd;             // the open folder, for *at() calls while the entry is visited
     const struct stat &st;
+    quint64 attributes;       // statx attribute bits the file system reports (STATX_ATTR_*)
 
     bool isDirectory() const { return S_ISDIR(st.st_mode); }
     bool isLink() const { return S_ISLNK(st.st_mode); }
     bool isRegular() const { return S_ISREG(st.st_mode); }
+    // The immutable flag (chattr +i), read in the same call as the other facts.
+    bool isImmutable() const;
     // Physical path of the item (built on demand: most visitors need none).
     QString path() const;
     QString fileName() const;
@@ -66,6 +69,14 @@ struct Result
 // the one that was looked at (swapped between lstat and open) is not entered.
 // Unreadable folders are counted and skipped.
 Result walk(const QString &root, const Visitor &visit, const Options &options = {});
+
+// Walks the folders on up to `threads` threads at once: each thread walks a
+// folder depth first, and hands the folders it meets right below it to idle
+// threads. Entries come in no fixed order and `visit` is called from several
+// threads at once, so it must be thread-safe; Step::stop ends every thread.
+// `depth` counts from the folder a thread took up; maxDepth and sameDevice
+// are not honoured. The results are summed (rootOpened: every folder opened).
+Result walkParallel(const QList<QByteArray> &folders, const Visitor &visit, int threads, const Options &options = {});
 
 // The same from an open folder descriptor (not closed; `rootPath` only names
 // the entries).

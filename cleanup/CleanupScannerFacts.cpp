@@ -1,0 +1,273 @@
+// One walk per item for the three facts the checks ask of it (allocated
+// size, newest change, protection), kept for the rest of a scan, and walks of
+// many items at once.
+#include "CleanupScanner.h"
+
+#include "TreeWalk.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace CleanupScanner {
+
+// The facts of one scan, shared by the threads that measure for it.
+class FactCache
+{
+public:
+    std::optional<Facts> find(const QString &path)
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_facts.constFind(path);
+        if (it == m_facts.cend())
+            return std::nullopt;
+        return *it;
+    }
+    void insert(const QString &path, const Facts &facts)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_facts.insert(path, facts);
+    }
+
+private:
+    QMutex m_mutex;
+    QHash<QString, Facts> m_facts;
+};
+
+namespace {
+
+// Newest change and protection look at the item and at most this many
+// entries below it; the size counts everything.
+constexpr int kEntryBound = 5000;
+
+QDateTime modificationOf(const struct stat &st)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
+}
+
+bool isLater(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+bool isImmutable(const char *path)
+{
+    struct statx sx{};
+    if (::statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, 0, &sx) != 0)
+        return false;
+    return (sx.stx_attributes_mask & STATX_ATTR_IMMUTABLE) && (sx.stx_attributes & STATX_ATTR_IMMUTABLE);
+}
+
+std::atomic_int &spareThreads()
+{
+    static std::atomic_int spare{std::max(0, QThread::idealThreadCount() - 1)};
+    return spare;
+}
+
+Facts measure(const QString &path)
+{
+    Facts facts;
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st{};
+    if (path.isEmpty() || ::lstat(encoded.constData(), &st) != 0) {
+        facts.newest.complete = false; // nothing there: no date that proves an age
+        return facts;
+    }
+    const uid_t me = ::getuid();
+    facts.isProtected = st.st_uid != me || isImmutable(encoded.constData());
+    if (!S_ISDIR(st.st_mode)) {
+        facts.size = S_ISLNK(st.st_mode) ? 0 : qint64(st.st_blocks) * 512;
+        facts.newest.newest = modificationOf(st);
+        return facts;
+    }
+
+    // Hard-linked files count once per item; only they go into the set.
+    QSet<QPair<quint64, quint64>> seen;
+    struct timespec newest = st.st_mtim;
+    int count = 0;
+    bool protectedBelow = false;
+    qint64 size = 0;
+    // Past the entries that decide date and protection only the size is
+    // wanted: the folders still to come are summed on several threads.
+    QList<QByteArray> rest;
+    const TreeWalk::Result walk = TreeWalk::walk(path, [&](const TreeWalk::Entry &e) {
+        if (++count <= kEntryBound) {
+            if (isLater(e.st.st_mtim, newest))
+                newest = e.st.st_mtim;
+            if (!protectedBelow && (e.st.st_uid != me || e.isImmutable()))
+                protectedBelow = true;
+        } else if (e.isDirectory()) {
+            size += qint64(e.st.st_blocks) * 512;
+            rest << e.folder + '/' + e.name;
+            return TreeWalk::Step::skip;
+        }
+        if (e.st.st_nlink > 1 && !e.isDirectory()) {
+            const QPair<quint64, quint64> key{quint64(e.st.st_dev), quint64(e.st.st_ino)};
+            if (seen.contains(key))
+                return TreeWalk::Step::enter;
+            seen.insert(key);
+        }
+        size += qint64(e.st.st_blocks) * 512;
+        return TreeWalk::Step::enter;
+    });
+    if (!rest.isEmpty()) {
+        const WalkThreads threads(QThread::idealThreadCount());
+        std::atomic<qint64> restSize{0};
+        QMutex seenMutex;
+        TreeWalk::walkParallel(rest, [&](const TreeWalk::Entry &e) {
+            if (e.st.st_nlink > 1 && !e.isDirectory()) {
+                QMutexLocker lock(&seenMutex);
+                const QPair<quint64, quint64> key{quint64(e.st.st_dev), quint64(e.st.st_ino)};
+                if (seen.contains(key))
+                    return TreeWalk::Step::enter;
+                seen.insert(key);
+            }
+            restSize.fetch_add(qint64(e.st.st_blocks) * 512, std::memory_order_relaxed);
+            return TreeWalk::Step::enter;
+        }, threads.count());
+        size += restSize;
+    }
+    facts.size = size;
+    facts.isProtected = facts.isProtected || protectedBelow;
+    struct stat dated = st;
+    dated.st_mtim = newest;
+    facts.newest.newest = modificationOf(dated);
+    // More below than was looked at, or a folder that could not be read: the
+    // date proves no age.
+    facts.newest.complete = count <= kEntryBound && walk.rootOpened && walk.unreadable == 0;
+    return facts;
+}
+
+thread_local FactCache *t_cache = nullptr;
+
+} // namespace
+
+WalkThreads::WalkThreads(int wanted)
+    : m_extra(0)
+{
+    std::atomic_int &spare = spareThreads();
+    int have = spare.load();
+    while (have > 0 && wanted > 1) {
+        const int take = std::min(wanted - 1, have);
+        if (spare.compare_exchange_weak(have, have - take)) {
+            m_extra = take;
+            break;
+        }
+    }
+}
+
+WalkThreads::~WalkThreads() { spareThreads() += m_extra; }
+
+ScanFacts::ScanFacts()
+    : m_cache(t_cache ? nullptr : new FactCache)
+{
+    if (m_cache)
+        t_cache = m_cache;
+}
+
+ScanFacts::~ScanFacts()
+{
+    if (m_cache) {
+        t_cache = nullptr;
+        delete m_cache;
+    }
+}
+
+Facts facts(const QString &path)
+{
+    FactCache *cache = t_cache;
+    if (cache) {
+        if (std::optional<Facts> known = cache->find(path))
+            return *known;
+    }
+    const Facts measured = measure(path);
+    if (cache)
+        cache->insert(path, measured);
+    return measured;
+}
+
+void forEachAtOnce(qsizetype count, const std::function<void(qsizetype)> &fn, qsizetype batch)
+{
+    if (count <= 0)
+        return;
+    const qsizetype kBatch = std::max<qsizetype>(1, batch);
+    const WalkThreads budget(int(std::min<qsizetype>((count + kBatch - 1) / kBatch, QThread::idealThreadCount())));
+    FactCache *cache = t_cache;
+    std::atomic<qsizetype> next{0};
+    auto work = [&] {
+        for (qsizetype from = next.fetch_add(kBatch); from < count; from = next.fetch_add(kBatch)) {
+            for (qsizetype i = from; i < std::min(count, from + kBatch); ++i)
+                fn(i);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 1; i < budget.count(); ++i) {
+        threads.emplace_back([&work, cache] {
+            t_cache = cache;
+            work();
+            t_cache = nullptr;
+        });
+    }
+    work();
+    for (std::thread &t : threads)
+        t.join();
+}
+
+void prefetch(const QStringList &paths)
+{
+    FactCache *cache = t_cache;
+    if (!cache || paths.isEmpty())
+        return;
+    forEachAtOnce(paths.size(), [&](qsizetype i) {
+        const QString &p = paths.at(i);
+        if (!cache->find(p))
+            cache->insert(p, measure(p));
+    });
+}
+
+void together(const QList<std::function<void()>> &jobs)
+{
+    FactCache *cache = t_cache;
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(std::max<qsizetype>(0, jobs.size() - 1)));
+    for (qsizetype i = 1; i < jobs.size(); ++i) {
+        threads.emplace_back([cache, &job = jobs.at(i)] {
+            t_cache = cache;
+            job();
+            t_cache = nullptr;
+        });
+    }
+    if (!jobs.isEmpty())
+        jobs.first()();
+    for (std::thread &t : threads)
+        t.join();
+}
+
+void rememberFile(const QString &path, const struct stat &st, bool immutable)
+{
+    FactCache *cache = t_cache;
+    if (!cache || S_ISDIR(st.st_mode))
+        return;
+    Facts f;
+    f.size = S_ISLNK(st.st_mode) ? 0 : qint64(st.st_blocks) * 512;
+    f.newest.newest = modificationOf(st);
+    f.isProtected = st.st_uid != ::getuid() || immutable;
+    cache->insert(path, f);
+}
+
+NewestChange newestChange(const QString &folder) { return facts(folder).newest; }
+
+bool isProtected(const QString &path) { return facts(path).isProtected; }
+
+} // namespace CleanupScanner
