@@ -4,6 +4,7 @@
 #include "AppLibrary.h"
 #include "AppearanceKeeper.h"
 #include "BackgroundMode.h"
+#include "CleanupCenter.h"
 #include "CleanupPrefs.h"
 #include "DashboardModel.h"
 #include "Defaults.h"
@@ -18,6 +19,7 @@
 #include "QuitPolicy.h"
 #include "ShellActions.h"
 #include "SingleInstance.h"
+#include "SystemStatus.h"
 #include "TrayIcon.h"
 
 #include <QApplication>
@@ -98,6 +100,11 @@ void AppShell::wireKitAndFoundation()
             density();
     });
     kit.openWindow = [this](const QString &id) { openWindow(id); };
+
+    // Trash and disk changes reach the cleanup model through the status model.
+    SystemStatus::shared().setCleanupHooks({[] { CleanupCenter::shared().refreshInBackground(); },
+                                            [] { return CleanupCenter::shared().lastScan(); },
+                                            [] { return CleanupCenter::shared().estimate().has_value(); }});
 
     DashboardModel::shared().setLibrary(m_library);
     m_engine->rootContext()->setContextProperty(QStringLiteral("appLayout"), m_layout);
