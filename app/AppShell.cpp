@@ -21,6 +21,7 @@
 #include "SingleInstance.h"
 #include "SystemStatus.h"
 #include "TrayIcon.h"
+#include "UpdateCenter.h"
 
 #include <QApplication>
 #include <QQmlComponent>
@@ -105,6 +106,10 @@ void AppShell::wireKitAndFoundation()
     SystemStatus::shared().setCleanupHooks({[] { CleanupCenter::shared().refreshInBackground(); },
                                             [] { return CleanupCenter::shared().lastScan(); },
                                             [] { return CleanupCenter::shared().estimate().has_value(); }});
+
+    // The update center answers the app library's forget and recheck calls
+    // from the start; its schedule is not started here.
+    UpdateCenter::shared();
 
     DashboardModel::shared().setLibrary(m_library);
     m_engine->rootContext()->setContextProperty(QStringLiteral("appLayout"), m_layout);
