@@ -82,8 +82,7 @@ Async::Task<> DeveloperActions::projectRun()
     auto asking = p.ask(question, tr("Löschen"));
     const Answer answer = co_await Async::on(this, asking);
     if (answer != Answer::confirm) {
-        p.mark(1, S::skipped);
-        p.finish(Outcome::cancelled, tr("Abgebrochen – es wurde nichts gelöscht."));
+        finishRest(1, S::skipped, QString(), Outcome::cancelled, tr("Abgebrochen – es wurde nichts gelöscht."));
         co_return;
     }
     p.setPhase(DevProcess::Phase::working);

@@ -163,8 +163,7 @@ Async::Task<> DeveloperActions::portsRun()
     auto asking = p.ask(question, tr("Beenden"));
     const Answer answer = co_await Async::on(this, asking);
     if (answer != Answer::confirm) {
-        p.mark(1, S::skipped);
-        p.finish(Outcome::cancelled, tr("Abgebrochen – es läuft weiter."));
+        finishRest(1, S::skipped, QString(), Outcome::cancelled, tr("Abgebrochen – es läuft weiter."));
         co_return;
     }
     p.setPhase(DevProcess::Phase::working);
@@ -223,8 +222,7 @@ Async::Task<> DeveloperActions::helpersRun()
     auto asking = p.ask(question, tr("Beenden"));
     const Answer answer = co_await Async::on(this, asking);
     if (answer != Answer::confirm) {
-        p.mark(1, S::skipped);
-        p.finish(Outcome::cancelled, tr("Abgebrochen – es läuft weiter."));
+        finishRest(1, S::skipped, QString(), Outcome::cancelled, tr("Abgebrochen – es läuft weiter."));
         co_return;
     }
     p.setPhase(DevProcess::Phase::working);

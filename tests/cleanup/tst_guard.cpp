@@ -37,17 +37,17 @@ public:
 
     // "~/x" below the home, "tmp/x" below the temporary folder, "/x" below the
     // system root, "raw:x" as written, "home:x" below the home, not cleaned.
-    QString path(const QString &spec) const
+    QString path(const QString &written) const
     {
-        if (spec.startsWith("raw:"))
-            return spec.mid(4);
-        if (spec.startsWith("~/"))
-            return tree.userPath(spec.mid(2));
-        if (spec.startsWith("home:"))
-            return tree.home() + "/" + spec.mid(5); // not cleaned
-        if (spec.startsWith("tmp"))
-            return tree.path("/var/folders/ab/cd/T") + spec.mid(3);
-        return tree.path(spec);
+        if (written.startsWith("raw:"))
+            return written.mid(4);
+        if (written.startsWith("~/"))
+            return tree.userPath(written.mid(2));
+        if (written.startsWith("home:"))
+            return tree.home() + "/" + written.mid(5); // not cleaned
+        if (written.startsWith("tmp"))
+            return tree.path("/var/folders/ab/cd/T") + written.mid(3);
+        return tree.path(written);
     }
 };
 
