@@ -159,8 +159,9 @@ QString joinedFailure(const QStringList &messages)
         return {};
     if (messages.size() == 1)
         return messages.first();
-    return messages.first()
-        + QCoreApplication::translate("CleanupRunner", " (und %n weitere)", nullptr, int(messages.size() - 1));
+    // A cast inside the call makes lupdate loop, hence the local.
+    const int more = int(messages.size()) - 1;
+    return messages.first() + QCoreApplication::translate("CleanupRunner", " (und %n weitere)", nullptr, more);
 }
 
 std::optional<QString> deleteForGood(const QString &path, const std::optional<Trash::Identity> &expected,

@@ -64,7 +64,7 @@ std::optional<PendingUpdate> spotifyStyle(const InstalledApp &app, const QString
     const QJsonValue path = object->value(u"update_path");
     if (path.isString() && !QFileInfo::exists(path.toString()))
         return std::nullopt;
-    return PendingUpdate{object->value(u"version_to").toString(), tr("Updater der App")};
+    return PendingUpdate{object->value(u"version_to").toString(), QCoreApplication::translate("BundleInspector", "Updater der App")};
 }
 
 std::optional<PendingUpdate> shipIt(const InstalledApp &app, const QString &home)
@@ -79,7 +79,7 @@ std::optional<PendingUpdate> shipIt(const InstalledApp &app, const QString &home
     const auto version = stagedVersion(url.toLocalFile(), app.bundleID);
     if (!version)
         return std::nullopt;
-    return PendingUpdate{*version, tr("Updater der App (Squirrel)")};
+    return PendingUpdate{*version, QCoreApplication::translate("BundleInspector", "Updater der App (Squirrel)")};
 }
 
 std::optional<PendingUpdate> sparkleStaged(const InstalledApp &app, const QString &home)
@@ -96,7 +96,7 @@ std::optional<PendingUpdate> sparkleStaged(const InstalledApp &app, const QStrin
             for (const QFileInfo &entry : entries) {
                 if (entry.suffix() == u"app") {
                     if (const auto version = stagedVersion(entry.filePath(), app.bundleID))
-                        return PendingUpdate{*version, tr("Sparkle – wird beim Beenden installiert")};
+                        return PendingUpdate{*version, QCoreApplication::translate("BundleInspector", "Sparkle – wird beim Beenden installiert")};
                     continue;
                 }
                 if (entry.isDir() && !entry.isSymLink() && !entry.isBundle())

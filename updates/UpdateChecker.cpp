@@ -26,7 +26,7 @@ UpdateInfo starting(const InstalledApp &app, const UpdateMechanism &mechanism)
     UpdateInfo info;
     info.app = app;
     info.mechanism = mechanism;
-    info.status = UpdateInfo::Status::unknown(tr("Keine Update-Quelle gefunden"));
+    info.status = UpdateInfo::Status::unknown(QCoreApplication::translate("UpdateChecker", "Keine Update-Quelle gefunden"));
     return info;
 }
 
@@ -36,8 +36,8 @@ UpdateInfo homebrewInfo(UpdateInfo info, const MacFacts &mac)
     const bool ownUpdater = info.mechanism.hasOwnUpdater();
     if (!cask) {
         info.status = UpdateInfo::Status::unknown(
-            ownUpdater ? tr("Die App prüft selbst auf Updates – eine öffentliche Versionsangabe gibt es nicht.")
-                       : tr("Keine öffentliche Versionsangabe gefunden."));
+            ownUpdater ? QCoreApplication::translate("UpdateChecker", "Die App prüft selbst auf Updates – eine öffentliche Versionsangabe gibt es nicht.")
+                       : QCoreApplication::translate("UpdateChecker", "Keine öffentliche Versionsangabe gefunden."));
         return info;
     }
     info.source = UpdateInfo::Source::homebrew;
@@ -55,12 +55,12 @@ UpdateInfo homebrewInfo(UpdateInfo info, const MacFacts &mac)
         return info;
     if (ownUpdater) {
         info.status = UpdateInfo::Status::of(Kind::unconfirmed);
-        info.note = tr("Öffentlich genannt: %1. Ob sie für diesen Mac (%2) bereitsteht, entscheidet der Updater der App "
+        info.note = QCoreApplication::translate("UpdateChecker", "Öffentlich genannt: %1. Ob sie für diesen Mac (%2) bereitsteht, entscheidet der Updater der App "
                        "– er bietet sie an, sobald sie passt.")
                         .arg(*info.latestVersion, mac.description());
     } else if (!cask->confirmsThisMac(mac)) {
         info.status = UpdateInfo::Status::of(Kind::unconfirmed);
-        info.note = tr("Öffentlich genannt: %1. Ob sie auf diesem Mac (%2) läuft, ist nicht belegt – bitte vor dem "
+        info.note = QCoreApplication::translate("UpdateChecker", "Öffentlich genannt: %1. Ob sie auf diesem Mac (%2) läuft, ist nicht belegt – bitte vor dem "
                        "Laden auf der Seite des Herstellers prüfen.")
                         .arg(*info.latestVersion, mac.description());
     }
@@ -73,7 +73,7 @@ UpdateInfo sourceInfo(const InstalledApp &app, const UpdateMechanism &mechanism,
     UpdateInfo info = starting(app, mechanism);
     if (mechanism.kind == Mech::managed) {
         info.status = UpdateInfo::Status::of(Kind::managedByApp);
-        info.note = tr("Wird über %1 aktualisiert.").arg(mechanism.name);
+        info.note = QCoreApplication::translate("UpdateChecker", "Wird über %1 aktualisiert.").arg(mechanism.name);
         return info;
     }
     if (mechanism.kind != Mech::appStore) {
@@ -90,7 +90,7 @@ UpdateInfo sourceInfo(const InstalledApp &app, const UpdateMechanism &mechanism,
                     info.status = UpdateChecker::compare(app.version, release->version);
                     if (info.status.kind == Kind::available) {
                         info.status = UpdateInfo::Status::of(Kind::managedByApp);
-                        info.note = tr("Version %1 steht beim Hersteller für diesen Mac bereit. Die App installiert sie "
+                        info.note = QCoreApplication::translate("UpdateChecker", "Version %1 steht beim Hersteller für diesen Mac bereit. Die App installiert sie "
                                        "selbst – oder per Direkt-Download.")
                                         .arg(release->version);
                     }
@@ -110,7 +110,7 @@ UpdateInfo sourceInfo(const InstalledApp &app, const UpdateMechanism &mechanism,
         info.source = UpdateInfo::Source::sparkle;
         if (!item) {
             info.status = UpdateInfo::Status::of(Kind::upToDate);
-            info.note = tr("Keine neuere Version für diesen Mac (%1).").arg(mac.description());
+            info.note = QCoreApplication::translate("UpdateChecker", "Keine neuere Version für diesen Mac (%1).").arg(mac.description());
             return info;
         }
         info.sparkleItem = item;
@@ -122,7 +122,7 @@ UpdateInfo sourceInfo(const InstalledApp &app, const UpdateMechanism &mechanism,
     }
     case Mech::appStore: {
         if (!store) {
-            info.status = UpdateInfo::Status::unknown(tr("Im App Store nicht (mehr) zu finden – etwa weil die App "
+            info.status = UpdateInfo::Status::unknown(QCoreApplication::translate("UpdateChecker", "Im App Store nicht (mehr) zu finden – etwa weil die App "
                                                          "eingestellt wurde oder eine iPad-App ist."));
             return info;
         }
@@ -130,7 +130,7 @@ UpdateInfo sourceInfo(const InstalledApp &app, const UpdateMechanism &mechanism,
         info.storeURL = store->storeURL;
         if (!store->isMacListing) {
             info.status = UpdateInfo::Status::unknown(
-                tr("Der App Store führt sie nur mit der iPhone-Version – ob es für diesen Mac ein Update gibt, zeigt "
+                QCoreApplication::translate("UpdateChecker", "Der App Store führt sie nur mit der iPhone-Version – ob es für diesen Mac ein Update gibt, zeigt "
                    "allein der App Store unter „Updates“."));
             return info;
         }
@@ -139,7 +139,7 @@ UpdateInfo sourceInfo(const InstalledApp &app, const UpdateMechanism &mechanism,
         const auto minimum = VersionNumber::parse(store->minimumOS);
         if (info.status.kind == Kind::available && minimum && mac.macOSVersion < *minimum) {
             info.status = UpdateInfo::Status::of(Kind::upToDate);
-            info.note = tr("Die neueste Version (%1) braucht macOS %2 oder neuer.")
+            info.note = QCoreApplication::translate("UpdateChecker", "Die neueste Version (%1) braucht macOS %2 oder neuer.")
                             .arg(store->version, minimum->description());
         }
         return info;

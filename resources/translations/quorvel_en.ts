@@ -2,6 +2,19 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
+    <name>AppHeader</name>
+    <message>
+        <location filename="../../app/qml/AppHeader.qml" line="+14"/>
+        <source>Quorvel, Bereich %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Quorvel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AppInfo</name>
     <message>
         <location filename="../../foundation/AppInfo.cpp" line="+114"/>
@@ -51,6 +64,1807 @@ Schrift: Quicksand von The Quicksand Project Authors, lizenziert unter der SIL O
         <translation>
 
 Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Open Font License 1.1.</translation>
+    </message>
+</context>
+<context>
+    <name>BrowserControl</name>
+    <message>
+        <location filename="../../devtools/BrowserControl.cpp" line="+10"/>
+        <source> und </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BundleInspector</name>
+    <message>
+        <location filename="../../updates/ElectronFeed.cpp" line="+67"/>
+        <source>Updater der App</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Updater der App (Squirrel)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Sparkle – wird beim Beenden installiert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+85"/>
+        <source>Version %1 braucht macOS %2 oder neuer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Version %1 gibt es nicht für diesen Mac (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CleanupCategories</name>
+    <message>
+        <location filename="../../cleanup/CleanupCategory.cpp" line="+133"/>
+        <source>Werden endgültig gelöscht und lassen sich nicht wiederherstellen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Kommen in den Papierkorb.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CleanupCategory</name>
+    <message>
+        <location line="-110"/>
+        <source>Caches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Zwischenspeicher der Apps. Sie legen ihn bei Bedarf neu an – der erste Start danach kann etwas länger dauern. Caches laufender oder gerade benutzter Apps und von macOS selbst werden nie angefasst.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Temporäre Dateien</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Temporäre Dateien, die älter sind als eingestellt und von keinem Programm geöffnet sind.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Papierkorb</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Papierkorb leeren – was darin liegt, wird endgültig gelöscht und lässt sich danach nicht wiederherstellen. Nur was beim Suchen im Papierkorb lag; später Hineingelegtes bleibt. Braucht Festplattenvollzugriff.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Protokolle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Protokolldateien und Absturzberichte, die älter sind als eingestellt. Die Protokolle von Quorvel (für „Rückgängig machen“) bleiben.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Installationsdateien</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>DMG- und PKG-Installer im Download-Ordner. „Sicher“ nur, wenn die enthaltene App in derselben oder einer neueren Version installiert ist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>macOS-Installationsprogramme</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Programme wie „Install macOS Sequoia“ (oft 12–15 GB). „Sicher“, wenn sie nicht neuer sind als das installierte macOS – macOS lädt sie jederzeit neu aus dem App Store. Neuere werden nur angeboten.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Abgebrochene Downloads</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Unvollständige Downloads (Safari, Chrome, Firefox …) im Download-Ordner, seit mindestens 7 Tagen unverändert und nicht geöffnet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Mail-Anhänge (Kopien)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Kopien von Anhängen, die in Mail geöffnet wurden. Die Anhänge selbst bleiben in den E-Mails. Mail muss geschlossen sein.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>iPhone/iPad-Software</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Software-Updates für iPhone, iPad und iPod – Dateien mit der Endung .ipsw, die der Finder beim Aktualisieren oder Wiederherstellen geladen hat. Er lädt sie bei Bedarf neu. Werden endgültig gelöscht.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Entwickler-Daten (Xcode)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Build-Daten (DerivedData), Vorschauen, ältere Geräte-Unterstützung und nicht mehr nutzbare Simulatoren. Xcode muss geschlossen sein. Archive, Geräteprotokolle und Simulator-Laufzeiten ohne Simulator werden nur angeboten, nie vorausgewählt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Paket-Caches (Entwickler)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Download-Zwischenspeicher von npm, Yarn, Gradle, Cargo, Bun, Maven und CocoaPods. Die Werkzeuge laden Pakete bei Bedarf neu – der nächste Build dauert dann länger. Das Werkzeug darf gerade nicht laufen. Werden endgültig gelöscht.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Browser-Caches (je Profil)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Zwischenspeicher der Browser, je Profil: Seiten, Bilder, Skripte und Service Worker. Anmeldungen, Verlauf, Lesezeichen und Cookies bleiben. Der Browser muss geschlossen sein – sonst legt er den Zwischenspeicher sofort wieder an. Werden endgültig gelöscht.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>KI-Werkzeuge (Zwischenspeicher)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Zwischenspeicher der KI-Werkzeuge: Claude Code, Claude, Cursor, Windsurf, Visual Studio Code und Zed. Nur Zwischenspeicher – Einstellungen, Verläufe, Projekte und Anmeldungen bleiben. Die Werkzeuge legen ihn beim nächsten Start neu an.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>KI-Modelle (lokal)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Heruntergeladene Sprachmodelle von Ollama, LM Studio und Hugging Face. Sie sind oft viele Gigabyte groß und lassen sich neu laden – aber das dauert. Nie vorausgewählt: Nur du weißt, welches Modell du noch brauchst.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>iPhone/iPad-Backups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sicherungen von iPhone und iPad, die der Finder auf diesem Mac angelegt hat – mit Gerät und Datum. Nie vorausgewählt: Eine gelöschte Sicherung lässt sich nicht mehr auf ein Gerät zurückspielen. Braucht Festplattenvollzugriff.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Große &amp; alte Dateien</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Große Dateien in Downloads, Schreibtisch, Dokumente und Filme, die du lange nicht geöffnet hast (Größe und Alter unter Einstellungen). Nur du weißt, ob du sie noch brauchst – nie vorausgewählt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Reste deinstallierter Apps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Einstellungen und Daten von Apps, die auf diesem Mac nicht mehr zu finden sind (auch nicht auf anderen Laufwerken) und seit mindestens 30 Tagen unverändert. Nie vorausgewählt – bitte prüfen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Privatsphäre</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Verläufe, Cookies und „Zuletzt benutzt“-Listen. Löschen meldet dich bei Websites ab. Der Browser muss geschlossen sein. Nie vorausgewählt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CleanupCenter</name>
+    <message>
+        <location filename="../../cleanup/CleanupCenter.cpp" line="+72"/>
+        <location line="+11"/>
+        <source>Einstellungen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../cleanup/CleanupCenterClean.cpp" line="+107"/>
+        <source>%n Einträge bereinigt</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source> · teils im Papierkorb</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>freigegeben</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Bereinigt</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CleanupGuard</name>
+    <message>
+        <location filename="../../cleanup/CleanupGuard.cpp" line="+237"/>
+        <source>Ungültiger Pfad</source>
+        <translation type="unfinished">Invalid path</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Außerhalb des erlaubten Bereichs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+33"/>
+        <source>Geschützter Ordner</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-31"/>
+        <location line="+33"/>
+        <source>Geschützte Datei (Zugangsdaten)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-28"/>
+        <source>Kein Zwischenspeicher der Browser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Kein Zwischenspeicher eines KI-Werkzeugs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Kein Verlaufs- oder Cookie-Eintrag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Führt aus dem erlaubten Bereich hinaus</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CleanupItem</name>
+    <message>
+        <location filename="../../cleanup/CleanupItem.cpp" line="+9"/>
+        <source>gesperrt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>nur Anzeige</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>sicher</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>prüfen</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CleanupPrefs</name>
+    <message numerus="yes">
+        <location filename="../../cleanup/CleanupPrefs.cpp" line="+134"/>
+        <source>%n Tage</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CleanupRunner</name>
+    <message numerus="yes">
+        <location filename="../../cleanup/CleanupRemoval.cpp" line="+164"/>
+        <source> (und %n weitere)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CleanupRunner::Run</name>
+    <message>
+        <location filename="../../cleanup/CleanupRunner.cpp" line="+75"/>
+        <source>Simulator ließ sich nicht entfernen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Die Simulator-Laufzeit ließ sich nicht entfernen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CleanupRunner::Steps</name>
+    <message>
+        <location filename="../../cleanup/CleanupRecheck.cpp" line="+35"/>
+        <source>Nicht auswählbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>„%1“ läuft – bitte beenden und erneut bereinigen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Geöffnete Dateien ließen sich nicht prüfen – bitte erneut bereinigen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Wird gerade benutzt: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Hat sich seit dem Suchen geändert – bitte erneut prüfen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../cleanup/CleanupRemoval.cpp" line="-68"/>
+        <source>Einige Objekte im Papierkorb gehören dem System. Quorvel braucht dein Admin-Passwort, um sie zu löschen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>Das macOS-Installationsprogramm gehört dem System. Quorvel braucht dein Admin-Passwort, um es zu löschen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Das macOS-Installationsprogramm gehört dem System. Quorvel braucht dein Admin-Passwort, um es in den Papierkorb zu legen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+51"/>
+        <source>Ungültiger Pfad</source>
+        <translation type="unfinished">Invalid path</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+8"/>
+        <source>„%1“ ließ sich nicht löschen: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <source>„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CleanupScanner</name>
+    <message>
+        <location filename="../../cleanup/CleanupScanner.cpp" line="+139"/>
+        <source>Gefahrlos zu entfernen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Bitte prüfen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../cleanup/scanners/BrowserCachesScanner.cpp" line="+33"/>
+        <source>Zwischenspeicher der Seiten – „%1“ legt ihn beim nächsten Besuch neu an. Anmeldungen und Verlauf bleiben.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../cleanup/scanners/CachesScanner.cpp" line="+59"/>
+        <source>„%1“ läuft – zum Bereinigen bitte beenden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Ein Updater installiert gerade im Hintergrund – bitte später bereinigen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Wird gerade von einem Programm benutzt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Zwischenspeicher von „%1“ – wird bei Bedarf neu angelegt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Zwischenspeicher ohne eindeutig erkennbare App. Caches sind zum Neuanlegen gedacht – bitte trotzdem prüfen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../cleanup/scanners/OrphansScanner.cpp" line="+31"/>
+        <source>Programmdaten</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Einstellungen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sandbox-Daten</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fensterzustand</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+1"/>
+        <source>Web-Daten</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+64"/>
+        <source>Zu dieser Kennung gibt es auf diesem Mac keine App mehr (auch nicht auf anderen Laufwerken), und seit mindestens 30 Tagen hat sich nichts geändert. Wird endgültig gelöscht.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Zu dieser Kennung gibt es auf diesem Mac keine App mehr (auch nicht auf anderen Laufwerken), und seit mindestens 30 Tagen hat sich nichts geändert. Kommt in den Papierkorb.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../cleanup/scanners/PackageCachesScanner.cpp" line="+28"/>
+        <source>Gradle (Wrapper-Versionen)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>CocoaPods (Spec-Verzeichnisse)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../cleanup/scanners/PrivacyScanner.cpp" line="+126"/>
+        <source>Programme</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Dokumente</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+1"/>
+        <source>Server</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CleanupScanner::Scanners</name>
+    <message>
+        <location filename="../../cleanup/scanners/AiScanner.cpp" line="+86"/>
+        <source>Zwischenspeicher von „%1“ – beim nächsten Start neu angelegt. Einstellungen, Verläufe und Projekte bleiben.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>Heruntergeladene Modelle von %1. Sie lassen sich neu laden – je nach Modell sind das mehrere Gigabyte.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../cleanup/scanners/DeveloperScanner.cpp" line="+24"/>
+        <source>Xcode läuft – zum Bereinigen bitte beenden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+49"/>
+        <source>Simulator %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>nicht mehr nutzbar (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Die Laufzeit dieses Simulators ist nicht mehr installiert – Xcode kann ihn nicht mehr starten.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>kein Simulator dafür eingerichtet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source> · zuletzt benutzt %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Simulator-Laufzeit %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Für diese Laufzeit gibt es keinen Simulator mehr. Xcode lädt sie bei Bedarf neu (Einstellungen › Komponenten) – bitte prüfen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Build-Daten (DerivedData)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Xcode legt Build-Daten beim nächsten Bauen neu an.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>SwiftUI-Vorschauen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Zwischenspeicher der Vorschauen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Wird beim nächsten Öffnen einer Vorschau neu angelegt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Geräte-Unterstützung (ältere Version)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Wird automatisch neu geladen, wenn ein Gerät mit dieser Version angeschlossen wird.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Archive %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Xcode-Archive – für Uploads und Absturzanalysen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Archive brauchst du evtl. noch für App-Store-Uploads oder Absturzberichte – bitte prüfen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Simulator-Caches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Zwischenspeicher der Simulatoren</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Wird bei Bedarf neu angelegt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Geräteprotokolle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Absturz- und Geräteprotokolle angeschlossener iPhones/iPads</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Protokolle, die Xcode von Geräten übernommen hat – evtl. noch für die Fehlersuche gebraucht. Bitte prüfen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../cleanup/scanners/DeviceBackupsScanner.cpp" line="+54"/>
+        <source>Gerät</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>Seit über einem Jahr nicht geöffnet. Nur du weißt, ob du sie noch brauchst – wird endgültig gelöscht.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Seit über einem Jahr nicht geöffnet. Nur du weißt, ob du sie noch brauchst – kommt in den Papierkorb.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Seit über %n Monaten nicht geöffnet. Nur du weißt, ob du sie noch brauchst – wird endgültig gelöscht.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Seit über %n Monaten nicht geöffnet. Nur du weißt, ob du sie noch brauchst – kommt in den Papierkorb.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>Sicherung vom %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>unbekanntem Datum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source> · iOS/iPadOS %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source> · neueste dieses Geräts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source> · ältere Sicherung</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Eine Sicherung läuft gerade.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Die neueste Sicherung dieses Geräts auf dem Mac. Ohne sie lässt es sich nur aus iCloud (falls aktiviert) wiederherstellen – bitte genau prüfen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Eine ältere Sicherung – es gibt eine neuere dieses Geräts. Bitte prüfen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+66"/>
+        <source>Ist gerade geöffnet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 · zuletzt benutzt %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../cleanup/scanners/DownloadsScanner.cpp" line="+24"/>
+        <source>%1 · iOS/iPadOS %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Wird gerade geladen oder ist geöffnet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>unvollständig · Endung .%1 · seit %2 unverändert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Ein Download, der nie fertig wurde – seit über einer Woche unverändert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Mail läuft – zum Bereinigen bitte beenden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Geöffnete Anhänge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%n Ordner – Kopien, die Anhänge bleiben in den E-Mails</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Nur Kopien – die Anhänge selbst bleiben in Mail.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Wird gerade benutzt (Gerät wird aktualisiert?).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Geladene Gerätesoftware – der Finder lädt sie beim nächsten Aktualisieren bei Bedarf neu.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../cleanup/scanners/InstallerScanner.cpp" line="+23"/>
+        <source>Die enthaltene App ist nicht installiert (oder nicht erkennbar) – vielleicht brauchst du den Installer noch.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>Das Disk-Image ist gerade eingebunden – erst auswerfen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Disk-Image ist eingebunden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Eingebunden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Inhalt nicht erkennbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>App nicht installiert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Enthält eine neuere Version (%1) als installiert (%2) – wird noch gebraucht.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 %2 – neuer als installiert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 %2 – installiert (%3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Die enthaltene App ist bereits installiert – der Installer wird nicht mehr gebraucht.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../cleanup/scanners/MacosInstallersScanner.cpp" line="+71"/>
+        <source>Das Installationsprogramm ist geöffnet – bitte beenden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Wird gerade benutzt (Installation läuft?).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Version nicht erkennbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Welche macOS-Version es installiert, ist nicht erkennbar – bitte prüfen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 – neuer als das installierte macOS %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Neuer als dein macOS – vielleicht willst du damit noch aktualisieren. Bitte prüfen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 – installiert ist macOS %2.%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Beta-Version – bitte prüfen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Nicht neuer als das installierte macOS. Bei Bedarf lädt der App Store es jederzeit neu.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../cleanup/scanners/PackageCachesScanner.cpp" line="+51"/>
+        <source>Android Studio läuft – bitte beenden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 läuft gerade – bitte später bereinigen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Wird gerade benutzt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Heruntergeladene Pakete – %1 lädt sie beim nächsten Build bei Bedarf neu.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Lokales Paketverzeichnis – enthält evtl. selbst gebaute Pakete (z. B. „mvn install“), die sich nicht neu laden lassen. Bitte prüfen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../cleanup/scanners/PrivacyScanner.cpp" line="-100"/>
+        <source>Anmeldungen und Website-Einstellungen – du wirst bei Websites abgemeldet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>„%1“ läuft – bitte beenden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <location line="+17"/>
+        <source>Verlauf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-15"/>
+        <source>Besuchte Seiten. Mit iCloud-Synchronisierung kann der Verlauf von anderen Geräten zurückkommen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Besuchte Seiten und Downloads-Liste. Lesezeichen bleiben erhalten.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Firefox (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Anmeldungen – du wirst bei Websites abgemeldet. (Den Verlauf bietet Quorvel bei Firefox nicht an: Er liegt in derselben Datei wie die Lesezeichen.)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>„Benutzte Objekte“ im Apple-Menü</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Zuletzt benutzte </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Die Listen unter Apple-Menü › Benutzte Objekte werden geleert – die Programme, Dokumente und Server selbst bleiben. macOS legt die Listen danach leer neu an.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>„Zuletzt benutzt“ in Apps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Listen zuletzt geöffneter Dokumente (%n Apps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Die Listen im Menü „Zuletzt benutzt“ der Apps werden geleert – die Dokumente selbst bleiben.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../cleanup/scanners/TemporaryScanner.cpp" line="+63"/>
+        <source>%n temporäre Einträge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>älter als %1, von keinem Programm geöffnet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Temporär abgelegt und seit Tagen unbenutzt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+66"/>
+        <source>Absturzberichte</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%n Dateien älter als %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Alte Protokolle – werden von keinem Programm mehr gebraucht.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../cleanup/scanners/TrashScanner.cpp" line="+36"/>
+        <source>%n Objekte</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 – wird endgültig gelöscht</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 – bleibt vorerst liegen, damit du es zurückholen kannst</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source> · %n gehören dem System (Admin-Passwort nötig)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>„%1“ im Papierkorb ist gerade geöffnet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Gerade von Quorvel in den Papierkorb gelegt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Leeren löscht endgültig – nicht wiederherstellbar.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Hat Quorvel in den letzten 24 Stunden beim Bereinigen oder Deinstallieren in den Papierkorb gelegt. Nicht vorausgewählt, damit du es noch zurückholen kannst – danach wird es wie der übrige Papierkorb geleert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <location line="+8"/>
+        <source>Papierkorb</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-7"/>
+        <source>Papierkorb auf „%1“</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Kein Zugriff – dafür braucht Quorvel den Festplattenvollzugriff (Einstellungen › Allgemein).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Inhalt nicht lesbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CopyrightLink</name>
+    <message>
+        <location filename="../../app/qml/CopyrightLink.qml" line="+16"/>
+        <source>Quorvel %1, %2. Über Quorvel öffnen</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Dashboard</name>
+    <message>
+        <location filename="../../app/qml/Dashboard.qml" line="+36"/>
+        <source>Quorvel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Bereinigen, warten, aktuell halten, sauber entfernen – wähle einen Bereich.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DashboardButton</name>
+    <message>
+        <location filename="../../app/qml/DashboardButton.qml" line="+14"/>
+        <location line="+8"/>
+        <source>Dashboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DashboardTile</name>
+    <message>
+        <location filename="../../app/qml/DashboardTile.qml" line="+21"/>
+        <source>%1: %2, %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Öffnet den Bereich %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DashboardView</name>
+    <message>
+        <location filename="../../app/DashboardModel.cpp" line="+74"/>
+        <source>Arbeitsspeicher frei</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Apps installiert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>aktiviert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Für alle, die tiefer einsteigen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../app/DashboardTexts.cpp" line="+22"/>
+        <source>Alles sauber</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>wird ermittelt …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>nichts Sicheres zu entfernen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>sicher bereinigen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+13"/>
+        <source>%n Updates</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Alles aktuell</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 von %2 geprüft …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+3"/>
+        <source>wird geprüft …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Prüfung ohne Ergebnis</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>verfügbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>keine Updates verfügbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DevActions</name>
+    <message>
+        <location filename="../../devtools/DevProfiles.cpp" line="+72"/>
+        <source>Browser-Caches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>KI-Werkzeuge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>DNS-Cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DevBrowsers</name>
+    <message>
+        <location filename="../../devtools/DevBrowsers.cpp" line="+116"/>
+        <source> und </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DevPorts</name>
+    <message>
+        <location filename="../../devtools/DevPorts.cpp" line="+86"/>
+        <source>lsof ließ sich nicht starten.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>lsof hat nicht rechtzeitig geantwortet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DevProfiles</name>
+    <message>
+        <location filename="../../devtools/DevProfiles.cpp" line="-47"/>
+        <source>KI-Werkzeuge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Browser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ports</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Helfer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Modelle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Projekt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+58"/>
+        <source>Frisch starten</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DevProjects</name>
+    <message>
+        <location filename="../../devtools/DevProjects.cpp" line="+100"/>
+        <source>Xcode baut neu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>wird beim nächsten Lauf neu erzeugt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>Untersuchen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Projektordner wählen. Quorvel sucht darin nur nach erzeugten Ordnern wie „node_modules“ – dein Quelltext wird nicht angefasst.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Der Benutzerordner selbst ist kein Projekt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Nur Ordner in deinem Benutzerordner.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>„%1“ ist einer deiner Standardordner – wähle das Projekt selbst.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+74"/>
+        <source>„%1“ gehört zu einem anderen Projekt – nicht angerührt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>„%1“ ist nicht mehr da.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+24"/>
+        <source>„%1“ ist kein Ordner mehr – nicht angerührt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-22"/>
+        <source>„%1“ liegt nicht mehr sicher im Projekt – nicht angerührt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Neben „%1“ fehlt die Projektdatei – nicht angerührt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <location line="+6"/>
+        <source>„%1“ ließ sich nicht löschen: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DevTargets</name>
+    <message>
+        <location filename="../../devtools/DevTargets.cpp" line="+24"/>
+        <source>KI-Werkzeuge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Browser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+48"/>
+        <source>Der Benutzerordner selbst kommt nicht in Frage.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Nur Ordner in deinem Benutzerordner – alles andere rührt Quorvel nicht an.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>„%1“ ist einer deiner Standardordner – der kommt nicht in Frage.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Dieser Ordner ist geschützt – dort könnten Zugangsdaten oder Einstellungen liegen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DevTile</name>
+    <message>
+        <location filename="../../devtools/DevProfiles.cpp" line="+90"/>
+        <source>Profil</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeveloperActions</name>
+    <message>
+        <location filename="../../devtools/DevCacheTools.cpp" line="+77"/>
+        <location filename="../../devtools/DevProjectTool.cpp" line="+95"/>
+        <source>%1 von %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Die Bereinigung arbeitet gerade schon – %1 wurde nicht geleert. Versuch es gleich noch einmal.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <location line="+90"/>
+        <location line="+49"/>
+        <location filename="../../devtools/DeveloperActions.cpp" line="+119"/>
+        <location line="+75"/>
+        <location filename="../../devtools/DevProjectTool.cpp" line="-45"/>
+        <source>Scannen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-139"/>
+        <location line="+141"/>
+        <source>Browser schließen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-141"/>
+        <location line="+27"/>
+        <location line="+63"/>
+        <location line="+20"/>
+        <source>Leeren</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-109"/>
+        <source>Browser-Caches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+90"/>
+        <location line="+54"/>
+        <source>Sieht nach, was sich gefahrlos entfernen lässt …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-135"/>
+        <location line="+3"/>
+        <location line="+82"/>
+        <location line="+2"/>
+        <location line="+72"/>
+        <location line="+2"/>
+        <location filename="../../devtools/DevProjectTool.cpp" line="+11"/>
+        <location line="+2"/>
+        <source>nichts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-159"/>
+        <location line="+10"/>
+        <location line="+186"/>
+        <location filename="../../devtools/DeveloperActions.cpp" line="-53"/>
+        <location line="+64"/>
+        <source>nicht nötig</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-194"/>
+        <source>Die Zwischenspeicher der Browser sind bereits leer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+84"/>
+        <location line="+74"/>
+        <source>%1 ließen sich leeren</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-156"/>
+        <source>Anmeldungen, Cookies, Verlauf und Lesezeichen bleiben.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+80"/>
+        <source>%1 werden endgültig gelöscht. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-77"/>
+        <source>%1 läuft gerade und hält %2 fest – ein offener Browser gibt seinen Zwischenspeicher nicht her. Quorvel schließt ihn wie mit ⌘Q; offene Tabs stellt er beim nächsten Start wieder her. Danach werden %3 endgültig gelöscht. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Nur die geschlossenen (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Schließen &amp; leeren</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <location line="+69"/>
+        <location line="+86"/>
+        <location filename="../../devtools/DevProjectTool.cpp" line="+22"/>
+        <source>Abgebrochen – es wurde nichts gelöscht.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-149"/>
+        <location line="+22"/>
+        <source>„Browser-Caches“</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-17"/>
+        <source>offen gelassen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+155"/>
+        <source>Bittet %1 zu schließen …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-151"/>
+        <location line="+155"/>
+        <source>%1 geschlossen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-153"/>
+        <location line="+155"/>
+        <source>%1 blieb offen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-143"/>
+        <location line="+50"/>
+        <source>%1 frei · %2 Zwischenspeicher geleert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-48"/>
+        <source> %1 blieb offen – der Zwischenspeicher dort ist unberührt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>KI-Werkzeuge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <location line="+74"/>
+        <source>Hier ist gerade nichts, was sich gefahrlos entfernen ließe.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-68"/>
+        <source>Einstellungen, Verläufe und Projekte bleiben. Die Werkzeuge legen den Zwischenspeicher beim nächsten Start neu an.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>„KI-Werkzeuge“</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+68"/>
+        <source>%1 – zusammen %2, endgültig gelöscht. Anmeldungen, Verläufe und Projekte bleiben.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source> %1 wird vorher geschlossen – wie mit ⌘Q, die Tabs kommen zurück.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source> %1 läuft und bleibt unberührt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Los</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source>vergessen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>nicht geleert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>%1 frei · %2 erledigt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../devtools/DeveloperActions.cpp" line="-158"/>
+        <source>%1 Std.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>%1 Min.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+39"/>
+        <source>Trockenlauf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Trockenlauf: %1 – es wurde nichts verändert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <location line="+44"/>
+        <location line="+31"/>
+        <location line="+28"/>
+        <source>Beenden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-102"/>
+        <source>Ports</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Fragt nach %1 …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>nicht geprüft</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Die Ports ließen sich nicht prüfen. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>alle frei</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Auf %1 hört gerade nichts.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>%1 belegte Ports</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>„%1“ hört auf Port %2 und wird beendet. Es bekommt zuerst Gelegenheit aufzuräumen; ungesicherte Änderungen können verloren gehen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source> Weitere belegte Ports: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+59"/>
+        <source>Abgebrochen – es läuft weiter.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-54"/>
+        <location line="+59"/>
+        <source>Bittet „%1“ aufzuräumen …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-52"/>
+        <location line="+59"/>
+        <source>beendet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-58"/>
+        <source>Port %1 ist frei.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+60"/>
+        <source>läuft weiter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-58"/>
+        <source>„%1“ ließ sich nicht beenden. Vielleicht gehört es nicht dir.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Hängende Helfer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Sucht Hilfsprogramme ohne Fenster, die lange laufen …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>keine</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Es läuft kein Hilfsprogramm, das seit mehr als zehn Minuten ohne Fenster arbeitet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 gefunden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 hängende Helfer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>„%1“ wird beendet – %2 · %3 Arbeitsspeicher · läuft seit %4. Das Programm bekommt zuerst Gelegenheit aufzuräumen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source> Weitere: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>%1 Arbeitsspeicher frei – „%2“ wurde beendet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>„%1“ ließ sich nicht beenden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../devtools/DevProjectTool.cpp" line="-46"/>
+        <source>Projekt aufräumen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Projekt wählen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <location line="+32"/>
+        <source>Löschen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-27"/>
+        <source>Sucht erzeugte Ordner in „%1“ …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>In diesem Projekt liegt nichts Erzeugtes, das sich entfernen ließe.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 in %2 Ordnern</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 in %2 erzeugten Ordnern werden endgültig gelöscht. Dein Quelltext bleibt – jeder dieser Ordner lässt sich mit einem Befehl neu erzeugen:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>
+… und %1 weitere</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>%1 frei · %2 Ordner entfernt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source> %1 ließen sich nicht entfernen.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -123,6 +1937,14 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+1"/>
         <source>Mauszeiger und Fenster können dabei für einige Sekunden stocken. Das ist normal – macOS hält das Laufwerk für die Prüfung kurz an. Der Mac reagiert danach von selbst wieder; es wird nichts verändert.</source>
         <translation>The pointer and windows may freeze for a few seconds. That’s normal—macOS briefly holds the disk for the check. Your Mac will respond again on its own; nothing is changed.</translation>
+    </message>
+</context>
+<context>
+    <name>GearButton</name>
+    <message>
+        <location filename="../../app/qml/GearButton.qml" line="+18"/>
+        <source>Einstellungen</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -299,6 +2121,42 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
+    <name>HomebrewIndex::Cask</name>
+    <message>
+        <location filename="../../updates/HomebrewIndex.cpp" line="+208"/>
+        <source>Die neueste Version (%1) gibt es nur für Macs mit Apple-Chip.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Die neueste Version (%1) braucht macOS %2 oder neuer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Die neueste Version (%1) gibt es nur für Intel-Macs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>InAppUpdateTrigger</name>
+    <message>
+        <location filename="../../updates/InAppUpdateTrigger.cpp" line="+52"/>
+        <source>Die App hat keinen Menüpunkt „Nach Updates suchen“ – bitte in der App selbst nachsehen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+59"/>
+        <source>„%1“ ließ sich nicht öffnen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Ohne die Berechtigung „Bedienungshilfen“ kann Quorvel den Menüpunkt nicht auslösen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>InfoAccordion</name>
     <message>
         <location filename="../../ui-kit/qml/InfoAccordion.qml" line="+38"/>
@@ -314,6 +2172,213 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+1"/>
         <source>Zeigt oder verbirgt die Erklärung</source>
         <translation>Shows or hides the explanation</translation>
+    </message>
+</context>
+<context>
+    <name>InstalledApp</name>
+    <message>
+        <location filename="../../foundation/InstalledApp.cpp" line="+147"/>
+        <source>App Store</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>von Apple</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Aus dem Mac App Store installiert (erkannt am Kaufbeleg in der App). Updates kommen über den App Store; nach dem Deinstallieren lässt sie sich dort unter „Gekauft“ jederzeit wieder laden. Zum Entfernen fragt macOS meist nach deinem Admin-Passwort, weil App-Store-Apps dem System gehören.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Über Setapp installiert. Setapp verwaltet Updates und Lizenz – nach dem Deinstallieren lässt sie sich dort wieder laden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Mit Homebrew installiert. Nach dem Deinstallieren hier ggf. auch in Homebrew austragen: „brew uninstall --cask …“.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>App von Apple. Lässt sich meist über den App Store wieder laden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Leftover</name>
+    <message>
+        <location filename="../../foundation/LeftoverRecord.cpp" line="+62"/>
+        <source>Programm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Programmdaten</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Caches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Einstellungen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Container</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fensterzustand</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Protokolle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Absturzberichte</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Web-Daten und Cookies</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Skripte</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Hintergrunddienste</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Hilfsprogramme mit Admin-Rechten</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Weitere installierte Dateien</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Installationsbelege</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>sicher</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>laut Beleg</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>vermutlich</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LeftoverFinder</name>
+    <message>
+        <location filename="../../apps/LeftoverReceipts.cpp" line="+180"/>
+        <source>Beleg des Installationspakets %1 – wird aus der Paketdatenbank ausgetragen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <location line="+35"/>
+        <source>Laut Beleg %1 installiert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-12"/>
+        <source>Ordner laut Beleg %1 von diesem Paket angelegt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ordner laut Beleg %1 angelegt; enthält außerdem Daten, die die App selbst abgelegt hat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Laut Beleg %1, aber ein gemeinsam nutzbares Framework</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LeftoverFinder::MatchContext</name>
+    <message>
+        <location filename="../../apps/LeftoverMatch.cpp" line="+110"/>
+        <location line="+71"/>
+        <source>Name enthält die Bundle-ID %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-66"/>
+        <source>Gruppen-Container des Herstellers (Team %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Name stimmt mit „%1“ überein</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+53"/>
+        <source>Startet ein Programm aus %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Ist mit %1 verknüpft</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Vom selben Hersteller (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LeftoverFinder::Search</name>
+    <message>
+        <location filename="../../apps/LeftoverFinder.cpp" line="+85"/>
+        <source>Das Programm selbst</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+62"/>
+        <source>Wird vom Hintergrunddienst %1 gestartet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source> (im Herstellerordner „%1“)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Absturzbericht von %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -348,6 +2413,305 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <location filename="../../app/qml/MainWindow.qml" line="+51"/>
+        <source>Quorvel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Über Quorvel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Nach Updates suchen …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Einstellungen …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Quorvel beenden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Fenster</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Schließen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Dashboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowModel</name>
+    <message>
+        <location filename="../../app/MainWindowModel.cpp" line="+56"/>
+        <source>Quorvel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Quorvel – %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Version %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MaintenanceCenter</name>
+    <message>
+        <location filename="../../maintenance/MaintenanceCenter.cpp" line="+59"/>
+        <source>Arbeitsspeicher</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Löschbarer Speicher</source>
+        <translation type="unfinished">Purgeable Space</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>DNS-Cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>„Öffnen mit“-Menü reparieren</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Vorschaubilder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Spotlight neu aufbauen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Laufwerk prüfen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Arbeitsspeicher freigegeben</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Speicher freigegeben</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>DNS-Cache geleert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>„Öffnen mit“ repariert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Vorschaubilder erneuert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Spotlight-Neuaufbau gestartet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Laufwerk in Ordnung</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+49"/>
+        <source>Schnell</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Gründlich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Eigene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Nur Aufgaben, die Sekunden dauern und nichts verändern, was du bemerkst</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Alle Aufgaben außer „Spotlight neu aufbauen“</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Deine eigene Auswahl – Symbole unten oder Häkchen an den Karten</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../maintenance/MaintenanceDisk.cpp" line="+26"/>
+        <source>Quorvel möchte die lokalen Time-Machine-Schnappschüsse entfernen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>Lokale Schnappschüsse entfernt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1 sofort frei.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Kein zusätzlicher Platz sofort frei.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Die übrigen %1 gibt macOS selbst frei, sobald Platz gebraucht wird.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Prüfung abgebrochen, bevor sie begonnen hat – es wurde nichts verändert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Prüfung abgebrochen – es wurde nichts verändert. Du kannst sie jederzeit neu starten.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Keine Fehler gefunden – das Dateisystem des Startlaufwerks ist in Ordnung.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Die Prüfung hat Fehler gefunden. Bitte sichere deine Daten (Time Machine) und repariere das Laufwerk mit dem Festplattendienstprogramm › Erste Hilfe – für das Startlaufwerk am besten im Wiederherstellungsmodus.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Quorvel möchte das Startlaufwerk prüfen (nur lesend).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Die Prüfung meldet Probleme oder ließ sich nicht abschließen (%1). Bitte sichere deine Daten (Time Machine) und prüfe das Laufwerk im Festplattendienstprogramm › Erste Hilfe.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../maintenance/MaintenanceJobs.cpp" line="+23"/>
+        <source>Quorvel möchte den Arbeitsspeicher freigeben.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Arbeitsspeicher freigegeben – es war kaum etwas zwischengespeichert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 Arbeitsspeicher freigegeben.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Quorvel möchte den DNS-Cache leeren.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>DNS-Cache geleert – Adressen werden ab jetzt neu abgefragt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Quorvel möchte den Spotlight-Index neu aufbauen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Neuaufbau gestartet. macOS erledigt ihn jetzt selbst im Hintergrund – je nach Datenmenge bis zu einige Stunden; bis dahin findet die Suche noch nicht alles. Du kannst Quorvel dabei ganz normal weiter benutzen oder beenden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+39"/>
+        <source>Programm-Datenbank neu aufgebaut. Doppelte oder veraltete Einträge im Menü „Öffnen mit“ sind verschwunden – bei geöffneten Finder-Fenstern evtl. erst nach einem Neustart des Finders.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Die Programm-Datenbank ließ sich nicht neu aufbauen (Fehler %1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Vorschaubilder werden neu erzeugt – im Finder erscheinen sie beim nächsten Anzeigen wieder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Der Vorschaubilder-Cache ließ sich nicht leeren.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../maintenance/MaintenanceRunner.cpp" line="+174"/>
+        <source>%1 Aufgaben erledigt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source> · %1 mit Problem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Wartung abgeschlossen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Keine lokalen Schnappschüsse – nichts zu tun. Den übrigen löschbaren Speicher gibt macOS selbst frei.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+75"/>
+        <source>%1 Byte</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MavrixMark</name>
     <message>
         <location filename="../../ui-kit/qml/MavrixMark.qml" line="+12"/>
@@ -371,6 +2735,24 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+1"/>
         <source>Öffnet die Mavrix-Seite im Hauptfenster</source>
         <translation>Opens the Mavrix page in the main window</translation>
+    </message>
+</context>
+<context>
+    <name>MemoryStats</name>
+    <message>
+        <location filename="../../maintenance/Readings.cpp" line="+79"/>
+        <source>erhöht</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>kritisch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>normal</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -477,7 +2859,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>Privileged</name>
     <message>
-        <location filename="../../foundation/Privileged.cpp" line="+30"/>
+        <location filename="../../foundation/Privileged.cpp" line="+44"/>
         <source>Der Vorgang mit Administratorrechten ist fehlgeschlagen.</source>
         <translation>The operation with administrator privileges failed.</translation>
     </message>
@@ -492,7 +2874,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>No response from the helper—it’s unclear whether this step was carried out.</translation>
     </message>
     <message>
-        <location line="+255"/>
+        <location line="+253"/>
         <source>Künftig ohne Passwort-Abfrage?</source>
         <translation>Skip the password prompt from now on?</translation>
     </message>
@@ -520,6 +2902,176 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+1"/>
         <source>Nicht mehr fragen</source>
         <translation>Don’t Ask Again</translation>
+    </message>
+</context>
+<context>
+    <name>ProcessAppLauncher</name>
+    <message>
+        <location filename="../../platform/AppLauncher.cpp" line="+51"/>
+        <source>Die Programmdatei fehlt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Die Programmdatei ist nicht ausführbar.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Die Programmdatei lässt sich nicht lesen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Der Interpreter des Programms fehlt auf diesem Rechner.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Das Programm läuft nicht auf diesem Rechner.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Die App wurde nicht gefunden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Die App nennt keine Programmdatei.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Das Programm ließ sich nicht starten.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuitNotice</name>
+    <message>
+        <location filename="../../app/QuitNotice.cpp" line="+45"/>
+        <source>Die Update-Suche bleibt aktiv – erreichbar über das Symbol in der Menüleiste. „Vollständig beenden“ schließt Quorvel ganz.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Die Update-Suche bleibt aktiv; das Fenster wird geschlossen. Noch einmal ⌘Q beendet Quorvel vollständig.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Die Update-Suche bleibt aktiv – erreichbar über das Symbol in der Menüleiste. Noch einmal ⌘Q beendet Quorvel vollständig.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>In den Hintergrund</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Vollständig beenden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Quorvel läuft im Hintergrund weiter</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Readings</name>
+    <message>
+        <location filename="../../maintenance/Readings.cpp" line="+138"/>
+        <source>Indizierung aktiviert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Indizierung ausgeschaltet</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Remover</name>
+    <message>
+        <location filename="../../apps/RemovalLog.cpp" line="+90"/>
+        <source>[%1] %2 (%3) – aus dem Papierkorb zurückgelegt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../apps/RemovalReport.cpp" line="+19"/>
+        <source>Deinstalliert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Daten entfernt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>im Papierkorb</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>endgültig gelöscht</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../apps/Remover.cpp" line="+92"/>
+        <source>Leerer Ordner nach dem Entfernen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../apps/RemoverRestore.cpp" line="+24"/>
+        <source>Am alten Platz liegt inzwischen etwas anderes – nichts überschrieben</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Konnte nicht zurückgelegt werden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+80"/>
+        <source>Quorvel möchte Dateien von „%1“ aus dem Papierkorb an ihren alten Platz zurücklegen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Abgebrochen – kein Admin-Passwort eingegeben</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Remover::Removal</name>
+    <message>
+        <location filename="../../apps/Remover.cpp" line="+16"/>
+        <source>Übersprungen: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+104"/>
+        <source>Quorvel möchte zu „%1“ gehörende Dateien entfernen, für die Administratorrechte nötig sind.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Abgebrochen – kein Admin-Passwort eingegeben</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Konnte nicht entfernt werden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+64"/>
+        <source>Quorvel möchte leere Ordner entfernen, die nach dem Deinstallieren übrig sind.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -639,6 +3191,92 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
+    <name>ScanSupport</name>
+    <message>
+        <location filename="../../cleanup/scanners/CacheTargets.cpp" line="+26"/>
+        <source>„%1“ läuft – bitte beenden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%n Ordner · Zwischenspeicher</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Sections</name>
+    <message>
+        <location filename="../../screens/common/Sections.cpp" line="+25"/>
+        <source>Bereinigen</source>
+        <translation type="unfinished">Cleanup</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Wartung</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Deinstallieren</source>
+        <translation type="unfinished">Uninstall</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>Noch nichts gefunden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Keine Wartung ausgewählt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Noch keine Updates bekannt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Keine App ausgewählt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Kein Werkzeug aktiv</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Sobald Quorvel deinen Mac geprüft hat, stehen hier die Bereiche, die sicher bereinigt werden können.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Hier erscheinen die Wartungsschritte und der Zustand deines Systems.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Nach der ersten Prüfung stehen hier die Apps, für die es eine neuere Version gibt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Wähle eine App, um sie mit allen Resten sauber zu entfernen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ports, hängende Hilfsprozesse und Caches der Entwicklerwerkzeuge erscheinen hier.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ServiceRegistration</name>
     <message>
         <location filename="../../platform/ServiceRegistration.cpp" line="+26"/>
@@ -659,9 +3297,17 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The tool %1 wasn’t found.</translation>
     </message>
     <message>
-        <location line="+158"/>
+        <location line="+160"/>
         <source>Zeitüberschreitung</source>
         <translation>Timed out</translation>
+    </message>
+</context>
+<context>
+    <name>SidebarRow</name>
+    <message>
+        <location filename="../../app/qml/SidebarRow.qml" line="+60"/>
+        <source>%1 verfügbar</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -736,6 +3382,856 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+5"/>
         <source>Im Papierkorb ist kein freier Name für „%1“ zu finden.</source>
         <translation>There’s no free name for “%1” in the Trash.</translation>
+    </message>
+</context>
+<context>
+    <name>TrayIcon</name>
+    <message>
+        <location filename="../../app/TrayIcon.cpp" line="+41"/>
+        <source>Quorvel, sucht nach Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Quorvel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>Quorvel, %n Updates verfügbar</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Quorvel öffnen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Beenden</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrayPanel</name>
+    <message>
+        <location filename="../../app/qml/TrayPanel.qml" line="+35"/>
+        <source>Quorvel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>Quorvel öffnen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Beenden</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdateCenter</name>
+    <message>
+        <location filename="../../updates/center/Checking.cpp" line="+170"/>
+        <source>Erkannt beim Prüfen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../updates/center/Confirming.cpp" line="+16"/>
+        <source>Aktualisiert: %1 → %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+90"/>
+        <location filename="../../updates/center/Notifying.cpp" line="+102"/>
+        <source>„%1“ aktualisiert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Version %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../updates/center/Notifying.cpp" line="-31"/>
+        <source> und weitere</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n Updates verfügbar</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>Jetzt auf Version %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../updates/center/Restoring.cpp" line="+23"/>
+        <source>„%1“ ließ sich nicht beenden. Bitte die App schließen und erneut versuchen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Die vorherige Version von „%1“ ließ sich nicht wiederherstellen: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>„%1“ ist wieder auf Version %2. Die neuere Version liegt im Papierkorb.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../updates/center/RowActions.cpp" line="+36"/>
+        <source>Im App Store geöffnet – dort auf „Aktualisieren“ klicken.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Im App Store</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+178"/>
+        <source>Download-Seite geöffnet – neue Version in den Programme-Ordner legen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-177"/>
+        <location line="+178"/>
+        <source>Von der Download-Seite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-160"/>
+        <source>„Nach Updates suchen“ wurde in der App geöffnet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location line="+4"/>
+        <source>In der App</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>App geöffnet. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>Installer von macOS geöffnet – bitte dort fortfahren. Die bisherige Version ist gesichert; geht etwas schief, legt Quorvel sie automatisch zurück.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Über Quorvel und den Installer von macOS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Über Quorvel – ohne Signaturprüfung</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Über Quorvel installiert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>%1 ist nicht installiert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 geöffnet – dort „%2“ aktualisieren.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Über %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>„%1“ ließ sich nicht beenden. Bitte die App selbst schließen und neu öffnen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>„%1“ ließ sich nicht wieder öffnen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Neu gestartet – die App installiert das bereitliegende Update %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Neustart der App</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Direkt-Download gestartet – die geladene Datei öffnen und die App in den Programme-Ordner ziehen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Direkt-Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+64"/>
+        <source>Nicht alle DMG-Dateien ließen sich in den Papierkorb legen: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../updates/center/Schedule.cpp" line="+95"/>
+        <source>Erkannt – App wurde aktualisiert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../updates/center/UpdateCenter.cpp" line="+355"/>
+        <source>Vom Updater der App als aktuell bestätigt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../updates/center/Watching.cpp" line="+49"/>
+        <source>Update wird beobachtet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+109"/>
+        <source>Kein Update festgestellt – Beobachtung nach 3 Stunden beendet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source>„%1“ liegt jetzt in Version %2 vor, ist aber nicht in Ordnung (%3). Bitte die App neu vom Hersteller installieren.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Neue Version %1 erkannt – wird geprüft, sobald die Installation abgeschlossen ist …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>Installer beendet – „%1“ ist unverändert (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Die Installation ist gescheitert (%1). Quorvel hat die bisherige Version %2 wiederhergestellt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Die Installation ist gescheitert (%1), und die bisherige Version ließ sich nicht automatisch wiederherstellen: %2 Die Sicherung liegt unter „%3“.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdateChecker</name>
+    <message>
+        <location filename="../../updates/UpdateChecker.cpp" line="+29"/>
+        <source>Keine Update-Quelle gefunden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Die App prüft selbst auf Updates – eine öffentliche Versionsangabe gibt es nicht.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Keine öffentliche Versionsangabe gefunden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Öffentlich genannt: %1. Ob sie für diesen Mac (%2) bereitsteht, entscheidet der Updater der App – er bietet sie an, sobald sie passt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Öffentlich genannt: %1. Ob sie auf diesem Mac (%2) läuft, ist nicht belegt – bitte vor dem Laden auf der Seite des Herstellers prüfen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Wird über %1 aktualisiert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Version %1 steht beim Hersteller für diesen Mac bereit. Die App installiert sie selbst – oder per Direkt-Download.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Keine neuere Version für diesen Mac (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Im App Store nicht (mehr) zu finden – etwa weil die App eingestellt wurde oder eine iPad-App ist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Der App Store führt sie nur mit der iPhone-Version – ob es für diesen Mac ein Update gibt, zeigt allein der App Store unter „Updates“.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Die neueste Version (%1) braucht macOS %2 oder neuer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>Update auf %1 ist bereits geladen (%2) und wird beim nächsten Start installiert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Öffentlich genannt: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdateInfo</name>
+    <message>
+        <location line="-22"/>
+        <source>Neueste Version nicht lesbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Installierte Version nicht lesbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../updates/UpdateInfo.cpp" line="+41"/>
+        <source>App Store</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Update-Server des Herstellers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Update-Feed der App (electron-updater)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Homebrew-Datenbank</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdateInstaller</name>
+    <message>
+        <location filename="../../updates/install/Download.cpp" line="+34"/>
+        <source>Download fehlgeschlagen: Diese Art von Adresse wird nicht unterstützt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Download fehlgeschlagen: Der Server leitet auf eine unverschlüsselte Adresse um.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Download fehlgeschlagen: Der Server leitet zu oft weiter (mehr als %1-mal).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Download fehlgeschlagen: „%1“ hat sich nicht als vertrauenswürdiger Server ausgewiesen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Download fehlgeschlagen: Der Server „%1“ wurde nicht gefunden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Download fehlgeschlagen: Keine Verbindung zum Server „%1“.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Download fehlgeschlagen: Der Server hat keine brauchbare Antwort geschickt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Für den Download ist auf dem Startvolume nicht genug Platz frei.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Der Download ließ sich nicht im Arbeitsordner speichern.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../updates/install/Extraction.cpp" line="+31"/>
+        <source>Das Disk-Image ließ sich nicht öffnen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Im Disk-Image wurde kein Installationspaket gefunden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Das Installationspaket ließ sich nicht kopieren.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Im Update-Archiv wurde kein Installationspaket gefunden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Das Disk-Image ließ sich nicht öffnen (evtl. mit Lizenzabfrage). Bitte über die Download-Seite installieren.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Im Disk-Image wurde keine passende App gefunden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Die App ließ sich nicht aus dem Disk-Image kopieren.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Das Update-Archiv ließ sich nicht entpacken oder enthält keine passende App.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+61"/>
+        <location line="+87"/>
+        <source>Der Ordner „%1“ ließ sich nicht anlegen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-81"/>
+        <source>Das Disk-Image ist verschlüsselt – bitte über die Download-Seite installieren.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../updates/install/InstallRun.cpp" line="+91"/>
+        <source> (Probelauf – nichts ersetzt)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source> (Probelauf – Paket geprüft, nichts installiert)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Der Installer von macOS ließ sich nicht öffnen. Es wurde nichts verändert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Keine Download-Adresse im Update-Feed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Der Arbeitsordner für das Update ließ sich nicht anlegen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Die geladene Datei ist unvollständig (%1 statt %2 Bytes).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../updates/install/InstallStep.cpp" line="+27"/>
+        <source>Wird geladen …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Signatur, Entwickler und Prozessor werden geprüft …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Bisherige Version wird gesichert …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Wird installiert …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Neue Version wird geprüft …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fehler – bisherige Version wird wiederhergestellt …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Wird neu gestartet …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../updates/install/Replacement.cpp" line="+24"/>
+        <source>Die neue Version ließ sich nicht kopieren. Es wurde nichts verändert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Die bisherige Version ließ sich nicht beiseitelegen. Es wurde nichts verändert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>Die neue Version ließ sich nicht an ihren Platz legen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>Die neue Version ließ sich nicht an ihren Platz legen – die bisherige Version ist unverändert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <location line="+13"/>
+        <source>Die neue Version ließ sich nicht installieren.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Quorvel möchte „%1“ aktualisieren. Dafür sind Administratorrechte nötig.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../updates/install/SwapIn.cpp" line="+77"/>
+        <source>„%1“ ließ sich nicht beenden. Bitte die App schließen und erneut versuchen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>Prüfung nach dem Austausch: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Das Update ist fehlgeschlagen (%1) und die bisherige Version ließ sich nicht automatisch zurücklegen: %2 Die Sicherung liegt unter „%3“.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Das Update ist fehlgeschlagen (%1). Die bisherige Version %2 wurde wiederhergestellt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../updates/install/Verification.cpp" line="+100"/>
+        <source>Die geladene Datei ließ sich nicht lesen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../updates/install/VerificationTools.cpp" line="+115"/>
+        <source>Das Installationspaket ist nicht gültig signiert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Das Installationspaket stammt von einem anderen Entwickler als die App (signiert von: %1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>unbekannt</source>
+        <translation type="unfinished">unknown</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Das Update enthält eine andere App – abgebrochen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Das Update enthält keine Programmdatei – abgebrochen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source> Abgebrochen, nichts verändert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Das Update braucht macOS %1 oder neuer – abgebrochen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Die Code-Signatur des Updates ist ungültig.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Das Update stammt von einem anderen Entwickler als die installierte App.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>macOS (Gatekeeper) lehnt das Update ab.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdateInstaller::Transfer</name>
+    <message>
+        <location filename="../../updates/install/Download.cpp" line="+122"/>
+        <source>Download fehlgeschlagen: Der Server hat zu lange keine Daten geschickt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Download fehlgeschlagen (HTTP %1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Download fehlgeschlagen: Die Datei ließ sich nicht lesen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Download fehlgeschlagen: Die Verbindung brach nach %1 von %2 Bytes ab.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Download fehlgeschlagen: Die Verbindung brach nach %1 Bytes ab.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Download abgebrochen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdateMechanism</name>
+    <message>
+        <location filename="../../updates/MechanismDetection.cpp" line="+34"/>
+        <source>JetBrains Toolbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../updates/UpdateMechanism.cpp" line="+54"/>
+        <source>App Store</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Eigener Updater</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Unbekannt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Verwendet Sparkle, das verbreitete Update-System für Mac-Apps. Quorvel kann Updates direkt laden, prüft die Signatur des Herstellers und installiert sie.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Verwendet Sparkle, das verbreitete Update-System für Mac-Apps. Die Update-Adresse legt die App intern fest – aktualisiert wird deshalb in der App.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Wird über %1 verwaltet und nur dort aktualisiert. Quorvel öffnet %1 – ein Update an %1 vorbei könnte Lizenz oder Verwaltung stören.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Wird über den Mac App Store aktualisiert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Die App (Electron) lädt Updates selbst im Hintergrund und installiert sie beim nächsten Start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Wird über Microsoft AutoUpdate aktualisiert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Wird über Google Software Update aktualisiert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Die App bringt ein eigenes Update-System mit (Update-Adresse in der App hinterlegt) und aktualisiert sich selbst – meist beim nächsten Start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Kein bekanntes Update-System erkennbar. Die Version wird – falls möglich – über die öffentliche Homebrew-Datenbank geprüft.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdateSafety</name>
+    <message>
+        <location filename="../../updates/install/BackupStore.cpp" line="+126"/>
+        <source>„%1“ ist nicht lesbar.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Nicht alle Dateien von „%1“ sind lesbar.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Die bisherige Version lässt sich nicht sichern: „%1“ ist keine gültige App-Kennung. Es wurde nichts verändert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Zu wenig freier Speicher für eine sichere Aktualisierung (nötig: %1, frei: %2). Es wurde nichts verändert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Die bisherige Version ließ sich nicht vollständig sichern – das Update wurde abgebrochen, es wurde nichts verändert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../updates/install/PostInstallCheck.cpp" line="+38"/>
+        <source>die App ist unvollständig</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>die App fehlt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>an ihrer Stelle liegt eine andere App</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+3"/>
+        <source>die Programmdatei fehlt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>die Programmdatei ist beschädigt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>die Programmdatei läuft nicht auf diesem Mac (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>sie braucht macOS %1 oder neuer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>die Code-Signatur ist ungültig – Dateien fehlen oder wurden verändert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../updates/install/Restore.cpp" line="+24"/>
+        <source>Die Sicherung ließ sich nicht zurückkopieren.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Die vorhandene Version ließ sich nicht beiseitelegen – nichts verändert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Die Sicherung ließ sich nicht an ihren Platz legen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+86"/>
+        <location line="+6"/>
+        <location filename="../../updates/install/RestorePrivileged.cpp" line="+34"/>
+        <source>Der Vorgang mit Administratorrechten ist fehlgeschlagen.</source>
+        <translation type="unfinished">The operation with administrator privileges failed.</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>Quorvel stellt „%1“ in der bisherigen Version %2 wieder her.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>Die Sicherung von „%1“ ist unvollständig.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>Nach dem Wiederherstellen ist %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../updates/install/RestorePrivileged.cpp" line="+1"/>
+        <source>Abgebrochen – kein Admin-Passwort eingegeben.</source>
+        <translation type="unfinished">Canceled—no administrator password entered.</translation>
+    </message>
+</context>
+<context>
+    <name>UserNotifications</name>
+    <message>
+        <location filename="../../platform/UserNotifications.cpp" line="+84"/>
+        <source>Anzeigen</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>
