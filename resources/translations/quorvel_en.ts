@@ -6,12 +6,12 @@
     <message>
         <location filename="../../app/qml/AppHeader.qml" line="+14"/>
         <source>Quorvel, Bereich %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel, section %1</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Quorvel</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel</translation>
     </message>
 </context>
 <context>
@@ -71,7 +71,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../devtools/BrowserControl.cpp" line="+10"/>
         <source> und </source>
-        <translation type="unfinished"></translation>
+        <translation> and </translation>
     </message>
 </context>
 <context>
@@ -79,27 +79,27 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../updates/ElectronFeed.cpp" line="+67"/>
         <source>Updater der App</source>
-        <translation type="unfinished"></translation>
+        <translation>The app’s updater</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>Updater der App (Squirrel)</source>
-        <translation type="unfinished"></translation>
+        <translation>The app’s updater (Squirrel)</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Sparkle – wird beim Beenden installiert</source>
-        <translation type="unfinished"></translation>
+        <translation>Sparkle—installs when you quit</translation>
     </message>
     <message>
         <location line="+85"/>
         <source>Version %1 braucht macOS %2 oder neuer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Version %1 requires macOS %2 or later.</translation>
     </message>
     <message>
         <location line="+23"/>
         <source>Version %1 gibt es nicht für diesen Mac (%2).</source>
-        <translation type="unfinished"></translation>
+        <translation>Version %1 isn’t available for this Mac (%2).</translation>
     </message>
 </context>
 <context>
@@ -107,12 +107,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../cleanup/CleanupCategory.cpp" line="+133"/>
         <source>Werden endgültig gelöscht und lassen sich nicht wiederherstellen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Deleted permanently; they can’t be recovered.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kommen in den Papierkorb.</source>
-        <translation type="unfinished"></translation>
+        <translation>Moved to the Trash.</translation>
     </message>
 </context>
 <context>
@@ -120,182 +120,182 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location line="-110"/>
         <source>Caches</source>
-        <translation type="unfinished"></translation>
+        <translation>Caches</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Zwischenspeicher der Apps. Sie legen ihn bei Bedarf neu an – der erste Start danach kann etwas länger dauern. Caches laufender oder gerade benutzter Apps und von macOS selbst werden nie angefasst.</source>
-        <translation type="unfinished"></translation>
+        <translation>Temporary data stored by apps. They recreate it when needed, so the first launch afterward may take a little longer. Caches of running or recently used apps and of macOS itself are never touched.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Temporäre Dateien</source>
-        <translation type="unfinished"></translation>
+        <translation>Temporary Files</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Temporäre Dateien, die älter sind als eingestellt und von keinem Programm geöffnet sind.</source>
-        <translation type="unfinished"></translation>
+        <translation>Temporary files older than the set age that no app has open.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Papierkorb</source>
-        <translation type="unfinished"></translation>
+        <translation>Trash</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Papierkorb leeren – was darin liegt, wird endgültig gelöscht und lässt sich danach nicht wiederherstellen. Nur was beim Suchen im Papierkorb lag; später Hineingelegtes bleibt. Braucht Festplattenvollzugriff.</source>
-        <translation type="unfinished"></translation>
+        <translation>Empty the Trash: everything in it is deleted permanently and can’t be recovered afterward. Only what was in the Trash during the scan; anything added later stays. Requires Full Disk Access.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Protokolle</source>
-        <translation type="unfinished"></translation>
+        <translation>Logs</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Protokolldateien und Absturzberichte, die älter sind als eingestellt. Die Protokolle von Quorvel (für „Rückgängig machen“) bleiben.</source>
-        <translation type="unfinished"></translation>
+        <translation>Log files and crash reports older than the set age. Quorvel’s own logs (for “Undo”) are kept.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Installationsdateien</source>
-        <translation type="unfinished"></translation>
+        <translation>Installer Files</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>DMG- und PKG-Installer im Download-Ordner. „Sicher“ nur, wenn die enthaltene App in derselben oder einer neueren Version installiert ist.</source>
-        <translation type="unfinished"></translation>
+        <translation>DMG and PKG installers in the Downloads folder. “Safe” only if the app they contain is installed in the same or a newer version.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>macOS-Installationsprogramme</source>
-        <translation type="unfinished"></translation>
+        <translation>macOS Installers</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Programme wie „Install macOS Sequoia“ (oft 12–15 GB). „Sicher“, wenn sie nicht neuer sind als das installierte macOS – macOS lädt sie jederzeit neu aus dem App Store. Neuere werden nur angeboten.</source>
-        <translation type="unfinished"></translation>
+        <translation>Apps like “Install macOS Sequoia” (often 12–15 GB). “Safe” if they’re not newer than the installed macOS; macOS can download them again from the App Store at any time. Newer ones are only offered.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Abgebrochene Downloads</source>
-        <translation type="unfinished"></translation>
+        <translation>Incomplete Downloads</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Unvollständige Downloads (Safari, Chrome, Firefox …) im Download-Ordner, seit mindestens 7 Tagen unverändert und nicht geöffnet.</source>
-        <translation type="unfinished"></translation>
+        <translation>Unfinished downloads (Safari, Chrome, Firefox …) in the Downloads folder that haven’t changed or been opened for at least 7 days.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Mail-Anhänge (Kopien)</source>
-        <translation type="unfinished"></translation>
+        <translation>Mail Attachments (Copies)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kopien von Anhängen, die in Mail geöffnet wurden. Die Anhänge selbst bleiben in den E-Mails. Mail muss geschlossen sein.</source>
-        <translation type="unfinished"></translation>
+        <translation>Copies of attachments opened in Mail. The attachments themselves stay in the emails. Mail must be closed.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>iPhone/iPad-Software</source>
-        <translation type="unfinished"></translation>
+        <translation>iPhone/iPad Software</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Software-Updates für iPhone, iPad und iPod – Dateien mit der Endung .ipsw, die der Finder beim Aktualisieren oder Wiederherstellen geladen hat. Er lädt sie bei Bedarf neu. Werden endgültig gelöscht.</source>
-        <translation type="unfinished"></translation>
+        <translation>Software updates for iPhone, iPad, and iPod: files ending in .ipsw that the Finder downloaded while updating or restoring. It downloads them again when needed. Deleted permanently.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Entwickler-Daten (Xcode)</source>
-        <translation type="unfinished"></translation>
+        <translation>Developer Data (Xcode)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Build-Daten (DerivedData), Vorschauen, ältere Geräte-Unterstützung und nicht mehr nutzbare Simulatoren. Xcode muss geschlossen sein. Archive, Geräteprotokolle und Simulator-Laufzeiten ohne Simulator werden nur angeboten, nie vorausgewählt.</source>
-        <translation type="unfinished"></translation>
+        <translation>Build data (DerivedData), previews, older device support, and simulators that can no longer be used. Xcode must be closed. Archives, device logs, and simulator runtimes without a simulator are only offered, never preselected.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Paket-Caches (Entwickler)</source>
-        <translation type="unfinished"></translation>
+        <translation>Package Caches (Developer)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Download-Zwischenspeicher von npm, Yarn, Gradle, Cargo, Bun, Maven und CocoaPods. Die Werkzeuge laden Pakete bei Bedarf neu – der nächste Build dauert dann länger. Das Werkzeug darf gerade nicht laufen. Werden endgültig gelöscht.</source>
-        <translation type="unfinished"></translation>
+        <translation>Download caches of npm, Yarn, Gradle, Cargo, Bun, Maven, and CocoaPods. The tools download packages again when needed, so the next build takes longer. The tool must not be running. Deleted permanently.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Browser-Caches (je Profil)</source>
-        <translation type="unfinished"></translation>
+        <translation>Browser Caches (per Profile)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Zwischenspeicher der Browser, je Profil: Seiten, Bilder, Skripte und Service Worker. Anmeldungen, Verlauf, Lesezeichen und Cookies bleiben. Der Browser muss geschlossen sein – sonst legt er den Zwischenspeicher sofort wieder an. Werden endgültig gelöscht.</source>
-        <translation type="unfinished"></translation>
+        <translation>Browser caches, per profile: pages, images, scripts, and service workers. Logins, history, bookmarks, and cookies stay. The browser must be closed, or it recreates the cache right away. Deleted permanently.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>KI-Werkzeuge (Zwischenspeicher)</source>
-        <translation type="unfinished"></translation>
+        <translation>AI Tools (Caches)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Zwischenspeicher der KI-Werkzeuge: Claude Code, Claude, Cursor, Windsurf, Visual Studio Code und Zed. Nur Zwischenspeicher – Einstellungen, Verläufe, Projekte und Anmeldungen bleiben. Die Werkzeuge legen ihn beim nächsten Start neu an.</source>
-        <translation type="unfinished"></translation>
+        <translation>Caches of AI tools: Claude Code, Claude, Cursor, Windsurf, Visual Studio Code, and Zed. Caches only; settings, histories, projects, and logins stay. The tools recreate them the next time they start.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>KI-Modelle (lokal)</source>
-        <translation type="unfinished"></translation>
+        <translation>AI Models (Local)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Heruntergeladene Sprachmodelle von Ollama, LM Studio und Hugging Face. Sie sind oft viele Gigabyte groß und lassen sich neu laden – aber das dauert. Nie vorausgewählt: Nur du weißt, welches Modell du noch brauchst.</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloaded language models from Ollama, LM Studio, and Hugging Face. They’re often many gigabytes and can be downloaded again, but that takes time. Never preselected: only you know which models you still need.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>iPhone/iPad-Backups</source>
-        <translation type="unfinished"></translation>
+        <translation>iPhone/iPad Backups</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sicherungen von iPhone und iPad, die der Finder auf diesem Mac angelegt hat – mit Gerät und Datum. Nie vorausgewählt: Eine gelöschte Sicherung lässt sich nicht mehr auf ein Gerät zurückspielen. Braucht Festplattenvollzugriff.</source>
-        <translation type="unfinished"></translation>
+        <translation>Backups of iPhone and iPad that the Finder made on this Mac, with device and date. Never preselected: a deleted backup can no longer be restored to a device. Requires Full Disk Access.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Große &amp; alte Dateien</source>
-        <translation type="unfinished"></translation>
+        <translation>Large &amp; Old Files</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Große Dateien in Downloads, Schreibtisch, Dokumente und Filme, die du lange nicht geöffnet hast (Größe und Alter unter Einstellungen). Nur du weißt, ob du sie noch brauchst – nie vorausgewählt.</source>
-        <translation type="unfinished"></translation>
+        <translation>Large files in Downloads, Desktop, Documents, and Movies that you haven’t opened in a long time (size and age in Settings). Only you know whether you still need them; never preselected.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Reste deinstallierter Apps</source>
-        <translation type="unfinished"></translation>
+        <translation>Leftovers of Uninstalled Apps</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Einstellungen und Daten von Apps, die auf diesem Mac nicht mehr zu finden sind (auch nicht auf anderen Laufwerken) und seit mindestens 30 Tagen unverändert. Nie vorausgewählt – bitte prüfen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Settings and data of apps that can no longer be found on this Mac (not even on other drives) and haven’t changed for at least 30 days. Never preselected; please review.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Privatsphäre</source>
-        <translation type="unfinished"></translation>
+        <translation>Privacy</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Verläufe, Cookies und „Zuletzt benutzt“-Listen. Löschen meldet dich bei Websites ab. Der Browser muss geschlossen sein. Nie vorausgewählt.</source>
-        <translation type="unfinished"></translation>
+        <translation>Histories, cookies, and “Recent” lists. Deleting them signs you out of websites. The browser must be closed. Never preselected.</translation>
     </message>
 </context>
 <context>
@@ -304,30 +304,30 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location filename="../../cleanup/CleanupCenter.cpp" line="+72"/>
         <location line="+11"/>
         <source>Einstellungen</source>
-        <translation type="unfinished"></translation>
+        <translation>Settings</translation>
     </message>
     <message numerus="yes">
         <location filename="../../cleanup/CleanupCenterClean.cpp" line="+107"/>
         <source>%n Einträge bereinigt</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n item cleaned</numerusform>
+            <numerusform>%n items cleaned</numerusform>
         </translation>
     </message>
     <message>
         <location line="+2"/>
         <source> · teils im Papierkorb</source>
-        <translation type="unfinished"></translation>
+        <translation> · some in the Trash</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>freigegeben</source>
-        <translation type="unfinished"></translation>
+        <translation>freed</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Bereinigt</source>
-        <translation type="unfinished"></translation>
+        <translation>Cleaned</translation>
     </message>
 </context>
 <context>
@@ -335,44 +335,44 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../cleanup/CleanupGuard.cpp" line="+237"/>
         <source>Ungültiger Pfad</source>
-        <translation type="unfinished">Invalid path</translation>
+        <translation>Invalid path</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Außerhalb des erlaubten Bereichs</source>
-        <translation type="unfinished"></translation>
+        <translation>Outside the allowed area</translation>
     </message>
     <message>
         <location line="+3"/>
         <location line="+33"/>
         <source>Geschützter Ordner</source>
-        <translation type="unfinished"></translation>
+        <translation>Protected folder</translation>
     </message>
     <message>
         <location line="-31"/>
         <location line="+33"/>
         <source>Geschützte Datei (Zugangsdaten)</source>
-        <translation type="unfinished"></translation>
+        <translation>Protected file (credentials)</translation>
     </message>
     <message>
         <location line="-28"/>
         <source>Kein Zwischenspeicher der Browser</source>
-        <translation type="unfinished"></translation>
+        <translation>Not a browser cache</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Kein Zwischenspeicher eines KI-Werkzeugs</source>
-        <translation type="unfinished"></translation>
+        <translation>Not an AI tool’s cache</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Kein Verlaufs- oder Cookie-Eintrag</source>
-        <translation type="unfinished"></translation>
+        <translation>Not a history or cookie entry</translation>
     </message>
     <message>
         <location line="+20"/>
         <source>Führt aus dem erlaubten Bereich hinaus</source>
-        <translation type="unfinished"></translation>
+        <translation>Leads outside the allowed area</translation>
     </message>
 </context>
 <context>
@@ -380,22 +380,22 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../cleanup/CleanupItem.cpp" line="+9"/>
         <source>gesperrt</source>
-        <translation type="unfinished"></translation>
+        <translation>locked</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>nur Anzeige</source>
-        <translation type="unfinished"></translation>
+        <translation>view only</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>sicher</source>
-        <translation type="unfinished"></translation>
+        <translation>safe</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>prüfen</source>
-        <translation type="unfinished"></translation>
+        <translation>review</translation>
     </message>
 </context>
 <context>
@@ -403,9 +403,9 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message numerus="yes">
         <location filename="../../cleanup/CleanupPrefs.cpp" line="+134"/>
         <source>%n Tage</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n day</numerusform>
+            <numerusform>%n days</numerusform>
         </translation>
     </message>
 </context>
@@ -414,9 +414,9 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message numerus="yes">
         <location filename="../../cleanup/CleanupRemoval.cpp" line="+164"/>
         <source> (und %n weitere)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform> (and %n more)</numerusform>
+            <numerusform> (and %n more)</numerusform>
         </translation>
     </message>
 </context>
@@ -425,12 +425,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../cleanup/CleanupRunner.cpp" line="+75"/>
         <source>Simulator ließ sich nicht entfernen.</source>
-        <translation type="unfinished"></translation>
+        <translation>The simulator couldn’t be removed.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Die Simulator-Laufzeit ließ sich nicht entfernen.</source>
-        <translation type="unfinished"></translation>
+        <translation>The simulator runtime couldn’t be removed.</translation>
     </message>
 </context>
 <context>
@@ -438,58 +438,58 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../cleanup/CleanupRecheck.cpp" line="+35"/>
         <source>Nicht auswählbar</source>
-        <translation type="unfinished"></translation>
+        <translation>Not selectable</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>„%1“ läuft – bitte beenden und erneut bereinigen.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” is running. Please quit it and clean up again.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Geöffnete Dateien ließen sich nicht prüfen – bitte erneut bereinigen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Open files couldn’t be checked. Please clean up again.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Wird gerade benutzt: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>In use: %1</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Hat sich seit dem Suchen geändert – bitte erneut prüfen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Changed since the scan. Please review again.</translation>
     </message>
     <message>
         <location filename="../../cleanup/CleanupRemoval.cpp" line="-68"/>
         <source>Einige Objekte im Papierkorb gehören dem System. Quorvel braucht dein Admin-Passwort, um sie zu löschen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Some items in the Trash belong to the system. Quorvel needs your administrator password to delete them.</translation>
     </message>
     <message>
         <location line="+28"/>
         <source>Das macOS-Installationsprogramm gehört dem System. Quorvel braucht dein Admin-Passwort, um es zu löschen.</source>
-        <translation type="unfinished"></translation>
+        <translation>The macOS installer belongs to the system. Quorvel needs your administrator password to delete it.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Das macOS-Installationsprogramm gehört dem System. Quorvel braucht dein Admin-Passwort, um es in den Papierkorb zu legen.</source>
-        <translation type="unfinished"></translation>
+        <translation>The macOS installer belongs to the system. Quorvel needs your administrator password to move it to the Trash.</translation>
     </message>
     <message>
         <location line="+51"/>
         <source>Ungültiger Pfad</source>
-        <translation type="unfinished">Invalid path</translation>
+        <translation>Invalid path</translation>
     </message>
     <message>
         <location line="+8"/>
         <location line="+8"/>
         <source>„%1“ ließ sich nicht löschen: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” couldn’t be deleted: %2</translation>
     </message>
     <message>
         <location line="-2"/>
         <source>„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” was replaced in the meantime—nothing was deleted.</translation>
     </message>
 </context>
 <context>
@@ -497,104 +497,104 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../cleanup/CleanupScanner.cpp" line="+139"/>
         <source>Gefahrlos zu entfernen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Safe to remove.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Bitte prüfen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Please review.</translation>
     </message>
     <message>
         <location filename="../../cleanup/scanners/BrowserCachesScanner.cpp" line="+33"/>
         <source>Zwischenspeicher der Seiten – „%1“ legt ihn beim nächsten Besuch neu an. Anmeldungen und Verlauf bleiben.</source>
-        <translation type="unfinished"></translation>
+        <translation>Page cache; “%1” recreates it on your next visit. Logins and history stay.</translation>
     </message>
     <message>
         <location filename="../../cleanup/scanners/CachesScanner.cpp" line="+59"/>
         <source>„%1“ läuft – zum Bereinigen bitte beenden.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” is running. Quit it to clean up.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Ein Updater installiert gerade im Hintergrund – bitte später bereinigen.</source>
-        <translation type="unfinished"></translation>
+        <translation>An updater is installing in the background. Please clean up later.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Wird gerade von einem Programm benutzt.</source>
-        <translation type="unfinished"></translation>
+        <translation>In use by an app.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Zwischenspeicher von „%1“ – wird bei Bedarf neu angelegt.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cache of “%1”; recreated when needed.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Zwischenspeicher ohne eindeutig erkennbare App. Caches sind zum Neuanlegen gedacht – bitte trotzdem prüfen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cache without a clearly identifiable app. Caches are meant to be recreated, but please review anyway.</translation>
     </message>
     <message>
         <location filename="../../cleanup/scanners/OrphansScanner.cpp" line="+31"/>
         <source>Programmdaten</source>
-        <translation type="unfinished"></translation>
+        <translation>App Data</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Einstellungen</source>
-        <translation type="unfinished"></translation>
+        <translation>Settings</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sandbox-Daten</source>
-        <translation type="unfinished"></translation>
+        <translation>Sandbox Data</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fensterzustand</source>
-        <translation type="unfinished"></translation>
+        <translation>Window State</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+1"/>
         <source>Web-Daten</source>
-        <translation type="unfinished"></translation>
+        <translation>Web Data</translation>
     </message>
     <message>
         <location line="+64"/>
         <source>Zu dieser Kennung gibt es auf diesem Mac keine App mehr (auch nicht auf anderen Laufwerken), und seit mindestens 30 Tagen hat sich nichts geändert. Wird endgültig gelöscht.</source>
-        <translation type="unfinished"></translation>
+        <translation>There’s no longer an app with this identifier on this Mac (not even on other drives), and nothing has changed for at least 30 days. Deleted permanently.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Zu dieser Kennung gibt es auf diesem Mac keine App mehr (auch nicht auf anderen Laufwerken), und seit mindestens 30 Tagen hat sich nichts geändert. Kommt in den Papierkorb.</source>
-        <translation type="unfinished"></translation>
+        <translation>There’s no longer an app with this identifier on this Mac (not even on other drives), and nothing has changed for at least 30 days. Moved to the Trash.</translation>
     </message>
     <message>
         <location filename="../../cleanup/scanners/PackageCachesScanner.cpp" line="+28"/>
         <source>Gradle (Wrapper-Versionen)</source>
-        <translation type="unfinished"></translation>
+        <translation>Gradle (wrapper versions)</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>CocoaPods (Spec-Verzeichnisse)</source>
-        <translation type="unfinished"></translation>
+        <translation>CocoaPods (spec repos)</translation>
     </message>
     <message>
         <location filename="../../cleanup/scanners/PrivacyScanner.cpp" line="+126"/>
         <source>Programme</source>
-        <translation type="unfinished"></translation>
+        <translation>Applications</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Dokumente</source>
-        <translation type="unfinished"></translation>
+        <translation>Documents</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+1"/>
         <source>Server</source>
-        <translation type="unfinished"></translation>
+        <translation>Servers</translation>
     </message>
 </context>
 <context>
@@ -602,534 +602,534 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../cleanup/scanners/AiScanner.cpp" line="+86"/>
         <source>Zwischenspeicher von „%1“ – beim nächsten Start neu angelegt. Einstellungen, Verläufe und Projekte bleiben.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cache of “%1”; recreated at the next launch. Settings, histories, and projects stay.</translation>
     </message>
     <message>
         <location line="+29"/>
         <source>Heruntergeladene Modelle von %1. Sie lassen sich neu laden – je nach Modell sind das mehrere Gigabyte.</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloaded models from %1. They can be downloaded again, but depending on the model that’s several gigabytes.</translation>
     </message>
     <message>
         <location filename="../../cleanup/scanners/DeveloperScanner.cpp" line="+24"/>
         <source>Xcode läuft – zum Bereinigen bitte beenden.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xcode is running. Quit it to clean up.</translation>
     </message>
     <message>
         <location line="+49"/>
         <source>Simulator %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Simulator %1</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>nicht mehr nutzbar (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>no longer usable (%1)</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Die Laufzeit dieses Simulators ist nicht mehr installiert – Xcode kann ihn nicht mehr starten.</source>
-        <translation type="unfinished"></translation>
+        <translation>This simulator’s runtime is no longer installed, so Xcode can’t start it anymore.</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>kein Simulator dafür eingerichtet</source>
-        <translation type="unfinished"></translation>
+        <translation>no simulator set up for it</translation>
     </message>
     <message>
         <location line="+2"/>
         <source> · zuletzt benutzt %1</source>
-        <translation type="unfinished"></translation>
+        <translation> · last used %1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Simulator-Laufzeit %1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Simulator runtime %1 %2</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Für diese Laufzeit gibt es keinen Simulator mehr. Xcode lädt sie bei Bedarf neu (Einstellungen › Komponenten) – bitte prüfen.</source>
-        <translation type="unfinished"></translation>
+        <translation>There’s no simulator left for this runtime. Xcode downloads it again when needed (Settings › Components). Please review.</translation>
     </message>
     <message>
         <location line="+27"/>
         <source>Build-Daten (DerivedData)</source>
-        <translation type="unfinished"></translation>
+        <translation>Build Data (DerivedData)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Xcode legt Build-Daten beim nächsten Bauen neu an.</source>
-        <translation type="unfinished"></translation>
+        <translation>Xcode recreates build data the next time you build.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>SwiftUI-Vorschauen</source>
-        <translation type="unfinished"></translation>
+        <translation>SwiftUI Previews</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Zwischenspeicher der Vorschauen</source>
-        <translation type="unfinished"></translation>
+        <translation>Preview cache</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Wird beim nächsten Öffnen einer Vorschau neu angelegt.</source>
-        <translation type="unfinished"></translation>
+        <translation>Recreated the next time a preview is opened.</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Geräte-Unterstützung (ältere Version)</source>
-        <translation type="unfinished"></translation>
+        <translation>Device Support (Older Version)</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Wird automatisch neu geladen, wenn ein Gerät mit dieser Version angeschlossen wird.</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloaded again automatically when a device with this version is connected.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Archive %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Archives %1</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Xcode-Archive – für Uploads und Absturzanalysen</source>
-        <translation type="unfinished"></translation>
+        <translation>Xcode archives, for uploads and crash analysis</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Archive brauchst du evtl. noch für App-Store-Uploads oder Absturzberichte – bitte prüfen.</source>
-        <translation type="unfinished"></translation>
+        <translation>You may still need archives for App Store uploads or crash reports. Please review.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Simulator-Caches</source>
-        <translation type="unfinished"></translation>
+        <translation>Simulator Caches</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Zwischenspeicher der Simulatoren</source>
-        <translation type="unfinished"></translation>
+        <translation>Simulator cache</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Wird bei Bedarf neu angelegt.</source>
-        <translation type="unfinished"></translation>
+        <translation>Recreated when needed.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Geräteprotokolle</source>
-        <translation type="unfinished"></translation>
+        <translation>Device Logs</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Absturz- und Geräteprotokolle angeschlossener iPhones/iPads</source>
-        <translation type="unfinished"></translation>
+        <translation>Crash and device logs from connected iPhones/iPads</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Protokolle, die Xcode von Geräten übernommen hat – evtl. noch für die Fehlersuche gebraucht. Bitte prüfen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Logs Xcode copied from devices; you may still need them for debugging. Please review.</translation>
     </message>
     <message>
         <location filename="../../cleanup/scanners/DeviceBackupsScanner.cpp" line="+54"/>
         <source>Gerät</source>
-        <translation type="unfinished"></translation>
+        <translation>Device</translation>
     </message>
     <message>
         <location line="+45"/>
         <source>Seit über einem Jahr nicht geöffnet. Nur du weißt, ob du sie noch brauchst – wird endgültig gelöscht.</source>
-        <translation type="unfinished"></translation>
+        <translation>Not opened in over a year. Only you know whether you still need it; deleted permanently.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Seit über einem Jahr nicht geöffnet. Nur du weißt, ob du sie noch brauchst – kommt in den Papierkorb.</source>
-        <translation type="unfinished"></translation>
+        <translation>Not opened in over a year. Only you know whether you still need it; moved to the Trash.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Seit über %n Monaten nicht geöffnet. Nur du weißt, ob du sie noch brauchst – wird endgültig gelöscht.</source>
-        <translation type="unfinished"></translation>
+        <translation>Not opened in over %n months. Only you know whether you still need it; deleted permanently.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Seit über %n Monaten nicht geöffnet. Nur du weißt, ob du sie noch brauchst – kommt in den Papierkorb.</source>
-        <translation type="unfinished"></translation>
+        <translation>Not opened in over %n months. Only you know whether you still need it; moved to the Trash.</translation>
     </message>
     <message>
         <location line="+33"/>
         <source>Sicherung vom %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Backup from %1</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>unbekanntem Datum</source>
-        <translation type="unfinished"></translation>
+        <translation>an unknown date</translation>
     </message>
     <message>
         <location line="+2"/>
         <source> · iOS/iPadOS %1</source>
-        <translation type="unfinished"></translation>
+        <translation> · iOS/iPadOS %1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source> · neueste dieses Geräts</source>
-        <translation type="unfinished"></translation>
+        <translation> · latest for this device</translation>
     </message>
     <message>
         <location line="+0"/>
         <source> · ältere Sicherung</source>
-        <translation type="unfinished"></translation>
+        <translation> · older backup</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Eine Sicherung läuft gerade.</source>
-        <translation type="unfinished"></translation>
+        <translation>A backup is in progress.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Die neueste Sicherung dieses Geräts auf dem Mac. Ohne sie lässt es sich nur aus iCloud (falls aktiviert) wiederherstellen – bitte genau prüfen.</source>
-        <translation type="unfinished"></translation>
+        <translation>The latest backup of this device on this Mac. Without it, the device can only be restored from iCloud (if turned on). Please review carefully.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Eine ältere Sicherung – es gibt eine neuere dieses Geräts. Bitte prüfen.</source>
-        <translation type="unfinished"></translation>
+        <translation>An older backup; there’s a newer one for this device. Please review.</translation>
     </message>
     <message>
         <location line="+66"/>
         <source>Ist gerade geöffnet.</source>
-        <translation type="unfinished"></translation>
+        <translation>Currently open.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>%1 · zuletzt benutzt %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 · last used %2</translation>
     </message>
     <message>
         <location filename="../../cleanup/scanners/DownloadsScanner.cpp" line="+24"/>
         <source>%1 · iOS/iPadOS %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 · iOS/iPadOS %2</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>Wird gerade geladen oder ist geöffnet.</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloading or currently open.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>unvollständig · Endung .%1 · seit %2 unverändert</source>
-        <translation type="unfinished"></translation>
+        <translation>incomplete · extension .%1 · last changed %2</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Ein Download, der nie fertig wurde – seit über einer Woche unverändert.</source>
-        <translation type="unfinished"></translation>
+        <translation>A download that never finished; unchanged for over a week.</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>Mail läuft – zum Bereinigen bitte beenden.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mail is running. Quit it to clean up.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Geöffnete Anhänge</source>
-        <translation type="unfinished"></translation>
+        <translation>Opened Attachments</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>%n Ordner – Kopien, die Anhänge bleiben in den E-Mails</source>
-        <translation type="unfinished"></translation>
+        <translation>%n folders: copies; the attachments stay in the emails</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Nur Kopien – die Anhänge selbst bleiben in Mail.</source>
-        <translation type="unfinished"></translation>
+        <translation>Copies only; the attachments themselves stay in Mail.</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>Wird gerade benutzt (Gerät wird aktualisiert?).</source>
-        <translation type="unfinished"></translation>
+        <translation>In use (device being updated?).</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Geladene Gerätesoftware – der Finder lädt sie beim nächsten Aktualisieren bei Bedarf neu.</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloaded device software; the Finder downloads it again the next time it updates, if needed.</translation>
     </message>
     <message>
         <location filename="../../cleanup/scanners/InstallerScanner.cpp" line="+23"/>
         <source>Die enthaltene App ist nicht installiert (oder nicht erkennbar) – vielleicht brauchst du den Installer noch.</source>
-        <translation type="unfinished"></translation>
+        <translation>The app it contains isn’t installed (or can’t be identified). You may still need the installer.</translation>
     </message>
     <message>
         <location line="+37"/>
         <source>Das Disk-Image ist gerade eingebunden – erst auswerfen.</source>
-        <translation type="unfinished"></translation>
+        <translation>The disk image is currently mounted. Eject it first.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Disk-Image ist eingebunden</source>
-        <translation type="unfinished"></translation>
+        <translation>Disk image is mounted</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Eingebunden</source>
-        <translation type="unfinished"></translation>
+        <translation>Mounted</translation>
     </message>
     <message>
         <location line="+22"/>
         <source>Inhalt nicht erkennbar</source>
-        <translation type="unfinished"></translation>
+        <translation>Contents unrecognized</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>App nicht installiert</source>
-        <translation type="unfinished"></translation>
+        <translation>App not installed</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Enthält eine neuere Version (%1) als installiert (%2) – wird noch gebraucht.</source>
-        <translation type="unfinished"></translation>
+        <translation>Contains a newer version (%1) than the one installed (%2); still needed.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 %2 – neuer als installiert</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 %2: newer than installed</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>%1 %2 – installiert (%3)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 %2: installed (%3)</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Die enthaltene App ist bereits installiert – der Installer wird nicht mehr gebraucht.</source>
-        <translation type="unfinished"></translation>
+        <translation>The app it contains is already installed; the installer is no longer needed.</translation>
     </message>
     <message>
         <location filename="../../cleanup/scanners/MacosInstallersScanner.cpp" line="+71"/>
         <source>Das Installationsprogramm ist geöffnet – bitte beenden.</source>
-        <translation type="unfinished"></translation>
+        <translation>The installer is open. Please quit it.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Wird gerade benutzt (Installation läuft?).</source>
-        <translation type="unfinished"></translation>
+        <translation>In use (installation in progress?).</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Version nicht erkennbar</source>
-        <translation type="unfinished"></translation>
+        <translation>Version unrecognized</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Welche macOS-Version es installiert, ist nicht erkennbar – bitte prüfen.</source>
-        <translation type="unfinished"></translation>
+        <translation>It’s not clear which macOS version it installs. Please review.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>%1 – neuer als das installierte macOS %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: newer than the installed macOS %2</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Neuer als dein macOS – vielleicht willst du damit noch aktualisieren. Bitte prüfen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Newer than your macOS; you may still want to upgrade with it. Please review.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>%1 – installiert ist macOS %2.%3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: macOS %2.%3 is installed</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Beta-Version – bitte prüfen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Beta version. Please review.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nicht neuer als das installierte macOS. Bei Bedarf lädt der App Store es jederzeit neu.</source>
-        <translation type="unfinished"></translation>
+        <translation>Not newer than the installed macOS. The App Store can download it again at any time if needed.</translation>
     </message>
     <message>
         <location filename="../../cleanup/scanners/PackageCachesScanner.cpp" line="+51"/>
         <source>Android Studio läuft – bitte beenden.</source>
-        <translation type="unfinished"></translation>
+        <translation>Android Studio is running. Please quit it.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 läuft gerade – bitte später bereinigen.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 is running. Please clean up later.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Wird gerade benutzt.</source>
-        <translation type="unfinished"></translation>
+        <translation>In use.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Heruntergeladene Pakete – %1 lädt sie beim nächsten Build bei Bedarf neu.</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloaded packages; %1 downloads them again at the next build if needed.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Lokales Paketverzeichnis – enthält evtl. selbst gebaute Pakete (z. B. „mvn install“), die sich nicht neu laden lassen. Bitte prüfen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Local package repository; it may contain packages you built yourself (e.g. “mvn install”) that can’t be downloaded again. Please review.</translation>
     </message>
     <message>
         <location filename="../../cleanup/scanners/PrivacyScanner.cpp" line="-100"/>
         <source>Anmeldungen und Website-Einstellungen – du wirst bei Websites abgemeldet.</source>
-        <translation type="unfinished"></translation>
+        <translation>Logins and website settings; you’ll be signed out of websites.</translation>
     </message>
     <message>
         <location line="+28"/>
         <source>„%1“ läuft – bitte beenden.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” is running. Please quit it.</translation>
     </message>
     <message>
         <location line="+30"/>
         <location line="+17"/>
         <source>Verlauf</source>
-        <translation type="unfinished"></translation>
+        <translation>History</translation>
     </message>
     <message>
         <location line="-15"/>
         <source>Besuchte Seiten. Mit iCloud-Synchronisierung kann der Verlauf von anderen Geräten zurückkommen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Visited pages. With iCloud syncing, history may come back from other devices.</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Besuchte Seiten und Downloads-Liste. Lesezeichen bleiben erhalten.</source>
-        <translation type="unfinished"></translation>
+        <translation>Visited pages and the downloads list. Bookmarks are kept.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Firefox (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Firefox (%1)</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Anmeldungen – du wirst bei Websites abgemeldet. (Den Verlauf bietet Quorvel bei Firefox nicht an: Er liegt in derselben Datei wie die Lesezeichen.)</source>
-        <translation type="unfinished"></translation>
+        <translation>Logins; you’ll be signed out of websites. (Quorvel doesn’t offer Firefox history: it’s stored in the same file as the bookmarks.)</translation>
     </message>
     <message>
         <location line="+21"/>
         <source>„Benutzte Objekte“ im Apple-Menü</source>
-        <translation type="unfinished"></translation>
+        <translation>“Recent Items” in the Apple menu</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Zuletzt benutzte </source>
-        <translation type="unfinished"></translation>
+        <translation>Recent </translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Die Listen unter Apple-Menü › Benutzte Objekte werden geleert – die Programme, Dokumente und Server selbst bleiben. macOS legt die Listen danach leer neu an.</source>
-        <translation type="unfinished"></translation>
+        <translation>The lists under Apple menu › Recent Items are cleared; the apps, documents, and servers themselves stay. macOS then recreates the lists empty.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>„Zuletzt benutzt“ in Apps</source>
-        <translation type="unfinished"></translation>
+        <translation>“Open Recent” in Apps</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Listen zuletzt geöffneter Dokumente (%n Apps)</source>
-        <translation type="unfinished"></translation>
+        <translation>Lists of recently opened documents (%n apps)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Die Listen im Menü „Zuletzt benutzt“ der Apps werden geleert – die Dokumente selbst bleiben.</source>
-        <translation type="unfinished"></translation>
+        <translation>The lists in the apps’ “Open Recent” menus are cleared; the documents themselves stay.</translation>
     </message>
     <message>
         <location filename="../../cleanup/scanners/TemporaryScanner.cpp" line="+63"/>
         <source>%n temporäre Einträge</source>
-        <translation type="unfinished"></translation>
+        <translation>%n temporary items</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>älter als %1, von keinem Programm geöffnet</source>
-        <translation type="unfinished"></translation>
+        <translation>older than %1, not open in any app</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Temporär abgelegt und seit Tagen unbenutzt.</source>
-        <translation type="unfinished"></translation>
+        <translation>Stored temporarily and unused for days.</translation>
     </message>
     <message>
         <location line="+66"/>
         <source>Absturzberichte</source>
-        <translation type="unfinished"></translation>
+        <translation>Crash Reports</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>%n Dateien älter als %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%n files older than %1</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Alte Protokolle – werden von keinem Programm mehr gebraucht.</source>
-        <translation type="unfinished"></translation>
+        <translation>Old logs; no app needs them anymore.</translation>
     </message>
     <message>
         <location filename="../../cleanup/scanners/TrashScanner.cpp" line="+36"/>
         <source>%n Objekte</source>
-        <translation type="unfinished"></translation>
+        <translation>%n items</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 – wird endgültig gelöscht</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: deleted permanently</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>%1 – bleibt vorerst liegen, damit du es zurückholen kannst</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: kept for now so you can put it back</translation>
     </message>
     <message>
         <location line="+2"/>
         <source> · %n gehören dem System (Admin-Passwort nötig)</source>
-        <translation type="unfinished"></translation>
+        <translation> · %n owned by the system (administrator password needed)</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>„%1“ im Papierkorb ist gerade geöffnet.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” in the Trash is currently open.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Gerade von Quorvel in den Papierkorb gelegt</source>
-        <translation type="unfinished"></translation>
+        <translation>Just moved to the Trash by Quorvel</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Leeren löscht endgültig – nicht wiederherstellbar.</source>
-        <translation type="unfinished"></translation>
+        <translation>Emptying deletes permanently; it can’t be recovered.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hat Quorvel in den letzten 24 Stunden beim Bereinigen oder Deinstallieren in den Papierkorb gelegt. Nicht vorausgewählt, damit du es noch zurückholen kannst – danach wird es wie der übrige Papierkorb geleert.</source>
-        <translation type="unfinished"></translation>
+        <translation>Moved to the Trash by Quorvel during a cleanup or uninstall in the last 24 hours. Not preselected so you can still put it back; after that it’s emptied like the rest of the Trash.</translation>
     </message>
     <message>
         <location line="+17"/>
         <location line="+8"/>
         <source>Papierkorb</source>
-        <translation type="unfinished"></translation>
+        <translation>Trash</translation>
     </message>
     <message>
         <location line="-7"/>
         <source>Papierkorb auf „%1“</source>
-        <translation type="unfinished"></translation>
+        <translation>Trash on “%1”</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Kein Zugriff – dafür braucht Quorvel den Festplattenvollzugriff (Einstellungen › Allgemein).</source>
-        <translation type="unfinished"></translation>
+        <translation>No access: Quorvel needs Full Disk Access for this (Settings › General).</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Inhalt nicht lesbar</source>
-        <translation type="unfinished"></translation>
+        <translation>Contents unreadable</translation>
     </message>
 </context>
 <context>
@@ -1137,7 +1137,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/qml/CopyrightLink.qml" line="+16"/>
         <source>Quorvel %1, %2. Über Quorvel öffnen</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel %1, %2. Open About Quorvel</translation>
     </message>
 </context>
 <context>
@@ -1145,12 +1145,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/qml/Dashboard.qml" line="+36"/>
         <source>Quorvel</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Bereinigen, warten, aktuell halten, sauber entfernen – wähle einen Bereich.</source>
-        <translation type="unfinished"></translation>
+        <translation>Clean up, maintain, keep up to date, uninstall cleanly: choose a section.</translation>
     </message>
 </context>
 <context>
@@ -1159,7 +1159,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location filename="../../app/qml/DashboardButton.qml" line="+14"/>
         <location line="+8"/>
         <source>Dashboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Dashboard</translation>
     </message>
 </context>
 <context>
@@ -1167,12 +1167,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/qml/DashboardTile.qml" line="+21"/>
         <source>%1: %2, %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2, %3</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Öffnet den Bereich %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Opens the %1 section</translation>
     </message>
 </context>
 <context>
@@ -1180,81 +1180,81 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/DashboardModel.cpp" line="+74"/>
         <source>Arbeitsspeicher frei</source>
-        <translation type="unfinished"></translation>
+        <translation>memory free</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Apps installiert</source>
-        <translation type="unfinished"></translation>
+        <translation>apps installed</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>aktiviert</source>
-        <translation type="unfinished"></translation>
+        <translation>enabled</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Für alle, die tiefer einsteigen</source>
-        <translation type="unfinished"></translation>
+        <translation>For everyone who digs deeper</translation>
     </message>
     <message>
         <location filename="../../app/DashboardTexts.cpp" line="+22"/>
         <source>Alles sauber</source>
-        <translation type="unfinished"></translation>
+        <translation>All clean</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>wird ermittelt …</source>
-        <translation type="unfinished"></translation>
+        <translation>calculating…</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>nichts Sicheres zu entfernen</source>
-        <translation type="unfinished"></translation>
+        <translation>nothing safe to remove</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>sicher bereinigen</source>
-        <translation type="unfinished"></translation>
+        <translation>safe to clean</translation>
     </message>
     <message numerus="yes">
         <location line="+13"/>
         <source>%n Updates</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n update</numerusform>
+            <numerusform>%n updates</numerusform>
         </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alles aktuell</source>
-        <translation type="unfinished"></translation>
+        <translation>All up to date</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>%1 von %2 geprüft …</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 of %2 checked…</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+3"/>
         <source>wird geprüft …</source>
-        <translation type="unfinished"></translation>
+        <translation>checking…</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Prüfung ohne Ergebnis</source>
-        <translation type="unfinished"></translation>
+        <translation>Check returned no result</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>verfügbar</source>
-        <translation type="unfinished"></translation>
+        <translation>available</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>keine Updates verfügbar</source>
-        <translation type="unfinished"></translation>
+        <translation>no updates available</translation>
     </message>
 </context>
 <context>
@@ -1262,17 +1262,17 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../devtools/DevProfiles.cpp" line="+72"/>
         <source>Browser-Caches</source>
-        <translation type="unfinished"></translation>
+        <translation>Browser Caches</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>KI-Werkzeuge</source>
-        <translation type="unfinished"></translation>
+        <translation>AI Tools</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>DNS-Cache</source>
-        <translation type="unfinished"></translation>
+        <translation>DNS Cache</translation>
     </message>
 </context>
 <context>
@@ -1280,7 +1280,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../devtools/DevBrowsers.cpp" line="+116"/>
         <source> und </source>
-        <translation type="unfinished"></translation>
+        <translation> and </translation>
     </message>
 </context>
 <context>
@@ -1288,12 +1288,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../devtools/DevPorts.cpp" line="+86"/>
         <source>lsof ließ sich nicht starten.</source>
-        <translation type="unfinished"></translation>
+        <translation>lsof couldn’t be started.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>lsof hat nicht rechtzeitig geantwortet.</source>
-        <translation type="unfinished"></translation>
+        <translation>lsof did not answer in time.</translation>
     </message>
 </context>
 <context>
@@ -1301,37 +1301,37 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../devtools/DevProfiles.cpp" line="-47"/>
         <source>KI-Werkzeuge</source>
-        <translation type="unfinished"></translation>
+        <translation>AI Tools</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Browser</source>
-        <translation type="unfinished"></translation>
+        <translation>Browsers</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ports</source>
-        <translation type="unfinished"></translation>
+        <translation>Ports</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Helfer</source>
-        <translation type="unfinished"></translation>
+        <translation>Helpers</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Modelle</source>
-        <translation type="unfinished"></translation>
+        <translation>Models</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Projekt</source>
-        <translation type="unfinished"></translation>
+        <translation>Project</translation>
     </message>
     <message>
         <location line="+58"/>
         <source>Frisch starten</source>
-        <translation type="unfinished"></translation>
+        <translation>Fresh Start</translation>
     </message>
 </context>
 <context>
@@ -1339,69 +1339,69 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../devtools/DevProjects.cpp" line="+100"/>
         <source>Xcode baut neu</source>
-        <translation type="unfinished"></translation>
+        <translation>Xcode rebuilds it</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>wird beim nächsten Lauf neu erzeugt</source>
-        <translation type="unfinished"></translation>
+        <translation>recreated on the next run</translation>
     </message>
     <message>
         <location line="+34"/>
         <source>Untersuchen</source>
-        <translation type="unfinished"></translation>
+        <translation>Examine</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Projektordner wählen. Quorvel sucht darin nur nach erzeugten Ordnern wie „node_modules“ – dein Quelltext wird nicht angefasst.</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose a project folder. Quorvel only looks in it for generated folders like “node_modules”; your source code isn’t touched.</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>Der Benutzerordner selbst ist kein Projekt.</source>
-        <translation type="unfinished"></translation>
+        <translation>Your home folder itself isn’t a project.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Nur Ordner in deinem Benutzerordner.</source>
-        <translation type="unfinished"></translation>
+        <translation>Only folders inside your home folder.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>„%1“ ist einer deiner Standardordner – wähle das Projekt selbst.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” is one of your standard folders. Choose the project itself.</translation>
     </message>
     <message>
         <location line="+74"/>
         <source>„%1“ gehört zu einem anderen Projekt – nicht angerührt.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” belongs to another project; left untouched.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>„%1“ ist nicht mehr da.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” is no longer there.</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+24"/>
         <source>„%1“ ist kein Ordner mehr – nicht angerührt.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” is no longer a folder; left untouched.</translation>
     </message>
     <message>
         <location line="-22"/>
         <source>„%1“ liegt nicht mehr sicher im Projekt – nicht angerührt.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” is no longer safely inside the project; left untouched.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Neben „%1“ fehlt die Projektdatei – nicht angerührt.</source>
-        <translation type="unfinished"></translation>
+        <translation>The project file next to “%1” is missing; left untouched.</translation>
     </message>
     <message>
         <location line="+16"/>
         <location line="+6"/>
         <source>„%1“ ließ sich nicht löschen: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” couldn’t be deleted: %2</translation>
     </message>
 </context>
 <context>
@@ -1409,32 +1409,32 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../devtools/DevTargets.cpp" line="+24"/>
         <source>KI-Werkzeuge</source>
-        <translation type="unfinished"></translation>
+        <translation>AI Tools</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Browser</source>
-        <translation type="unfinished"></translation>
+        <translation>Browsers</translation>
     </message>
     <message>
         <location line="+48"/>
         <source>Der Benutzerordner selbst kommt nicht in Frage.</source>
-        <translation type="unfinished"></translation>
+        <translation>Your home folder itself can’t be used.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Nur Ordner in deinem Benutzerordner – alles andere rührt Quorvel nicht an.</source>
-        <translation type="unfinished"></translation>
+        <translation>Only folders inside your home folder; Quorvel doesn’t touch anything else.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>„%1“ ist einer deiner Standardordner – der kommt nicht in Frage.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” is one of your standard folders, so it can’t be used.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Dieser Ordner ist geschützt – dort könnten Zugangsdaten oder Einstellungen liegen.</source>
-        <translation type="unfinished"></translation>
+        <translation>This folder is protected; it may contain credentials or settings.</translation>
     </message>
 </context>
 <context>
@@ -1442,7 +1442,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../devtools/DevProfiles.cpp" line="+90"/>
         <source>Profil</source>
-        <translation type="unfinished"></translation>
+        <translation>Profile</translation>
     </message>
 </context>
 <context>
@@ -1451,12 +1451,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location filename="../../devtools/DevCacheTools.cpp" line="+77"/>
         <location filename="../../devtools/DevProjectTool.cpp" line="+95"/>
         <source>%1 von %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 of %2</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Die Bereinigung arbeitet gerade schon – %1 wurde nicht geleert. Versuch es gleich noch einmal.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cleanup is already running, so %1 wasn’t cleared. Try again in a moment.</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -1466,13 +1466,13 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+75"/>
         <location filename="../../devtools/DevProjectTool.cpp" line="-45"/>
         <source>Scannen</source>
-        <translation type="unfinished"></translation>
+        <translation>Scan</translation>
     </message>
     <message>
         <location line="-139"/>
         <location line="+141"/>
         <source>Browser schließen</source>
-        <translation type="unfinished"></translation>
+        <translation>Close browsers</translation>
     </message>
     <message>
         <location line="-141"/>
@@ -1480,19 +1480,19 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+63"/>
         <location line="+20"/>
         <source>Leeren</source>
-        <translation type="unfinished"></translation>
+        <translation>Empty</translation>
     </message>
     <message>
         <location line="-109"/>
         <source>Browser-Caches</source>
-        <translation type="unfinished"></translation>
+        <translation>Browser Caches</translation>
     </message>
     <message>
         <location line="+4"/>
         <location line="+90"/>
         <location line="+54"/>
         <source>Sieht nach, was sich gefahrlos entfernen lässt …</source>
-        <translation type="unfinished"></translation>
+        <translation>Looking for what can be removed safely…</translation>
     </message>
     <message>
         <location line="-135"/>
@@ -1504,7 +1504,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location filename="../../devtools/DevProjectTool.cpp" line="+11"/>
         <location line="+2"/>
         <source>nichts</source>
-        <translation type="unfinished"></translation>
+        <translation>nothing</translation>
     </message>
     <message>
         <location line="-159"/>
@@ -1513,45 +1513,45 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location filename="../../devtools/DeveloperActions.cpp" line="-53"/>
         <location line="+64"/>
         <source>nicht nötig</source>
-        <translation type="unfinished"></translation>
+        <translation>not needed</translation>
     </message>
     <message>
         <location line="-194"/>
         <source>Die Zwischenspeicher der Browser sind bereits leer.</source>
-        <translation type="unfinished"></translation>
+        <translation>The browser caches are already empty.</translation>
     </message>
     <message>
         <location line="+3"/>
         <location line="+84"/>
         <location line="+74"/>
         <source>%1 ließen sich leeren</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 could be cleared</translation>
     </message>
     <message>
         <location line="-156"/>
         <source>Anmeldungen, Cookies, Verlauf und Lesezeichen bleiben.</source>
-        <translation type="unfinished"></translation>
+        <translation>Logins, cookies, history, and bookmarks stay.</translation>
     </message>
     <message>
         <location line="+4"/>
         <location line="+80"/>
         <source>%1 werden endgültig gelöscht. </source>
-        <translation type="unfinished"></translation>
+        <translation>%1 will be deleted permanently. </translation>
     </message>
     <message>
         <location line="-77"/>
         <source>%1 läuft gerade und hält %2 fest – ein offener Browser gibt seinen Zwischenspeicher nicht her. Quorvel schließt ihn wie mit ⌘Q; offene Tabs stellt er beim nächsten Start wieder her. Danach werden %3 endgültig gelöscht. </source>
-        <translation type="unfinished"></translation>
+        <translation>%1 is running and holding on to %2; an open browser won’t release its cache. Quorvel closes it as if with ⌘Q; it restores open tabs at its next launch. Then %3 will be deleted permanently. </translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Nur die geschlossenen (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Only the closed ones (%1)</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Schließen &amp; leeren</source>
-        <translation type="unfinished"></translation>
+        <translation>Close &amp; Empty</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -1559,123 +1559,123 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+86"/>
         <location filename="../../devtools/DevProjectTool.cpp" line="+22"/>
         <source>Abgebrochen – es wurde nichts gelöscht.</source>
-        <translation type="unfinished"></translation>
+        <translation>Canceled; nothing was deleted.</translation>
     </message>
     <message>
         <location line="-149"/>
         <location line="+22"/>
         <source>„Browser-Caches“</source>
-        <translation type="unfinished"></translation>
+        <translation>“Browser Caches”</translation>
     </message>
     <message>
         <location line="-17"/>
         <source>offen gelassen</source>
-        <translation type="unfinished"></translation>
+        <translation>left open</translation>
     </message>
     <message>
         <location line="+4"/>
         <location line="+155"/>
         <source>Bittet %1 zu schließen …</source>
-        <translation type="unfinished"></translation>
+        <translation>Asking %1 to close…</translation>
     </message>
     <message>
         <location line="-151"/>
         <location line="+155"/>
         <source>%1 geschlossen</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 closed</translation>
     </message>
     <message>
         <location line="-153"/>
         <location line="+155"/>
         <source>%1 blieb offen</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 stayed open</translation>
     </message>
     <message>
         <location line="-143"/>
         <location line="+50"/>
         <source>%1 frei · %2 Zwischenspeicher geleert.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 freed · %2 caches cleared.</translation>
     </message>
     <message>
         <location line="-48"/>
         <source> %1 blieb offen – der Zwischenspeicher dort ist unberührt.</source>
-        <translation type="unfinished"></translation>
+        <translation> %1 stayed open; its cache is untouched.</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>KI-Werkzeuge</source>
-        <translation type="unfinished"></translation>
+        <translation>AI Tools</translation>
     </message>
     <message>
         <location line="+11"/>
         <location line="+74"/>
         <source>Hier ist gerade nichts, was sich gefahrlos entfernen ließe.</source>
-        <translation type="unfinished"></translation>
+        <translation>There’s nothing here right now that can be removed safely.</translation>
     </message>
     <message>
         <location line="-68"/>
         <source>Einstellungen, Verläufe und Projekte bleiben. Die Werkzeuge legen den Zwischenspeicher beim nächsten Start neu an.</source>
-        <translation type="unfinished"></translation>
+        <translation>Settings, histories, and projects stay. The tools recreate their caches at the next launch.</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>„KI-Werkzeuge“</source>
-        <translation type="unfinished"></translation>
+        <translation>“AI Tools”</translation>
     </message>
     <message>
         <location line="+68"/>
         <source>%1 – zusammen %2, endgültig gelöscht. Anmeldungen, Verläufe und Projekte bleiben.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2 in total, deleted permanently. Logins, histories, and projects stay.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source> %1 wird vorher geschlossen – wie mit ⌘Q, die Tabs kommen zurück.</source>
-        <translation type="unfinished"></translation>
+        <translation> %1 will be closed first, as if with ⌘Q; the tabs come back.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source> %1 läuft und bleibt unberührt.</source>
-        <translation type="unfinished"></translation>
+        <translation> %1 is running and stays untouched.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Los</source>
-        <translation type="unfinished"></translation>
+        <translation>Go</translation>
     </message>
     <message>
         <location line="+43"/>
         <source>vergessen</source>
-        <translation type="unfinished"></translation>
+        <translation>flushed</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>nicht geleert</source>
-        <translation type="unfinished"></translation>
+        <translation>not cleared</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>%1 frei · %2 erledigt.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 freed · %2 done.</translation>
     </message>
     <message>
         <location filename="../../devtools/DeveloperActions.cpp" line="-158"/>
         <source>%1 Std.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hr</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>%1 Min.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 min</translation>
     </message>
     <message>
         <location line="+39"/>
         <source>Trockenlauf</source>
-        <translation type="unfinished"></translation>
+        <translation>Dry Run</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Trockenlauf: %1 – es wurde nichts verändert.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dry run: %1; nothing was changed.</translation>
     </message>
     <message>
         <location line="+32"/>
@@ -1683,188 +1683,189 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+31"/>
         <location line="+28"/>
         <source>Beenden</source>
-        <translation type="unfinished"></translation>
+        <translation>Quit</translation>
     </message>
     <message>
         <location line="-102"/>
         <source>Ports</source>
-        <translation type="unfinished"></translation>
+        <translation>Ports</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Fragt nach %1 …</source>
-        <translation type="unfinished"></translation>
+        <translation>Checking %1…</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>nicht geprüft</source>
-        <translation type="unfinished"></translation>
+        <translation>not checked</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Die Ports ließen sich nicht prüfen. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>The ports couldn’t be checked. %1</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>alle frei</source>
-        <translation type="unfinished"></translation>
+        <translation>all free</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Auf %1 hört gerade nichts.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nothing is listening on %1 right now.</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>%1 belegte Ports</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ports in use</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>„%1“ hört auf Port %2 und wird beendet. Es bekommt zuerst Gelegenheit aufzuräumen; ungesicherte Änderungen können verloren gehen.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” is listening on port %2 and will be quit. It gets a chance to clean up first; unsaved changes may be lost.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source> Weitere belegte Ports: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation> Other ports in use: %1.</translation>
     </message>
     <message>
         <location line="+4"/>
         <location line="+59"/>
         <source>Abgebrochen – es läuft weiter.</source>
-        <translation type="unfinished"></translation>
+        <translation>Canceled; it keeps running.</translation>
     </message>
     <message>
         <location line="-54"/>
         <location line="+59"/>
         <source>Bittet „%1“ aufzuräumen …</source>
-        <translation type="unfinished"></translation>
+        <translation>Asking “%1” to clean up…</translation>
     </message>
     <message>
         <location line="-52"/>
         <location line="+59"/>
         <source>beendet</source>
-        <translation type="unfinished"></translation>
+        <translation>quit</translation>
     </message>
     <message>
         <location line="-58"/>
         <source>Port %1 ist frei.</source>
-        <translation type="unfinished"></translation>
+        <translation>Port %1 is free.</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+60"/>
         <source>läuft weiter</source>
-        <translation type="unfinished"></translation>
+        <translation>still running</translation>
     </message>
     <message>
         <location line="-58"/>
         <source>„%1“ ließ sich nicht beenden. Vielleicht gehört es nicht dir.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” couldn’t be quit. Maybe it doesn’t belong to you.</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Hängende Helfer</source>
-        <translation type="unfinished"></translation>
+        <translation>Stuck Helpers</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Sucht Hilfsprogramme ohne Fenster, die lange laufen …</source>
-        <translation type="unfinished"></translation>
+        <translation>Looking for windowless helpers that have been running a long time…</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>keine</source>
-        <translation type="unfinished"></translation>
+        <translation>none</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Es läuft kein Hilfsprogramm, das seit mehr als zehn Minuten ohne Fenster arbeitet.</source>
-        <translation type="unfinished"></translation>
+        <translation>No helper has been running without a window for more than ten minutes.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>%1 gefunden</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 found</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>%1 hängende Helfer</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 stuck helpers</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>„%1“ wird beendet – %2 · %3 Arbeitsspeicher · läuft seit %4. Das Programm bekommt zuerst Gelegenheit aufzuräumen.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” will be quit: %2 · %3 memory · running for %4. The app gets a chance to clean up first.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source> Weitere: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation> Others: %1.</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>%1 Arbeitsspeicher frei – „%2“ wurde beendet.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 memory freed; “%2” was quit.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>„%1“ ließ sich nicht beenden.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” couldn’t be quit.</translation>
     </message>
     <message>
         <location filename="../../devtools/DevProjectTool.cpp" line="-46"/>
         <source>Projekt aufräumen</source>
-        <translation type="unfinished"></translation>
+        <translation>Clean Up Project</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Projekt wählen</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose Project</translation>
     </message>
     <message>
         <location line="+11"/>
         <location line="+32"/>
         <source>Löschen</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <location line="-27"/>
         <source>Sucht erzeugte Ordner in „%1“ …</source>
-        <translation type="unfinished"></translation>
+        <translation>Looking for generated folders in “%1”…</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>In diesem Projekt liegt nichts Erzeugtes, das sich entfernen ließe.</source>
-        <translation type="unfinished"></translation>
+        <translation>There’s nothing generated in this project that could be removed.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>%1 in %2 Ordnern</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 in %2 folders</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>%1 in %2 erzeugten Ordnern werden endgültig gelöscht. Dein Quelltext bleibt – jeder dieser Ordner lässt sich mit einem Befehl neu erzeugen:</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 in %2 generated folders will be deleted permanently. Your source code stays; each of these folders can be recreated with one command:</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>
 … und %1 weitere</source>
-        <translation type="unfinished"></translation>
+        <translation>
+… and %1 more</translation>
     </message>
     <message>
         <location line="+27"/>
         <source>%1 frei · %2 Ordner entfernt.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 freed · %2 folders removed.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source> %1 ließen sich nicht entfernen.</source>
-        <translation type="unfinished"></translation>
+        <translation> %1 couldn’t be removed.</translation>
     </message>
 </context>
 <context>
@@ -1944,7 +1945,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/qml/GearButton.qml" line="+18"/>
         <source>Einstellungen</source>
-        <translation type="unfinished"></translation>
+        <translation>Settings</translation>
     </message>
 </context>
 <context>
@@ -2125,17 +2126,17 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../updates/HomebrewIndex.cpp" line="+208"/>
         <source>Die neueste Version (%1) gibt es nur für Macs mit Apple-Chip.</source>
-        <translation type="unfinished"></translation>
+        <translation>The latest version (%1) is only available for Macs with Apple silicon.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Die neueste Version (%1) braucht macOS %2 oder neuer.</source>
-        <translation type="unfinished"></translation>
+        <translation>The latest version (%1) requires macOS %2 or later.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Die neueste Version (%1) gibt es nur für Intel-Macs.</source>
-        <translation type="unfinished"></translation>
+        <translation>The latest version (%1) is only available for Intel Macs.</translation>
     </message>
 </context>
 <context>
@@ -2143,17 +2144,17 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../updates/InAppUpdateTrigger.cpp" line="+52"/>
         <source>Die App hat keinen Menüpunkt „Nach Updates suchen“ – bitte in der App selbst nachsehen.</source>
-        <translation type="unfinished"></translation>
+        <translation>The app has no “Check for Updates” menu item. Please look in the app itself.</translation>
     </message>
     <message>
         <location line="+59"/>
         <source>„%1“ ließ sich nicht öffnen.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” couldn’t be opened.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Ohne die Berechtigung „Bedienungshilfen“ kann Quorvel den Menüpunkt nicht auslösen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Without Accessibility permission, Quorvel can’t trigger the menu item.</translation>
     </message>
 </context>
 <context>
@@ -2179,32 +2180,32 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../foundation/InstalledApp.cpp" line="+147"/>
         <source>App Store</source>
-        <translation type="unfinished"></translation>
+        <translation>App Store</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>von Apple</source>
-        <translation type="unfinished"></translation>
+        <translation>by Apple</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Aus dem Mac App Store installiert (erkannt am Kaufbeleg in der App). Updates kommen über den App Store; nach dem Deinstallieren lässt sie sich dort unter „Gekauft“ jederzeit wieder laden. Zum Entfernen fragt macOS meist nach deinem Admin-Passwort, weil App-Store-Apps dem System gehören.</source>
-        <translation type="unfinished"></translation>
+        <translation>Installed from the Mac App Store (identified by the purchase receipt in the app). Updates come through the App Store; after uninstalling, you can download it again there under “Purchased” at any time. To remove it, macOS usually asks for your administrator password because App Store apps belong to the system.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Über Setapp installiert. Setapp verwaltet Updates und Lizenz – nach dem Deinstallieren lässt sie sich dort wieder laden.</source>
-        <translation type="unfinished"></translation>
+        <translation>Installed through Setapp. Setapp manages updates and the license; after uninstalling, you can download it again there.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Mit Homebrew installiert. Nach dem Deinstallieren hier ggf. auch in Homebrew austragen: „brew uninstall --cask …“.</source>
-        <translation type="unfinished"></translation>
+        <translation>Installed with Homebrew. After uninstalling here, you may also want to remove it from Homebrew: “brew uninstall --cask …”.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>App von Apple. Lässt sich meist über den App Store wieder laden.</source>
-        <translation type="unfinished"></translation>
+        <translation>An Apple app. It can usually be downloaded again from the App Store.</translation>
     </message>
 </context>
 <context>
@@ -2212,87 +2213,87 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../foundation/LeftoverRecord.cpp" line="+62"/>
         <source>Programm</source>
-        <translation type="unfinished"></translation>
+        <translation>App</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Programmdaten</source>
-        <translation type="unfinished"></translation>
+        <translation>App Data</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Caches</source>
-        <translation type="unfinished"></translation>
+        <translation>Caches</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Einstellungen</source>
-        <translation type="unfinished"></translation>
+        <translation>Settings</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Container</source>
-        <translation type="unfinished"></translation>
+        <translation>Containers</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fensterzustand</source>
-        <translation type="unfinished"></translation>
+        <translation>Window State</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Protokolle</source>
-        <translation type="unfinished"></translation>
+        <translation>Logs</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Absturzberichte</source>
-        <translation type="unfinished"></translation>
+        <translation>Crash Reports</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Web-Daten und Cookies</source>
-        <translation type="unfinished"></translation>
+        <translation>Web Data and Cookies</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Skripte</source>
-        <translation type="unfinished"></translation>
+        <translation>Scripts</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hintergrunddienste</source>
-        <translation type="unfinished"></translation>
+        <translation>Background Services</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hilfsprogramme mit Admin-Rechten</source>
-        <translation type="unfinished"></translation>
+        <translation>Privileged Helpers</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Weitere installierte Dateien</source>
-        <translation type="unfinished"></translation>
+        <translation>Other Installed Files</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Installationsbelege</source>
-        <translation type="unfinished"></translation>
+        <translation>Installation Receipts</translation>
     </message>
     <message>
         <location line="+29"/>
         <source>sicher</source>
-        <translation type="unfinished"></translation>
+        <translation>certain</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>laut Beleg</source>
-        <translation type="unfinished"></translation>
+        <translation>per receipt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>vermutlich</source>
-        <translation type="unfinished"></translation>
+        <translation>likely</translation>
     </message>
 </context>
 <context>
@@ -2300,28 +2301,28 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../apps/LeftoverReceipts.cpp" line="+180"/>
         <source>Beleg des Installationspakets %1 – wird aus der Paketdatenbank ausgetragen</source>
-        <translation type="unfinished"></translation>
+        <translation>Receipt of installer package %1; it’s removed from the package database</translation>
     </message>
     <message>
         <location line="+18"/>
         <location line="+35"/>
         <source>Laut Beleg %1 installiert</source>
-        <translation type="unfinished"></translation>
+        <translation>Installed according to receipt %1</translation>
     </message>
     <message>
         <location line="-12"/>
         <source>Ordner laut Beleg %1 von diesem Paket angelegt</source>
-        <translation type="unfinished"></translation>
+        <translation>Folder created by this package according to receipt %1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ordner laut Beleg %1 angelegt; enthält außerdem Daten, die die App selbst abgelegt hat</source>
-        <translation type="unfinished"></translation>
+        <translation>Folder created according to receipt %1; also contains data the app stored itself</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Laut Beleg %1, aber ein gemeinsam nutzbares Framework</source>
-        <translation type="unfinished"></translation>
+        <translation>According to receipt %1, but a shareable framework</translation>
     </message>
 </context>
 <context>
@@ -2330,32 +2331,32 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location filename="../../apps/LeftoverMatch.cpp" line="+110"/>
         <location line="+71"/>
         <source>Name enthält die Bundle-ID %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Name contains the bundle ID %1</translation>
     </message>
     <message>
         <location line="-66"/>
         <source>Gruppen-Container des Herstellers (Team %1)</source>
-        <translation type="unfinished"></translation>
+        <translation>The developer’s group container (Team %1)</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Name stimmt mit „%1“ überein</source>
-        <translation type="unfinished"></translation>
+        <translation>Name matches “%1”</translation>
     </message>
     <message>
         <location line="+53"/>
         <source>Startet ein Programm aus %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Launches an app from %1</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Ist mit %1 verknüpft</source>
-        <translation type="unfinished"></translation>
+        <translation>Associated with %1</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Vom selben Hersteller (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>From the same developer (%1)</translation>
     </message>
 </context>
 <context>
@@ -2363,22 +2364,22 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../apps/LeftoverFinder.cpp" line="+85"/>
         <source>Das Programm selbst</source>
-        <translation type="unfinished"></translation>
+        <translation>The app itself</translation>
     </message>
     <message>
         <location line="+62"/>
         <source>Wird vom Hintergrunddienst %1 gestartet</source>
-        <translation type="unfinished"></translation>
+        <translation>Launched by the background service %1</translation>
     </message>
     <message>
         <location line="+9"/>
         <source> (im Herstellerordner „%1“)</source>
-        <translation type="unfinished"></translation>
+        <translation> (in the developer folder “%1”)</translation>
     </message>
     <message>
         <location line="+23"/>
         <source>Absturzbericht von %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Crash report from %1</translation>
     </message>
 </context>
 <context>
@@ -2417,42 +2418,42 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/qml/MainWindow.qml" line="+51"/>
         <source>Quorvel</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Über Quorvel</source>
-        <translation type="unfinished"></translation>
+        <translation>About Quorvel</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nach Updates suchen …</source>
-        <translation type="unfinished"></translation>
+        <translation>Check for Updates…</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Einstellungen …</source>
-        <translation type="unfinished"></translation>
+        <translation>Settings…</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Quorvel beenden</source>
-        <translation type="unfinished"></translation>
+        <translation>Quit Quorvel</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Fenster</source>
-        <translation type="unfinished"></translation>
+        <translation>Window</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Schließen</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Dashboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Dashboard</translation>
     </message>
 </context>
 <context>
@@ -2460,17 +2461,17 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/MainWindowModel.cpp" line="+56"/>
         <source>Quorvel</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Quorvel – %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel — %1</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Version %1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Version %1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -2478,237 +2479,237 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../maintenance/MaintenanceCenter.cpp" line="+59"/>
         <source>Arbeitsspeicher</source>
-        <translation type="unfinished"></translation>
+        <translation>Memory</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Löschbarer Speicher</source>
-        <translation type="unfinished">Purgeable Space</translation>
+        <translation>Purgeable Space</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>DNS-Cache</source>
-        <translation type="unfinished"></translation>
+        <translation>DNS Cache</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>„Öffnen mit“-Menü reparieren</source>
-        <translation type="unfinished"></translation>
+        <translation>Repair “Open With” Menu</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vorschaubilder</source>
-        <translation type="unfinished"></translation>
+        <translation>Thumbnails</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Spotlight neu aufbauen</source>
-        <translation type="unfinished"></translation>
+        <translation>Rebuild Spotlight</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Laufwerk prüfen</source>
-        <translation type="unfinished"></translation>
+        <translation>Check Disk</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Arbeitsspeicher freigegeben</source>
-        <translation type="unfinished"></translation>
+        <translation>Memory freed</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Speicher freigegeben</source>
-        <translation type="unfinished"></translation>
+        <translation>Space freed</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>DNS-Cache geleert</source>
-        <translation type="unfinished"></translation>
+        <translation>DNS cache flushed</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>„Öffnen mit“ repariert</source>
-        <translation type="unfinished"></translation>
+        <translation>“Open With” repaired</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Vorschaubilder erneuert</source>
-        <translation type="unfinished"></translation>
+        <translation>Thumbnails renewed</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Spotlight-Neuaufbau gestartet</source>
-        <translation type="unfinished"></translation>
+        <translation>Spotlight rebuild started</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Laufwerk in Ordnung</source>
-        <translation type="unfinished"></translation>
+        <translation>Disk OK</translation>
     </message>
     <message>
         <location line="+49"/>
         <source>Schnell</source>
-        <translation type="unfinished"></translation>
+        <translation>Quick</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Gründlich</source>
-        <translation type="unfinished"></translation>
+        <translation>Thorough</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Eigene</source>
-        <translation type="unfinished"></translation>
+        <translation>Custom</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Nur Aufgaben, die Sekunden dauern und nichts verändern, was du bemerkst</source>
-        <translation type="unfinished"></translation>
+        <translation>Only tasks that take seconds and change nothing you’d notice</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Alle Aufgaben außer „Spotlight neu aufbauen“</source>
-        <translation type="unfinished"></translation>
+        <translation>All tasks except “Rebuild Spotlight”</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Deine eigene Auswahl – Symbole unten oder Häkchen an den Karten</source>
-        <translation type="unfinished"></translation>
+        <translation>Your own selection: icons below or checkmarks on the cards</translation>
     </message>
     <message>
         <location filename="../../maintenance/MaintenanceDisk.cpp" line="+26"/>
         <source>Quorvel möchte die lokalen Time-Machine-Schnappschüsse entfernen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel wants to remove the local Time Machine snapshots.</translation>
     </message>
     <message>
         <location line="+28"/>
         <source>Lokale Schnappschüsse entfernt</source>
-        <translation type="unfinished"></translation>
+        <translation>Local snapshots removed</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>%1 sofort frei.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 freed right away.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kein zusätzlicher Platz sofort frei.</source>
-        <translation type="unfinished"></translation>
+        <translation>No additional space freed right away.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Die übrigen %1 gibt macOS selbst frei, sobald Platz gebraucht wird.</source>
-        <translation type="unfinished"></translation>
+        <translation>macOS frees the remaining %1 itself as soon as space is needed.</translation>
     </message>
     <message>
         <location line="+22"/>
         <source>Prüfung abgebrochen, bevor sie begonnen hat – es wurde nichts verändert.</source>
-        <translation type="unfinished"></translation>
+        <translation>Check canceled before it started; nothing was changed.</translation>
     </message>
     <message>
         <location line="+23"/>
         <source>Prüfung abgebrochen – es wurde nichts verändert. Du kannst sie jederzeit neu starten.</source>
-        <translation type="unfinished"></translation>
+        <translation>Check canceled; nothing was changed. You can start it again at any time.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Keine Fehler gefunden – das Dateisystem des Startlaufwerks ist in Ordnung.</source>
-        <translation type="unfinished"></translation>
+        <translation>No errors found; the file system of the startup disk is OK.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Die Prüfung hat Fehler gefunden. Bitte sichere deine Daten (Time Machine) und repariere das Laufwerk mit dem Festplattendienstprogramm › Erste Hilfe – für das Startlaufwerk am besten im Wiederherstellungsmodus.</source>
-        <translation type="unfinished"></translation>
+        <translation>The check found errors. Please back up your data (Time Machine) and repair the disk with Disk Utility › First Aid; for the startup disk, preferably in macOS Recovery.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Quorvel möchte das Startlaufwerk prüfen (nur lesend).</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel wants to check the startup disk (read-only).</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Die Prüfung meldet Probleme oder ließ sich nicht abschließen (%1). Bitte sichere deine Daten (Time Machine) und prüfe das Laufwerk im Festplattendienstprogramm › Erste Hilfe.</source>
-        <translation type="unfinished"></translation>
+        <translation>The check reports problems or couldn’t be completed (%1). Please back up your data (Time Machine) and check the disk in Disk Utility › First Aid.</translation>
     </message>
     <message>
         <location filename="../../maintenance/MaintenanceJobs.cpp" line="+23"/>
         <source>Quorvel möchte den Arbeitsspeicher freigeben.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel wants to free up memory.</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Arbeitsspeicher freigegeben – es war kaum etwas zwischengespeichert.</source>
-        <translation type="unfinished"></translation>
+        <translation>Memory freed; hardly anything was cached.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>%1 Arbeitsspeicher freigegeben.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 of memory freed.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Quorvel möchte den DNS-Cache leeren.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel wants to flush the DNS cache.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>DNS-Cache geleert – Adressen werden ab jetzt neu abgefragt.</source>
-        <translation type="unfinished"></translation>
+        <translation>DNS cache flushed; addresses will be looked up fresh from now on.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Quorvel möchte den Spotlight-Index neu aufbauen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel wants to rebuild the Spotlight index.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Neuaufbau gestartet. macOS erledigt ihn jetzt selbst im Hintergrund – je nach Datenmenge bis zu einige Stunden; bis dahin findet die Suche noch nicht alles. Du kannst Quorvel dabei ganz normal weiter benutzen oder beenden.</source>
-        <translation type="unfinished"></translation>
+        <translation>Rebuild started. macOS now handles it on its own in the background; depending on the amount of data, this can take up to several hours, and until then search won’t find everything. You can keep using Quorvel as usual or quit it.</translation>
     </message>
     <message>
         <location line="+39"/>
         <source>Programm-Datenbank neu aufgebaut. Doppelte oder veraltete Einträge im Menü „Öffnen mit“ sind verschwunden – bei geöffneten Finder-Fenstern evtl. erst nach einem Neustart des Finders.</source>
-        <translation type="unfinished"></translation>
+        <translation>App database rebuilt. Duplicate or outdated entries in the “Open With” menu are gone; with Finder windows open, possibly only after relaunching the Finder.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Die Programm-Datenbank ließ sich nicht neu aufbauen (Fehler %1).</source>
-        <translation type="unfinished"></translation>
+        <translation>The app database couldn’t be rebuilt (error %1).</translation>
     </message>
     <message>
         <location line="+22"/>
         <source>Vorschaubilder werden neu erzeugt – im Finder erscheinen sie beim nächsten Anzeigen wieder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thumbnails are being regenerated; they reappear in the Finder the next time they’re shown.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Der Vorschaubilder-Cache ließ sich nicht leeren.</source>
-        <translation type="unfinished"></translation>
+        <translation>The thumbnail cache couldn’t be cleared.</translation>
     </message>
     <message>
         <location filename="../../maintenance/MaintenanceRunner.cpp" line="+174"/>
         <source>%1 Aufgaben erledigt</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 tasks done</translation>
     </message>
     <message>
         <location line="+2"/>
         <source> · %1 mit Problem</source>
-        <translation type="unfinished"></translation>
+        <translation> · %1 with a problem</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Wartung abgeschlossen</source>
-        <translation type="unfinished"></translation>
+        <translation>Maintenance Complete</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>Keine lokalen Schnappschüsse – nichts zu tun. Den übrigen löschbaren Speicher gibt macOS selbst frei.</source>
-        <translation type="unfinished"></translation>
+        <translation>No local snapshots; nothing to do. macOS frees the remaining purgeable space itself.</translation>
     </message>
     <message>
         <location line="+75"/>
         <source>%1 Byte</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 bytes</translation>
     </message>
 </context>
 <context>
@@ -2742,17 +2743,17 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../maintenance/Readings.cpp" line="+79"/>
         <source>erhöht</source>
-        <translation type="unfinished"></translation>
+        <translation>elevated</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>kritisch</source>
-        <translation type="unfinished"></translation>
+        <translation>critical</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>normal</source>
-        <translation type="unfinished"></translation>
+        <translation>normal</translation>
     </message>
 </context>
 <context>
@@ -2909,42 +2910,42 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../platform/AppLauncher.cpp" line="+51"/>
         <source>Die Programmdatei fehlt.</source>
-        <translation type="unfinished"></translation>
+        <translation>The executable is missing.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Die Programmdatei ist nicht ausführbar.</source>
-        <translation type="unfinished"></translation>
+        <translation>The executable isn’t executable.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Die Programmdatei lässt sich nicht lesen.</source>
-        <translation type="unfinished"></translation>
+        <translation>The executable can’t be read.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Der Interpreter des Programms fehlt auf diesem Rechner.</source>
-        <translation type="unfinished"></translation>
+        <translation>The app’s interpreter is missing on this computer.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Das Programm läuft nicht auf diesem Rechner.</source>
-        <translation type="unfinished"></translation>
+        <translation>The app doesn’t run on this computer.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Die App wurde nicht gefunden.</source>
-        <translation type="unfinished"></translation>
+        <translation>The app wasn’t found.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Die App nennt keine Programmdatei.</source>
-        <translation type="unfinished"></translation>
+        <translation>The app doesn’t name an executable.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Das Programm ließ sich nicht starten.</source>
-        <translation type="unfinished"></translation>
+        <translation>The app couldn’t be started.</translation>
     </message>
 </context>
 <context>
@@ -2952,32 +2953,32 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/QuitNotice.cpp" line="+45"/>
         <source>Die Update-Suche bleibt aktiv – erreichbar über das Symbol in der Menüleiste. „Vollständig beenden“ schließt Quorvel ganz.</source>
-        <translation type="unfinished"></translation>
+        <translation>Update checking stays active, available from the icon in the menu bar. “Quit Completely” closes Quorvel entirely.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Die Update-Suche bleibt aktiv; das Fenster wird geschlossen. Noch einmal ⌘Q beendet Quorvel vollständig.</source>
-        <translation type="unfinished"></translation>
+        <translation>Update checking stays active; the window is closed. Press ⌘Q again to quit Quorvel completely.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Die Update-Suche bleibt aktiv – erreichbar über das Symbol in der Menüleiste. Noch einmal ⌘Q beendet Quorvel vollständig.</source>
-        <translation type="unfinished"></translation>
+        <translation>Update checking stays active, available from the icon in the menu bar. Press ⌘Q again to quit Quorvel completely.</translation>
     </message>
     <message>
         <location line="+21"/>
         <source>In den Hintergrund</source>
-        <translation type="unfinished"></translation>
+        <translation>Keep in Background</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Vollständig beenden</source>
-        <translation type="unfinished"></translation>
+        <translation>Quit Completely</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Quorvel läuft im Hintergrund weiter</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel keeps running in the background</translation>
     </message>
 </context>
 <context>
@@ -2985,12 +2986,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../maintenance/Readings.cpp" line="+138"/>
         <source>Indizierung aktiviert</source>
-        <translation type="unfinished"></translation>
+        <translation>Indexing enabled</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Indizierung ausgeschaltet</source>
-        <translation type="unfinished"></translation>
+        <translation>Indexing turned off</translation>
     </message>
 </context>
 <context>
@@ -2998,52 +2999,52 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../apps/RemovalLog.cpp" line="+90"/>
         <source>[%1] %2 (%3) – aus dem Papierkorb zurückgelegt</source>
-        <translation type="unfinished"></translation>
+        <translation>[%1] %2 (%3): put back from the Trash</translation>
     </message>
     <message>
         <location filename="../../apps/RemovalReport.cpp" line="+19"/>
         <source>Deinstalliert</source>
-        <translation type="unfinished"></translation>
+        <translation>Uninstalled</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Daten entfernt</source>
-        <translation type="unfinished"></translation>
+        <translation>Data removed</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>im Papierkorb</source>
-        <translation type="unfinished"></translation>
+        <translation>in the Trash</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>endgültig gelöscht</source>
-        <translation type="unfinished"></translation>
+        <translation>deleted permanently</translation>
     </message>
     <message>
         <location filename="../../apps/Remover.cpp" line="+92"/>
         <source>Leerer Ordner nach dem Entfernen</source>
-        <translation type="unfinished"></translation>
+        <translation>Empty folder after removal</translation>
     </message>
     <message>
         <location filename="../../apps/RemoverRestore.cpp" line="+24"/>
         <source>Am alten Platz liegt inzwischen etwas anderes – nichts überschrieben</source>
-        <translation type="unfinished"></translation>
+        <translation>Something else is now in the original location; nothing was overwritten</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Konnte nicht zurückgelegt werden</source>
-        <translation type="unfinished"></translation>
+        <translation>Couldn’t be put back</translation>
     </message>
     <message>
         <location line="+80"/>
         <source>Quorvel möchte Dateien von „%1“ aus dem Papierkorb an ihren alten Platz zurücklegen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel wants to put files of “%1” back from the Trash to their original location.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Abgebrochen – kein Admin-Passwort eingegeben</source>
-        <translation type="unfinished"></translation>
+        <translation>Canceled—no administrator password entered</translation>
     </message>
 </context>
 <context>
@@ -3051,27 +3052,27 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../apps/Remover.cpp" line="+16"/>
         <source>Übersprungen: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Skipped: %1</translation>
     </message>
     <message>
         <location line="+104"/>
         <source>Quorvel möchte zu „%1“ gehörende Dateien entfernen, für die Administratorrechte nötig sind.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel wants to remove files belonging to “%1” that require administrator privileges.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Abgebrochen – kein Admin-Passwort eingegeben</source>
-        <translation type="unfinished"></translation>
+        <translation>Canceled—no administrator password entered</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>Konnte nicht entfernt werden</source>
-        <translation type="unfinished"></translation>
+        <translation>Couldn’t be removed</translation>
     </message>
     <message>
         <location line="+64"/>
         <source>Quorvel möchte leere Ordner entfernen, die nach dem Deinstallieren übrig sind.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel wants to remove empty folders left over after uninstalling.</translation>
     </message>
 </context>
 <context>
@@ -3195,12 +3196,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../cleanup/scanners/CacheTargets.cpp" line="+26"/>
         <source>„%1“ läuft – bitte beenden.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” is running. Please quit it.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>%n Ordner · Zwischenspeicher</source>
-        <translation type="unfinished"></translation>
+        <translation>%n folders · cache</translation>
     </message>
 </context>
 <context>
@@ -3208,72 +3209,72 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../screens/common/Sections.cpp" line="+25"/>
         <source>Bereinigen</source>
-        <translation type="unfinished">Cleanup</translation>
+        <translation>Cleanup</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Wartung</source>
-        <translation type="unfinished"></translation>
+        <translation>Maintenance</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Updates</source>
-        <translation type="unfinished"></translation>
+        <translation>Updates</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Deinstallieren</source>
-        <translation type="unfinished">Uninstall</translation>
+        <translation>Uninstall</translation>
     </message>
     <message>
         <location line="+28"/>
         <source>Noch nichts gefunden</source>
-        <translation type="unfinished"></translation>
+        <translation>Nothing found yet</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Keine Wartung ausgewählt</source>
-        <translation type="unfinished"></translation>
+        <translation>No maintenance selected</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Noch keine Updates bekannt</source>
-        <translation type="unfinished"></translation>
+        <translation>No updates known yet</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Keine App ausgewählt</source>
-        <translation type="unfinished"></translation>
+        <translation>No app selected</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Kein Werkzeug aktiv</source>
-        <translation type="unfinished"></translation>
+        <translation>No tool active</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Sobald Quorvel deinen Mac geprüft hat, stehen hier die Bereiche, die sicher bereinigt werden können.</source>
-        <translation type="unfinished"></translation>
+        <translation>Once Quorvel has checked your Mac, the areas that can be cleaned up safely appear here.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hier erscheinen die Wartungsschritte und der Zustand deines Systems.</source>
-        <translation type="unfinished"></translation>
+        <translation>The maintenance steps and the state of your system appear here.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nach der ersten Prüfung stehen hier die Apps, für die es eine neuere Version gibt.</source>
-        <translation type="unfinished"></translation>
+        <translation>After the first check, apps with a newer version available appear here.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Wähle eine App, um sie mit allen Resten sauber zu entfernen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose an app to remove it cleanly with all its leftovers.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ports, hängende Hilfsprozesse und Caches der Entwicklerwerkzeuge erscheinen hier.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ports, stuck helper processes, and developer tool caches appear here.</translation>
     </message>
 </context>
 <context>
@@ -3307,7 +3308,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/qml/SidebarRow.qml" line="+60"/>
         <source>%1 verfügbar</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 available</translation>
     </message>
 </context>
 <context>
@@ -3389,30 +3390,30 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/TrayIcon.cpp" line="+41"/>
         <source>Quorvel, sucht nach Updates</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel, checking for updates</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Quorvel</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel</translation>
     </message>
     <message numerus="yes">
         <location line="+1"/>
         <source>Quorvel, %n Updates verfügbar</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Quorvel, %n update available</numerusform>
+            <numerusform>Quorvel, %n updates available</numerusform>
         </translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Quorvel öffnen</source>
-        <translation type="unfinished"></translation>
+        <translation>Open Quorvel</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Beenden</source>
-        <translation type="unfinished"></translation>
+        <translation>Quit</translation>
     </message>
 </context>
 <context>
@@ -3420,17 +3421,17 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/qml/TrayPanel.qml" line="+35"/>
         <source>Quorvel</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel</translation>
     </message>
     <message>
         <location line="+47"/>
         <source>Quorvel öffnen</source>
-        <translation type="unfinished"></translation>
+        <translation>Open Quorvel</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Beenden</source>
-        <translation type="unfinished"></translation>
+        <translation>Quit</translation>
     </message>
 </context>
 <context>
@@ -3438,209 +3439,209 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../updates/center/Checking.cpp" line="+170"/>
         <source>Erkannt beim Prüfen</source>
-        <translation type="unfinished"></translation>
+        <translation>Detected during check</translation>
     </message>
     <message>
         <location filename="../../updates/center/Confirming.cpp" line="+16"/>
         <source>Aktualisiert: %1 → %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Updated: %1 → %2</translation>
     </message>
     <message>
         <location line="+90"/>
         <location filename="../../updates/center/Notifying.cpp" line="+102"/>
         <source>„%1“ aktualisiert</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” updated</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Version %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Version %1</translation>
     </message>
     <message>
         <location filename="../../updates/center/Notifying.cpp" line="-31"/>
         <source> und weitere</source>
-        <translation type="unfinished"></translation>
+        <translation> and more</translation>
     </message>
     <message numerus="yes">
         <location line="+1"/>
         <source>%n Updates verfügbar</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n update available</numerusform>
+            <numerusform>%n updates available</numerusform>
         </translation>
     </message>
     <message>
         <location line="+31"/>
         <source>Jetzt auf Version %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Now on version %1.</translation>
     </message>
     <message>
         <location filename="../../updates/center/Restoring.cpp" line="+23"/>
         <source>„%1“ ließ sich nicht beenden. Bitte die App schließen und erneut versuchen.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” couldn’t be quit. Please close the app and try again.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Die vorherige Version von „%1“ ließ sich nicht wiederherstellen: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>The previous version of “%1” couldn’t be restored: %2</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>„%1“ ist wieder auf Version %2. Die neuere Version liegt im Papierkorb.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” is back on version %2. The newer version is in the Trash.</translation>
     </message>
     <message>
         <location filename="../../updates/center/RowActions.cpp" line="+36"/>
         <source>Im App Store geöffnet – dort auf „Aktualisieren“ klicken.</source>
-        <translation type="unfinished"></translation>
+        <translation>Opened in the App Store; click “Update” there.</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Im App Store</source>
-        <translation type="unfinished"></translation>
+        <translation>In the App Store</translation>
     </message>
     <message>
         <location line="+5"/>
         <location line="+178"/>
         <source>Download-Seite geöffnet – neue Version in den Programme-Ordner legen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Download page opened; put the new version in the Applications folder.</translation>
     </message>
     <message>
         <location line="-177"/>
         <location line="+178"/>
         <source>Von der Download-Seite</source>
-        <translation type="unfinished"></translation>
+        <translation>From the download page</translation>
     </message>
     <message>
         <location line="-160"/>
         <source>„Nach Updates suchen“ wurde in der App geöffnet.</source>
-        <translation type="unfinished"></translation>
+        <translation>“Check for Updates” was opened in the app.</translation>
     </message>
     <message>
         <location line="+0"/>
         <location line="+4"/>
         <source>In der App</source>
-        <translation type="unfinished"></translation>
+        <translation>In the app</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>App geöffnet. </source>
-        <translation type="unfinished"></translation>
+        <translation>App opened. </translation>
     </message>
     <message>
         <location line="+37"/>
         <source>Installer von macOS geöffnet – bitte dort fortfahren. Die bisherige Version ist gesichert; geht etwas schief, legt Quorvel sie automatisch zurück.</source>
-        <translation type="unfinished"></translation>
+        <translation>The macOS installer is open; please continue there. The previous version is backed up; if something goes wrong, Quorvel puts it back automatically.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Über Quorvel und den Installer von macOS</source>
-        <translation type="unfinished"></translation>
+        <translation>Through Quorvel and the macOS installer</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Über Quorvel – ohne Signaturprüfung</source>
-        <translation type="unfinished"></translation>
+        <translation>Through Quorvel, without signature check</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Über Quorvel installiert</source>
-        <translation type="unfinished"></translation>
+        <translation>Installed through Quorvel</translation>
     </message>
     <message>
         <location line="+30"/>
         <source>%1 ist nicht installiert.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 isn’t installed.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>%1 geöffnet – dort „%2“ aktualisieren.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 opened; update “%2” there.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Über %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Through %1</translation>
     </message>
     <message>
         <location line="+36"/>
         <source>„%1“ ließ sich nicht beenden. Bitte die App selbst schließen und neu öffnen.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” couldn’t be quit. Please close the app yourself and open it again.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>„%1“ ließ sich nicht wieder öffnen.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” couldn’t be reopened.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Neu gestartet – die App installiert das bereitliegende Update %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Relaunched; the app is installing the pending update %1.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Neustart der App</source>
-        <translation type="unfinished"></translation>
+        <translation>App relaunch</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Direkt-Download gestartet – die geladene Datei öffnen und die App in den Programme-Ordner ziehen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Direct download started; open the downloaded file and drag the app to the Applications folder.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Direkt-Download</source>
-        <translation type="unfinished"></translation>
+        <translation>Direct download</translation>
     </message>
     <message>
         <location line="+64"/>
         <source>Nicht alle DMG-Dateien ließen sich in den Papierkorb legen: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Not all DMG files could be moved to the Trash: %1.</translation>
     </message>
     <message>
         <location filename="../../updates/center/Schedule.cpp" line="+95"/>
         <source>Erkannt – App wurde aktualisiert</source>
-        <translation type="unfinished"></translation>
+        <translation>Detected: the app was updated</translation>
     </message>
     <message>
         <location filename="../../updates/center/UpdateCenter.cpp" line="+355"/>
         <source>Vom Updater der App als aktuell bestätigt</source>
-        <translation type="unfinished"></translation>
+        <translation>Confirmed as up to date by the app’s updater</translation>
     </message>
     <message>
         <location filename="../../updates/center/Watching.cpp" line="+49"/>
         <source>Update wird beobachtet</source>
-        <translation type="unfinished"></translation>
+        <translation>Watching for the update</translation>
     </message>
     <message>
         <location line="+109"/>
         <source>Kein Update festgestellt – Beobachtung nach 3 Stunden beendet.</source>
-        <translation type="unfinished"></translation>
+        <translation>No update detected; stopped watching after 3 hours.</translation>
     </message>
     <message>
         <location line="+43"/>
         <source>„%1“ liegt jetzt in Version %2 vor, ist aber nicht in Ordnung (%3). Bitte die App neu vom Hersteller installieren.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” is now on version %2 but isn’t in working order (%3). Please reinstall the app from the developer.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Neue Version %1 erkannt – wird geprüft, sobald die Installation abgeschlossen ist …</source>
-        <translation type="unfinished"></translation>
+        <translation>New version %1 detected; it will be checked as soon as the installation finishes…</translation>
     </message>
     <message>
         <location line="+31"/>
         <source>Installer beendet – „%1“ ist unverändert (%2).</source>
-        <translation type="unfinished"></translation>
+        <translation>Installer finished; “%1” is unchanged (%2).</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>Die Installation ist gescheitert (%1). Quorvel hat die bisherige Version %2 wiederhergestellt.</source>
-        <translation type="unfinished"></translation>
+        <translation>The installation failed (%1). Quorvel restored the previous version %2.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Die Installation ist gescheitert (%1), und die bisherige Version ließ sich nicht automatisch wiederherstellen: %2 Die Sicherung liegt unter „%3“.</source>
-        <translation type="unfinished"></translation>
+        <translation>The installation failed (%1), and the previous version couldn’t be restored automatically: %2 The backup is at “%3”.</translation>
     </message>
 </context>
 <context>
@@ -3648,67 +3649,67 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../updates/UpdateChecker.cpp" line="+29"/>
         <source>Keine Update-Quelle gefunden</source>
-        <translation type="unfinished"></translation>
+        <translation>No update source found</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Die App prüft selbst auf Updates – eine öffentliche Versionsangabe gibt es nicht.</source>
-        <translation type="unfinished"></translation>
+        <translation>The app checks for updates itself; there’s no public version information.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Keine öffentliche Versionsangabe gefunden.</source>
-        <translation type="unfinished"></translation>
+        <translation>No public version information found.</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>Öffentlich genannt: %1. Ob sie für diesen Mac (%2) bereitsteht, entscheidet der Updater der App – er bietet sie an, sobald sie passt.</source>
-        <translation type="unfinished"></translation>
+        <translation>Publicly listed: %1. Whether it’s available for this Mac (%2) is up to the app’s updater; it offers it as soon as it fits.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Öffentlich genannt: %1. Ob sie auf diesem Mac (%2) läuft, ist nicht belegt – bitte vor dem Laden auf der Seite des Herstellers prüfen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Publicly listed: %1. Whether it runs on this Mac (%2) isn’t confirmed; please check the developer’s website before downloading.</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Wird über %1 aktualisiert.</source>
-        <translation type="unfinished"></translation>
+        <translation>Updated through %1.</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Version %1 steht beim Hersteller für diesen Mac bereit. Die App installiert sie selbst – oder per Direkt-Download.</source>
-        <translation type="unfinished"></translation>
+        <translation>Version %1 is available from the developer for this Mac. The app installs it itself, or use the direct download.</translation>
     </message>
     <message>
         <location line="+20"/>
         <source>Keine neuere Version für diesen Mac (%1).</source>
-        <translation type="unfinished"></translation>
+        <translation>No newer version for this Mac (%1).</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Im App Store nicht (mehr) zu finden – etwa weil die App eingestellt wurde oder eine iPad-App ist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Not (or no longer) found in the App Store, perhaps because the app was discontinued or is an iPad app.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Der App Store führt sie nur mit der iPhone-Version – ob es für diesen Mac ein Update gibt, zeigt allein der App Store unter „Updates“.</source>
-        <translation type="unfinished"></translation>
+        <translation>The App Store lists it only with the iPhone version; only the App Store, under “Updates”, shows whether there’s an update for this Mac.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Die neueste Version (%1) braucht macOS %2 oder neuer.</source>
-        <translation type="unfinished"></translation>
+        <translation>The latest version (%1) requires macOS %2 or later.</translation>
     </message>
     <message>
         <location line="+36"/>
         <source>Update auf %1 ist bereits geladen (%2) und wird beim nächsten Start installiert.</source>
-        <translation type="unfinished"></translation>
+        <translation>The update to %1 is already downloaded (%2) and will be installed at the next launch.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Öffentlich genannt: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Publicly listed: %1.</translation>
     </message>
 </context>
 <context>
@@ -3716,32 +3717,32 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location line="-22"/>
         <source>Neueste Version nicht lesbar</source>
-        <translation type="unfinished"></translation>
+        <translation>Latest version unreadable</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Installierte Version nicht lesbar</source>
-        <translation type="unfinished"></translation>
+        <translation>Installed version unreadable</translation>
     </message>
     <message>
         <location filename="../../updates/UpdateInfo.cpp" line="+41"/>
         <source>App Store</source>
-        <translation type="unfinished"></translation>
+        <translation>App Store</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Update-Server des Herstellers</source>
-        <translation type="unfinished"></translation>
+        <translation>Developer’s update server</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Update-Feed der App (electron-updater)</source>
-        <translation type="unfinished"></translation>
+        <translation>The app’s update feed (electron-updater)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Homebrew-Datenbank</source>
-        <translation type="unfinished"></translation>
+        <translation>Homebrew database</translation>
     </message>
 </context>
 <context>
@@ -3749,269 +3750,269 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../updates/install/Download.cpp" line="+34"/>
         <source>Download fehlgeschlagen: Diese Art von Adresse wird nicht unterstützt.</source>
-        <translation type="unfinished"></translation>
+        <translation>Download failed: this kind of address isn’t supported.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Download fehlgeschlagen: Der Server leitet auf eine unverschlüsselte Adresse um.</source>
-        <translation type="unfinished"></translation>
+        <translation>Download failed: the server redirects to an unencrypted address.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Download fehlgeschlagen: Der Server leitet zu oft weiter (mehr als %1-mal).</source>
-        <translation type="unfinished"></translation>
+        <translation>Download failed: the server redirects too often (more than %1 times).</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Download fehlgeschlagen: „%1“ hat sich nicht als vertrauenswürdiger Server ausgewiesen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Download failed: “%1” didn’t identify itself as a trusted server.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Download fehlgeschlagen: Der Server „%1“ wurde nicht gefunden.</source>
-        <translation type="unfinished"></translation>
+        <translation>Download failed: the server “%1” wasn’t found.</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Download fehlgeschlagen: Keine Verbindung zum Server „%1“.</source>
-        <translation type="unfinished"></translation>
+        <translation>Download failed: no connection to the server “%1”.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Download fehlgeschlagen: Der Server hat keine brauchbare Antwort geschickt.</source>
-        <translation type="unfinished"></translation>
+        <translation>Download failed: the server didn’t send a usable response.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Für den Download ist auf dem Startvolume nicht genug Platz frei.</source>
-        <translation type="unfinished"></translation>
+        <translation>There isn’t enough free space on the startup volume for the download.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Der Download ließ sich nicht im Arbeitsordner speichern.</source>
-        <translation type="unfinished"></translation>
+        <translation>The download couldn’t be saved in the working folder.</translation>
     </message>
     <message>
         <location filename="../../updates/install/Extraction.cpp" line="+31"/>
         <source>Das Disk-Image ließ sich nicht öffnen.</source>
-        <translation type="unfinished"></translation>
+        <translation>The disk image couldn’t be opened.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Im Disk-Image wurde kein Installationspaket gefunden.</source>
-        <translation type="unfinished"></translation>
+        <translation>No installer package was found in the disk image.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Das Installationspaket ließ sich nicht kopieren.</source>
-        <translation type="unfinished"></translation>
+        <translation>The installer package couldn’t be copied.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Im Update-Archiv wurde kein Installationspaket gefunden.</source>
-        <translation type="unfinished"></translation>
+        <translation>No installer package was found in the update archive.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Das Disk-Image ließ sich nicht öffnen (evtl. mit Lizenzabfrage). Bitte über die Download-Seite installieren.</source>
-        <translation type="unfinished"></translation>
+        <translation>The disk image couldn’t be opened (it may ask you to accept a license). Please install from the download page.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Im Disk-Image wurde keine passende App gefunden.</source>
-        <translation type="unfinished"></translation>
+        <translation>No matching app was found in the disk image.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Die App ließ sich nicht aus dem Disk-Image kopieren.</source>
-        <translation type="unfinished"></translation>
+        <translation>The app couldn’t be copied from the disk image.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Das Update-Archiv ließ sich nicht entpacken oder enthält keine passende App.</source>
-        <translation type="unfinished"></translation>
+        <translation>The update archive couldn’t be extracted or contains no matching app.</translation>
     </message>
     <message>
         <location line="+61"/>
         <location line="+87"/>
         <source>Der Ordner „%1“ ließ sich nicht anlegen.</source>
-        <translation type="unfinished"></translation>
+        <translation>The folder “%1” couldn’t be created.</translation>
     </message>
     <message>
         <location line="-81"/>
         <source>Das Disk-Image ist verschlüsselt – bitte über die Download-Seite installieren.</source>
-        <translation type="unfinished"></translation>
+        <translation>The disk image is encrypted. Please install from the download page.</translation>
     </message>
     <message>
         <location filename="../../updates/install/InstallRun.cpp" line="+91"/>
         <source> (Probelauf – nichts ersetzt)</source>
-        <translation type="unfinished"></translation>
+        <translation> (dry run: nothing replaced)</translation>
     </message>
     <message>
         <location line="+21"/>
         <source> (Probelauf – Paket geprüft, nichts installiert)</source>
-        <translation type="unfinished"></translation>
+        <translation> (dry run: package checked, nothing installed)</translation>
     </message>
     <message>
         <location line="+22"/>
         <source>Der Installer von macOS ließ sich nicht öffnen. Es wurde nichts verändert.</source>
-        <translation type="unfinished"></translation>
+        <translation>The macOS installer couldn’t be opened. Nothing was changed.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Keine Download-Adresse im Update-Feed.</source>
-        <translation type="unfinished"></translation>
+        <translation>No download address in the update feed.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Der Arbeitsordner für das Update ließ sich nicht anlegen.</source>
-        <translation type="unfinished"></translation>
+        <translation>The working folder for the update couldn’t be created.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Die geladene Datei ist unvollständig (%1 statt %2 Bytes).</source>
-        <translation type="unfinished"></translation>
+        <translation>The downloaded file is incomplete (%1 of %2 bytes).</translation>
     </message>
     <message>
         <location filename="../../updates/install/InstallStep.cpp" line="+27"/>
         <source>Wird geladen …</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloading…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Signatur, Entwickler und Prozessor werden geprüft …</source>
-        <translation type="unfinished"></translation>
+        <translation>Checking signature, developer, and processor…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bisherige Version wird gesichert …</source>
-        <translation type="unfinished"></translation>
+        <translation>Backing up the previous version…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Wird installiert …</source>
-        <translation type="unfinished"></translation>
+        <translation>Installing…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Neue Version wird geprüft …</source>
-        <translation type="unfinished"></translation>
+        <translation>Checking the new version…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Fehler – bisherige Version wird wiederhergestellt …</source>
-        <translation type="unfinished"></translation>
+        <translation>Error: restoring the previous version…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Wird neu gestartet …</source>
-        <translation type="unfinished"></translation>
+        <translation>Relaunching…</translation>
     </message>
     <message>
         <location filename="../../updates/install/Replacement.cpp" line="+24"/>
         <source>Die neue Version ließ sich nicht kopieren. Es wurde nichts verändert.</source>
-        <translation type="unfinished"></translation>
+        <translation>The new version couldn’t be copied. Nothing was changed.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Die bisherige Version ließ sich nicht beiseitelegen. Es wurde nichts verändert.</source>
-        <translation type="unfinished"></translation>
+        <translation>The previous version couldn’t be set aside. Nothing was changed.</translation>
     </message>
     <message>
         <location line="+42"/>
         <source>Die neue Version ließ sich nicht an ihren Platz legen.</source>
-        <translation type="unfinished"></translation>
+        <translation>The new version couldn’t be moved into place.</translation>
     </message>
     <message>
         <location line="+33"/>
         <source>Die neue Version ließ sich nicht an ihren Platz legen – die bisherige Version ist unverändert.</source>
-        <translation type="unfinished"></translation>
+        <translation>The new version couldn’t be moved into place; the previous version is unchanged.</translation>
     </message>
     <message>
         <location line="+14"/>
         <location line="+13"/>
         <source>Die neue Version ließ sich nicht installieren.</source>
-        <translation type="unfinished"></translation>
+        <translation>The new version couldn’t be installed.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Quorvel möchte „%1“ aktualisieren. Dafür sind Administratorrechte nötig.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel wants to update “%1”. This requires administrator privileges.</translation>
     </message>
     <message>
         <location filename="../../updates/install/SwapIn.cpp" line="+77"/>
         <source>„%1“ ließ sich nicht beenden. Bitte die App schließen und erneut versuchen.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” couldn’t be quit. Please close the app and try again.</translation>
     </message>
     <message>
         <location line="+29"/>
         <source>Prüfung nach dem Austausch: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Check after replacing: %1</translation>
     </message>
     <message>
         <location line="+20"/>
         <source>Das Update ist fehlgeschlagen (%1) und die bisherige Version ließ sich nicht automatisch zurücklegen: %2 Die Sicherung liegt unter „%3“.</source>
-        <translation type="unfinished"></translation>
+        <translation>The update failed (%1), and the previous version couldn’t be put back automatically: %2 The backup is at “%3”.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Das Update ist fehlgeschlagen (%1). Die bisherige Version %2 wurde wiederhergestellt.</source>
-        <translation type="unfinished"></translation>
+        <translation>The update failed (%1). The previous version %2 was restored.</translation>
     </message>
     <message>
         <location filename="../../updates/install/Verification.cpp" line="+100"/>
         <source>Die geladene Datei ließ sich nicht lesen.</source>
-        <translation type="unfinished"></translation>
+        <translation>The downloaded file couldn’t be read.</translation>
     </message>
     <message>
         <location filename="../../updates/install/VerificationTools.cpp" line="+115"/>
         <source>Das Installationspaket ist nicht gültig signiert.</source>
-        <translation type="unfinished"></translation>
+        <translation>The installer package isn’t validly signed.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Das Installationspaket stammt von einem anderen Entwickler als die App (signiert von: %1).</source>
-        <translation type="unfinished"></translation>
+        <translation>The installer package comes from a different developer than the app (signed by: %1).</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>unbekannt</source>
-        <translation type="unfinished">unknown</translation>
+        <translation>unknown</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Das Update enthält eine andere App – abgebrochen.</source>
-        <translation type="unfinished"></translation>
+        <translation>The update contains a different app; canceled.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Das Update enthält keine Programmdatei – abgebrochen.</source>
-        <translation type="unfinished"></translation>
+        <translation>The update contains no executable; canceled.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source> Abgebrochen, nichts verändert.</source>
-        <translation type="unfinished"></translation>
+        <translation> Canceled, nothing changed.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Das Update braucht macOS %1 oder neuer – abgebrochen.</source>
-        <translation type="unfinished"></translation>
+        <translation>The update requires macOS %1 or later; canceled.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Die Code-Signatur des Updates ist ungültig.</source>
-        <translation type="unfinished"></translation>
+        <translation>The update’s code signature is invalid.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Das Update stammt von einem anderen Entwickler als die installierte App.</source>
-        <translation type="unfinished"></translation>
+        <translation>The update comes from a different developer than the installed app.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>macOS (Gatekeeper) lehnt das Update ab.</source>
-        <translation type="unfinished"></translation>
+        <translation>macOS (Gatekeeper) rejects the update.</translation>
     </message>
 </context>
 <context>
@@ -4019,32 +4020,32 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../updates/install/Download.cpp" line="+122"/>
         <source>Download fehlgeschlagen: Der Server hat zu lange keine Daten geschickt.</source>
-        <translation type="unfinished"></translation>
+        <translation>Download failed: the server sent no data for too long.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Download fehlgeschlagen (HTTP %1).</source>
-        <translation type="unfinished"></translation>
+        <translation>Download failed (HTTP %1).</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Download fehlgeschlagen: Die Datei ließ sich nicht lesen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Download failed: the file couldn’t be read.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Download fehlgeschlagen: Die Verbindung brach nach %1 von %2 Bytes ab.</source>
-        <translation type="unfinished"></translation>
+        <translation>Download failed: the connection dropped after %1 of %2 bytes.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Download fehlgeschlagen: Die Verbindung brach nach %1 Bytes ab.</source>
-        <translation type="unfinished"></translation>
+        <translation>Download failed: the connection dropped after %1 bytes.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Download abgebrochen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Download canceled.</translation>
     </message>
 </context>
 <context>
@@ -4052,67 +4053,67 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../updates/MechanismDetection.cpp" line="+34"/>
         <source>JetBrains Toolbox</source>
-        <translation type="unfinished"></translation>
+        <translation>JetBrains Toolbox</translation>
     </message>
     <message>
         <location filename="../../updates/UpdateMechanism.cpp" line="+54"/>
         <source>App Store</source>
-        <translation type="unfinished"></translation>
+        <translation>App Store</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Eigener Updater</source>
-        <translation type="unfinished"></translation>
+        <translation>Built-in updater</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Unbekannt</source>
-        <translation type="unfinished"></translation>
+        <translation>Unknown</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Verwendet Sparkle, das verbreitete Update-System für Mac-Apps. Quorvel kann Updates direkt laden, prüft die Signatur des Herstellers und installiert sie.</source>
-        <translation type="unfinished"></translation>
+        <translation>Uses Sparkle, the common update system for Mac apps. Quorvel can download updates directly, checks the developer’s signature, and installs them.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Verwendet Sparkle, das verbreitete Update-System für Mac-Apps. Die Update-Adresse legt die App intern fest – aktualisiert wird deshalb in der App.</source>
-        <translation type="unfinished"></translation>
+        <translation>Uses Sparkle, the common update system for Mac apps. The app sets its update address internally, so updating happens in the app.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Wird über %1 verwaltet und nur dort aktualisiert. Quorvel öffnet %1 – ein Update an %1 vorbei könnte Lizenz oder Verwaltung stören.</source>
-        <translation type="unfinished"></translation>
+        <translation>Managed through %1 and updated only there. Quorvel opens %1; an update that bypasses %1 could interfere with the license or management.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Wird über den Mac App Store aktualisiert.</source>
-        <translation type="unfinished"></translation>
+        <translation>Updated through the Mac App Store.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Die App (Electron) lädt Updates selbst im Hintergrund und installiert sie beim nächsten Start.</source>
-        <translation type="unfinished"></translation>
+        <translation>The app (Electron) downloads updates itself in the background and installs them at the next launch.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Wird über Microsoft AutoUpdate aktualisiert.</source>
-        <translation type="unfinished"></translation>
+        <translation>Updated through Microsoft AutoUpdate.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Wird über Google Software Update aktualisiert.</source>
-        <translation type="unfinished"></translation>
+        <translation>Updated through Google Software Update.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Die App bringt ein eigenes Update-System mit (Update-Adresse in der App hinterlegt) und aktualisiert sich selbst – meist beim nächsten Start.</source>
-        <translation type="unfinished"></translation>
+        <translation>The app has its own update system (with the update address built into the app) and updates itself, usually at the next launch.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Kein bekanntes Update-System erkennbar. Die Version wird – falls möglich – über die öffentliche Homebrew-Datenbank geprüft.</source>
-        <translation type="unfinished"></translation>
+        <translation>No known update system detected. If possible, the version is checked against the public Homebrew database.</translation>
     </message>
 </context>
 <context>
@@ -4120,110 +4121,110 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../updates/install/BackupStore.cpp" line="+126"/>
         <source>„%1“ ist nicht lesbar.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1” isn’t readable.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Nicht alle Dateien von „%1“ sind lesbar.</source>
-        <translation type="unfinished"></translation>
+        <translation>Not all files of “%1” are readable.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Die bisherige Version lässt sich nicht sichern: „%1“ ist keine gültige App-Kennung. Es wurde nichts verändert.</source>
-        <translation type="unfinished"></translation>
+        <translation>The previous version can’t be backed up: “%1” isn’t a valid app identifier. Nothing was changed.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Zu wenig freier Speicher für eine sichere Aktualisierung (nötig: %1, frei: %2). Es wurde nichts verändert.</source>
-        <translation type="unfinished"></translation>
+        <translation>Not enough free space for a safe update (needed: %1, free: %2). Nothing was changed.</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>Die bisherige Version ließ sich nicht vollständig sichern – das Update wurde abgebrochen, es wurde nichts verändert.</source>
-        <translation type="unfinished"></translation>
+        <translation>The previous version couldn’t be fully backed up. The update was canceled; nothing was changed.</translation>
     </message>
     <message>
         <location filename="../../updates/install/PostInstallCheck.cpp" line="+38"/>
         <source>die App ist unvollständig</source>
-        <translation type="unfinished"></translation>
+        <translation>the app is incomplete</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>die App fehlt</source>
-        <translation type="unfinished"></translation>
+        <translation>the app is missing</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>an ihrer Stelle liegt eine andere App</source>
-        <translation type="unfinished"></translation>
+        <translation>a different app is in its place</translation>
     </message>
     <message>
         <location line="+3"/>
         <location line="+3"/>
         <source>die Programmdatei fehlt</source>
-        <translation type="unfinished"></translation>
+        <translation>the executable is missing</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>die Programmdatei ist beschädigt</source>
-        <translation type="unfinished"></translation>
+        <translation>the executable is damaged</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>die Programmdatei läuft nicht auf diesem Mac (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>the executable doesn’t run on this Mac (%1)</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>sie braucht macOS %1 oder neuer</source>
-        <translation type="unfinished"></translation>
+        <translation>it requires macOS %1 or later</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>die Code-Signatur ist ungültig – Dateien fehlen oder wurden verändert</source>
-        <translation type="unfinished"></translation>
+        <translation>the code signature is invalid: files are missing or were changed</translation>
     </message>
     <message>
         <location filename="../../updates/install/Restore.cpp" line="+24"/>
         <source>Die Sicherung ließ sich nicht zurückkopieren.</source>
-        <translation type="unfinished"></translation>
+        <translation>The backup couldn’t be copied back.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Die vorhandene Version ließ sich nicht beiseitelegen – nichts verändert.</source>
-        <translation type="unfinished"></translation>
+        <translation>The existing version couldn’t be set aside; nothing changed.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Die Sicherung ließ sich nicht an ihren Platz legen.</source>
-        <translation type="unfinished"></translation>
+        <translation>The backup couldn’t be moved into place.</translation>
     </message>
     <message>
         <location line="+86"/>
         <location line="+6"/>
         <location filename="../../updates/install/RestorePrivileged.cpp" line="+34"/>
         <source>Der Vorgang mit Administratorrechten ist fehlgeschlagen.</source>
-        <translation type="unfinished">The operation with administrator privileges failed.</translation>
+        <translation>The operation with administrator privileges failed.</translation>
     </message>
     <message>
         <location line="+30"/>
         <source>Quorvel stellt „%1“ in der bisherigen Version %2 wieder her.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel is restoring “%1” to the previous version %2.</translation>
     </message>
     <message>
         <location line="+28"/>
         <source>Die Sicherung von „%1“ ist unvollständig.</source>
-        <translation type="unfinished"></translation>
+        <translation>The backup of “%1” is incomplete.</translation>
     </message>
     <message>
         <location line="+30"/>
         <source>Nach dem Wiederherstellen ist %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>After restoring, %1.</translation>
     </message>
     <message>
         <location filename="../../updates/install/RestorePrivileged.cpp" line="+1"/>
         <source>Abgebrochen – kein Admin-Passwort eingegeben.</source>
-        <translation type="unfinished">Canceled—no administrator password entered.</translation>
+        <translation>Canceled—no administrator password entered.</translation>
     </message>
 </context>
 <context>
@@ -4231,7 +4232,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../platform/UserNotifications.cpp" line="+84"/>
         <source>Anzeigen</source>
-        <translation type="unfinished"></translation>
+        <translation>Show</translation>
     </message>
 </context>
 </TS>
