@@ -147,12 +147,25 @@ int runOurs(const QString &data, int mb, quint16 port)
     const double before = ownMemory().anonMb;
     AnonSampler sampler;
     QElapsedTimer timer;
+    // When each stage began: the download, then proof and extraction, backup,
+    // replacement, check.
+    QList<double> marks;
+    UpdateInstaller::Step::Kind last = UpdateInstaller::Step::Kind::restoring;
+    const auto step = [&](const UpdateInstaller::Step &s) {
+        if (s.kind != last)
+            marks << timer.nsecsElapsed() / 1e6;
+        last = s.kind;
+    };
     timer.start();
-    const UpdateInstaller::Outcome outcome = UpdateInstaller::install(info, false, false, {}, {});
+    const UpdateInstaller::Outcome outcome = UpdateInstaller::install(info, false, false, step, {});
     const double ms = timer.nsecsElapsed() / 1e6;
     const double peak = sampler.stop();
     const bool ok = outcome.kind == UpdateInstaller::Outcome::Kind::installed && versionAt(installed) == u"2.0";
-    std::printf("MS %.1f\nANON %.1f\nHWM %.1f\nBASE %.1f\n", ms, peak, ownMemory().hwmMb, before);
+    std::printf("MS %.1f\nANON %.1f\nHWM %.1f\nBASE %.1f\nSTAGES", ms, peak, ownMemory().hwmMb, before);
+    marks << ms;
+    for (qsizetype i = 1; i < marks.size(); ++i)
+        std::printf(" %.1f", marks[i] - marks[i - 1]);
+    std::printf("\n");
     if (!ok)
         std::printf("FAILED %s\n", qUtf8Printable(outcome.message));
     return ok ? 0 : 1;
@@ -160,6 +173,7 @@ int runOurs(const QString &data, int mb, quint16 port)
 
 struct Run
 {
+    QList<double> stages;
     double ms = 0;
     double anonMb = 0;
     double hwmMb = 0;
@@ -190,6 +204,9 @@ Run runProcess(const QString &program, const QStringList &args, const QString &t
             run.anonMb = line.mid(5).toDouble();
         else if (line.startsWith("HWM "))
             run.hwmMb = line.mid(4).toDouble();
+        else if (line.startsWith("STAGES "))
+            for (const QByteArray &word : line.mid(7).split(' '))
+                run.stages << word.toDouble();
     }
     return run;
 }
@@ -208,6 +225,7 @@ double highest(const QList<double> &values)
 struct Figures
 {
     QList<double> ours, reference, anon, hwm;
+    QList<QList<double>> stages; // per stage, per round
     int failed = 0;
     QByteArray firstFailure;
 };
@@ -267,6 +285,9 @@ int main(int argc, char **argv)
             f.ours << ours.ms;
             f.anon << ours.anonMb;
             f.hwm << ours.hwmMb;
+            f.stages.resize(std::max(f.stages.size(), ours.stages.size()));
+            for (qsizetype i = 0; i < ours.stages.size(); ++i)
+                f.stages[i] << ours.stages[i];
 
             const QString folder = temp + QStringLiteral("/reference");
             QDir(folder).removeRecursively();
@@ -298,6 +319,12 @@ int main(int argc, char **argv)
         cout << QStringLiteral("%1 MB: install %2 ms, curl + sha256sum + mv %3 ms, ratio %4; VmHWM %5 MB, peak RssAnon %6 MB\n")
                     .arg(mb).arg(ours, 0, 'f', 0).arg(reference, 0, 'f', 0).arg(ours / reference, 0, 'f', 2)
                     .arg(highest(f.hwm), 0, 'f', 1).arg(highest(f.anon), 0, 'f', 1);
+        const QStringList names = {QStringLiteral("download"), QStringLiteral("signature, extraction, bundle checks"),
+                                   QStringLiteral("backup"), QStringLiteral("replacement"), QStringLiteral("check")};
+        QStringList parts;
+        for (qsizetype i = 0; i < f.stages.size() && i < names.size(); ++i)
+            parts << QStringLiteral("%1 %2").arg(names[i]).arg(median(f.stages[i]), 0, 'f', 0);
+        cout << "  stages (ms, medians): " << parts.join(QStringLiteral(", ")) << "\n";
         if (f.failed)
             cout << "  failed runs: " << f.failed << " (" << f.firstFailure << ")\n";
     }
