@@ -4,6 +4,7 @@
 // the test doubles of its collaborators after one check of all 500; only its
 // own reading of the bundles is measured. Interleaved rounds, medians.
 
+#include "BenchFigures.h"
 #include "update-center/CenterFakes.h"
 
 #include <QElapsedTimer>
@@ -11,29 +12,12 @@
 #include <QProcess>
 #include <QTextStream>
 
-#include <algorithm>
+using namespace BenchFigures;
 
 namespace {
 
 constexpr int appCount = 500;
 constexpr int rounds = 11;
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-double peakMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 } // namespace
 
@@ -92,9 +76,9 @@ int main(int argc, char **argv)
          << QStringLiteral("%1 unchanged applications: refreshChangedApps %2 ms, xargs cat of the Info.plist files %3 ms; "
                            "ratio %4 (goal ≤ 5)\n")
                 .arg(appCount).arg(median(ours), 0, 'f', 2).arg(median(reference), 0, 'f', 2).arg(ratio, 0, 'f', 2)
-         << QStringLiteral("peak RSS %1 MB\n").arg(peakMb(), 0, 'f', 1);
+         << QStringLiteral("peak RSS %1 MB\n").arg(statusMb("VmHWM"), 0, 'f', 1);
     if (failed || !quiet)
         cout << "failed: " << failed << " reference runs; " << (quiet ? "" : "changes were recorded") << "\n";
-    cout << QStringLiteral("ratio=%1 peak_rss_mb=%2\n").arg(ratio, 0, 'f', 2).arg(qRound(peakMb()));
+    cout << QStringLiteral("ratio=%1 peak_rss_mb=%2\n").arg(ratio, 0, 'f', 2).arg(qRound(statusMb("VmHWM")));
     return failed == 0 && quiet ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 // processes of their own; the run samples its own RssAnon every 10 ms. Five
 // interleaved rounds at 20 MB and at 200 MB, medians.
 
+#include "BenchFigures.h"
 #include "UpdateInstallWorld.h"
 
 #include "Defaults.h"
@@ -31,35 +32,13 @@
 
 #include <unistd.h>
 
+using namespace BenchFigures;
 using namespace UpdateInstallWorld;
 
 namespace {
 
 constexpr int rounds = 5;
 const QList<int> sizesMb = {20, 200};
-
-// "RssAnon" and "VmHWM" of this process, in MB.
-struct Memory
-{
-    double anonMb = 0;
-    double hwmMb = 0;
-};
-
-Memory ownMemory()
-{
-    Memory m;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return m;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        const auto kb = [&](int skip) { return line.mid(skip).trimmed().split(' ').value(0).toDouble() / 1024.0; };
-        if (line.startsWith("RssAnon:"))
-            m.anonMb = kb(8);
-        else if (line.startsWith("VmHWM:"))
-            m.hwmMb = kb(6);
-    }
-    return m;
-}
 
 // Keeps the highest RssAnon seen, reading it every 10 ms until stopped.
 class AnonSampler
@@ -68,7 +47,7 @@ public:
     AnonSampler()
         : m_thread([this] {
               while (!m_stop) {
-                  const double anon = ownMemory().anonMb;
+                  const double anon = statusMb("RssAnon");
                   double seen = m_peak;
                   while (anon > seen && !m_peak.compare_exchange_weak(seen, anon)) {
                   }
@@ -83,7 +62,7 @@ public:
         m_stop = true;
         if (m_thread.joinable())
             m_thread.join();
-        return std::max(m_peak.load(), ownMemory().anonMb);
+        return std::max(m_peak.load(), statusMb("RssAnon"));
     }
 
 private:
@@ -144,7 +123,7 @@ int runOurs(const QString &data, int mb, quint16 port)
     info.sparkleItem = item;
 
     ::sync(); // the set-up's writes are not the run's
-    const double before = ownMemory().anonMb;
+    const double before = statusMb("RssAnon");
     AnonSampler sampler;
     QElapsedTimer timer;
     // When each stage began: the download, then proof and extraction, backup,
@@ -161,7 +140,7 @@ int runOurs(const QString &data, int mb, quint16 port)
     const double ms = timer.nsecsElapsed() / 1e6;
     const double peak = sampler.stop();
     const bool ok = outcome.kind == UpdateInstaller::Outcome::Kind::installed && versionAt(installed) == u"2.0";
-    std::printf("MS %.1f\nANON %.1f\nHWM %.1f\nBASE %.1f\nSTAGES", ms, peak, ownMemory().hwmMb, before);
+    std::printf("MS %.1f\nANON %.1f\nHWM %.1f\nBASE %.1f\nSTAGES", ms, peak, statusMb("VmHWM"), before);
     marks << ms;
     for (qsizetype i = 1; i < marks.size(); ++i)
         std::printf(" %.1f", marks[i] - marks[i - 1]);
@@ -209,17 +188,6 @@ Run runProcess(const QString &program, const QStringList &args, const QString &t
                 run.stages << word.toDouble();
     }
     return run;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-double highest(const QList<double> &values)
-{
-    return values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
 struct Figures

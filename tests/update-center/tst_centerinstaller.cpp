@@ -14,19 +14,6 @@
 
 using Kind = UpdateInfo::StatusKind;
 
-namespace {
-
-void advance(CenterRig &rig, int seconds)
-{
-    for (int i = 0; i < seconds; ++i) {
-        rig.clock.advanceSeconds(1);
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
-} // namespace
-
 class TestCenterInstaller : public QObject
 {
     Q_OBJECT
@@ -120,12 +107,12 @@ private slots:
 
         // The watch sees the Installer at work and waits for it to end.
         QTRY_VERIFY_WITH_TIMEOUT(!env.running->instances("com.apple.installer").isEmpty(), 30000);
-        advance(rig, 40);
+        rig.advance(40);
         QVERIFY(center.watches().value(installed).sawInstaller);
         QCOMPARE(center.state(installed).kind, RowState::Kind::watching);
         QVERIFY(rig.tree.writeFile("/Users/Shared/go").size());
         QTRY_VERIFY_WITH_TIMEOUT(env.running->instances("com.apple.installer").isEmpty(), 30000);
-        advance(rig, 1);
+        rig.advance(1);
         QTRY_VERIFY_WITH_TIMEOUT(center.state(installed).kind != RowState::Kind::installing, 60000);
 
         QCOMPARE(int(center.state(installed).kind), kind);

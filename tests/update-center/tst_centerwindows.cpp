@@ -23,15 +23,6 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
 // connection (the window list's) sees it.
 void roundTrip(xcb_connection_t *c) { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
 
-void advance(CenterRig &rig, int seconds)
-{
-    for (int i = 0; i < seconds; ++i) {
-        rig.clock.advanceSeconds(1);
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
 } // namespace
 
 class TestCenterWindows : public QObject
@@ -134,17 +125,17 @@ private slots:
         env.windows = UpdateCenterEnvironment::system().windows;
         UpdateCenter center(env);
         center.startWatching(a, "t", "m", std::nullopt, true, std::nullopt);
-        advance(rig, 90);
+        rig.advance(90);
         QCOMPARE(center.watches().size(), 1);
         QVERIFY(center.watches().value(a.url).sawInUse);
         QVERIFY(!center.watches().value(a.url).closedSince);
 
         shape("_NET_WM_WINDOW_TYPE_NORMAL", 300, 200, false);
-        advance(rig, 1);
+        rig.advance(1);
         QCOMPARE(center.watches().value(a.url).closedSince, std::optional(rig.clock.now()));
-        advance(rig, 14);
+        rig.advance(14);
         QCOMPARE(center.watches().size(), 1);
-        advance(rig, 1);
+        rig.advance(1);
         QVERIFY(center.watches().isEmpty());
     }
 };
