@@ -8,6 +8,7 @@
 // run as processes of their own, so each peak memory is its own. Interleaved
 // rounds, medians; then the same without the delay.
 
+#include "BenchFigures.h"
 #include "Defaults.h"
 #include "HomebrewIndex.h"
 #include "Paths.h"
@@ -37,6 +38,7 @@
 extern char **environ;
 
 using namespace UpdateCheckWorld;
+using BenchFigures::median;
 
 namespace {
 
@@ -74,18 +76,9 @@ void useServer(quint16 proxyPort, const QString &caPath)
     Defaults::shared().setValue(QStringLiteral("updateTrustedCertificates"), ca.readAll());
 }
 
-// The peak resident size of this process's own memory (not what a parent
-// left in the rusage figures before exec), in MB.
-double ownPeakMb(pid_t pid = 0)
-{
-    QFile status(pid ? QStringLiteral("/proc/%1/status").arg(pid) : QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
+// The peak resident size of a process's own memory (not what a parent left
+// in the rusage figures before exec), in MB.
+double ownPeakMb(pid_t pid = 0) { return BenchFigures::statusMb("VmHWM", pid); }
 
 int runOurs(const QString &root, quint16 proxyPort, const QString &caPath)
 {
@@ -238,12 +231,6 @@ Run spawnAndWait(const QStringList &command, const QString &outputPath)
         else if (line.startsWith("PEAK "))
             run.rssMb = std::max(run.rssMb, line.mid(5).toDouble());
     return run;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
 struct Server

@@ -1,14 +1,11 @@
 #include "ActivityInhibitor.h"
 #include "UserNotifications.h"
+#include "fixtures/PrivateBus.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QDir>
-#include <QFileInfo>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <poll.h>
@@ -46,36 +43,6 @@ public slots:
     }
 };
 
-// A notification server that records each call and answers with new ids.
-class FakeNotifications : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    struct Call
-    {
-        QString app;
-        uint replaces;
-        QString summary;
-        QString body;
-        QStringList actions;
-        QVariantMap hints;
-    };
-    QList<Call> calls;
-    uint next = 0;
-
-public slots:
-    uint Notify(const QString &app, uint replaces, const QString &icon, const QString &summary, const QString &body,
-                const QStringList &actions, const QVariantMap &hints, int timeout)
-    {
-        Q_UNUSED(icon);
-        Q_UNUSED(timeout);
-        calls << Call{app, replaces, summary, body, actions, hints};
-        return replaces ? replaces : ++next;
-    }
-};
-
 namespace {
 
 bool hungUp(int fd)
@@ -91,50 +58,20 @@ class TestDBusServices : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QProcess m_daemon;
-    QString m_address;
-    int m_connections = 0;
+    std::unique_ptr<PrivateBus> m_bus;
 
-    // A fresh connection to the private bus under a name of its own.
-    QDBusConnection connect()
-    {
-        return QDBusConnection::connectToBus(m_address, QStringLiteral("c%1").arg(++m_connections));
-    }
+    QDBusConnection connect() { return m_bus->connect(); }
 
 private slots:
     void initTestCase()
     {
-        const QString daemon = QStringLiteral("/usr/bin/dbus-daemon");
-        if (!QFileInfo(daemon).isExecutable())
-            QSKIP("dbus-daemon fehlt (scripts/setup installiert es)");
-        QVERIFY(m_dir.isValid());
-        // A bus of its own that knows no startable services.
-        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
-        QFile f(config);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                "<busconfig><type>session</type><listen>unix:dir=" + m_dir.path().toUtf8() + "</listen>"
-                "<auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
-        f.close();
-        m_daemon.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                                QStringLiteral("--print-address=1")});
-        QVERIFY(m_daemon.waitForStarted());
-        while (!m_daemon.canReadLine() && m_daemon.state() == QProcess::Running)
-            m_daemon.waitForReadyRead(60000);
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        QVERIFY2(!m_address.isEmpty(), "dbus-daemon nannte keine Adresse");
+        m_bus = std::make_unique<PrivateBus>();
+        if (m_bus->isMissing())
+            QSKIP(qPrintable(m_bus->why()));
+        QVERIFY2(!m_bus->address().isEmpty(), qPrintable(m_bus->why()));
     }
 
-    void cleanupTestCase()
-    {
-        if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.terminate();
-            m_daemon.waitForFinished();
-        }
-    }
+    void cleanupTestCase() { m_bus.reset(); }
 
     void inhibitorHoldsTheLockUntilTheActivityEnds()
     {
@@ -210,9 +147,7 @@ private slots:
 
         QDBusConnection service = connect();
         FakeNotifications server;
-        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                       QDBusConnection::ExportAllSlots));
-        QVERIFY(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        QVERIFY(server.publish(service));
         QVERIFY(authorized());
 
         auto add = [&](const QString &id, const UserNotifications::Content &content) {
@@ -239,13 +174,7 @@ private slots:
 
         // A click on a notification of ours, by its current id; other actions and ids change nothing.
         QSignalSpy activated(&notifications, &UserNotifications::activated);
-        auto invoke = [&](uint id, const QString &action) {
-            QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
-                                                             QStringLiteral("org.freedesktop.Notifications"),
-                                                             QStringLiteral("ActionInvoked"));
-            signal << id << action;
-            QVERIFY(service.send(signal));
-        };
+        auto invoke = [&](uint id, const QString &action) { QVERIFY(FakeNotifications::invoke(service, id, action)); };
         invoke(2, QStringLiteral("other"));
         invoke(99, QStringLiteral("default"));
         invoke(2, QStringLiteral("default"));

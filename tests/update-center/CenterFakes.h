@@ -341,6 +341,16 @@ struct CenterRig
         return InstalledApp::fromBundle(a.url).value_or(a);
     }
 
+    // Moves the clock on a second at a time, letting the timers of each second fire.
+    void advance(int seconds)
+    {
+        for (int i = 0; i < seconds; ++i) {
+            clock.advanceSeconds(1);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
     // Runs a check of all applications to its end.
     static void check(UpdateCenter &center)
     {

@@ -1,0 +1,307 @@
+// Update install: UpdateInstaller::install fetches a stored zip of Bench.app
+// 2.0 (incompressible payload, Ed25519-signed) from the tests' HTTPS server on
+// 127.0.0.1 (throw-away CA) and puts it in place of a Bench.app 1.0 of the
+// same size in a Mac tree with fake codesign and spctl (direct route): the
+// whole run with download, signature, extraction, backup, swap-in and check.
+// The reference takes the same file from the same server with
+// `curl --cacert <CA> -o`, `sha256sum` and `mv`. Server, run and reference are
+// processes of their own; the run samples its own RssAnon every 10 ms. Five
+// interleaved rounds at 20 MB and at 200 MB, medians.
+
+#include "BenchFigures.h"
+#include "UpdateInstallWorld.h"
+
+#include "Defaults.h"
+#include "FdWalk.h"
+#include "InstallRun.h"
+#include "fixtures/HttpsFixture.h"
+#include "fixtures/MacTree.h"
+#include "update-install/InstallFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTextStream>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+#include <unistd.h>
+
+using namespace BenchFigures;
+using namespace UpdateInstallWorld;
+
+namespace {
+
+constexpr int rounds = 5;
+const QList<int> sizesMb = {20, 200};
+
+// Keeps the highest RssAnon seen, reading it every 10 ms until stopped.
+class AnonSampler
+{
+public:
+    AnonSampler()
+        : m_thread([this] {
+              while (!m_stop) {
+                  const double anon = statusMb("RssAnon");
+                  double seen = m_peak;
+                  while (anon > seen && !m_peak.compare_exchange_weak(seen, anon)) {
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              }
+          })
+    {
+    }
+    ~AnonSampler() { stop(); }
+    double stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return std::max(m_peak.load(), statusMb("RssAnon"));
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<double> m_peak{0};
+    std::thread m_thread;
+};
+
+// The server process: both archives from memory, as the tests' server serves
+// a download. Prints the port once it listens and serves until ended.
+int serve(const QString &data)
+{
+    HttpsFixture server({});
+    if (!server.isValid() || !writeFile(data + QStringLiteral("/ca.pem"), server.caPem()))
+        return 2;
+    QHash<QString, QByteArray> files;
+    for (const int mb : sizesMb)
+        files.insert(QStringLiteral("/Bench-%1.zip").arg(mb), readFile(archive(data, mb)));
+    server.setHandler([&](const HttpsFixture::Hit &hit) {
+        const auto it = files.constFind(hit.target);
+        return it == files.cend() ? HttpsFixture::Answer{404, "missing"} : HttpsFixture::Answer{200, *it};
+    });
+    std::printf("PORT %d\n", int(server.httpsPort()));
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
+QUrl address(quint16 port, int mb) { return QUrl(QStringLiteral("https://127.0.0.1:%1/Bench-%2.zip").arg(port).arg(mb)); }
+
+// One install over a fresh Bench.app 1.0; prints the time of the run alone.
+int runOurs(const QString &data, int mb, quint16 port)
+{
+    MacTree tree;
+    tree.activate();
+    Defaults::resetShared();
+    Defaults::shared().setValue(QStringLiteral("updateTrustedCertificates"), readFile(data + QStringLiteral("/ca.pem")));
+    tree.fakeTool(QStringLiteral("/usr/bin/codesign"));
+    tree.fakeTool(QStringLiteral("/usr/sbin/spctl"));
+    FdWalk::Error error;
+    const QString source = installedTemplate(data, mb);
+    const FdWalk::Fd from = FdWalk::openDirectory(QFileInfo(source).absolutePath(), false, &error);
+    const FdWalk::Fd into = FdWalk::openDirectory(tree.path(QStringLiteral("/Applications")), false, &error);
+    if (!from.valid() || !into.valid()
+        || FdWalk::copyTree(from.get(), QStringLiteral("Bench.app"), into.get(), QStringLiteral("Bench.app"), source)) {
+        std::printf("FAILED setup\n");
+        return 1;
+    }
+    const QString installed = tree.path(QStringLiteral("/Applications/Bench.app"));
+
+    UpdateInfo info;
+    info.app = *InstalledApp::fromBundle(installed);
+    info.mechanism = UpdateMechanism::sparkle(std::nullopt, QString::fromLatin1(readFile(data + QStringLiteral("/key.pub"))));
+    info.latestVersion = QStringLiteral("2.0");
+    SparkleItem item;
+    item.downloadURL = address(port, mb);
+    item.length = QFileInfo(archive(data, mb)).size();
+    item.edSignature = QString::fromLatin1(readFile(archive(data, mb) + QStringLiteral(".sig")));
+    info.sparkleItem = item;
+
+    ::sync(); // the set-up's writes are not the run's
+    const double before = statusMb("RssAnon");
+    AnonSampler sampler;
+    QElapsedTimer timer;
+    // When each stage began: the download, then proof and extraction, backup,
+    // replacement, check.
+    QList<double> marks;
+    UpdateInstaller::Step::Kind last = UpdateInstaller::Step::Kind::restoring;
+    const auto step = [&](const UpdateInstaller::Step &s) {
+        if (s.kind != last)
+            marks << timer.nsecsElapsed() / 1e6;
+        last = s.kind;
+    };
+    timer.start();
+    const UpdateInstaller::Outcome outcome = UpdateInstaller::install(info, false, false, step, {});
+    const double ms = timer.nsecsElapsed() / 1e6;
+    const double peak = sampler.stop();
+    const bool ok = outcome.kind == UpdateInstaller::Outcome::Kind::installed && versionAt(installed) == u"2.0";
+    std::printf("MS %.1f\nANON %.1f\nHWM %.1f\nBASE %.1f\nSTAGES", ms, peak, statusMb("VmHWM"), before);
+    marks << ms;
+    for (qsizetype i = 1; i < marks.size(); ++i)
+        std::printf(" %.1f", marks[i] - marks[i - 1]);
+    std::printf("\n");
+    if (!ok)
+        std::printf("FAILED %s\n", qUtf8Printable(outcome.message));
+    return ok ? 0 : 1;
+}
+
+struct Run
+{
+    QList<double> stages;
+    double ms = 0;
+    double anonMb = 0;
+    double hwmMb = 0;
+    bool ok = false;
+    QByteArray output;
+};
+
+Run runProcess(const QString &program, const QStringList &args, const QString &temp)
+{
+    ::sync();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), temp);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    Run run;
+    QElapsedTimer timer;
+    timer.start();
+    p.start(program, args);
+    p.waitForFinished(-1);
+    run.ms = timer.nsecsElapsed() / 1e6;
+    run.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    run.output = p.readAll();
+    for (const QByteArray &line : run.output.split('\n')) {
+        if (line.startsWith("MS "))
+            run.ms = line.mid(3).toDouble();
+        else if (line.startsWith("ANON "))
+            run.anonMb = line.mid(5).toDouble();
+        else if (line.startsWith("HWM "))
+            run.hwmMb = line.mid(4).toDouble();
+        else if (line.startsWith("STAGES "))
+            for (const QByteArray &word : line.mid(7).split(' '))
+                run.stages << word.toDouble();
+    }
+    return run;
+}
+
+struct Figures
+{
+    QList<double> ours, reference, anon, hwm;
+    QList<QList<double>> stages; // per stage, per round
+    int failed = 0;
+    QByteArray firstFailure;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString mode = args.value(1);
+    if (mode == u"--serve")
+        return serve(args.value(2));
+    if (mode == u"--ours")
+        return runOurs(args.value(2), args.value(3).toInt(), quint16(args.value(4).toUInt()));
+
+    QTextStream cout(stdout);
+    const QString data = args.size() > 1 ? args.at(1) : QDir::currentPath() + QStringLiteral("/bench-data/update-install");
+    const QString marker = data + QStringLiteral("/generated");
+    if (!QFile::exists(marker)) {
+        QDir(data).removeRecursively();
+        cout << "generating Bench.app 1.0 and the signed zip of 2.0 at 20 and 200 MB under " << data << " …" << Qt::endl;
+        if (!generate(data, sizesMb)) {
+            cout << "the data could not be generated" << Qt::endl;
+            return 1;
+        }
+        writeFile(marker, "1");
+    }
+    // Work folders, Mac trees and the reference's files on the data's volume.
+    const QString temp = data + QStringLiteral("/tmp");
+    QDir(temp).removeRecursively();
+    QDir().mkpath(temp);
+    const QString self = QCoreApplication::applicationFilePath();
+
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(self, {QStringLiteral("--serve"), data});
+    quint16 port = 0;
+    while (!port && server.waitForReadyRead(120'000)) {
+        const QList<QByteArray> words = server.readAllStandardOutput().trimmed().split(' ');
+        if (words.value(0) == "PORT")
+            port = quint16(words.value(1).toUInt());
+    }
+    if (!port) {
+        cout << "the server did not start" << Qt::endl;
+        return 1;
+    }
+    const QString ca = data + QStringLiteral("/ca.pem");
+
+    QMap<int, Figures> figures;
+    for (int round = 0; round < rounds; ++round) {
+        for (const int mb : sizesMb) {
+            Figures &f = figures[mb];
+            const Run ours = runProcess(self, {QStringLiteral("--ours"), data, QString::number(mb), QString::number(port)}, temp);
+            if (!ours.ok && !f.failed++)
+                f.firstFailure = ours.output.trimmed();
+            f.ours << ours.ms;
+            f.anon << ours.anonMb;
+            f.hwm << ours.hwmMb;
+            f.stages.resize(std::max(f.stages.size(), ours.stages.size()));
+            for (qsizetype i = 0; i < ours.stages.size(); ++i)
+                f.stages[i] << ours.stages[i];
+
+            const QString folder = temp + QStringLiteral("/reference");
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder + QStringLiteral("/download"));
+            QDir().mkpath(folder + QStringLiteral("/Applications"));
+            const Run reference = runProcess(
+                QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("curl -s --cacert \"$1\" -o \"$2/download/Bench.zip\" \"$3\" && sha256sum \"$2/download/Bench.zip\" >/dev/null"
+                                " && mv \"$2/download/Bench.zip\" \"$2/Applications/Bench.zip\""),
+                 QStringLiteral("reference"), ca, folder, address(port, mb).toString()},
+                temp);
+            const bool complete = QFileInfo(folder + QStringLiteral("/Applications/Bench.zip")).size()
+                == QFileInfo(archive(data, mb)).size();
+            if ((!reference.ok || !complete) && !f.failed++)
+                f.firstFailure = "reference: " + reference.output.trimmed();
+            f.reference << reference.ms;
+            QDir(folder).removeRecursively();
+        }
+    }
+    server.terminate();
+    server.waitForFinished(10'000);
+    QDir(temp).removeRecursively();
+
+    cout << "cores: " << QThread::idealThreadCount() << "\n";
+    for (const int mb : sizesMb) {
+        const Figures &f = figures[mb];
+        const double ours = median(f.ours), reference = median(f.reference);
+        cout << QStringLiteral("%1 MB: install %2 ms, curl + sha256sum + mv %3 ms, ratio %4; VmHWM %5 MB, peak RssAnon %6 MB\n")
+                    .arg(mb).arg(ours, 0, 'f', 0).arg(reference, 0, 'f', 0).arg(ours / reference, 0, 'f', 2)
+                    .arg(highest(f.hwm), 0, 'f', 1).arg(highest(f.anon), 0, 'f', 1);
+        const QStringList names = {QStringLiteral("download"), QStringLiteral("signature, extraction, bundle checks"),
+                                   QStringLiteral("backup"), QStringLiteral("replacement"), QStringLiteral("check")};
+        QStringList parts;
+        for (qsizetype i = 0; i < f.stages.size() && i < names.size(); ++i)
+            parts << QStringLiteral("%1 %2").arg(names[i]).arg(median(f.stages[i]), 0, 'f', 0);
+        cout << "  stages (ms, medians): " << parts.join(QStringLiteral(", ")) << "\n";
+        if (f.failed)
+            cout << "  failed runs: " << f.failed << " (" << f.firstFailure << ")\n";
+    }
+    const Figures &small = figures[sizesMb.first()], &large = figures[sizesMb.last()];
+    const double ratio = median(large.ours) / median(large.reference);
+    const double peak = highest(large.anon);
+    const double growth = peak - highest(small.anon);
+    cout << QStringLiteral("goals at 200 MB: ratio ≤ 1.30 (%1), peak RssAnon ≤ 64 MB (%2) and ≤ 16 MB above the 20 MB run (%3)\n")
+                .arg(ratio, 0, 'f', 2).arg(peak, 0, 'f', 1).arg(growth, 0, 'f', 1)
+         << QStringLiteral("ratio=%1 peak_rss_mb=%2\n").arg(ratio, 0, 'f', 2).arg(qRound(peak));
+    return small.failed + large.failed == 0 ? 0 : 1;
+}
