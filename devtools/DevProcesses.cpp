@@ -7,6 +7,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace DevProcesses {
@@ -19,6 +22,32 @@ void sortLargestFirst(QList<Helper> &list)
 {
     std::stable_sort(list.begin(), list.end(),
                      [](const Helper &a, const Helper &b) { return a.bytes > b.bytes; });
+}
+
+// The whole file in one pass of plain reads; empty when the process is gone.
+QByteArray readWhole(const char *path)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    QByteArray out;
+    if (fd < 0)
+        return out;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            out.append(buffer, n);
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    ::close(fd);
+    return out;
+}
+
+std::optional<double> uptimeSeconds()
+{
+    bool ok = false;
+    const double seconds = readWhole("/proc/uptime").split(' ').value(0).toDouble(&ok);
+    return ok ? std::optional<double>(seconds) : std::nullopt;
 }
 
 } // namespace
@@ -103,23 +132,34 @@ QList<Helper> fromProcessTable(double minAgeSeconds)
 {
     QList<Helper> found;
     const uint me = ::getuid();
+    const std::optional<double> uptime = uptimeSeconds();
+    if (!uptime)
+        return found;
+    const double ticksPerSecond = double(::sysconf(_SC_CLK_TCK));
+    // The command line alone rules out nearly every process, so only helpers
+    // cost the further reads.
     for (qint64 pid : ProcessTable::pids()) {
-        if (ProcessTable::realUid(pid) != me)
-            continue;
-        const QStringList args = ProcessTable::arguments(pid);
-        if (args.isEmpty())
-            continue;
+        char path[48];
+        std::snprintf(path, sizeof path, "/proc/%lld/cmdline", static_cast<long long>(pid));
+        QByteArray line = readWhole(path);
         // argv[0] as started: "python3", not the "python3.11" it resolves to.
-        const QString executable = args.first();
-        const QString name = lastComponent(executable);
-        if (executable.contains(QLatin1String(".app/")) || !isHelperName(name))
+        const QByteArray executable(line.constData()); // up to the first NUL
+        if (executable.isEmpty() || executable.contains(".app/"))
             continue;
-        const auto age = ProcessTable::ageSeconds(pid);
+        const QString name = QString::fromUtf8(executable.mid(executable.lastIndexOf('/') + 1));
+        if (!isHelperName(name) || ProcessTable::realUid(pid) != me)
+            continue;
         const auto bytes = ProcessTable::residentBytes(pid);
         const auto start = ProcessTable::startTicks(pid);
-        if (!age || !bytes || !start || *age < minAgeSeconds)
+        if (!bytes || !start)
             continue;
-        found << Helper{qint32(pid), name, kurz(args.join(u' ')), *bytes, *age, *start};
+        const double age = std::max(0.0, *uptime - double(*start) / ticksPerSecond);
+        if (age < minAgeSeconds)
+            continue;
+        if (line.endsWith('\0'))
+            line.chop(1);
+        line.replace('\0', ' ');
+        found << Helper{qint32(pid), name, kurz(QString::fromUtf8(line)), *bytes, age, *start};
     }
     sortLargestFirst(found);
     return found;

@@ -124,6 +124,35 @@ private slots:
         QVERIFY(f.result());
         QCOMPARE(child.endingSignal(), SIGTERM);
     }
+
+    // Started under a helper name, yet not listed: inside an app bundle, or
+    // a process of another user; a listed one keeps its own case and its
+    // arguments.
+    void processTableFilter()
+    {
+        const bool asRoot = ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+        Child bundled({"bash", "-c", "exec -a /Applications/Code.app/Contents/MacOS/node sleep 600"});
+        Child cased({"bash", "-c", "exec -a /opt/bin/Python sleep 601 602"});
+        std::optional<Child> foreign;
+        if (asRoot)
+            foreign.emplace(QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "bash", "-c",
+                                        "exec -a node sleep 600"});
+        QTRY_VERIFY(ProcessTable::arguments(bundled.pid).value(0).endsWith(QLatin1String("/node")));
+        QTRY_VERIFY(ProcessTable::arguments(cased.pid).value(0).endsWith(QLatin1String("/Python")));
+        if (foreign)
+            QTRY_VERIFY(ProcessTable::arguments(foreign->pid).value(0) == QLatin1String("node"));
+
+        QHash<qint32, H> found;
+        for (const H &h : DevProcesses::fromProcessTable(0))
+            found.insert(h.pid, h);
+        QVERIFY(!found.contains(bundled.pid));
+        QVERIFY(found.contains(cased.pid));
+        QCOMPARE(found.value(cased.pid).name, QStringLiteral("Python"));
+        QCOMPARE(found.value(cased.pid).detail, QStringLiteral("601"));
+        if (!foreign)
+            QSKIP("another user's process needs root and setpriv");
+        QVERIFY(!found.contains(foreign->pid));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDevProcesses)
