@@ -28,6 +28,7 @@ Item {
 
     SymbolIcon {
         id: icon
+        objectName: "icon"
         anchors.centerIn: parent
         name: spin.name
         size: spin.size
