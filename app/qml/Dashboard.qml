@@ -14,6 +14,14 @@ Item {
     Component.onDestruction: DashboardModel.disappear()
 
     WindowDragArea {}
+    MouseArea {
+        // Takes the hover where no tile is, so that a tile the pointer left
+        // is told so.
+        anchors.fill: parent
+        z: -1
+        hoverEnabled: true
+        acceptedButtons: Qt.NoButton
+    }
 
     Flickable {
         // Scrolls only when the window is too short for the page.
@@ -68,17 +76,21 @@ Item {
                     width: parent.width
                     spacing: 16
                     Repeater {
-                        model: DashboardModel.tiles
+                        // One tile per section, made once: the figures change
+                        // in place, so hover and motion survive every refresh.
+                        model: 5
                         DashboardTile {
-                            required property var modelData
+                            required property int index
+                            readonly property var figures: DashboardModel.tiles[index]
+                            objectName: "tile-" + section
                             width: (tiles.width - tiles.spacing * 4) / 5
                             height: Math.max(150, tiles.parent.height)
-                            section: modelData.section
-                            value: modelData.value
-                            caption: modelData.caption
-                            isBusy: modelData.busy
-                            tone: modelData.section === "developer" ? Theme.devAccent : Theme.accent
-                            onClicked: page.open(modelData.section)
+                            section: figures.section
+                            value: figures.value
+                            caption: figures.caption
+                            isBusy: figures.busy
+                            tone: section === "developer" ? Theme.devAccent : Theme.accent
+                            onClicked: page.open(section)
                         }
                     }
                 }

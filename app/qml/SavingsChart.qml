@@ -13,8 +13,10 @@ ChartView {
 
     implicitHeight: 110
     antialiasing: true
-    backgroundColor: "transparent"
-    plotAreaColor: "transparent"
+    // Labels drawn onto a see-through chart lose their edges on a dark card,
+    // so there the chart takes the card's colour.
+    backgroundColor: Theme.isDark ? Theme.raised : "transparent"
+    plotAreaColor: backgroundColor
     backgroundRoundness: 0
     legend.visible: false
     localizeNumbers: true

@@ -14,15 +14,22 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    background: Squircle {
-        radius: 14
-        color: Theme.raised
-        borderWidth: 1
-        borderColor: Theme.cardBorder
-        glowColor: Qt.rgba(0, 0, 0, Theme.isDark ? 0.5 : 0.18)
-        glowRadius: 16
-        anchors.margins: -16
-        inset: 16
+    // Kept inside the window, however little room the card leaves.
+    margins: 12
+
+    background: Item {
+        Squircle {
+            // Larger than the popover by the room its shadow needs.
+            anchors.fill: parent
+            anchors.margins: -16
+            inset: 16
+            radius: 14
+            color: Theme.raised
+            borderWidth: 1
+            borderColor: Theme.cardBorder
+            glowColor: Qt.rgba(0, 0, 0, Theme.isDark ? 0.5 : 0.18)
+            glowRadius: 16
+        }
     }
 
     contentItem: Column {

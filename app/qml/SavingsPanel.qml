@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Shapes
 import Quorvel.Kit
 import Quorvel.Shell
@@ -168,12 +169,20 @@ Item {
                     visible: figures.hasSavings
                     size: "compact"
                     text: qsTr("Einzelheiten")
-                    onClicked: history.open()
+                    onClicked: {
+                        // Below the button where the window has room, else above it.
+                        const at = details.mapToItem(null, 0, 0)
+                        const below = at.y + details.height + 6
+                        history.x = at.x
+                        history.y = below + history.implicitHeight + history.margins <= details.Window.height
+                                ? below : at.y - history.implicitHeight - 6
+                        history.open()
+                    }
                     SavingsHistory {
                         id: history
+                        objectName: "savingsHistory"
+                        parent: Overlay.overlay
                         model: figures
-                        x: (details.width - width) / 2
-                        y: details.height + 6
                     }
                 }
             }

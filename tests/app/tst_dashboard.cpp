@@ -21,6 +21,7 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -184,6 +185,27 @@ private slots:
         QVERIFY(library.installedCount() >= 8);
         QTRY_VERIFY_WITH_TIMEOUT(tile(QStringLiteral("cleanup")).value(QStringLiteral("value")) != QStringLiteral("…"), 60000);
         QCOMPARE(tile(QStringLiteral("cleanup")).value(QStringLiteral("caption")).toString(), QStringLiteral("sicher bereinigen"));
+        // A refresh of the figures keeps the tiles (and with them hover and motion).
+        std::function<QQuickItem *(QQuickItem *)> findTile = [&](QQuickItem *item) -> QQuickItem * {
+            if (item->objectName() == QLatin1String("tile-cleanup"))
+                return item;
+            for (QQuickItem *child : item->childItems())
+                if (QQuickItem *found = findTile(child))
+                    return found;
+            return nullptr;
+        };
+        QPointer<QQuickItem> cleanupTile = findTile(window->contentItem());
+        QVERIFY(cleanupTile);
+        {
+            AppLibrary unscanned;
+            DashboardModel::shared().setLibrary(&unscanned);
+            auto back = qScopeGuard([&] { DashboardModel::shared().setLibrary(&library); });
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(cleanupTile);
+            QCOMPARE(tile(QStringLiteral("uninstall")).value(QStringLiteral("value")).toString(), QStringLiteral("…"));
+            QCOMPARE(cleanupTile->property("caption").toString(), QStringLiteral("sicher bereinigen"));
+        }
+
         // The savings card shows the demo's months.
         auto *panel = window->findChild<QQuickItem *>(QStringLiteral("savingsPanel"));
         QVERIFY(panel);
@@ -196,6 +218,26 @@ private slots:
         QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("dashboard-demo-%1.png").arg(name))));
         const QStringList found = LayoutChecks::problems(window->contentItem());
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+
+        // The history popover, opened from the card's button.
+        std::function<QQuickItem *(QQuickItem *)> findButton = [&](QQuickItem *item) -> QQuickItem * {
+            if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == QLatin1String("Einzelheiten"))
+                return item;
+            for (QQuickItem *child : item->childItems())
+                if (QQuickItem *found = findButton(child))
+                    return found;
+            return nullptr;
+        };
+        QQuickItem *details = findButton(window->contentItem());
+        QVERIFY(details);
+        QTest::mouseClick(window, Qt::LeftButton, {}, details->mapToScene(QPointF(details->width() / 2, details->height() / 2)).toPoint());
+        auto *history = panel->findChild<QObject *>(QStringLiteral("savingsHistory"));
+        QVERIFY(history);
+        QTRY_VERIFY(history->property("opened").toBool());
+        QVERIFY(window->grabWindow().save(
+            QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("dashboard-history-%1.png").arg(name))));
+        QMetaObject::invokeMethod(history, "close");
+
         made.reset();
         DashboardModel::shared().setLibrary(nullptr);
     }
