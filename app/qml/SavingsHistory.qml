@@ -7,6 +7,8 @@ import Quorvel.Kit
 Popup {
     id: popup
     property var model
+    // source raw value -> colour, the same as in the card's legend
+    property var sourceColor: source => Theme.ink
 
     width: 460
     padding: 20
@@ -66,9 +68,7 @@ Popup {
                             width: 18
                             anchors.verticalCenter: parent.verticalCenter
                             name: modelData.symbol
-                            color: modelData.source === "cleanup" ? Theme.accentSolid
-                                 : modelData.source === "purgeable" ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.5)
-                                 : Theme.hintText
+                            color: popup.sourceColor(modelData.source)
                         }
                         Column {
                             anchors.verticalCenter: parent.verticalCenter

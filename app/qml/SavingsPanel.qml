@@ -183,6 +183,7 @@ Item {
                         objectName: "savingsHistory"
                         parent: Overlay.overlay
                         model: figures
+                        sourceColor: panel.sourceColor
                     }
                 }
             }

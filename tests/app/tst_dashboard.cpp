@@ -238,6 +238,18 @@ private slots:
             QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("dashboard-history-%1.png").arg(name))));
         QMetaObject::invokeMethod(history, "close");
 
+        // A milestone just crossed: the badge on the card's top edge, gone when clicked.
+        SavingsCenter::shared().setReachedMilestone(25 * SavingsCenter::GB);
+        QCOMPARE(figures->property("milestoneText").toString(), QStringLiteral("Marke erreicht: 25 GB freigegeben!"));
+        auto *badge = panel->findChild<QQuickItem *>(QStringLiteral("milestoneBadge"));
+        QVERIFY(badge);
+        QTRY_COMPARE(badge->parentItem()->scale(), 1.0);
+        QVERIFY(window->grabWindow().save(
+            QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("dashboard-badge-%1.png").arg(name))));
+        QTest::mouseClick(window, Qt::LeftButton, {}, badge->mapToScene(QPointF(badge->width() / 2, badge->height() / 2)).toPoint());
+        QCOMPARE(SavingsCenter::shared().reachedMilestone(), std::nullopt);
+        QTRY_VERIFY(!badge->parentItem()->isVisible());
+
         made.reset();
         DashboardModel::shared().setLibrary(nullptr);
     }
