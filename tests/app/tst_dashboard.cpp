@@ -34,6 +34,19 @@ Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ScreensPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ShellPlugin)
 
+namespace {
+// The first item below `root` (in the visual tree) that `wanted` accepts.
+QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &wanted)
+{
+    if (wanted(root))
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, wanted))
+            return found;
+    return nullptr;
+}
+} // namespace
+
 class TestDashboard : public QObject
 {
     Q_OBJECT
@@ -186,15 +199,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(tile(QStringLiteral("cleanup")).value(QStringLiteral("value")) != QStringLiteral("…"), 60000);
         QCOMPARE(tile(QStringLiteral("cleanup")).value(QStringLiteral("caption")).toString(), QStringLiteral("sicher bereinigen"));
         // A refresh of the figures keeps the tiles (and with them hover and motion).
-        std::function<QQuickItem *(QQuickItem *)> findTile = [&](QQuickItem *item) -> QQuickItem * {
-            if (item->objectName() == QLatin1String("tile-cleanup"))
-                return item;
-            for (QQuickItem *child : item->childItems())
-                if (QQuickItem *found = findTile(child))
-                    return found;
-            return nullptr;
-        };
-        QPointer<QQuickItem> cleanupTile = findTile(window->contentItem());
+        QPointer<QQuickItem> cleanupTile = findItem(window->contentItem(), [](QQuickItem *item) {
+            return item->objectName() == QLatin1String("tile-cleanup");
+        });
         QVERIFY(cleanupTile);
         {
             AppLibrary unscanned;
@@ -220,15 +227,9 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 
         // The history popover, opened from the card's button.
-        std::function<QQuickItem *(QQuickItem *)> findButton = [&](QQuickItem *item) -> QQuickItem * {
-            if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == QLatin1String("Einzelheiten"))
-                return item;
-            for (QQuickItem *child : item->childItems())
-                if (QQuickItem *found = findButton(child))
-                    return found;
-            return nullptr;
-        };
-        QQuickItem *details = findButton(window->contentItem());
+        QQuickItem *details = findItem(window->contentItem(), [](QQuickItem *item) {
+            return item->inherits("QQuickAbstractButton") && item->property("text").toString() == QLatin1String("Einzelheiten");
+        });
         QVERIFY(details);
         QTest::mouseClick(window, Qt::LeftButton, {}, details->mapToScene(QPointF(details->width() / 2, details->height() / 2)).toPoint());
         auto *history = panel->findChild<QObject *>(QStringLiteral("savingsHistory"));
