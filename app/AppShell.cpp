@@ -112,6 +112,7 @@ void AppShell::wireKitAndFoundation()
     UpdateCenter::shared();
 
     DashboardModel::shared().setLibrary(m_library);
+    DashboardModel::shared().setUpdates(&UpdateCenter::shared());
     m_engine->rootContext()->setContextProperty(QStringLiteral("appLayout"), m_layout);
 
     ShellActions &actions = ShellActions::shared();

@@ -6,6 +6,7 @@
 #include "Defaults.h"
 #include "Sections.h"
 #include "SystemStatus.h"
+#include "UpdateCenter.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -52,13 +53,39 @@ void DashboardModel::setLibrary(AppLibrary *library)
     emit tilesChanged();
 }
 
+void DashboardModel::setUpdates(UpdateCenter *updates)
+{
+    if (m_updates)
+        disconnect(m_updates, nullptr, this, nullptr);
+    m_updates = updates;
+    m_checkEnded = false;
+    if (updates) {
+        connect(updates, &UpdateCenter::isCheckingChanged, this, [this] {
+            if (!m_updates->isChecking())
+                m_checkEnded = true;
+            emit tilesChanged();
+        });
+        for (auto signal : {&UpdateCenter::resultsChanged, &UpdateCenter::checkedCountChanged,
+                            &UpdateCenter::totalCountChanged, &UpdateCenter::listsChanged})
+            connect(updates, signal, this, &DashboardModel::tilesChanged);
+    }
+    emit tilesChanged();
+}
+
+DashboardTexts::UpdateState DashboardModel::updateState() const
+{
+    if (!m_updates)
+        return {};
+    return {m_updates->isChecking(), m_updates->checkedCount(), m_updates->totalCount(),
+            int(m_updates->results().size()), int(m_updates->available().size()), m_checkEnded};
+}
+
 QVariantList DashboardModel::tiles() const
 {
     const CleanupCenter &cleanup = CleanupCenter::shared();
     const auto &memory = SystemStatus::shared().memory();
     const bool scanned = m_library && m_library->hasScanned();
-    // Until the update center reports, the tile waits for its first check.
-    const DashboardTexts::UpdateState updates;
+    const DashboardTexts::UpdateState updates = updateState();
 
     auto tile = [](SidebarItem item, const QString &value, const QString &caption, bool busy) {
         return QVariantMap{{QStringLiteral("section"), Sections::rawValue(item)},
@@ -92,6 +119,8 @@ void DashboardModel::appear()
         const QVariant apple = Defaults::shared().value(QStringLiteral("showsAppleApps"));
         m_library->refresh(apple.typeId() == QMetaType::Bool && apple.toBool());
     }
+    if (m_updates && m_updates->results().isEmpty() && !m_updates->isChecking())
+        m_updates->check();
     CleanupCenter &cleanup = CleanupCenter::shared();
     auto scanWhenDue = [] {
         CleanupCenter &c = CleanupCenter::shared();

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "DashboardTexts.h"
+
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class AppLibrary;
+class UpdateCenter;
 class QQmlEngine;
 class QJSEngine;
 
@@ -26,6 +29,8 @@ public:
 
     // The application's one app library (owned by the shell).
     void setLibrary(AppLibrary *library);
+    // The application's update center; without one the tile waits for a check.
+    void setUpdates(UpdateCenter *updates);
     // Off in tests that only look at the page.
     void setStartsWork(bool on) { m_startsWork = on; }
 
@@ -41,7 +46,12 @@ signals:
 private:
     DashboardModel();
 
+    DashboardTexts::UpdateState updateState() const;
+
     AppLibrary *m_library = nullptr;
+    UpdateCenter *m_updates = nullptr;
+    // A check was seen to end since the update center was handed over.
+    bool m_checkEnded = false;
     bool m_startsWork = true;
     bool m_watching = false;
 };

@@ -2,8 +2,8 @@ import QtQuick
 import Quorvel.Kit
 import Quorvel.Shell
 
-// The start page: the app's header and one live tile per section; the
-// window draws its backdrop behind it and the header bar.
+// The start page: the app's header, one live tile per section and the
+// savings card; the window draws its backdrop behind it and the header bar.
 Item {
     id: page
     signal open(string section)
@@ -14,65 +14,92 @@ Item {
     Component.onDestruction: DashboardModel.disappear()
 
     WindowDragArea {}
+    MouseArea {
+        // Takes the hover where no tile is, so that a tile the pointer left
+        // is told so.
+        anchors.fill: parent
+        z: -1
+        hoverEnabled: true
+        acceptedButtons: Qt.NoButton
+    }
 
-    Column {
-        id: stack
-        anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 32; rightMargin: 32 }
-        spacing: page.compact ? 14 : 20
-        readonly property real contentWidth: Math.min(width, 1180)
+    Flickable {
+        // Scrolls only when the window is too short for the page.
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: stack.height + 44
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
 
-        Item { width: 1; height: page.compact ? 20 : 48 }
+        Column {
+            id: stack
+            anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 32; rightMargin: 32 }
+            spacing: page.compact ? 14 : 20
+            readonly property real contentWidth: Math.min(width, 1180)
 
-        Row {
-            objectName: "dashboardHeader"
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: stack.contentWidth
-            spacing: 16
-            AppIcon { size: page.compact ? 56 : 72; anchors.verticalCenter: parent.verticalCenter }
-            Column {
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
-                Text {
-                    text: qsTr("Quorvel")
-                    font: Typography.font("title", true)
-                    color: Theme.ink
-                    textFormat: Text.PlainText
-                    Accessible.role: Accessible.Heading
-                }
-                Text {
-                    text: qsTr("Bereinigen, warten, aktuell halten, sauber entfernen – wähle einen Bereich.")
-                    font: Typography.font("subheadline")
-                    color: Theme.secondaryText
-                    textFormat: Text.PlainText
-                    width: Math.min(implicitWidth, stack.contentWidth - 100)
-                    elide: Text.ElideRight
-                }
-            }
-        }
+            Item { width: 1; height: page.compact ? 20 : 48 }
 
-        Item {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: stack.contentWidth
-            height: page.compact ? 140 : 156
             Row {
-                id: tiles
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width
+                objectName: "dashboardHeader"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: stack.contentWidth
                 spacing: 16
-                Repeater {
-                    model: DashboardModel.tiles
-                    DashboardTile {
-                        required property var modelData
-                        width: (tiles.width - tiles.spacing * 4) / 5
-                        height: Math.max(150, tiles.parent.height)
-                        section: modelData.section
-                        value: modelData.value
-                        caption: modelData.caption
-                        isBusy: modelData.busy
-                        tone: modelData.section === "developer" ? Theme.devAccent : Theme.accent
-                        onClicked: page.open(modelData.section)
+                AppIcon { size: page.compact ? 56 : 72; anchors.verticalCenter: parent.verticalCenter }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 4
+                    Text {
+                        text: qsTr("Quorvel")
+                        font: Typography.font("title", true)
+                        color: Theme.ink
+                        textFormat: Text.PlainText
+                        Accessible.role: Accessible.Heading
+                    }
+                    Text {
+                        text: qsTr("Bereinigen, warten, aktuell halten, sauber entfernen – wähle einen Bereich.")
+                        font: Typography.font("subheadline")
+                        color: Theme.secondaryText
+                        textFormat: Text.PlainText
+                        width: Math.min(implicitWidth, stack.contentWidth - 100)
+                        elide: Text.ElideRight
                     }
                 }
+            }
+
+            Item {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: stack.contentWidth
+                height: page.compact ? 140 : 156
+                Row {
+                    id: tiles
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    spacing: 16
+                    Repeater {
+                        // One tile per section, made once: the figures change
+                        // in place, so hover and motion survive every refresh.
+                        model: 5
+                        DashboardTile {
+                            required property int index
+                            readonly property var figures: DashboardModel.tiles[index]
+                            objectName: "tile-" + section
+                            width: (tiles.width - tiles.spacing * 4) / 5
+                            height: Math.max(150, tiles.parent.height)
+                            section: figures.section
+                            value: figures.value
+                            caption: figures.caption
+                            isBusy: figures.busy
+                            tone: section === "developer" ? Theme.devAccent : Theme.accent
+                            onClicked: page.open(section)
+                        }
+                    }
+                }
+            }
+
+            SavingsPanel {
+                objectName: "savingsPanel"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: stack.contentWidth
             }
         }
     }

@@ -15,31 +15,37 @@ Item {
     signal clicked()
 
     readonly property bool hovered: area.containsMouse
+    // The symbol moves only under the pointer and never with reduced motion.
+    readonly property bool active: hovered && !KitEnvironment.reduceMotion
     implicitHeight: 150
 
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("%1: %2, %3").arg(SectionInfo.title(section)).arg(value).arg(caption)
     Accessible.description: qsTr("Öffnet den Bereich %1").arg(SectionInfo.title(section))
 
-    Rectangle {
-        // The glow behind the card while hovered.
+    Squircle {
+        // The glow behind the card while hovered: the accent-filled shape,
+        // 1 pt inside the card, casting a soft accent shadow.
         anchors.fill: parent
-        anchors.margins: -3
-        radius: 21
-        color: "transparent"
-        border.width: 3
-        border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.3)
+        anchors.margins: -12
+        inset: 12 + 1
+        radius: 18
+        color: Theme.accent
+        glowColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.3)
+        glowRadius: 12
         opacity: tile.hovered ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 300 } }
+        Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
     }
 
-    Rectangle {
+    Squircle {
         id: card
         anchors.fill: parent
         radius: 18
         color: Qt.rgba(Theme.raised.r, Theme.raised.g, Theme.raised.b, 0.92)
-        border.width: tile.hovered ? 1.5 : 1
-        border.color: tile.hovered ? Theme.accent : Theme.cardBorder
+        borderWidth: tile.hovered ? 1.5 : 1
+        borderColor: tile.hovered ? Theme.accent : Theme.cardBorder
+        Behavior on borderWidth { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
+        Behavior on borderColor { ColorAnimation { duration: 300; easing.type: Easing.OutCubic } }
 
         Column {
             anchors { fill: parent; margins: 16 }
@@ -48,12 +54,12 @@ Item {
             Item {
                 width: parent.width
                 height: 36
-                Rectangle {
+                Squircle {
                     width: 36
                     height: 36
                     radius: 11
                     color: Qt.rgba(tile.tone.r, tile.tone.g, tile.tone.b, 0.14)
-                    SymbolIcon { anchors.centerIn: parent; name: SectionInfo.symbol(tile.section); size: 17; color: tile.tone }
+                    DashboardTileIcon { anchors.centerIn: parent; section: tile.section; active: tile.active; color: tile.tone }
                 }
                 SymbolIcon {
                     anchors { right: parent.right; top: parent.top; topMargin: 10 }
@@ -63,8 +69,8 @@ Item {
                     weight: "bold"
                     color: tile.tone
                     opacity: tile.hovered ? 1 : 0
-                    Behavior on opacity { NumberAnimation { duration: 300 } }
-                    Behavior on anchors.rightMargin { NumberAnimation { duration: 300 } }
+                    Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
+                    Behavior on anchors.rightMargin { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
                 }
             }
             Item { width: 1; height: 14 }
@@ -132,8 +138,13 @@ Item {
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         onClicked: tile.clicked()
-        onPressed: card.opacity = 0.96
-        onReleased: card.opacity = 1
-        onCanceled: card.opacity = 1
+    }
+
+    Squircle {
+        // Pressed: a touch darker.
+        anchors.fill: parent
+        radius: 18
+        color: "black"
+        opacity: area.pressed ? 0.04 : 0
     }
 }

@@ -1,21 +1,27 @@
 // The dashboard on the demo Mac with the real engines: coming into view it
 // lists the applications and estimates the cleanup, and the tiles show what
-// they found. Also checks what the demo Mac holds. Leaves
-// render/dashboard-demo-<appearance>.png to be looked at.
+// they found; the savings card shows the demo's six months. Also checks what
+// the demo Mac holds, the tile texts, and the updates tile on a real update
+// center over doubles. Leaves render/dashboard-demo-<appearance>.png to be
+// looked at.
 #include "ui-kit/KitTestSupport.h"
 #include "ui-kit/LayoutChecks.h"
 #include "app/LaptopScreen.h"
 #include "AppLibrary.h"
 #include "DashboardModel.h"
+#include "DashboardTexts.h"
 #include "DemoMac.h"
 #include "KeyboardUse.h"
 #include "Kit.h"
 #include "LayoutModel.h"
 #include "Paths.h"
+#include "SavingsCenter.h"
 #include "Theme.h"
+#include "update-center/CenterFakes.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -27,6 +33,19 @@
 Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ScreensPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ShellPlugin)
+
+namespace {
+// The first item below `root` (in the visual tree) that `wanted` accepts.
+QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &wanted)
+{
+    if (wanted(root))
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, wanted))
+            return found;
+    return nullptr;
+}
+} // namespace
 
 class TestDashboard : public QObject
 {
@@ -45,6 +64,70 @@ private slots:
         Paths::setHome(m_layout.home);
         QuorvelLook::apply();
         KeyboardUse::shared().start();
+        // The demo's savings, as scripts/run records them, before the store is first read.
+        ManualClock clock;
+        SavingsCenter store(QDir(Paths::appSupport()).filePath(QStringLiteral("Freigegeben.json")), clock);
+        for (const DemoMac::Saving &s : DemoMac::savings(QDateTime::currentDateTimeUtc())) {
+            clock.setNow(s.date);
+            store.add(SavingsCenter::Source(s.source), s.bytes, s.title);
+        }
+    }
+
+    void cleanupTexts_data()
+    {
+        QTest::addColumn<std::optional<qint64>>("estimate");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("no estimate") << std::optional<qint64>() << QStringLiteral("…") << QStringLiteral("wird ermittelt …");
+        QTest::newRow("zero") << std::optional<qint64>(0) << QStringLiteral("Alles sauber")
+                              << QStringLiteral("nichts Sicheres zu entfernen");
+        QTest::newRow("negative") << std::optional<qint64>(-4) << QStringLiteral("Alles sauber")
+                                  << QStringLiteral("nichts Sicheres zu entfernen");
+        QTest::newRow("some") << std::optional<qint64>(9200000) << QStringLiteral("9,2 MB")
+                              << QStringLiteral("sicher bereinigen");
+    }
+    void cleanupTexts()
+    {
+        QFETCH(std::optional<qint64>, estimate);
+        QFETCH(QString, value);
+        QFETCH(QString, caption);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        QCOMPARE(DashboardTexts::cleanupValue(estimate), value);
+        QCOMPARE(DashboardTexts::cleanupCaption(estimate), caption);
+        QCOMPARE(DashboardTexts::memoryValue(std::nullopt), QStringLiteral("…"));
+        QCOMPARE(DashboardTexts::installedValue(false, 12), QStringLiteral("…"));
+        QCOMPARE(DashboardTexts::installedValue(true, 12), QStringLiteral("12"));
+    }
+
+    void updatesTexts_data()
+    {
+        // checking, checked, total, results, available, a check has ended
+        QTest::addColumn<DashboardTexts::UpdateState>("state");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("first start") << DashboardTexts::UpdateState{} << QStringLiteral("…")
+                                     << QStringLiteral("wird geprüft …");
+        QTest::newRow("checking, total unknown") << DashboardTexts::UpdateState{true, 0, 0, 0, 0, false}
+                                                 << QStringLiteral("…") << QStringLiteral("wird geprüft …");
+        QTest::newRow("checking 12 of 40") << DashboardTexts::UpdateState{true, 12, 40, 12, 0, false}
+                                           << QStringLiteral("Alles aktuell") << QStringLiteral("12 von 40 geprüft …");
+        QTest::newRow("check ended without results") << DashboardTexts::UpdateState{false, 0, 0, 0, 0, true}
+                                                     << QStringLiteral("…") << QStringLiteral("Prüfung ohne Ergebnis");
+        QTest::newRow("rechecking after an empty check") << DashboardTexts::UpdateState{true, 0, 0, 0, 0, true}
+                                                         << QStringLiteral("…") << QStringLiteral("wird geprüft …");
+        QTest::newRow("nothing available") << DashboardTexts::UpdateState{false, 9, 9, 9, 0, true}
+                                           << QStringLiteral("Alles aktuell") << QStringLiteral("keine Updates verfügbar");
+        QTest::newRow("three available") << DashboardTexts::UpdateState{false, 9, 9, 9, 3, true}
+                                         << QStringLiteral("3 Updates") << QStringLiteral("verfügbar");
+    }
+    void updatesTexts()
+    {
+        QFETCH(DashboardTexts::UpdateState, state);
+        QFETCH(QString, value);
+        QFETCH(QString, caption);
+        QCOMPARE(DashboardTexts::updatesValue(state), value);
+        QCOMPARE(DashboardTexts::updatesCaption(state), caption);
     }
 
     void demoHolds()
@@ -115,14 +198,94 @@ private slots:
         QVERIFY(library.installedCount() >= 8);
         QTRY_VERIFY_WITH_TIMEOUT(tile(QStringLiteral("cleanup")).value(QStringLiteral("value")) != QStringLiteral("…"), 60000);
         QCOMPARE(tile(QStringLiteral("cleanup")).value(QStringLiteral("caption")).toString(), QStringLiteral("sicher bereinigen"));
+        // A refresh of the figures keeps the tiles (and with them hover and motion).
+        QPointer<QQuickItem> cleanupTile = findItem(window->contentItem(), [](QQuickItem *item) {
+            return item->objectName() == QLatin1String("tile-cleanup");
+        });
+        QVERIFY(cleanupTile);
+        {
+            AppLibrary unscanned;
+            DashboardModel::shared().setLibrary(&unscanned);
+            auto back = qScopeGuard([&] { DashboardModel::shared().setLibrary(&library); });
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(cleanupTile);
+            QCOMPARE(tile(QStringLiteral("uninstall")).value(QStringLiteral("value")).toString(), QStringLiteral("…"));
+            QCOMPARE(cleanupTile->property("caption").toString(), QStringLiteral("sicher bereinigen"));
+        }
+
+        // The savings card shows the demo's months.
+        auto *panel = window->findChild<QQuickItem *>(QStringLiteral("savingsPanel"));
+        QVERIFY(panel);
+        auto *figures = panel->property("model").value<QObject *>();
+        QVERIFY(figures && figures->property("hasSavings").toBool());
+        QTRY_COMPARE(figures->property("aufbau").toDouble(), 1.0);
         QTest::qWait(400);
 
         const QImage image = window->grabWindow();
         QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("dashboard-demo-%1.png").arg(name))));
         const QStringList found = LayoutChecks::problems(window->contentItem());
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+
+        // The history popover, opened from the card's button.
+        QQuickItem *details = findItem(window->contentItem(), [](QQuickItem *item) {
+            return item->inherits("QQuickAbstractButton") && item->property("text").toString() == QLatin1String("Einzelheiten");
+        });
+        QVERIFY(details);
+        QTest::mouseClick(window, Qt::LeftButton, {}, details->mapToScene(QPointF(details->width() / 2, details->height() / 2)).toPoint());
+        auto *history = panel->findChild<QObject *>(QStringLiteral("savingsHistory"));
+        QVERIFY(history);
+        QTRY_VERIFY(history->property("opened").toBool());
+        QVERIFY(window->grabWindow().save(
+            QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("dashboard-history-%1.png").arg(name))));
+        QMetaObject::invokeMethod(history, "close");
+
+        // A milestone just crossed: the badge on the card's top edge, gone when clicked.
+        SavingsCenter::shared().setReachedMilestone(25 * SavingsCenter::GB);
+        QCOMPARE(figures->property("milestoneText").toString(), QStringLiteral("Marke erreicht: 25 GB freigegeben!"));
+        auto *badge = panel->findChild<QQuickItem *>(QStringLiteral("milestoneBadge"));
+        QVERIFY(badge);
+        QTRY_COMPARE(badge->parentItem()->scale(), 1.0);
+        QVERIFY(window->grabWindow().save(
+            QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("dashboard-badge-%1.png").arg(name))));
+        QTest::mouseClick(window, Qt::LeftButton, {}, badge->mapToScene(QPointF(badge->width() / 2, badge->height() / 2)).toPoint());
+        QCOMPARE(SavingsCenter::shared().reachedMilestone(), std::nullopt);
+        QTRY_VERIFY(!badge->parentItem()->isVisible());
+
         made.reset();
         DashboardModel::shared().setLibrary(nullptr);
+    }
+
+    // Last: the rig moves the system root to its own tree.
+    void updatesTileFollowsTheCenter()
+    {
+        CenterRig rig;
+        auto center = rig.make();
+        DashboardModel &dashboard = DashboardModel::shared();
+        dashboard.setUpdates(center.get());
+        auto restore = qScopeGuard([&] { dashboard.setUpdates(nullptr); });
+        auto updatesTile = [&] {
+            const QVariantMap t = dashboard.tiles().at(2).toMap();
+            return QStringList{t.value(QStringLiteral("value")).toString(), t.value(QStringLiteral("caption")).toString(),
+                               t.value(QStringLiteral("busy")).toBool() ? QStringLiteral("busy") : QString()};
+        };
+        QCOMPARE(updatesTile(), (QStringList{QStringLiteral("…"), QStringLiteral("wird geprüft …"), QString()}));
+
+        // No applications: the check ends without a result and says so.
+        CenterRig::check(*center);
+        QCOMPARE(updatesTile(), (QStringList{QStringLiteral("…"), QStringLiteral("Prüfung ohne Ergebnis"), QString()}));
+
+        const InstalledApp a = rig.app(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"), QStringLiteral("1.0"));
+        const InstalledApp b = rig.app(QStringLiteral("Beta"), QStringLiteral("com.example.beta"), QStringLiteral("2.0"));
+        rig.fakes.installed = {a, b};
+        rig.fakes.answers.insert(a.bundleID, CenterRig::info(a, UpdateInfo::StatusKind::available, QStringLiteral("1.1")));
+        rig.fakes.holdChecks = true;
+        bool finished = false;
+        center->check([&] { finished = true; });
+        QTRY_VERIFY(center->totalCount() == 2);
+        QCOMPARE(updatesTile(), (QStringList{QStringLiteral("…"), QStringLiteral("0 von 2 geprüft …"), QStringLiteral("busy")}));
+        CenterFakes::finishFromThread(rig.fakes.held.first(), {rig.fakes.answerFor(a), rig.fakes.answerFor(b)});
+        QTRY_VERIFY(finished);
+        QCOMPARE(updatesTile(), (QStringList{QStringLiteral("1 Updates"), QStringLiteral("verfügbar"), QString()}));
     }
 
 private:

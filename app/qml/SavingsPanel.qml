@@ -1,0 +1,274 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Shapes
+import Quorvel.Kit
+import Quorvel.Shell
+
+// The savings card on the dashboard: the freed total with its milestone ring,
+// the subline, the split by source, the last six months and the history.
+Item {
+    id: panel
+    readonly property alias model: figures
+    implicitHeight: card.height
+
+    SavingsPanelModel {
+        id: figures
+        reduceMotion: KitEnvironment.reduceMotion
+        onTotalChanged: leafBounce.restart()
+    }
+    Component.onCompleted: figures.appear()
+    Component.onDestruction: figures.disappear()
+
+    readonly property color cleanupColor: Theme.accentSolid
+    readonly property color purgeableColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.5)
+    readonly property color uninstallColor: Theme.hintText
+    function sourceColor(source) {
+        return source === "cleanup" ? cleanupColor : source === "purgeable" ? purgeableColor : uninstallColor
+    }
+
+    Squircle {
+        id: card
+        width: parent.width
+        height: figures.hasSavings ? Math.min(340, content.implicitHeight + 40) : content.implicitHeight + 40
+        radius: 18
+        color: Qt.rgba(Theme.raised.r, Theme.raised.g, Theme.raised.b, 0.92)
+        borderWidth: 1
+        borderColor: Theme.cardBorder
+        Accessible.role: Accessible.Grouping
+        Accessible.name: figures.accessibleLabel
+
+        Row {
+            id: content
+            x: 20
+            y: 20
+            width: card.width - 40
+            height: card.height - 40
+            spacing: 24
+
+            Column {
+                id: left
+                width: 300
+                spacing: 10
+
+                Row {
+                    spacing: 14
+                    Item {
+                        // The ring towards the next milestone.
+                        objectName: "milestoneRing"
+                        width: 64
+                        height: 64
+                        anchors.verticalCenter: parent.verticalCenter
+                        Accessible.ignored: true
+                        Shape {
+                            anchors.fill: parent
+                            ShapePath {
+                                strokeColor: Theme.neutralTint
+                                strokeWidth: 7
+                                fillColor: "transparent"
+                                capStyle: ShapePath.FlatCap
+                                PathAngleArc { centerX: 32; centerY: 32; radiusX: 28.5; radiusY: 28.5; startAngle: 0; sweepAngle: 360 }
+                            }
+                            ShapePath {
+                                strokeColor: Theme.accentSolid
+                                strokeWidth: 7
+                                fillColor: "transparent"
+                                capStyle: ShapePath.RoundCap
+                                PathAngleArc {
+                                    centerX: 32; centerY: 32; radiusX: 28.5; radiusY: 28.5
+                                    startAngle: -90
+                                    sweepAngle: 360 * Math.max(figures.ringProgress, 0.001)
+                                }
+                            }
+                        }
+                        SymbolIcon {
+                            id: leaf
+                            anchors.centerIn: parent
+                            name: figures.hasSavings ? "leaf.fill" : "leaf"
+                            size: 24
+                            weight: "medium"
+                            color: Theme.accent
+                            SequentialAnimation {
+                                id: leafBounce
+                                NumberAnimation { target: leaf; property: "scale"; to: 1.2; duration: 160; easing.type: Easing.OutQuad }
+                                NumberAnimation { target: leaf; property: "scale"; to: 1; duration: 340; easing.type: Easing.OutBounce }
+                            }
+                        }
+                    }
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 1
+                        Text {
+                            text: qsTr("Insgesamt freigegeben")
+                            font: Typography.font("caption", true)
+                            color: Theme.secondaryText
+                            textFormat: Text.PlainText
+                        }
+                        Text {
+                            objectName: "savingsNumber"
+                            width: 300 - 64 - 14
+                            text: figures.number
+                            font: Typography.font("largeTitle", true)
+                            color: Theme.accent
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: Math.round(font.pixelSize * 0.6)
+                            textFormat: Text.PlainText
+                        }
+                    }
+                }
+
+                Text {
+                    objectName: "savingsSubline"
+                    width: parent.width
+                    text: figures.subline
+                    font: Typography.font("caption")
+                    color: Theme.secondaryText
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                }
+
+                Column {
+                    visible: figures.hasSavings
+                    topPadding: 2
+                    spacing: 6
+                    Repeater {
+                        model: figures.legend
+                        Row {
+                            required property var modelData
+                            spacing: 6
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: modelData.title + ", " + modelData.amount
+                            Rectangle {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 9
+                                height: 9
+                                radius: 4.5
+                                color: panel.sourceColor(modelData.source)
+                            }
+                            Column {
+                                Text {
+                                    text: modelData.title
+                                    font: Typography.font("caption2")
+                                    color: Theme.secondaryText
+                                    textFormat: Text.PlainText
+                                }
+                                Text {
+                                    text: modelData.amount
+                                    font: Typography.font("caption", true)
+                                    color: Theme.ink
+                                    textFormat: Text.PlainText
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Item { width: 1; height: 6 }
+
+                SecondaryButton {
+                    id: details
+                    visible: figures.hasSavings
+                    size: "compact"
+                    text: qsTr("Einzelheiten")
+                    onClicked: {
+                        // Below the button where the window has room, else above it.
+                        const at = details.mapToItem(null, 0, 0)
+                        const below = at.y + details.height + 6
+                        history.x = at.x
+                        history.y = below + history.implicitHeight + history.margins <= details.Window.height
+                                ? below : at.y - history.implicitHeight - 6
+                        history.open()
+                    }
+                    SavingsHistory {
+                        id: history
+                        objectName: "savingsHistory"
+                        parent: Overlay.overlay
+                        model: figures
+                        sourceColor: panel.sourceColor
+                    }
+                }
+            }
+
+            Column {
+                visible: figures.hasSavings
+                width: content.width - left.width - content.spacing
+                height: content.height
+                spacing: 8
+                Text {
+                    id: chartCaption
+                    text: qsTr("Die letzten sechs Monate")
+                    font: Typography.font("caption", true)
+                    color: Theme.secondaryText
+                    textFormat: Text.PlainText
+                }
+                SavingsChart {
+                    width: parent.width
+                    height: Math.max(110, parent.height - chartCaption.height - parent.spacing)
+                    model: figures
+                    cleanupColor: panel.cleanupColor
+                    purgeableColor: panel.purgeableColor
+                    uninstallColor: panel.uninstallColor
+                }
+            }
+        }
+    }
+
+    Item {
+        // The badge of a milestone just crossed, on the card's top edge.
+        id: badgeHost
+        readonly property bool shown: figures.milestoneText !== ""
+        anchors.horizontalCenter: card.horizontalCenter
+        y: -18
+        width: badge.width
+        height: badge.height
+        visible: opacity > 0
+        opacity: shown ? 1 : 0
+        scale: shown ? 1 : 0.00001
+        Behavior on opacity { NumberAnimation { duration: 250 } }
+        Behavior on scale { NumberAnimation { duration: 250; easing.type: Easing.OutBack } }
+        onShownChanged: if (shown) popperBounce.restart()
+
+        Rectangle {
+            id: badge
+            objectName: "milestoneBadge"
+            width: badgeRow.implicitWidth + 32
+            height: badgeRow.implicitHeight + 16
+            radius: height / 2
+            color: Theme.accentSolid
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.6)
+            Tooltip.text: qsTr("Schließen")
+            Accessible.role: Accessible.Button
+            Accessible.name: badgeText.text
+            Row {
+                id: badgeRow
+                anchors.centerIn: parent
+                spacing: 8
+                SymbolIcon {
+                    id: popper
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "party.popper.fill"
+                    size: 14
+                    color: "white"
+                    SequentialAnimation {
+                        id: popperBounce
+                        NumberAnimation { target: popper; property: "scale"; to: 1.3; duration: 160; easing.type: Easing.OutQuad }
+                        NumberAnimation { target: popper; property: "scale"; to: 1; duration: 340; easing.type: Easing.OutBounce }
+                    }
+                }
+                Text {
+                    id: badgeText
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: figures.milestoneText
+                    font: Typography.font("subheadline", true)
+                    color: "white"
+                    textFormat: Text.PlainText
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: figures.dismissMilestone()
+            }
+        }
+    }
+}
