@@ -22,6 +22,7 @@
 #include "SystemStatus.h"
 #include "TrayIcon.h"
 #include "UpdateCenter.h"
+#include "WindowOnce.h"
 
 #include <QApplication>
 #include <QQmlComponent>
@@ -45,6 +46,7 @@ void onTerminationSignal(int)
 }
 
 const QUrl kMainWindow(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/MainWindow.qml"));
+const QUrl kHelpWindow(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/HelpWindow.qml"));
 } // namespace
 
 AppShell::AppShell(Options options, QObject *parent)
@@ -58,6 +60,7 @@ AppShell::AppShell(Options options, QObject *parent)
 
 AppShell::~AppShell()
 {
+    delete m_help;
     delete m_main;
 }
 
@@ -160,6 +163,10 @@ void AppShell::applyLaunchStyle()
 
 void AppShell::openWindow(const QString &id)
 {
+    if (id == QLatin1String("hilfe")) {
+        WindowOnce::show(m_help, *m_engine, kHelpWindow);
+        return;
+    }
     if (id != QLatin1String("main"))
         return;
     m_inBackground = false;

@@ -35,10 +35,11 @@ public:
     // instance owns the session and was asked to reopen instead.
     bool start();
 
-    // Opens (or brings forward) the window "main"; other identifiers are
-    // unknown and ignored.
+    // Opens (or brings forward) the window "main" or "hilfe"; other
+    // identifiers are unknown and ignored.
     void openWindow(const QString &id);
     QQuickWindow *mainWindow() const { return m_main; }
+    QQuickWindow *helpWindow() const { return m_help; }
     QQmlEngine &engine() const { return *m_engine; }
 
     // Every quit request of the app passes here.
@@ -60,5 +61,6 @@ private:
     TrayIcon *m_tray = nullptr;
     QSocketNotifier *m_signals = nullptr;
     QPointer<QQuickWindow> m_main;
+    QPointer<QQuickWindow> m_help;
     bool m_inBackground = false;
 };

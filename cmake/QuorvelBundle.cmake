@@ -8,6 +8,7 @@
 #   <build>/Quorvel.app/Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.service
 #   <build>/Quorvel.app/Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.socket
 #   <build>/Quorvel.app/Contents/Resources/uninstall_quorvel.sh
+#   <build>/Quorvel.app/Contents/Resources/Prozess-Handbuch-de.html, -en.html
 #   <build>/Quorvel.app/Contents/Resources/Quorvel Entfernen.app/Contents/MacOS/QuorvelRemover
 #
 # A program joins the bundle with quorvel_bundle_executable(<target>).
@@ -55,6 +56,10 @@ configure_file(${_helper_src}/com.pelkam.Quorvel.Helper.socket ${_daemons}/com.p
 file(MAKE_DIRECTORY ${QUORVEL_BUNDLE_MACOS_DIR})
 
 configure_file(${CMAKE_SOURCE_DIR}/resources/uninstall_quorvel.sh ${QUORVEL_BUNDLE_RESOURCES_DIR}/uninstall_quorvel.sh COPYONLY)
+foreach(_lang de en)
+  configure_file(${CMAKE_SOURCE_DIR}/resources/Prozess-Handbuch-${_lang}.html
+                 ${QUORVEL_BUNDLE_RESOURCES_DIR}/Prozess-Handbuch-${_lang}.html COPYONLY)
+endforeach()
 file(CONFIGURE OUTPUT "${_remover_bundle}/Contents/Info.plist" @ONLY CONTENT [[<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0">

@@ -61,6 +61,10 @@ ApplicationWindow {
             Action { text: qsTr("Schließen"); shortcut: StandardKey.Close; onTriggered: window.close() }
             Action { text: qsTr("Dashboard"); enabled: model.dashboardEnabled; onTriggered: model.showDashboard() }
         }
+        Menu {
+            title: qsTr("Hilfe")
+            Action { objectName: "helpCommand"; text: qsTr("Quorvel-Hilfe"); shortcut: "Ctrl+?"; onTriggered: ShellActions.open("hilfe") }
+        }
     }
 
     header: Rectangle {

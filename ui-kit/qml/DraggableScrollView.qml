@@ -30,21 +30,5 @@ Flickable {
         height: view.contentHeight
     }
 
-    T.ScrollBar.vertical: T.ScrollBar {
-        id: bar
-        policy: view.contentHeight > view.height ? T.ScrollBar.AsNeeded : T.ScrollBar.AlwaysOff
-        padding: 2
-        minimumSize: 0.08
-        interactive: true
-        hoverEnabled: true
-        implicitWidth: hovered || pressed ? 11 : 9
-
-        contentItem: Rectangle {
-            implicitWidth: 6
-            radius: width / 2
-            color: Theme.secondaryText
-            opacity: bar.pressed ? 0.7 : bar.hovered ? 0.55 : bar.active ? 0.4 : 0
-            Behavior on opacity { NumberAnimation { duration: 250 } }
-        }
-    }
+    T.ScrollBar.vertical: PageScrollBar {}
 }

@@ -1,0 +1,31 @@
+#include "WindowOnce.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+
+namespace WindowOnce {
+
+QQuickWindow *show(QPointer<QQuickWindow> &slot, QQmlEngine &engine, const QUrl &source)
+{
+    if (!slot) {
+        QQmlComponent component(&engine, source);
+        QObject *made = component.create();
+        auto *window = qobject_cast<QQuickWindow *>(made);
+        if (!window) {
+            qWarning("Fenster %s: %s", qPrintable(source.fileName()), qPrintable(component.errorString()));
+            delete made;
+            return nullptr;
+        }
+        slot = window;
+        QObject::connect(window, &QWindow::visibleChanged, window, [window](bool visible) {
+            if (!visible)
+                window->deleteLater();
+        });
+    }
+    slot->showNormal();
+    slot->raise();
+    slot->requestActivate();
+    return slot;
+}
+
+} // namespace WindowOnce

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPointer>
+#include <QQuickWindow>
+#include <QUrl>
+
+class QQmlEngine;
+
+// A window the app opens by its identifier and keeps at most once: the slot
+// holds the one instance, found by identity (never by title), brought forward
+// when it exists, made from `source` when it does not. A closed window is
+// gone; the next open makes a new one. Main thread only.
+namespace WindowOnce {
+
+// The shown window; nullptr (with a warning) when `source` does not load.
+QQuickWindow *show(QPointer<QQuickWindow> &slot, QQmlEngine &engine, const QUrl &source);
+
+} // namespace WindowOnce

@@ -1,0 +1,553 @@
+// The help: the topic table, what its sentences say against what the app
+// does, the window (opened once by identity, from the menu, its handbook
+// button), the handbook pages in the built bundle, and the window rendered
+// in light and dark into render/help-<topic>-<appearance>.png.
+#include "ui-kit/KitTestSupport.h"
+#include "ui-kit/LayoutChecks.h"
+#include "app/LaptopScreen.h"
+#include "AppInfo.h"
+#include "AppShell.h"
+#include "CleanupCategory.h"
+#include "CleanupGuard.h"
+#include "CleanupRunner.h"
+#include "DashboardModel.h"
+#include "DevLog.h"
+#include "DevPorts.h"
+#include "DevProcesses.h"
+#include "HelpBook.h"
+#include "HelpViewModel.h"
+#include "KeyboardUse.h"
+#include "Kit.h"
+#include "MacTree.h"
+#include "MaintenanceCenter.h"
+#include "Paths.h"
+#include "ProcessEnding.h"
+#include "ShellActions.h"
+#include "Theme.h"
+#include "Workspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_ScreensPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_ShellPlugin)
+
+namespace {
+
+const HelpBook::Topic &topic(const QString &id)
+{
+    for (const HelpBook::Topic &t : HelpBook::topics())
+        if (t.id == id)
+            return t;
+    qFatal("no topic %s", qPrintable(id));
+}
+
+// The paragraph of `topicId` whose section has `section` (empty: untitled)
+// and that starts with `prefix`.
+QString paragraph(const QString &topicId, const QString &section, const QString &prefix)
+{
+    for (const HelpBook::Section &s : topic(topicId).sections)
+        if (s.title.value_or(QString()) == section)
+            for (const QString &p : s.paragraphs)
+                if (p.startsWith(prefix))
+                    return p;
+    return {};
+}
+
+// "~/Library/…" for a path in the test's home.
+QString homeForm(const QString &path)
+{
+    return QStringLiteral("~/") + QDir(Paths::home()).relativeFilePath(path);
+}
+
+QString bundleResources()
+{
+    return QDir(qEnvironmentVariable("QUORVEL_BINARY_DIR")).filePath(QStringLiteral("Quorvel.app/Contents/Resources"));
+}
+
+QString readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The part of the page from <h2 id="id"> to the next heading of that level.
+QString section(const QString &page, const QString &id)
+{
+    const qsizetype from = page.indexOf(QStringLiteral("<h2 id=\"%1\"").arg(id));
+    if (from < 0)
+        return {};
+    qsizetype to = page.indexOf(QStringLiteral("<h2"), from + 4);
+    return page.mid(from, to < 0 ? -1 : to - from);
+}
+
+QString areaRow(const QString &page, const QString &raw)
+{
+    const qsizetype from = page.indexOf(QStringLiteral("<tr id=\"bereich-%1\">").arg(raw));
+    if (from < 0)
+        return {};
+    return page.mid(from, page.indexOf(QStringLiteral("</tr>"), from) - from);
+}
+
+// Through the item tree: delegates of repeaters and loaders are not the
+// QObject children of what shows them.
+QQuickItem *byName(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = byName(child, name))
+            return found;
+    return nullptr;
+}
+QQuickItem *byName(QQuickWindow *window, const QString &name) { return byName(window->contentItem(), name); }
+
+void click(QQuickWindow *window, QQuickItem *item)
+{
+    QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+} // namespace
+
+class TestHelp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        KitTestSupport::quietPlatformMessages();
+        m_tree.activate();
+        QuorvelLook::apply();
+        KeyboardUse::shared().start();
+        DashboardModel::shared().setStartsWork(false);
+    }
+    void cleanup()
+    {
+        Workspace::setCurrent(nullptr);
+        AppInfo::setResourcesPathForTesting(QString());
+        AppInfo::setLanguageCodeForTesting(std::nullopt);
+        ShellActions::shared().openWindow = nullptr;
+        Theme::shared().pinAppearance(std::nullopt);
+    }
+
+    // ---- the book ------------------------------------------------------------
+
+    void topicTable_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("title");
+        // Each section as "<title or ->:<paragraph count>".
+        QTest::addColumn<QStringList>("sections");
+        auto row = [](const char *id, const char *symbol, const char *title, QStringList sections) {
+            QTest::newRow(id) << id << symbol << QString::fromUtf8(title) << sections;
+        };
+        row("start", "sparkles", "Erste Schritte", {"-:2", "Der Grundsatz:2"});
+        row("bereinigen", "wand.and.sparkles", "Bereinigen", {"-:1", "Die drei Status:3", "Papierkorb oder endgültig:3"});
+        row("wartung", "wrench.and.screwdriver", "Wartung", {"-:4"});
+        row("updates", "arrow.triangle.2.circlepath", "Updates", {"-:2", "Vor jeder Installation wird gesichert:3"});
+        row("deinstallieren", "trash", "Deinstallieren", {"-:4"});
+        row("mavrix", "chevron.left.forwardslash.chevron.right", "Mavrix",
+            {"-:2", "So läuft ein Werkzeug ab:4", "Die Werkzeuge:7", "Im Menüleistenfenster:3",
+             "Bereiche beim Bereinigen:2", "Selbst bestimmen:3", "Was nie angefasst wird:3"});
+        row("berechtigungen", "hand.raised", "Berechtigungen", {"Festplattenvollzugriff:1", "Hilfsdienst:2", "Bedienungshilfen:1"});
+        row("quorvel-updates", "arrow.down.circle", "Quorvel aktuell halten", {"-:4"});
+        row("daten", "shield", "Deine Daten", {"-:3"});
+        row("handbuch", "book", "Prozess-Handbuch", {"-:4"});
+        row("entfernen", "xmark.bin", "Quorvel entfernen", {"-:2"});
+        row("hilfe", "envelope", "Noch Fragen?", {"-:3", "Marken:2"});
+    }
+    void topicTable()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, symbol);
+        QFETCH(QString, title);
+        QFETCH(QStringList, sections);
+        const HelpBook::Topic &t = topic(id);
+        QCOMPARE(t.symbol, symbol);
+        QCOMPARE(t.title, title);
+        QStringList shape;
+        for (const HelpBook::Section &s : t.sections) {
+            shape << s.title.value_or(QStringLiteral("-")) + QLatin1Char(':') + QString::number(s.paragraphs.size());
+            for (const QString &p : s.paragraphs)
+                QVERIFY2(!p.trimmed().isEmpty(), qPrintable(id));
+        }
+        QCOMPARE(shape, sections);
+    }
+
+    void topicOrder()
+    {
+        QStringList ids;
+        for (const HelpBook::Topic &t : HelpBook::topics())
+            ids << t.id;
+        QCOMPARE(ids, (QStringList{"start", "bereinigen", "wartung", "updates", "deinstallieren", "mavrix",
+                                   "berechtigungen", "quorvel-updates", "daten", "handbuch", "entfernen", "hilfe"}));
+    }
+
+    void markersAndSections()
+    {
+        QStringList markers;
+        QSet<QUuid> ids;
+        for (const HelpBook::Topic &t : HelpBook::topics())
+            for (qsizetype s = 0; s < t.sections.size(); ++s) {
+                ids.insert(t.sections[s].id);
+                for (qsizetype p = 0; p < t.sections[s].paragraphs.size(); ++p)
+                    if (HelpBook::kindOf(t.sections[s].paragraphs[p]) != HelpBook::Kind::text)
+                        markers << QStringLiteral("%1/%2/%3").arg(t.id).arg(s).arg(p);
+            }
+        QCOMPARE(markers, (QStringList{"handbuch/0/3", "hilfe/0/1"}));
+        QCOMPARE(topic("hilfe").sections[0].paragraphs[1], HelpBook::mailMarker);
+        // Every section can be told apart.
+        qsizetype sectionCount = 0;
+        for (const HelpBook::Topic &t : HelpBook::topics())
+            sectionCount += t.sections.size();
+        QCOMPARE(ids.size(), sectionCount);
+        QVERIFY(!ids.contains(QUuid()));
+    }
+
+    void markerIsOnlyAnExactMatch_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<HelpBook::Kind>("kind");
+        QTest::newRow("mail") << "§MAIL§" << HelpBook::Kind::mail;
+        QTest::newRow("handbook") << "§HANDBUCH§" << HelpBook::Kind::handbook;
+        QTest::newRow("mail among words") << "Schreib an §MAIL§ bitte" << HelpBook::Kind::text;
+        QTest::newRow("trailing space") << "§HANDBUCH§ " << HelpBook::Kind::text;
+        QTest::newRow("other case") << "§mail§" << HelpBook::Kind::text;
+        QTest::newRow("empty") << "" << HelpBook::Kind::text;
+    }
+    void markerIsOnlyAnExactMatch()
+    {
+        QFETCH(QString, text);
+        QFETCH(HelpBook::Kind, kind);
+        QCOMPARE(HelpBook::kindOf(text), kind);
+    }
+
+    // What the help tells about ending programs and the log is what the
+    // developer tools do.
+    void sentencesMatchTheTools_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("fragments");
+        QStringList ports;
+        for (int p : DevPorts::defaultPorts)
+            ports << QString::number(p);
+        const QString portList = ports.mid(0, ports.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" und ") + ports.last();
+        QCOMPARE(ProcessEnding::checks * ProcessEnding::checkMs, qint64(3000));
+        QCOMPARE(DevProcesses::minutes(), 10);
+
+        QTest::newRow("ports") << paragraph("mavrix", "Die Werkzeuge", "Ports:") << QStringList{portList, "dir gehört"};
+        QTest::newRow("helpers") << paragraph("mavrix", "Die Werkzeuge", "Helfer:") << QStringList{"zehn Minuten"};
+        QTest::newRow("ending") << paragraph("mavrix", "Was nie angefasst wird", "Browser")
+                                << QStringList{"höflich", "drei Sekunden", "hart beendet", "dir gehören",
+                                               "dasselbe Programm"};
+        QTest::newRow("log") << paragraph("mavrix", "Selbst bestimmen", "Einstellen")
+                             << QStringList{homeForm(DevLog::file()), "Pfaden der Ordner", "Namen der Programme"};
+    }
+    void sentencesMatchTheTools()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, fragments);
+        QVERIFY(!text.isEmpty());
+        for (const QString &f : fragments)
+            QVERIFY2(text.contains(f), qPrintable(f + QStringLiteral(" ∉ ") + text));
+        for (const char *untrue : {"nie gewaltsam", "nie erzwungen beendet", "keine Dateinamen"})
+            QVERIFY2(!text.contains(QLatin1String(untrue)), untrue);
+    }
+
+    // ---- the view model ------------------------------------------------------
+
+    void viewModelFollowsTheSelection()
+    {
+        HelpViewModel model;
+        QCOMPARE(model.selection(), QStringLiteral("start"));
+        QCOMPARE(model.topics().size(), 12);
+        QCOMPARE(model.title(), QStringLiteral("Erste Schritte"));
+
+        model.select(QStringLiteral("hilfe"));
+        const QVariantList sections = model.sections();
+        QCOMPARE(sections.size(), 2);
+        const QVariantList first = sections[0].toMap()[QStringLiteral("paragraphs")].toList();
+        QCOMPARE(first[1].toMap()[QStringLiteral("kind")].toString(), QStringLiteral("mail"));
+        QVERIFY(first[1].toMap()[QStringLiteral("text")].toString().isEmpty());
+        QCOMPARE(first[0].toMap()[QStringLiteral("kind")].toString(), QStringLiteral("text"));
+        QCOMPARE(sections[0].toMap()[QStringLiteral("title")].toString(), QString());
+        QCOMPARE(sections[1].toMap()[QStringLiteral("title")].toString(), QStringLiteral("Marken"));
+
+        model.select(QStringLiteral("gibt-es-nicht"));
+        QCOMPARE(model.title(), QString());
+        QVERIFY(model.sections().isEmpty());
+    }
+
+    void handbookOpensThePageOfTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<QString>("opened"); // empty: nothing
+        const QStringList both{"Prozess-Handbuch-de.html", "Prozess-Handbuch-en.html"};
+        QTest::newRow("german") << "de" << both << "Prozess-Handbuch-de.html";
+        QTest::newRow("english") << "en" << both << "Prozess-Handbuch-en.html";
+        QTest::newRow("english missing") << "en" << QStringList{"Prozess-Handbuch-de.html"} << "Prozess-Handbuch-de.html";
+        QTest::newRow("no page") << "de" << QStringList{} << "";
+    }
+    void handbookOpensThePageOfTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, pages);
+        QFETCH(QString, opened);
+        QTemporaryDir dir;
+        for (const QString &p : pages) {
+            QFile f(dir.filePath(p));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        AppInfo::setResourcesPathForTesting(dir.path());
+        AppInfo::setLanguageCodeForTesting(language);
+        RecordingWorkspace workspace;
+        Workspace::setCurrent(&workspace);
+
+        // Through the window's button, as the user clicks it.
+        QQmlEngine engine;
+        QScopedPointer<QQuickWindow> window(helpWindow(engine));
+        QVERIFY(window);
+        window->property("model").value<HelpViewModel *>()->select(QStringLiteral("handbuch"));
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = byName(window.get(), QStringLiteral("handbookButton"))));
+        QVERIFY(button->isVisible());
+        QTRY_VERIFY(button->width() > 0);
+        click(window.get(), button);
+
+        if (opened.isEmpty())
+            QVERIFY(workspace.opened().isEmpty());
+        else
+            QCOMPARE(workspace.opened(), QList<QUrl>{QUrl::fromLocalFile(dir.filePath(opened))});
+    }
+
+    // ---- the window ----------------------------------------------------------
+
+    void windowOpensOnceByIdentity()
+    {
+        AppShell shell({});
+        QVERIFY(!shell.helpWindow());
+        ShellActions::shared().openWindow = [&shell](const QString &id) { shell.openWindow(id); };
+
+        // The menu command of the main window opens it.
+        shell.openWindow(QStringLiteral("main"));
+        QQuickWindow *main = shell.mainWindow();
+        QVERIFY(main);
+        QObject *command = main->findChild<QObject *>(QStringLiteral("helpCommand"));
+        QVERIFY(command);
+        QCOMPARE(command->property("text").toString(), QStringLiteral("Quorvel-Hilfe"));
+        QCOMPARE(command->property("shortcut").value<QKeySequence>(), QKeySequence(QStringLiteral("Ctrl+?")));
+        QVERIFY(QMetaObject::invokeMethod(command, "trigger"));
+
+        QPointer<QQuickWindow> help = shell.helpWindow();
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->objectName(), QStringLiteral("hilfe"));
+        QCOMPARE(help->title(), QStringLiteral("Quorvel-Hilfe"));
+        QCOMPARE(help->size(), QSize(900, 620));
+        QCOMPARE(help->minimumSize(), QSize(780, 480));
+        auto *model = help->property("model").value<HelpViewModel *>();
+        model->select(QStringLiteral("daten"));
+
+        // Found by identity, not by title: a second open brings the same one.
+        help->setTitle(QStringLiteral("umbenannt"));
+        shell.openWindow(QStringLiteral("hilfe"));
+        QCOMPARE(shell.helpWindow(), help.data());
+        QCOMPARE(model->selection(), QStringLiteral("daten"));
+        int named = 0;
+        for (QWindow *w : QGuiApplication::topLevelWindows())
+            named += w->objectName() == QLatin1String("hilfe");
+        QCOMPARE(named, 1);
+
+        // Closed, it is gone; the next one starts at the first topic.
+        help->close();
+        QTRY_VERIFY(!help);
+        shell.openWindow(QStringLiteral("hilfe"));
+        QVERIFY(shell.helpWindow());
+        QCOMPARE(shell.helpWindow()->property("model").value<HelpViewModel *>()->selection(), QStringLiteral("start"));
+        QVERIFY(shell.mainWindow() == main);
+    }
+
+    void newTopicStartsAtTheTop()
+    {
+        QQmlEngine engine;
+        QScopedPointer<QQuickWindow> window(helpWindow(engine));
+        QVERIFY(window);
+        window->resize(900, 480);
+        auto *model = window->property("model").value<HelpViewModel *>();
+        model->select(QStringLiteral("mavrix"));
+        auto *content = byName(window.get(), QStringLiteral("topicContent"));
+        QVERIFY(content);
+        QTRY_VERIFY(content->property("contentHeight").toReal() > content->height());
+        content->setProperty("contentY", content->property("contentHeight").toReal() - content->height());
+        QVERIFY(content->property("contentY").toReal() > 0);
+
+        click(window.get(), byName(window.get(), QStringLiteral("topic-daten")));
+        QCOMPARE(model->selection(), QStringLiteral("daten"));
+        QCOMPARE(content->property("contentY").toReal(), 0.0);
+    }
+
+    // ---- the handbook pages --------------------------------------------------
+
+    void handbookPagesInTheBundle_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("de") << "de";
+        QTest::newRow("en") << "en";
+    }
+    void handbookPagesInTheBundle()
+    {
+        QFETCH(QString, language);
+        const QString name = QStringLiteral("Prozess-Handbuch-%1.html").arg(language);
+        const QString page = readAll(QDir(bundleResources()).filePath(name));
+        QVERIFY2(!page.isEmpty(), qPrintable(bundleResources() + QLatin1Char('/') + name));
+        QCOMPARE(page, readAll(QDir(qEnvironmentVariable("QUORVEL_SOURCE_DIR")).filePath(QStringLiteral("resources/") + name)));
+        QVERIFY(page.contains(QStringLiteral("<html lang=\"%1\">").arg(language)));
+
+        // "loads nothing from the network": no external address, script or import.
+        static const QRegularExpression external(
+            QStringLiteral("(src|href|action)\\s*=\\s*[\"']?\\s*(https?:|//)|url\\(|@import|<script|<link|<img|<iframe"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch hit = external.match(page);
+        QVERIFY2(!hit.hasMatch(), qPrintable(hit.captured()));
+
+        // Both languages have the same chapters, in the same order, and every
+        // in-page link lands on one.
+        static const QRegularExpression heading(QStringLiteral("<h2 id=\"([a-z]+)\""));
+        QStringList chapters;
+        for (const auto &m : heading.globalMatch(page))
+            chapters << m.captured(1);
+        QCOMPARE(chapters, (QStringList{"grundsaetze", "bereinigen", "wartung", "updates", "deinstallieren", "mavrix",
+                                        "netzwerk", "dateien", "nachpruefen", "entfernen"}));
+        static const QRegularExpression link(QStringLiteral("href=\"#([^\"]+)\""));
+        for (const auto &m : link.globalMatch(page))
+            QVERIFY2(chapters.contains(m.captured(1)), qPrintable(m.captured(1)));
+    }
+
+    // The handbook names the folders of every cleanup area, the maintenance
+    // commands and the app's own files as the code has them.
+    void handbookFollowsTheCode_data() { handbookPagesInTheBundle_data(); }
+    void handbookFollowsTheCode()
+    {
+        QFETCH(QString, language);
+        const QString page =
+            readAll(QDir(bundleResources()).filePath(QStringLiteral("Prozess-Handbuch-%1.html").arg(language)));
+        QVERIFY(!page.isEmpty());
+
+        for (CleanupCategory c : CleanupCategories::all()) {
+            const QString raw = CleanupCategories::rawValue(c);
+            const QString row = areaRow(page, raw);
+            QVERIFY2(!row.isEmpty(), qPrintable(raw));
+            if (language == QLatin1String("de"))
+                QVERIFY2(row.contains(CleanupCategories::title(c).toHtmlEscaped()), qPrintable(raw));
+            for (const QString &root : CleanupGuard::roots(c)) {
+                QString shown;
+                if (root == CleanupGuard::temporaryRoot())
+                    shown = QStringLiteral("$TMPDIR");
+                else if (root.startsWith(Paths::home() + QLatin1Char('/')))
+                    shown = homeForm(root);
+                else if (root.startsWith(Paths::volumes() + QLatin1Char('/')))
+                    continue;
+                else
+                    shown = QLatin1Char('/') + QDir(Paths::system(QStringLiteral("/"))).relativeFilePath(root);
+                QVERIFY2(row.contains(QStringLiteral("<code>%1</code>").arg(shown.toHtmlEscaped())),
+                         qPrintable(raw + QStringLiteral(": ") + shown));
+            }
+        }
+
+        const QString maintenance = section(page, QStringLiteral("wartung"));
+        for (MaintenanceCenter::Job job : MaintenanceCenter::allJobs())
+            for (const QString &tool : MaintenanceCenter::tools(job))
+                QVERIFY2(maintenance.contains(QFileInfo(tool).fileName()), qPrintable(tool));
+
+        const QString files = section(page, QStringLiteral("dateien"));
+        for (const QString &file : {CleanupRunner::logFile(), MaintenanceCenter::logFile(), DevLog::file(),
+                                    Paths::preferencesFile(), Paths::appCaches()})
+            QVERIFY2(files.contains(homeForm(file)), qPrintable(homeForm(file)));
+
+        const QString mavrix = section(page, QStringLiteral("mavrix"));
+        for (const char *fact : {"SIGTERM", "SIGKILL"})
+            QVERIFY2(mavrix.contains(QLatin1String(fact)), fact);
+    }
+
+    // ---- by eye ----------------------------------------------------------------
+
+    void render_data()
+    {
+        QTest::addColumn<Theme::Appearance>("appearance");
+        QTest::addColumn<QString>("topicId");
+        for (const char *id : {"start", "mavrix", "berechtigungen", "handbuch", "hilfe"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1-light").arg(id))) << Theme::Appearance::light << id;
+            QTest::newRow(qPrintable(QStringLiteral("%1-dark").arg(id))) << Theme::Appearance::dark << id;
+        }
+    }
+    void render()
+    {
+        QFETCH(Theme::Appearance, appearance);
+        QFETCH(QString, topicId);
+        Theme::shared().pinAppearance(appearance);
+        KitTestSupport::WarningCollector warnings;
+        QQmlEngine engine;
+        QScopedPointer<QQuickWindow> window(helpWindow(engine));
+        QVERIFY(window);
+        window->property("model").value<HelpViewModel *>()->select(topicId);
+        QTest::qWait(300); // scroll-bar and hover fades settle
+
+        const QImage image = window->grabWindow();
+        QVERIFY(!image.isNull());
+        const QString name = QStringLiteral("help-%1-%2.png")
+                                 .arg(topicId, appearance == Theme::Appearance::dark ? QStringLiteral("dark")
+                                                                                      : QStringLiteral("light"));
+        QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath(name)));
+        const QColor corner = image.pixelColor(image.width() - 4, image.height() - 4);
+        QVERIFY2(Theme::shared().isDark() ? corner.lightness() < 100 : corner.lightness() > 150, qPrintable(corner.name()));
+
+        // The selected row is the only one drawn as selected.
+        for (const QVariant &t : window->property("model").value<HelpViewModel *>()->topics()) {
+            const QString id = t.toMap()[QStringLiteral("id")].toString();
+            QQuickItem *row = byName(window.get(), QStringLiteral("topic-") + id);
+            QVERIFY(row);
+            QCOMPARE(row->property("isSelected").toBool(), id == topicId);
+        }
+        // Checked with the whole topic in view: a long one scrolls.
+        QQuickItem *content = byName(window.get(), QStringLiteral("topicContent"));
+        window->resize(window->width(), qMax(window->height(), qCeil(content->property("contentHeight").toReal())));
+        QTRY_COMPARE(content->height(), qreal(window->height()));
+        const QStringList found = LayoutChecks::problems(window->contentItem());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+    }
+
+private:
+    static QQuickWindow *helpWindow(QQmlEngine &engine)
+    {
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/HelpWindow.qml")));
+        QObject *made = component.create();
+        if (!made)
+            qWarning("%s", qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(made);
+        if (!window)
+            return nullptr;
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            return nullptr;
+        return window;
+    }
+
+    MacTree m_tree;
+};
+
+QUORVEL_LAPTOP_TEST_MAIN(TestHelp)
+#include "tst_help.moc"
