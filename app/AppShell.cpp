@@ -1,5 +1,6 @@
 #include "AppShell.h"
 
+#include "AppWindowWatch.h"
 #include "AppLanguage.h"
 #include "AppLibrary.h"
 #include "AppearanceKeeper.h"
@@ -61,7 +62,10 @@ AppShell::AppShell(Options options, QObject *parent)
 AppShell::~AppShell()
 {
     delete m_help;
+    if (m_windowWatch)
+        CleanupCenter::shared().setWindowWatch(nullptr);
     delete m_main;
+    delete m_settings;
 }
 
 bool AppShell::start()
@@ -122,6 +126,7 @@ void AppShell::wireKitAndFoundation()
     actions.quit = [this] { requestQuit(); };
     actions.openWindow = [this](const QString &id) { openWindow(id); };
     actions.enterBackground = [this] { enterBackground(); };
+    wireSettingsWindow();
 
     BackgroundMode &mode = BackgroundMode::shared();
     mode.openWindowAction = [this] { openWindow(QStringLiteral("main")); };
@@ -200,5 +205,42 @@ void AppShell::enterBackground()
 {
     if (m_main)
         m_main->close();
+    if (m_settings)
+        m_settings->close();
     m_inBackground = true;
+}
+
+// ---- settings window --------------------------------------------------------
+
+namespace {
+const QUrl kSettingsWindow(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/SettingsWindow.qml"));
+} // namespace
+
+void AppShell::wireSettingsWindow()
+{
+    ShellActions::shared().openSettings = [this] { openSettings(); };
+    m_windowWatch = new AppWindowWatch(this);
+    CleanupCenter::shared().setWindowWatch(m_windowWatch);
+}
+
+void AppShell::openSettings()
+{
+    if (!m_settings) {
+        QQmlComponent component(m_engine.get(), kSettingsWindow);
+        QObject *made = component.createWithInitialProperties({{QStringLiteral("layout"), QVariant::fromValue(m_layout)}});
+        m_settings = qobject_cast<QQuickWindow *>(made);
+        if (!m_settings) {
+            qWarning("Einstellungen: %s", qPrintable(component.errorString()));
+            delete made;
+            return;
+        }
+        // Closing discards the window with its page; the next open makes it anew.
+        connect(m_settings, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (!visible && m_settings)
+                m_settings->deleteLater();
+        });
+    }
+    m_settings->show();
+    m_settings->raise();
+    m_settings->requestActivate();
 }

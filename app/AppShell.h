@@ -8,6 +8,7 @@
 #include <memory>
 
 class AppLibrary;
+class AppWindowWatch;
 class LayoutModel;
 class QQmlEngine;
 
@@ -48,10 +49,15 @@ public:
     void enterBackground();
     bool isInBackground() const { return m_inBackground; }
 
+    // The settings window: made once, brought forward while it is open.
+    void openSettings();
+    QQuickWindow *settingsWindow() const { return m_settings; }
+
 private:
     void wireKitAndFoundation();
     void watchTerminationSignals();
     void applyLaunchStyle();
+    void wireSettingsWindow();
 
     Options m_options;
     std::unique_ptr<QQmlEngine> m_engine;
@@ -62,5 +68,7 @@ private:
     QSocketNotifier *m_signals = nullptr;
     QPointer<QQuickWindow> m_main;
     QPointer<QQuickWindow> m_help;
+    QPointer<QQuickWindow> m_settings;
+    AppWindowWatch *m_windowWatch = nullptr;
     bool m_inBackground = false;
 };

@@ -4,6 +4,7 @@
 #include "Defaults.h"
 #include "Preferences.h"
 #include "Sections.h"
+#include "SettingsNavigator.h"
 #include "UpdateCenterLink.h"
 
 namespace {
@@ -40,7 +41,14 @@ MainWindowModel::MainWindowModel(Defaults &defaults, QObject *parent)
             &MainWindowModel::takeRequestedSection);
     // A request made before the window opened is acted on too, on either page.
     takeRequestedSection();
+
+    // The settings window opens at the tab of what this window shows.
+    auto tellNavigator = [this] { SettingsNavigator::shared().setContextTab(SettingsTabs::fromRaw(gearContext())); };
+    connect(this, &MainWindowModel::titleChanged, this, tellNavigator);
+    tellNavigator();
 }
+
+MainWindowModel::~MainWindowModel() { SettingsNavigator::shared().setContextTab(std::nullopt); }
 
 QString MainWindowModel::selectionName() const { return Sections::rawValue(m_selection); }
 
@@ -113,8 +121,7 @@ void MainWindowModel::step(int offset) { setSelection(Sections::step(m_selection
 
 void MainWindowModel::requestSettingsTab()
 {
-    const QString tab = gearContext();
-    m_defaults.setValue(kRequestedTab, tab.isEmpty() ? QStringLiteral("general") : tab);
+    SettingsNavigator::shared().show(SettingsTabs::fromRaw(gearContext()).value_or(SettingsTab::general), m_defaults);
 }
 
 void MainWindowModel::requestAboutTab() { m_defaults.setValue(kRequestedTab, QStringLiteral("about")); }

@@ -35,6 +35,7 @@ class MainWindowModel : public QObject
 public:
     explicit MainWindowModel(QObject *parent = nullptr);
     MainWindowModel(Defaults &defaults, QObject *parent = nullptr);
+    ~MainWindowModel() override;
 
     SidebarItem selection() const { return m_selection; }
     QString selectionName() const;

@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Window
+import Quorvel.Kit
+import Quorvel.Screens
+
+// The settings window: fixed size, placed beside the main window each time
+// it opens. The cleanup model recognises it by its title.
+Window {
+    id: window
+    objectName: "settings"
+    property alias view: view
+    property alias layout: placement.layout
+
+    title: qsTr("Einstellungen")
+    width: 820
+    height: 740
+    minimumWidth: 820
+    maximumWidth: 820
+    minimumHeight: 740
+    maximumHeight: 740
+    color: Theme.settingsPage
+
+    onClosing: view.selection.windowClosing()
+
+    SettingsView {
+        id: view
+        anchors.fill: parent
+    }
+    SettingsPlacement { id: placement }
+}

@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Window
+import Quorvel.Kit
+import Quorvel.Screens
+
+// The content of the settings window: the sidebar with the nine pages, the
+// page of the chosen tab, and the footer with the close button.
+Rectangle {
+    id: view
+
+    property alias selection: selection
+
+    implicitWidth: 820
+    implicitHeight: 740
+    color: Theme.settingsPage
+
+    SettingsSelection {
+        id: selection
+        windowVisible: view.Window.visibility !== Window.Hidden
+    }
+
+    Rectangle {
+        id: sidebar
+        objectName: "settingsSidebar"
+        width: 196
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+        color: Theme.settingsBar
+        Accessible.role: Accessible.PageTabList
+        Accessible.name: qsTr("Einstellungsbereiche")
+        WindowDragArea {}
+
+        Column {
+            anchors { fill: parent; leftMargin: 12; rightMargin: 12; topMargin: 16; bottomMargin: 12 }
+            spacing: 4
+            Repeater {
+                model: selection.tabs
+                SettingsSidebarRow {
+                    required property var modelData
+                    width: parent.width
+                    tab: modelData.value
+                    title: modelData.title
+                    symbol: modelData.symbol
+                    isSelected: selection.shownTab === modelData.value
+                    onClicked: selection.select(modelData.value)
+                }
+            }
+        }
+    }
+    Rectangle {
+        id: line
+        anchors { left: sidebar.right; top: parent.top; bottom: parent.bottom }
+        width: 1
+        color: Theme.cardBorder
+        Accessible.ignored: true
+    }
+
+    SettingsPage {
+        id: page
+        objectName: "settingsPage"
+        anchors { left: line.right; right: parent.right; top: parent.top; bottom: footer.top }
+        tab: selection.shownTab
+    }
+
+    SettingsFooter {
+        id: footer
+        anchors { left: line.right; right: parent.right; bottom: parent.bottom }
+        onCloseRequested: if (view.Window.window) view.Window.window.close()
+    }
+}

@@ -1,0 +1,375 @@
+// The settings window: which page it opens at, what the main window tells it,
+// its pages over the stored settings, the one window the shell keeps, the
+// cleanup model's view of it, and every page rendered in light and dark into
+// render/settings-<tab>-<appearance>.png.
+#include "ui-kit/KitTestSupport.h"
+#include "ui-kit/LayoutChecks.h"
+#include "app/LaptopScreen.h"
+#include "AppShell.h"
+#include "AppWindowWatch.h"
+#include "CleanupCenter.h"
+#include "CleanupPrefs.h"
+#include "Clock.h"
+#include "DashboardModel.h"
+#include "Defaults.h"
+#include "KeyboardUse.h"
+#include "Kit.h"
+#include "MacTree.h"
+#include "MainWindowModel.h"
+#include "SettingsNavigator.h"
+#include "SettingsPageModel.h"
+#include "SettingsSelection.h"
+#include "Theme.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_ScreensPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_ShellPlugin)
+
+namespace {
+const QString kRequested = QStringLiteral("settingsRequestedTab");
+
+QVariantMap rowFor(const SettingsPageModel &page, const QString &key)
+{
+    for (const QVariant &section : page.sections())
+        for (const QVariant &row : section.toMap().value(QStringLiteral("rows")).toList())
+            if (row.toMap().value(QStringLiteral("key")).toString() == key)
+                return row.toMap();
+    return {};
+}
+
+QStringList optionValues(const QVariantMap &row)
+{
+    QStringList out;
+    for (const QVariant &o : row.value(QStringLiteral("options")).toList())
+        out << o.toMap().value(QStringLiteral("value")).toString();
+    return out;
+}
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        KitTestSupport::quietPlatformMessages();
+        m_tree.activate();
+        Defaults::resetShared();
+        QuorvelLook::apply();
+        KeyboardUse::shared().start();
+        DashboardModel::shared().setStartsWork(false);
+    }
+    void cleanupTestCase() { Theme::shared().pinAppearance(std::nullopt); }
+    void init()
+    {
+        Defaults::shared().remove(kRequested);
+        SettingsNavigator::shared().setContextTab(std::nullopt);
+    }
+
+    // Which page a window coming on screen shows, and what stays stored.
+    void openingTab_data()
+    {
+        QTest::addColumn<QVariant>("request");
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nothing") << QVariant() << "" << "general" << "general";
+        QTest::newRow("context") << QVariant() << "maintenance" << "maintenance" << "maintenance";
+        QTest::newRow("empty request, context") << QVariant("") << "developer" << "developer" << "developer";
+        QTest::newRow("request beats context") << QVariant("about") << "cleanup" << "about" << "about";
+        QTest::newRow("request, no context") << QVariant("updates") << "" << "updates" << "updates";
+        QTest::newRow("capitalised") << QVariant("Cleanup") << "cleanup" << "Cleanup" << "general";
+        QTest::newRow("unknown") << QVariant("extras") << "" << "extras" << "general";
+        QTest::newRow("number") << QVariant(qint64(3)) << "uninstall" << "uninstall" << "uninstall";
+        QTest::newRow("boolean") << QVariant(true) << "" << "general" << "general";
+    }
+    void openingTab()
+    {
+        QFETCH(QVariant, request);
+        QFETCH(QString, context);
+        QFETCH(QString, tab);
+        QFETCH(QString, shown);
+        Defaults &d = Defaults::shared();
+        d.setValue(kRequested, request);
+        SettingsNavigator::shared().setContextTab(SettingsTabs::fromRaw(context));
+        SettingsSelection selection;
+        selection.setWindowVisible(true);
+        QCOMPARE(selection.tab(), tab);
+        QCOMPARE(selection.shownTabName(), shown);
+        // The request is taken: the key holds the empty text afterwards.
+        QCOMPARE(d.value(kRequested).typeId(), QMetaType::QString);
+        QCOMPARE(d.value(kRequested).toString(), QString());
+    }
+
+    // While the window is on screen the user's page stays; a request still
+    // switches at once; hidden, the window follows the main window.
+    void tabWhileOpen()
+    {
+        SettingsNavigator &nav = SettingsNavigator::shared();
+        nav.setContextTab(SettingsTab::cleanup);
+        SettingsSelection selection;
+        selection.setWindowVisible(true);
+        QCOMPARE(selection.tab(), QStringLiteral("cleanup"));
+
+        selection.select(QStringLiteral("design"));
+        nav.setContextTab(SettingsTab::updates);
+        QCOMPARE(selection.tab(), QStringLiteral("design"));
+        selection.select(QStringLiteral("nonsense"));
+        QCOMPARE(selection.tab(), QStringLiteral("design"));
+
+        nav.show(SettingsTab::about);
+        QCOMPARE(selection.tab(), QStringLiteral("about"));
+        QCOMPARE(Defaults::shared().value(kRequested).toString(), QString());
+
+        selection.windowClosing();
+        QCOMPARE(selection.tab(), QStringLiteral("updates"));
+        selection.setWindowVisible(false);
+        nav.setContextTab(std::nullopt);
+        QCOMPARE(selection.tab(), QStringLiteral("general"));
+        nav.setContextTab(SettingsTab::developer);
+        QCOMPARE(selection.tab(), QStringLiteral("developer"));
+        selection.setWindowVisible(true);
+        QCOMPARE(selection.tab(), QStringLiteral("developer"));
+    }
+
+    void navigator()
+    {
+        SettingsNavigator &nav = SettingsNavigator::shared();
+        QSignalSpy changed(&nav, &SettingsNavigator::contextTabChanged);
+        nav.setContextTab(SettingsTab::cleanup);
+        nav.setContextTab(SettingsTab::cleanup);
+        nav.setContextTab(std::nullopt);
+        QCOMPARE(changed.count(), 2);
+
+        nav.show(QStringLiteral("permissions"));
+        QCOMPARE(Defaults::shared().value(kRequested).toString(), QStringLiteral("permissions"));
+        nav.show(QStringLiteral("About"));
+        QCOMPARE(Defaults::shared().value(kRequested).toString(), QStringLiteral("general"));
+    }
+
+    // The main window keeps the navigator told which tab matches what it
+    // shows, and lets go of it when it goes.
+    void mainWindowContext()
+    {
+        Defaults &d = Defaults::shared();
+        SettingsNavigator &nav = SettingsNavigator::shared();
+        d.setValue(QStringLiteral("startSection"), QStringLiteral("updates"));
+        {
+            MainWindowModel main;
+            QCOMPARE(nav.contextTabName(), QStringLiteral("updates"));
+            main.select(QStringLiteral("developer"));
+            QCOMPARE(nav.contextTabName(), QStringLiteral("developer"));
+            main.showDashboard();
+            QCOMPARE(nav.contextTab(), std::nullopt);
+            main.requestSettingsTab();
+            QCOMPARE(d.value(kRequested).toString(), QStringLiteral("general"));
+            main.openFromDashboard(QStringLiteral("uninstall"));
+            QCOMPARE(nav.contextTabName(), QStringLiteral("uninstall"));
+            main.requestSettingsTab();
+            QCOMPARE(d.value(kRequested).toString(), QStringLiteral("uninstall"));
+        }
+        QCOMPARE(nav.contextTab(), std::nullopt);
+        d.remove(QStringLiteral("startSection"));
+    }
+
+    // Stored values of another type read as the defaults and stay as they are.
+    void pageValues_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("shown");
+        QTest::newRow("dashboard text") << "general" << "showsDashboard" << QVariant("nein") << QVariant(true);
+        QTest::newRow("dashboard off") << "general" << "showsDashboard" << QVariant(false) << QVariant(false);
+        QTest::newRow("start missing") << "general" << "startSection" << QVariant() << QVariant("dashboard");
+        QTest::newRow("start capital") << "general" << "startSection" << QVariant("Updates") << QVariant("dashboard");
+        QTest::newRow("start number") << "general" << "startSection" << QVariant(qint64(2)) << QVariant("dashboard");
+        QTest::newRow("start updates") << "general" << "startSection" << QVariant("updates") << QVariant("updates");
+        QTest::newRow("background number") << "general" << "runsInBackground" << QVariant(qint64(0)) << QVariant(true);
+        QTest::newRow("appearance number") << "design" << "appearance" << QVariant(qint64(2)) << QVariant("system");
+        QTest::newRow("appearance dark") << "design" << "appearance" << QVariant("dark") << QVariant("dark");
+        QTest::newRow("window mode unknown") << "design" << "windowMode" << QVariant("huge") << QVariant("comfortable");
+        QTest::newRow("notice unknown") << "design" << "noticePosition" << QVariant("middle") << QVariant("topCenter");
+        QTest::newRow("removal text") << "uninstall" << "removalMode" << QVariant("Trash") << QVariant("trash");
+        QTest::newRow("dry run text") << "developer" << "devDryRun" << QVariant("true") << QVariant(false);
+        QTest::newRow("logging text") << "developer" << "devLogging" << QVariant("false") << QVariant(true);
+        QTest::newRow("asks missing") << "maintenance" << "asksBeforeSnapshots" << QVariant() << QVariant(true);
+    }
+    void pageValues()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, key);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, shown);
+        Defaults &d = Defaults::shared();
+        d.setValue(key, stored);
+        SettingsPageModel page;
+        page.setTabName(tab);
+        const QVariantMap row = rowFor(page, key);
+        QVERIFY2(!row.isEmpty(), qPrintable(key));
+        QCOMPARE(row.value(QStringLiteral("value")), shown);
+        QCOMPARE(d.value(key), stored);
+        d.remove(key);
+    }
+
+    // The start choice offers the dashboard only while it exists; switching
+    // the dashboard off moves a dashboard start to the first section.
+    void dashboardAndStart()
+    {
+        Defaults &d = Defaults::shared();
+        SettingsPageModel page;
+        QCOMPARE(optionValues(rowFor(page, QStringLiteral("startSection"))).first(), QStringLiteral("dashboard"));
+        page.setSwitch(QStringLiteral("showsDashboard"), false);
+        QCOMPARE(d.value(QStringLiteral("startSection")).toString(), QStringLiteral("cleanup"));
+        QTRY_COMPARE(optionValues(rowFor(page, QStringLiteral("startSection"))),
+                     (QStringList{"cleanup", "maintenance", "updates", "uninstall", "developer"}));
+        page.choose(QStringLiteral("startSection"), QStringLiteral("updates"));
+        page.setSwitch(QStringLiteral("showsDashboard"), true);
+        page.setSwitch(QStringLiteral("showsDashboard"), false);
+        QCOMPARE(d.value(QStringLiteral("startSection")).toString(), QStringLiteral("updates"));
+
+        // Deleting for good always asks: the switch is held.
+        page.setTabName(QStringLiteral("cleanup"));
+        QVERIFY(rowFor(page, QString(PrefKey::asksBeforeCleanup)).value(QStringLiteral("enabled")).toBool());
+        page.setSwitch(QString(CleanupPrefs::deletesPermanentlyKey), true);
+        QTRY_VERIFY(!rowFor(page, QString(PrefKey::asksBeforeCleanup)).value(QStringLiteral("enabled")).toBool());
+        for (const char *key : {"showsDashboard", "startSection", "cleanupDeletesPermanently"})
+            d.remove(QLatin1String(key));
+    }
+
+    // One settings window: a second request brings the same one forward;
+    // closing discards it and the next request makes a new one at the tab
+    // asked for.
+    void oneWindow()
+    {
+        AppShell shell({});
+        QVERIFY(!shell.settingsWindow());
+        SettingsNavigator::shared().show(SettingsTab::maintenance);
+        shell.openSettings();
+        QPointer<QQuickWindow> first = shell.settingsWindow();
+        QVERIFY(first);
+        QVERIFY(QTest::qWaitForWindowExposed(first));
+        QCOMPARE(first->title(), QStringLiteral("Einstellungen"));
+        QCOMPARE(first->size(), QSize(820, 740));
+        auto *selection = first->property("view").value<QQuickItem *>()->property("selection").value<SettingsSelection *>();
+        QVERIFY(selection);
+        QTRY_COMPARE(selection->shownTabName(), QStringLiteral("maintenance"));
+
+        selection->select(QStringLiteral("design"));
+        shell.openSettings();
+        QCOMPARE(shell.settingsWindow(), first.data());
+        QCOMPARE(selection->tab(), QStringLiteral("design"));
+        int settingsWindows = 0;
+        for (QWindow *w : QGuiApplication::topLevelWindows())
+            settingsWindows += w->title() == QLatin1String("Einstellungen") && w->isVisible();
+        QCOMPARE(settingsWindows, 1);
+
+        first->close();
+        QTRY_VERIFY(!first);
+        QVERIFY(!shell.settingsWindow());
+        SettingsNavigator::shared().show(SettingsTab::about);
+        shell.openSettings();
+        QVERIFY(shell.settingsWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(shell.settingsWindow()));
+        selection = shell.settingsWindow()->property("view").value<QQuickItem *>()->property("selection").value<SettingsSelection *>();
+        QTRY_COMPARE(selection->shownTabName(), QStringLiteral("about"));
+    }
+
+    // The cleanup model sees the settings window as open while it is on
+    // screen and learns of its closing, through the shell's window watch.
+    void cleanupModelSeesTheWindow()
+    {
+        ManualClock clock;
+        CleanupCenter model(CleanupCenter::Services{}, clock);
+        AppWindowWatch watch;
+        QStringList closed;
+        model.setWindowWatch(&watch);
+        // A second listener, to see exactly which titles close.
+        AppWindowWatch recorder;
+        recorder.watchClosing([&closed](const QString &title) { closed << title; });
+
+        // Without the window a change is mirrored at once.
+        Defaults &d = Defaults::shared();
+        d.setValue(QString(CleanupPrefs::enabledKey), QStringList{"caches", "logs"});
+        QTRY_VERIFY(model.enabledCategories().contains(CleanupCategory::logs));
+
+        AppShell shell({});
+        shell.openSettings();
+        QVERIFY(QTest::qWaitForWindowExposed(shell.settingsWindow()));
+        QVERIFY(watch.visibleWindowTitles().contains(QStringLiteral("Einstellungen")));
+
+        // Changes wait while the window is open and arrive when it closes.
+        d.setValue(QString(CleanupPrefs::enabledKey), QStringList{"caches", "trash"});
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(model.enabledCategories().contains(CleanupCategory::logs));
+        shell.settingsWindow()->close();
+        QCOMPARE(closed, QStringList{QStringLiteral("Einstellungen")});
+        QTRY_VERIFY(model.enabledCategories().contains(CleanupCategory::trash));
+        QVERIFY(!model.enabledCategories().contains(CleanupCategory::logs));
+        QTRY_VERIFY(!shell.settingsWindow());
+        QVERIFY(!watch.visibleWindowTitles().contains(QStringLiteral("Einstellungen")));
+        model.setWindowWatch(nullptr);
+        Defaults::shared().remove(QString(CleanupPrefs::enabledKey));
+    }
+
+    void pages_data()
+    {
+        QTest::addColumn<Theme::Appearance>("appearance");
+        QTest::addColumn<QString>("tab");
+        for (SettingsTab tab : SettingsTabs::all()) {
+            const QString raw = SettingsTabs::rawValue(tab);
+            QTest::newRow(qPrintable(raw + QStringLiteral("-light"))) << Theme::Appearance::light << raw;
+            QTest::newRow(qPrintable(raw + QStringLiteral("-dark"))) << Theme::Appearance::dark << raw;
+        }
+    }
+    void pages()
+    {
+        QFETCH(Theme::Appearance, appearance);
+        QFETCH(QString, tab);
+        Theme::shared().pinAppearance(appearance);
+        KitTestSupport::WarningCollector warnings;
+        AppShell shell({});
+        SettingsNavigator::shared().show(tab);
+        shell.openSettings();
+        QQuickWindow *window = shell.settingsWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTest::qWait(300); // fades settle
+        const QImage image = window->grabWindow();
+        const QString name = tab + (appearance == Theme::Appearance::dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+        QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("settings-%1.png").arg(name))));
+        const QColor corner = image.pixelColor(image.width() - 4, image.height() / 2);
+        QVERIFY2(Theme::shared().isDark() ? corner.lightness() < 100 : corner.lightness() > 150, qPrintable(corner.name()));
+        // Rows below the fold are the scroller's business, not a fault.
+        QStringList found = LayoutChecks::problems(window->contentItem());
+        found.removeIf([](const QString &p) { return p.endsWith(QLatin1String("clipped by DraggableScrollView")); });
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+
+        // The end of a long page, scrolled to.
+        auto *scroller = window->findChild<QQuickItem *>(QStringLiteral("settingsScroller"));
+        QVERIFY(scroller);
+        const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+        if (end > 0) {
+            scroller->setProperty("contentY", end);
+            QTest::qWait(100);
+            QVERIFY(window->grabWindow().save(
+                QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("settings-%1-end.png").arg(name))));
+        }
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+    }
+
+private:
+    MacTree m_tree;
+};
+
+QUORVEL_LAPTOP_TEST_MAIN(TestSettings)
+#include "tst_settings.moc"
