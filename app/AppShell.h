@@ -51,6 +51,7 @@ private:
     void wireKitAndFoundation();
     void watchTerminationSignals();
     void applyLaunchStyle();
+    void startUpdatesAndInstallCleanup();
 
     Options m_options;
     std::unique_ptr<QQmlEngine> m_engine;
