@@ -52,20 +52,16 @@ void present(const Alert &alert, Answer answer)
 {
     auto *model = new KitAlertModel(alert, std::move(answer));
     QQmlComponent component(&engine(), QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/KitAlert.qml")));
-    auto *context = new QQmlContext(engine().rootContext());
-    context->setContextProperty(QStringLiteral("alert"), model);
-    QObject *made = component.create(context);
+    QObject *made = component.createWithInitialProperties({{QStringLiteral("alert"), QVariant::fromValue(model)}});
     auto *window = qobject_cast<QQuickWindow *>(made);
     if (!window) {
         // Without a window the alert answers as if dismissed, so callers never hang.
         qWarning("Hinweisfenster: %s", qPrintable(component.errorString()));
         delete made;
-        delete context;
         model->dismiss();
         model->deleteLater();
         return;
     }
-    context->setParent(window);
     model->setParent(window);
     QObject::connect(model, &KitAlertModel::answered, window, [window] {
         window->close();

@@ -19,12 +19,14 @@ Window {
     minimumHeight: height
     maximumHeight: height
 
+    required property KitAlertModel alert
+
     Item {
         anchors.fill: parent
         focus: true
-        Keys.onReturnPressed: alert.choose(0)
-        Keys.onEnterPressed: alert.choose(0)
-        Keys.onEscapePressed: alert.dismiss()
+        Keys.onReturnPressed: window.alert.choose(0)
+        Keys.onEnterPressed: window.alert.choose(0)
+        Keys.onEscapePressed: window.alert.dismiss()
     }
 
     Row {
@@ -40,7 +42,7 @@ Window {
 
             KitText {
                 width: parent.width
-                text: alert.message
+                text: window.alert.message
                 textStyle: "headline"
                 bold: true
                 wrapMode: Text.Wrap
@@ -49,7 +51,7 @@ Window {
             KitText {
                 width: parent.width
                 visible: text.length > 0
-                text: alert.information
+                text: window.alert.information
                 textStyle: "body"
                 color: Theme.secondaryText
                 wrapMode: Text.Wrap
@@ -60,18 +62,18 @@ Window {
                 layoutDirection: Qt.RightToLeft
                 spacing: 10
                 Repeater {
-                    model: alert.buttons
+                    model: window.alert.buttons
                     delegate: Loader {
                         required property int index
                         required property string modelData
                         sourceComponent: index === 0 ? prominent : secondary
                         Component {
                             id: prominent
-                            ProminentButton { text: modelData; onClicked: alert.choose(index) }
+                            ProminentButton { text: modelData; onClicked: window.alert.choose(index) }
                         }
                         Component {
                             id: secondary
-                            SecondaryButton { text: modelData; onClicked: alert.choose(index) }
+                            SecondaryButton { text: modelData; onClicked: window.alert.choose(index) }
                         }
                     }
                 }

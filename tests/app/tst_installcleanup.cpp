@@ -5,9 +5,19 @@
 #include "Defaults.h"
 #include "Paths.h"
 #include "ShellActions.h"
+#include "Theme.h"
 #include "fixtures/MacTree.h"
+#include "ui-kit/KitTestSupport.h"
+#include "ui-kit/LayoutChecks.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_ScreensPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_ShellPlugin)
 
 namespace {
 
@@ -82,6 +92,7 @@ class TestInstallCleanup : public QObject
     }
 
 private slots:
+    void initTestCase() { KitTestSupport::quietPlatformMessages(); }
     void init()
     {
         m_tree = std::make_unique<MacTree>();
@@ -258,6 +269,58 @@ private slots:
         runAndWait();
         QCOMPARE(detached().size(), 1);
         QCOMPARE(m_alerts.size(), 1);
+    }
+
+    // The alerts in the kit's window, light and dark, into
+    // render/install-<alert>-<appearance>.png: nothing cut off, no QML
+    // warnings; Return gives the default answer, Escape the last one.
+    void rendersAlerts_data()
+    {
+        QTest::addColumn<Theme::Appearance>("appearance");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        for (const auto &[appearance, name] : {std::pair{Theme::Appearance::light, QStringLiteral("light")},
+                                               std::pair{Theme::Appearance::dark, QStringLiteral("dark")}}) {
+            QTest::newRow(qPrintable("warning-" + name)) << appearance << "warning" << int(Qt::Key_Return) << 0;
+            QTest::newRow(qPrintable("offer-" + name)) << appearance << "offer" << int(Qt::Key_Escape) << 1;
+            QTest::newRow(qPrintable("done-" + name)) << appearance << "done" << int(Qt::Key_Escape) << 0;
+        }
+    }
+    void rendersAlerts()
+    {
+        QFETCH(Theme::Appearance, appearance);
+        QFETCH(QString, kind);
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        Theme::shared().pinAppearance(appearance);
+        KitTestSupport::WarningCollector warnings;
+        const KitAlert::Alert alert = kind == "warning" ? InstallCleanup::warning()
+            : kind == "offer" ? InstallCleanup::report({QStringLiteral("/Users/tester/Downloads/Quorvel-1.0.dmg")})
+                              : InstallCleanup::report({});
+        QList<int> answers;
+        KitAlert::present(alert, [&answers](int index) { answers << index; });
+        QQuickWindow *window = nullptr;
+        for (QWindow *w : QGuiApplication::topLevelWindows()) {
+            if (w->objectName() == QLatin1String("kitAlert") && w->isVisible())
+                window = qobject_cast<QQuickWindow *>(w);
+        }
+        QVERIFY(window);
+        QCOMPARE(window->modality(), Qt::ApplicationModal);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTest::qWait(200);
+        const QImage image = window->grabWindow();
+        const QString name = kind + (appearance == Theme::Appearance::dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+        QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("install-%1.png").arg(name))));
+        const QStringList found = LayoutChecks::problems(window->contentItem());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+
+        QPointer<QQuickWindow> open(window);
+        QTest::keyClick(window, Qt::Key(key));
+        QTRY_VERIFY(!open || !open->isVisible());
+        QCOMPARE(answers, QList<int>{answer});
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+        Theme::shared().pinAppearance(std::nullopt);
     }
 
     // Without hdiutil nothing is ejected and nothing is shown.
