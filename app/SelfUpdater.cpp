@@ -60,7 +60,7 @@ SelfUpdater::SelfUpdater(QObject *parent) : QObject(parent) {}
 
 SelfUpdater &SelfUpdater::shared()
 {
-    static SelfUpdater *instance = new SelfUpdater;
+    static SelfUpdater *instance = new SelfUpdater(nullptr);
     return *instance;
 }
 

@@ -52,8 +52,9 @@ public:
     enum class Phase { idle, checking, upToDate, found, downloading, ready, failed };
     Q_ENUM(Phase)
 
-    // Tests make their own; the app uses the one shared instance.
-    explicit SelfUpdater(QObject *parent = nullptr);
+    // Tests make their own; the app and its windows use the one shared
+    // instance (no default constructor, so QML asks create() for it).
+    explicit SelfUpdater(QObject *parent);
     static SelfUpdater &shared();
     static SelfUpdater *create(QQmlEngine *, QJSEngine *);
 

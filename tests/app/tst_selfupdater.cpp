@@ -8,9 +8,19 @@
 #include "fixtures/HttpsFixture.h"
 #include "fixtures/MacTree.h"
 #include "helper/TreeSnapshot.h"
+#include "Theme.h"
+#include "ui-kit/KitTestSupport.h"
+#include "ui-kit/LayoutChecks.h"
 #include "update-install/ArchiveMaker.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_ScreensPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_ShellPlugin)
 
 #include <sodium.h>
 
@@ -46,13 +56,15 @@ QByteArray appcast(const QList<FeedItem> &items)
 }
 
 // A zipped Quorvel.app of the given identity.
-QByteArray bundleZip(const QString &dir, const QString &bundleID, const QString &version, const QString &build)
+QByteArray bundleZip(const QString &dir, const QString &bundleID, const QString &version, const QString &build,
+                     QMap<QString, QString> info = {})
 {
-    const QByteArray plist = xmlPlist({{"CFBundleIdentifier", bundleID},
-                                       {"CFBundleShortVersionString", version},
-                                       {"CFBundleVersion", build},
-                                       {"CFBundleName", "Quorvel"},
-                                       {"CFBundleExecutable", "Quorvel"}});
+    info.insert("CFBundleIdentifier", bundleID);
+    info.insert("CFBundleShortVersionString", version);
+    info.insert("CFBundleVersion", build);
+    info.insert("CFBundleName", "Quorvel");
+    info.insert("CFBundleExecutable", "Quorvel");
+    const QByteArray plist = xmlPlist(info);
     const QString path = dir + QStringLiteral("/update.zip");
     QFile::remove(path);
     const bool ok = writeArchive(path, true,
@@ -134,7 +146,7 @@ class TestSelfUpdater : public QObject
     }
     SelfUpdater &startUpdater()
     {
-        m_updater = std::make_unique<SelfUpdater>();
+        m_updater = std::make_unique<SelfUpdater>(nullptr);
         SelfUpdater::Environment env;
         env.clock = &m_clock;
         env.showWindow = [this] { ++m_windows; };
@@ -165,6 +177,7 @@ class TestSelfUpdater : public QObject
 private slots:
     void initTestCase()
     {
+        KitTestSupport::quietPlatformMessages();
         QVERIFY(sodium_init() >= 0);
         crypto_sign_keypair(m_public, m_secret);
         m_temp = std::make_unique<QTemporaryDir>();
@@ -472,11 +485,98 @@ private slots:
         QCOMPARE(hitsOn("/appcast.xml"), 2);
     }
 
+    // The update window of the shared updater, light and dark, through a find,
+    // the download, the prepared update, the up-to-date answer and a failure,
+    // into render/selfupdate-<phase>-<appearance>.png: nothing cut off, no
+    // QML warnings.
+    void rendersWindow_data() { KitTestSupport::addAppearanceRows(); }
+    void rendersWindow()
+    {
+        QFETCH(Theme::Appearance, appearance);
+        QFETCH(QString, name);
+        Theme::shared().pinAppearance(appearance);
+        install(https(QStringLiteral("/appcast.xml")));
+        // The new version names the same feed and key.
+        const QByteArray zip = bundleZip(m_temp->path(), kID, QStringLiteral("2.0"), QStringLiteral("200"),
+                                         {{"SUFeedURL", https(QStringLiteral("/appcast.xml"))},
+                                          {"SUPublicEDKey", base64(m_public, sizeof m_public)}});
+        HttpsFixture::Answer slow{200, zip};
+        slow.trickleMs = 40;
+        slow.trickleBytes = int(zip.size() / 30) + 1;
+        m_server->route(QStringLiteral("127.0.0.1"), QStringLiteral("/Quorvel-2.0.zip"), slow);
+        FeedItem item{"200", "2.0", https("/Quorvel-2.0.zip"), sign(zip), {}};
+        serve({item});
+
+        SelfUpdater &u = SelfUpdater::shared();
+        SelfUpdater::Environment env;
+        env.clock = &m_clock;
+        env.terminate = [this] { ++m_terminations; };
+        env.relaunch = [this](const QString &program, const QStringList &args) { m_relaunches << (QStringList{program} + args); };
+        u.setEnvironment(env);
+        u.start();
+        KitTestSupport::WarningCollector warnings;
+        const auto shoot = [&](const QString &phase) {
+            QQuickWindow *window = nullptr;
+            for (QWindow *w : QGuiApplication::topLevelWindows()) {
+                if (w->objectName() == QLatin1String("selfUpdateWindow") && w->isVisible())
+                    window = qobject_cast<QQuickWindow *>(w);
+            }
+            QVERIFY2(window, qPrintable(phase));
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QTest::qWait(150);
+            const QImage image = window->grabWindow();
+            QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("selfupdate-%1-%2.png").arg(phase, name))));
+            const QStringList found = LayoutChecks::problems(window->contentItem());
+            QVERIFY2(found.isEmpty(), qPrintable(phase + QLatin1Char('\n') + found.join(QLatin1Char('\n'))));
+            // The window shows the app's one updater, not an instance of its own.
+            QStringList texts;
+            QList<QQuickItem *> items{window->contentItem()};
+            while (!items.isEmpty()) {
+                QQuickItem *item = items.takeFirst();
+                items << item->childItems();
+                if (item->isVisible() && item->property("text").isValid())
+                    texts << item->property("text").toString();
+            }
+            QVERIFY2(texts.contains(u.title()) && texts.contains(u.message()), qPrintable(texts.join(u'|')));
+        };
+
+        u.checkForUpdates();
+        QTRY_COMPARE_WITH_TIMEOUT(u.phase(), SelfUpdater::Phase::found, 30000);
+        shoot(QStringLiteral("found"));
+        u.press(1);
+        QTRY_VERIFY_WITH_TIMEOUT(u.progress() > 0.2 || u.phase() != SelfUpdater::Phase::downloading, 30000);
+        if (u.phase() == SelfUpdater::Phase::downloading)
+            shoot(QStringLiteral("downloading"));
+        QTRY_COMPARE_WITH_TIMEOUT(u.phase(), SelfUpdater::Phase::ready, 30000);
+        u.checkForUpdates(); // shows the prepared update again
+        shoot(QStringLiteral("ready"));
+        QVERIFY(u.finishOnQuit());
+
+        u.checkForUpdates();
+        QTRY_COMPARE_WITH_TIMEOUT(u.phase(), SelfUpdater::Phase::upToDate, 30000);
+        shoot(QStringLiteral("uptodate"));
+        u.press(0);
+        m_server->route(QStringLiteral("127.0.0.1"), QStringLiteral("/appcast.xml"), {200, "<rss><channel><item>"});
+        u.checkForUpdates();
+        QTRY_COMPARE_WITH_TIMEOUT(u.phase(), SelfUpdater::Phase::failed, 30000);
+        shoot(QStringLiteral("failed"));
+        u.press(0);
+        QCOMPARE(u.phase(), SelfUpdater::Phase::idle);
+        QVERIFY(m_relaunches.isEmpty());
+        QStringList unexpected;
+        for (const QString &m : warnings.messages()) {
+            if (!m.startsWith(QLatin1String("Selbst-Update:")))
+                unexpected << m;
+        }
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
+        Theme::shared().pinAppearance(std::nullopt);
+    }
+
     // Before start the updater reports nothing and a check does nothing.
     void nothingBeforeStart()
     {
         install(https(QStringLiteral("/appcast.xml")));
-        SelfUpdater u;
+        SelfUpdater u(nullptr);
         QVERIFY(!u.canCheck());
         QVERIFY(!u.isRunning());
         QVERIFY(!u.automaticallyChecks());
@@ -487,5 +587,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSelfUpdater)
+QTEST_MAIN(TestSelfUpdater)
 #include "tst_selfupdater.moc"
