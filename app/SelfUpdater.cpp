@@ -37,6 +37,7 @@ struct CheckRun
 {
     SelfUpdate::Check result;
     std::optional<InstalledApp> self;
+    bool askedFeed = false; // the settings allowed asking the feed
 };
 
 void execRelaunch(const QString &program, const QStringList &arguments)
@@ -249,10 +250,17 @@ void SelfUpdater::runCheck(bool byUser)
                 "SelfUpdater", "Quorvel läuft nicht aus seinem App-Paket – es kann sich so nicht selbst aktualisieren.");
             return run;
         }
+        run.askedFeed = true;
         run.result = SelfUpdate::check(settings, *run.self, channels);
         return run;
     }).then(this, [this, byUser](const CheckRun &run) {
         m_self = run.self;
+        if (run.askedFeed) {
+            Defaults::shared().setValue(kLastCheck, clock().now());
+            emit revisionChanged();
+            if (automaticallyChecks())
+                scheduleNext(checkIntervalMs);
+        }
         checked(run.result, byUser);
     });
 }
@@ -260,10 +268,6 @@ void SelfUpdater::runCheck(bool byUser)
 void SelfUpdater::checked(const SelfUpdate::Check &result, bool byUser)
 {
     setBusy(false);
-    Defaults::shared().setValue(kLastCheck, clock().now());
-    emit revisionChanged();
-    if (automaticallyChecks())
-        scheduleNext(checkIntervalMs);
     if (result.failure) {
         fail(*result.failure, byUser);
         return;

@@ -440,8 +440,13 @@ private slots:
         QVERIFY2(after == before, qPrintable(before.diff(after)));
         QCOMPARE(QDir(m_tree->userPath(QStringLiteral(".Trash"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList());
-        if (kind == "httpFeed" || kind == "noFeed")
+        if (kind == "httpFeed" || kind == "noFeed") {
+            // Nothing asked, nothing recorded, nothing scheduled.
             QCOMPARE(m_server->hits().size(), 0);
+            QVERIFY(!u.lastCheck());
+            m_clock.advanceMs(2 * SelfUpdater::checkIntervalMs);
+            QCOMPARE(m_server->hits().size(), 0);
+        }
         if (kind == "redirect")
             QCOMPARE(hitsOn("/Quorvel-2.0.zip"), 0);
     }
