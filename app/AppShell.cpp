@@ -10,6 +10,7 @@
 #include "DashboardModel.h"
 #include "Defaults.h"
 #include "FloatingNotice.h"
+#include "InstallCleanup.h"
 #include "KeyboardUse.h"
 #include "Kit.h"
 #include "LayoutModel.h"
@@ -18,6 +19,7 @@
 #include "Privileged.h"
 #include "QuitNotice.h"
 #include "QuitPolicy.h"
+#include "SelfUpdater.h"
 #include "ShellActions.h"
 #include "SingleInstance.h"
 #include "SystemStatus.h"
@@ -82,6 +84,7 @@ bool AppShell::start()
     QTimer::singleShot(2000, this, [] { CleanupPrefs::enableDeveloperAreasOnce(); });
     AppearanceKeeper::start();
     LoginItem::applyDefaultOnce();
+    startUpdatesAndInstallCleanup();
 
     m_tray = new TrayIcon(*m_engine, this);
     m_tray->setVisibleFromSettings();
@@ -90,6 +93,15 @@ bool AppShell::start()
     if (!m_inBackground)
         openWindow(QStringLiteral("main"));
     return true;
+}
+
+// The app's own updates start now and go in when the app ends; the install
+// clean-up follows 1.5 s after start.
+void AppShell::startUpdatesAndInstallCleanup()
+{
+    SelfUpdater::shared().start();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [] { SelfUpdater::shared().finishOnQuit(); });
+    QTimer::singleShot(1500, this, [] { InstallCleanup::run(); });
 }
 
 void AppShell::wireKitAndFoundation()

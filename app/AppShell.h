@@ -58,6 +58,7 @@ private:
     void watchTerminationSignals();
     void applyLaunchStyle();
     void wireSettingsWindow();
+    void startUpdatesAndInstallCleanup();
 
     Options m_options;
     std::unique_ptr<QQmlEngine> m_engine;
