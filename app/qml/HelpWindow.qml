@@ -175,7 +175,6 @@ Window {
             width: parent ? parent.width : 0
             readOnly: true
             selectByMouse: true
-            activeFocusOnPress: false
             font: Typography.font("subheadline")
             color: Theme.secondaryText
             selectionColor: Theme.accentTint

@@ -290,29 +290,24 @@ private slots:
         QVERIFY(model.sections().isEmpty());
     }
 
-    void handbookOpensThePageOfTheLanguage_data()
+    // Which page a language gets is the foundation's; here the click opens it.
+    void handbookButtonOpensThePage_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QStringList>("pages");
-        QTest::addColumn<QString>("opened"); // empty: nothing
-        const QStringList both{"Prozess-Handbuch-de.html", "Prozess-Handbuch-en.html"};
-        QTest::newRow("german") << "de" << both << "Prozess-Handbuch-de.html";
-        QTest::newRow("english") << "en" << both << "Prozess-Handbuch-en.html";
-        QTest::newRow("english missing") << "en" << QStringList{"Prozess-Handbuch-de.html"} << "Prozess-Handbuch-de.html";
-        QTest::newRow("no page") << "de" << QStringList{} << "";
+        QTest::addColumn<bool>("hasPage");
+        QTest::newRow("page") << true;
+        QTest::newRow("no page") << false;
     }
-    void handbookOpensThePageOfTheLanguage()
+    void handbookButtonOpensThePage()
     {
-        QFETCH(QString, language);
-        QFETCH(QStringList, pages);
-        QFETCH(QString, opened);
+        QFETCH(bool, hasPage);
         QTemporaryDir dir;
-        for (const QString &p : pages) {
-            QFile f(dir.filePath(p));
+        const QString page = dir.filePath(QStringLiteral("Prozess-Handbuch-de.html"));
+        if (hasPage) {
+            QFile f(page);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         AppInfo::setResourcesPathForTesting(dir.path());
-        AppInfo::setLanguageCodeForTesting(language);
+        AppInfo::setLanguageCodeForTesting(QStringLiteral("de"));
         RecordingWorkspace workspace;
         Workspace::setCurrent(&workspace);
 
@@ -327,10 +322,10 @@ private slots:
         QTRY_VERIFY(button->width() > 0);
         click(window.get(), button);
 
-        if (opened.isEmpty())
-            QVERIFY(workspace.opened().isEmpty());
+        if (hasPage)
+            QCOMPARE(workspace.opened(), QList<QUrl>{QUrl::fromLocalFile(page)});
         else
-            QCOMPARE(workspace.opened(), QList<QUrl>{QUrl::fromLocalFile(dir.filePath(opened))});
+            QVERIFY(workspace.opened().isEmpty());
     }
 
     // ---- the window ----------------------------------------------------------
