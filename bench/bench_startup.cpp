@@ -7,6 +7,7 @@
 // windows have no background of their own, so the window shows black until
 // the application has drawn into it.
 
+#include "BenchFigures.h"
 #include "Defaults.h"
 #include "Paths.h"
 
@@ -26,6 +27,8 @@
 #include <cstdlib>
 #include <optional>
 #include <unistd.h>
+
+using BenchFigures::median;
 
 namespace {
 
@@ -161,12 +164,6 @@ private:
     Rect m_size{};
     QList<xcb_window_t> m_mapped;
 };
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
 
 QByteArray procFile(qint64 pid, const char *name)
 {
