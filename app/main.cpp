@@ -1,6 +1,7 @@
 #include "AppShell.h"
 
 #include <QApplication>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
@@ -11,6 +12,11 @@ int main(int argc, char *argv[])
 {
     // Qt Charts needs the widgets application object.
     QApplication app(argc, argv);
+    // Flat cards and text: the software scene graph repaints only what
+    // changed, where GL without a GPU (Xvfb, virtual machines) rasterises
+    // the whole window on the CPU each time a live figure ticks.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationDomain(QStringLiteral("pelkam.com"));
     QApplication::setDesktopFileName(QStringLiteral("com.pelkam.Quorvel"));

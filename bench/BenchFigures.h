@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 namespace BenchFigures {
@@ -18,6 +19,14 @@ inline double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// The peak resident memory of this process so far, in MB.
+inline double peakMb()
+{
+    struct rusage ru{};
+    ::getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss / 1024.0;
 }
 
 inline double highest(const QList<double> &values)

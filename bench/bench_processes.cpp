@@ -2,6 +2,7 @@
 // user running, against ps -U <uid> -o pid,ppid,rss,etimes,args over the
 // same processes. Interleaved rounds, medians.
 
+#include "BenchFigures.h"
 #include "DevProcesses.h"
 #include "Paths.h"
 
@@ -16,11 +17,13 @@
 #include <algorithm>
 #include <csignal>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char **environ;
+
+using BenchFigures::median;
+using BenchFigures::peakMb;
 
 namespace {
 
@@ -63,19 +66,6 @@ QByteArray runPs(const QByteArray &uid)
     if (rc == 0)
         ::waitpid(pid, nullptr, 0);
     return out;
-}
-
-double peakMb()
-{
-    struct rusage ru{};
-    ::getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss / 1024.0;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
 }
 
 template<typename F>
