@@ -11,7 +11,14 @@ CardRow {
 
     readonly property string kind: modelData.kind
     readonly property var options: modelData.options
-    readonly property bool wideChoice: kind === "choice" && options.length > 3
+    // Segments that leave the title too little room go under it, three a line.
+    readonly property real segmentsWidth: {
+        let widest = 0
+        for (let i = 0; i < options.length; ++i)
+            widest = Math.max(widest, Typography.width(String(options[i].title), "caption", true))
+        return (widest + 24) * options.length + 4
+    }
+    readonly property bool wideChoice: kind === "choice" && (options.length > 3 || segmentsWidth > width * 0.7)
 
     RowLayout {
         width: parent.width
