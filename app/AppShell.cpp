@@ -187,21 +187,8 @@ void AppShell::openWindow(const QString &id)
     if (id != QLatin1String("main"))
         return;
     m_inBackground = false;
-    if (!m_main) {
-        QQmlComponent component(m_engine.get(), kMainWindow);
-        QObject *made = component.create();
-        m_main = qobject_cast<QQuickWindow *>(made);
-        if (!m_main) {
-            qWarning("Hauptfenster: %s", qPrintable(component.errorString()));
-            delete made;
-            return;
-        }
-        // A closed main window is gone; the next open makes a new one.
-        connect(m_main, &QWindow::visibleChanged, this, [this](bool visible) {
-            if (!visible && m_main)
-                m_main->deleteLater();
-        });
-    }
+    if (!windowOnce(m_main, kMainWindow, {}))
+        return;
     m_main->showNormal();
     m_main->raise();
     m_main->requestActivate();
@@ -237,22 +224,30 @@ void AppShell::wireSettingsWindow()
 
 void AppShell::openSettings()
 {
-    if (!m_settings) {
-        QQmlComponent component(m_engine.get(), kSettingsWindow);
-        QObject *made = component.createWithInitialProperties({{QStringLiteral("layout"), QVariant::fromValue(m_layout)}});
-        m_settings = qobject_cast<QQuickWindow *>(made);
-        if (!m_settings) {
-            qWarning("Einstellungen: %s", qPrintable(component.errorString()));
-            delete made;
-            return;
-        }
-        // Closing discards the window with its page; the next open makes it anew.
-        connect(m_settings, &QWindow::visibleChanged, this, [this](bool visible) {
-            if (!visible && m_settings)
-                m_settings->deleteLater();
-        });
-    }
+    if (!windowOnce(m_settings, kSettingsWindow, {{QStringLiteral("layout"), QVariant::fromValue(m_layout)}}))
+        return;
     m_settings->show();
     m_settings->raise();
     m_settings->requestActivate();
+}
+
+bool AppShell::windowOnce(QPointer<QQuickWindow> &slot, const QUrl &url, const QVariantMap &properties)
+{
+    if (slot)
+        return true;
+    QQmlComponent component(m_engine.get(), url);
+    QObject *made = component.createWithInitialProperties(properties);
+    slot = qobject_cast<QQuickWindow *>(made);
+    if (!slot) {
+        qWarning("Fenster %s: %s", qPrintable(url.fileName()), qPrintable(component.errorString()));
+        delete made;
+        return false;
+    }
+    // A closed window is gone with its content; the next open makes a new one.
+    QQuickWindow *window = slot;
+    connect(window, &QWindow::visibleChanged, window, [window](bool visible) {
+        if (!visible)
+            window->deleteLater();
+    });
+    return true;
 }

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QString>
+#include <QUrl>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -59,6 +61,9 @@ private:
     void applyLaunchStyle();
     void wireSettingsWindow();
     void startUpdatesAndInstallCleanup();
+    // Makes the window of `url` into `slot` unless it is there; false when
+    // the window cannot be made.
+    bool windowOnce(QPointer<QQuickWindow> &slot, const QUrl &url, const QVariantMap &properties);
 
     Options m_options;
     std::unique_ptr<QQmlEngine> m_engine;

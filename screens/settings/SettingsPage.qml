@@ -7,12 +7,12 @@ import Quorvel.Screens
 Rectangle {
     id: frame
 
-    property alias tab: content.tab
-    readonly property alias model: content
+    property alias tab: settingsModel.tab
+    readonly property alias model: settingsModel
 
     color: Theme.settingsPage
 
-    SettingsPageModel { id: content }
+    SettingsPageModel { id: settingsModel }
 
     DraggableScrollView {
         id: scroller
@@ -26,7 +26,7 @@ Rectangle {
             bottomPadding: 26
             spacing: 26
             Repeater {
-                model: content.sections
+                model: settingsModel.sections
                 Column {
                     id: section
                     required property var modelData
@@ -53,7 +53,7 @@ Rectangle {
                             width: parent.width
                             Repeater {
                                 model: section.modelData.rows
-                                SettingsRow { pageModel: content }
+                                SettingsRow { pageModel: settingsModel }
                             }
                         }
                     }

@@ -8,6 +8,7 @@
 #include "Sections.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace {
 struct Tr
@@ -62,6 +63,12 @@ SettingsPageModel::SettingsPageModel(Defaults &defaults, QObject *parent)
     , m_defaults(defaults)
 {
     connect(&m_defaults, &Defaults::changed, this, &SettingsPageModel::rebuild, Qt::QueuedConnection);
+    // A permission granted elsewhere shows when the user comes back.
+    if (qGuiApp)
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                rebuild();
+        });
     rebuild();
 }
 

@@ -13,7 +13,8 @@ class Defaults;
 // choices and status rows, built from the stored settings the app already
 // reads. Each section is {header, footer, rows}; each row is {kind ("switch",
 // "choice", "status", "action", "about"), key, title, detail, value, options
-// [{value, title}], enabled, tone ("" or "success")}. Rebuilt on every change of the settings.
+// [{value, title}], enabled, tone ("" or "success")}. Rebuilt on every change of the settings
+// and when the app becomes active again.
 // Main thread only.
 class SettingsPageModel : public QObject
 {

@@ -44,6 +44,29 @@ QVariantMap rowFor(const SettingsPageModel &page, const QString &key)
     return {};
 }
 
+// Shown items of the window, in visual-tree order, whose class name starts
+// with `type` (QML types carry a suffix).
+QList<QQuickItem *> shownItems(QQuickWindow *window, const char *type)
+{
+    QList<QQuickItem *> out;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (!item->isVisible())
+            return;
+        if (QLatin1String(item->metaObject()->className()).startsWith(QLatin1String(type)))
+            out << item;
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(window->contentItem());
+    return out;
+}
+
+void clickOn(QQuickWindow *window, QQuickItem *item)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
 QStringList optionValues(const QVariantMap &row)
 {
     QStringList out;
@@ -281,6 +304,49 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(shell.settingsWindow()));
         selection = shell.settingsWindow()->property("view").value<QQuickItem *>()->property("selection").value<SettingsSelection *>();
         QTRY_COMPARE(selection->shownTabName(), QStringLiteral("about"));
+    }
+
+    // Clicks on the page reach the stored settings, and the page follows.
+    void clicksStore()
+    {
+        Defaults &d = Defaults::shared();
+        AppShell shell({});
+        SettingsNavigator::shared().show(SettingsTab::design);
+        shell.openSettings();
+        QQuickWindow *window = shell.settingsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *dark = nullptr;
+        QTRY_VERIFY((dark = [&]() -> QQuickItem * {
+            for (QQuickItem *segment : shownItems(window, "SwitchSegment"))
+                if (segment->property("text").toString() == QLatin1String("Dunkel"))
+                    return segment;
+            return nullptr;
+        }()));
+        clickOn(window, dark);
+        QCOMPARE(d.value(QStringLiteral("appearance")).toString(), QStringLiteral("dark"));
+
+        // The sidebar: the general page; its first switch shows the dashboard.
+        QQuickItem *general = shownItems(window, "SettingsSidebarRow").value(0);
+        QVERIFY(general);
+        clickOn(window, general);
+        auto *selection = window->property("view").value<QQuickItem *>()->property("selection").value<SettingsSelection *>();
+        QCOMPARE(selection->tab(), QStringLiteral("general"));
+        QList<QQuickItem *> switches;
+        QTRY_VERIFY(!(switches = shownItems(window, "PowerSwitch")).isEmpty());
+        QVERIFY(switches.first()->property("isOn").toBool());
+        clickOn(window, switches.first());
+        QCOMPARE(d.value(QStringLiteral("showsDashboard")), QVariant(false));
+        QCOMPARE(d.value(QStringLiteral("startSection")).toString(), QStringLiteral("cleanup"));
+        QTRY_VERIFY(!shownItems(window, "PowerSwitch").first()->property("isOn").toBool());
+
+        // "Schließen" closes the window.
+        QQuickItem *close = window->findChild<QQuickItem *>(QStringLiteral("settingsClose"));
+        QVERIFY(close);
+        clickOn(window, close);
+        QTRY_VERIFY(!shell.settingsWindow());
+        for (const char *key : {"appearance", "showsDashboard", "startSection"})
+            d.remove(QLatin1String(key));
+        Theme::shared().pinAppearance(std::nullopt);
     }
 
     // The cleanup model sees the settings window as open while it is on
