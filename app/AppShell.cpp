@@ -187,7 +187,7 @@ void AppShell::openWindow(const QString &id)
     if (id != QLatin1String("main"))
         return;
     m_inBackground = false;
-    if (!windowOnce(m_main, kMainWindow, {}))
+    if (!WindowOnce::make(m_main, *m_engine, kMainWindow))
         return;
     m_main->showNormal();
     m_main->raise();
@@ -224,30 +224,10 @@ void AppShell::wireSettingsWindow()
 
 void AppShell::openSettings()
 {
-    if (!windowOnce(m_settings, kSettingsWindow, {{QStringLiteral("layout"), QVariant::fromValue(m_layout)}}))
+    if (!WindowOnce::make(m_settings, *m_engine, kSettingsWindow,
+                          {{QStringLiteral("layout"), QVariant::fromValue(m_layout)}}))
         return;
     m_settings->show();
     m_settings->raise();
     m_settings->requestActivate();
-}
-
-bool AppShell::windowOnce(QPointer<QQuickWindow> &slot, const QUrl &url, const QVariantMap &properties)
-{
-    if (slot)
-        return true;
-    QQmlComponent component(m_engine.get(), url);
-    QObject *made = component.createWithInitialProperties(properties);
-    slot = qobject_cast<QQuickWindow *>(made);
-    if (!slot) {
-        qWarning("Fenster %s: %s", qPrintable(url.fileName()), qPrintable(component.errorString()));
-        delete made;
-        return false;
-    }
-    // A closed window is gone with its content; the next open makes a new one.
-    QQuickWindow *window = slot;
-    connect(window, &QWindow::visibleChanged, window, [window](bool visible) {
-        if (!visible)
-            window->deleteLater();
-    });
-    return true;
 }

@@ -61,9 +61,6 @@ private:
     void applyLaunchStyle();
     void wireSettingsWindow();
     void startUpdatesAndInstallCleanup();
-    // Makes the window of `url` into `slot` unless it is there; false when
-    // the window cannot be made.
-    bool windowOnce(QPointer<QQuickWindow> &slot, const QUrl &url, const QVariantMap &properties);
 
     Options m_options;
     std::unique_ptr<QQmlEngine> m_engine;

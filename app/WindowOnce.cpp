@@ -5,11 +5,12 @@
 
 namespace WindowOnce {
 
-QQuickWindow *show(QPointer<QQuickWindow> &slot, QQmlEngine &engine, const QUrl &source)
+QQuickWindow *make(QPointer<QQuickWindow> &slot, QQmlEngine &engine, const QUrl &source,
+                   const QVariantMap &properties)
 {
     if (!slot) {
         QQmlComponent component(&engine, source);
-        QObject *made = component.create();
+        QObject *made = component.createWithInitialProperties(properties);
         auto *window = qobject_cast<QQuickWindow *>(made);
         if (!window) {
             qWarning("Fenster %s: %s", qPrintable(source.fileName()), qPrintable(component.errorString()));
@@ -22,6 +23,13 @@ QQuickWindow *show(QPointer<QQuickWindow> &slot, QQmlEngine &engine, const QUrl 
                 window->deleteLater();
         });
     }
+    return slot;
+}
+
+QQuickWindow *show(QPointer<QQuickWindow> &slot, QQmlEngine &engine, const QUrl &source)
+{
+    if (!make(slot, engine, source))
+        return nullptr;
     slot->showNormal();
     slot->raise();
     slot->requestActivate();

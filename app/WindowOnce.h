@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QUrl>
+#include <QVariantMap>
 
 class QQmlEngine;
 
@@ -12,7 +13,12 @@ class QQmlEngine;
 // gone; the next open makes a new one. Main thread only.
 namespace WindowOnce {
 
-// The shown window; nullptr (with a warning) when `source` does not load.
+// The window in the slot, made with `properties` when missing; nullptr (with
+// a warning) when `source` does not load. Not shown.
+QQuickWindow *make(QPointer<QQuickWindow> &slot, QQmlEngine &engine, const QUrl &source,
+                   const QVariantMap &properties = {});
+
+// The same, shown normally, raised and activated.
 QQuickWindow *show(QPointer<QQuickWindow> &slot, QQmlEngine &engine, const QUrl &source);
 
 } // namespace WindowOnce

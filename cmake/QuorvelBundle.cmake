@@ -49,6 +49,18 @@ endfunction()
 _quorvel_systemd_word(QUORVEL_HELPER_EXEC_WORD "${QUORVEL_BUNDLE_MACOS_DIR}/QuorvelHelper")
 _quorvel_systemd_word(QUORVEL_CLIENT_EXEC_WORD "${QUORVEL_BUNDLE_MACOS_DIR}/Quorvel")
 
+# The app's own update feed and the Ed25519 public key that signs its
+# updates; empty means the build checks for no updates of itself.
+set(QUORVEL_UPDATE_FEED "" CACHE STRING "https address of Quorvel's own appcast feed")
+set(QUORVEL_UPDATE_KEY "" CACHE STRING "Base64 Ed25519 public key of Quorvel's updates")
+function(_quorvel_xml_text out text)
+  string(REPLACE "&" "&amp;" _t "${text}")
+  string(REPLACE "<" "&lt;" _t "${_t}")
+  string(REPLACE ">" "&gt;" _t "${_t}")
+  set(${out} "${_t}" PARENT_SCOPE)
+endfunction()
+_quorvel_xml_text(QUORVEL_UPDATE_FEED_URL "${QUORVEL_UPDATE_FEED}")
+_quorvel_xml_text(QUORVEL_UPDATE_PUBLIC_KEY "${QUORVEL_UPDATE_KEY}")
 configure_file(${CMAKE_SOURCE_DIR}/resources/Info.plist.in ${QUORVEL_BUNDLE_DIR}/Contents/Info.plist @ONLY)
 configure_file(${_helper_src}/com.pelkam.Quorvel.Helper.plist ${_daemons}/com.pelkam.Quorvel.Helper.plist COPYONLY)
 configure_file(${_helper_src}/com.pelkam.Quorvel.Helper.service.in ${_daemons}/com.pelkam.Quorvel.Helper.service @ONLY)

@@ -50,7 +50,7 @@ ApplicationWindow {
         Menu {
             title: qsTr("Quorvel")
             Action { text: qsTr("Über Quorvel"); onTriggered: ShellActions.showAbout() }
-            Action { text: qsTr("Nach Updates suchen …"); enabled: false }
+            Action { text: qsTr("Nach Updates suchen …"); enabled: SelfUpdater.canCheck; onTriggered: SelfUpdater.checkForUpdates() }
             MenuSeparator {}
             Action { text: qsTr("Einstellungen …"); shortcut: "Ctrl+,"; onTriggered: gear.clicked() }
             MenuSeparator {}
