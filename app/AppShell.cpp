@@ -7,6 +7,8 @@
 #include "CleanupCenter.h"
 #include "CleanupPrefs.h"
 #include "DashboardModel.h"
+#include "DevHotkeys.h"
+#include "DeveloperActions.h"
 #include "Defaults.h"
 #include "FloatingNotice.h"
 #include "KeyboardUse.h"
@@ -14,9 +16,12 @@
 #include "LayoutModel.h"
 #include "LoginItemDefault.h"
 #include "OfferDialog.h"
+#include "PowerOff.h"
 #include "Privileged.h"
 #include "QuitNotice.h"
 #include "QuitPolicy.h"
+#include "RunningBrowsers.h"
+#include "SelfRemoval.h"
 #include "ShellActions.h"
 #include "SingleInstance.h"
 #include "SystemStatus.h"
@@ -28,22 +33,9 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QSocketNotifier>
 #include <QTimer>
 
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace {
-int s_signalPipe[2] = {-1, -1};
-
-void onTerminationSignal(int)
-{
-    const char c = 1;
-    [[maybe_unused]] const ssize_t n = ::write(s_signalPipe[1], &c, 1);
-}
-
 const QUrl kMainWindow(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/MainWindow.qml"));
 } // namespace
 
@@ -53,6 +45,7 @@ AppShell::AppShell(Options options, QObject *parent)
     , m_engine(std::make_unique<QQmlEngine>())
     , m_layout(new LayoutModel(this))
     , m_library(new AppLibrary(this))
+    , m_browsers(std::make_unique<RunningBrowsers>(this))
 {
 }
 
@@ -69,18 +62,23 @@ bool AppShell::start()
 
     QApplication::setQuitOnLastWindowClosed(false);
     wireKitAndFoundation();
-    watchTerminationSignals();
-
-    KeyboardUse::shared().start();
-    QTimer::singleShot(2000, this, [] { CleanupPrefs::enableDeveloperAreasOnce(); });
-    AppearanceKeeper::start();
-    LoginItem::applyDefaultOnce();
-
+    m_powerOff = new PowerOff([this] { requestQuit(); }, this);
+    m_powerOff->watch();
     m_tray = new TrayIcon(*m_engine, this);
     m_tray->setVisibleFromSettings();
 
-    applyLaunchStyle();
-    if (!m_inBackground)
+    // A click on an update notification opens the updates section.
+    NotificationHandler::shared();
+    KeyboardUse::shared().start();
+    QTimer::singleShot(2000, this, [] { CleanupPrefs::enableDeveloperAreasOnce(); });
+    AppearanceKeeper::start();
+    BackgroundMode &mode = BackgroundMode::shared();
+    mode.applyLaunchStyle(m_options.launchedAtLogin);
+    LoginItem::applyDefaultOnce();
+    DevHotkeys::shared().registerHotkeys();
+    UpdateCenter::shared().startSchedule();
+
+    if (!mode.isInBackground())
         openWindow(QStringLiteral("main"));
     return true;
 }
@@ -121,47 +119,41 @@ void AppShell::wireKitAndFoundation()
 
     BackgroundMode &mode = BackgroundMode::shared();
     mode.openWindowAction = [this] { openWindow(QStringLiteral("main")); };
-    connect(&mode, &BackgroundMode::leaveBackgroundRequested, this, [this] { m_inBackground = false; });
+    mode.closeWindowsAction = [this] {
+        if (m_main)
+            m_main->close();
+    };
+    mode.trayPanelAction = [this] {
+        if (!m_tray || !m_tray->isShown())
+            return false;
+        m_tray->showPanel();
+        return true;
+    };
 
     QuitNotice::setActions({
         [this] { enterBackground(); },
         [this] { requestQuit(); },
-        [this] { return m_inBackground; },
+        [] { return BackgroundMode::shared().isInBackground(); },
         [this] { return !m_tray || !m_tray->isShown(); },
     });
-}
 
-void AppShell::watchTerminationSignals()
-{
-    // A power-off, log-out or the service manager ends the app without the notice.
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s_signalPipe) != 0)
-        return;
-    m_signals = new QSocketNotifier(s_signalPipe[0], QSocketNotifier::Read, this);
-    connect(m_signals, &QSocketNotifier::activated, this, [this] {
-        char c;
-        [[maybe_unused]] const ssize_t n = ::read(s_signalPipe[0], &c, 1);
-        BackgroundMode::quitAllowed = true;
+    // The developer tools: a hot key opens the tray panel; the cache tools
+    // see the running browsers of the process list.
+    DevHotkeys::shared().setShowPanel([] { BackgroundMode::shared().showTrayPanel(); });
+    DeveloperActions::shared().setBrowsers(m_browsers.get());
+
+    SelfRemoval::Environment removal;
+    removal.terminate = [this] {
+        FloatingNotice::hide();
         requestQuit();
-    });
-    struct sigaction sa = {};
-    sa.sa_handler = onTerminationSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGHUP, &sa, nullptr);
-}
-
-void AppShell::applyLaunchStyle()
-{
-    if (m_options.launchedAtLogin && QuitPolicy::backgroundEnabled(Defaults::shared()))
-        enterBackground();
+    };
+    SelfRemoval::setEnvironment(removal);
 }
 
 void AppShell::openWindow(const QString &id)
 {
     if (id != QLatin1String("main"))
         return;
-    m_inBackground = false;
     if (!m_main) {
         QQmlComponent component(m_engine.get(), kMainWindow);
         QObject *made = component.create();
@@ -188,9 +180,4 @@ void AppShell::requestQuit()
         QCoreApplication::quit();
 }
 
-void AppShell::enterBackground()
-{
-    if (m_main)
-        m_main->close();
-    m_inBackground = true;
-}
+void AppShell::enterBackground() { BackgroundMode::shared().enterBackground(); }

@@ -11,7 +11,8 @@ class AppLibrary;
 class LayoutModel;
 class QQmlEngine;
 
-class QSocketNotifier;
+class BrowserControl;
+class PowerOff;
 class SingleInstance;
 class TrayIcon;
 
@@ -45,12 +46,9 @@ public:
     void requestQuit();
     // Closes the windows; the tray icon (or a later start) brings them back.
     void enterBackground();
-    bool isInBackground() const { return m_inBackground; }
 
 private:
     void wireKitAndFoundation();
-    void watchTerminationSignals();
-    void applyLaunchStyle();
 
     Options m_options;
     std::unique_ptr<QQmlEngine> m_engine;
@@ -58,7 +56,7 @@ private:
     AppLibrary *m_library = nullptr;
     SingleInstance *m_instance = nullptr;
     TrayIcon *m_tray = nullptr;
-    QSocketNotifier *m_signals = nullptr;
+    PowerOff *m_powerOff = nullptr;
+    std::unique_ptr<BrowserControl> m_browsers;
     QPointer<QQuickWindow> m_main;
-    bool m_inBackground = false;
 };
