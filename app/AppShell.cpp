@@ -29,6 +29,7 @@
 #include "UpdateCenter.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -56,14 +57,16 @@ AppShell::~AppShell()
 
 bool AppShell::start()
 {
+    // Before the bus name: whoever sees the name may already end the app cleanly.
+    m_powerOff = new PowerOff([this] { requestQuit(); }, this);
+    m_powerOff->watch();
     m_instance = new SingleInstance([this] { BackgroundMode::shared().showMainWindow(); }, this);
     if (m_instance->claim() == SingleInstance::Outcome::reopenedOther)
         return false;
 
     QApplication::setQuitOnLastWindowClosed(false);
+    qApp->installEventFilter(this);
     wireKitAndFoundation();
-    m_powerOff = new PowerOff([this] { requestQuit(); }, this);
-    m_powerOff->watch();
     m_tray = new TrayIcon(*m_engine, this);
     m_tray->setVisibleFromSettings();
 
@@ -172,6 +175,18 @@ void AppShell::openWindow(const QString &id)
     m_main->showNormal();
     m_main->raise();
     m_main->requestActivate();
+}
+
+bool AppShell::eventFilter(QObject *watched, QEvent *event)
+{
+    // The quit key works in every window of the app (the notice, the panel),
+    // not only where the menu bar carries it: what no shortcut took arrives here.
+    if (event->type() == QEvent::KeyPress && watched->isWindowType()
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Quit)) {
+        requestQuit();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void AppShell::requestQuit()

@@ -47,6 +47,9 @@ public:
     // Closes the windows; the tray icon (or a later start) brings them back.
     void enterBackground();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void wireKitAndFoundation();
 

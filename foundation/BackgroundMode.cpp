@@ -1,5 +1,6 @@
 #include "BackgroundMode.h"
 
+#include "Clock.h"
 #include "Defaults.h"
 
 #include <QCoreApplication>
@@ -97,14 +98,16 @@ void BackgroundMode::enterBackground()
     setInBackground(true);
 }
 
-void BackgroundMode::applyLaunchStyle(bool atLogin)
+void BackgroundMode::applyLaunchStyle(bool atLogin) { applyLaunchStyle(atLogin, Clock::system()); }
+
+void BackgroundMode::applyLaunchStyle(bool atLogin, const Clock &clock)
 {
     if (!atLogin || !isEnabled())
         return;
     enterBackground();
     // A window the toolkit opens on its own shortly after start is closed again.
     for (int ms : {300, 800, 1500, 3000}) {
-        QTimer::singleShot(ms, this, [this] {
+        ClockTimer::singleShot(clock, ms, this, [this] {
             if (m_inBackground)
                 enterBackground();
         });

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class Clock;
 class Defaults;
 
 // The background-running model of the application shell: whether a quit may
@@ -65,6 +66,7 @@ public:
     // A login start with background running on goes straight to the
     // background, and closes again what opens within the next 3 s.
     void applyLaunchStyle(bool atLogin);
+    void applyLaunchStyle(bool atLogin, const Clock &clock);
 
 signals:
     void isAwaitingSecondQuitChanged();
