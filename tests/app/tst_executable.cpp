@@ -105,7 +105,7 @@ private slots:
 
         // Every address the update checks know leads to the test's own
         // server on loopback, never further.
-        Defaults prefs(m_tree.userPath(QStringLiteral("Library/Preferences/com.pelkam.Quorvel.plist")));
+        Defaults prefs(prefsFile());
         const QString local = QStringLiteral("https://127.0.0.1:%1").arg(m_https.httpsPort());
         prefs.setValue(QStringLiteral("updateLookupEndpoint"), local + QStringLiteral("/lookup"));
         prefs.setValue(QStringLiteral("updateCaskIndexURL"), local + QStringLiteral("/cask.json"));
@@ -163,6 +163,37 @@ private slots:
         QCOMPARE(m_first->exitCode(), 0);
     }
 
+    // A stored developer shortcut works from the start: ⌃⌥K pressed in
+    // another client's place logs the tile and opens the tray panel.
+    void hotKeyOpensThePanel()
+    {
+        {
+            Defaults prefs(prefsFile());
+            prefs.setValue(QStringLiteral("devShortcuts"),
+                           QByteArray(R"({"tool:ports":{"keyCode":40,"modifiers":6144,"label":"⌃⌥K"}})"));
+            // The run stops after measuring: nothing of this machine is ended.
+            prefs.setValue(QStringLiteral("devDryRun"), true);
+        }
+        const qsizetype before = m_watcher.registered.size();
+        startFirst({QStringLiteral("--login-item")});
+        QTRY_VERIFY_WITH_TIMEOUT(m_watcher.registered.size() > before, 30000);
+        XClient keys(m_x.display());
+        QVERIFY(keys.isConnected());
+        const QString log = m_tree.userPath(QStringLiteral("Library/Logs/Quorvel/Mavrix.log"));
+        auto logged = [&] {
+            QFile f(log);
+            return f.open(QIODevice::ReadOnly) && QString::fromUtf8(f.readAll()).contains(QStringLiteral("⌨ Ports"));
+        };
+        // Pressed until the app has taken the key; each press is one run at most.
+        QTRY_VERIFY_WITH_TIMEOUT((keys.type({XK_Control_L, XK_Alt_L, XK_k}), logged()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), 30000);
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(m_first->waitForFinished(30000));
+        Defaults prefs(prefsFile());
+        prefs.remove(QStringLiteral("devShortcuts"));
+        prefs.remove(QStringLiteral("devDryRun"));
+    }
+
     // A power-off (SIGTERM) and a shutdown announced on the system bus end
     // the app in the background at once, without the notice.
     void endsAtPowerOff_data()
@@ -207,6 +238,8 @@ private slots:
                      "<sparkle:shortVersionString>2.0</sparkle:shortVersionString>"
                      "<enclosure url=\"https://127.0.0.1/Feedy-2.0.zip\" length=\"10\"/></item></channel></rss>");
         });
+        // An earlier start that lived long enough checked already; this one must again.
+        Defaults(prefsFile()).remove(QStringLiteral("lastUpdateCheck"));
         startFirst({QStringLiteral("--login-item")});
         // The schedule's first check follows 20 s after the start.
         QTRY_VERIFY_WITH_TIMEOUT(!m_notifications.shown.isEmpty(), 45000);
@@ -223,6 +256,8 @@ private slots:
     }
 
 private:
+    QString prefsFile() const { return m_tree.userPath(QStringLiteral("Library/Preferences/com.pelkam.Quorvel.plist")); }
+
     void startFirst(const QStringList &arguments)
     {
         m_first = std::make_unique<QProcess>();
