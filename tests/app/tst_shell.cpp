@@ -14,6 +14,7 @@
 #include "MainWindowModel.h"
 #include "QuitPolicy.h"
 #include "Sections.h"
+#include "ShellActions.h"
 #include "SingleInstance.h"
 #include "UpdateCenterLink.h"
 
@@ -332,6 +333,22 @@ private slots:
         mode.closeWindowsAction = nullptr;
         mode.openWindowAction = nullptr;
         mode.trayPanelAction = nullptr;
+    }
+
+    // Outside a bundle the removal cannot start: the reason reaches the page,
+    // and the preview says the script is missing.
+    void removalWithoutItsTools()
+    {
+        ShellActions &actions = ShellActions::shared();
+        QSignalSpy failed(&actions, &ShellActions::removalFailed);
+        QSignalSpy preview(&actions, &ShellActions::removalPreviewReady);
+        actions.removeQuorvel();
+        QTRY_COMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("Das Entfernen-Werkzeug fehlt in dieser Version von Quorvel."));
+        actions.loadRemovalPreview();
+        QTRY_COMPARE(preview.size(), 1);
+        QCOMPARE(preview.first().first().toString(), QStringLiteral("Das Entfernen-Skript fehlt in dieser Version von Quorvel."));
+        QVERIFY(!BackgroundMode::quitAllowed);
     }
 
     // The first instance owns the name; a second one asks it to reopen.
