@@ -210,7 +210,15 @@ Column {
 
     Row {
         spacing: 8
-        SecondaryButton { text: qsTr("Quorvel öffnen"); onClicked: { panel.done(); ShellActions.open("main") } }
-        SecondaryButton { text: qsTr("Beenden"); onClicked: { panel.done(); ShellActions.requestQuit() } }
+        SecondaryButton {
+            fixedWidth: (panel.width - 8) / 2
+            text: qsTr("Quorvel öffnen")
+            onClicked: { panel.done(); ShellActions.open("main") }
+        }
+        SecondaryButton {
+            fixedWidth: (panel.width - 8) / 2
+            text: qsTr("Quorvel beenden")
+            onClicked: { panel.done(); ShellActions.requestQuit() }
+        }
     }
 }

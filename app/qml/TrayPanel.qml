@@ -10,7 +10,7 @@ Window {
     objectName: "trayPanel"
     title: qsTr("Quorvel-Menüleiste")
     flags: Qt.FramelessWindowHint | Qt.Popup
-    width: 320
+    width: 348
     height: content.implicitHeight + 24
     color: Theme.paper
     onActiveChanged: if (!active) window.hide()
