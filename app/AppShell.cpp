@@ -122,9 +122,14 @@ void AppShell::wireKitAndFoundation()
 
     BackgroundMode &mode = BackgroundMode::shared();
     mode.openWindowAction = [this] { openWindow(QStringLiteral("main")); };
-    mode.closeWindowsAction = [this] {
-        if (m_main)
-            m_main->close();
+    // The titled windows (main, help, settings); panels such as the notice,
+    // the tray panel and menus stay.
+    mode.closeWindowsAction = [] {
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            const Qt::WindowType type = window->type();
+            if (window->isVisible() && (type == Qt::Window || type == Qt::Dialog))
+                window->close();
+        }
     };
     mode.trayPanelAction = [this] {
         if (!m_tray || !m_tray->isShown())
