@@ -13,6 +13,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -137,14 +138,15 @@ private slots:
                                                                QStringLiteral("org.kde.StatusNotifierItem"),
                                                                QStringLiteral("Activate"));
         activate << 10 << 10;
-        const QDBusMessage answer = m_conn->call(activate, QDBus::Block, 30000);
-        QVERIFY2(answer.type() == QDBusMessage::ReplyMessage, qPrintable(answer.errorMessage()));
+        QDBusPendingCall answer = m_conn->asyncCall(activate, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), 30000);
+        QVERIFY2(!answer.isError(), qPrintable(answer.error().message()));
         QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), 30000);
 
         QProcess second;
         second.setProcessEnvironment(environment());
         second.start(m_app, {});
-        QVERIFY(second.waitForFinished(30000));
+        QVERIFY(ended(second));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel\"")), 30000);
@@ -158,7 +160,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel Meldung\"")), 30000);
         QCOMPARE(m_first->state(), QProcess::Running);
         keys.type({XK_Control_L, XK_q});
-        QVERIFY(m_first->waitForFinished(30000));
+        QVERIFY(ended(*m_first));
         QCOMPARE(m_first->exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_first->exitCode(), 0);
     }
@@ -188,7 +190,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((keys.type({XK_Control_L, XK_Alt_L, XK_k}), logged()), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), 30000);
         ::kill(pid_t(m_first->processId()), SIGTERM);
-        QVERIFY(m_first->waitForFinished(30000));
+        QVERIFY(ended(*m_first));
         Defaults prefs(prefsFile());
         prefs.remove(QStringLiteral("devShortcuts"));
         prefs.remove(QStringLiteral("devDryRun"));
@@ -212,11 +214,12 @@ private slots:
         } else {
             // Sent until it lands: the app may not have subscribed yet.
             QTRY_VERIFY_WITH_TIMEOUT(m_first->state() == QProcess::NotRunning
-                                         || (announceShutdown() && m_first->waitForFinished(200)),
+                                         || (announceShutdown() && QTest::qWaitFor([&] {
+                                                 return m_first->state() == QProcess::NotRunning;
+                                             }, 200)),
                                      30000);
         }
-        if (m_first->state() != QProcess::NotRunning)
-            QVERIFY(m_first->waitForFinished(30000));
+        QVERIFY(ended(*m_first));
         QCOMPARE(m_first->exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_first->exitCode(), 0);
     }
@@ -252,10 +255,18 @@ private slots:
         QVERIFY(m_conn->send(click));
         QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel – Updates\"")), 30000);
         ::kill(pid_t(m_first->processId()), SIGTERM);
-        QVERIFY(m_first->waitForFinished(30000));
+        QVERIFY(ended(*m_first));
     }
 
 private:
+    // The fake services answer on this thread: the test never blocks it
+    // while the app may be calling them.
+    static bool ended(QProcess &process)
+    {
+        QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000);
+        return process.state() == QProcess::NotRunning;
+    }
+
     QString prefsFile() const { return m_tree.userPath(QStringLiteral("Library/Preferences/com.pelkam.Quorvel.plist")); }
 
     void startFirst(const QStringList &arguments)

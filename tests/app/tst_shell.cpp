@@ -16,6 +16,8 @@
 #include "Sections.h"
 #include "ShellActions.h"
 #include "SingleInstance.h"
+#include "TrayIcon.h"
+#include "MenuBarIcon.h"
 #include "UpdateCenterLink.h"
 
 #include <QDBusConnection>
@@ -333,6 +335,41 @@ private slots:
         mode.closeWindowsAction = nullptr;
         mode.openWindowAction = nullptr;
         mode.trayPanelAction = nullptr;
+    }
+
+    // The tray item: the count stands before the symbol only while not
+    // checking and when there is at least one update; the tooltip says the same.
+    void trayItem_data()
+    {
+        QTest::addColumn<bool>("checking");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("showsCount");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("none") << false << 0 << false << QStringLiteral("Quorvel");
+        QTest::newRow("three") << false << 3 << true << QStringLiteral("Quorvel, 3 Updates verfügbar");
+        QTest::newRow("checking") << true << 3 << false << QStringLiteral("Quorvel, sucht nach Updates");
+    }
+    void trayItem()
+    {
+        QFETCH(bool, checking);
+        QFETCH(int, count);
+        QFETCH(bool, showsCount);
+        QFETCH(QString, label);
+        const QImage symbol = MenuBarIcon::image(checking);
+        const QImage item = TrayIcon::image(checking, count, Qt::white);
+        QCOMPARE(item.width() > symbol.width(), showsCount);
+        QCOMPARE(item.height(), symbol.height());
+        // The symbol is the same shape at the right end, in the tint.
+        const int x0 = item.width() - symbol.width();
+        int inked = 0;
+        for (int y = 0; y < symbol.height(); ++y)
+            for (int x = 0; x < symbol.width(); ++x)
+                if (qAlpha(symbol.pixel(x, y)) == 255) {
+                    ++inked;
+                    QCOMPARE(QColor(item.pixel(x0 + x, y)).rgb() & 0xffffff, 0xffffffu);
+                }
+        QVERIFY(inked > 0);
+        QCOMPARE(TrayIcon::label(checking, checking ? 0 : count), label);
     }
 
     // Outside a bundle the removal cannot start: the reason reaches the page,
