@@ -156,6 +156,10 @@ private slots:
         QVERIFY(keys.isConnected());
         // The pointer over the window: without a window manager the focus follows it.
         xcb_test_fake_input(keys.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, keys.root, 30, 400, 0);
+        // Typed once the window has the keyboard: a key before that is lost.
+        const quint32 main = windowId(QStringLiteral("\"Quorvel\": (\"Quorvel\""));
+        QVERIFY(main);
+        QTRY_COMPARE_WITH_TIMEOUT(focusOf(keys), main, 30000);
         keys.type({XK_Control_L, XK_q});
         QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel Meldung\"")), 30000);
         QCOMPARE(m_first->state(), QProcess::Running);
@@ -309,6 +313,26 @@ private:
         info.setProcessEnvironment(env);
         info.start(QStringLiteral("xwininfo"), arguments);
         return info.waitForFinished(10000) ? info.readAllStandardOutput() : QByteArray();
+    }
+
+    static quint32 focusOf(XClient &client)
+    {
+        xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(client.c, xcb_get_input_focus(client.c), nullptr);
+        const quint32 focus = reply ? reply->focus : 0;
+        std::free(reply);
+        return focus;
+    }
+
+    // The first window whose tree line holds `name`; 0 when none does.
+    quint32 windowId(const QString &name) const
+    {
+        static const QRegularExpression id(QStringLiteral("^\\s*0x([0-9a-f]+) "));
+        for (const QByteArray &line : xwininfo({QStringLiteral("-root"), QStringLiteral("-tree")}).split('\n')) {
+            const auto match = id.match(QString::fromUtf8(line));
+            if (match.hasMatch() && QString::fromUtf8(line).contains(name))
+                return match.captured(1).toUInt(nullptr, 16);
+        }
+        return 0;
     }
 
     // A window whose tree line holds `name` (its quoted title) is on screen.
