@@ -20,11 +20,13 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include <X11/keysym.h>
 #include <csignal>
 
 // The desktop's tray host as far as Qt's tray icon needs it: a host is
 // there, and items register by their bus name.
+// Keysyms of the keys the test types.
+constexpr quint32 kControl = 0xffe3, kAlt = 0xffe9, kQ = 0x71, kK = 0x6b;
+
 class FakeWatcher : public QObject
 {
     Q_OBJECT
@@ -160,10 +162,10 @@ private slots:
         const quint32 main = windowId(QStringLiteral("\"Quorvel\": (\"Quorvel\""));
         QVERIFY(main);
         QTRY_COMPARE_WITH_TIMEOUT(focusOf(keys), main, 30000);
-        keys.type({XK_Control_L, XK_q});
+        keys.type({kControl, kQ});
         QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel Meldung\"")), 30000);
         QCOMPARE(m_first->state(), QProcess::Running);
-        keys.type({XK_Control_L, XK_q});
+        keys.type({kControl, kQ});
         QVERIFY(ended(*m_first));
         QCOMPARE(m_first->exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_first->exitCode(), 0);
@@ -191,7 +193,7 @@ private slots:
             return f.open(QIODevice::ReadOnly) && QString::fromUtf8(f.readAll()).contains(QStringLiteral("⌨ Ports"));
         };
         // Pressed until the app has taken the key; each press is one run at most.
-        QTRY_VERIFY_WITH_TIMEOUT((keys.type({XK_Control_L, XK_Alt_L, XK_k}), logged()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT((keys.type({kControl, kAlt, kK}), logged()), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), 30000);
         ::kill(pid_t(m_first->processId()), SIGTERM);
         QVERIFY(ended(*m_first));
