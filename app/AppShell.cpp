@@ -8,6 +8,8 @@
 #include "CleanupCenter.h"
 #include "CleanupPrefs.h"
 #include "DashboardModel.h"
+#include "DevHotkeys.h"
+#include "DeveloperActions.h"
 #include "Defaults.h"
 #include "FloatingNotice.h"
 #include "InstallCleanup.h"
@@ -16,9 +18,12 @@
 #include "LayoutModel.h"
 #include "LoginItemDefault.h"
 #include "OfferDialog.h"
+#include "PowerOff.h"
 #include "Privileged.h"
 #include "QuitNotice.h"
 #include "QuitPolicy.h"
+#include "RunningBrowsers.h"
+#include "SelfRemoval.h"
 #include "SelfUpdater.h"
 #include "ShellActions.h"
 #include "SingleInstance.h"
@@ -28,28 +33,17 @@
 #include "WindowOnce.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QSocketNotifier>
 #include <QTimer>
 
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace {
-int s_signalPipe[2] = {-1, -1};
-
-void onTerminationSignal(int)
-{
-    const char c = 1;
-    [[maybe_unused]] const ssize_t n = ::write(s_signalPipe[1], &c, 1);
-}
-
 const QUrl kMainWindow(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/MainWindow.qml"));
 const QUrl kHelpWindow(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/HelpWindow.qml"));
+const QUrl kSettingsWindow(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/SettingsWindow.qml"));
 } // namespace
 
 AppShell::AppShell(Options options, QObject *parent)
@@ -58,39 +52,47 @@ AppShell::AppShell(Options options, QObject *parent)
     , m_engine(std::make_unique<QQmlEngine>())
     , m_layout(new LayoutModel(this))
     , m_library(new AppLibrary(this))
+    , m_browsers(std::make_unique<RunningBrowsers>(this))
 {
 }
 
 AppShell::~AppShell()
 {
-    delete m_help;
     if (m_windowWatch)
         CleanupCenter::shared().setWindowWatch(nullptr);
-    delete m_main;
+    delete m_help;
     delete m_settings;
+    delete m_main;
 }
 
 bool AppShell::start()
 {
+    // Before the bus name: whoever sees the name may already end the app cleanly.
+    m_powerOff = new PowerOff([this] { requestQuit(); }, this);
+    m_powerOff->watch();
     m_instance = new SingleInstance([this] { BackgroundMode::shared().showMainWindow(); }, this);
     if (m_instance->claim() == SingleInstance::Outcome::reopenedOther)
         return false;
 
     QApplication::setQuitOnLastWindowClosed(false);
+    qApp->installEventFilter(this);
     wireKitAndFoundation();
-    watchTerminationSignals();
-
-    KeyboardUse::shared().start();
-    QTimer::singleShot(2000, this, [] { CleanupPrefs::enableDeveloperAreasOnce(); });
-    AppearanceKeeper::start();
-    LoginItem::applyDefaultOnce();
-    startUpdatesAndInstallCleanup();
-
     m_tray = new TrayIcon(*m_engine, this);
     m_tray->setVisibleFromSettings();
 
-    applyLaunchStyle();
-    if (!m_inBackground)
+    // A click on an update notification opens the updates section.
+    NotificationHandler::shared();
+    KeyboardUse::shared().start();
+    QTimer::singleShot(2000, this, [] { CleanupPrefs::enableDeveloperAreasOnce(); });
+    AppearanceKeeper::start();
+    BackgroundMode &mode = BackgroundMode::shared();
+    mode.applyLaunchStyle(m_options.launchedAtLogin);
+    LoginItem::applyDefaultOnce();
+    DevHotkeys::shared().registerHotkeys();
+    startUpdatesAndInstallCleanup();
+    UpdateCenter::shared().startSchedule();
+
+    if (!mode.isInBackground())
         openWindow(QStringLiteral("main"));
     return true;
 }
@@ -142,40 +144,40 @@ void AppShell::wireKitAndFoundation()
 
     BackgroundMode &mode = BackgroundMode::shared();
     mode.openWindowAction = [this] { openWindow(QStringLiteral("main")); };
-    connect(&mode, &BackgroundMode::leaveBackgroundRequested, this, [this] { m_inBackground = false; });
+    // The titled windows (main, help, settings); panels such as the notice,
+    // the tray panel and menus stay.
+    mode.closeWindowsAction = [] {
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            const Qt::WindowType type = window->type();
+            if (window->isVisible() && (type == Qt::Window || type == Qt::Dialog))
+                window->close();
+        }
+    };
+    mode.trayPanelAction = [this] {
+        if (!m_tray || !m_tray->isShown())
+            return false;
+        m_tray->showPanel();
+        return true;
+    };
 
     QuitNotice::setActions({
         [this] { enterBackground(); },
         [this] { requestQuit(); },
-        [this] { return m_inBackground; },
+        [] { return BackgroundMode::shared().isInBackground(); },
         [this] { return !m_tray || !m_tray->isShown(); },
     });
-}
 
-void AppShell::watchTerminationSignals()
-{
-    // A power-off, log-out or the service manager ends the app without the notice.
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s_signalPipe) != 0)
-        return;
-    m_signals = new QSocketNotifier(s_signalPipe[0], QSocketNotifier::Read, this);
-    connect(m_signals, &QSocketNotifier::activated, this, [this] {
-        char c;
-        [[maybe_unused]] const ssize_t n = ::read(s_signalPipe[0], &c, 1);
-        BackgroundMode::quitAllowed = true;
+    // The developer tools: a hot key opens the tray panel; the cache tools
+    // see the running browsers of the process list.
+    DevHotkeys::shared().setShowPanel([] { BackgroundMode::shared().showTrayPanel(); });
+    DeveloperActions::shared().setBrowsers(m_browsers.get());
+
+    SelfRemoval::Environment removal;
+    removal.terminate = [this] {
+        FloatingNotice::hide();
         requestQuit();
-    });
-    struct sigaction sa = {};
-    sa.sa_handler = onTerminationSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGHUP, &sa, nullptr);
-}
-
-void AppShell::applyLaunchStyle()
-{
-    if (m_options.launchedAtLogin && QuitPolicy::backgroundEnabled(Defaults::shared()))
-        enterBackground();
+    };
+    SelfRemoval::setEnvironment(removal);
 }
 
 void AppShell::openWindow(const QString &id)
@@ -186,12 +188,23 @@ void AppShell::openWindow(const QString &id)
     }
     if (id != QLatin1String("main"))
         return;
-    m_inBackground = false;
     if (!WindowOnce::make(m_main, *m_engine, kMainWindow))
         return;
     m_main->showNormal();
     m_main->raise();
     m_main->requestActivate();
+}
+
+bool AppShell::eventFilter(QObject *watched, QEvent *event)
+{
+    // The quit key works in every window of the app (the notice, the panel),
+    // not only where the menu bar carries it: what no shortcut took arrives here.
+    if (event->type() == QEvent::KeyPress && watched->isWindowType()
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Quit)) {
+        requestQuit();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void AppShell::requestQuit()
@@ -200,20 +213,9 @@ void AppShell::requestQuit()
         QCoreApplication::quit();
 }
 
-void AppShell::enterBackground()
-{
-    if (m_main)
-        m_main->close();
-    if (m_settings)
-        m_settings->close();
-    m_inBackground = true;
-}
+void AppShell::enterBackground() { BackgroundMode::shared().enterBackground(); }
 
 // ---- settings window --------------------------------------------------------
-
-namespace {
-const QUrl kSettingsWindow(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/SettingsWindow.qml"));
-} // namespace
 
 void AppShell::wireSettingsWindow()
 {

@@ -4,8 +4,6 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QString>
-#include <QUrl>
-#include <QVariantMap>
 
 #include <memory>
 
@@ -14,7 +12,8 @@ class AppWindowWatch;
 class LayoutModel;
 class QQmlEngine;
 
-class QSocketNotifier;
+class BrowserControl;
+class PowerOff;
 class SingleInstance;
 class TrayIcon;
 
@@ -49,16 +48,16 @@ public:
     void requestQuit();
     // Closes the windows; the tray icon (or a later start) brings them back.
     void enterBackground();
-    bool isInBackground() const { return m_inBackground; }
 
     // The settings window: made once, brought forward while it is open.
     void openSettings();
     QQuickWindow *settingsWindow() const { return m_settings; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void wireKitAndFoundation();
-    void watchTerminationSignals();
-    void applyLaunchStyle();
     void wireSettingsWindow();
     void startUpdatesAndInstallCleanup();
 
@@ -68,10 +67,10 @@ private:
     AppLibrary *m_library = nullptr;
     SingleInstance *m_instance = nullptr;
     TrayIcon *m_tray = nullptr;
-    QSocketNotifier *m_signals = nullptr;
+    PowerOff *m_powerOff = nullptr;
+    std::unique_ptr<BrowserControl> m_browsers;
     QPointer<QQuickWindow> m_main;
     QPointer<QQuickWindow> m_help;
     QPointer<QQuickWindow> m_settings;
     AppWindowWatch *m_windowWatch = nullptr;
-    bool m_inBackground = false;
 };

@@ -17,11 +17,7 @@ Rule decide(const Inputs &in)
     return Rule::firstQuit;
 }
 
-bool backgroundEnabled(const Defaults &d)
-{
-    const QVariant v = d.value(QStringLiteral("runsInBackground"));
-    return v.typeId() != QMetaType::Bool || v.toBool();
-}
+bool backgroundEnabled(const Defaults &d) { return BackgroundMode::isEnabled(d); }
 
 bool request()
 {

@@ -3,9 +3,11 @@
 #include "AppInfo.h"
 #include "BackgroundMode.h"
 #include "Sections.h"
+#include "SelfRemoval.h"
 #include "UpdateCenterLink.h"
 
 #include <QQmlEngine>
+#include <QtConcurrent>
 
 ShellActions &ShellActions::shared()
 {
@@ -50,4 +52,19 @@ void ShellActions::showSection(const QString &section)
     if (const auto item = Sections::fromRaw(section))
         UpdateCenterLink::shared().setRequestedSection(*item);
     BackgroundMode::shared().showMainWindow();
+}
+
+void ShellActions::loadRemovalPreview()
+{
+    QtConcurrent::run([] { return SelfRemoval::preview(); }).then(this, [this](const QString &report) {
+        emit removalPreviewReady(report);
+    });
+}
+
+void ShellActions::removeQuorvel()
+{
+    SelfRemoval::run().then(this, [this](const std::optional<QString> &failure) {
+        if (failure)
+            emit removalFailed(*failure);
+    });
 }

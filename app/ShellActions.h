@@ -35,6 +35,17 @@ public:
     // A section from the tray panel: the main window comes forward with it.
     Q_INVOKABLE void showSection(const QString &section);
 
+    // Removing Quorvel (the about page asks): what the removal script would
+    // remove, read off the GUI thread (removalPreviewReady); and the run,
+    // after which the app ends, or which hands back why it could not start
+    // (removalFailed).
+    Q_INVOKABLE void loadRemovalPreview();
+    Q_INVOKABLE void removeQuorvel();
+
+signals:
+    void removalPreviewReady(const QString &report);
+    void removalFailed(const QString &reason);
+
 private:
     ShellActions() = default;
 };

@@ -5,10 +5,14 @@
 #include "MenuBarIcon.h"
 #include "ShellActions.h"
 #include "Theme.h"
+#include "UpdateCenter.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPainter>
+#include <QtMath>
+#include <QPixmap>
 #include <QQmlComponent>
 #include <QQuickWindow>
 #include <QScreen>
@@ -27,6 +31,10 @@ TrayIcon::TrayIcon(QQmlEngine &engine, QObject *parent)
         if (key == kShowsIcon)
             setVisibleFromSettings();
     });
+    UpdateCenter &center = UpdateCenter::shared();
+    connect(&center, &UpdateCenter::isCheckingChanged, this, &TrayIcon::refresh);
+    connect(&center, &UpdateCenter::listsChanged, this, &TrayIcon::refresh);
+    connect(&Theme::shared(), &Theme::appearanceChanged, this, &TrayIcon::refresh);
 }
 
 TrayIcon::~TrayIcon()
@@ -67,11 +75,48 @@ void TrayIcon::setVisibleFromSettings()
                 showPanel();
         });
     }
+    refresh();
+    m_icon->show();
+}
+
+QImage TrayIcon::image(bool isChecking, int availableCount, const QColor &tint)
+{
+    constexpr qreal ratio = 2.0;
+    const QImage symbol = MenuBarIcon::tinted(MenuBarIcon::image(isChecking, ratio), tint);
+    if (isChecking || availableCount < 1)
+        return symbol;
+    // Drawn in points on a picture of the symbol's pixel ratio.
+    QFont font = QGuiApplication::font();
+    font.setBold(true);
+    font.setPixelSize(13);
+    const QString count = QLocale().toString(availableCount);
+    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(count);
+    const qreal symbolWidth = symbol.width() / ratio;
+    const qreal height = symbol.height() / ratio;
+    QImage out(qCeil((textWidth + 3 + symbolWidth) * ratio), symbol.height(), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(ratio);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(tint);
+    painter.drawText(QRectF(0, 0, textWidth, height), Qt::AlignVCenter | Qt::AlignLeft, count);
+    painter.drawImage(QPointF(out.width() / ratio - symbolWidth, 0), symbol);
+    painter.end();
+    return out;
+}
+
+void TrayIcon::refresh()
+{
+    if (!m_icon)
+        return;
+    const UpdateCenter &center = UpdateCenter::shared();
+    const bool checking = center.isChecking();
+    const int count = checking ? 0 : int(center.available().size());
     // A template image: the tray's text colour of the current appearance.
     const QColor tint = Theme::shared().isDark() ? Qt::white : Qt::black;
-    m_icon->setIcon(MenuBarIcon::icon(false, tint));
-    m_icon->setToolTip(label(false, 0));
-    m_icon->show();
+    m_icon->setIcon(QIcon(QPixmap::fromImage(image(checking, count, tint))));
+    m_icon->setToolTip(label(checking, count));
 }
 
 void TrayIcon::showPanel()

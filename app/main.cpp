@@ -1,4 +1,5 @@
 #include "AppShell.h"
+#include "BackgroundMode.h"
 
 #include <QApplication>
 #include <QQuickWindow>
@@ -22,7 +23,10 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("com.pelkam.Quorvel"));
 
     AppShell::Options options;
+    // The session's autostart entry passes this: a login launch goes straight
+    // to the background.
     options.launchedAtLogin = app.arguments().contains(QStringLiteral("--login-item"));
+    BackgroundMode::launchedAtLogin = options.launchedAtLogin;
     AppShell shell(options);
     if (!shell.start())
         return 0;

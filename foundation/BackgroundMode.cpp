@@ -1,5 +1,8 @@
 #include "BackgroundMode.h"
 
+#include "Clock.h"
+#include "Defaults.h"
+
 #include <QCoreApplication>
 
 BackgroundMode &BackgroundMode::shared()
@@ -48,11 +51,65 @@ void BackgroundMode::stopGrace()
     setAwaiting(false);
 }
 
+bool BackgroundMode::isEnabled(const Defaults &defaults)
+{
+    const QVariant v = defaults.value(QStringLiteral("runsInBackground"));
+    return v.typeId() != QMetaType::Bool || v.toBool();
+}
+
+bool BackgroundMode::isEnabled() { return isEnabled(Defaults::shared()); }
+
+bool BackgroundMode::keepsDockIcon(const Defaults &defaults)
+{
+    const QVariant v = defaults.value(QStringLiteral("showsMenuBarIcon"));
+    return v.typeId() == QMetaType::Bool && !v.toBool();
+}
+
+bool BackgroundMode::keepsDockIcon() { return keepsDockIcon(Defaults::shared()); }
+
+void BackgroundMode::setInBackground(bool on)
+{
+    if (m_inBackground == on)
+        return;
+    m_inBackground = on;
+    emit isInBackgroundChanged();
+}
+
 void BackgroundMode::showMainWindow()
 {
+    setInBackground(false);
     emit leaveBackgroundRequested();
     if (openWindowAction)
         openWindowAction();
     else
         emit raiseMainWindowRequested();
+}
+
+void BackgroundMode::showTrayPanel()
+{
+    if (!trayPanelAction || !trayPanelAction())
+        showMainWindow();
+}
+
+void BackgroundMode::enterBackground()
+{
+    if (closeWindowsAction)
+        closeWindowsAction();
+    setInBackground(true);
+}
+
+void BackgroundMode::applyLaunchStyle(bool atLogin) { applyLaunchStyle(atLogin, Clock::system()); }
+
+void BackgroundMode::applyLaunchStyle(bool atLogin, const Clock &clock)
+{
+    if (!atLogin || !isEnabled())
+        return;
+    enterBackground();
+    // A window the toolkit opens on its own shortly after start is closed again.
+    for (int ms : {300, 800, 1500, 3000}) {
+        ClockTimer::singleShot(clock, ms, this, [this] {
+            if (m_inBackground)
+                enterBackground();
+        });
+    }
 }

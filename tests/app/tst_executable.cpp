@@ -1,17 +1,81 @@
-// The real Quorvel under the test's own X server and session bus: a login
-// start stays in the background, a second start reopens its window and ends,
-// and SIGTERM (a power-off) ends it without the quit notice.
+// The real Quorvel under the test's own X server and session bus, with a
+// tray host and a notification server of the test's own: a login start stays
+// in the background, the tray item's Activate opens the panel, a second start
+// reopens the window and ends, Ctrl+Q twice quits, SIGTERM and a shutdown
+// announced by logind end it without the notice, and a click on an update
+// notification shows the updates section.
+#include "Defaults.h"
+#include "HttpsFixture.h"
 #include "MacTree.h"
+#include "PrivateBus.h"
+#include "Xvfb.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QTest>
 
 #include <csignal>
+
+// The desktop's tray host as far as Qt's tray icon needs it: a host is
+// there, and items register by their bus name.
+// Keysyms of the keys the test types.
+constexpr quint32 kControl = 0xffe3, kAlt = 0xffe9, kQ = 0x71, kK = 0x6b;
+
+class FakeWatcher : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+
+public:
+    QStringList registered;
+    bool isHostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList items() const { return registered; }
+
+public slots:
+    void RegisterStatusNotifierItem(const QString &service) { registered << service; }
+    void RegisterStatusNotifierHost(const QString &) {}
+
+signals:
+    void StatusNotifierItemRegistered(const QString &service);
+};
+
+// A notification server that hands out ids and remembers what it showed.
+class FakeNotifications : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    QList<QPair<uint, QString>> shown; // id, summary
+    uint next = 0;
+
+public slots:
+    uint Notify(const QString &, uint replaces, const QString &, const QString &summary, const QString &,
+                const QStringList &, const QVariantMap &, int)
+    {
+        const uint id = replaces ? replaces : ++next;
+        shown << qMakePair(id, summary);
+        return id;
+    }
+    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
+};
+
+// logind's manager, only to announce a shutdown.
+class FakeLogind : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+};
 
 class TestExecutable : public QObject
 {
@@ -20,102 +84,283 @@ class TestExecutable : public QObject
 private slots:
     void initTestCase()
     {
-        for (const char *tool : {"Xvfb", "dbus-daemon", "xwininfo"})
-            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+        if (!m_x.display().size())
+            QSKIP(qPrintable(m_x.why()));
+        if (m_bus.address().isEmpty())
+            QSKIP(qPrintable(m_bus.why()));
+        if (QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
+            QSKIP("xwininfo is not installed");
         m_app = QDir(qEnvironmentVariable("QUORVEL_BINARY_DIR")).filePath(QStringLiteral("Quorvel.app/Contents/MacOS/Quorvel"));
         QVERIFY(QFileInfo::exists(m_app));
+        QVERIFY(m_https.isValid());
 
-        QTemporaryFile displayFile;
-        QVERIFY(displayFile.open());
-        m_xvfb.setStandardOutputFile(displayFile.fileName());
-        m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                               QStringLiteral("0"), QStringLiteral("1440x900x24"), QStringLiteral("-nolisten"),
-                                               QStringLiteral("tcp")});
-        QVERIFY(m_xvfb.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(displayFile.size() > 0, 20000);
-        m_display = QStringLiteral(":") + QString::fromLatin1(displayFile.readAll()).trimmed();
+        m_conn = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("desktop")));
+        QVERIFY(m_conn->isConnected());
+        const auto all = QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties
+                         | QDBusConnection::ExportAllSignals;
+        QVERIFY(m_conn->registerObject(QStringLiteral("/StatusNotifierWatcher"), &m_watcher, all));
+        QVERIFY(m_conn->registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+        QVERIFY(m_conn->registerObject(QStringLiteral("/org/freedesktop/Notifications"), &m_notifications, all));
+        QVERIFY(m_conn->registerService(QStringLiteral("org.freedesktop.Notifications")));
+        // The app's system bus is this bus too: logind lives here.
+        QVERIFY(m_conn->registerObject(QStringLiteral("/org/freedesktop/login1"), &m_logind, all));
+        QVERIFY(m_conn->registerService(QStringLiteral("org.freedesktop.login1")));
 
-        m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                    QStringLiteral("--print-address")});
-        QVERIFY(m_bus.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 20000);
-        m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+        // Every address the update checks know leads to the test's own
+        // server on loopback, never further.
+        Defaults prefs(prefsFile());
+        const QString local = QStringLiteral("https://127.0.0.1:%1").arg(m_https.httpsPort());
+        prefs.setValue(QStringLiteral("updateLookupEndpoint"), local + QStringLiteral("/lookup"));
+        prefs.setValue(QStringLiteral("updateCaskIndexURL"), local + QStringLiteral("/cask.json"));
+        prefs.setValue(QStringLiteral("updateGitHubBase"), local);
+        prefs.setValue(QStringLiteral("updateTrustedCertificates"), m_https.caPem());
+        m_https.setHandler([](const HttpsFixture::Hit &) { return HttpsFixture::Answer(404); });
     }
 
-    void cleanupTestCase()
+    void cleanup()
     {
-        for (QProcess *p : {&m_bus, &m_xvfb}) {
-            p->terminate();
-            p->waitForFinished(5000);
+        // Each case leaves no app behind, so the next one owns the bus name.
+        if (m_first && m_first->state() != QProcess::NotRunning) {
+            m_first->kill();
+            m_first->waitForFinished(30000);
         }
+        m_first.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_conn->interface()->isServiceRegistered(QStringLiteral("com.pelkam.Quorvel")), 30000);
     }
 
-    void reopenAndTerminate()
+    // A login start shows no window; the tray item opens the panel, a second
+    // start the window; Ctrl+Q first shows the notice, the second one quits.
+    void trayReopenAndQuit()
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(m_address, QStringLiteral("observer"));
-        QVERIFY(bus.isConnected());
+        startFirst({QStringLiteral("--login-item")});
+        QTRY_VERIFY_WITH_TIMEOUT(!m_watcher.registered.isEmpty(), 30000);
+        QVERIFY2(!isMapped(QStringLiteral("\"Quorvel\"")), "the login start showed its window");
 
-        QProcess first;
-        first.setProcessEnvironment(environment());
-        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        first.start(m_app, {QStringLiteral("--login-item")});
-        QVERIFY(first.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(bus.interface()->isServiceRegistered(QStringLiteral("com.pelkam.Quorvel")), 30000);
-        // A login start with background running on opens no window.
-        QTest::qWait(500);
-        QVERIFY2(!hasMainWindow(), "the login start showed its window");
+        QDBusMessage activate = QDBusMessage::createMethodCall(m_watcher.registered.last(), QStringLiteral("/StatusNotifierItem"),
+                                                               QStringLiteral("org.kde.StatusNotifierItem"),
+                                                               QStringLiteral("Activate"));
+        activate << 10 << 10;
+        QDBusPendingCall answer = m_conn->asyncCall(activate, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), 30000);
+        QVERIFY2(!answer.isError(), qPrintable(answer.error().message()));
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), 30000);
 
         QProcess second;
         second.setProcessEnvironment(environment());
         second.start(m_app, {});
-        QVERIFY(second.waitForFinished(30000));
+        QVERIFY(ended(second));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(hasMainWindow(), 30000);
-        QCOMPARE(first.state(), QProcess::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel\"")), 30000);
+        QCOMPARE(m_first->state(), QProcess::Running);
 
-        ::kill(pid_t(first.processId()), SIGTERM);
-        QVERIFY(first.waitForFinished(30000));
-        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(first.exitCode(), 0);
-        QDBusConnection::disconnectFromBus(QStringLiteral("observer"));
+        XClient keys(m_x.display());
+        QVERIFY(keys.isConnected());
+        // The pointer over the window: without a window manager the focus follows it.
+        xcb_test_fake_input(keys.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, keys.root, 30, 400, 0);
+        // Typed once the window has the keyboard: a key before that is lost.
+        const quint32 main = windowId(QStringLiteral("\"Quorvel\": (\"Quorvel\""));
+        QVERIFY(main);
+        QTRY_COMPARE_WITH_TIMEOUT(focusOf(keys), main, 30000);
+        keys.type({kControl, kQ});
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel Meldung\"")), 30000);
+        QCOMPARE(m_first->state(), QProcess::Running);
+        keys.type({kControl, kQ});
+        QVERIFY(ended(*m_first));
+        QCOMPARE(m_first->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_first->exitCode(), 0);
+    }
+
+    // A stored developer shortcut works from the start: ⌃⌥K pressed in
+    // another client's place logs the tile and opens the tray panel.
+    void hotKeyOpensThePanel()
+    {
+        {
+            Defaults prefs(prefsFile());
+            prefs.setValue(QStringLiteral("devShortcuts"),
+                           QByteArray(R"({"tool:ports":{"keyCode":40,"modifiers":6144,"label":"⌃⌥K"}})"));
+            // The run stops after measuring: nothing of this machine is ended.
+            prefs.setValue(QStringLiteral("devDryRun"), true);
+        }
+        const qsizetype before = m_watcher.registered.size();
+        startFirst({QStringLiteral("--login-item")});
+        QTRY_VERIFY_WITH_TIMEOUT(m_watcher.registered.size() > before, 30000);
+        XClient keys(m_x.display());
+        QVERIFY(keys.isConnected());
+        const QString log = m_tree.userPath(QStringLiteral("Library/Logs/Quorvel/Mavrix.log"));
+        auto logged = [&] {
+            QFile f(log);
+            return f.open(QIODevice::ReadOnly) && QString::fromUtf8(f.readAll()).contains(QStringLiteral("⌨ Ports"));
+        };
+        // Pressed until the app has taken the key; each press is one run at most.
+        QTRY_VERIFY_WITH_TIMEOUT((keys.type({kControl, kAlt, kK}), logged()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), 30000);
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+        Defaults prefs(prefsFile());
+        prefs.remove(QStringLiteral("devShortcuts"));
+        prefs.remove(QStringLiteral("devDryRun"));
+    }
+
+    // A power-off (SIGTERM) and a shutdown announced on the system bus end
+    // the app in the background at once, without the notice.
+    void endsAtPowerOff_data()
+    {
+        QTest::addColumn<bool>("bySignal");
+        QTest::newRow("SIGTERM") << true;
+        QTest::newRow("PrepareForShutdown") << false;
+    }
+    void endsAtPowerOff()
+    {
+        QFETCH(bool, bySignal);
+        startFirst({QStringLiteral("--login-item")});
+        QTRY_VERIFY_WITH_TIMEOUT(m_conn->interface()->isServiceRegistered(QStringLiteral("com.pelkam.Quorvel")), 30000);
+        if (bySignal) {
+            ::kill(pid_t(m_first->processId()), SIGTERM);
+        } else {
+            // Sent until it lands: the app may not have subscribed yet.
+            QTRY_VERIFY_WITH_TIMEOUT(m_first->state() == QProcess::NotRunning
+                                         || (announceShutdown() && QTest::qWaitFor([&] {
+                                                 return m_first->state() == QProcess::NotRunning;
+                                             }, 200)),
+                                     30000);
+        }
+        QVERIFY(ended(*m_first));
+        QCOMPARE(m_first->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_first->exitCode(), 0);
+    }
+
+    // An application with an update on a feed of its own: the check after
+    // the start notifies, and a click on the notification opens the window
+    // on the updates section.
+    void notificationClickShowsUpdates()
+    {
+        const QString feed = QStringLiteral("https://127.0.0.1:%1/appcast.xml").arg(m_https.httpsPort());
+        m_tree.makeApp(QStringLiteral("/Applications/Feedy.app"), QStringLiteral("com.example.feedy"),
+                       QStringLiteral("1.0"), QStringLiteral("1"), {{QStringLiteral("SUFeedURL"), feed}});
+        m_https.setHandler([](const HttpsFixture::Hit &hit) {
+            if (hit.target != QLatin1String("/appcast.xml"))
+                return HttpsFixture::Answer(404);
+            return HttpsFixture::Answer(
+                200, "<?xml version=\"1.0\"?><rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
+                     "<channel><title>Feedy</title><item><title>2.0</title><sparkle:version>2</sparkle:version>"
+                     "<sparkle:shortVersionString>2.0</sparkle:shortVersionString>"
+                     "<enclosure url=\"https://127.0.0.1/Feedy-2.0.zip\" length=\"10\"/></item></channel></rss>");
+        });
+        // An earlier start that lived long enough checked already; this one must again.
+        Defaults(prefsFile()).remove(QStringLiteral("lastUpdateCheck"));
+        startFirst({QStringLiteral("--login-item")});
+        // The schedule's first check follows 20 s after the start.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_notifications.shown.isEmpty(), 45000);
+        QVERIFY2(!isMapped(QStringLiteral("\"Quorvel")), "the window opened before the click");
+
+        QDBusMessage click = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                       QStringLiteral("org.freedesktop.Notifications"),
+                                                       QStringLiteral("ActionInvoked"));
+        click << m_notifications.shown.last().first << QStringLiteral("default");
+        QVERIFY(m_conn->send(click));
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel – Updates\"")), 30000);
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
     }
 
 private:
+    // The fake services answer on this thread: the test never blocks it
+    // while the app may be calling them.
+    static bool ended(QProcess &process)
+    {
+        QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000);
+        return process.state() == QProcess::NotRunning;
+    }
+
+    QString prefsFile() const { return m_tree.userPath(QStringLiteral("Library/Preferences/com.pelkam.Quorvel.plist")); }
+
+    void startFirst(const QStringList &arguments)
+    {
+        m_first = std::make_unique<QProcess>();
+        m_first->setProcessEnvironment(environment());
+        m_first->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_first->start(m_app, arguments);
+        QVERIFY(m_first->waitForStarted());
+    }
+
+    bool announceShutdown()
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                                        QStringLiteral("org.freedesktop.login1.Manager"),
+                                                        QStringLiteral("PrepareForShutdown"));
+        signal << true;
+        return m_conn->send(signal);
+    }
+
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+        env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_x.display()));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
+        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_bus.address());
         env.insert(QStringLiteral("HOME"), m_tree.home());
         env.insert(QStringLiteral("QUORVEL_ROOT"), m_tree.root());
         return env;
     }
 
-    bool hasMainWindow() const
+    QByteArray xwininfo(const QStringList &arguments) const
     {
         QProcess info;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_x.display()));
         info.setProcessEnvironment(env);
-        info.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-        if (!info.waitForFinished(10000))
-            return false;
-        // Mapped top-level windows titled as the main window.
-        for (const QByteArray &line : info.readAllStandardOutput().split('\n'))
-            if (line.contains("\"Quorvel\": (\"Quorvel\""))
+        info.start(QStringLiteral("xwininfo"), arguments);
+        return info.waitForFinished(10000) ? info.readAllStandardOutput() : QByteArray();
+    }
+
+    static quint32 focusOf(XClient &client)
+    {
+        xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(client.c, xcb_get_input_focus(client.c), nullptr);
+        const quint32 focus = reply ? reply->focus : 0;
+        std::free(reply);
+        return focus;
+    }
+
+    // The first window whose tree line holds `name`; 0 when none does.
+    quint32 windowId(const QString &name) const
+    {
+        static const QRegularExpression id(QStringLiteral("^\\s*0x([0-9a-f]+) "));
+        for (const QByteArray &line : xwininfo({QStringLiteral("-root"), QStringLiteral("-tree")}).split('\n')) {
+            const auto match = id.match(QString::fromUtf8(line));
+            if (match.hasMatch() && QString::fromUtf8(line).contains(name))
+                return match.captured(1).toUInt(nullptr, 16);
+        }
+        return 0;
+    }
+
+    // A window whose tree line holds `name` (its quoted title) is on screen.
+    bool isMapped(const QString &name) const
+    {
+        static const QRegularExpression id(QStringLiteral("^\\s*(0x[0-9a-f]+) "));
+        for (const QByteArray &line : xwininfo({QStringLiteral("-root"), QStringLiteral("-tree")}).split('\n')) {
+            if (!QString::fromUtf8(line).contains(name))
+                continue;
+            const auto match = id.match(QString::fromUtf8(line));
+            if (match.hasMatch()
+                && xwininfo({QStringLiteral("-id"), match.captured(1)}).contains("Map State: IsViewable"))
                 return true;
+        }
         return false;
     }
 
+    Xvfb m_x;
+    PrivateBus m_bus;
     MacTree m_tree;
-    QProcess m_xvfb;
-    QProcess m_bus;
-    QString m_display;
-    QString m_address;
+    HttpsFixture m_https{QStringList()};
+    std::unique_ptr<QDBusConnection> m_conn;
+    FakeWatcher m_watcher;
+    FakeNotifications m_notifications;
+    FakeLogind m_logind;
+    std::unique_ptr<QProcess> m_first;
     QString m_app;
 };
 

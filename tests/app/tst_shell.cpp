@@ -1,14 +1,23 @@
 // The shell's decisions on data: the quit policy, the main window's first
-// page, stepping and section requests, the tile texts, and reopening a
-// running instance over a session bus of the test's own.
+// page, stepping and section requests, the tile texts, the tray panel's
+// process card, and reopening a running instance over a session bus of the
+// test's own.
 #include "BackgroundMode.h"
+#include "Clock.h"
+#include "DevProcess.h"
+#include "DeveloperActions.h"
+#include "MenuBarPanelModel.h"
+#include "ProcessTable.h"
 #include "DashboardTexts.h"
 #include "Defaults.h"
 #include "MacTree.h"
 #include "MainWindowModel.h"
 #include "QuitPolicy.h"
 #include "Sections.h"
+#include "ShellActions.h"
 #include "SingleInstance.h"
+#include "TrayIcon.h"
+#include "MenuBarIcon.h"
 #include "UpdateCenterLink.h"
 
 #include <QDBusConnection>
@@ -230,6 +239,153 @@ private slots:
         QCOMPARE(DashboardTexts::memoryValue(2000000000), QStringLiteral("2 GB"));
         QCOMPARE(DashboardTexts::installedValue(false, 12), QStringLiteral("…"));
         QCOMPARE(DashboardTexts::installedValue(true, 0), QStringLiteral("0"));
+    }
+
+    // A tile started from the panel (as a hot key does) asks its question on
+    // the panel's card; the answer counts only once armed, and the process
+    // is free again once the card is closed.
+    void panelAnswersTheRun_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirm") << true;
+        QTest::newRow("cancel") << false;
+    }
+    void panelAnswersTheRun()
+    {
+        QFETCH(bool, confirm);
+        QProcess child;
+        child.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(child.waitForStarted());
+        const qint32 pid = qint32(child.processId());
+        ManualClock clock;
+        DevProcess process(clock);
+        auto scans = std::make_shared<std::atomic<int>>(0);
+        DeveloperActions::Environment env;
+        env.process = [&]() -> DevProcess & { return process; };
+        // One listener on the first scan, none on the scan after ending it.
+        env.listeners = [pid, scans](const QList<int> &) {
+            DevPorts::Scan scan;
+            if ((*scans)++ == 0)
+                scan.listeners << DevPorts::Listener{pid, QStringLiteral("sleep"), 5173,
+                                                     ProcessTable::startTicks(pid).value_or(-1)};
+            return scan;
+        };
+        DeveloperActions actions(env);
+        MenuBarPanelModel panel(process, actions);
+        QVERIFY(panel.tiles().contains(QVariantMap{{QStringLiteral("id"), QStringLiteral("tool:ports")},
+                                                  {QStringLiteral("title"), QStringLiteral("Ports")},
+                                                  {QStringLiteral("symbol"), QStringLiteral("powerplug")}}));
+        QVERIFY(panel.canStart() && !panel.hasCard());
+
+        panel.run(QStringLiteral("tool:ports"));
+        QTRY_VERIFY(!panel.question().isEmpty());
+        QVERIFY(panel.hasCard() && !panel.canStart());
+        QCOMPARE(panel.title(), QStringLiteral("Ports"));
+        QCOMPARE(panel.confirmLabel(), QStringLiteral("Beenden"));
+        QCOMPARE(panel.steps().first().toMap().value(QStringLiteral("state")).toString(), QStringLiteral("done"));
+        panel.confirm();
+        QVERIFY2(!panel.question().isEmpty(), "confirmed before the button armed");
+        clock.advanceMs(DevProcess::armingMs);
+        QVERIFY(panel.isArmed());
+        confirm ? panel.confirm() : panel.cancel();
+        QTRY_COMPARE(panel.phase(), QStringLiteral("finished"));
+        if (confirm) {
+            QCOMPARE(panel.summary(), QStringLiteral("Port 5173 ist frei."));
+            QTRY_COMPARE(child.state(), QProcess::NotRunning);
+        } else {
+            QCOMPARE(panel.summary(), QStringLiteral("Abgebrochen – es läuft weiter."));
+            QCOMPARE(child.state(), QProcess::Running);
+        }
+        panel.close();
+        QCOMPARE(panel.phase(), QStringLiteral("idle"));
+        QVERIFY(panel.canStart() && !panel.hasCard());
+        child.kill();
+        child.waitForFinished();
+    }
+
+    // A login start with background running on closes the windows and stays
+    // in the background; otherwise, and at an ordinary start, nothing happens.
+    // Without a tray icon the panel request opens the main window.
+    void launchStyleAndPanelFallback()
+    {
+        BackgroundMode &mode = BackgroundMode::shared();
+        int closed = 0;
+        int opened = 0;
+        mode.closeWindowsAction = [&] { ++closed; };
+        mode.openWindowAction = [&] { ++opened; };
+        mode.trayPanelAction = [] { return false; };
+        ManualClock clock;
+        Defaults::shared().setValue(QStringLiteral("runsInBackground"), false);
+        mode.applyLaunchStyle(true, clock);
+        QCOMPARE(closed, 0);
+        Defaults::shared().remove(QStringLiteral("runsInBackground"));
+        mode.applyLaunchStyle(false, clock);
+        QCOMPARE(closed, 0);
+        mode.applyLaunchStyle(true, clock);
+        QCOMPARE(closed, 1);
+        QVERIFY(mode.isInBackground());
+        // Windows that open meanwhile are closed again, up to 3 s after the start.
+        for (const auto &[ms, expected] : {std::pair{299, 1}, {1, 2}, {500, 3}, {700, 4}, {1499, 4}, {1, 5}, {5000, 5}}) {
+            clock.advanceMs(ms);
+            QCOMPARE(closed, expected);
+        }
+        mode.showTrayPanel();
+        QCOMPARE(opened, 1);
+        QVERIFY(!mode.isInBackground());
+        mode.closeWindowsAction = nullptr;
+        mode.openWindowAction = nullptr;
+        mode.trayPanelAction = nullptr;
+    }
+
+    // The tray item: the count stands before the symbol only while not
+    // checking and when there is at least one update; the tooltip says the same.
+    void trayItem_data()
+    {
+        QTest::addColumn<bool>("checking");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("showsCount");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("none") << false << 0 << false << QStringLiteral("Quorvel");
+        QTest::newRow("three") << false << 3 << true << QStringLiteral("Quorvel, 3 Updates verfügbar");
+        QTest::newRow("checking") << true << 3 << false << QStringLiteral("Quorvel, sucht nach Updates");
+    }
+    void trayItem()
+    {
+        QFETCH(bool, checking);
+        QFETCH(int, count);
+        QFETCH(bool, showsCount);
+        QFETCH(QString, label);
+        const QImage symbol = MenuBarIcon::image(checking);
+        const QImage item = TrayIcon::image(checking, count, Qt::white);
+        QCOMPARE(item.width() > symbol.width(), showsCount);
+        QCOMPARE(item.height(), symbol.height());
+        // The symbol is the same shape at the right end, in the tint.
+        const int x0 = item.width() - symbol.width();
+        int inked = 0;
+        for (int y = 0; y < symbol.height(); ++y)
+            for (int x = 0; x < symbol.width(); ++x)
+                if (qAlpha(symbol.pixel(x, y)) == 255) {
+                    ++inked;
+                    QCOMPARE(QColor(item.pixel(x0 + x, y)).rgb() & 0xffffff, 0xffffffu);
+                }
+        QVERIFY(inked > 0);
+        QCOMPARE(TrayIcon::label(checking, checking ? 0 : count), label);
+    }
+
+    // Outside a bundle the removal cannot start: the reason reaches the page,
+    // and the preview says the script is missing.
+    void removalWithoutItsTools()
+    {
+        ShellActions &actions = ShellActions::shared();
+        QSignalSpy failed(&actions, &ShellActions::removalFailed);
+        QSignalSpy preview(&actions, &ShellActions::removalPreviewReady);
+        actions.removeQuorvel();
+        QTRY_COMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("Das Entfernen-Werkzeug fehlt in dieser Version von Quorvel."));
+        actions.loadRemovalPreview();
+        QTRY_COMPARE(preview.size(), 1);
+        QCOMPARE(preview.first().first().toString(), QStringLiteral("Das Entfernen-Skript fehlt in dieser Version von Quorvel."));
+        QVERIFY(!BackgroundMode::quitAllowed);
     }
 
     // The first instance owns the name; a second one asks it to reopen.
