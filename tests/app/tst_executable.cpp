@@ -49,27 +49,6 @@ signals:
     void StatusNotifierItemRegistered(const QString &service);
 };
 
-// A notification server that hands out ids and remembers what it showed.
-class FakeNotifications : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    QList<QPair<uint, QString>> shown; // id, summary
-    uint next = 0;
-
-public slots:
-    uint Notify(const QString &, uint replaces, const QString &, const QString &summary, const QString &,
-                const QStringList &, const QVariantMap &, int)
-    {
-        const uint id = replaces ? replaces : ++next;
-        shown << qMakePair(id, summary);
-        return id;
-    }
-    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
-};
-
 // logind's manager, only to announce a shutdown.
 class FakeLogind : public QObject
 {
@@ -251,13 +230,13 @@ private slots:
         Defaults(prefsFile()).remove(QStringLiteral("lastUpdateCheck"));
         startFirst({QStringLiteral("--login-item")});
         // The schedule's first check follows 20 s after the start.
-        QTRY_VERIFY_WITH_TIMEOUT(!m_notifications.shown.isEmpty(), 45000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_notifications.calls.isEmpty(), 45000);
         QVERIFY2(!isMapped(QStringLiteral("\"Quorvel")), "the window opened before the click");
 
         QDBusMessage click = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
                                                        QStringLiteral("org.freedesktop.Notifications"),
                                                        QStringLiteral("ActionInvoked"));
-        click << m_notifications.shown.last().first << QStringLiteral("default");
+        click << m_notifications.calls.last().id << QStringLiteral("default");
         QVERIFY(m_conn->send(click));
         QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel – Updates\"")), 30000);
         ::kill(pid_t(m_first->processId()), SIGTERM);
