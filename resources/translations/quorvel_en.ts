@@ -1143,7 +1143,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>Dashboard</name>
     <message>
-        <location filename="../../app/qml/Dashboard.qml" line="+36"/>
+        <location filename="../../app/qml/Dashboard.qml" line="+52"/>
         <source>Quorvel</source>
         <translation>Quorvel</translation>
     </message>
@@ -1165,7 +1165,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>DashboardTile</name>
     <message>
-        <location filename="../../app/qml/DashboardTile.qml" line="+21"/>
+        <location filename="../../app/qml/DashboardTile.qml" line="+23"/>
         <source>%1: %2, %3</source>
         <translation>%1: %2, %3</translation>
     </message>
@@ -1178,7 +1178,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>DashboardView</name>
     <message>
-        <location filename="../../app/DashboardModel.cpp" line="+74"/>
+        <location filename="../../app/DashboardModel.cpp" line="+101"/>
         <source>Arbeitsspeicher frei</source>
         <translation>memory free</translation>
     </message>
@@ -1949,6 +1949,497 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
+    <name>HelpBook</name>
+    <message>
+        <location filename="../../app/HelpBook.cpp" line="+33"/>
+        <source>Erste Schritte</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Quorvel schafft Platz, hält deinen Mac in Ordnung, findet Updates für deine Programme und entfernt Apps samt ihren Resten. Die vier Bereiche wählst du links aus.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Das Dashboard zeigt die aktuellen Zahlen jedes Bereichs und darunter, wie viel Platz Quorvel auf diesem Mac bisher freigegeben hat.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Der Grundsatz</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Quorvel prüft lieber einmal zu viel als einmal zu wenig. Vorausgewählt ist nur, was eindeutig entbehrlich ist. Alles andere wird angezeigt, aber nicht angehakt – du entscheidest.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Direkt vor dem Löschen wird jeder Eintrag noch einmal geprüft. Was dann in Benutzung ist oder sich verändert hat, bleibt unangetastet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Bereinigen</source>
+        <translation type="unfinished">Cleanup</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>„Jetzt prüfen“ durchsucht die eingeschalteten Bereiche. Jeder Eintrag zeigt Ort, Größe und einen Status.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Die drei Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>sicher – kann weg, wird von der App bei Bedarf neu angelegt. Diese Einträge sind vorausgewählt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>prüfen – kann weg, muss aber nicht. Quorvel wählt hier nichts vor; sieh dir den Eintrag an.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>gesperrt – wird gerade benutzt oder gehört zu einem laufenden Programm. Quorvel fasst es nicht an.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Papierkorb oder endgültig</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Zwischenspeicher, temporäre Dateien und Protokolle werden endgültig gelöscht – im Papierkorb würden sie weiter Platz belegen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Dokumente, Downloads, Installationsdateien und große Dateien landen im Papierkorb. Solange du ihn nicht leerst, lässt sich alles zurückholen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Welche Bereiche geprüft werden und ab welchem Alter, stellst du unter Einstellungen › Bereinigen ein.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Wartung</source>
+        <translation type="unfinished">Maintenance</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Hier liegen die Aufgaben, die macOS selbst mitbringt: Arbeitsspeicher freigeben, löschbaren Speicher freigeben, DNS-Cache leeren, Spotlight neu aufbauen, Vorschaubilder erneuern, das Menü „Öffnen mit“ reparieren und das Startlaufwerk prüfen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Jede Aufgabe lässt sich einzeln starten, oder alle nacheinander mit einem Klick.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Die Prüfung des Startlaufwerks liest nur – sie verändert nichts.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Einige Aufgaben brauchen Administratorrechte. Ist der Hilfsdienst freigegeben, laufen sie ohne Passwortabfrage – sonst fragt macOS wie gewohnt nach.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Updates</source>
+        <translation type="unfinished">Updates</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Quorvel sucht neue Versionen deiner installierten Programme im App Store, bei den Update-Servern der Hersteller und in der Homebrew-Datenbank.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Gefragt werden dieselben Stellen, die die Programme auch selbst fragen. Beta- und Testversionen werden nie angeboten.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Vor jeder Installation wird gesichert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Bevor die neue Version an ihren Platz kommt, legt Quorvel die bisherige beiseite. Geht etwas schief, kommt die alte Version von selbst zurück.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Unter „Gerade aktualisiert“ kannst du 24 Stunden lang von Hand zur vorherigen Version zurückkehren.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Programme, die Setapp, Adobe Creative Cloud oder die JetBrains Toolbox verwalten, aktualisiert Quorvel nicht selbst. Es öffnet ihren Manager – daran vorbei zu arbeiten, würde mehr kaputt machen als helfen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Deinstallieren</source>
+        <translation type="unfinished">Uninstall</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Wähle links ein Programm, und rechts zeigt Quorvel alles, was dazugehört: Einstellungen, Caches, Container, Protokolle und weitere Reste, die der Papierkorb übersehen würde.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Einträge, bei denen die Zuordnung nicht eindeutig ist, sind als „vermutlich“ gekennzeichnet und nie vorausgewählt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Entfernt wird erst, wenn das Programm wirklich beendet ist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Unter Einstellungen › Deinstallieren legst du fest, ob alles in den Papierkorb wandert oder sofort endgültig gelöscht wird. Über den Papierkorb lässt sich eine Entfernung rückgängig machen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Mavrix</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Die Erweiterung für alle, die tiefer einsteigen: Mavrix räumt dort auf, wo es von Hand mühsam ist – Caches von Browsern und KI-Werkzeugen, erzeugte Ordner in Projekten, belegte Ports und hängende Hilfsprogramme.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Jeder Durchgang spart Zeit, und du siehst vorher, was passieren würde. Nichts davon startet ohne deine Zustimmung.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>So läuft ein Werkzeug ab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Jedes Werkzeug beginnt mit dem Schritt „Scannen“: Er misst nur und löscht nichts. Danach zeigt eine Karte, was gefunden wurde, und fragt einmal, ob es weitergehen soll.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Erst nach deinem Ja wird gearbeitet. Die Karte bleibt stehen, bis du „Fertig“ drückst – du siehst das Ergebnis in Ruhe.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Jeder Schritt wird abgehakt, auch wenn es nichts zu tun gab: Ein gefüllter Haken heißt erledigt, ein offener Haken heißt nachgesehen und nichts zu tun, ein Strich heißt nicht ausgeführt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Mit dem Trockenlauf (Einstellungen › Mavrix) misst jedes Werkzeug und zeigt, was es tun würde. Dann wird nichts gefragt und nichts gelöscht.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Die Werkzeuge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Frisch starten: Browser-Caches, Caches der KI-Werkzeuge und der DNS-Cache in einem Rutsch. Es ist ein Profil, das du ändern kannst, und du kannst weitere Profile anlegen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>KI-Werkzeuge: leert die Caches von Claude Code, Claude, Cursor, Windsurf, Visual Studio Code und Zed. Einstellungen, Verläufe und Projekte bleiben.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Browser: leert die Caches aller installierten Browser, für jedes Profil. Laufende Browser geben ihren Cache nicht frei – deshalb fragt Quorvel, ob sie vorher höflich beendet werden sollen, wie mit ⌘Q.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Ports: zeigt, welches Programm auf einem beobachteten Port lauscht (vorgegeben: 3000, 5173, 8080 und 8000), und beendet es auf Wunsch. Beendet wird nur ein Programm, das dir gehört.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Helfer: findet Hilfsprogramme ohne Fenster, die länger als zehn Minuten laufen (Node, Python, Language Server, Playwright), und beendet sie auf Wunsch. Die Minuten sind eine Einstellung.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Projekt aufräumen: Du wählst einen Projektordner und siehst die erzeugten Ordner darin (node_modules, target, dist, Pods, DerivedData). Der Quelltext bleibt, und jeder dieser Ordner lässt sich mit einem Befehl neu erzeugen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Lokale Sprachmodelle: Modelle von Ollama, LM Studio und Hugging Face stehen unter „Bereinigen“, jedes mit seiner Größe, und werden nur dort entfernt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Im Menüleistenfenster</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Die Werkzeuge liegen als Kacheln im Fenster des Menüleistensymbols – das Hauptfenster muss dafür nicht offen sein. Ein Durchgang erscheint an der Stelle seiner Kachel, ohne Wechsel zwischen Fenstern und Mitteilungen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Welche Kacheln dort liegen und in welcher Reihenfolge, bestimmst du. Das runde Zahnrad neben „Mavrix“ führt direkt zu den Einstellungen; solange du dort bearbeitest, ist das Fenster offen und zeigt, was wo sitzt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Jede Kachel kann ein Tastenkürzel bekommen. Es wirkt systemweit und braucht mindestens eine Sondertaste (⌘, ⌥, ⌃ oder ⇧). Das Werkzeug fragt trotzdem wie immer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Bereiche beim Bereinigen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Einige Bereiche beim Bereinigen gehören ebenfalls zur Erweiterung – Entwicklerdaten (Xcode), Browser-Caches, KI-Werkzeuge und lokale Modelle. Sie stehen dort als eigener Block unter den anderen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Diese Bereiche lassen sich wie alle anderen ein- und ausschalten; vorausgewählt wird nur, was sich gefahrlos neu anlegen lässt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Selbst bestimmen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Unter Einstellungen › Mavrix steht für jedes Ziel, an welchen Orten Quorvel nachsieht – und jedes lässt sich einzeln abschalten.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Eigene Ordner kannst du hinzufügen; „KI-Werkzeuge“ leert sie dann mit. Standardordner wie Dokumente oder Schreibtisch lehnt Quorvel ab, ebenso alles, was Zugangsdaten enthalten könnte.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Einstellen lassen sich auch die beobachteten Ports, ab wann ein Hilfsprogramm als hängend gilt, Profile, Kacheln und Kürzel. Das Protokoll liegt in ~/Library/Logs/Quorvel/Mavrix.log und bleibt auf deinem Mac. Es hält fest, was jedes Werkzeug gefragt und getan hat – mit den Namen der Programme, die beendet werden sollten, und beim Projekt-Aufräumen mit den Pfaden der Ordner, die gelöscht werden sollten. Unter Einstellungen › Mavrix kannst du es ansehen, löschen oder abschalten.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Was nie angefasst wird</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Anmeldungen, Passwörter, Cookies, Verläufe und Lesezeichen der Browser bleiben unberührt – geleert werden nur Zwischenspeicher.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Zugangsdaten von Entwicklerwerkzeugen, der Schlüsselbund und dein Quelltext werden nicht angefasst.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Browser beendet Quorvel nur höflich, wie mit ⌘Q, und lässt ihnen Zeit zum Aufräumen; ein Browser, der weiterläuft, wird nicht gezwungen. Programme auf Ports und hängende Helfer bekommen zuerst dieselbe höfliche Bitte und drei Sekunden Zeit. Laufen sie danach noch, werden sie hart beendet – aber nur, solange sie dir gehören und noch dasselbe Programm sind wie beim Scannen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Berechtigungen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Festplattenvollzugriff</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ohne ihn kann Quorvel den Papierkorb, die Caches mancher Programme und weitere geschützte Orte nicht prüfen. Du schaltest ihn unter Systemeinstellungen › Datenschutz &amp; Sicherheit ein – Quorvel steht dort schon in der Liste.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Hilfsdienst</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Einmalig freigegeben, erledigt er die Schritte, die Administratorrechte brauchen – ohne dass du jedes Mal dein Passwort eingibst.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Er führt nur feste Schritte aus, prüft jeden Pfad selbst noch einmal und nimmt Aufträge nur von der signierten App an. Einen Befehl, der beliebige Anweisungen ausführt, gibt es nicht.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Bedienungshilfen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Nur nötig, damit „In der App aktualisieren“ den Menüpunkt „Nach Updates suchen“ im anderen Programm direkt öffnen kann.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Quorvel aktuell halten</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Einmal am Tag sieht Quorvel auf der Website von PELKAM nach einer neuen Version und zeigt dir, was sich geändert hat. Alles dazu findest du unter Einstellungen › Über.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Jede Version ist von PELKAM signiert. Quorvel installiert nur, was diese Prüfung besteht.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Mit „Beta-Versionen erhalten“ bekommst du neue Fassungen früher. Sie können mehr Fehler enthalten – dafür ist die Beta da.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Deine Version steht unten links im Fenster und unter Einstellungen › Über. Nenne sie bitte, wenn du uns schreibst.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Deine Daten</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Deine Dateien, Dateinamen und deine Nutzung verlassen diesen Mac nicht. Es gibt kein Tracking und keine Werbung.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Nach außen verbindet sich Quorvel nur, um nach einer neuen Version von sich selbst zu sehen und um nach Updates deiner Programme zu fragen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Einzelheiten stehen in der Datenschutzerklärung, die du unter Einstellungen › Über erreichst.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Prozess-Handbuch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Das Prozess-Handbuch erklärt Schritt für Schritt, wie jeder Vorgang in Quorvel abläuft: was ihn startet, was geprüft wird, was sich ändert, was nie angefasst wird und was im Protokoll landet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Es nennt die Wartungsbefehle, die Ordner jedes Bereichs, die Prüfungen vor dem Löschen, die Sicherung bei Updates, die Netzwerkverbindungen und die Dateien, die Quorvel selbst anlegt – dazu Befehle, mit denen du alles selbst nachprüfen kannst.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Es öffnet sich in deinem Browser, lädt nichts aus dem Netz nach und liegt auch in der DMG.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Quorvel entfernen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Die Entfernung startest du unter Einstellungen › Über › „Quorvel entfernen“. Vorher zeigt Quorvel genau, was es mitnimmt: sich selbst, die Einstellungen, Sicherungen, Protokolle, die Statistik, den Hilfsdienst und die Berechtigungen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Startet Quorvel nicht mehr, tut „Quorvel entfernen.command“ aus der geladenen DMG dasselbe.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Noch Fragen?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Schreib uns: Dorthin gehen alle Fragen, Fehlerberichte und Rückmeldungen zu Quorvel.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Hilfreich sind: dein Mac-Modell, die macOS-Version, die Version von Quorvel und was du gerade gemacht hast, als es hakte.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Marken</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Quorvel ist ein unabhängiges Produkt von PELKAM und steht in keiner Verbindung zu Apple Inc. Apple prüft, unterstützt und empfiehlt es nicht.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Apple, Mac, macOS, App Store, Finder, Safari, Spotlight, Time Machine, iCloud, iPhone, iPad, iTunes, Pages, iMovie, Xcode, Rosetta, Launchpad und Siri sind Marken von Apple Inc., eingetragen in den USA und weiteren Ländern und Regionen. Sie werden nur genannt, um zu beschreiben, womit Quorvel arbeitet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HelpWindow</name>
+    <message>
+        <location filename="../../app/qml/HelpWindow.qml" line="+14"/>
+        <source>Quorvel-Hilfe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+188"/>
+        <source>Handbuch öffnen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Öffnet das Prozess-Handbuch im Browser</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>HelperMessage</name>
     <message>
         <location filename="../../foundation/HelperMessage.cpp" line="+11"/>
@@ -2173,6 +2664,60 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+1"/>
         <source>Zeigt oder verbirgt die Erklärung</source>
         <translation>Shows or hides the explanation</translation>
+    </message>
+</context>
+<context>
+    <name>InstallCleanup</name>
+    <message>
+        <location filename="../../app/InstallCleanup.cpp" line="+79"/>
+        <source>Quorvel läuft direkt aus der DMG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Bitte Quorvel zuerst in den Ordner „Programme“ ziehen und von dort öffnen – sonst funktionieren Berechtigungen, Hilfsdienst und Updates nicht zuverlässig.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Beenden</source>
+        <translation type="unfinished">Quit</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Trotzdem fortfahren</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Quorvel ist installiert – die Installations-DMG wurde ausgeworfen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+1"/>
+        <source>Installation abgeschlossen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Die Datei „%1“ wird nicht mehr gebraucht. In den Papierkorb legen?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>In den Papierkorb</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Behalten</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2455,11 +3000,21 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <source>Dashboard</source>
         <translation>Dashboard</translation>
     </message>
+    <message>
+        <location line="+3"/>
+        <source>Hilfe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Quorvel-Hilfe</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindowModel</name>
     <message>
-        <location filename="../../app/MainWindowModel.cpp" line="+56"/>
+        <location filename="../../app/MainWindowModel.cpp" line="+64"/>
         <source>Quorvel</source>
         <translation>Quorvel</translation>
     </message>
@@ -2754,6 +3309,34 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+4"/>
         <source>normal</source>
         <translation>normal</translation>
+    </message>
+</context>
+<context>
+    <name>MenuBarPanel</name>
+    <message>
+        <location filename="../../app/qml/MenuBarPanel.qml" line="+27"/>
+        <source>Quorvel</source>
+        <translation type="unfinished">Quorvel</translation>
+    </message>
+    <message>
+        <location line="+173"/>
+        <source>Abbrechen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Schließen</source>
+        <translation type="unfinished">Close</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Quorvel öffnen</source>
+        <translation type="unfinished">Open Quorvel</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Quorvel beenden</source>
+        <translation type="unfinished">Quit Quorvel</translation>
     </message>
 </context>
 <context>
@@ -3192,6 +3775,107 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
+    <name>SavingsChart</name>
+    <message>
+        <location filename="../../app/qml/SavingsChart.qml" line="+24"/>
+        <source>Verlauf der letzten sechs Monate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Monat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Freigegeben (GB)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SavingsHistory</name>
+    <message>
+        <location filename="../../app/qml/SavingsHistory.qml" line="+40"/>
+        <source>Freigegeben – jeder Eintrag</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SavingsPanel</name>
+    <message>
+        <location filename="../../app/qml/SavingsPanel.qml" line="+101"/>
+        <source>Insgesamt freigegeben</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>Einzelheiten</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Die letzten sechs Monate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>Schließen</source>
+        <translation type="unfinished">Close</translation>
+    </message>
+    <message>
+        <location filename="../../app/SavingsFigures.cpp" line="+50"/>
+        <source>Bereinigen, löschbarer Speicher und Deinstallieren zählen hier mit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 diesen Monat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>nächste Marke %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>d. MMM yyyy</source>
+        <comment>abgekürztes Datum</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>d. MMMM yyyy</source>
+        <comment>langes Datum</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Gezählt wird nur, was wirklich frei wird: In den Papierkorb Gelegtes erst beim Leeren durch Quorvel, „Rückgängig machen“ zieht wieder ab. Seit %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../app/SavingsPanelModel.cpp" line="+67"/>
+        <source>Noch nichts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Insgesamt freigegeben: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Marke erreicht: %1 freigegeben!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>%1 GB</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ScanSupport</name>
     <message>
         <location filename="../../cleanup/scanners/CacheTargets.cpp" line="+26"/>
@@ -3278,6 +3962,187 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
+    <name>SelfUpdateWindow</name>
+    <message>
+        <location filename="../../app/qml/SelfUpdateWindow.qml" line="+13"/>
+        <source>Quorvel aktualisieren</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+83"/>
+        <source>Versionshinweise im Browser öffnen</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelfUpdater</name>
+    <message>
+        <location filename="../../app/SelfUpdater.cpp" line="+249"/>
+        <source>Quorvel läuft nicht aus seinem App-Paket – es kann sich so nicht selbst aktualisieren.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+205"/>
+        <source>Suche nach Updates …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Quorvel ist auf dem neuesten Stand</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Eine neue Version von Quorvel ist da</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Update wird geladen …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Update bereit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Update nicht möglich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Der Update-Feed von Quorvel wird gelesen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Version %1 ist die neueste verfügbare Version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Quorvel %1 ist verfügbar – installiert ist Version %2. Das Update wird vor dem Entpacken auf die Signatur des Herstellers geprüft.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Quorvel %1 wird geladen und geprüft.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Quorvel %1 ist geladen und geprüft. Es wird beim Beenden installiert – oder jetzt mit einem Neustart.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Installieren und neu starten</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Beim Beenden installieren</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Später</source>
+        <translation type="unfinished">Later</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Jetzt neu starten</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Beim Beenden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Schließen</source>
+        <translation type="unfinished">Close</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Im Hintergrund weiter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../app/SelfUpdaterEngine.cpp" line="+37"/>
+        <source>Es wurde nichts verändert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+68"/>
+        <source>Für diese Version von Quorvel ist keine Update-Adresse hinterlegt – es wird nicht nach Updates gesucht.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Für diese Version von Quorvel ist kein Schlüssel für die Update-Signatur hinterlegt – es wird nicht nach Updates gesucht.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Die Update-Adresse von Quorvel ist nicht verschlüsselt (kein https).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Der Update-Feed von Quorvel ließ sich nicht laden oder lesen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>Die Download-Adresse des Updates ist nicht verschlüsselt (kein https).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Das Update ist nicht vom Hersteller signiert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Der Arbeitsordner für das Update ließ sich nicht anlegen.</source>
+        <translation type="unfinished">The working folder for the update couldn’t be created.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Der Download wurde auf eine unverschlüsselte Adresse umgeleitet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Das Update enthält keine Programmdatei.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Die geladene Version ist nicht neuer als die installierte.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Das vorbereitete Update wurde verändert und wird nicht installiert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Das vorbereitete Update enthält eine andere App.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ServiceRegistration</name>
     <message>
         <location filename="../../platform/ServiceRegistration.cpp" line="+26"/>
@@ -3288,6 +4153,307 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+41"/>
         <source>systemctl wurde nicht gefunden.</source>
         <translation>systemctl was not found.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFooter</name>
+    <message>
+        <location filename="../../screens/settings/SettingsFooter.qml" line="+22"/>
+        <source>Alle Änderungen gelten sofort.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Schließen</source>
+        <translation type="unfinished">Close</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Schließt das Einstellungsfenster</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPageModel</name>
+    <message>
+        <location filename="../../screens/settings/SettingsPageModel.cpp" line="+122"/>
+        <source>Dashboard</source>
+        <translation type="unfinished">Dashboard</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Beim Öffnen zeigen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Dashboard anzeigen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Einstellungen links neben dem Hauptfenster öffnen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Symbol in der Menüleiste zeigen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Im Hintergrund weiterlaufen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+1"/>
+        <source>Darstellung</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>„Automatisch“ folgt der Einstellung von macOS.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+2"/>
+        <source>Fenstergröße</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Auf kleineren Bildschirmen wird das Fenster höchstens so groß wie der sichtbare Bereich.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Hilfetexte</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Hilfetexte beim Überfahren zeigen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Meldungen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Wo Meldungen erscheinen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Erfolgs-Animation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Erfolg mit grünem Leuchten zeigen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Vor dem Bereinigen nachfragen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Ziel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Endgültig löschen statt in den Papierkorb</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+10"/>
+        <location line="+6"/>
+        <location line="+6"/>
+        <source>Rückfrage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-21"/>
+        <source>Solange „Endgültig löschen“ gilt, fragt Quorvel immer nach – dort lässt sich nichts zurückholen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Ausgeschaltet startet die Auswahl sofort. Eigene Dateien kommen dabei in den Papierkorb und lassen sich zurückholen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Anzeige</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Gesperrte Einträge anzeigen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Vor Wartungsaufgaben nachfragen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Vor dem Entfernen von Time-Machine-Schnappschüssen nachfragen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Vor dem Aktualisieren nachfragen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ausgeschaltet lädt und installiert Quorvel ein Update gleich nach dem Klick. Signatur, Entwickler und Prozessor prüft es in jedem Fall.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Vor dem Deinstallieren nachfragen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Gefundene Dateien</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>In den Papierkorb legen (empfohlen)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sofort endgültig löschen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Entfernen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Auswahl</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Apps von Apple anzeigen (z. B. Pages, iMovie, Xcode)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Trockenlauf und Protokoll</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Trockenlauf – nur zeigen, nichts tun</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Mitschreiben, was Mavrix tut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+6"/>
+        <source>Festplattenvollzugriff</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-5"/>
+        <source>Erteilt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Systemeinstellungen öffnen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Nötig, um Container, Einstellungen, Caches und den Papierkorb aller Apps zu finden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Quorvel</source>
+        <translation type="unfinished">Quorvel</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Version %1</source>
+        <translation type="unfinished">Version %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Anbieter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Entwickler</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsTabs</name>
+    <message>
+        <location filename="../../screens/settings/SettingsTab.cpp" line="+28"/>
+        <source>Allgemein</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Design</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Berechtigungen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Über</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsView</name>
+    <message>
+        <location filename="../../screens/settings/SettingsView.qml" line="+29"/>
+        <source>Einstellungsbereiche</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWindow</name>
+    <message>
+        <location filename="../../app/qml/SettingsWindow.qml" line="+14"/>
+        <source>Einstellungen</source>
+        <translation type="unfinished">Settings</translation>
     </message>
 </context>
 <context>
@@ -3388,7 +4554,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>TrayIcon</name>
     <message>
-        <location filename="../../app/TrayIcon.cpp" line="+41"/>
+        <location filename="../../app/TrayIcon.cpp" line="+49"/>
         <source>Quorvel, sucht nach Updates</source>
         <translation>Quorvel, checking for updates</translation>
     </message>
@@ -3419,19 +4585,9 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>TrayPanel</name>
     <message>
-        <location filename="../../app/qml/TrayPanel.qml" line="+35"/>
-        <source>Quorvel</source>
-        <translation>Quorvel</translation>
-    </message>
-    <message>
-        <location line="+47"/>
-        <source>Quorvel öffnen</source>
-        <translation>Open Quorvel</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Beenden</source>
-        <translation>Quit</translation>
+        <location filename="../../app/qml/TrayPanel.qml" line="+11"/>
+        <source>Quorvel-Menüleiste</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
