@@ -1953,472 +1953,472 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/HelpBook.cpp" line="+33"/>
         <source>Erste Schritte</source>
-        <translation type="unfinished"></translation>
+        <translation>Getting Started</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Quorvel schafft Platz, hält deinen Mac in Ordnung, findet Updates für deine Programme und entfernt Apps samt ihren Resten. Die vier Bereiche wählst du links aus.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel frees up space, keeps your Mac in order, finds updates for your apps, and removes apps along with their leftovers. Choose one of the four sections on the left.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Das Dashboard zeigt die aktuellen Zahlen jedes Bereichs und darunter, wie viel Platz Quorvel auf diesem Mac bisher freigegeben hat.</source>
-        <translation type="unfinished"></translation>
+        <translation>The Dashboard shows the current figures for each section and, below them, how much space Quorvel has freed on this Mac so far.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Der Grundsatz</source>
-        <translation type="unfinished"></translation>
+        <translation>The Principle</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Quorvel prüft lieber einmal zu viel als einmal zu wenig. Vorausgewählt ist nur, was eindeutig entbehrlich ist. Alles andere wird angezeigt, aber nicht angehakt – du entscheidest.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel would rather check once too often than once too rarely. Only what’s clearly unnecessary is preselected. Everything else is shown but left unchecked—you decide.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Direkt vor dem Löschen wird jeder Eintrag noch einmal geprüft. Was dann in Benutzung ist oder sich verändert hat, bleibt unangetastet.</source>
-        <translation type="unfinished"></translation>
+        <translation>Each item is checked once more right before it’s deleted. Anything that’s in use or has changed by then stays untouched.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Bereinigen</source>
-        <translation type="unfinished">Cleanup</translation>
+        <translation>Cleanup</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>„Jetzt prüfen“ durchsucht die eingeschalteten Bereiche. Jeder Eintrag zeigt Ort, Größe und einen Status.</source>
-        <translation type="unfinished"></translation>
+        <translation>“Check Now” scans the sections you’ve turned on. Each item shows its location, size, and a status.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Die drei Status</source>
-        <translation type="unfinished"></translation>
+        <translation>The Three Statuses</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>sicher – kann weg, wird von der App bei Bedarf neu angelegt. Diese Einträge sind vorausgewählt.</source>
-        <translation type="unfinished"></translation>
+        <translation>safe: can go; the app recreates it when needed. These items are preselected.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>prüfen – kann weg, muss aber nicht. Quorvel wählt hier nichts vor; sieh dir den Eintrag an.</source>
-        <translation type="unfinished"></translation>
+        <translation>review: can go, but doesn’t have to. Quorvel preselects nothing here; take a look at the item.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>gesperrt – wird gerade benutzt oder gehört zu einem laufenden Programm. Quorvel fasst es nicht an.</source>
-        <translation type="unfinished"></translation>
+        <translation>locked: in use right now or part of a running app. Quorvel doesn’t touch it.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Papierkorb oder endgültig</source>
-        <translation type="unfinished"></translation>
+        <translation>Trash or Permanent Deletion</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Zwischenspeicher, temporäre Dateien und Protokolle werden endgültig gelöscht – im Papierkorb würden sie weiter Platz belegen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Caches, temporary files, and logs are deleted permanently—in the Trash they’d keep taking up space.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Dokumente, Downloads, Installationsdateien und große Dateien landen im Papierkorb. Solange du ihn nicht leerst, lässt sich alles zurückholen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Documents, downloads, installers, and large files go to the Trash. Until you empty it, everything can be restored.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Welche Bereiche geprüft werden und ab welchem Alter, stellst du unter Einstellungen › Bereinigen ein.</source>
-        <translation type="unfinished"></translation>
+        <translation>Which areas are checked, and from what age, is set in Settings › Cleanup.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Wartung</source>
-        <translation type="unfinished">Maintenance</translation>
+        <translation>Maintenance</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hier liegen die Aufgaben, die macOS selbst mitbringt: Arbeitsspeicher freigeben, löschbaren Speicher freigeben, DNS-Cache leeren, Spotlight neu aufbauen, Vorschaubilder erneuern, das Menü „Öffnen mit“ reparieren und das Startlaufwerk prüfen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Here are the tasks macOS itself provides: free up memory, free up purgeable space, flush the DNS cache, rebuild Spotlight, renew thumbnails, repair the “Open With” menu, and check the startup disk.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Jede Aufgabe lässt sich einzeln starten, oder alle nacheinander mit einem Klick.</source>
-        <translation type="unfinished"></translation>
+        <translation>Run each task on its own, or all of them in a row with one click.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Die Prüfung des Startlaufwerks liest nur – sie verändert nichts.</source>
-        <translation type="unfinished"></translation>
+        <translation>Checking the startup disk only reads—it changes nothing.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Einige Aufgaben brauchen Administratorrechte. Ist der Hilfsdienst freigegeben, laufen sie ohne Passwortabfrage – sonst fragt macOS wie gewohnt nach.</source>
-        <translation type="unfinished"></translation>
+        <translation>Some tasks need administrator privileges. If the helper is approved, they run without asking for a password; otherwise macOS asks as usual.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Updates</source>
-        <translation type="unfinished">Updates</translation>
+        <translation>Updates</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Quorvel sucht neue Versionen deiner installierten Programme im App Store, bei den Update-Servern der Hersteller und in der Homebrew-Datenbank.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel looks for new versions of your installed apps in the App Store, on the developers’ update servers, and in the Homebrew database.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Gefragt werden dieselben Stellen, die die Programme auch selbst fragen. Beta- und Testversionen werden nie angeboten.</source>
-        <translation type="unfinished"></translation>
+        <translation>It asks the same sources the apps themselves use. Beta and test versions are never offered.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Vor jeder Installation wird gesichert</source>
-        <translation type="unfinished"></translation>
+        <translation>A Backup Before Every Installation</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bevor die neue Version an ihren Platz kommt, legt Quorvel die bisherige beiseite. Geht etwas schief, kommt die alte Version von selbst zurück.</source>
-        <translation type="unfinished"></translation>
+        <translation>Before the new version takes its place, Quorvel sets the previous one aside. If anything goes wrong, the old version comes back on its own.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Unter „Gerade aktualisiert“ kannst du 24 Stunden lang von Hand zur vorherigen Version zurückkehren.</source>
-        <translation type="unfinished"></translation>
+        <translation>Under “Just Updated” you can go back to the previous version by hand for 24 hours.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Programme, die Setapp, Adobe Creative Cloud oder die JetBrains Toolbox verwalten, aktualisiert Quorvel nicht selbst. Es öffnet ihren Manager – daran vorbei zu arbeiten, würde mehr kaputt machen als helfen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel doesn’t update apps managed by Setapp, Adobe Creative Cloud, or JetBrains Toolbox itself. It opens their manager instead—working around it would break more than it helps.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Deinstallieren</source>
-        <translation type="unfinished">Uninstall</translation>
+        <translation>Uninstall</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Wähle links ein Programm, und rechts zeigt Quorvel alles, was dazugehört: Einstellungen, Caches, Container, Protokolle und weitere Reste, die der Papierkorb übersehen würde.</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose an app on the left, and on the right Quorvel shows everything that belongs to it: preferences, caches, containers, logs, and other leftovers the Trash would miss.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Einträge, bei denen die Zuordnung nicht eindeutig ist, sind als „vermutlich“ gekennzeichnet und nie vorausgewählt.</source>
-        <translation type="unfinished"></translation>
+        <translation>Items that can’t be matched with certainty are marked “likely” and are never preselected.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Entfernt wird erst, wenn das Programm wirklich beendet ist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nothing is removed until the app has really quit.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Unter Einstellungen › Deinstallieren legst du fest, ob alles in den Papierkorb wandert oder sofort endgültig gelöscht wird. Über den Papierkorb lässt sich eine Entfernung rückgängig machen.</source>
-        <translation type="unfinished"></translation>
+        <translation>In Settings › Uninstall you choose whether everything goes to the Trash or is deleted permanently right away. Via the Trash, a removal can be undone.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Mavrix</source>
-        <translation type="unfinished"></translation>
+        <translation>Mavrix</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Die Erweiterung für alle, die tiefer einsteigen: Mavrix räumt dort auf, wo es von Hand mühsam ist – Caches von Browsern und KI-Werkzeugen, erzeugte Ordner in Projekten, belegte Ports und hängende Hilfsprogramme.</source>
-        <translation type="unfinished"></translation>
+        <translation>The extension for those who want to go deeper: Mavrix cleans up where it’s tedious by hand—caches of browsers and AI tools, generated folders in projects, ports in use, and stuck helper processes.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Jeder Durchgang spart Zeit, und du siehst vorher, was passieren würde. Nichts davon startet ohne deine Zustimmung.</source>
-        <translation type="unfinished"></translation>
+        <translation>Every run saves time, and you see beforehand what would happen. None of it starts without your consent.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>So läuft ein Werkzeug ab</source>
-        <translation type="unfinished"></translation>
+        <translation>How a Tool Works</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Jedes Werkzeug beginnt mit dem Schritt „Scannen“: Er misst nur und löscht nichts. Danach zeigt eine Karte, was gefunden wurde, und fragt einmal, ob es weitergehen soll.</source>
-        <translation type="unfinished"></translation>
+        <translation>Every tool begins with the “Scan” step: it only measures and deletes nothing. A card then shows what was found and asks once whether to continue.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Erst nach deinem Ja wird gearbeitet. Die Karte bleibt stehen, bis du „Fertig“ drückst – du siehst das Ergebnis in Ruhe.</source>
-        <translation type="unfinished"></translation>
+        <translation>Work starts only after you say yes. The card stays until you press “Done”, so you can look at the result at your leisure.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Jeder Schritt wird abgehakt, auch wenn es nichts zu tun gab: Ein gefüllter Haken heißt erledigt, ein offener Haken heißt nachgesehen und nichts zu tun, ein Strich heißt nicht ausgeführt.</source>
-        <translation type="unfinished"></translation>
+        <translation>Every step is checked off, even if there was nothing to do: a filled checkmark means done, an open checkmark means checked with nothing to do, and a dash means not run.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Mit dem Trockenlauf (Einstellungen › Mavrix) misst jedes Werkzeug und zeigt, was es tun würde. Dann wird nichts gefragt und nichts gelöscht.</source>
-        <translation type="unfinished"></translation>
+        <translation>With Dry Run (Settings › Mavrix), every tool measures and shows what it would do. Nothing is asked and nothing is deleted.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Die Werkzeuge</source>
-        <translation type="unfinished"></translation>
+        <translation>The Tools</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Frisch starten: Browser-Caches, Caches der KI-Werkzeuge und der DNS-Cache in einem Rutsch. Es ist ein Profil, das du ändern kannst, und du kannst weitere Profile anlegen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fresh Start: browser caches, AI tool caches, and the DNS cache in one go. It’s a profile you can change, and you can create more profiles.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>KI-Werkzeuge: leert die Caches von Claude Code, Claude, Cursor, Windsurf, Visual Studio Code und Zed. Einstellungen, Verläufe und Projekte bleiben.</source>
-        <translation type="unfinished"></translation>
+        <translation>AI Tools: clears the caches of Claude Code, Claude, Cursor, Windsurf, Visual Studio Code, and Zed. Settings, histories, and projects stay.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Browser: leert die Caches aller installierten Browser, für jedes Profil. Laufende Browser geben ihren Cache nicht frei – deshalb fragt Quorvel, ob sie vorher höflich beendet werden sollen, wie mit ⌘Q.</source>
-        <translation type="unfinished"></translation>
+        <translation>Browsers: clears the caches of all installed browsers, for every profile. Running browsers don’t release their cache—so Quorvel asks whether to quit them politely first, as with ⌘Q.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Ports: zeigt, welches Programm auf einem beobachteten Port lauscht (vorgegeben: 3000, 5173, 8080 und 8000), und beendet es auf Wunsch. Beendet wird nur ein Programm, das dir gehört.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ports: shows which app is listening on a watched port (by default 3000, 5173, 8080, and 8000) and quits it if you wish. Only an app that belongs to you is quit.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Helfer: findet Hilfsprogramme ohne Fenster, die länger als zehn Minuten laufen (Node, Python, Language Server, Playwright), und beendet sie auf Wunsch. Die Minuten sind eine Einstellung.</source>
-        <translation type="unfinished"></translation>
+        <translation>Helpers: finds windowless helper processes that have been running for more than ten minutes (Node, Python, language servers, Playwright) and quits them if you wish. The minutes are a setting.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Projekt aufräumen: Du wählst einen Projektordner und siehst die erzeugten Ordner darin (node_modules, target, dist, Pods, DerivedData). Der Quelltext bleibt, und jeder dieser Ordner lässt sich mit einem Befehl neu erzeugen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Clean Up Project: you choose a project folder and see the generated folders in it (node_modules, target, dist, Pods, DerivedData). The source code stays, and each of these folders can be regenerated with one command.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Lokale Sprachmodelle: Modelle von Ollama, LM Studio und Hugging Face stehen unter „Bereinigen“, jedes mit seiner Größe, und werden nur dort entfernt.</source>
-        <translation type="unfinished"></translation>
+        <translation>Local language models: models from Ollama, LM Studio, and Hugging Face are listed under “Cleanup”, each with its size, and are removed only there.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Im Menüleistenfenster</source>
-        <translation type="unfinished"></translation>
+        <translation>In the Menu Bar Window</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Die Werkzeuge liegen als Kacheln im Fenster des Menüleistensymbols – das Hauptfenster muss dafür nicht offen sein. Ein Durchgang erscheint an der Stelle seiner Kachel, ohne Wechsel zwischen Fenstern und Mitteilungen.</source>
-        <translation type="unfinished"></translation>
+        <translation>The tools sit as tiles in the menu bar icon’s window—the main window doesn’t have to be open. A run appears in place of its tile, with no switching between windows and notifications.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Welche Kacheln dort liegen und in welcher Reihenfolge, bestimmst du. Das runde Zahnrad neben „Mavrix“ führt direkt zu den Einstellungen; solange du dort bearbeitest, ist das Fenster offen und zeigt, was wo sitzt.</source>
-        <translation type="unfinished"></translation>
+        <translation>You decide which tiles appear there and in what order. The round gear next to “Mavrix” leads straight to the settings; while you’re editing there, the window stays open and shows what sits where.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Jede Kachel kann ein Tastenkürzel bekommen. Es wirkt systemweit und braucht mindestens eine Sondertaste (⌘, ⌥, ⌃ oder ⇧). Das Werkzeug fragt trotzdem wie immer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Each tile can get a keyboard shortcut. It works system-wide and needs at least one modifier key (⌘, ⌥, ⌃, or ⇧). The tool still asks as always.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Bereiche beim Bereinigen</source>
-        <translation type="unfinished"></translation>
+        <translation>Areas in Cleanup</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Einige Bereiche beim Bereinigen gehören ebenfalls zur Erweiterung – Entwicklerdaten (Xcode), Browser-Caches, KI-Werkzeuge und lokale Modelle. Sie stehen dort als eigener Block unter den anderen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Some areas in Cleanup also belong to the extension—developer data (Xcode), browser caches, AI tools, and local models. They appear there as a separate block below the others.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Diese Bereiche lassen sich wie alle anderen ein- und ausschalten; vorausgewählt wird nur, was sich gefahrlos neu anlegen lässt.</source>
-        <translation type="unfinished"></translation>
+        <translation>These areas can be turned on and off like all the others; only what can safely be recreated is preselected.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Selbst bestimmen</source>
-        <translation type="unfinished"></translation>
+        <translation>You’re in Control</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Unter Einstellungen › Mavrix steht für jedes Ziel, an welchen Orten Quorvel nachsieht – und jedes lässt sich einzeln abschalten.</source>
-        <translation type="unfinished"></translation>
+        <translation>Settings › Mavrix lists, for each target, the locations Quorvel looks in—and each one can be turned off individually.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Eigene Ordner kannst du hinzufügen; „KI-Werkzeuge“ leert sie dann mit. Standardordner wie Dokumente oder Schreibtisch lehnt Quorvel ab, ebenso alles, was Zugangsdaten enthalten könnte.</source>
-        <translation type="unfinished"></translation>
+        <translation>You can add your own folders; “AI Tools” then clears them as well. Quorvel rejects standard folders such as Documents or Desktop, as well as anything that might contain credentials.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Einstellen lassen sich auch die beobachteten Ports, ab wann ein Hilfsprogramm als hängend gilt, Profile, Kacheln und Kürzel. Das Protokoll liegt in ~/Library/Logs/Quorvel/Mavrix.log und bleibt auf deinem Mac. Es hält fest, was jedes Werkzeug gefragt und getan hat – mit den Namen der Programme, die beendet werden sollten, und beim Projekt-Aufräumen mit den Pfaden der Ordner, die gelöscht werden sollten. Unter Einstellungen › Mavrix kannst du es ansehen, löschen oder abschalten.</source>
-        <translation type="unfinished"></translation>
+        <translation>You can also set the watched ports, when a helper process counts as stuck, profiles, tiles, and shortcuts. The log is in ~/Library/Logs/Quorvel/Mavrix.log and stays on your Mac. It records what each tool asked and did—with the names of the apps that were to be quit and, for project cleanup, the paths of the folders that were to be deleted. In Settings › Mavrix you can view it, delete it, or turn it off.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Was nie angefasst wird</source>
-        <translation type="unfinished"></translation>
+        <translation>What’s Never Touched</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Anmeldungen, Passwörter, Cookies, Verläufe und Lesezeichen der Browser bleiben unberührt – geleert werden nur Zwischenspeicher.</source>
-        <translation type="unfinished"></translation>
+        <translation>Browser logins, passwords, cookies, histories, and bookmarks stay untouched—only caches are cleared.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Zugangsdaten von Entwicklerwerkzeugen, der Schlüsselbund und dein Quelltext werden nicht angefasst.</source>
-        <translation type="unfinished"></translation>
+        <translation>Developer tool credentials, the keychain, and your source code aren’t touched.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Browser beendet Quorvel nur höflich, wie mit ⌘Q, und lässt ihnen Zeit zum Aufräumen; ein Browser, der weiterläuft, wird nicht gezwungen. Programme auf Ports und hängende Helfer bekommen zuerst dieselbe höfliche Bitte und drei Sekunden Zeit. Laufen sie danach noch, werden sie hart beendet – aber nur, solange sie dir gehören und noch dasselbe Programm sind wie beim Scannen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel quits browsers only politely, as with ⌘Q, and gives them time to clean up; a browser that keeps running isn’t forced. Apps on ports and stuck helpers first get the same polite request and three seconds. If they’re still running after that, they’re force-quit—but only as long as they belong to you and are still the same program as during the scan.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Berechtigungen</source>
-        <translation type="unfinished"></translation>
+        <translation>Permissions</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Festplattenvollzugriff</source>
-        <translation type="unfinished"></translation>
+        <translation>Full Disk Access</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ohne ihn kann Quorvel den Papierkorb, die Caches mancher Programme und weitere geschützte Orte nicht prüfen. Du schaltest ihn unter Systemeinstellungen › Datenschutz &amp; Sicherheit ein – Quorvel steht dort schon in der Liste.</source>
-        <translation type="unfinished"></translation>
+        <translation>Without it, Quorvel can’t check the Trash, the caches of some apps, and other protected locations. Turn it on in System Settings › Privacy &amp; Security—Quorvel is already in the list there.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Hilfsdienst</source>
-        <translation type="unfinished"></translation>
+        <translation>Helper</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Einmalig freigegeben, erledigt er die Schritte, die Administratorrechte brauchen – ohne dass du jedes Mal dein Passwort eingibst.</source>
-        <translation type="unfinished"></translation>
+        <translation>Once approved, it handles the steps that need administrator privileges—without you entering your password every time.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Er führt nur feste Schritte aus, prüft jeden Pfad selbst noch einmal und nimmt Aufträge nur von der signierten App an. Einen Befehl, der beliebige Anweisungen ausführt, gibt es nicht.</source>
-        <translation type="unfinished"></translation>
+        <translation>It runs only fixed steps, checks every path again itself, and accepts requests only from the signed app. There’s no command that runs arbitrary instructions.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Bedienungshilfen</source>
-        <translation type="unfinished"></translation>
+        <translation>Accessibility</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nur nötig, damit „In der App aktualisieren“ den Menüpunkt „Nach Updates suchen“ im anderen Programm direkt öffnen kann.</source>
-        <translation type="unfinished"></translation>
+        <translation>Only needed so that “Update in App” can open the “Check for Updates” menu item in the other app directly.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Quorvel aktuell halten</source>
-        <translation type="unfinished"></translation>
+        <translation>Keeping Quorvel Up to Date</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Einmal am Tag sieht Quorvel auf der Website von PELKAM nach einer neuen Version und zeigt dir, was sich geändert hat. Alles dazu findest du unter Einstellungen › Über.</source>
-        <translation type="unfinished"></translation>
+        <translation>Once a day, Quorvel checks the PELKAM website for a new version and shows you what’s changed. You’ll find everything about it in Settings › About.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Jede Version ist von PELKAM signiert. Quorvel installiert nur, was diese Prüfung besteht.</source>
-        <translation type="unfinished"></translation>
+        <translation>Every version is signed by PELKAM. Quorvel installs only what passes this check.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Mit „Beta-Versionen erhalten“ bekommst du neue Fassungen früher. Sie können mehr Fehler enthalten – dafür ist die Beta da.</source>
-        <translation type="unfinished"></translation>
+        <translation>With “Receive Beta Versions” you get new releases earlier. They may contain more bugs—that’s what the beta is for.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Deine Version steht unten links im Fenster und unter Einstellungen › Über. Nenne sie bitte, wenn du uns schreibst.</source>
-        <translation type="unfinished"></translation>
+        <translation>Your version is shown at the bottom left of the window and in Settings › About. Please mention it when you write to us.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Deine Daten</source>
-        <translation type="unfinished"></translation>
+        <translation>Your Data</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Deine Dateien, Dateinamen und deine Nutzung verlassen diesen Mac nicht. Es gibt kein Tracking und keine Werbung.</source>
-        <translation type="unfinished"></translation>
+        <translation>Your files, file names, and usage never leave this Mac. There’s no tracking and no advertising.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Nach außen verbindet sich Quorvel nur, um nach einer neuen Version von sich selbst zu sehen und um nach Updates deiner Programme zu fragen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel connects to the outside only to check for a new version of itself and to ask about updates for your apps.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Einzelheiten stehen in der Datenschutzerklärung, die du unter Einstellungen › Über erreichst.</source>
-        <translation type="unfinished"></translation>
+        <translation>Details are in the Privacy Policy, which you can reach in Settings › About.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Prozess-Handbuch</source>
-        <translation type="unfinished"></translation>
+        <translation>Process Handbook</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Das Prozess-Handbuch erklärt Schritt für Schritt, wie jeder Vorgang in Quorvel abläuft: was ihn startet, was geprüft wird, was sich ändert, was nie angefasst wird und was im Protokoll landet.</source>
-        <translation type="unfinished"></translation>
+        <translation>The Process Handbook explains step by step how each operation in Quorvel works: what starts it, what’s checked, what changes, what’s never touched, and what ends up in the log.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Es nennt die Wartungsbefehle, die Ordner jedes Bereichs, die Prüfungen vor dem Löschen, die Sicherung bei Updates, die Netzwerkverbindungen und die Dateien, die Quorvel selbst anlegt – dazu Befehle, mit denen du alles selbst nachprüfen kannst.</source>
-        <translation type="unfinished"></translation>
+        <translation>It lists the maintenance commands, the folders of each area, the checks before deleting, the backup during updates, the network connections, and the files Quorvel creates itself—plus commands you can use to verify everything yourself.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Es öffnet sich in deinem Browser, lädt nichts aus dem Netz nach und liegt auch in der DMG.</source>
-        <translation type="unfinished"></translation>
+        <translation>It opens in your browser, loads nothing from the network, and is also included in the DMG.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Quorvel entfernen</source>
-        <translation type="unfinished"></translation>
+        <translation>Removing Quorvel</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Die Entfernung startest du unter Einstellungen › Über › „Quorvel entfernen“. Vorher zeigt Quorvel genau, was es mitnimmt: sich selbst, die Einstellungen, Sicherungen, Protokolle, die Statistik, den Hilfsdienst und die Berechtigungen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Start the removal in Settings › About › “Remove Quorvel”. Beforehand, Quorvel shows exactly what it takes along: itself, its settings, backups, logs, statistics, the helper, and the permissions.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Startet Quorvel nicht mehr, tut „Quorvel entfernen.command“ aus der geladenen DMG dasselbe.</source>
-        <translation type="unfinished"></translation>
+        <translation>If Quorvel no longer starts, “Quorvel entfernen.command” from the downloaded DMG does the same.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Noch Fragen?</source>
-        <translation type="unfinished"></translation>
+        <translation>Any Questions?</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Schreib uns: Dorthin gehen alle Fragen, Fehlerberichte und Rückmeldungen zu Quorvel.</source>
-        <translation type="unfinished"></translation>
+        <translation>Write to us: all questions, bug reports, and feedback about Quorvel go there.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Hilfreich sind: dein Mac-Modell, die macOS-Version, die Version von Quorvel und was du gerade gemacht hast, als es hakte.</source>
-        <translation type="unfinished"></translation>
+        <translation>Helpful details: your Mac model, the macOS version, the Quorvel version, and what you were doing when the problem occurred.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Marken</source>
-        <translation type="unfinished"></translation>
+        <translation>Trademarks</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Quorvel ist ein unabhängiges Produkt von PELKAM und steht in keiner Verbindung zu Apple Inc. Apple prüft, unterstützt und empfiehlt es nicht.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel is an independent product of PELKAM and is not affiliated with Apple Inc. Apple does not review, endorse, or recommend it.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Apple, Mac, macOS, App Store, Finder, Safari, Spotlight, Time Machine, iCloud, iPhone, iPad, iTunes, Pages, iMovie, Xcode, Rosetta, Launchpad und Siri sind Marken von Apple Inc., eingetragen in den USA und weiteren Ländern und Regionen. Sie werden nur genannt, um zu beschreiben, womit Quorvel arbeitet.</source>
-        <translation type="unfinished"></translation>
+        <translation>Apple, Mac, macOS, App Store, Finder, Safari, Spotlight, Time Machine, iCloud, iPhone, iPad, iTunes, Pages, iMovie, Xcode, Rosetta, Launchpad, and Siri are trademarks of Apple Inc., registered in the U.S. and other countries and regions. They are named only to describe what Quorvel works with.</translation>
     </message>
 </context>
 <context>
@@ -2426,17 +2426,17 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/qml/HelpWindow.qml" line="+14"/>
         <source>Quorvel-Hilfe</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel Help</translation>
     </message>
     <message>
         <location line="+188"/>
         <source>Handbuch öffnen</source>
-        <translation type="unfinished"></translation>
+        <translation>Open Handbook</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Öffnet das Prozess-Handbuch im Browser</source>
-        <translation type="unfinished"></translation>
+        <translation>Opens the Process Handbook in your browser</translation>
     </message>
 </context>
 <context>
@@ -2671,53 +2671,53 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/InstallCleanup.cpp" line="+79"/>
         <source>Quorvel läuft direkt aus der DMG</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel is running directly from the DMG</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Bitte Quorvel zuerst in den Ordner „Programme“ ziehen und von dort öffnen – sonst funktionieren Berechtigungen, Hilfsdienst und Updates nicht zuverlässig.</source>
-        <translation type="unfinished"></translation>
+        <translation>Please drag Quorvel to the Applications folder first and open it from there—otherwise permissions, the helper, and updates won’t work reliably.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Beenden</source>
-        <translation type="unfinished">Quit</translation>
+        <translation>Quit</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Trotzdem fortfahren</source>
-        <translation type="unfinished"></translation>
+        <translation>Continue Anyway</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Quorvel ist installiert – die Installations-DMG wurde ausgeworfen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel is installed—the installation DMG has been ejected.</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+1"/>
         <source>Installation abgeschlossen</source>
-        <translation type="unfinished"></translation>
+        <translation>Installation Complete</translation>
     </message>
     <message>
         <location line="-1"/>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Die Datei „%1“ wird nicht mehr gebraucht. In den Papierkorb legen?</source>
-        <translation type="unfinished"></translation>
+        <translation>The file “%1” is no longer needed. Move it to the Trash?</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>In den Papierkorb</source>
-        <translation type="unfinished"></translation>
+        <translation>Move to Trash</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Behalten</source>
-        <translation type="unfinished"></translation>
+        <translation>Keep</translation>
     </message>
 </context>
 <context>
@@ -3003,12 +3003,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location line="+3"/>
         <source>Hilfe</source>
-        <translation type="unfinished"></translation>
+        <translation>Help</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Quorvel-Hilfe</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel Help</translation>
     </message>
 </context>
 <context>
@@ -3316,27 +3316,27 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/qml/MenuBarPanel.qml" line="+27"/>
         <source>Quorvel</source>
-        <translation type="unfinished">Quorvel</translation>
+        <translation>Quorvel</translation>
     </message>
     <message>
         <location line="+173"/>
         <source>Abbrechen</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Schließen</source>
-        <translation type="unfinished">Close</translation>
+        <translation>Close</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Quorvel öffnen</source>
-        <translation type="unfinished">Open Quorvel</translation>
+        <translation>Open Quorvel</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Quorvel beenden</source>
-        <translation type="unfinished">Quit Quorvel</translation>
+        <translation>Quit Quorvel</translation>
     </message>
 </context>
 <context>
@@ -3779,17 +3779,17 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/qml/SavingsChart.qml" line="+24"/>
         <source>Verlauf der letzten sechs Monate</source>
-        <translation type="unfinished"></translation>
+        <translation>History of the last six months</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Monat</source>
-        <translation type="unfinished"></translation>
+        <translation>Month</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Freigegeben (GB)</source>
-        <translation type="unfinished"></translation>
+        <translation>Freed (GB)</translation>
     </message>
 </context>
 <context>
@@ -3797,7 +3797,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/qml/SavingsHistory.qml" line="+40"/>
         <source>Freigegeben – jeder Eintrag</source>
-        <translation type="unfinished"></translation>
+        <translation>Freed Space—Every Entry</translation>
     </message>
 </context>
 <context>
@@ -3805,74 +3805,74 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/qml/SavingsPanel.qml" line="+101"/>
         <source>Insgesamt freigegeben</source>
-        <translation type="unfinished"></translation>
+        <translation>Total Freed</translation>
     </message>
     <message>
         <location line="+70"/>
         <source>Einzelheiten</source>
-        <translation type="unfinished"></translation>
+        <translation>Details</translation>
     </message>
     <message>
         <location line="+27"/>
         <source>Die letzten sechs Monate</source>
-        <translation type="unfinished"></translation>
+        <translation>The Last Six Months</translation>
     </message>
     <message>
         <location line="+41"/>
         <source>Schließen</source>
-        <translation type="unfinished">Close</translation>
+        <translation>Close</translation>
     </message>
     <message>
         <location filename="../../app/SavingsFigures.cpp" line="+50"/>
         <source>Bereinigen, löschbarer Speicher und Deinstallieren zählen hier mit.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cleanup, purgeable space, and Uninstall all count here.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>%1 diesen Monat</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 this month</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>nächste Marke %1</source>
-        <translation type="unfinished"></translation>
+        <translation>next milestone %1</translation>
     </message>
     <message>
         <location line="+70"/>
         <source>d. MMM yyyy</source>
         <comment>abgekürztes Datum</comment>
-        <translation type="unfinished"></translation>
+        <translation>MMM d, yyyy</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>d. MMMM yyyy</source>
         <comment>langes Datum</comment>
-        <translation type="unfinished"></translation>
+        <translation>MMMM d, yyyy</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Gezählt wird nur, was wirklich frei wird: In den Papierkorb Gelegtes erst beim Leeren durch Quorvel, „Rückgängig machen“ zieht wieder ab. Seit %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Only what’s really freed counts: items moved to the Trash count only once Quorvel empties it, and “Undo” subtracts again. Since %1.</translation>
     </message>
     <message>
         <location filename="../../app/SavingsPanelModel.cpp" line="+67"/>
         <source>Noch nichts</source>
-        <translation type="unfinished"></translation>
+        <translation>Nothing yet</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>Insgesamt freigegeben: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Total freed: %1</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>Marke erreicht: %1 freigegeben!</source>
-        <translation type="unfinished"></translation>
+        <translation>Milestone reached: %1 freed!</translation>
     </message>
     <message>
         <location line="+42"/>
         <source>%1 GB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 GB</translation>
     </message>
 </context>
 <context>
@@ -3966,12 +3966,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/qml/SelfUpdateWindow.qml" line="+13"/>
         <source>Quorvel aktualisieren</source>
-        <translation type="unfinished"></translation>
+        <translation>Update Quorvel</translation>
     </message>
     <message>
         <location line="+83"/>
         <source>Versionshinweise im Browser öffnen</source>
-        <translation type="unfinished"></translation>
+        <translation>Open Release Notes in Browser</translation>
     </message>
 </context>
 <context>
@@ -3979,167 +3979,167 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/SelfUpdater.cpp" line="+249"/>
         <source>Quorvel läuft nicht aus seinem App-Paket – es kann sich so nicht selbst aktualisieren.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel isn’t running from its app bundle, so it can’t update itself this way.</translation>
     </message>
     <message>
         <location line="+205"/>
         <source>Suche nach Updates …</source>
-        <translation type="unfinished"></translation>
+        <translation>Checking for Updates…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Quorvel ist auf dem neuesten Stand</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel is up to date</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Eine neue Version von Quorvel ist da</source>
-        <translation type="unfinished"></translation>
+        <translation>A new version of Quorvel is available</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Update wird geladen …</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloading Update…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Update bereit</source>
-        <translation type="unfinished"></translation>
+        <translation>Update Ready</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Update nicht möglich</source>
-        <translation type="unfinished"></translation>
+        <translation>Update Not Possible</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Der Update-Feed von Quorvel wird gelesen.</source>
-        <translation type="unfinished"></translation>
+        <translation>Reading the Quorvel update feed.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Version %1 ist die neueste verfügbare Version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Version %1 is the newest version available.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Quorvel %1 ist verfügbar – installiert ist Version %2. Das Update wird vor dem Entpacken auf die Signatur des Herstellers geprüft.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel %1 is available; you have version %2. The update’s developer signature is verified before it’s unpacked.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Quorvel %1 wird geladen und geprüft.</source>
-        <translation type="unfinished"></translation>
+        <translation>Downloading and verifying Quorvel %1.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Quorvel %1 ist geladen und geprüft. Es wird beim Beenden installiert – oder jetzt mit einem Neustart.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel %1 is downloaded and verified. It will be installed when you quit—or now with a restart.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Installieren und neu starten</source>
-        <translation type="unfinished"></translation>
+        <translation>Install and Relaunch</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Beim Beenden installieren</source>
-        <translation type="unfinished"></translation>
+        <translation>Install on Quit</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Später</source>
-        <translation type="unfinished">Later</translation>
+        <translation>Later</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Jetzt neu starten</source>
-        <translation type="unfinished"></translation>
+        <translation>Relaunch Now</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Beim Beenden</source>
-        <translation type="unfinished"></translation>
+        <translation>On Quit</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Schließen</source>
-        <translation type="unfinished">Close</translation>
+        <translation>Close</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Im Hintergrund weiter</source>
-        <translation type="unfinished"></translation>
+        <translation>Continue in Background</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <location filename="../../app/SelfUpdaterEngine.cpp" line="+37"/>
         <source>Es wurde nichts verändert.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nothing was changed.</translation>
     </message>
     <message>
         <location line="+68"/>
         <source>Für diese Version von Quorvel ist keine Update-Adresse hinterlegt – es wird nicht nach Updates gesucht.</source>
-        <translation type="unfinished"></translation>
+        <translation>This version of Quorvel has no update address, so it won’t check for updates.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Für diese Version von Quorvel ist kein Schlüssel für die Update-Signatur hinterlegt – es wird nicht nach Updates gesucht.</source>
-        <translation type="unfinished"></translation>
+        <translation>This version of Quorvel has no key for the update signature, so it won’t check for updates.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Die Update-Adresse von Quorvel ist nicht verschlüsselt (kein https).</source>
-        <translation type="unfinished"></translation>
+        <translation>The Quorvel update address isn’t encrypted (no https).</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Der Update-Feed von Quorvel ließ sich nicht laden oder lesen.</source>
-        <translation type="unfinished"></translation>
+        <translation>The Quorvel update feed couldn’t be loaded or read.</translation>
     </message>
     <message>
         <location line="+28"/>
         <source>Die Download-Adresse des Updates ist nicht verschlüsselt (kein https).</source>
-        <translation type="unfinished"></translation>
+        <translation>The update’s download address isn’t encrypted (no https).</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Das Update ist nicht vom Hersteller signiert.</source>
-        <translation type="unfinished"></translation>
+        <translation>The update isn’t signed by the developer.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Der Arbeitsordner für das Update ließ sich nicht anlegen.</source>
-        <translation type="unfinished">The working folder for the update couldn’t be created.</translation>
+        <translation>The working folder for the update couldn’t be created.</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Der Download wurde auf eine unverschlüsselte Adresse umgeleitet.</source>
-        <translation type="unfinished"></translation>
+        <translation>The download was redirected to an unencrypted address.</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>Das Update enthält keine Programmdatei.</source>
-        <translation type="unfinished"></translation>
+        <translation>The update contains no app.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Die geladene Version ist nicht neuer als die installierte.</source>
-        <translation type="unfinished"></translation>
+        <translation>The downloaded version isn’t newer than the installed one.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Das vorbereitete Update wurde verändert und wird nicht installiert.</source>
-        <translation type="unfinished"></translation>
+        <translation>The prepared update has been modified and won’t be installed.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Das vorbereitete Update enthält eine andere App.</source>
-        <translation type="unfinished"></translation>
+        <translation>The prepared update contains a different app.</translation>
     </message>
 </context>
 <context>
@@ -4160,17 +4160,17 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../screens/settings/SettingsFooter.qml" line="+22"/>
         <source>Alle Änderungen gelten sofort.</source>
-        <translation type="unfinished"></translation>
+        <translation>All changes take effect immediately.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Schließen</source>
-        <translation type="unfinished">Close</translation>
+        <translation>Close</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Schließt das Einstellungsfenster</source>
-        <translation type="unfinished"></translation>
+        <translation>Closes the Settings window</translation>
     </message>
 </context>
 <context>
@@ -4178,104 +4178,104 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../screens/settings/SettingsPageModel.cpp" line="+122"/>
         <source>Dashboard</source>
-        <translation type="unfinished">Dashboard</translation>
+        <translation>Dashboard</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Beim Öffnen zeigen</source>
-        <translation type="unfinished"></translation>
+        <translation>Show at launch</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Start</source>
-        <translation type="unfinished"></translation>
+        <translation>Startup</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Dashboard anzeigen</source>
-        <translation type="unfinished"></translation>
+        <translation>Show Dashboard</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Einstellungen links neben dem Hauptfenster öffnen</source>
-        <translation type="unfinished"></translation>
+        <translation>Open Settings to the left of the main window</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Symbol in der Menüleiste zeigen</source>
-        <translation type="unfinished"></translation>
+        <translation>Show icon in menu bar</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Im Hintergrund weiterlaufen</source>
-        <translation type="unfinished"></translation>
+        <translation>Keep running in the background</translation>
     </message>
     <message>
         <location line="+4"/>
         <location line="+1"/>
         <source>Darstellung</source>
-        <translation type="unfinished"></translation>
+        <translation>Appearance</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>„Automatisch“ folgt der Einstellung von macOS.</source>
-        <translation type="unfinished"></translation>
+        <translation>“Automatic” follows the macOS setting.</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+2"/>
         <source>Fenstergröße</source>
-        <translation type="unfinished"></translation>
+        <translation>Window Size</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Auf kleineren Bildschirmen wird das Fenster höchstens so groß wie der sichtbare Bereich.</source>
-        <translation type="unfinished"></translation>
+        <translation>On smaller screens, the window is at most as large as the visible area.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hilfetexte</source>
-        <translation type="unfinished"></translation>
+        <translation>Help Tags</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Hilfetexte beim Überfahren zeigen</source>
-        <translation type="unfinished"></translation>
+        <translation>Show help tags on hover</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Meldungen</source>
-        <translation type="unfinished"></translation>
+        <translation>Notices</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Wo Meldungen erscheinen</source>
-        <translation type="unfinished"></translation>
+        <translation>Where notices appear</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Erfolgs-Animation</source>
-        <translation type="unfinished"></translation>
+        <translation>Success Animation</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Erfolg mit grünem Leuchten zeigen</source>
-        <translation type="unfinished"></translation>
+        <translation>Show success with a green glow</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Vor dem Bereinigen nachfragen</source>
-        <translation type="unfinished"></translation>
+        <translation>Ask before cleaning up</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Ziel</source>
-        <translation type="unfinished"></translation>
+        <translation>Destination</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Endgültig löschen statt in den Papierkorb</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete permanently instead of moving to the Trash</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -4283,138 +4283,138 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+6"/>
         <location line="+6"/>
         <source>Rückfrage</source>
-        <translation type="unfinished"></translation>
+        <translation>Confirmation</translation>
     </message>
     <message>
         <location line="-21"/>
         <source>Solange „Endgültig löschen“ gilt, fragt Quorvel immer nach – dort lässt sich nichts zurückholen.</source>
-        <translation type="unfinished"></translation>
+        <translation>While “Delete permanently” is on, Quorvel always asks—nothing can be restored from there.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Ausgeschaltet startet die Auswahl sofort. Eigene Dateien kommen dabei in den Papierkorb und lassen sich zurückholen.</source>
-        <translation type="unfinished"></translation>
+        <translation>When off, the selection starts right away. Your own files go to the Trash and can be restored.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Anzeige</source>
-        <translation type="unfinished"></translation>
+        <translation>Display</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Gesperrte Einträge anzeigen</source>
-        <translation type="unfinished"></translation>
+        <translation>Show locked items</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Vor Wartungsaufgaben nachfragen</source>
-        <translation type="unfinished"></translation>
+        <translation>Ask before maintenance tasks</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Vor dem Entfernen von Time-Machine-Schnappschüssen nachfragen</source>
-        <translation type="unfinished"></translation>
+        <translation>Ask before removing Time Machine snapshots</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Vor dem Aktualisieren nachfragen</source>
-        <translation type="unfinished"></translation>
+        <translation>Ask before updating</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ausgeschaltet lädt und installiert Quorvel ein Update gleich nach dem Klick. Signatur, Entwickler und Prozessor prüft es in jedem Fall.</source>
-        <translation type="unfinished"></translation>
+        <translation>When off, Quorvel downloads and installs an update right after the click. It always checks the signature, developer, and processor.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Vor dem Deinstallieren nachfragen</source>
-        <translation type="unfinished"></translation>
+        <translation>Ask before uninstalling</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Gefundene Dateien</source>
-        <translation type="unfinished"></translation>
+        <translation>Found Files</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>In den Papierkorb legen (empfohlen)</source>
-        <translation type="unfinished"></translation>
+        <translation>Move to the Trash (recommended)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sofort endgültig löschen</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete permanently right away</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Entfernen</source>
-        <translation type="unfinished"></translation>
+        <translation>Removal</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Auswahl</source>
-        <translation type="unfinished"></translation>
+        <translation>Selection</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Apps von Apple anzeigen (z. B. Pages, iMovie, Xcode)</source>
-        <translation type="unfinished"></translation>
+        <translation>Show Apple apps (e.g. Pages, iMovie, Xcode)</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Trockenlauf und Protokoll</source>
-        <translation type="unfinished"></translation>
+        <translation>Dry Run and Log</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Trockenlauf – nur zeigen, nichts tun</source>
-        <translation type="unfinished"></translation>
+        <translation>Dry run—only show, do nothing</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mitschreiben, was Mavrix tut</source>
-        <translation type="unfinished"></translation>
+        <translation>Log what Mavrix does</translation>
     </message>
     <message>
         <location line="+5"/>
         <location line="+6"/>
         <source>Festplattenvollzugriff</source>
-        <translation type="unfinished"></translation>
+        <translation>Full Disk Access</translation>
     </message>
     <message>
         <location line="-5"/>
         <source>Erteilt</source>
-        <translation type="unfinished"></translation>
+        <translation>Granted</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Systemeinstellungen öffnen</source>
-        <translation type="unfinished"></translation>
+        <translation>Open System Settings</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nötig, um Container, Einstellungen, Caches und den Papierkorb aller Apps zu finden.</source>
-        <translation type="unfinished"></translation>
+        <translation>Needed to find the containers, preferences, caches, and Trash of all apps.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Quorvel</source>
-        <translation type="unfinished">Quorvel</translation>
+        <translation>Quorvel</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Version %1</source>
-        <translation type="unfinished">Version %1</translation>
+        <translation>Version %1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Anbieter</source>
-        <translation type="unfinished"></translation>
+        <translation>Provider</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Entwickler</source>
-        <translation type="unfinished"></translation>
+        <translation>Developer</translation>
     </message>
 </context>
 <context>
@@ -4422,22 +4422,22 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../screens/settings/SettingsTab.cpp" line="+28"/>
         <source>Allgemein</source>
-        <translation type="unfinished"></translation>
+        <translation>General</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Design</source>
-        <translation type="unfinished"></translation>
+        <translation>Appearance</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Berechtigungen</source>
-        <translation type="unfinished"></translation>
+        <translation>Permissions</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Über</source>
-        <translation type="unfinished"></translation>
+        <translation>About</translation>
     </message>
 </context>
 <context>
@@ -4445,7 +4445,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../screens/settings/SettingsView.qml" line="+29"/>
         <source>Einstellungsbereiche</source>
-        <translation type="unfinished"></translation>
+        <translation>Settings sections</translation>
     </message>
 </context>
 <context>
@@ -4453,7 +4453,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/qml/SettingsWindow.qml" line="+14"/>
         <source>Einstellungen</source>
-        <translation type="unfinished">Settings</translation>
+        <translation>Settings</translation>
     </message>
 </context>
 <context>
@@ -4587,7 +4587,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../app/qml/TrayPanel.qml" line="+11"/>
         <source>Quorvel-Menüleiste</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel menu bar</translation>
     </message>
 </context>
 <context>
