@@ -68,6 +68,13 @@ struct X11Hotkeys::Connection
             out << numLock << quint16(numLock | XCB_MOD_MASK_LOCK);
         return out;
     }
+
+    // Waits until the server has handled what was sent, so another client's
+    // next grab sees the keys released (a flush only hands them over).
+    void sync() const
+    {
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
 };
 
 X11Hotkeys::X11Hotkeys(const QByteArray &display, QObject *parent)
@@ -135,7 +142,7 @@ GlobalHotkeys::Grab X11Hotkeys::grab(quint32 id, Key key)
         // Releases only our own grabs of the key; the other client keeps its.
         for (quint16 lock : d->variants())
             xcb_ungrab_key(d->c, code, d->root, modifiers | lock);
-        xcb_flush(d->c);
+        d->sync();
     } else {
         d->grabbed.insert(id, {code, modifiers});
     }
@@ -151,7 +158,7 @@ void X11Hotkeys::ungrab(quint32 id)
     const auto [code, modifiers] = d->grabbed.take(id);
     for (quint16 lock : d->variants())
         xcb_ungrab_key(d->c, code, d->root, modifiers | lock);
-    xcb_flush(d->c);
+    d->sync();
 }
 
 void X11Hotkeys::readEvents()
