@@ -21,11 +21,12 @@ inline double median(QList<double> values)
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
-// The peak resident memory of this process so far, in MB.
-inline double peakMb()
+// The peak resident memory so far, in MB: of this process, or with
+// RUSAGE_CHILDREN of its largest waited-for child.
+inline double peakMb(int who = RUSAGE_SELF)
 {
     struct rusage ru{};
-    ::getrusage(RUSAGE_SELF, &ru);
+    ::getrusage(who, &ru);
     return ru.ru_maxrss / 1024.0;
 }
 

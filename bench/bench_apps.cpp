@@ -3,6 +3,7 @@
 // 500,000 mostly small files). Interleaved rounds; the second counts.
 
 #include "AppLibrary.h"
+#include "BenchFigures.h"
 #include "Paths.h"
 
 #include <QCoreApplication>
@@ -66,12 +67,7 @@ qint64 generate(const QString &apps, int bundles)
     return files;
 }
 
-double peakMb(int who)
-{
-    struct rusage ru{};
-    ::getrusage(who, &ru);
-    return ru.ru_maxrss / 1024.0;
-}
+using BenchFigures::peakMb;
 
 struct OurRound
 {

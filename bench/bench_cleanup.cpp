@@ -8,6 +8,7 @@
 //
 //   bench_cleanup <data folder> [files] [rounds] [--scan-only]
 
+#include "BenchFigures.h"
 #include "CleanupCenter.h"
 #include "CleanupPrefs.h"
 #include "Defaults.h"
@@ -37,20 +38,8 @@ QTextStream &out()
     return stream;
 }
 
-double peakMb(int who)
-{
-    struct rusage ru{};
-    ::getrusage(who, &ru);
-    return ru.ru_maxrss / 1024.0;
-}
-
-double median(QList<double> values)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
+using BenchFigures::median;
+using BenchFigures::peakMb;
 
 QString ms(double value) { return QString::number(value, 'f', 0) + QStringLiteral(" ms"); }
 

@@ -7,6 +7,7 @@
 // helper's peak memory, and ends with "ratio=<ours/reference> peak_rss_mb=<n>"
 // for the two operations together.
 
+#include "BenchFigures.h"
 #include "HelperConnection.h"
 #include "PeerCheck.h"
 #include "PrivilegedWire.h"
@@ -41,11 +42,7 @@ struct Client
 
 QByteArray enc(const QString &p) { return QFile::encodeName(p); }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
+using BenchFigures::median;
 
 // Client mode: one "run" call as the app makes it; prints the milliseconds it
 // took, then whether every operation was done.

@@ -2,6 +2,7 @@
 // 60,000 files) against find, pruned at the same folder names within the
 // same depth, piped into du -sk. Interleaved rounds, medians.
 
+#include "BenchFigures.h"
 #include "DevProjects.h"
 #include "Paths.h"
 
@@ -84,18 +85,8 @@ qint64 generate(const QString &projects, int count)
     return n;
 }
 
-double peakMb()
-{
-    struct rusage ru{};
-    ::getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss / 1024.0;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
+using BenchFigures::median;
+using BenchFigures::peakMb;
 
 // find prunes at the kinds' names (and at other hidden folders, which the
 // scan does not list) within four levels of each project.
