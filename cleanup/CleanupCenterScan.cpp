@@ -90,7 +90,10 @@ Task<void> CleanupCenter::runEstimate()
 
 Task<void> CleanupCenter::runRefresh()
 {
-    while (m_isScanning || m_isCleaning || m_isEstimating)
+    // Counted before the wait: a direct clean that starts meanwhile makes
+    // the result stale as well. One that runs already is waited for.
+    const quint64 directCleans = m_directCleanStarts;
+    while (m_isScanning || m_isCleaning || m_isEstimating || m_directCleaning)
         co_await sleep(this, m_clock, refreshStepMs);
     if (!m_lastScan) {
         if (m_estimate) {
@@ -100,7 +103,6 @@ Task<void> CleanupCenter::runRefresh()
         co_return;
     }
     const int generation = m_generation;
-    const quint64 directCleans = m_directCleanStarts;
     const bool allowProtected = m_scannedCompletely || m_services.fullDiskAccess();
     assign(m_isEstimating, true, &CleanupCenter::isEstimatingChanged);
     const QList<CleanupCategory> categories = CleanupPrefs::enabledCategories();

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -302,28 +303,114 @@ QSet<QString> runningBundleIDs()
     return ids;
 }
 
+namespace {
+
+// The field letters lsof's -F output may start a line with. Anything else is
+// not lsof's (a name broken over two lines, say) and cannot be read.
+bool isLsofField(QChar c)
+{
+    return c.unicode() < 0x80 && std::strchr("acCdDfFgGiKklLmMnNoOpPRrsStTuzZ", char(c.unicode())) != nullptr;
+}
+
+// Where a name may be read two ways ("^A" is a control character or a caret
+// and an "A"), every reading is kept, up to this many forks in all (about six
+// such places in one name).
+constexpr int kReadingsLimit = 64;
+
+struct Readings
+{
+    QList<QByteArray> names;
+    int forks = 0;
+    bool tooMany = false;
+};
+
+// lsof writes what it cannot print as "\xNN", "\n", "\t", "\r", "\b", "\f",
+// "\\" and "^X" for a control character; the caret itself stays as it is.
+void decodeFrom(const QByteArray &text, qsizetype i, QByteArray name, Readings &out)
+{
+    while (i < text.size()) {
+        const char c = text.at(i);
+        if (c == '\\') {
+            if (i + 1 >= text.size())
+                return;
+            const char e = text.at(i + 1);
+            i += 2;
+            switch (e) {
+            case 'n': name += '\n'; continue;
+            case 't': name += '\t'; continue;
+            case 'r': name += '\r'; continue;
+            case 'b': name += '\b'; continue;
+            case 'f': name += '\f'; continue;
+            case '\\': name += '\\'; continue;
+            case 'x': {
+                bool ok = false;
+                const int byte = i + 2 <= text.size() ? text.mid(i, 2).toInt(&ok, 16) : 0;
+                if (!ok)
+                    return; // no escape of lsof's: this reading fails
+                name += char(byte);
+                i += 2;
+                continue;
+            }
+            default:
+                return;
+            }
+        }
+        if (c == '^' && i + 1 < text.size() && text.at(i + 1) >= '@' && text.at(i + 1) <= '_') {
+            if (++out.forks > kReadingsLimit) {
+                out.tooMany = true;
+                return;
+            }
+            decodeFrom(text, i + 1, name + '^', out);
+            name += char(text.at(i + 1) - 0x40);
+            i += 2;
+            continue;
+        }
+        name += c;
+        ++i;
+    }
+    if (!out.names.contains(name))
+        out.names << name;
+}
+
+} // namespace
+
 OpenFiles parseOpenFiles(const QString &lsofOutput, bool complete)
 {
     OpenFiles files;
     files.complete = complete;
     const QStringList lines = lsofOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString &line : lines) {
+        if (!isLsofField(line.at(0))) {
+            files.complete = false;
+            continue;
+        }
         if (!line.startsWith(QLatin1String("n/")))
             continue;
-        const QString path = line.mid(1);
-        files.paths << path;
-        files.macPaths << Paths::macPath(path);
+        Readings readings;
+        decodeFrom(line.mid(1).toUtf8(), 0, QByteArray(), readings);
+        // A name that cannot be read may be the one that is open.
+        if (readings.tooMany || readings.names.isEmpty()) {
+            files.complete = false;
+            continue;
+        }
+        for (const QByteArray &name : std::as_const(readings.names)) {
+            const QString path = QString::fromUtf8(name);
+            files.paths << path;
+            files.macPaths << ResolvedPath::macPath(path);
+        }
     }
     return files;
 }
 
 OpenFiles openFiles()
 {
-    const Shell::Result r = Shell::run(QStringLiteral("/usr/sbin/lsof"),
-                                       {QStringLiteral("-n"), QStringLiteral("-P"), QStringLiteral("-w"),
-                                        QStringLiteral("-F"), QStringLiteral("n"), QStringLiteral("-u"),
-                                        QString::number(::getuid())},
-                                       CleanupTimeouts::scaled(CleanupTimeouts::lsof));
+    // In the C locale lsof spells every byte beyond ASCII as "\xNN"; it
+    // inherits the app's locale, so it gets a UTF-8 one of its own.
+    const Shell::Result r = Shell::runWith({QStringLiteral("LC_ALL=C.UTF-8")}, QStringLiteral("/usr/sbin/lsof"),
+                                           {QStringLiteral("-n"), QStringLiteral("-P"), QStringLiteral("-w"),
+                                            QStringLiteral("-F"), QStringLiteral("n"), QStringLiteral("-u"),
+                                            QString::number(::getuid())},
+                                           CleanupTimeouts::scaled(CleanupTimeouts::lsof));
     // lsof lists every process of the user; any failure means the list may
     // miss open files.
     return parseOpenFiles(r.output, r.status == 0);
@@ -333,10 +420,18 @@ bool isInUse(const QString &path, const OpenFiles &openFiles)
 {
     const QString p = standardized(path);
     const QString q = QStringLiteral("/private") + Paths::macPath(p);
+    // lsof names the real place: a home reached through a link is compared
+    // by where it leads. A link itself is judged by its own folder.
+    struct stat st{};
+    const bool isLink = ::lstat(QFile::encodeName(p).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    const QString r = ResolvedPath::of(p, !isLink);
+    const QString rq = QStringLiteral("/private") + ResolvedPath::macPath(r);
     for (qsizetype i = 0; i < openFiles.paths.size(); ++i) {
-        if (atOrBelow(openFiles.paths.at(i), p))
+        const QString &f = openFiles.paths.at(i);
+        if (atOrBelow(f, p) || atOrBelow(f, r))
             return true;
-        if (i < openFiles.macPaths.size() && atOrBelow(openFiles.macPaths.at(i), q))
+        if (i < openFiles.macPaths.size()
+            && (atOrBelow(openFiles.macPaths.at(i), q) || atOrBelow(openFiles.macPaths.at(i), rq)))
             return true;
     }
     return false;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QLocale>
 #include <QTime>
 
@@ -49,9 +50,22 @@ QString systemText(const FdWalk::Error &e)
 struct Failed
 {
     QString path;
-    QString message;
+    QString message; // German, for the user
+    QString detail;  // the system's reason, for the log only
     qint64 bytes = 0;
 };
+
+// Whether the privileged call reported every one of `ops[from, from + count)` done.
+bool allDone(const Privileged::Outcome &outcome, qsizetype from, qsizetype count)
+{
+    if (outcome.failure)
+        return false;
+    for (qsizetype i = from; i < from + count; ++i) {
+        if (i >= outcome.results.size() || outcome.results.at(i))
+            return false;
+    }
+    return true;
+}
 
 // The user's own Trash folder itself, reached from "/" through no link: only
 // then may the helper be asked to remove what lies directly in it.
@@ -78,35 +92,48 @@ QString timedInstallerName(const QString &path)
 }
 
 // System-owned entries directly in a Trash folder: unlock and remove through
-// the privileged client; its answer is judged by what is left.
-void retryTrash(QList<Failed> &failures, const Identities &seen)
+// the privileged client. Returns the targets it reported done.
+QSet<QString> retryTrash(QList<Failed> &failures, const Identities &seen)
 {
     const QStringList trashFolders = CleanupGuard::trashFolders();
     QList<PrivilegedOp> ops;
+    QStringList asked;
     for (const Failed &f : std::as_const(failures)) {
         const QString parent = parentOf(QDir::cleanPath(f.path));
         if (CleanupGuard::violation(f.path, CleanupCategory::trash) || !trashFolders.contains(parent)
             || !isOwnRealFolder(parent) || !stillSame(f.path, seen))
             continue;
         ops << PrivilegedOp::unlock(f.path) << PrivilegedOp::remove(f.path);
+        asked << f.path;
     }
     if (ops.isEmpty())
-        return;
-    Privileged::perform(ops, false,
-                        tr("Einige Objekte im Papierkorb gehören dem System. Quorvel braucht dein Admin-Passwort, um "
-                           "sie zu löschen."));
+        return {};
+    const Privileged::Outcome outcome =
+        Privileged::perform(ops, false,
+                            tr("Einige Objekte im Papierkorb gehören dem System. Quorvel braucht dein Admin-Passwort, "
+                               "um sie zu löschen."));
+    QSet<QString> done;
+    for (qsizetype i = 0; i < asked.size(); ++i) {
+        if (allDone(outcome, 2 * i, 2))
+            done.insert(asked.at(i));
+    }
+    return done;
 }
 
 // macOS installers belong to root: the helper deletes them or moves them into
-// the user's Trash and hands them over. Returns the cancel message.
-std::optional<QString> retryInstallers(QList<Failed> &failures, const Identities &seen, bool forGood)
+// the user's Trash and hands them over. Returns the cancel message; `done`
+// gets the targets it reported done.
+std::optional<QString> retryInstallers(QList<Failed> &failures, const Identities &seen, bool forGood,
+                                       QSet<QString> &done)
 {
     const QString trash = CleanupGuard::home() + QStringLiteral("/.Trash");
     QList<PrivilegedOp> ops;
     QStringList recorded;
+    QList<std::pair<QString, qsizetype>> asked; // target, index of its first operation
     for (const Failed &f : std::as_const(failures)) {
         if (CleanupGuard::violation(f.path, CleanupCategory::macosInstallers) || !stillSame(f.path, seen))
             continue;
+        asked.append({f.path, ops.size()});
         if (forGood) {
             ops << PrivilegedOp::remove(f.path);
             continue;
@@ -125,6 +152,10 @@ std::optional<QString> retryInstallers(QList<Failed> &failures, const Identities
         : tr("Das macOS-Installationsprogramm gehört dem System. Quorvel braucht dein Admin-Passwort, um es in den "
              "Papierkorb zu legen.");
     const Privileged::Outcome outcome = Privileged::perform(ops, true, prompt);
+    for (const auto &[path, first] : std::as_const(asked)) {
+        if (allDone(outcome, first, forGood ? 1 : 2))
+            done.insert(path);
+    }
     // Recorded before the move, in case the app ends meanwhile; a move that
     // did not happen (prompt dismissed, helper refused) leaves no record.
     QStringList notMoved;
@@ -165,10 +196,12 @@ QString joinedFailure(const QStringList &messages)
 }
 
 std::optional<QString> deleteForGood(const QString &path, const std::optional<Trash::Identity> &expected,
-                                     bool *vanished)
+                                     bool *vanished, QString *detail)
 {
     if (vanished)
         *vanished = false;
+    if (detail)
+        detail->clear();
     const QString clean = QDir::cleanPath(path);
     const QString name = nameOf(clean);
     if (!clean.startsWith(QLatin1Char('/')) || name.isEmpty() || name == QLatin1String("..")
@@ -180,16 +213,22 @@ std::optional<QString> deleteForGood(const QString &path, const std::optional<Tr
     const FdWalk::Fd folder = FdWalk::openDirectory(ResolvedPath::of(parentOf(clean), true), false, &error);
     struct stat st{};
     if (!folder.valid() || !FdWalk::statAt(folder.get(), name, &st)) {
-        if (!folder.valid() && error.code != ENOENT && error.code != ENOTDIR)
-            return tr("„%1“ ließ sich nicht löschen: %2").arg(name, systemText(error));
+        if (!folder.valid() && error.code != ENOENT && error.code != ENOTDIR) {
+            if (detail)
+                *detail = systemText(error);
+            return tr("„%1“ ließ sich nicht löschen.").arg(clean);
+        }
         if (vanished)
             *vanished = true;
         return std::nullopt;
     }
     if (expected && (st.st_dev != expected->device || st.st_ino != expected->inode))
         return tr("„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.").arg(name);
-    if (const FdWalk::Error e = FdWalk::removeTree(folder.get(), name, clean))
-        return tr("„%1“ ließ sich nicht löschen: %2").arg(name, systemText(e));
+    if (const FdWalk::Error e = FdWalk::removeTree(folder.get(), name, clean)) {
+        if (detail)
+            *detail = systemText(e);
+        return tr("„%1“ ließ sich nicht löschen.").arg(clean);
+    }
     return std::nullopt;
 }
 
@@ -208,8 +247,9 @@ Removal remove(const CleanupItem &item, const Identities &seen, bool forGood)
         const qint64 bytes = DiskSize::of(target);
         if (forGood) {
             bool vanished = false;
-            if (const auto error = deleteForGood(target, identity, &vanished))
-                failures << Failed{target, *error, bytes};
+            QString detail;
+            if (const auto error = deleteForGood(target, identity, &vanished, &detail))
+                failures << Failed{target, *error, detail, bytes};
             else
                 result.gone << TargetResult{target, vanished ? 0 : bytes,
                                             vanished ? TargetResult::Kind::alreadyGone : TargetResult::Kind::deleted,
@@ -218,35 +258,44 @@ Removal remove(const CleanupItem &item, const Identities &seen, bool forGood)
         }
         const Trash::Result moved = Trash::moveToTrash(target, identity);
         if (!moved.ok()) {
-            failures << Failed{target, moved.error, bytes};
+            failures << Failed{target, moved.error, moved.detail, bytes};
             continue;
         }
         TrashLedger().record({*moved.location});
         result.gone << TargetResult{target, bytes, TargetResult::Kind::trashed, *moved.location, identity};
     }
 
+    QSet<QString> helperDone;
     if (!failures.isEmpty() && item.category == CleanupCategory::trash)
-        retryTrash(failures, seen);
+        helperDone = retryTrash(failures, seen);
     if (!failures.isEmpty() && item.category == CleanupCategory::macosInstallers) {
-        if (const auto cancelled = retryInstallers(failures, seen, forGood)) {
+        if (const auto cancelled = retryInstallers(failures, seen, forGood, helperDone)) {
             result.failure = *cancelled;
             return result;
         }
     }
 
     QStringList messages;
+    QStringList details;
     for (const Failed &f : std::as_const(failures)) {
         if (exists(f.path)) {
             messages << f.message;
+            if (!f.detail.isEmpty())
+                details << f.detail;
             continue;
         }
-        // The privileged retry took it.
-        result.gone << TargetResult{f.path, f.bytes,
-                                    forGood ? TargetResult::Kind::deleted : TargetResult::Kind::trashed, {},
-                                    seen.value(f.path)};
+        // Gone by our hand only when the helper says it did it; otherwise it
+        // went without us (and is neither logged nor counted).
+        const bool byHelper = helperDone.contains(f.path);
+        const TargetResult::Kind kind = !byHelper ? TargetResult::Kind::alreadyGone
+            : forGood                             ? TargetResult::Kind::deleted
+                                                  : TargetResult::Kind::trashed;
+        result.gone << TargetResult{f.path, byHelper ? f.bytes : 0, kind, {}, seen.value(f.path)};
     }
-    if (!messages.isEmpty())
+    if (!messages.isEmpty()) {
         result.failure = joinedFailure(messages);
+        result.failureDetail = details.join(QStringLiteral("; "));
+    }
     // The log names the targets in their order, also those the privileged
     // retry took after the others.
     QHash<QString, qsizetype> position;

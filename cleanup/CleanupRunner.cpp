@@ -50,10 +50,12 @@ struct Run
     bool recentItemsRemoved = false;
     QString recentItemsPrefix;
 
-    void skip(const CleanupItem &item, const QString &reason, const char *tag)
+    // `detail` (the system's reason) goes to the log only.
+    void skip(const CleanupItem &item, const QString &reason, const char *tag, const QString &detail = {})
     {
         report.skipped << Skipped{item.title, reason};
-        lines << QString::fromUtf8(tag) + QLatin1Char(' ') + item.title + QStringLiteral(": ") + reason;
+        lines << QString::fromUtf8(tag) + QLatin1Char(' ') + item.title + QStringLiteral(": ") + reason
+                + (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + QLatin1Char(')'));
     }
 
     void removeSimulator(const CleanupItem &item)
@@ -118,7 +120,7 @@ struct Run
             report.freedNow += total;
 
         if (removal.failure) {
-            skip(item, *removal.failure, "FEHLER");
+            skip(item, *removal.failure, "FEHLER", removal.failureDetail);
         } else if (forGood) {
             ++report.permanent;
         } else {
@@ -137,8 +139,10 @@ struct Run
             for (const Steps::TargetResult &t : m.moved) {
                 locations << t.trashLocation;
                 bool vanished = false;
-                if (const auto error = Steps::deleteForGood(t.trashLocation, t.identity, &vanished)) {
-                    lines << QStringLiteral("BLEIBT IM PAPIERKORB ") + t.trashLocation + QStringLiteral(": ") + *error;
+                QString detail;
+                if (const auto error = Steps::deleteForGood(t.trashLocation, t.identity, &vanished, &detail)) {
+                    lines << QStringLiteral("BLEIBT IM PAPIERKORB ") + t.trashLocation + QStringLiteral(": ") + *error
+                            + (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + QLatin1Char(')'));
                     allGone = false;
                 } else if (!vanished) {
                     lines << line("GELEERT", t.trashLocation);

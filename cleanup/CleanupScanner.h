@@ -140,9 +140,8 @@ private:
 // must be thread-safe. Returns when every call has ended.
 void forEachAtOnce(qsizetype count, const std::function<void(qsizetype)> &fn, qsizetype batch = 1);
 
-// Runs the jobs at once, each on a thread of its own (the first on the
-// caller's), and returns when all have ended. Jobs that measure share the
-// caller's scan facts.
+// Runs the jobs on threads of the walk budget (at least the caller's), and
+// returns when all have ended. Jobs that measure share the caller's scan facts.
 void together(const QList<std::function<void()>> &jobs);
 
 // Keeps facts for the thread's scan while it lives (scan() makes one; a

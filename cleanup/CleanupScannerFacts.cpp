@@ -238,20 +238,9 @@ void prefetch(const QStringList &paths)
 
 void together(const QList<std::function<void()>> &jobs)
 {
-    FactCache *cache = t_cache;
-    std::vector<std::thread> threads;
-    threads.reserve(size_t(std::max<qsizetype>(0, jobs.size() - 1)));
-    for (qsizetype i = 1; i < jobs.size(); ++i) {
-        threads.emplace_back([cache, &job = jobs.at(i)] {
-            t_cache = cache;
-            job();
-            t_cache = nullptr;
-        });
-    }
-    if (!jobs.isEmpty())
-        jobs.first()();
-    for (std::thread &t : threads)
-        t.join();
+    // Threads of the walk budget, not one per job: a Downloads folder with a
+    // hundred installers must not start a hundred threads.
+    forEachAtOnce(jobs.size(), [&jobs](qsizetype i) { jobs.at(i)(); });
 }
 
 void rememberFile(const QString &path, const struct stat &st, bool immutable)

@@ -38,7 +38,8 @@ struct TargetResult
 struct Removal
 {
     QList<TargetResult> gone;        // targets that went (or had already gone), in order
-    std::optional<QString> failure;  // set when a target stayed
+    std::optional<QString> failure;  // set when a target stayed (German, for the user)
+    QString failureDetail;           // the system's reasons, for the log only
 };
 
 // Removes a file finding's targets (for good when `forGood`, else to the
@@ -47,10 +48,11 @@ struct Removal
 Removal remove(const CleanupItem &item, const Identities &seen, bool forGood);
 
 // Deletes the item at `path` for good, by descriptor, only when it is still
-// `expected` (when given). nullopt on success; a German message otherwise.
+// `expected` (when given). nullopt on success; a German message otherwise,
+// with the system's reason in `*detail` (for the log only).
 // `*vanished` tells that nothing was there any more.
 std::optional<QString> deleteForGood(const QString &path, const std::optional<Trash::Identity> &expected,
-                                     bool *vanished = nullptr);
+                                     bool *vanished = nullptr, QString *detail = nullptr);
 
 // The locale's time format with seconds ("HH:mm:ss" and the like).
 QString timeFormatWithSeconds();

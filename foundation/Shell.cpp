@@ -100,6 +100,12 @@ namespace Shell {
 Result run(const QString &tool, const QStringList &args, double timeoutSeconds,
            const std::function<void(qint64 pid)> &started)
 {
+    return runWith({}, tool, args, timeoutSeconds, started);
+}
+
+Result runWith(const QStringList &environment, const QString &tool, const QStringList &args, double timeoutSeconds,
+               const std::function<void(qint64 pid)> &started)
+{
     const QString executable = ToolTable::resolve(tool);
     if (executable.isEmpty())
         return startFailure(tr("Das Programm %1 wurde nicht gefunden.").arg(tool));
@@ -143,8 +149,24 @@ Result run(const QString &tool, const QStringList &args, double timeoutSeconds,
 #endif
     posix_spawnattr_setflags(&attr, flags);
 
+    QList<QByteArray> envBytes;
+    for (const QString &entry : environment)
+        envBytes.append(entry.toLocal8Bit());
+    std::vector<char *> envp;
+    for (char **e = environ; e && *e; ++e) {
+        const QByteArray entry(*e);
+        const QByteArray name = entry.left(entry.indexOf('=') + 1);
+        const bool replaced = std::any_of(envBytes.cbegin(), envBytes.cend(),
+                                          [&](const QByteArray &own) { return own.startsWith(name); });
+        if (!replaced)
+            envp.push_back(*e);
+    }
+    for (QByteArray &own : envBytes)
+        envp.push_back(own.data());
+    envp.push_back(nullptr);
+
     pid_t pid = -1;
-    const int spawnError = ::posix_spawn(&pid, exe.constData(), &actions, &attr, argv.data(), environ);
+    const int spawnError = ::posix_spawn(&pid, exe.constData(), &actions, &attr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (spawnError != 0)

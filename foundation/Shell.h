@@ -24,6 +24,10 @@ struct Result
 // output is read (callers that must be able to stop it themselves).
 Result run(const QString &tool, const QStringList &args, double timeoutSeconds,
            const std::function<void(qint64 pid)> &started = {});
+// As run(); `environment` holds "NAME=value" entries that the tool gets in
+// place of the app's own values of those names.
+Result runWith(const QStringList &environment, const QString &tool, const QStringList &args, double timeoutSeconds,
+               const std::function<void(qint64 pid)> &started = {});
 
 // Grace between the termination request and the kill after a time-out.
 inline constexpr double terminateGraceSeconds = 2.0;

@@ -1,6 +1,8 @@
 #include "Trash.h"
 
+#include "MountTable.h"
 #include "Paths.h"
+#include "ResolvedPath.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,8 +29,9 @@ std::optional<struct stat> lstatOf(const QString &path)
     return st;
 }
 
-// The volume folder "/Volumes/<v>" (physical) that holds `macPath`, if any.
-std::optional<QString> volumeOf(const QString &physical)
+// The volume folder "/Volumes/<v>" (physical) that holds `macPath`, if any;
+// only where the system has no mount table to ask.
+std::optional<QString> volumeByName(const QString &physical)
 {
     const QString mac = Paths::macPath(physical);
     if (!mac.startsWith(QLatin1String("/Volumes/")))
@@ -98,7 +101,20 @@ QString numberedName(const QString &name, int n)
 QString folderFor(const QString &path)
 {
     const QString clean = QDir::cleanPath(path);
-    if (const std::optional<QString> volume = volumeOf(clean)) {
+    const QList<MountTable::Mount> mounts = MountTable::current();
+    if (!mounts.isEmpty()) {
+        // The volume is the mount that holds the item's real place: a folder
+        // under /Volumes may be on the start-up disk, and a disk may be
+        // mounted anywhere. Only within one mount is the move a rename.
+        const std::optional<MountTable::Mount> volume =
+            MountTable::containing(ResolvedPath::of(clean, false), mounts);
+        const std::optional<MountTable::Mount> homeVolume =
+            MountTable::containing(ResolvedPath::of(Paths::userTrash(), true), mounts);
+        if (!volume || !homeVolume || volume->mountPoint == homeVolume->mountPoint)
+            return Paths::userTrash();
+        return volume->mountPoint + QStringLiteral("/.Trashes/") + QString::number(::getuid());
+    }
+    if (const std::optional<QString> volume = volumeByName(clean)) {
         // The start-up volume appears under /Volumes as a link to "/": its items
         // belong in the home Trash.
         const QFileInfo vi(*volume);
@@ -169,8 +185,8 @@ Result moveToTrash(const QString &path, const std::optional<Identity> &expected)
         } else if (err == EXDEV) {
             result.error = tr("„%1“ liegt nicht auf dem Laufwerk seines Papierkorbs – nichts wurde verschoben.").arg(name);
         } else {
-            result.error = tr("„%1“ ließ sich nicht in den Papierkorb legen: %2")
-                               .arg(name, QString::fromLocal8Bit(std::strerror(err)));
+            result.error = tr("„%1“ ließ sich nicht in den Papierkorb legen.").arg(clean);
+            result.detail = QString::fromLocal8Bit(std::strerror(err));
         }
         return result;
     }

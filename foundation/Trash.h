@@ -25,6 +25,7 @@ struct Result
 {
     std::optional<QString> location; // the item's new path inside the Trash
     QString error;                   // German, when nothing was moved
+    QString detail;                  // the system's reason behind `error`, for the log only
     bool ok() const { return location.has_value(); }
 };
 

@@ -277,6 +277,89 @@ private slots:
         QVERIFY2(!shown.contains(finding(C::caches, "seenByRefresh", 0).id()), qPrintable(action));
     }
 
+    // A direct clean removes files beside the model: a refresh whose scan
+    // overlaps one would show what it removed. Before the refresh it is
+    // waited for, during it (or during the refresh's wait) the result goes.
+    void refreshAndDirectClean_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("before, ends during the refresh") << "before" << true;
+        QTest::newRow("while the refresh waits") << "waiting" << false;
+        QTest::newRow("during the refresh's scan") << "during" << false;
+        QTest::newRow("after the refresh") << "after" << true;
+    }
+    void refreshAndDirectClean()
+    {
+        QFETCH(QString, when);
+        QFETCH(bool, applied);
+        f->enable({C::caches, C::devPackages});
+        f->settle();
+        // The rescan that the settings change asks for runs now, not later
+        // when the test moves the clock on.
+        f->clock.advanceSeconds(1);
+        QTRY_VERIFY(!model().isScanning());
+        const CleanupItem npm = finding(C::devPackages, "npm", 300);
+        f->work.set(C::devPackages, {npm});
+        scanOnce();
+        const CleanupItem seen = finding(C::caches, "seenByRefresh", 77);
+        f->work.set(C::caches, {seen});
+        Gate &caches = f->work.gate(C::caches);
+        Gate &packages = f->work.gate(C::devPackages);
+        const int scansBefore = int(f->work.scannedSoFar().size());
+        auto scansSince = [&] { return int(f->work.scannedSoFar().size()) - scansBefore; };
+        // The refresh looks again every 0.5 s while something runs.
+        auto refreshFinishes = [&](const QFuture<void> &refreshing) {
+            return QTest::qWaitFor([&] {
+                f->clock.advanceMs(500);
+                return refreshing.isFinished();
+            }, 20000);
+        };
+
+        QFuture<void> refreshing;
+        if (when == "before") {
+            f->work.runGate.close();
+            const QFuture<CleanupCenter::DirectResult> direct = model().cleanDirectly(C::devPackages);
+            QTRY_COMPARE(f->work.runGate.waiting(), 1);
+            packages.close();
+            refreshing = model().refreshInBackground();
+            f->settle();
+            f->work.runGate.open();
+            QVERIFY(f->finishes(direct));
+            packages.open();
+            QVERIFY(refreshFinishes(refreshing));
+        } else if (when == "waiting") {
+            f->work.set(C::caches, {});
+            caches.close();
+            const QFuture<void> scanning = model().scan(CleanupCenter::Priority::userInitiated, true);
+            QTRY_COMPARE(caches.waiting(), 1);
+            refreshing = model().refreshInBackground();
+            QVERIFY(f->finishes(model().cleanDirectly(C::devPackages)));
+            caches.open();
+            QVERIFY(f->finishes(scanning));
+            f->work.set(C::caches, {seen});
+            QVERIFY(refreshFinishes(refreshing));
+        } else if (when == "during") {
+            caches.close();
+            refreshing = model().refreshInBackground();
+            QTRY_COMPARE(caches.waiting(), 1);
+            QVERIFY(f->finishes(model().cleanDirectly(C::devPackages)));
+            caches.open();
+            QVERIFY(refreshFinishes(refreshing));
+        } else {
+            QVERIFY(refreshFinishes(model().refreshInBackground()));
+            QVERIFY(f->finishes(model().cleanDirectly(C::devPackages)));
+        }
+        QVERIFY(!model().isEstimating());
+        const QSet<QString> shown = ids(model().allItems());
+        QCOMPARE(shown.contains(seen.id()), applied);
+        if (when == "before") {
+            // Its scan began once the removal had ended, and shows what is left.
+            QVERIFY(!shown.contains(npm.id()));
+            QVERIFY(scansSince() >= 3);
+        }
+    }
+
     void refreshDropsCategoriesSwitchedOff()
     {
         scanOnce();

@@ -7,7 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QMutex>
+#include <QSet>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 #include <unistd.h>
 
@@ -84,6 +90,27 @@ class TestDispatcher : public QObject
     }
 
 private slots:
+    // Many installers or log folders at once take threads of the walk budget,
+    // not one thread each.
+    void jobsTogetherKeepToTheWalkBudget()
+    {
+        QMutex mutex;
+        QSet<std::thread::id> threads;
+        std::atomic_int ran{0};
+        const int count = QThread::idealThreadCount() * 4 + 8;
+        QList<std::function<void()>> jobs;
+        for (int i = 0; i < count; ++i) {
+            jobs << [&] {
+                QMutexLocker lock(&mutex);
+                threads.insert(std::this_thread::get_id());
+                ++ran;
+            };
+        }
+        CleanupScanner::together(jobs);
+        QCOMPARE(ran.load(), count);
+        QVERIFY2(threads.size() <= QThread::idealThreadCount(), qPrintable(QString::number(threads.size())));
+    }
+
     void init()
     {
         m_tree = std::make_unique<MacTree>();

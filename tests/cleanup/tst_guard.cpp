@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QTest>
 
@@ -190,6 +192,99 @@ private slots:
         // Seen from its /var form, as the scanners name it.
         QVERIFY(CleanupGuard::isInUse(t.path("tmp/held"), files));
         QVERIFY(!CleanupGuard::isInUse(t.path("tmp/other"), files));
+    }
+
+    // lsof's own spelling of names it cannot print: every way back is kept,
+    // and a line it cannot have written makes the list incomplete.
+    void lsofEscapesAreDecoded_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("umlaut as bytes") << "n/d/Pr\\xc3\\xa4sentation.mov" << QStringList{"/d/Präsentation.mov"} << true;
+        QTest::newRow("umlaut as it is") << "n/d/Präsentation.mov" << QStringList{"/d/Präsentation.mov"} << true;
+        QTest::newRow("tab") << "n/d/a b\\tc.log" << QStringList{"/d/a b\tc.log"} << true;
+        QTest::newRow("line feed") << "n/d/zeile\\numbruch" << QStringList{"/d/zeile\numbruch"} << true;
+        QTest::newRow("backslash") << "n/d/x\\\\x41" << QStringList{"/d/x\\x41"} << true;
+        QTest::newRow("control or caret") << "n/d/ctl^Ax" << QStringList{"/d/ctl^Ax", "/d/ctl\x01x"} << true;
+        QTest::newRow("unknown escape") << "n/d/bad\\q" << QStringList{} << false;
+        QTest::newRow("cut escape") << "n/d/bad\\x4" << QStringList{} << false;
+        QTest::newRow("no field of lsof") << "/d/rest of a broken line" << QStringList{} << false;
+    }
+    void lsofEscapesAreDecoded()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, paths);
+        QFETCH(bool, complete);
+        const CleanupGuard::OpenFiles files = CleanupGuard::parseOpenFiles("p1\nn/d\n" + line + "\n", true);
+        QCOMPARE(files.paths, QStringList{"/d"} + paths);
+        QCOMPARE(files.complete, complete);
+    }
+
+    // Real children hold files open whose names lsof must spell out, with
+    // the app in the C locale and in a German one (generated or not).
+    void openFilesWithAnyNameAreSeen_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::newRow("C") << QByteArray("C");
+        QTest::newRow("de_DE.UTF-8") << QByteArray("de_DE.UTF-8");
+    }
+    void openFilesWithAnyNameAreSeen()
+    {
+        QFETCH(QByteArray, locale);
+        GuardTree t;
+        const QStringList names{"Präsentation.mov", "a b\tc.log", "zeile\numbruch.txt"};
+        QStringList files;
+        for (const QString &name : names)
+            files << t.tree.writeFile("/Users/tester/Movies/held/" + name, "x");
+        const QString idle = t.tree.writeFile("/Users/tester/Movies/idle/Präsentation.mov", "x");
+        QProcess child;
+        child.start("/bin/sh", {"-c", "exec 3<\"$1\" 4<\"$2\" 5<\"$3\"; echo ready; exec sleep 600", "sh",
+                                files[0], files[1], files[2]});
+        while (!child.canReadLine() && child.waitForReadyRead(30000)) {
+        }
+        QCOMPARE(child.readLine(), QByteArray("ready\n"));
+
+        const QByteArray lcAll = qgetenv("LC_ALL"), lang = qgetenv("LANG");
+        qputenv("LC_ALL", locale);
+        qputenv("LANG", locale);
+        const CleanupGuard::OpenFiles open = CleanupGuard::openFiles();
+        qputenv("LC_ALL", lcAll);
+        qputenv("LANG", lang);
+        child.kill();
+        child.waitForFinished();
+
+        QVERIFY(open.complete);
+        for (const QString &file : std::as_const(files)) {
+            QVERIFY2(CleanupGuard::isInUse(file, open), qPrintable(file));
+            QVERIFY2(CleanupGuard::isInUse(QFileInfo(file).path(), open), qPrintable(file));
+        }
+        QVERIFY(!CleanupGuard::isInUse(idle, open));
+    }
+
+    // lsof names what is open by its real place; the home may be a link.
+    void openFileBelowALinkedHome()
+    {
+        GuardTree t;
+        const QString real = t.tree.writeFile("/Users/tester/Library/Caches/com.example.held/data", "x");
+        QTemporaryDir links;
+        const QString linkedHome = links.path() + "/home";
+        QVERIFY(QFile::link(t.tree.home(), linkedHome));
+        Paths::setHome(linkedHome);
+        const QString written = linkedHome + "/Library/Caches/com.example.held";
+        QProcess child;
+        child.start("/bin/sh", {"-c", "exec 3<\"$1\"; echo ready; exec sleep 600", "sh", written + "/data"});
+        while (!child.canReadLine() && child.waitForReadyRead(30000)) {
+        }
+        QCOMPARE(child.readLine(), QByteArray("ready\n"));
+        const CleanupGuard::OpenFiles open = CleanupGuard::openFiles();
+        child.kill();
+        child.waitForFinished();
+        QVERIFY(open.paths.contains(real));
+        QVERIFY(CleanupGuard::isInUse(written, open));
+        QVERIFY(CleanupGuard::isInUse(written + "/data", open));
+        QVERIFY(!CleanupGuard::isInUse(linkedHome + "/Library/Caches/com.example.other", open));
+        t.tree.activate();
     }
 
     void lsofThatFailsGivesAnIncompleteList_data()

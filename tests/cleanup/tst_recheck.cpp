@@ -163,6 +163,46 @@ private slots:
         QCOMPARE(t.lastRun().first(), "GELEERT    " + top);
     }
 
+    // Only what the helper reports done counts as removed by the run; a
+    // failed entry that is gone all the same went without us: no line, no bytes.
+    void vanishedFailuresCountOnlyWhenTheHelperDidIt_data()
+    {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<int>("promptStatus");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("trash entry, helper done") << int(C::trash) << 0 << "GELEERT    ";
+        QTest::newRow("trash entry, helper failed") << int(C::trash) << 1 << "";
+        QTest::newRow("installer, helper failed") << int(C::macosInstallers) << 1 << "";
+    }
+    void vanishedFailuresCountOnlyWhenTheHelperDidIt()
+    {
+        QFETCH(int, category);
+        QFETCH(int, promptStatus);
+        QFETCH(QString, line);
+        RunTree t;
+        const QString path = C(category) == C::trash
+            ? t.file(".Trash/system-owned")
+            : t.tree.makeApp("/Applications/Install macOS Test.app", "com.apple.InstallAssistant.Test", "15.0");
+        if (!t.lock(path))
+            QSKIP("this file system keeps no immutable flag (chattr failed)");
+        const CleanupItem item = fileFinding(C(category), path);
+        QVERIFY(item.size > 0);
+        // Whatever the helper answers, the entry is gone afterwards.
+        t.prompt = [&](const QString &) {
+            QProcess::execute("sh", {"-c", "chattr -i \"$1\" && rm -rf \"$1\"", "sh", path});
+            return promptStatus;
+        };
+        const CleanupRunner::Report report = CleanupRunner::run({item}, false);
+        QCOMPARE(t.promptCalls.size(), 1);
+        QVERIFY(!present(path));
+        QVERIFY(report.skipped.isEmpty());
+        const bool counted = !line.isEmpty();
+        QCOMPARE(t.lastRun(), counted ? QStringList{line + path} : QStringList{});
+        QCOMPARE(report.freed, counted ? item.size : 0);
+        QCOMPARE(report.emptiedTrash.size(), counted ? 1 : 0);
+        QVERIFY(!TrashLedger().recentPaths().contains(t.home(".Trash/Install macOS Test.app")));
+    }
+
     void macosInstallerNeedsThePassword_data()
     {
         QTest::addColumn<bool>("permanent");

@@ -5,6 +5,9 @@
 
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 using C = CleanupCategory;
 
 class TestRunner : public QObject
@@ -120,13 +123,16 @@ private slots:
         QCOMPARE(report.permanent + report.trashed, 0);
         QCOMPARE(report.skipped.size(), 1);
         QCOMPARE(report.skipped.first().title, item.title);
-        QVERIFY2(report.skipped.first().reason.startsWith("„b“"), qPrintable(report.skipped.first().reason));
+        // German with the path for the user; the system's reason only in the log.
+        const QString reason = "„" + stuck + "“ ließ sich nicht "
+            + (C(category) == C::caches ? "löschen." : "in den Papierkorb legen.");
+        QCOMPARE(report.skipped.first().reason, reason);
+        const QString failed = "FEHLER " + item.title + ": " + reason + " (" + QString::fromLocal8Bit(strerror(EPERM)) + ")";
         const QStringList log = t.lastRun();
         if (C(category) == C::caches) {
-            QCOMPARE(log, (QStringList{"GELÖSCHT   " + first, "FEHLER " + item.title + ": " + report.skipped.first().reason}));
+            QCOMPARE(log, (QStringList{"GELÖSCHT   " + first, failed}));
         } else {
-            QCOMPARE(log, (QStringList{"PAPIERKORB " + first, "FEHLER " + item.title + ": " + report.skipped.first().reason,
-                                       "GELEERT    " + t.home(".Trash") + "/a"}));
+            QCOMPARE(log, (QStringList{"PAPIERKORB " + first, failed, "GELEERT    " + t.home(".Trash") + "/a"}));
         }
         QVERIFY(!present(first));
         QVERIFY(present(stuck));
@@ -154,8 +160,7 @@ private slots:
         const CleanupRunner::Report report = CleanupRunner::run({item}, false);
         QCOMPARE(report.skipped.size(), 1);
         const QString reason = report.skipped.first().reason;
-        QVERIFY2(reason.startsWith("„f0“ ließ sich nicht löschen: "), qPrintable(reason));
-        QVERIFY2(suffix.isEmpty() ? !reason.contains("weitere") : reason.endsWith(suffix), qPrintable(reason));
+        QCOMPARE(reason, "„" + targets.first() + "“ ließ sich nicht löschen." + suffix);
     }
 
     void danglingLinkIsRemoved()

@@ -124,6 +124,8 @@ struct ToolFixture
     MacTree tree;
     ManualClock clock;
     RunGate gate;
+    // The progress callback of the last removal run, for reports that come late.
+    CleanupRunner::Progress lastProgress;
     std::unique_ptr<SystemStatus> status;
     std::unique_ptr<CleanupCenter> cleanup;
     std::unique_ptr<MaintenanceCenter> maintenance;
@@ -144,6 +146,10 @@ struct ToolFixture
         SystemStatusLink::setReceiver([this](SystemStatusLink::Changes c) { statusChanges << c; });
         CleanupCenter::Services services = CleanupCenter::Services::standard();
         services.run = [this](const QList<CleanupItem> &items, bool emptiesTrash, const CleanupRunner::Progress &p) {
+            {
+                QMutexLocker l(&gate.mutex);
+                lastProgress = p;
+            }
             gate.pass();
             return CleanupRunner::run(items, emptiesTrash, p);
         };

@@ -364,7 +364,14 @@ private slots:
         QVERIFY(fx->settle(run));
         QVERIFY(fx->answer(run, A::confirm));
         const QList<DevProcess::Step> finished = fx->process->steps();
-        // Every queued report has been delivered by now; the card stays as finished.
+        // A report of the run that reaches the card only now, after its step ended.
+        CleanupRunner::Progress late;
+        {
+            QMutexLocker l(&fx->gate.mutex);
+            late = fx->lastProgress;
+        }
+        QVERIFY(late);
+        late(0, 1);
         QCoreApplication::processEvents();
         QCOMPARE(fx->process->steps(), finished);
         QVERIFY(!fx->process->fraction());

@@ -1,5 +1,6 @@
 #include "Defaults.h"
 #include "MacTree.h"
+#include "MountTable.h"
 #include "Paths.h"
 #include "Trash.h"
 #include "TrashLedger.h"
@@ -41,7 +42,21 @@ private slots:
         m_tree->activate();
     }
 
-    void cleanup() { m_tree.reset(); }
+    void cleanup()
+    {
+        MountTable::setOverride(std::nullopt);
+        m_tree.reset();
+    }
+
+    // The start-up disk, a second disk at /Volumes/Ext and one mounted
+    // inside the home folder.
+    void useMounts()
+    {
+        MountTable::setOverride(QStringLiteral("21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                                               "44 21 8:3 / %1/Volumes/Ext rw,relatime shared:44 - ext4 /dev/sdb1 rw\n"
+                                               "45 21 8:5 / %2 rw,relatime shared:45 - ext4 /dev/sdc1 rw\n")
+                                    .arg(m_tree->root(), m_tree->userPath(QStringLiteral("Disk"))));
+    }
 
     void movesIntoHomeTrash()
     {
@@ -100,6 +115,7 @@ private slots:
 
     void anotherVolume()
     {
+        useMounts();
         const QString item = m_tree->writeFile(QStringLiteral("/Volumes/Ext/Projects/notes.txt"), "n");
         const Trash::Result r = Trash::moveToTrash(item);
         QVERIFY2(r.ok(), qPrintable(r.error));
@@ -110,6 +126,31 @@ private slots:
         QCOMPARE(modeOf(trashes), mode_t(01333));
         QCOMPARE(Trash::folderFor(item), own);
         QVERIFY(QDir(Paths::userTrash()).isEmpty());
+    }
+
+    // The volume is the mount that holds the item, whatever its path says.
+    void volumeComesFromTheMountTable_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("trash"); // "home" or the volume's folder
+        QTest::newRow("second disk") << "/Volumes/Ext/a.txt" << "/Volumes/Ext";
+        QTest::newRow("folder in /Volumes on the start-up disk") << "/Volumes/Plain/a.txt" << "home";
+        QTest::newRow("disk mounted in the home") << "/Users/tester/Disk/a.txt" << "/Users/tester/Disk";
+        QTest::newRow("home") << "/Users/tester/Documents/a.txt" << "home";
+    }
+    void volumeComesFromTheMountTable()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, trash);
+        useMounts();
+        const QString path = m_tree->writeFile(item, "a");
+        const QString expected = trash == QLatin1String("home")
+            ? Paths::userTrash()
+            : m_tree->path(trash) + QStringLiteral("/.Trashes/") + QString::number(::getuid());
+        QCOMPARE(Trash::folderFor(path), expected);
+        const Trash::Result r = Trash::moveToTrash(path);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(*r.location, expected + QStringLiteral("/a.txt"));
     }
 
     void startupVolumeLinkUsesHomeTrash()
@@ -127,6 +168,7 @@ private slots:
     void foreignTrashFolderIsRefused()
     {
         // Someone planted a link in place of our folder on that volume.
+        useMounts();
         const QString elsewhere = m_tree->mkdir(QStringLiteral("/Users/other/Documents"));
         m_tree->mkdir(QStringLiteral("/Volumes/Ext/.Trashes"));
         m_tree->symlink(elsewhere, QStringLiteral("/Volumes/Ext/.Trashes/") + QString::number(::getuid()));
