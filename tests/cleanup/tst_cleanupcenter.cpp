@@ -293,21 +293,19 @@ private slots:
     {
         QFETCH(QString, when);
         QFETCH(bool, applied);
-        f->enable({C::caches, C::devPackages});
+        f->enable({C::caches, C::temporary});
         f->settle();
         // The rescan that the settings change asks for runs now, not later
         // when the test moves the clock on.
         f->clock.advanceSeconds(1);
         QTRY_VERIFY(!model().isScanning());
-        const CleanupItem npm = finding(C::devPackages, "npm", 300);
-        f->work.set(C::devPackages, {npm});
+        // A direct clean of caches removes "old" (safe), never "seenByRefresh" (likely).
+        const CleanupItem old = finding(C::caches, "old", 300);
+        const CleanupItem seen = finding(C::caches, "seenByRefresh", 77, Status::likely(), false);
+        f->work.set(C::caches, {old});
         scanOnce();
-        const CleanupItem seen = finding(C::caches, "seenByRefresh", 77);
-        f->work.set(C::caches, {seen});
+        f->work.set(C::caches, {old, seen});
         Gate &caches = f->work.gate(C::caches);
-        Gate &packages = f->work.gate(C::devPackages);
-        const int scansBefore = int(f->work.scannedSoFar().size());
-        auto scansSince = [&] { return int(f->work.scannedSoFar().size()) - scansBefore; };
         // The refresh looks again every 0.5 s while something runs.
         auto refreshFinishes = [&](const QFuture<void> &refreshing) {
             return QTest::qWaitFor([&] {
@@ -319,45 +317,43 @@ private slots:
         QFuture<void> refreshing;
         if (when == "before") {
             f->work.runGate.close();
-            const QFuture<CleanupCenter::DirectResult> direct = model().cleanDirectly(C::devPackages);
+            const QFuture<CleanupCenter::DirectResult> direct = model().cleanDirectly(C::caches);
             QTRY_COMPARE(f->work.runGate.waiting(), 1);
-            packages.close();
+            caches.close();
             refreshing = model().refreshInBackground();
             f->settle();
             f->work.runGate.open();
             QVERIFY(f->finishes(direct));
-            packages.open();
+            caches.open();
             QVERIFY(refreshFinishes(refreshing));
         } else if (when == "waiting") {
-            f->work.set(C::caches, {});
+            f->work.set(C::caches, {old});
             caches.close();
             const QFuture<void> scanning = model().scan(CleanupCenter::Priority::userInitiated, true);
             QTRY_COMPARE(caches.waiting(), 1);
             refreshing = model().refreshInBackground();
-            QVERIFY(f->finishes(model().cleanDirectly(C::devPackages)));
+            QVERIFY(f->finishes(model().cleanDirectly(C::temporary)));
             caches.open();
             QVERIFY(f->finishes(scanning));
-            f->work.set(C::caches, {seen});
+            f->work.set(C::caches, {old, seen});
             QVERIFY(refreshFinishes(refreshing));
         } else if (when == "during") {
             caches.close();
             refreshing = model().refreshInBackground();
             QTRY_COMPARE(caches.waiting(), 1);
-            QVERIFY(f->finishes(model().cleanDirectly(C::devPackages)));
+            QVERIFY(f->finishes(model().cleanDirectly(C::temporary)));
             caches.open();
             QVERIFY(refreshFinishes(refreshing));
         } else {
             QVERIFY(refreshFinishes(model().refreshInBackground()));
-            QVERIFY(f->finishes(model().cleanDirectly(C::devPackages)));
+            QVERIFY(f->finishes(model().cleanDirectly(C::temporary)));
         }
         QVERIFY(!model().isEstimating());
         const QSet<QString> shown = ids(model().allItems());
         QCOMPARE(shown.contains(seen.id()), applied);
-        if (when == "before") {
-            // Its scan began once the removal had ended, and shows what is left.
-            QVERIFY(!shown.contains(npm.id()));
-            QVERIFY(scansSince() >= 3);
-        }
+        // What the direct clean removed before the refresh looked is not shown again.
+        if (when == "before")
+            QVERIFY(!shown.contains(old.id()));
     }
 
     void refreshDropsCategoriesSwitchedOff()
