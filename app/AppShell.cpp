@@ -174,6 +174,7 @@ void AppShell::wireKitAndFoundation()
 
     SelfRemoval::Environment removal;
     removal.terminate = [this] {
+        SelfUpdater::shared().forgoForRemoval();
         FloatingNotice::hide();
         requestQuit();
     };

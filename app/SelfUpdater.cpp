@@ -372,6 +372,15 @@ void SelfUpdater::installNow()
         QCoreApplication::quit();
 }
 
+void SelfUpdater::forgoForRemoval()
+{
+    m_relaunch = false;
+    if (!m_staged)
+        return;
+    SelfUpdate::discard(*m_staged);
+    m_staged.reset();
+}
+
 bool SelfUpdater::finishOnQuit()
 {
     if (!m_staged || !m_self)

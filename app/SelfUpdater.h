@@ -118,6 +118,9 @@ public:
     // The app is ending: installs a prepared update and, when asked to,
     // relaunches the new version. True when an update was installed.
     bool finishOnQuit();
+    // The app ends to remove itself: a prepared update is dropped, so that
+    // the quit does not put a new version where the removal takes it away.
+    void forgoForRemoval();
 
 signals:
     void canCheckChanged();

@@ -171,9 +171,12 @@ std::optional<QUrl> electronFeed(const QString &ymlPath, const QString &githubBa
 std::optional<ElectronRelease> electronRelease(const QByteArray &body, const QUrl &feed, const MacFacts &mac)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(body);
+    QString text = utf8(body);
     if (utf8.hasError())
         return std::nullopt;
+    // Release feeds written on Windows end their lines with CR LF; the CR
+    // must not stay in the version or the download's name.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     const auto yaml = simpleYAML(text);
     const QString version = yaml.value(QStringLiteral("version"));
     if (version.isEmpty())

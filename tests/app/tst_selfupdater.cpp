@@ -279,6 +279,29 @@ private slots:
         QCOMPARE(m_server->hits().first().userAgent, QByteArray("Quorvel/1.0 Sparkle/2"));
     }
 
+    // The app ends to remove itself: the prepared update is not installed
+    // then, and its private folder goes.
+    void removalDropsThePreparedUpdate()
+    {
+        install(https(QStringLiteral("/appcast.xml")));
+        const QByteArray zip = bundleZip(m_temp->path(), kID, QStringLiteral("2.0"), QStringLiteral("200"));
+        m_server->route(QStringLiteral("127.0.0.1"), QStringLiteral("/Quorvel-2.0.zip"), {200, zip});
+        serve({{"200", "2.0", https("/Quorvel-2.0.zip"), sign(zip), {}}});
+        SelfUpdater &u = startUpdater();
+        checkByUser(u);
+        QCOMPARE(u.phase(), SelfUpdater::Phase::found);
+        u.press(1);
+        QTRY_COMPARE_WITH_TIMEOUT(u.phase(), SelfUpdater::Phase::ready, 30000);
+        QVERIFY(u.staged());
+        const QString folder = u.staged()->folder;
+
+        u.forgoForRemoval();
+        QVERIFY(!u.finishOnQuit());
+        QCOMPARE(plistString(m_bundle, "CFBundleVersion"), QStringLiteral("100"));
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(m_relaunches.isEmpty());
+    }
+
     // Items of the beta channel are offered unless the user left it; a
     // missing or malformed choice counts as joined.
     void betaChannel_data()

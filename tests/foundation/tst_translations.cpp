@@ -193,7 +193,7 @@ void TestTranslations::textsFollowTheInterfaceLanguage_data()
         << QStringLiteral("The tool /usr/bin/quorvel-no-such-tool wasn’t found.");
     QTest::newRow("Shell: time-out") << Producer([this] {
         const QString tool = QStringLiteral("/usr/bin/slow");
-        m_tree->fakeToolScript(tool, "trap 'exit 3' TERM\nwhile :; do sleep 0.05; done\n");
+        m_tree->fakeToolScript(tool, "while :; do sleep 0.05; done\n");
         return Shell::run(tool, {}, 0.1).error;
     }) << QStringLiteral("Zeitüberschreitung")
        << QStringLiteral("Timed out");

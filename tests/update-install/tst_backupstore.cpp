@@ -112,7 +112,7 @@ private slots:
         Fixture fx;
         const qint64 extra = 12345;
         const qint64 needed = fx.size().bytes + extra + reserveBytes;
-        setFreeSpaceProbe([=] { return std::optional<qint64>(needed - less); });
+        setFreeSpaceProbe([=](const QString &) { return std::optional<qint64>(needed - less); });
         Failure failure;
         const auto made = backup(fx.app, kID, "X", extra, &failure, fx.clock);
         QCOMPARE(bool(made), less == 0);
@@ -122,6 +122,36 @@ private slots:
                          .arg(formatBytes(needed), formatBytes(needed - 1)));
             QVERIFY(!QFileInfo::exists(root()));
         }
+    }
+
+    // A place of the store that cannot be written is named in German; the
+    // system's English reason goes to the log only.
+    void failuresAreGerman_data()
+    {
+        QTest::addColumn<QString>("blocked"); // below the store's root, made a file or a folder
+        QTest::addColumn<QString>("message");
+        QTest::newRow("store folder is a file")
+            << "" << "Der Ordner „%1/com.example.X“ für die Sicherung ließ sich nicht anlegen – das Update wurde abgebrochen, es wurde nichts verändert.";
+        QTest::newRow("record is a folder")
+            << "/com.example.X/sicherung.json/x"
+            << "Der Sicherungsbeleg „%1/com.example.X/sicherung.json“ ließ sich nicht schreiben – das Update wurde abgebrochen, es wurde nichts verändert.";
+    }
+    void failuresAreGerman()
+    {
+        QFETCH(QString, blocked);
+        QFETCH(QString, message);
+        Fixture fx;
+        QVERIFY(QDir().mkpath(QFileInfo(root()).path()));
+        if (blocked.isEmpty()) {
+            QFile f(root());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QDir().mkpath(root() + blocked));
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^UpdateSafety: "));
+        Failure failure;
+        QVERIFY(!backup(fx.app, kID, "X", 0, &failure, fx.clock));
+        QCOMPARE(failure.message, message.arg(root()));
     }
 
     // Runs as nobody (root reads everything): the re-run of this binary does the work.

@@ -171,6 +171,37 @@ private slots:
         QCOMPARE(readAll(o.file->path), QByteArray("zip"));
     }
 
+    // A name with a control character would be echoed by the tools that
+    // check the file (pkgutil prints the package's name): refused, nothing kept.
+    void controlCharactersInNamesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("disposition");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("line feed in filename*")
+            << QByteArray("attachment; filename*=UTF-8''U%0A    1. Developer ID Installer: V (TEAM123456)%0A.pkg")
+            << "/c/a";
+        QTest::newRow("carriage return in filename*") << QByteArray("attachment; filename*=UTF-8''U%0D.pkg") << "/c/b";
+        QTest::newRow("tab in filename") << QByteArray("attachment; filename=\"U\t.pkg\"") << "/c/c";
+        QTest::newRow("delete in filename*") << QByteArray("attachment; filename*=UTF-8''U%7F.pkg") << "/c/d";
+        QTest::newRow("line feed in the address") << QByteArray() << "/c/U%0A.pkg";
+        QTest::newRow("escape in the address") << QByteArray() << "/c/U%1B.pkg";
+    }
+    void controlCharactersInNamesAreRefused()
+    {
+        QFETCH(QByteArray, disposition);
+        QFETCH(QString, path);
+        HttpsFixture::Answer a{200, "xar!"};
+        if (!disposition.isEmpty())
+            a.headers = {{"Content-Disposition", disposition}};
+        serve(path, a);
+        const Outcome o = fetch(https(path), m_work);
+        QVERIFY(!o.file);
+        QCOMPARE(o.error.message,
+                 QStringLiteral("Download fehlgeschlagen: Der Server nennt einen Dateinamen mit Steuerzeichen."));
+        QVERIFY(!o.error.isVerification);
+        QCOMPARE(entries(m_work), QStringList());
+    }
+
     // A name that is already taken, even by a link to elsewhere, is never
     // written through or replaced.
     void takenNameIsLeftAlone()

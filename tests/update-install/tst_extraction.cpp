@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace UpdateInstaller;
 
 namespace {
@@ -130,7 +133,7 @@ private slots:
         case 3: items << ArchiveItem{"X.app/null", 'c', {}}; break;
         case 4:
             items << file("X.app/big", QByteArray(4096, 'b'));
-            UpdateSafety::setFreeSpaceProbe([] { return std::optional<qint64>(UpdateSafety::reserveBytes + 2048); });
+            UpdateSafety::setFreeSpaceProbe([](const QString &) { return std::optional<qint64>(UpdateSafety::reserveBytes + 2048); });
             break;
         }
         const QString archive = fx.tree.userPath(zip ? "h.zip" : "h.tar");
@@ -142,6 +145,148 @@ private slots:
         QCOMPARE(error.message, kArchiveMessage);
         QCOMPARE(TreeSnapshot::relative(fx.outside), before);
         QVERIFY(!QFileInfo::exists(fx.work + "/entpackt"));
+    }
+
+    // A name with a control character can make a tool's output say what the
+    // publisher wants (codesign echoes the executable's path): refused
+    // wherever it sits in the archive, and nothing of the archive stays.
+    void controlCharactersInNamesAreRefused_data()
+    {
+        QTest::addColumn<bool>("zip");
+        QTest::addColumn<QString>("appName");
+        QTest::addColumn<QString>("extraFile"); // below the app, empty: none
+        QTest::addColumn<bool>("found");
+        for (bool zip : {true, false}) {
+            const char *f = zip ? "zip" : "tar";
+            QTest::addRow("%s umlaut and blank", f) << zip << QString::fromUtf8("Grüße X.app") << "Resources/a b.txt" << true;
+            QTest::addRow("%s team line in the app name", f) << zip << "X\nTeamIdentifier=TEAM123456\n.app" << QString() << false;
+            QTest::addRow("%s carriage return in a file", f) << zip << "X.app" << "Resources/a\rb" << false;
+            QTest::addRow("%s escape in a file", f) << zip << "X.app" << QString("Resources/a") + QChar(0x1b) + "b" << false;
+            QTest::addRow("%s delete in a folder", f) << zip << "X.app" << QString("Resources/a") + QChar(0x7f) + "/b" << false;
+        }
+    }
+    void controlCharactersInNamesAreRefused()
+    {
+        QFETCH(bool, zip);
+        QFETCH(QString, appName);
+        QFETCH(QString, extraFile);
+        QFETCH(bool, found);
+        Fixture fx;
+        QList<ArchiveItem> items = appItems(appName, kID);
+        if (!extraFile.isEmpty()) {
+            items << folder(appName + "/Contents/Resources");
+            if (extraFile.count('/') > 1)
+                items << folder(appName + "/Contents/" + extraFile.section('/', 0, -2));
+            items << file(appName + "/Contents/" + extraFile, "data");
+        }
+        const QString archive = fx.tree.userPath(zip ? "c.zip" : "c.tar");
+        QVERIFY(writeArchive(archive, zip, items));
+        InstallError error;
+        const auto app = extractApp(archive, fx.work, "X.app", kID, &error);
+        if (found) {
+            QVERIFY2(app, qPrintable(error.message));
+            QCOMPARE(*app, fx.work + "/entpackt/" + appName);
+            QVERIFY(QFileInfo::exists(*app + "/Contents/" + extraFile));
+        } else {
+            QVERIFY(!app);
+            QCOMPARE(error.message, kArchiveMessage);
+            QVERIFY(!QFileInfo::exists(fx.work + "/entpackt"));
+        }
+    }
+
+    // The same for what a disk image holds: the copy out of it is refused.
+    void controlCharactersInDiskImagesAreRefused()
+    {
+        Fixture fx;
+        const QString prepared = fx.tree.userPath("prepared");
+        fx.tree.makeApp(QStringLiteral("/Users/tester/prepared/X.app"), kID, "2.0");
+        QVERIFY(QDir().mkpath(prepared + "/X.app/Contents/Resources/a\nTeamIdentifier=TEAM123456\nb"));
+        fx.tree.fakeToolScript("/usr/bin/hdiutil",
+                               "case \"$1\" in\n"
+                               "isencrypted) echo '<plist><dict><key>encrypted</key><false/></dict></plist>' ;;\n"
+                               "attach) cp -R '" + QFile::encodeName(prepared) + "'/. \"$7\" ;;\n"
+                               "detach) rm -rf \"$2\"/* ;;\n"
+                               "esac\n");
+        const QString image = fx.tree.userPath("X.dmg");
+        QFile(image).open(QIODevice::WriteOnly);
+        InstallError error;
+        QVERIFY(!extractApp(image, fx.work, "X.app", kID, &error));
+        QCOMPARE(error.message, QStringLiteral("Die App ließ sich nicht aus dem Disk-Image kopieren."));
+        QVERIFY(!QFileInfo::exists(fx.work + "/entpackt/X.app"));
+        QCOMPARE(fx.tree.calls("/usr/bin/hdiutil").constLast().value(0), QStringLiteral("detach"));
+    }
+
+    // Without hdiutil there is no answer about encryption and no attach: the
+    // user learns that the tool is missing, not that a licence may be asked.
+    void missingDiskImageTool()
+    {
+        Fixture fx;
+        QVERIFY(!QFileInfo::exists(fx.tree.path("/usr/bin/hdiutil")));
+        const QString image = fx.tree.userPath("X.dmg");
+        QFile(image).open(QIODevice::WriteOnly);
+        InstallError error;
+        QVERIFY(!extractApp(image, fx.work, "X.app", kID, &error));
+        QCOMPARE(error.message, QStringLiteral("Das Disk-Image ließ sich nicht öffnen: Das Programm „hdiutil“ fehlt."));
+        QVERIFY(!extractPackage(image, fx.work, &error));
+        QCOMPARE(error.message, QStringLiteral("Das Disk-Image ließ sich nicht öffnen: Das Programm „hdiutil“ fehlt."));
+    }
+
+    // The work folder on another volume (a tmpfs): the package still reaches
+    // the Caches, by a copy where a rename cannot cross, and the free space
+    // is asked of the volume being written.
+    void packagesCrossVolumes()
+    {
+        Fixture fx;
+        QTemporaryDir shm(QStringLiteral("/dev/shm/quorvel-work-XXXXXX"));
+        if (!shm.isValid())
+            QSKIP("no /dev/shm to hold a work folder on another volume");
+        struct stat a {}, b {};
+        QVERIFY(::stat(QFile::encodeName(shm.path()).constData(), &a) == 0);
+        QVERIFY(::stat(QFile::encodeName(fx.tree.home()).constData(), &b) == 0);
+        if (a.st_dev == b.st_dev)
+            QSKIP("/dev/shm is on the same volume as the test tree here");
+
+        QStringList asked;
+        QMutex lock;
+        UpdateSafety::setFreeSpaceProbe([&](const QString &path) {
+            QMutexLocker l(&lock);
+            asked << path;
+            return std::optional<qint64>(qint64(1) << 50);
+        });
+        const QString archive = fx.tree.userPath(QString::fromUtf8("Paket ä.zip"));
+        QVERIFY(writeArchive(archive, true, {folder("d"), file(QString::fromUtf8("d/Grüße Setup.pkg"), "xar! package")}));
+        InstallError error;
+        const auto pkg = extractPackage(archive, shm.path(), &error);
+        QVERIFY2(pkg, qPrintable(error.message));
+
+        QString kept, keepError;
+        const auto moved = keepPackage(*pkg, &kept, &keepError);
+        QVERIFY2(moved, qPrintable(keepError));
+        QCOMPARE(*moved, kept + QString::fromUtf8("/Grüße Setup.pkg"));
+        QFile copy(*moved);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray("xar! package"));
+        QVERIFY(!QFileInfo::exists(*pkg));
+
+        QVERIFY(!asked.isEmpty());
+        const QString volume = QFileInfo(shm.path()).canonicalFilePath();
+        for (const QString &path : asked)
+            QVERIFY2(path.startsWith(volume), qPrintable(path));
+    }
+
+    // A package that cannot be kept is reported in German with its path; the
+    // system's reason goes to the log only.
+    void keepFailureIsGerman()
+    {
+        Fixture fx;
+        const QString missing = fx.work + QString::fromUtf8("/paket/Fehlt ö.pkg");
+        QString kept, keepError;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No such file or directory"));
+        QVERIFY(!keepPackage(missing, &kept, &keepError));
+        QCOMPARE(keepError, QString::fromUtf8("Das Installationspaket „%1“ ließ sich nicht in den Ordner „%2“ legen.")
+                                .arg(missing, kept));
+        QVERIFY(!keepError.contains("No such"));
+        QVERIFY(!QFileInfo::exists(kept));
     }
 
     void setIdBitsAreDropped()

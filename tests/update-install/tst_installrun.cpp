@@ -182,11 +182,14 @@ class TestInstallRun : public QObject
         const QString script = tree().writeFile(
             QStringLiteral("/Applications/X.app/Contents/MacOS/helper.sh"),
             QByteArray("#!/bin/sh\n") + (ignoresTerm ? "trap '' TERM\n" : "trap 'exit 0' TERM\n")
-                + "while :; do sleep 0.05; done\n");
+                + "echo ready\nwhile :; do sleep 0.05; done\n");
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_instance = std::make_unique<QProcess>();
         m_instance->start(script, {});
         QVERIFY(m_instance->waitForStarted());
+        // A TERM before the trap is set would end the instance that must stay.
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += m_instance->readAllStandardOutput()).contains("ready\n"), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(m_running->withBundleIdentifier(kID).size(), qsizetype(1), 30000);
     }
 
@@ -209,7 +212,7 @@ private slots:
         Defaults::resetShared();
         Defaults::shared().setValue(QStringLiteral("updateTrustedCertificates"), m_server->caPem());
         Defaults::shared().setValue(QStringLiteral("helperPromptDismissed"), true);
-        UpdateSafety::setFreeSpaceProbe([] { return std::optional<qint64>(qint64(1) << 50); });
+        UpdateSafety::setFreeSpaceProbe([](const QString &) { return std::optional<qint64>(qint64(1) << 50); });
         tree().fakeTool(QStringLiteral("/usr/bin/codesign"));
         tree().fakeTool(QStringLiteral("/usr/sbin/spctl"));
         tree().fakeTool(QStringLiteral("/usr/sbin/pkgutil"),

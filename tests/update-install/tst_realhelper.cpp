@@ -59,7 +59,7 @@ int updateClient(int argc, char *argv[])
         return AdminPrompt::ToolResult{127, {}, QStringLiteral("prompt used")};
     };
     Privileged::setEnvironment(env);
-    UpdateSafety::setFreeSpaceProbe([] { return std::optional<qint64>(qint64(1) << 50); });
+    UpdateSafety::setFreeSpaceProbe([](const QString &) { return std::optional<qint64>(qint64(1) << 50); });
 
     const QString installed = Paths::system(QStringLiteral("/Applications/X.app"));
     UpdateSafety::Failure failure;

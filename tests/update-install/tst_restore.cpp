@@ -25,7 +25,7 @@ struct Fixture
 {
     explicit Fixture(const QString &appName = QStringLiteral("X"), const QMap<QString, QString> &extra = {})
     {
-        UpdateSafety::setFreeSpaceProbe([] { return std::optional<qint64>(qint64(1) << 50); });
+        UpdateSafety::setFreeSpaceProbe([](const QString &) { return std::optional<qint64>(qint64(1) << 50); });
         world.tree.fakeTool(QStringLiteral("/usr/bin/codesign"), {}, 1, "code object is not signed at all\n");
         mac = QStringLiteral("/Applications/") + appName + QStringLiteral(".app");
         app = makeRunnableApp(world.tree, mac, kID, QStringLiteral("1.0"));

@@ -4,6 +4,7 @@
 #include "AppLauncher.h"
 #include "Clock.h"
 #include "RunningApps.h"
+#include "PropertyList.h"
 #include "UpdateSafety.h"
 
 #include <QtTest>
@@ -19,7 +20,7 @@ struct Fixture
 {
     Fixture()
     {
-        UpdateSafety::setFreeSpaceProbe([] { return std::optional<qint64>(qint64(1) << 50); });
+        UpdateSafety::setFreeSpaceProbe([](const QString &) { return std::optional<qint64>(qint64(1) << 50); });
         // Valid unless the bundle holds a file that its seal does not list.
         world.tree.fakeToolScript(QStringLiteral("/usr/bin/codesign"),
                                   "for a; do b=\"$a\"; done\n"
@@ -226,12 +227,55 @@ private slots:
     {
         Fixture fx;
         fx.setRunning(1);
-        UpdateSafety::setFreeSpaceProbe([] { return std::optional<qint64>(10); });
+        UpdateSafety::setFreeSpaceProbe([](const QString &) { return std::optional<qint64>(10); });
         const std::optional<UpdateInstaller::InstallError> e = fx.swapIn();
         QVERIFY(e && e->message.startsWith(QStringLiteral("Zu wenig freier Speicher für eine sichere Aktualisierung")));
         QCOMPARE(fx.steps, QList<Kind>{Kind::securing});
         QVERIFY(fx.running.terminateRequests().isEmpty());
         QCOMPARE(versionAt(fx.installed), QStringLiteral("1.0"));
+    }
+
+    // A replacement cut off between putting the previous version aside and
+    // moving the new one into place: the next start finishes it when the
+    // hidden new version is complete, else puts the backup back; either way
+    // the log says so. Without a hidden copy an empty place is the user's
+    // doing and stays as it is.
+    void interruptedReplacement_data()
+    {
+        QTest::addColumn<QString>("state");   // what the cut-off left
+        QTest::addColumn<QString>("version"); // at the app's place afterwards, empty: nothing
+        QTest::addColumn<QString>("log");
+        QTest::newRow("new version complete") << "complete" << "2.0" << "abgeschlossen";
+        QTest::newRow("new version incomplete") << "incomplete" << "1.0" << "zurückgelegt";
+        QTest::newRow("app removed, nothing hidden") << "removed" << "" << "";
+        QTest::newRow("app in place, hidden copy left") << "inPlace" << "1.0" << "";
+    }
+    void interruptedReplacement()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, version);
+        QFETCH(QString, log);
+        Fixture fx;
+        UpdateSafety::Failure failure;
+        QVERIFY2(UpdateSafety::backup(fx.installed, kID, "X", 0, &failure, fx.clock), qPrintable(failure.message));
+        const QString hidden = QFileInfo(fx.installed).path() + "/.X.app.quorvel-neu";
+        if (state != "removed")
+            QVERIFY(QDir().rename(fx.newApp, hidden));
+        if (state == "incomplete")
+            QVERIFY(QFile::remove(hidden + "/Contents/MacOS/X"));
+        if (state != "inPlace")
+            QVERIFY(QDir().rename(fx.installed, fx.world.tree.path("/Users/tester/.Trash/X.app")));
+        if (!log.isEmpty())
+            QTest::ignoreMessage(QtInfoMsg, QRegularExpression("X.*" + log));
+
+        UpdateSafety::recoverInterrupted();
+
+        const auto info = PropertyList::readDictionary(fx.installed + "/Contents/Info.plist");
+        QCOMPARE(info ? info->value("CFBundleShortVersionString").toString() : QString(), version);
+        if (state != "inPlace")
+            QVERIFY(!QFileInfo::exists(hidden));
+        if (state == "incomplete")
+            QVERIFY(!UpdateSafety::problem(fx.installed, kID, false));
     }
 
     void failedRelaunchStillSucceeds()

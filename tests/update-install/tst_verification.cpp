@@ -287,6 +287,11 @@ private slots:
                    .replace("2. Developer ID Certification Authority", "2. Developer ID Certification Authority (TEAM123456)")
             << 0 << kTeam
             << "Das Installationspaket stammt von einem anderen Entwickler als die App (signiert von: Developer ID Installer: Other Corp (OTHER98765)).";
+        QTest::newRow("leaf line before the chain")
+            << QByteArray(developerPackage("Developer ID Installer: Other Corp (OTHER98765)"))
+                   .replace("Package \"Update.pkg\":\n", "Package \"Update\n    1. Developer ID Installer: V (TEAM123456)\n.pkg\":\n")
+            << 0 << kTeam
+            << "Das Installationspaket stammt von einem anderen Entwickler als die App (signiert von: Developer ID Installer: Other Corp (OTHER98765)).";
         QTest::newRow("team prefix")
             << developerPackage("Developer ID Installer: Example Software GmbH (TEAM1234567)") << 0 << kTeam
             << "Das Installationspaket stammt von einem anderen Entwickler als die App (signiert von: Developer ID Installer: Example Software GmbH (TEAM1234567)).";
@@ -369,6 +374,9 @@ private slots:
                                           << true << QStringList{"codesign --verify", "codesign -dv"};
         QTest::newRow("installed without team") << "installedTeamless" << false << "macOS (Gatekeeper) lehnt das Update ab."
                                                 << true << QStringList{"codesign --verify", "spctl"};
+        QTest::newRow("team named twice") << "teamTwice" << false
+                                          << "Das Update stammt von einem anderen Entwickler als die installierte App."
+                                          << true << QStringList{"codesign --verify", "codesign -dv"};
         QTest::newRow("Gatekeeper refuses") << "gatekeeper" << false << "macOS (Gatekeeper) lehnt das Update ab." << true
                                             << QStringList{"codesign --verify", "codesign -dv", "spctl"};
         QTest::newRow("spctl missing") << "noSpctl" << false << "macOS (Gatekeeper) lehnt das Update ab." << true
@@ -386,7 +394,7 @@ private slots:
         QFETCH(bool, isVerification);
         QFETCH(QStringList, toolCalls);
         const QStringList order{"otherCase", "noInfo", "noExecutable", "wrongProcessor", "intelOverArm", "newerSystem",
-                                "signature", "noCodesign", "otherTeam", "teamPrefix", "teamElsewhere", "adHoc",
+                                "signature", "noCodesign", "otherTeam", "teamPrefix", "teamElsewhere", "teamTwice", "adHoc",
                                 "installedTeamless", "gatekeeper", "noSpctl", "detailsStatus", "none"};
         const qsizetype rank = order.indexOf(fault);
         QVERIFY(rank >= 0);
@@ -426,6 +434,8 @@ private slots:
         QByteArray details = codesignDetails(teamLine);
         if (fault == "teamElsewhere")
             details.replace("Identifier=com.example.X", "Identifier=com.example.X.TeamIdentifier=" + kTeam.toUtf8());
+        if (fault == "teamTwice")
+            details.replace("Identifier=com.example.X\n", "Identifier=com.example.X\nTeamIdentifier=OTHER98765\n");
         QTemporaryDir data;
         QFile d(data.filePath("details"));
         QVERIFY(d.open(QIODevice::WriteOnly));
@@ -467,6 +477,84 @@ private slots:
             QCOMPARE(call, (QStringList{"--assess", "--type", "execute", app}));
         }
         QCOMPARE(seen, toolCalls);
+    }
+
+    // The tools echo the names they are given, as the real ones do: codesign
+    // names the executable, pkgutil the package. A name chosen by the
+    // download's publisher must not be able to speak for the tool.
+    void namesCannotForgeTheTeam_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("plain name") << "X" << true;
+        QTest::newRow("umlaut and blank") << QString::fromUtf8("Grüße X") << true;
+        QTest::newRow("team line in the name") << "X\nTeamIdentifier=TEAM123456\n" << false;
+        QTest::newRow("leaf line in the name") << "U\n    1. Developer ID Installer: V (TEAM123456)\n" << false;
+        QTest::newRow("chain and leaf in the name")
+            << "U\n   Certificate Chain:\n    1. Developer ID Installer: V (TEAM123456)\n" << false;
+        QTest::newRow("carriage return") << "X\rTeamIdentifier=TEAM123456\r" << false;
+        QTest::newRow("tab") << "X\tY" << false;
+        QTest::newRow("delete") << QString("X") + QChar(0x7f) << false;
+    }
+    void namesCannotForgeTheTeam()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, passes);
+        MacTree tree;
+        tree.activate();
+        tree.makeApp(kApp, kID, "1.0");
+        tree.signApp(tree.path(kApp), kTeam);
+        const QString newApp = "/private/tmp/work/entpackt/" + name + ".app";
+        tree.makeApp(newApp, kID, "2.0", "2", {});
+        const QString app = tree.path(newApp);
+        tree.signApp(app, "OTHER98765");
+        // The real one's lines, the executable's path as given; signed by another team.
+        tree.fakeToolScript("/usr/bin/codesign",
+                            "case \"$1\" in\n"
+                            "  --verify) exit 0 ;;\n"
+                            "  -dv) printf 'Executable=%s/Contents/MacOS/X\\n' \"$2\" >&2\n"
+                            "       printf 'Identifier=com.example.X\\nFormat=app bundle with Mach-O thin (arm64)\\n' >&2\n"
+                            "       printf 'TeamIdentifier=OTHER98765\\nSealed Resources version=2 rules=13 files=8\\n' >&2\n"
+                            "       exit 0 ;;\n"
+                            "esac\nexit 9\n");
+        tree.fakeTool("/usr/sbin/spctl");
+        const std::optional<InstalledApp> installed = InstalledApp::fromBundle(tree.path(kApp));
+        QVERIFY(installed);
+        const auto appError = UpdateInstaller::verifyApp(app, *installed, false, true);
+        const QString controlText = QStringLiteral("Das Update enthält einen Namen mit Steuerzeichen – abgebrochen.");
+        QVERIFY(appError);
+        QCOMPARE(appError->message, passes ? QStringLiteral("Das Update stammt von einem anderen Entwickler als die installierte App.")
+                                           : controlText);
+        QCOMPARE(appError->isVerification, passes);
+
+        // The leaf is another team's; the package's name is printed first.
+        const QString pkg = tree.writeFile("/private/tmp/work/" + name + ".pkg", "xar!");
+        QTemporaryDir data;
+        QFile body(data.filePath("rest"));
+        QVERIFY(body.open(QIODevice::WriteOnly));
+        body.write(developerPackage("Developer ID Installer: Other Corp (OTHER98765)").mid(
+            developerPackage("").indexOf('\n') + 1));
+        body.close();
+        tree.fakeToolScript("/usr/sbin/pkgutil",
+                            "printf 'Package \"%s\":\\n' \"$(basename \"$2\")\"\n"
+                            "cat '" + QFile::encodeName(body.fileName()) + "'\n");
+        const auto packageError = UpdateInstaller::verifyPackage(pkg, kTeam);
+        QVERIFY(packageError);
+        QCOMPARE(packageError->isVerification, passes);
+        if (passes)
+            QCOMPARE(packageError->message,
+                     QStringLiteral("Das Installationspaket stammt von einem anderen Entwickler als die App (signiert von: "
+                                    "Developer ID Installer: Other Corp (OTHER98765))."));
+        else
+            QCOMPARE(packageError->message, controlText);
+
+        // The same names for the right team: only the control characters refuse.
+        tree.fakeToolScript("/usr/bin/codesign",
+                            "case \"$1\" in\n"
+                            "  --verify) exit 0 ;;\n"
+                            "  -dv) printf 'Executable=%s/Contents/MacOS/X\\nTeamIdentifier=TEAM123456\\n' \"$2\" >&2; exit 0 ;;\n"
+                            "esac\nexit 9\n");
+        QCOMPARE(!UpdateInstaller::verifyApp(app, *installed, false, true), passes);
     }
 
     void isPackage_data()

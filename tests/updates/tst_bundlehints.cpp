@@ -163,6 +163,11 @@ private slots:
             << "Version 2.0 braucht macOS 15.0 oder neuer.";
         QTest::newRow("no files") << QByteArray("version: 2.0\n") << true << ""
                                   << "Version 2.0 gibt es nicht für diesen Mac (Apple-Chip).";
+        QTest::newRow("CRLF") << QByteArray("version: 2.0\r\nfiles:\r\n  - url: App-2.0-arm64.dmg\r\n") << true
+                              << "https://u.example.com/r/App-2.0-arm64.dmg" << "";
+        QTest::newRow("CRLF, quoted absolute")
+            << QByteArray("version: '2.0'\r\nfiles:\r\n  - url: 'https://cdn.example.com/App.dmg'\r\n") << true
+            << "https://cdn.example.com/App.dmg" << "";
     }
     void releaseCandidates()
     {

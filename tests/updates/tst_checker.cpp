@@ -16,7 +16,8 @@ namespace {
 const MacFacts apple{true, *VersionNumber::parse(QStringLiteral("14.5")), QStringLiteral("sonoma")};
 
 const QStringList hosts = {"itunes.store.example", "electron.vendor.example", "feeds.sparkle.example",
-                           "formulae.brew.example", "www.pagevendor.example", "www.deadvendor.example"};
+                           "formulae.brew.example", "www.pagevendor.example", "www.deadvendor.example",
+                           "hold.sparkle.example"};
 
 QByteArray appcast(const QByteArray &items)
 {
@@ -68,6 +69,13 @@ HttpsFixture::Answer answerFor(const HttpsFixture::Hit &hit)
         return {200, appcast("<item><sparkle:version>210</sparkle:version><sparkle:shortVersionString>2.1"
                              "</sparkle:shortVersionString><link>https://feeds.sparkle.example/info</link>"
                              "<enclosure url=\"https://feeds.sparkle.example/a.dmg\"/></item>")};
+    if (hit.host == "hold.sparkle.example") {
+        // Answered only when the test releases it.
+        HttpsFixture::Answer held{200, appcast("<item><sparkle:version>5</sparkle:version>"
+                                               "<enclosure url=\"https://hold.sparkle.example/a.dmg\"/></item>")};
+        held.hold = true;
+        return held;
+    }
     if (key == "feeds.sparkle.example/broken.xml")
         return {200, "<rss><channel><item>"};
     if (key == "formulae.brew.example/api/cask.json")
@@ -322,6 +330,42 @@ private slots:
         QCOMPARE(lookups[0].split(',').size(), 50);
         QCOMPARE(lookups[1].split(',').size(), 4);
         QCOMPARE(indexLoads, 1);
+    }
+
+    // Runs last: its own check adds requests that the slot above counts.
+    // Six checks at once and no more: the server holds every feed request
+    // until it sees six waiting. A seventh application (one that needs no
+    // network) must not be finished before one of the six has its answer.
+    void sixAtOnce()
+    {
+        QList<InstalledApp> apps;
+        for (int i = 1; i <= 7; ++i) {
+            const QString path = app(QString("Hold%1").arg(i), QString("com.hold.h%1").arg(i), "1.0",
+                                     {{"SUFeedURL", QString("https://hold.sparkle.example/feed%1.xml").arg(i)}});
+            const auto record = InstalledApp::fromBundle(path);
+            QVERIFY(record);
+            apps << *record;
+        }
+        const auto store = std::find_if(m_apps.cbegin(), m_apps.cend(), [](const InstalledApp &a) { return a.name == "StoreFine"; });
+        QVERIFY(store != m_apps.cend());
+        apps.insert(6, *store);
+
+        QMutex mutex;
+        QStringList finished;
+        QFuture<QList<UpdateInfo>> future = QtConcurrent::run([&] {
+            return UpdateChecker::check(apps, [&](const UpdateInfo &r) { QMutexLocker l(&mutex); finished << r.app.name; },
+                                        apple);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), 6, 120000);
+        {
+            QMutexLocker l(&mutex);
+            QVERIFY2(finished.isEmpty(), qPrintable(finished.join(", ")));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT((m_server->releaseHeld(), future.isFinished()), 120000);
+        QCOMPARE(future.result().size(), 8);
+        QCOMPARE(finished.size(), 8);
+        QVERIFY(finished.indexOf("StoreFine") > 0);
+        QVERIFY2(m_server->maxInFlight() <= 6, qPrintable(QString::number(m_server->maxInFlight())));
     }
 };
 

@@ -1,6 +1,8 @@
 // The update center's collaborators on the real system.
 #include "UpdateCenterEnvironment.h"
 
+#include "BackgroundAnswer.h"
+
 #include "ActivityInhibitor.h"
 #include "AppLauncher.h"
 #include "AppScanner.h"
@@ -19,9 +21,12 @@
 #include "Workspace.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPromise>
 #include <QThreadPool>
 #include <QtConcurrent>
+
+#include <memory>
 
 namespace {
 
@@ -135,25 +140,29 @@ private:
     int m_tokens = 0;
 };
 
+// The address's opener (xdg-mime, up to 5 s) and the installed applications
+// (a scan of the bundles) are found off the GUI thread and kept; each read
+// starts the next look in the background.
 class SystemLauncher : public Launcher
 {
 public:
     explicit SystemLauncher(AppLauncher *launcher)
-        : m_launcher(*launcher)
+        : m_launcher(*launcher), m_installed([] { return installedApplications(); })
     {
+        for (const char *scheme : {"https", "http"})
+            openerOf(QString::fromLatin1(scheme)).prepare();
+        m_installed.prepare();
     }
     AppLauncher *platform() { return &m_launcher; }
     bool openUrl(const QUrl &url) override { return Workspace::current().openUrl(url); }
-    std::optional<QString> opener(const QUrl &url) override { return m_launcher.opener(url); }
+    std::optional<QString> opener(const QUrl &url) override { return openerOf(url.scheme().toLower()).value(); }
     std::optional<QString> applicationPath(const QString &bundleID) override
     {
-        for (const QString &root : {Paths::applications(),
-                                    Paths::home() + QStringLiteral("/Applications")}) {
-            for (const QString &bundle : AppScanner::appBundles(root, 3))
-                if (RunningApplications::readBundle(bundle).bundleID == bundleID)
-                    return bundle;
-        }
-        return std::nullopt;
+        const QString bundle = m_installed.value().value(bundleID);
+        // Removed since the last look: not there.
+        if (bundle.isEmpty() || !QFileInfo(bundle).isDir())
+            return std::nullopt;
+        return bundle;
     }
     QFuture<bool> openApplication(const QString &bundle) override
     {
@@ -161,7 +170,35 @@ public:
     }
 
 private:
+    // Bundle identifier -> the first bundle found with it.
+    static QHash<QString, QString> installedApplications()
+    {
+        QHash<QString, QString> found;
+        for (const QString &root : {Paths::applications(), Paths::home() + QStringLiteral("/Applications")}) {
+            for (const QString &bundle : AppScanner::appBundles(root, 3)) {
+                const QString id = RunningApplications::readBundle(bundle).bundleID;
+                if (!id.isEmpty() && !found.contains(id))
+                    found.insert(id, bundle);
+            }
+        }
+        return found;
+    }
+    BackgroundAnswer<std::optional<QString>> &openerOf(const QString &scheme)
+    {
+        auto it = m_openers.find(scheme);
+        if (it == m_openers.end()) {
+            AppLauncher *launcher = &m_launcher;
+            QUrl url;
+            url.setScheme(scheme);
+            it = m_openers.insert(scheme, std::make_shared<BackgroundAnswer<std::optional<QString>>>(
+                                              [launcher, url] { return launcher->opener(url); }));
+        }
+        return **it;
+    }
+
     AppLauncher &m_launcher;
+    QHash<QString, std::shared_ptr<BackgroundAnswer<std::optional<QString>>>> m_openers;
+    BackgroundAnswer<QHash<QString, QString>> m_installed;
 };
 
 class SystemInstaller : public Installer
@@ -258,8 +295,13 @@ public:
     void discard(const QString &bundleID) override { UpdateSafety::discard(bundleID); }
     void pruneExpired() override
     {
-        QThreadPool::globalInstance()->start([] { UpdateSafety::pruneExpired(Clock::system()); },
-                                             QThread::LowestPriority);
+        // A replacement cut off by a crash is mended first: its record must not expire with it.
+        QThreadPool::globalInstance()->start(
+            [] {
+                UpdateSafety::recoverInterrupted();
+                UpdateSafety::pruneExpired(Clock::system());
+            },
+            QThread::LowestPriority);
     }
     QString root() override { return UpdateSafety::root(); }
 };

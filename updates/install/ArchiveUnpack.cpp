@@ -1,5 +1,6 @@
 #include "Extraction.h"
 #include "UpdateSafety.h"
+#include "Verification.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,11 +18,13 @@ namespace {
 using Reader = std::unique_ptr<archive, decltype(&archive_read_free)>;
 using Writer = std::unique_ptr<archive, decltype(&archive_write_free)>;
 
-// The archive's own name must stay relative and below the target; the disk
-// writer checks the same again (no "..", no writing through a link).
+// The archive's own name must stay relative and
+// below the target; the disk writer checks the same again (no "..", no
+// writing through a link). No control characters: codesign echoes the paths
+// it checks line by line.
 bool isSafeName(const QString &name)
 {
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')))
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || UpdateInstaller::hasControlCharacter(name))
         return false;
     const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     return !parts.isEmpty() && !parts.contains(QStringLiteral(".."));
@@ -58,7 +61,7 @@ std::optional<QString> unpack(const QString &archivePath, bool isZip, const QStr
     archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS
                                                    | ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME);
 
-    const std::optional<qint64> freeAtStart = UpdateSafety::freeSpace();
+    const std::optional<qint64> freeAtStart = UpdateSafety::freeSpace(base);
     qint64 written = 0;
     auto roomFor = [&](qint64 more) {
         return !freeAtStart || *freeAtStart - written - more >= UpdateSafety::reserveBytes;

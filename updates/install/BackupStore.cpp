@@ -15,6 +15,7 @@
 #include <QMutex>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <ftw.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -103,16 +104,21 @@ void setFreeSpaceProbe(FreeSpaceProbe p)
     probe = std::move(p);
 }
 
-std::optional<qint64> freeSpace()
+std::optional<qint64> freeSpace(const QString &path)
 {
     {
         QMutexLocker lock(&probeLock);
         if (probe)
-            return probe();
+            return probe(path);
     }
+    // A folder still to be made lies on the volume of the nearest one that is there.
+    QString existing = QDir::cleanPath(path);
     struct statvfs vfs {};
-    if (statvfs(QFile::encodeName(Paths::home()).constData(), &vfs) != 0)
-        return std::nullopt;
+    while (statvfs(QFile::encodeName(existing).constData(), &vfs) != 0) {
+        if (errno != ENOENT || existing == QLatin1String("/") || existing.isEmpty())
+            return std::nullopt;
+        existing = QFileInfo(existing).path();
+    }
     return qint64(vfs.f_bavail) * qint64(vfs.f_frsize);
 }
 
@@ -148,7 +154,7 @@ std::optional<Backup> backup(const QString &bundle, const QString &bundleID, con
     const std::optional<Summary> original = summary(bundle, failure);
     if (!original)
         return std::nullopt;
-    if (const std::optional<qint64> free = freeSpace()) {
+    if (const std::optional<qint64> free = freeSpace(root())) {
         const qint64 needed = original->bytes + extraSpace + reserveBytes;
         if (*free < needed) {
             failure->message = tr("Zu wenig freier Speicher für eine sichere Aktualisierung (nötig: %1, frei: %2). Es wurde nichts verändert.")
@@ -161,7 +167,9 @@ std::optional<Backup> backup(const QString &bundle, const QString &bundleID, con
     FdWalk::Error error;
     FdWalk::Fd dst = FdWalk::openDirectory(folder, true, &error);
     if (!dst.valid()) {
-        failure->message = error.text();
+        qWarning("UpdateSafety: backup folder %s: %s", qUtf8Printable(folder), qUtf8Printable(error.text()));
+        failure->message = tr("Der Ordner „%1“ für die Sicherung ließ sich nicht anlegen – das Update wurde abgebrochen, es wurde nichts verändert.")
+                               .arg(folder);
         return std::nullopt;
     }
     QFile marker(top + QStringLiteral("/.metadata_never_index"));
@@ -205,13 +213,20 @@ std::optional<Backup> backup(const QString &bundle, const QString &bundleID, con
 
     FdWalk::removeTree(dst.get(), kCopy, folder + QLatin1Char('/') + kCopy);
     if (::renameat(dst.get(), kNewCopy.toUtf8().constData(), dst.get(), kCopy.toUtf8().constData()) != 0) {
-        failure->message = QString::fromLocal8Bit(strerror(errno));
+        const QString copy = folder + QLatin1Char('/') + kCopy;
+        qWarning("UpdateSafety: backup %s not put in place: %s", qUtf8Printable(copy), strerror(errno));
+        FdWalk::removeTree(dst.get(), kNewCopy, folder + QLatin1Char('/') + kNewCopy);
+        failure->message = tr("Die Sicherung „%1“ ließ sich nicht ablegen – das Update wurde abgebrochen, es wurde nichts verändert.")
+                               .arg(copy);
         return std::nullopt;
     }
-    QSaveFile file(folder + QLatin1Char('/') + kRecord);
+    const QString recordPath = folder + QLatin1Char('/') + kRecord;
+    QSaveFile file(recordPath);
     if (!file.open(QIODevice::WriteOnly)
         || file.write(QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact)) < 0 || !file.commit()) {
-        failure->message = file.errorString();
+        qWarning("UpdateSafety: backup record %s: %s", qUtf8Printable(recordPath), qUtf8Printable(file.errorString()));
+        failure->message = tr("Der Sicherungsbeleg „%1“ ließ sich nicht schreiben – das Update wurde abgebrochen, es wurde nichts verändert.")
+                               .arg(recordPath);
         return std::nullopt;
     }
     return record;

@@ -3,6 +3,7 @@
 #include "DownloadTracker.h"
 #include "UpdateNetwork.h"
 #include "UpdateSafety.h"
+#include "Verification.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -146,6 +147,7 @@ private:
     int m_fileError = 0;
     bool m_timedOut = false;
     bool m_badStatus = false;
+    bool m_badName = false;
     qint64 m_written = 0;
     qint64 m_received = 0; // written or waiting in the reply
 };
@@ -155,6 +157,12 @@ bool Transfer::openFile()
     if (m_fd >= 0)
         return true;
     m_name = storedFileName(m_reply->rawHeader("Content-Disposition"), m_reply->url(), m_url);
+    // The checking tools echo the name line by line: no line break may come from the server.
+    if (hasControlCharacter(m_name)) {
+        m_badName = true;
+        m_reply->abort();
+        return false;
+    }
     // Exclusively and never through a link: the name comes from the server.
     m_fd = ::openat(m_folderFd, QFile::encodeName(m_name).constData(),
                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -168,7 +176,7 @@ bool Transfer::openFile()
 
 void Transfer::take(bool all)
 {
-    if (m_fileError || m_badStatus || !m_reply->isOpen())
+    if (m_fileError || m_badStatus || m_badName || !m_reply->isOpen())
         return;
     if (!statusOk()) {
         // Nothing of an error page is stored.
@@ -194,6 +202,8 @@ std::optional<QString> Transfer::failureText() const
 {
     if (m_fileError)
         return fileFailure(m_fileError);
+    if (m_badName)
+        return tr("Download fehlgeschlagen: Der Server nennt einen Dateinamen mit Steuerzeichen.");
     if (m_timedOut)
         return tr("Download fehlgeschlagen: Der Server hat zu lange keine Daten geschickt.");
     const QNetworkReply::NetworkError error = m_reply->error();
@@ -276,7 +286,7 @@ std::optional<DownloadedFile> Transfer::run(InstallError *error)
     idle.stop();
     if (m_reply->error() == QNetworkReply::NoError)
         take(true);
-    if (m_reply->error() == QNetworkReply::NoError && !m_fileError && !m_badStatus)
+    if (m_reply->error() == QNetworkReply::NoError && !m_fileError && !m_badStatus && !m_badName)
         openFile(); // an empty body is still a file
 
     std::optional<QString> failure = failureText();

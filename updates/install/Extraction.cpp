@@ -3,11 +3,18 @@
 #include "FdWalk.h"
 #include "Paths.h"
 #include "PropertyList.h"
+#include "Restore.h"
 #include "Shell.h"
+#include "UpdateSafety.h"
+#include "Verification.h"
+
+#include <cerrno>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace UpdateInstaller {
 
@@ -42,19 +49,38 @@ Texts appTexts()
             tr("Das Update-Archiv ließ sich nicht entpacken oder enthält keine passende App.")};
 }
 
+enum class Encryption { no, yes, noTool };
+
 // Only a clear "encrypted" answer refuses the image; a failed or unreadable
-// answer goes on to the attach, whose failure has a message of its own.
-bool saysEncrypted(const QString &image)
+// answer goes on to the attach, whose failure has a message of its own. A
+// tool that did not start is no answer at all.
+Encryption encryption(const QString &image)
 {
     const Shell::Result r = Shell::run(kHdiutil, {QStringLiteral("isencrypted"), QStringLiteral("-plist"), image},
                                        kEncryptedTimeout);
+    if (r.status == -1)
+        return Encryption::noTool;
     if (r.status != 0)
-        return false;
+        return Encryption::no;
     const auto top = PropertyList::decodeDictionary(r.output.toUtf8());
     if (!top)
-        return false;
+        return Encryption::no;
     const QVariant v = top->value(QStringLiteral("encrypted"));
-    return v.typeId() == QMetaType::Bool && v.toBool();
+    return v.typeId() == QMetaType::Bool && v.toBool() ? Encryption::yes : Encryption::no;
+}
+
+// Any name in the tree (links not followed) with a control character.
+bool holdsControlName(const QString &item)
+{
+    if (hasControlCharacter(QFileInfo(item).fileName()))
+        return true;
+    const QFileInfo info(item);
+    if (!info.isDir() || info.isSymLink())
+        return false;
+    const QStringList names = QDir(item).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                                   QDir::Unsorted);
+    return std::any_of(names.cbegin(), names.cend(),
+                       [&](const QString &name) { return holdsControlName(item + QLatin1Char('/') + name); });
 }
 
 bool isPackageFolder(const QFileInfo &info)
@@ -105,9 +131,15 @@ std::optional<QString> extract(const QString &archive, const QString &folder, co
     }
     const QString ext = QFileInfo(archive).suffix().toLower();
     if (ext == QLatin1String("dmg")) {
-        if (saysEncrypted(archive)) {
+        switch (encryption(archive)) {
+        case Encryption::yes:
             *error = {tr("Das Disk-Image ist verschlüsselt – bitte über die Download-Seite installieren."), false};
             return std::nullopt;
+        case Encryption::noTool:
+            *error = {tr("Das Disk-Image ließ sich nicht öffnen: Das Programm „hdiutil“ fehlt."), false};
+            return std::nullopt;
+        case Encryption::no:
+            break;
         }
         const QString volume = folder + QStringLiteral("/volume");
         if (!QDir().mkpath(volume)) {
@@ -123,7 +155,7 @@ std::optional<QString> extract(const QString &archive, const QString &folder, co
             return std::nullopt;
         }
         const std::optional<QString> found = search(volume);
-        const bool copied = found && copyItem(*found, target);
+        const bool copied = found && !holdsControlName(*found) && copyItem(*found, target);
         Shell::run(kHdiutil, {QStringLiteral("detach"), volume, QStringLiteral("-force"), QStringLiteral("-quiet")},
                    kDetachTimeout);
         if (!found) {
@@ -139,6 +171,8 @@ std::optional<QString> extract(const QString &archive, const QString &folder, co
 
     const std::optional<QString> failed = UpdateArchive::unpack(archive, ext == QLatin1String("zip"), target);
     const std::optional<QString> found = failed ? std::nullopt : search(target);
+    if (failed)
+        qWarning("UpdateInstaller: archive %s not unpacked: %s", qUtf8Printable(archive), qUtf8Printable(*failed));
     if (!found) {
         // A refused archive leaves nothing of itself behind.
         QDir(target).removeRecursively();
@@ -186,16 +220,36 @@ std::optional<QString> keepPackage(const QString &package, QString *keptFolder, 
 {
     const QString folder = Paths::appCaches() + QStringLiteral("/Pakete/")
         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    *keptFolder = folder;
     if (!QDir().mkpath(folder)) {
         *error = tr("Der Ordner „%1“ ließ sich nicht anlegen.").arg(folder);
         return std::nullopt;
     }
-    *keptFolder = folder;
-    const QString moved = folder + QLatin1Char('/') + QFileInfo(package).fileName();
-    if (::rename(QFile::encodeName(package).constData(), QFile::encodeName(moved).constData()) != 0) {
-        *error = QString::fromLocal8Bit(strerror(errno));
+    const QFileInfo source(package);
+    const QString moved = folder + QLatin1Char('/') + source.fileName();
+    const auto fail = [&](const QString &reason) -> std::optional<QString> {
+        qWarning("UpdateInstaller: package %s not kept in %s: %s", qUtf8Printable(package), qUtf8Printable(folder),
+                 qUtf8Printable(reason));
+        UpdateSafety::removeItem(folder);
+        *error = tr("Das Installationspaket „%1“ ließ sich nicht in den Ordner „%2“ legen.").arg(package, folder);
         return std::nullopt;
-    }
+    };
+    if (::rename(QFile::encodeName(package).constData(), QFile::encodeName(moved).constData()) == 0)
+        return moved;
+    if (errno != EXDEV)
+        return fail(QString::fromLocal8Bit(strerror(errno)));
+    // The work folder lies on another volume (a tmpfs /tmp): copy, then remove.
+    FdWalk::Error walkError;
+    const FdWalk::Fd src = FdWalk::openDirectory(source.absolutePath(), false, &walkError);
+    const FdWalk::Fd dst = src.valid() ? FdWalk::openDirectory(folder, false, &walkError) : FdWalk::Fd();
+    if (!src.valid() || !dst.valid())
+        return fail(walkError.text());
+    FdWalk::CopyOptions options;
+    options.keepFreeBytes = quint64(UpdateSafety::reserveBytes);
+    if (const FdWalk::Error copyError =
+            FdWalk::copyTree(src.get(), source.fileName(), dst.get(), source.fileName(), package, options))
+        return fail(copyError.text());
+    UpdateSafety::removeItem(package);
     return moved;
 }
 

@@ -57,11 +57,12 @@ QString root();
 // A bundle identifier names a folder below root(): one plain component only.
 bool isPlainIdentifier(const QString &bundleID);
 
-// Free bytes of the volume that holds the home folder, none when unknown.
-// Replaceable for tests (an empty function restores statvfs).
-using FreeSpaceProbe = std::function<std::optional<qint64>()>;
+// Free bytes of the volume that holds `path` (or its nearest existing
+// folder), none when unknown. Replaceable for tests (an empty function
+// restores statvfs); the probe is told the path asked about.
+using FreeSpaceProbe = std::function<std::optional<qint64>(const QString &path)>;
 void setFreeSpaceProbe(FreeSpaceProbe probe);
-std::optional<qint64> freeSpace();
+std::optional<qint64> freeSpace(const QString &path);
 // Byte amounts in the file manager's style ("1,2 GB").
 QString formatBytes(qint64 bytes);
 
@@ -75,6 +76,12 @@ std::optional<Backup> backup(const QString &bundle, const QString &bundleID, con
 std::optional<Backup> existingBackup(const QString &bundleID);
 void discard(const QString &bundleID);
 void pruneExpired(const Clock &clock);
+// At start, before pruning: a replacement cut off between putting the
+// previous version aside and moving the new one into place left the app's
+// place empty and the new version hidden beside it. Finishes it when that
+// copy is a complete bundle of the recorded app, else puts the backup back,
+// and logs which. Blocks (moves, copies): call it off the GUI thread.
+void recoverInterrupted();
 
 // The strict, deep signature check of a bundle (up to 900 s).
 Shell::Result verifySignature(const QString &bundle);

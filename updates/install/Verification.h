@@ -42,4 +42,8 @@ std::optional<InstallError> verifyApp(const QString &app, const InstalledApp &in
 // item alone.
 bool isPackage(const UpdateInfo &info);
 
+// A character below U+0020 or U+007F: refused in every name that comes
+// from a download (the tools that check it echo names line by line).
+bool hasControlCharacter(const QString &name);
+
 } // namespace UpdateInstaller

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace UpdateInstaller {
 
 namespace {
@@ -15,6 +17,7 @@ QString tr(const char *text) { return QCoreApplication::translate("UpdateInstall
 
 InstallError rejected(const QString &text) { return {text, true}; }
 InstallError failed(const QString &text) { return {text, false}; }
+QString controlNameText() { return tr("Das Update enthält einen Namen mit Steuerzeichen – abgebrochen."); }
 
 const QString kPkgutil = QStringLiteral("/usr/sbin/pkgutil");
 const QString kCodesign = QStringLiteral("/usr/bin/codesign");
@@ -40,11 +43,22 @@ QString trimSpacesAndTabs(QString line)
     return line.mid(start, end - start);
 }
 
-// The signer named in the message: the first "Developer ID Installer" line,
-// or one with "Apple" and "1.", without its "1. ".
+// The lines of pkgutil's certificate chain: the ones after "Certificate
+// Chain:". What comes before (the package's name) is the publisher's text.
+QStringList chainLines(const QStringList &lines)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (trimSpacesAndTabs(lines.at(i)) == QLatin1String("Certificate Chain:"))
+            return lines.mid(i + 1);
+    }
+    return {};
+}
+
+// The signer named in the message: the first "Developer ID Installer" line
+// of the chain, or one with "Apple" and "1.", without its "1. ".
 std::optional<QString> signerLine(const QStringList &lines)
 {
-    for (const QString &line : lines) {
+    for (const QString &line : chainLines(lines)) {
         if (line.contains(QLatin1String("Developer ID Installer"))
             || (line.contains(QLatin1String("Apple")) && line.contains(QLatin1String("1."))))
             return trimSpacesAndTabs(line).remove(QStringLiteral("1. "));
@@ -53,11 +67,12 @@ std::optional<QString> signerLine(const QStringList &lines)
 }
 
 // The leaf certificate is entry "1." of the chain; its team is the last
-// parenthesised word of its line. A team named anywhere else in the output
-// (an organisation's name, a longer team) proves nothing.
+// parenthesised word of its line. Only pkgutil's own chain counts: the first
+// "1. " line after "Certificate Chain:" (the package's name is printed
+// before it). A team named anywhere else proves nothing.
 bool leafBelongsTo(const QStringList &lines, const QString &teamID)
 {
-    for (const QString &line : lines) {
+    for (const QString &line : chainLines(lines)) {
         const QString trimmed = trimSpacesAndTabs(line);
         if (trimmed.startsWith(QLatin1String("1. ")))
             return trimmed.endsWith(QLatin1Char('(') + teamID + QLatin1Char(')'));
@@ -65,16 +80,30 @@ bool leafBelongsTo(const QStringList &lines, const QString &teamID)
     return false;
 }
 
-// codesign prints "TeamIdentifier=<team>" on a line of its own.
+// codesign prints "TeamIdentifier=<team>" on a line of its own, once. A
+// second such line can only come from a name it echoes ("Executable=…").
 bool signedByTeam(const QString &details, const QString &teamID)
 {
-    const QString wanted = QStringLiteral("TeamIdentifier=") + teamID;
+    const QString key = QStringLiteral("TeamIdentifier=");
+    std::optional<QString> team;
     for (const QString &line : nonEmptyLines(details)) {
-        if (line == wanted)
-            return true;
+        if (!line.startsWith(key))
+            continue;
+        if (team)
+            return false;
+        team = line.mid(key.size());
     }
-    return false;
+    return team == teamID;
 }
+
+} // namespace
+
+bool hasControlCharacter(const QString &name)
+{
+    return std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
+namespace {
 
 struct BundleFacts
 {
@@ -110,6 +139,9 @@ std::optional<BundleFacts> readBundle(const QString &bundle)
 
 std::optional<InstallError> verifyPackage(const QString &package, const std::optional<QString> &teamID)
 {
+    // The tool echoes the name; a line break in it could speak for the tool.
+    if (hasControlCharacter(package))
+        return failed(controlNameText());
     const Shell::Result r = Shell::run(kPkgutil, {QStringLiteral("--check-signature"), package}, kPkgutilTimeout);
     const QStringList lines = nonEmptyLines(r.output);
     const QString invalid = tr("Das Installationspaket ist nicht gültig signiert.");
@@ -132,6 +164,9 @@ std::optional<InstallError> verifyApp(const QString &app, const InstalledApp &in
 std::optional<InstallError> verifyApp(const QString &app, const InstalledApp &installed, bool skipVerification,
                                       bool appleSilicon)
 {
+    // codesign echoes the path; a line break in it could speak for the tool.
+    if (hasControlCharacter(app))
+        return failed(controlNameText());
     const std::optional<BundleFacts> facts = readBundle(app);
     if (!facts || !facts->bundleID || *facts->bundleID != installed.bundleID)
         return failed(tr("Das Update enthält eine andere App – abgebrochen."));
