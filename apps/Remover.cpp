@@ -227,6 +227,11 @@ private:
             }
             return std::nullopt;
         };
+        auto doneAll = [&](const QList<int> &indexes) {
+            return std::all_of(indexes.cbegin(), indexes.cend(), [&](int i) {
+                return i < outcome.results.size() && !outcome.results.at(i);
+            });
+        };
         for (qsizetype i = 0; i < list.size(); ++i) {
             const Leftover &l = list.at(i);
             const Planned &p = plans.at(i);
@@ -247,7 +252,12 @@ private:
                     m_report.failed << FailedLeftover{l, text};
                 continue;
             }
-            if (!isGone(l.url)) {
+            // Behind a folder the user may not search, the old place cannot
+            // be seen: the helper's done and the item at its Trash target
+            // tell instead.
+            const bool moved = !outcome.failure && !p.target.isEmpty() && !exists(l.url) && doneAll(p.ops)
+                               && exists(p.target);
+            if (!moved && !isGone(l.url)) {
                 m_report.failed << FailedLeftover{l, text};
                 continue;
             }
