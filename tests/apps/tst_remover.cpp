@@ -166,7 +166,18 @@ private slots:
         QCOMPARE(report.failed.size(), adminCount);
         for (const FailedLeftover &f : report.failed)
             QCOMPARE(f.message, QStringLiteral("Abgebrochen – kein Admin-Passwort eingegeben"));
-        QCOMPARE(report.removed.size() >= leftovers.size() - adminCount, true);
+        // Exactly the leftovers removed directly, in their order, then the
+        // folders they left empty; nothing of the administrator list.
+        QStringList direct;
+        for (const Leftover &l : leftovers) {
+            if (!(l.requiresAdmin || l.kind == Leftover::Kind::receipts))
+                direct << l.url;
+        }
+        QStringList removed;
+        for (const Leftover &l : report.removed)
+            removed << l.url;
+        QCOMPARE(removed, direct + QStringList{m_fx->p("~/Library/Preferences/ByHost")});
+        QCOMPARE(report.removed.last().reason, QStringLiteral("Leerer Ordner nach dem Entfernen"));
     }
 
     // Only a pkgutil run that finished with a non-zero status proves the
