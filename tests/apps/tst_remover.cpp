@@ -25,6 +25,7 @@ class TestRemover : public QObject
     QList<QStringList> m_prompts;
     int m_promptStatus = 0; // 126: the user dismisses the dialog
     std::function<void()> m_afterPrompt;
+    std::function<void()> m_whilePromptWaits; // runs before the line does
 
     QString log() const
     {
@@ -59,10 +60,13 @@ private slots:
         m_prompts.clear();
         m_promptStatus = 0;
         m_afterPrompt = {};
+        m_whilePromptWaits = {};
         Privileged::Environment env;
         env.bundlePath = m_fx->tree->mkdir(QStringLiteral("/Users/Shared/NoHelper"));
         env.promptRunner = [this](const QString &tool, const QStringList &args, double) {
             m_prompts << (QStringList{tool} + args);
+            if (m_whilePromptWaits)
+                m_whilePromptWaits();
             if (m_promptStatus != 0)
                 return AdminPrompt::ToolResult{m_promptStatus, {}, QStringLiteral("dismissed")};
             const Shell::Result r = Shell::run(args.at(0), args.mid(1), 30);
@@ -178,6 +182,39 @@ private slots:
             removed << l.url;
         QCOMPARE(removed, direct + QStringList{m_fx->p("~/Library/Preferences/ByHost")});
         QCOMPARE(report.removed.last().reason, QStringLiteral("Leerer Ordner nach dem Entfernen"));
+    }
+
+    // The user swaps the Trash entry while the password prompt waits: the
+    // privileged move must not carry the planted item into a root place.
+    void restoreTakesOnlyTheItemItPutThere()
+    {
+        m_fx->file("/Library/Application Support/Acme Ü/Deep/data.bin", 100);
+        Leftover deep;
+        deep.url = m_fx->p("/Library/Application Support/Acme Ü/Deep");
+        deep.kind = Leftover::Kind::support;
+        deep.confidence = Leftover::Confidence::certain;
+        deep.requiresAdmin = true;
+        const RemovalReport report = Remover::remove({deep}, m_fx->editor, RemovalMode::trash);
+        QCOMPARE(report.removed.size(), 1);
+        const QString trashed = m_fx->tree->userPath(".Trash/Deep");
+        QCOMPARE(report.removed.first().trashedURL, trashed);
+        QVERIFY(!QFileInfo::exists(m_fx->p("/Library/Application Support/Acme Ü")));
+
+        // A file where its folder was keeps our own move from succeeding; it is
+        // gone by the time the user has typed the password.
+        const QString vendor = m_fx->file("/Library/Application Support/Acme Ü", 1);
+        m_whilePromptWaits = [&] {
+            QFile::remove(vendor);
+            QDir().rename(trashed, trashed + QStringLiteral(" alt"));
+            m_fx->file("~/.Trash/Deep/planted", 7);
+        };
+        const RestoreReport restored = Remover::restore(report, m_fx->editor);
+        QCOMPARE(m_prompts.size(), 2);
+        QCOMPARE(restored.restored, QList<Leftover>());
+        QCOMPARE(restored.failed.size(), 1);
+        QCOMPARE(restored.failed.first().message, QStringLiteral("Konnte nicht zurückgelegt werden"));
+        QVERIFY(!QFileInfo::exists(deep.url));
+        QVERIFY(QFileInfo::exists(trashed + QStringLiteral("/planted")));
     }
 
     // Only a pkgutil run that finished with a non-zero status proves the
