@@ -169,8 +169,9 @@ Result moveToTrash(const QString &path, const std::optional<Identity> &expected)
         } else if (err == EXDEV) {
             result.error = tr("„%1“ liegt nicht auf dem Laufwerk seines Papierkorbs – nichts wurde verschoben.").arg(name);
         } else {
-            result.error = tr("„%1“ ließ sich nicht in den Papierkorb legen: %2")
-                               .arg(name, QString::fromLocal8Bit(std::strerror(err)));
+            // The system's reason is English: it goes to the log only.
+            qWarning("Trash: %s not moved: %s", qUtf8Printable(Paths::macPath(clean)), std::strerror(err));
+            result.error = tr("„%1“ ließ sich nicht in den Papierkorb legen.").arg(Paths::macPath(clean));
         }
         return result;
     }

@@ -217,6 +217,29 @@ private slots:
         QVERIFY(QFileInfo::exists(trashed + QStringLiteral("/planted")));
     }
 
+    // A failed removal is told in German with the item's path; the system's
+    // own (English) reason goes to the log only.
+    void failuresAreToldInGerman_data()
+    {
+        QTest::addColumn<QString>("macPath");
+        QTest::newRow("folder missing") << "~/Library/Caches/Weg Ä/eintrag";
+        QTest::newRow("file in the way") << "~/Library/Caches/Datei Ö/eintrag";
+    }
+
+    void failuresAreToldInGerman()
+    {
+        QFETCH(QString, macPath);
+        m_fx->file("~/Library/Caches/Datei Ö", 3);
+        Leftover l;
+        l.url = m_fx->p(macPath);
+        l.kind = Leftover::Kind::caches;
+        l.confidence = Leftover::Confidence::certain;
+        const RemovalReport report = Remover::remove({l}, m_fx->editor, RemovalMode::permanent);
+        QCOMPARE(report.failed.size(), 1);
+        QCOMPARE(report.failed.first().message,
+                 QStringLiteral("„%1“ ließ sich nicht endgültig löschen.").arg(Paths::macPath(l.url)));
+    }
+
     // Only a pkgutil run that finished with a non-zero status proves the
     // receipt forgotten; a tool that is missing or had to be stopped does not.
     void receiptCheck_data()
