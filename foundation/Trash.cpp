@@ -171,7 +171,7 @@ Result moveToTrash(const QString &path, const std::optional<Identity> &expected)
         } else {
             // The system's reason is English: it goes to the log only.
             qWarning("Trash: %s not moved: %s", qUtf8Printable(Paths::macPath(clean)), std::strerror(err));
-            result.error = tr("„%1“ ließ sich nicht in den Papierkorb legen.").arg(Paths::macPath(clean));
+            result.error = tr("„%1“ ließ sich nicht in den Papierkorb legen.").arg(name);
         }
         return result;
     }
