@@ -173,6 +173,15 @@ private:
         const QString lower = name.toLower();
         if (!(lower.startsWith(exe + QLatin1Char('-')) || lower.startsWith(exe + QLatin1Char('_'))))
             return;
+        // "<exe>-pro-…" may be the report of another app named "<exe>-pro";
+        // a date right after the separator is ours.
+        if (lower.size() <= exe.size() + 1 || !lower.at(exe.size() + 1).isDigit()) {
+            for (const InstalledApp &o : std::as_const(m_context.others)) {
+                if (o.executableName && o.executableName->size() > exe.size()
+                    && lower.startsWith(o.executableName->toLower()))
+                    return;
+            }
+        }
         for (const char *ending : {".ips", ".crash", ".diag", ".hang", ".spin"}) {
             if (lower.endsWith(QLatin1String(ending))) {
                 add(record(path, Leftover::Kind::crashReports, Leftover::Confidence::certain,

@@ -202,19 +202,23 @@ QList<Leftover> receiptLeftovers(const InstalledApp &app, const QList<Leftover> 
                 }
                 continue;
             }
+            // Climb only into folders that hold nothing but the package's
+            // files: a vendor folder named like the app may also hold the data
+            // of the vendor's other apps.
             std::optional<QString> folder;
             for (QString current = parentOf(file);
                  package.hasFolder(current) && current != appPath
                  && !SafetyPolicy::violation(current, false, true)
-                 && nameBelongsToApp(current.section(QLatin1Char('/'), -1));
+                 && nameBelongsToApp(current.section(QLatin1Char('/'), -1))
+                 && (!folder || package.ownsEntirely(current));
                  current = parentOf(current)) {
                 folder = current;
             }
             if (folder) {
                 if (!package.offer(*folder))
                     continue;
-                // A folder that also holds the app's own data may be shared
-                // with other apps of the vendor: offered, never pre-selected.
+                // The package's innermost folder that also holds the app's own
+                // data: offered, never pre-selected.
                 const bool owned = package.ownsEntirely(*folder);
                 Leftover l = make(*folder, Leftover::Kind::receiptFiles,
                                   owned ? Leftover::Confidence::receipt : Leftover::Confidence::likely,

@@ -43,6 +43,13 @@ struct Direct
 
 bool isPermissionError(int code) { return code == EACCES || code == EPERM; }
 
+// The user reads German with the path; the system's reason goes to the log.
+QString notDeletedText(const QString &path, const QString &systemReason)
+{
+    qWarning("Remover: %s not deleted: %s", qUtf8Printable(Paths::macPath(path)), qUtf8Printable(systemReason));
+    return tr("„%1“ ließ sich nicht endgültig löschen.").arg(Paths::macPath(path));
+}
+
 // Permanent: a link-safe delete of the item and all it holds. Trash: our
 // Trash mover, recorded in the ledger.
 Direct removeDirectly(const QString &path, RemovalMode mode)
@@ -56,8 +63,9 @@ Direct removeDirectly(const QString &path, RemovalMode mode)
         const QString parent = parentOf(QDir::cleanPath(path));
         const int fd = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
-            d.needsRights = isPermissionError(errno);
-            d.error = QString::fromLocal8Bit(std::strerror(errno));
+            const int code = errno;
+            d.needsRights = isPermissionError(code);
+            d.error = notDeletedText(path, QString::fromLocal8Bit(std::strerror(code)));
             return d;
         }
         FdWalk::Fd parentFd(fd);
@@ -65,7 +73,9 @@ Direct removeDirectly(const QString &path, RemovalMode mode)
                                                   Paths::macPath(path));
         if (e) {
             d.needsRights = isPermissionError(e.code);
-            d.error = e.text();
+            // The walk's own German texts stand as they are; a bare system
+            // reason becomes our sentence.
+            d.error = e.message.isEmpty() ? notDeletedText(path, e.text()) : e.message;
             return d;
         }
         d.ok = true;
@@ -189,7 +199,10 @@ private:
                 p.target = uniqueTrashPath(QDir::cleanPath(l.url).section(QLatin1Char('/'), -1), folder, reserved);
                 p.identity = Trash::identify(l.url);
                 p.ops << int(m_ops.size());
-                m_ops << PrivilegedOp::move(l.url, p.target);
+                std::optional<PrivilegedOp::Identity> expected;
+                if (p.identity)
+                    expected = PrivilegedOp::Identity{quint64(p.identity->device), quint64(p.identity->inode)};
+                m_ops << PrivilegedOp::move(l.url, p.target, expected);
             } else {
                 p.ops << int(m_ops.size());
                 m_ops << PrivilegedOp::remove(l.url);
@@ -227,6 +240,11 @@ private:
             }
             return std::nullopt;
         };
+        auto doneAll = [&](const QList<int> &indexes) {
+            return std::all_of(indexes.cbegin(), indexes.cend(), [&](int i) {
+                return i < outcome.results.size() && !outcome.results.at(i);
+            });
+        };
         for (qsizetype i = 0; i < list.size(); ++i) {
             const Leftover &l = list.at(i);
             const Planned &p = plans.at(i);
@@ -247,7 +265,12 @@ private:
                     m_report.failed << FailedLeftover{l, text};
                 continue;
             }
-            if (!isGone(l.url)) {
+            // Behind a folder the user may not search, the old place cannot
+            // be seen: the helper's done and the item at its Trash target
+            // tell instead.
+            const bool moved = !outcome.failure && !p.target.isEmpty() && !exists(l.url) && doneAll(p.ops)
+                               && exists(p.target);
+            if (!moved && !isGone(l.url)) {
                 m_report.failed << FailedLeftover{l, text};
                 continue;
             }

@@ -96,7 +96,12 @@ RestoreReport restore(const RemovalReport &report, const InstalledApp &app)
                 out.failed << FailedLeftover{l, notRestoredText()};
                 continue;
             }
-            ops << PrivilegedOp::makeDirectory(parentOf(l.url)) << PrivilegedOp::move(*l.trashedURL, l.url);
+            // The password prompt may wait long: the privileged side checks
+            // the entry once more where it moves it.
+            const Trash::Identity expected = report.trashedIdentities.value(*l.trashedURL);
+            ops << PrivilegedOp::makeDirectory(parentOf(l.url))
+                << PrivilegedOp::move(*l.trashedURL, l.url,
+                                      PrivilegedOp::Identity{quint64(expected.device), quint64(expected.inode)});
             sent << l;
         }
         const Privileged::Outcome outcome = ops.isEmpty()

@@ -38,6 +38,7 @@ QString localized(const QString &text)
         QT_TRANSLATE_NOOP("HelperMessage", "Hintergrunddienst gehört nicht dem System"),
         QT_TRANSLATE_NOOP("HelperMessage", "Pfad zu lang"),
         QT_TRANSLATE_NOOP("HelperMessage", "Zu wenig freier Speicher auf dem Ziellaufwerk"),
+        QT_TRANSLATE_NOOP("HelperMessage", "Quelle wurde ausgetauscht"),
     };
     for (const char *k : known) {
         if (text == QString::fromUtf8(k))

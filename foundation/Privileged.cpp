@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMutex>
+
+#include <sys/stat.h>
 #include <QThread>
 #include <QtConcurrent>
 
@@ -362,6 +364,14 @@ void offerHelperIfNeeded()
     else
         // Never wait here for the GUI thread: it may itself be waiting for us.
         QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
+}
+
+std::optional<PrivilegedOp::Identity> identityOf(const QString &path)
+{
+    struct stat st{};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return PrivilegedOp::Identity{quint64(st.st_dev), quint64(st.st_ino)};
 }
 
 } // namespace Privileged

@@ -56,6 +56,10 @@ Outcome perform(const QList<PrivilegedOp> &ops, bool stopOnError, const QString 
 // failure; nullopt when every operation is done.
 std::optional<Failure> require(const QList<PrivilegedOp> &ops, const QString &prompt);
 
+// The identity of the item at `path` itself (a final link is not followed),
+// for a move that must take only that item; nullopt when nothing is there.
+std::optional<PrivilegedOp::Identity> identityOf(const QString &path);
+
 HelperStatus helperStatus();
 // The app runs from a bundle that carries the helper: Contents/MacOS/QuorvelHelper
 // and, in Contents/Library/LaunchDaemons, its launchd description and the

@@ -66,11 +66,19 @@ QString shellCommand(const PrivilegedOp &op)
             + QLatin1String(" ] && ") + copier + QLatin1Char(' ') + Q(op.from()) + QLatin1Char(' ') + Q(op.to())
             + QLatin1String("; }");
     }
-    case K::move:
+    case K::move: {
         // A link at the target counts as something there, also a dangling one.
-        return QLatin1String("{ [ ! -e ") + Q(op.to()) + QLatin1String(" ] && [ ! -L ") + Q(op.to())
-            + QLatin1String(" ] && ") + tool(QStringLiteral("/bin/mv")) + QLatin1String(" -- ")
-            + Q(op.from()) + QLatin1Char(' ') + Q(op.to()) + QLatin1String("; }");
+        QString line = QLatin1String("{ [ ! -e ") + Q(op.to()) + QLatin1String(" ] && [ ! -L ") + Q(op.to())
+            + QLatin1String(" ] && ");
+        // The expected source, by its inode in its own folder: find(1) looks
+        // at the item itself (a link is not followed) and names it only when
+        // the number matches, with the same options on macOS and Linux.
+        if (op.expected())
+            line += QLatin1String("[ -n \"$(") + tool(QStringLiteral("/usr/bin/find")) + QLatin1Char(' ') + Q(op.from())
+                + QLatin1String(" -prune -inum ") + number(op.expected()->inode) + QLatin1String(")\" ] && ");
+        return line + tool(QStringLiteral("/bin/mv")) + QLatin1String(" -- ") + Q(op.from()) + QLatin1Char(' ')
+            + Q(op.to()) + QLatin1String("; }");
+    }
     case K::remove:
         return tool(QStringLiteral("/bin/rm")) + QLatin1String(" -rf -- ") + Q(op.path());
     case K::removeIfEmpty:

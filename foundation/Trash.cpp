@@ -185,6 +185,8 @@ Result moveToTrash(const QString &path, const std::optional<Identity> &expected)
         } else if (err == EXDEV) {
             result.error = tr("„%1“ liegt nicht auf dem Laufwerk seines Papierkorbs – nichts wurde verschoben.").arg(name);
         } else {
+            // The system's reason is English: callers log it, never show it.
+            qWarning("Trash: %s not moved: %s", qUtf8Printable(Paths::macPath(clean)), std::strerror(err));
             result.error = tr("„%1“ ließ sich nicht in den Papierkorb legen.").arg(clean);
             result.detail = QString::fromLocal8Bit(std::strerror(err));
         }

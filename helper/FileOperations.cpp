@@ -27,6 +27,23 @@ QString fileInTheWay() { return tr("Dort liegt eine Datei"); }
 QString targetExists() { return tr("Ziel existiert bereits"); }
 QString sourceMissing() { return tr("Quelle fehlt"); }
 QString notEmpty() { return tr("Ordner ist nicht leer"); }
+QString sourceSwapped() { return tr("Quelle wurde ausgetauscht"); }
+
+// The identity of the item itself, read on a descriptor of its own (a final
+// link is the link).
+std::optional<PrivilegedOp::Identity> identityAt(int dirFd, const QString &name)
+{
+    struct stat st;
+#ifdef O_PATH
+    Fd item(::openat(dirFd, FdWalk::encode(name).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!item.valid() || ::fstat(item.get(), &st) != 0)
+        return std::nullopt;
+#else
+    if (::fstatat(dirFd, FdWalk::encode(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+#endif
+    return PrivilegedOp::Identity{quint64(st.st_dev), quint64(st.st_ino)};
+}
 
 QString systemText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 QString systemText(int code, const QString &path) { return path + QStringLiteral(": ") + systemText(code); }
@@ -182,6 +199,8 @@ std::optional<QString> move(const PrivilegedOp &op, const HelperPolicy &policy)
         return r;
     if (auto r = FileTarget::recheck(policy, to))
         return r;
+    if (op.expected() && identityAt(from.parent.get(), from.name) != op.expected())
+        return sourceSwapped();
 
     const QByteArray fromName = FdWalk::encode(from.name);
     const QByteArray toName = FdWalk::encode(to.name);
@@ -196,8 +215,18 @@ std::optional<QString> move(const PrivilegedOp &op, const HelperPolicy &policy)
 #else
     int rc = ::renameat(from.parent.get(), fromName.constData(), to.parent.get(), toName.constData());
 #endif
-    if (rc == 0)
+    if (rc == 0) {
+        // Swapped between the check and the rename: put it back unmoved.
+        if (op.expected() && identityAt(to.parent.get(), to.name) != op.expected()) {
+#ifdef RENAME_NOREPLACE
+            ::renameat2(to.parent.get(), toName.constData(), from.parent.get(), fromName.constData(), RENAME_NOREPLACE);
+#else
+            ::renameat(to.parent.get(), toName.constData(), from.parent.get(), fromName.constData());
+#endif
+            return sourceSwapped();
+        }
         return std::nullopt;
+    }
     const int e = errno;
     if (e == EEXIST)
         return targetExists();

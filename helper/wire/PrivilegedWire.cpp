@@ -132,6 +132,30 @@ bool readOptionalI64(const QJsonObject &o, const QString &key, std::optional<qin
     return true;
 }
 
+// Absent or null: no identity. Present: an object with both numbers.
+bool readOptionalIdentity(const QJsonObject &o, const QString &key, std::optional<PrivilegedOp::Identity> *out,
+                          QString *error)
+{
+    const QJsonValue v = o.value(key);
+    *out = std::nullopt;
+    if (v.isUndefined() || v.isNull())
+        return true;
+    if (!v.isObject()) {
+        setError(error, QStringLiteral("Expected to decode an object for key \"%1\".").arg(key));
+        return false;
+    }
+    const QJsonObject identity = v.toObject();
+    constexpr qint64 lo = std::numeric_limits<qint64>::min();
+    constexpr qint64 hi = std::numeric_limits<qint64>::max();
+    qint64 device = 0;
+    qint64 inode = 0;
+    if (!readInteger(identity.value(QStringLiteral("device")), QStringLiteral("device"), lo, hi, &device, error)
+        || !readInteger(identity.value(QStringLiteral("inode")), QStringLiteral("inode"), lo, hi, &inode, error))
+        return false;
+    *out = PrivilegedOp::Identity{quint64(device), quint64(inode)};
+    return true;
+}
+
 QString typeName(const QJsonValue &v)
 {
     switch (v.type()) {
@@ -168,11 +192,12 @@ PrivilegedOp PrivilegedOp::copy(const QString &from, const QString &to)
     return op;
 }
 
-PrivilegedOp PrivilegedOp::move(const QString &from, const QString &to)
+PrivilegedOp PrivilegedOp::move(const QString &from, const QString &to, std::optional<Identity> expected)
 {
     PrivilegedOp op(Kind::move);
     op.m_from = from;
     op.m_to = to;
+    op.m_expected = expected;
     return op;
 }
 
@@ -262,7 +287,12 @@ QString PrivilegedOp::description() const
         return QStringLiteral("%1(path: %2, owner: %3, permissions: %4)")
             .arg(name, quoted(m_path), optionalText(m_owner), optionalText(m_permissions));
     case Kind::copy:
+        return QStringLiteral("%1(from: %2, to: %3)").arg(name, quoted(m_from), quoted(m_to));
     case Kind::move:
+        if (m_expected)
+            return QStringLiteral("%1(from: %2, to: %3, expected: %4:%5)")
+                .arg(name, quoted(m_from), quoted(m_to), QString::number(m_expected->device),
+                     QString::number(m_expected->inode));
         return QStringLiteral("%1(from: %2, to: %3)").arg(name, quoted(m_from), quoted(m_to));
     case Kind::remove:
     case Kind::removeIfEmpty:
@@ -300,6 +330,10 @@ QJsonObject PrivilegedOp::toJson() const
     case Kind::move:
         fields.insert(QStringLiteral("from"), m_from);
         fields.insert(QStringLiteral("to"), m_to);
+        if (m_expected)
+            fields.insert(QStringLiteral("expected"),
+                          QJsonObject{{QStringLiteral("device"), qint64(m_expected->device)},
+                                      {QStringLiteral("inode"), qint64(m_expected->inode)}});
         break;
     case Kind::remove:
     case Kind::removeIfEmpty:
@@ -368,9 +402,13 @@ std::optional<PrivilegedOp> PrivilegedOp::fromJson(const QJsonValue &value, QStr
              && readOptionalI64(f, QStringLiteral("permissions"), &op.m_permissions, error);
         break;
     case Kind::copy:
-    case Kind::move:
         ok = readString(f, QStringLiteral("from"), &op.m_from, error)
              && readString(f, QStringLiteral("to"), &op.m_to, error);
+        break;
+    case Kind::move:
+        ok = readString(f, QStringLiteral("from"), &op.m_from, error)
+             && readString(f, QStringLiteral("to"), &op.m_to, error)
+             && readOptionalIdentity(f, QStringLiteral("expected"), &op.m_expected, error);
         break;
     case Kind::remove:
     case Kind::removeIfEmpty:

@@ -10,6 +10,9 @@
 //   op        {"<caseName>":{<fields>}}                         exactly one case member
 //             e.g. {"remove":{"path":"/x"}}, {"purgeMemory":{}},
 //                  {"makeDirectory":{"path":"/x","permissions":448}}  (absent optionals left out)
+//                  {"move":{"from":"/a","to":"/b","expected":{"device":D,"inode":I}}}
+//             `expected` (optional) is the identity the source must still have;
+//             D and I are the 64-bit values' bit patterns as signed integers.
 //   response  {"results":[null | "<German reason>", …]}
 // Reading ignores unknown members at every level and rejects the whole document
 // on any fault; there is no partial result. A text field holding a control
@@ -73,12 +76,23 @@ public:
     // An empty purgeMemory; exists for containers and QVariant.
     PrivilegedOp() = default;
 
+    // The item a move expects at its source (device and inode as lstat
+    // gives them): the source may be swapped between the caller's check and
+    // the privileged step.
+    struct Identity
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        friend bool operator==(const Identity &, const Identity &) = default;
+    };
+
     // Named constructors, one per case.
     static PrivilegedOp makeDirectory(const QString &path,
                                       std::optional<quint32> owner = std::nullopt,
                                       std::optional<qint64> permissions = std::nullopt);
     static PrivilegedOp copy(const QString &from, const QString &to);
-    static PrivilegedOp move(const QString &from, const QString &to);
+    static PrivilegedOp move(const QString &from, const QString &to,
+                             std::optional<Identity> expected = std::nullopt);
     static PrivilegedOp remove(const QString &path);
     static PrivilegedOp removeIfEmpty(const QString &path);
     static PrivilegedOp unlock(const QString &path);
@@ -96,6 +110,7 @@ public:
     const QString &path() const { return m_path; }        // makeDirectory, remove, removeIfEmpty, unlock, setOwner
     const QString &from() const { return m_from; }        // copy, move
     const QString &to() const { return m_to; }            // copy, move
+    std::optional<Identity> expected() const { return m_expected; } // move
     std::optional<quint32> owner() const { return m_owner; }             // makeDirectory
     std::optional<qint64> permissions() const { return m_permissions; }  // makeDirectory
     quint32 uid() const { return m_uid; }                 // setOwner
@@ -137,6 +152,7 @@ private:
     QString m_to;
     std::optional<quint32> m_owner;
     std::optional<qint64> m_permissions;
+    std::optional<Identity> m_expected;
     quint32 m_uid = 0;
     quint32 m_gid = 0;
     QString m_domain;

@@ -4542,8 +4542,8 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
     <message>
         <location line="+2"/>
-        <source>„%1“ ließ sich nicht in den Papierkorb legen: %2</source>
-        <translation>“%1” couldn’t be moved to the Trash: %2</translation>
+        <source>„%1“ ließ sich nicht in den Papierkorb legen.</source>
+        <translation>“%1” couldn’t be moved to the Trash.</translation>
     </message>
     <message>
         <location line="+5"/>

@@ -116,6 +116,100 @@ private slots:
         }
     }
 
+    // Two apps of one vendor, each with data in the vendor folder; one
+    // package installed files for the first. The walk up from its files must
+    // stop at the app's own folder: the vendor folder holds the other app's data.
+    void receiptWalkStopsBelowASharedVendorFolder_data()
+    {
+        QTest::addColumn<bool>("appWroteData"); // the first app also wrote into its own folder
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("package's own folder") << false << "receipt|Ordner laut Beleg com.acme.alpha.pkg von diesem Paket angelegt";
+        QTest::newRow("with data of the app") << true
+                                              << "likely|Ordner laut Beleg com.acme.alpha.pkg angelegt; enthält außerdem "
+                                                 "Daten, die die App selbst abgelegt hat";
+    }
+
+    void receiptWalkStopsBelowASharedVendorFolder()
+    {
+        QFETCH(bool, appWroteData);
+        QFETCH(QString, expected);
+        MacTree tree;
+        tree.activate();
+        AppsFixture::installWritability(tree.root());
+        const QString alphaPath = tree.makeApp(QStringLiteral("/Applications/Alpha.app"), QStringLiteral("com.acme.alpha"),
+                                               QStringLiteral("1.0"));
+        const QString betaPath = tree.makeApp(QStringLiteral("/Applications/Beta.app"), QStringLiteral("com.acme.beta"),
+                                              QStringLiteral("1.0"));
+        const QList<InstalledApp> all{*InstalledApp::fromBundle(alphaPath), *InstalledApp::fromBundle(betaPath)};
+        tree.writeFile(QStringLiteral("/Library/Application Support/Acme Software/Alpha Engine/engine.bin"), "x");
+        tree.writeFile(QStringLiteral("/Library/Application Support/Acme Software/Alpha Engine/data.bin"), "x");
+        if (appWroteData)
+            tree.writeFile(QStringLiteral("/Library/Application Support/Acme Software/Alpha Engine/settings.json"), "x");
+        tree.writeFile(QStringLiteral("/Library/Application Support/Acme Software/Beta/beta.db"), "beta's own data");
+        tree.writeFile(QStringLiteral("/Library/Application Support/Acme Software/license.dat"), "shared");
+        const QByteArray info = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>volume</key><string>/</string>"
+                                "<key>install-location</key><string>/</string></dict></plist>";
+        tree.fakeToolScript(
+            QStringLiteral("/usr/sbin/pkgutil"),
+            "case \"$1\" in\n"
+            "--pkgs) printf 'com.acme.alpha.pkg\\n' ;;\n"
+            "--pkg-info-plist) printf '%s' '" + info + "' ;;\n"
+            "--files) if [ \"$3\" = --only-dirs ]; then printf 'Applications/Alpha.app\\nLibrary/Application Support/Acme Software\\n"
+            "Library/Application Support/Acme Software/Alpha Engine\\n'; "
+            "else printf 'Applications/Alpha.app/Contents/Info.plist\\nLibrary/Application Support/Acme Software/Alpha Engine/engine.bin\\n"
+            "Library/Application Support/Acme Software/Alpha Engine/data.bin\\n'; fi ;;\n"
+            "esac\n");
+
+        QStringList packageFolders;
+        for (const Leftover &l : LeftoverFinder::find(all.first(), all)) {
+            QVERIFY2(!Paths::isWithin(tree.path("/Library/Application Support/Acme Software/Beta"), l.url), qPrintable(l.url));
+            if (l.kind == Leftover::Kind::receiptFiles)
+                packageFolders << QString::fromLatin1(QMetaEnum::fromType<Leftover::Confidence>().valueToKey(int(l.confidence)))
+                                      + QLatin1Char('|') + Paths::macPath(l.url) + QLatin1Char('|') + l.reason;
+        }
+        const QString alpha = QStringLiteral("/Library/Application Support/Acme Software/Alpha Engine");
+        QCOMPARE(packageFolders, QStringList{expected.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|') + alpha
+                                             + QLatin1Char('|') + expected.section(QLatin1Char('|'), 1)});
+        Leftover::setWritableCheck({});
+    }
+
+    // Crash reports are named "<executable>-<date>…"; an executable name that
+    // another app's extends claims only the reports followed by a date.
+    void crashReportsOfALongerExecutableName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("owner"); // "short", "long" or "-"
+        QTest::newRow("date after the short name") << "Editor-2024-05-02-111111.ips" << "short";
+        QTest::newRow("date after the long name") << "Editor-Pro-2024-05-02-111111.ips" << "long";
+        QTest::newRow("long name, other case") << "editor-pro_2024-05-02.hang" << "long";
+        QTest::newRow("underscore and date") << "Editor_2024-05-02.crash" << "short";
+        QTest::newRow("short name and a word") << "Editor-Helper.ips" << "short";
+        QTest::newRow("long name without separator") << "Editor-Pro.ips" << "-";
+        QTest::newRow("wrong ending") << "Editor-2024-05-02.txt" << "-";
+    }
+
+    void crashReportsOfALongerExecutableName()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, owner);
+        MacTree tree;
+        tree.activate();
+        const QString shortPath = tree.makeApp(QStringLiteral("/Applications/Editor.app"), QStringLiteral("com.acme.editor"),
+                                               QStringLiteral("1.0"), QStringLiteral("1"),
+                                               {{QStringLiteral("CFBundleExecutable"), QStringLiteral("Editor")}});
+        const QString longPath = tree.makeApp(QStringLiteral("/Applications/Editor Pro.app"), QStringLiteral("org.other.pro"),
+                                              QStringLiteral("1.0"), QStringLiteral("1"),
+                                              {{QStringLiteral("CFBundleExecutable"), QStringLiteral("Editor-Pro")}});
+        const QList<InstalledApp> all{*InstalledApp::fromBundle(shortPath), *InstalledApp::fromBundle(longPath)};
+        const QString report = tree.writeFile(QStringLiteral("/Users/tester/Library/Logs/DiagnosticReports/") + file, "x");
+        auto claims = [&](const InstalledApp &a) {
+            const QList<Leftover> found = LeftoverFinder::find(a, all);
+            return std::any_of(found.cbegin(), found.cend(), [&](const Leftover &l) { return l.url == report; });
+        };
+        QCOMPARE(claims(all.at(0)), owner == QLatin1String("short"));
+        QCOMPARE(claims(all.at(1)), owner == QLatin1String("long"));
+    }
+
     void nameMatcher_data()
     {
         QTest::addColumn<QString>("name");

@@ -2,6 +2,7 @@
 #include "Paths.h"
 #include "Privileged.h"
 #include "Remover.h"
+#include "TrashLedger.h"
 
 #include "fixtures/MacTree.h"
 #include "fixtures/RealHelperRun.h"
@@ -57,6 +58,12 @@ int removalClient(int argc, char *argv[])
                     qPrintable(l.trashedURL ? Paths::macPath(*l.trashedURL) : QStringLiteral("-")));
     for (const FailedLeftover &f : report.failed)
         std::printf("failed %s %s\n", qPrintable(Paths::macPath(f.item.url)), qPrintable(f.message));
+    std::printf("can restore %d\n", int(report.canRestore()));
+    QStringList ledger;
+    for (const QString &path : TrashLedger().recentPaths())
+        ledger << Paths::macPath(path);
+    ledger.sort();
+    std::printf("ledger %s\n", qPrintable(ledger.join(QLatin1Char(' '))));
     const RestoreReport restored = Remover::restore(report, example);
     for (const Leftover &l : restored.restored)
         std::printf("restored %s\n", qPrintable(Paths::macPath(l.url)));
@@ -92,9 +99,16 @@ private slots:
                  (QStringList{"removed /Users/nobody/Library/Caches/com.example.x /Users/nobody/.Trash/com.example.x",
                               "removed /Library/Application Support/Example /Users/nobody/.Trash/Example",
                               "removed /private/var/db/receipts/com.example.x.pkg.plist -",
-                              "failed /Library/Locked/Example.plist Konnte nicht entfernt werden",
+                              // The helper moved it; only the old place cannot be seen.
+                              "removed /Library/Locked/Example.plist /Users/nobody/.Trash/Example.plist",
+                              "can restore 1",
+                              "ledger /Users/nobody/.Trash/Example /Users/nobody/.Trash/Example.plist "
+                              "/Users/nobody/.Trash/com.example.x",
                               "restored /Users/nobody/Library/Caches/com.example.x",
-                              "restored /Library/Application Support/Example"}));
+                              "restored /Library/Application Support/Example",
+                              // What was put there cannot be told from what lies there now.
+                              "not restored /Library/Locked/Example.plist Konnte nicht zurückgelegt werden"}));
+        QVERIFY(QFileInfo::exists(tree.userPath(".Trash/Example.plist")));
         run.stopHelper();
         QVERIFY(QFileInfo::exists(tree.path("/Library/Application Support/Example/data")));
         QVERIFY(QFileInfo::exists(tree.userPath("Library/Caches/com.example.x/cache")));

@@ -25,6 +25,7 @@ class TestRemover : public QObject
     QList<QStringList> m_prompts;
     int m_promptStatus = 0; // 126: the user dismisses the dialog
     std::function<void()> m_afterPrompt;
+    std::function<void()> m_whilePromptWaits; // runs before the line does
 
     QString log() const
     {
@@ -59,10 +60,13 @@ private slots:
         m_prompts.clear();
         m_promptStatus = 0;
         m_afterPrompt = {};
+        m_whilePromptWaits = {};
         Privileged::Environment env;
         env.bundlePath = m_fx->tree->mkdir(QStringLiteral("/Users/Shared/NoHelper"));
         env.promptRunner = [this](const QString &tool, const QStringList &args, double) {
             m_prompts << (QStringList{tool} + args);
+            if (m_whilePromptWaits)
+                m_whilePromptWaits();
             if (m_promptStatus != 0)
                 return AdminPrompt::ToolResult{m_promptStatus, {}, QStringLiteral("dismissed")};
             const Shell::Result r = Shell::run(args.at(0), args.mid(1), 30);
@@ -166,7 +170,74 @@ private slots:
         QCOMPARE(report.failed.size(), adminCount);
         for (const FailedLeftover &f : report.failed)
             QCOMPARE(f.message, QStringLiteral("Abgebrochen – kein Admin-Passwort eingegeben"));
-        QCOMPARE(report.removed.size() >= leftovers.size() - adminCount, true);
+        // Exactly the leftovers removed directly, in their order, then the
+        // folders they left empty; nothing of the administrator list.
+        QStringList direct;
+        for (const Leftover &l : leftovers) {
+            if (!(l.requiresAdmin || l.kind == Leftover::Kind::receipts))
+                direct << l.url;
+        }
+        QStringList removed;
+        for (const Leftover &l : report.removed)
+            removed << l.url;
+        QCOMPARE(removed, direct + QStringList{m_fx->p("~/Library/Preferences/ByHost")});
+        QCOMPARE(report.removed.last().reason, QStringLiteral("Leerer Ordner nach dem Entfernen"));
+    }
+
+    // The user swaps the Trash entry while the password prompt waits: the
+    // privileged move must not carry the planted item into a root place.
+    void restoreTakesOnlyTheItemItPutThere()
+    {
+        m_fx->file("/Library/Application Support/Acme Ü/Deep/data.bin", 100);
+        Leftover deep;
+        deep.url = m_fx->p("/Library/Application Support/Acme Ü/Deep");
+        deep.kind = Leftover::Kind::support;
+        deep.confidence = Leftover::Confidence::certain;
+        deep.requiresAdmin = true;
+        const RemovalReport report = Remover::remove({deep}, m_fx->editor, RemovalMode::trash);
+        QCOMPARE(report.removed.size(), 1);
+        const QString trashed = m_fx->tree->userPath(".Trash/Deep");
+        QCOMPARE(report.removed.first().trashedURL, trashed);
+        QVERIFY(!QFileInfo::exists(m_fx->p("/Library/Application Support/Acme Ü")));
+
+        // A file where its folder was keeps our own move from succeeding; it is
+        // gone by the time the user has typed the password.
+        const QString vendor = m_fx->file("/Library/Application Support/Acme Ü", 1);
+        m_whilePromptWaits = [&] {
+            QFile::remove(vendor);
+            QDir().rename(trashed, trashed + QStringLiteral(" alt"));
+            m_fx->file("~/.Trash/Deep/planted", 7);
+        };
+        const RestoreReport restored = Remover::restore(report, m_fx->editor);
+        QCOMPARE(m_prompts.size(), 2);
+        QCOMPARE(restored.restored, QList<Leftover>());
+        QCOMPARE(restored.failed.size(), 1);
+        QCOMPARE(restored.failed.first().message, QStringLiteral("Konnte nicht zurückgelegt werden"));
+        QVERIFY(!QFileInfo::exists(deep.url));
+        QVERIFY(QFileInfo::exists(trashed + QStringLiteral("/planted")));
+    }
+
+    // A failed removal is told in German with the item's path; the system's
+    // own (English) reason goes to the log only.
+    void failuresAreToldInGerman_data()
+    {
+        QTest::addColumn<QString>("macPath");
+        QTest::newRow("folder missing") << "~/Library/Caches/Weg Ä/eintrag";
+        QTest::newRow("file in the way") << "~/Library/Caches/Datei Ö/eintrag";
+    }
+
+    void failuresAreToldInGerman()
+    {
+        QFETCH(QString, macPath);
+        m_fx->file("~/Library/Caches/Datei Ö", 3);
+        Leftover l;
+        l.url = m_fx->p(macPath);
+        l.kind = Leftover::Kind::caches;
+        l.confidence = Leftover::Confidence::certain;
+        const RemovalReport report = Remover::remove({l}, m_fx->editor, RemovalMode::permanent);
+        QCOMPARE(report.failed.size(), 1);
+        QCOMPARE(report.failed.first().message,
+                 QStringLiteral("„%1“ ließ sich nicht endgültig löschen.").arg(Paths::macPath(l.url)));
     }
 
     // Only a pkgutil run that finished with a non-zero status proves the

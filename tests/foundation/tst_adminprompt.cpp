@@ -1,4 +1,5 @@
 #include "AdminPrompt.h"
+#include "Privileged.h"
 #include "PrivilegedShellCommand.h"
 #include "Shell.h"
 
@@ -68,6 +69,7 @@ private slots:
     void removeKeepsEveryNameOneArgument();
     void leadingDashIsNeverAnOption();
     void moveOnlyOntoNothing();
+    void moveTakesOnlyTheExpectedItem();
     void copyOnlyOntoNothing();
     void makeDirectory();
     void removeIfEmpty();
@@ -189,6 +191,29 @@ void TestAdminPrompt::moveOnlyOntoNothing()
     QVERIFY(t.open(QIODevice::ReadOnly));
     QCOMPARE(t.readAll(), QByteArray("target"));
     QVERIFY(QFileInfo::exists(from));
+}
+
+// The line moves only the item it names: one put at the source in its place stays.
+void TestAdminPrompt::moveTakesOnlyTheExpectedItem()
+{
+    for (const QString &name : hostileNames) {
+        const QString from = m_work + QStringLiteral("/swap ") + name;
+        const QString to = m_work + QStringLiteral("/place ") + name;
+        QVERIFY(touch(from, "the one"));
+        const auto was = Privileged::identityOf(from);
+        QVERIFY(was);
+        QVERIFY(QFile::rename(from, from + QStringLiteral(".kept")));
+        QVERIFY(touch(from, "planted"));
+        QVERIFY(sh(shellCommand(PrivilegedOp::move(from, to, was))).status != 0);
+        QVERIFY(!QFileInfo::exists(to));
+        QVERIFY(QFile::remove(from));
+        QVERIFY(QFile::rename(from + QStringLiteral(".kept"), from));
+        QCOMPARE(sh(shellCommand(PrivilegedOp::move(from, to, was))).status, 0);
+        QVERIFY(!QFileInfo::exists(from));
+        QFile moved(to);
+        QVERIFY(moved.open(QIODevice::ReadOnly));
+        QCOMPARE(moved.readAll(), QByteArray("the one"));
+    }
 }
 
 void TestAdminPrompt::copyOnlyOntoNothing()

@@ -63,7 +63,7 @@ inline PrivilegedOp withPaths(const PrivilegedOp &op, const std::function<QStrin
     switch (op.kind()) {
     case K::makeDirectory: return Op::makeDirectory(map(op.path()), op.owner(), op.permissions());
     case K::copy: return Op::copy(map(op.from()), map(op.to()));
-    case K::move: return Op::move(map(op.from()), map(op.to()));
+    case K::move: return Op::move(map(op.from()), map(op.to()), op.expected());
     case K::remove: return Op::remove(map(op.path()));
     case K::removeIfEmpty: return Op::removeIfEmpty(map(op.path()));
     case K::unlock: return Op::unlock(map(op.path()));

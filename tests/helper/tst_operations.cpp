@@ -91,7 +91,7 @@ PrivilegedOp inTree(const PrivilegedOp &op, const QString &root)
     switch (op.kind()) {
     case K::makeDirectory: return PrivilegedOp::makeDirectory(m(op.path()), op.owner(), op.permissions());
     case K::copy: return PrivilegedOp::copy(m(op.from()), m(op.to()));
-    case K::move: return PrivilegedOp::move(m(op.from()), m(op.to()));
+    case K::move: return PrivilegedOp::move(m(op.from()), m(op.to()), op.expected());
     case K::remove: return PrivilegedOp::remove(m(op.path()));
     case K::removeIfEmpty: return PrivilegedOp::removeIfEmpty(m(op.path()));
     case K::unlock: return PrivilegedOp::unlock(m(op.path()));
@@ -374,6 +374,30 @@ private slots:
         COMPARE_TREES(outsideBefore, TreeSnapshot({f.outside.path()}));
         // The source's parent missing is a missing source.
         QCOMPARE(f.run(PrivilegedOp::move("@/Library/Caches/none/x", "@/Library/Caches/y")), Reason("Quelle fehlt"));
+    }
+
+    // A move that names its item takes only that item: what lies at the
+    // source by now may have been put there in its place.
+    void moveTakesOnlyTheExpectedItem()
+    {
+        Fixture f;
+        const QString trashed = f.tree.writeFile("/Users/anna/.Trash/Beispiel Ä.plist", "the one");
+        own(trashed, kClient);
+        struct stat st = lstatOf(trashed);
+        const PrivilegedOp::Identity was{quint64(st.st_dev), quint64(st.st_ino)};
+        // Swapped: another file now lies at the name.
+        QVERIFY(QFile::rename(trashed, trashed + ".kept"));
+        QVERIFY(QFile::copy(trashed + ".kept", trashed));
+        const TreeSnapshot before({f.tree.root()});
+        QCOMPARE(f.run(PrivilegedOp::move("@/Users/anna/.Trash/Beispiel Ä.plist", "@/Library/Caches/Beispiel Ä.plist", was)),
+                 Reason("Quelle wurde ausgetauscht"));
+        COMPARE_TREES(before, TreeSnapshot({f.tree.root()}));
+        // The item it names is moved.
+        QVERIFY(QFile::remove(trashed));
+        QVERIFY(QFile::rename(trashed + ".kept", trashed));
+        QCOMPARE(f.run(PrivilegedOp::move("@/Users/anna/.Trash/Beispiel Ä.plist", "@/Library/Caches/Beispiel Ä.plist", was)),
+                 Reason());
+        QVERIFY(exists(f.path("/Library/Caches/Beispiel Ä.plist")));
     }
 
     // Onto another file system the item is copied, then the original removed.

@@ -109,6 +109,10 @@ private slots:
                               << R"(copy(from: "/a", to: "/b"))";
         QTest::newRow("move") << Op::move("/a", "/b") << QByteArray(R"({"move":{"from":"/a","to":"/b"}})")
                               << R"(move(from: "/a", to: "/b"))";
+        QTest::newRow("move expecting an item")
+            << Op::move("/a", "/b", Op::Identity{66305, 18446744073709551615ull})
+            << QByteArray(R"({"move":{"expected":{"device":66305,"inode":-1},"from":"/a","to":"/b"}})")
+            << R"(move(from: "/a", to: "/b", expected: 66305:18446744073709551615))";
         QTest::newRow("remove") << Op::remove("/a") << QByteArray(R"({"remove":{"path":"/a"}})") << R"(remove(path: "/a"))";
         QTest::newRow("removeIfEmpty") << Op::removeIfEmpty("/a") << QByteArray(R"({"removeIfEmpty":{"path":"/a"}})")
                                        << R"(removeIfEmpty(path: "/a"))";
@@ -199,6 +203,9 @@ private slots:
         QTest::newRow("null optionals are absent")
             << QByteArray(R"({"stopOnError":true,"ops":[{"makeDirectory":{"permissions":null,"owner":null,"path":"/a"}}]})")
             << PrivilegedRequest{{Op::makeDirectory("/a")}, true};
+        QTest::newRow("move without an expected item")
+            << QByteArray(R"({"ops":[{"move":{"from":"/a","to":"/b","expected":null}}],"stopOnError":false})")
+            << PrivilegedRequest{{Op::move("/a", "/b")}, false};
         QTest::newRow("integer limits")
             << QByteArray(R"({"ops":[{"setOwner":{"path":"/a","uid":0,"gid":4294967295}},)"
                           R"({"makeDirectory":{"path":"/b","owner":4294967295,"permissions":-9223372036854775808}},)"
@@ -251,6 +258,8 @@ private slots:
         QTest::newRow("path null") << one(R"({"remove":{"path":null}})") << QString();
         QTest::newRow("path number") << one(R"({"remove":{"path":1}})") << QString();
         QTest::newRow("to missing") << one(R"({"copy":{"from":"/a"}})") << QString();
+        QTest::newRow("expected without inode") << one(R"({"move":{"from":"/a","to":"/b","expected":{"device":1}}})") << QString();
+        QTest::newRow("expected as text") << one(R"({"move":{"from":"/a","to":"/b","expected":"1:2"}})") << QString();
         QTest::newRow("uid -1") << one(R"({"setOwner":{"path":"/a","uid":-1,"gid":0}})") << QString();
         QTest::newRow("uid 2^32") << one(R"({"setOwner":{"path":"/a","uid":4294967296,"gid":0}})") << QString();
         QTest::newRow("uid 1.5") << one(R"({"setOwner":{"path":"/a","uid":1.5,"gid":0}})") << QString();

@@ -77,9 +77,12 @@ std::optional<InstallError> helperStages(const Places &p, const QString &place, 
     if (!expected)
         return failure(notCopiedText());
     auto dropStaging = [&] { runStage({PrivilegedOp::remove(p.staging)}, false, prompt, {}); };
+    // Each move takes only the item it was meant for: the Trash is the
+    // user's, and a prompt may wait long between the stages.
+    const std::optional<PrivilegedOp::Identity> installed = Privileged::identityOf(p.installed);
     auto moveBack = [&] {
-        if (!occupied(p.installed))
-            runStage({PrivilegedOp::move(place, p.installed)}, true, prompt, {});
+        if (!occupied(p.installed) && installed)
+            runStage({PrivilegedOp::move(place, p.installed, installed)}, true, prompt, {});
     };
 
     if (!runStage({PrivilegedOp::remove(p.staging), PrivilegedOp::copy(p.newApp, p.staging)}, true, prompt,
@@ -87,13 +90,14 @@ std::optional<InstallError> helperStages(const Places &p, const QString &place, 
         dropStaging();
         return failure(notCopiedText());
     }
-    if (!runStage({PrivilegedOp::move(p.installed, place)}, true, prompt,
+    if (!installed || !runStage({PrivilegedOp::move(p.installed, place, installed)}, true, prompt,
                   [&] { return !occupied(p.installed) && occupied(place); })) {
         moveBack();
         dropStaging();
         return failure(notAsideText());
     }
-    if (!runStage({PrivilegedOp::move(p.staging, p.installed)}, true, prompt,
+    const std::optional<PrivilegedOp::Identity> staged = Privileged::identityOf(p.staging);
+    if (!staged || !runStage({PrivilegedOp::move(p.staging, p.installed, staged)}, true, prompt,
                   [&] { return occupied(p.installed) && !occupied(p.staging); })) {
         moveBack();
         dropStaging();
@@ -106,9 +110,12 @@ std::optional<InstallError> adminCommand(const Places &p, const QString &place, 
 {
     const PrivilegedOp removeStaging = PrivilegedOp::remove(p.staging);
     const PrivilegedOp copy = PrivilegedOp::copy(p.newApp, p.staging);
-    const PrivilegedOp aside = PrivilegedOp::move(p.installed, place);
+    // The staging copy is made within the same command: only the installed
+    // version's identity is known beforehand.
+    const std::optional<PrivilegedOp::Identity> installed = Privileged::identityOf(p.installed);
+    const PrivilegedOp aside = PrivilegedOp::move(p.installed, place, installed);
     const PrivilegedOp into = PrivilegedOp::move(p.staging, p.installed);
-    const PrivilegedOp back = PrivilegedOp::move(place, p.installed);
+    const PrivilegedOp back = PrivilegedOp::move(place, p.installed, installed);
     if (const std::optional<QString> refused = policyViolation({removeStaging, copy, aside, into, back})) {
         qWarning("UpdateInstaller: replacement refused by policy: %s", qUtf8Printable(*refused));
         return failure(tr("Die neue Version ließ sich nicht installieren."));

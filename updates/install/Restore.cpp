@@ -79,16 +79,22 @@ std::optional<Failure> helperStages(const Backup &b, const Places &p, const QStr
     }
     // The owner is restored as far as the helper manages; a refusal is not a failure.
     runStage({PrivilegedOp::setOwner(p.staging, quint32(b.owner), quint32(b.group))}, false, prompt, {});
+    // Each move takes only the item it was meant for: the Trash is the
+    // user's, and a prompt may wait long between the stages.
+    const std::optional<PrivilegedOp::Identity> current = Privileged::identityOf(p.target);
     if (p.exists
-        && !runStage({PrivilegedOp::move(p.target, trashed)}, true, prompt,
-                     [&] { return !occupied(p.target) && occupied(trashed); })) {
+        && (!current
+            || !runStage({PrivilegedOp::move(p.target, trashed, current)}, true, prompt,
+                         [&] { return !occupied(p.target) && occupied(trashed); }))) {
         dropStaging();
         return Failure{notAsideText()};
     }
-    if (!runStage({PrivilegedOp::move(p.staging, p.target)}, true, prompt,
-                  [&] { return occupied(p.target) && !occupied(p.staging); })) {
-        if (p.exists && !occupied(p.target))
-            runStage({PrivilegedOp::move(trashed, p.target)}, true, prompt, {});
+    const std::optional<PrivilegedOp::Identity> staged = Privileged::identityOf(p.staging);
+    if (!staged
+        || !runStage({PrivilegedOp::move(p.staging, p.target, staged)}, true, prompt,
+                     [&] { return occupied(p.target) && !occupied(p.staging); })) {
+        if (p.exists && !occupied(p.target) && current)
+            runStage({PrivilegedOp::move(trashed, p.target, current)}, true, prompt, {});
         dropStaging();
         return Failure{notPlacedText()};
     }
@@ -100,9 +106,12 @@ std::optional<Failure> adminCommand(const Backup &b, const Places &p, const QStr
     const PrivilegedOp removeStaging = PrivilegedOp::remove(p.staging);
     const PrivilegedOp copy = PrivilegedOp::copy(p.copy, p.staging);
     const PrivilegedOp owner = PrivilegedOp::setOwner(p.staging, quint32(b.owner), quint32(b.group));
-    const PrivilegedOp aside = PrivilegedOp::move(p.target, trashed);
+    // The staging copy is made within the same command: only the current
+    // version's identity is known beforehand.
+    const std::optional<PrivilegedOp::Identity> current = Privileged::identityOf(p.target);
+    const PrivilegedOp aside = PrivilegedOp::move(p.target, trashed, current);
     const PrivilegedOp place = PrivilegedOp::move(p.staging, p.target);
-    const PrivilegedOp back = PrivilegedOp::move(trashed, p.target);
+    const PrivilegedOp back = PrivilegedOp::move(trashed, p.target, current);
 
     QList<PrivilegedOp> needed{removeStaging, place};
     if (p.exists)
