@@ -154,7 +154,11 @@ std::optional<DevHotkeys::Shortcuts> DevHotkeys::decode(const QByteArray &json)
         const std::optional<quint32> keyCode = unsigned32(o.value(QStringLiteral("keyCode")));
         const std::optional<quint32> modifiers = unsigned32(o.value(QStringLiteral("modifiers")));
         const QJsonValue label = o.value(QStringLiteral("label"));
-        if (!it.value().isObject() || !keyCode || !modifiers || !label.isString())
+        // A shortcut is recorded only with a modifier; a stored one without
+        // would grab the bare key for the whole desktop.
+        constexpr quint32 anyModifier =
+            GlobalHotkeys::cmdKey | GlobalHotkeys::shiftKey | GlobalHotkeys::optionKey | GlobalHotkeys::controlKey;
+        if (!it.value().isObject() || !keyCode || !modifiers || !(*modifiers & anyModifier) || !label.isString())
             return std::nullopt;
         out.insert(it.key(), {*keyCode, *modifiers, label.toString()});
     }

@@ -67,7 +67,7 @@ public:
     static QString label(const QKeyEvent &event);
 
     // The JSON form kept under "devShortcuts"; decoding gives nothing when
-    // any member is not a complete shortcut.
+    // any member is not a complete shortcut or has none of the four modifiers.
     static QByteArray encode(const Shortcuts &shortcuts);
     static std::optional<Shortcuts> decode(const QByteArray &json);
 

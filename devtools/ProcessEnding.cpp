@@ -54,8 +54,8 @@ QFuture<bool> end(qint64 pid, qint64 startTicks, QObject *context, const Clock &
     QObject::connect(ending->timer, &ClockTimer::timeout, ending->timer, [ending] {
         Pidfd &p = *ending->process;
         if (ending->checked < 0) {
-            // SIGKILL cannot be ignored; a short real wait covers its delivery.
-            ending->done(p.isGone(1000));
+            // 0.15 s after SIGKILL: look, never wait here (this is the GUI thread).
+            ending->done(p.isGone());
             return;
         }
         if (p.isGone())

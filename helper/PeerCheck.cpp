@@ -126,6 +126,23 @@ std::optional<QString> environmentViolation(const ProcFolder &proc)
     return std::nullopt;
 }
 
+// The name of a mapping under map_files: its range as the kernel prints it
+// there, in hex without leading zeros ("00401000-00452000" in maps is
+// "401000-452000" there, as in a program linked without PIE).
+std::optional<QByteArray> mapFilesName(const QByteArray &range)
+{
+    const qsizetype dash = range.indexOf('-');
+    if (dash <= 0)
+        return std::nullopt;
+    bool okStart = false;
+    bool okEnd = false;
+    const qulonglong start = range.left(dash).toULongLong(&okStart, 16);
+    const qulonglong end = range.mid(dash + 1).toULongLong(&okEnd, 16);
+    if (!okStart || !okEnd)
+        return std::nullopt;
+    return QByteArray::number(start, 16) + '-' + QByteArray::number(end, 16);
+}
+
 std::optional<QString> mappingViolation(const ProcFolder &proc)
 {
     const auto maps = proc.read("maps");
@@ -148,8 +165,9 @@ std::optional<QString> mappingViolation(const ProcFolder &proc)
         // map_files reaches the mapped file itself, also one deleted or
         // replaced since; its path could name another.
         struct stat st{};
-        const QByteArray link = "map_files/" + fields.at(0);
-        if (::fstatat(proc.fd(), link.constData(), &st, 0) != 0)
+        const std::optional<QByteArray> name = mapFilesName(fields.at(0));
+        const QByteArray link = "map_files/" + name.value_or(QByteArray());
+        if (!name || ::fstatat(proc.fd(), link.constData(), &st, 0) != 0)
             return QStringLiteral("peer mapping unknown: %1").arg(QString::fromLocal8Bit(path));
         if (st.st_uid != 0)
             return QStringLiteral("peer runs code of a file not owned by root: %1").arg(QString::fromLocal8Bit(path));

@@ -255,7 +255,7 @@ void MaintenanceCenter::resetPresets()
 
 bool MaintenanceCenter::selectionNeedsPassword() const
 {
-    if (m_env.helperStatus() == Privileged::HelperStatus::enabled)
+    if (m_helperStatus == Privileged::HelperStatus::enabled)
         return false;
     for (Job j : selectedJobs()) {
         if (!runsPrivileged(j))

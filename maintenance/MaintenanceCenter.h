@@ -132,7 +132,13 @@ public:
     void setJob(Job job, Profile profile, bool on);
     bool presetsAreDefault() const;
     void resetPresets();
+    // From the helper state last asked (off the GUI thread: systemctl may
+    // take long to answer); until the first answer the helper counts as not
+    // enabled.
     bool selectionNeedsPassword() const;
+    // Asks the helper state again on a worker thread; done at creation and
+    // after each job. Emits selectionChanged when it changed.
+    QFuture<void> refreshHelperStatus();
     std::optional<QDateTime> lastRun(Job job) const;
 
     // Running state.
@@ -227,6 +233,9 @@ private:
     bool m_isRunningAll = false;
     bool m_cancelRequested = false;
     std::optional<Summary> m_summary;
+    std::optional<Privileged::HelperStatus> m_helperStatus;
+    QFuture<Privileged::HelperStatus> m_helperStatusAsked;
+    quint64 m_helperStatusQuestion = 0; // only the answer to the latest question counts
 };
 
 inline size_t qHash(MaintenanceCenter::Job job, size_t seed = 0) { return qHash(int(job), seed); }

@@ -70,9 +70,23 @@ MaintenanceCenter::MaintenanceCenter(Environment environment, QObject *parent)
     m_profile = stored.typeId() == QMetaType::QString ? profileFromRaw(stored.toString()).value_or(Profile::thorough)
                                                         : Profile::thorough;
     m_customSelection = storedJobs(QStringLiteral("maintenanceCustomSelection")).value_or(defaultJobs(Profile::custom));
+    refreshHelperStatus();
 }
 
-MaintenanceCenter::~MaintenanceCenter() = default;
+// The worker's question reads the environment: it ends before the model goes.
+MaintenanceCenter::~MaintenanceCenter() { m_helperStatusAsked.waitForFinished(); }
+
+QFuture<void> MaintenanceCenter::refreshHelperStatus()
+{
+    const quint64 question = ++m_helperStatusQuestion;
+    m_helperStatusAsked = QtConcurrent::run(m_env.helperStatus);
+    return m_helperStatusAsked.then(this, [this, question](Privileged::HelperStatus status) {
+        if (question != m_helperStatusQuestion || m_helperStatus == status)
+            return;
+        m_helperStatus = status;
+        emit selectionChanged();
+    });
+}
 
 Defaults &MaintenanceCenter::defaults() const { return m_env.defaults(); }
 
@@ -210,6 +224,8 @@ void MaintenanceCenter::finish(Job job, bool success, const QString &message)
         emit lastRunChanged();
     }
     setOutcome(job, Outcome{job, success, message});
+    // A password prompt may have come with the helper's approval.
+    refreshHelperStatus();
     if (success && !m_isRunningAll)
         celebrateWhenDone(job);
     log((success ? QStringLiteral("OK    ") : QStringLiteral("FEHLER")) + QLatin1Char(' ') + rawValue(job)

@@ -23,12 +23,16 @@ struct Lock
 class LogindActivity : public ActivityInhibitor::Activity
 {
 public:
-    explicit LogindActivity(std::shared_ptr<Lock> lock)
+    LogindActivity(std::shared_ptr<Lock> lock, std::unique_ptr<QDBusPendingCallWatcher> watcher)
         : m_lock(std::move(lock))
+        , m_watcher(std::move(watcher))
     {
     }
     ~LogindActivity() override
     {
+        // An answer still on its way is dropped with the call; the lock in it
+        // is closed as the message goes.
+        m_watcher.reset();
         m_lock->ended = true;
         if (m_lock->fd >= 0)
             ::close(std::exchange(m_lock->fd, -1));
@@ -36,6 +40,7 @@ public:
 
 private:
     std::shared_ptr<Lock> m_lock;
+    std::unique_ptr<QDBusPendingCallWatcher> m_watcher;
 };
 
 class CountedActivity : public ActivityInhibitor::Activity
@@ -78,15 +83,16 @@ std::unique_ptr<ActivityInhibitor::Activity> LogindInhibitor::begin(const QStrin
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
     call << QStringLiteral("sleep:idle") << m_who << reason << QStringLiteral("block");
     // Without a system bus or logind the answer is an error: nothing is held.
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [lock](QDBusPendingCallWatcher *w) {
+    // The activity owns the watcher: left to its own finished slot, it would
+    // outlive an activity whose answer is never delivered.
+    auto watcher = std::make_unique<QDBusPendingCallWatcher>(m_bus.asyncCall(call));
+    QObject::connect(watcher.get(), &QDBusPendingCallWatcher::finished, watcher.get(), [lock](QDBusPendingCallWatcher *w) {
         const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *w;
-        w->deleteLater();
         if (lock->ended || reply.isError() || !reply.value().isValid())
             return;
         lock->fd = ::fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 0);
     });
-    return std::make_unique<LogindActivity>(lock);
+    return std::make_unique<LogindActivity>(lock, std::move(watcher));
 }
 
 std::unique_ptr<ActivityInhibitor::Activity> RecordingInhibitor::begin(const QString &reason)

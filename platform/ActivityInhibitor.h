@@ -29,7 +29,8 @@ public:
 // logind's Inhibit("sleep:idle", who, reason, "block") on the system bus; the
 // lock it hands out is held as a file descriptor and ends when that is closed.
 // The call is asynchronous, so the GUI thread never waits for the bus; an
-// activity that ends before the answer closes the lock as it arrives.
+// activity that ends before the answer closes the lock as it arrives. An
+// activity ends on the thread that began it.
 class LogindInhibitor : public ActivityInhibitor
 {
 public:

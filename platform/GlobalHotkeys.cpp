@@ -61,7 +61,11 @@ GlobalHotkeys::Grab GlobalHotkeys::add(quint32 id, Key key)
         m_active.remove(id);
     }
     m_refused.remove(id);
-    const Grab result = isAvailable() ? grab(id, key) : Grab::unavailable;
+    // A key without a modifier would be taken from every program on the desktop.
+    constexpr quint32 anyModifier = cmdKey | shiftKey | optionKey | controlKey;
+    const Grab result = !(key.modifiers & anyModifier) ? Grab::refused
+                        : isAvailable()                 ? grab(id, key)
+                                                        : Grab::unavailable;
     if (result == Grab::active)
         m_active.insert(id, key);
     else

@@ -36,7 +36,8 @@ public:
     // False when there is no display to register keys with.
     virtual bool isAvailable() const = 0;
 
-    // Registers `key` under `id` (an id already in use is replaced).
+    // Registers `key` under `id` (an id already in use is replaced). A key
+    // without control, option, shift or command is refused.
     Grab add(quint32 id, Key key);
     // Drops every key, the refused ones included.
     void removeAll();

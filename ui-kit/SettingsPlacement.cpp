@@ -151,7 +151,7 @@ void SettingsWindowCoordinator::found(QQuickWindow *window, LayoutModel *layout)
         if (window->transientParent())
             window->setTransientParent(nullptr);
     };
-    m_observers << connect(window, &QWindow::visibleChanged, this, [window, closing](bool visible) {
+    m_observers << connect(window, &QWindow::visibleChanged, this, [closing](bool visible) {
         if (!visible)
             closing();
     });

@@ -68,7 +68,7 @@ Error Copier::copy(int srcBase, const QByteArray &top, int dstBase, const QByteA
     if (Error e = checkTop(st, m_display))
         return e;
     if (!S_ISDIR(st.st_mode))
-        return copyItem(Item{srcBase, top, IFTODT(st.st_mode), src}, dstBase, dstTop, true, created);
+        return copyItem(Item{srcBase, top, static_cast<unsigned char>(IFTODT(st.st_mode)), src}, dstBase, dstTop, true, created);
 
     bool skip = false;
     if (Error e = enterSource(src, top, &st, true, &skip); e || skip)

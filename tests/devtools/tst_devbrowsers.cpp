@@ -26,7 +26,8 @@ private:
     std::unique_ptr<MacTree> m_tree;
     QList<std::shared_ptr<QProcess>> m_processes;
 
-    // A browser bundle whose program quits on TERM, or ignores it.
+    // A browser bundle whose program quits on TERM, or ignores it. It says
+    // "ready" once its trap is set: a TERM before that would end it.
     QString browser(const QString &name, const QString &id, bool quitsOnTerm)
     {
         const QString app = m_tree->makeApp(QStringLiteral("/Applications/%1.app").arg(name), id, QStringLiteral("1.0"));
@@ -35,17 +36,25 @@ private:
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return {};
         f.write(QByteArray("#!/bin/sh\n") + (quitsOnTerm ? "trap 'exit 0' TERM\n" : "trap '' TERM\n")
-                + "while :; do sleep 0.05; done\n");
+                + "echo ready\nwhile :; do sleep 0.05; done\n");
         return exe;
     }
 
+    // Started and ready.
     QProcess *start(const QString &exe)
     {
         auto p = std::make_shared<QProcess>();
         p->start(exe);
-        if (!p->waitForStarted())
+        if (!p->waitForStarted(60000))
             return nullptr;
         m_processes << p;
+        QByteArray out;
+        while (!out.startsWith("ready\n")) {
+            // Bounded only against a child that hangs silently.
+            if (!p->waitForReadyRead(120000))
+                return nullptr;
+            out += p->readAllStandardOutput();
+        }
         return p.get();
     }
 
@@ -91,7 +100,7 @@ private slots:
                                                 {id("none"), QStringLiteral("Keiner")}};
         QFuture<DevBrowsers::QuitResult> future = DevBrowsers::quit(given, 10000, this, apps, clock);
         // Both instances were asked and end on the request; the other keeps running.
-        QVERIFY(quits->waitForFinished(10000) && quits2->waitForFinished(10000));
+        QVERIFY(quits->waitForFinished(120000) && quits2->waitForFinished(120000));
         QCOMPARE(quits->exitStatus(), QProcess::NormalExit);
         QVERIFY(!stays->waitForFinished(200));
         // 10 s allow 66 pauses of 0.15 s.
@@ -112,7 +121,7 @@ private slots:
         QVERIFY(quits);
         QFuture<DevBrowsers::QuitResult> future =
             DevBrowsers::quit({{id("quits"), QStringLiteral("Quits")}}, 10000, this, apps, clock);
-        QVERIFY(quits->waitForFinished(10000));
+        QVERIFY(quits->waitForFinished(120000));
         clock.advanceMs(DevBrowsers::pauseMs);
         QVERIFY(future.isFinished());
         QCOMPARE(future.result(), (DevBrowsers::QuitResult{{QStringLiteral("Quits")}, {}}));

@@ -95,6 +95,15 @@ private slots:
         QTest::newRow("fractional key code")
             << QVariant(QByteArray(R"({"tool:ports":{"keyCode":40.5,"modifiers":6144,"label":"⌃⌥K"}})"))
             << QStringList();
+        // Without control, option, shift or command it would take the bare key from every program.
+        QTest::newRow("a bare key")
+            << QVariant(QByteArray(R"({"tool:ports":{"keyCode":40,"modifiers":0,"label":"K"}})")) << QStringList();
+        QTest::newRow("caps lock only")
+            << QVariant(QByteArray(R"({"tool:ports":{"keyCode":40,"modifiers":1024,"label":"K"}})")) << QStringList();
+        QTest::newRow("a bare key among good")
+            << QVariant(QByteArray(R"({"tool:ports":{"keyCode":40,"modifiers":6144,"label":"⌃⌥K"},)"
+                                   R"("tool:helpers":{"keyCode":4,"modifiers":0,"label":"H"}})"))
+            << QStringList();
         QTest::newRow("one bad among good")
             << QVariant(QByteArray(R"({"tool:ports":{"keyCode":40,"modifiers":6144,"label":"⌃⌥K"},"tool:helpers":7})"))
             << QStringList();

@@ -1,4 +1,5 @@
 #include "Child.h"
+#include "ProcessEnding.h"
 #include "Defaults.h"
 #include "DevPorts.h"
 #include "fixtures/MacTree.h"
@@ -144,8 +145,17 @@ private slots:
         QFuture<bool> f = DevPorts::release(target, this, clock);
         if (signal == SIGTERM)
             QTRY_VERIFY(watch.isGone()); // the check that follows then sees it gone
-        for (int i = 0; i < 40 && !f.isFinished(); ++i)
-            clock.advanceMs(100);
+        for (int i = 0; i < ProcessEnding::checks && !f.isFinished(); ++i)
+            clock.advanceMs(ProcessEnding::checkMs);
+        if (signal == SIGKILL) {
+            // SIGKILL went out at the last check; its delivery is the kernel's
+            // business, the answer comes 0.15 s later on the clock.
+            QTRY_VERIFY_WITH_TIMEOUT(watch.isGone(), 60000);
+            QVERIFY(!f.isFinished());
+            clock.advanceMs(ProcessEnding::killWaitMs - 1);
+            QVERIFY(!f.isFinished());
+            clock.advanceMs(1);
+        }
         QTRY_VERIFY(f.isFinished());
         QCOMPARE(f.result(), gone);
         if (gone) {

@@ -193,7 +193,10 @@ void TestTranslations::textsFollowTheInterfaceLanguage_data()
         << QStringLiteral("The tool /usr/bin/quorvel-no-such-tool wasn’t found.");
     QTest::newRow("Shell: time-out") << Producer([this] {
         const QString tool = QStringLiteral("/usr/bin/slow");
-        m_tree->fakeToolScript(tool, "while :; do sleep 0.05; done\n");
+        // Its own guard: a Shell that never ends it fails the row after 30 s
+        // instead of waiting out ctest's limit.
+        m_tree->fakeToolScript(tool, "end=$(( $(date +%s) + 30 ))\n"
+                                     "while [ \"$(date +%s)\" -lt \"$end\" ]; do sleep 0.05; done\nexit 4\n");
         return Shell::run(tool, {}, 0.1).error;
     }) << QStringLiteral("Zeitüberschreitung")
        << QStringLiteral("Timed out");

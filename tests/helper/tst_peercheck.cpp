@@ -47,15 +47,29 @@ int peerChild(const char *mode, const char *file)
     return 0;
 }
 
+// The program's ELF header says it is loaded at a fixed address (ET_EXEC),
+// as a program linked without PIE is.
+bool linkedWithoutPie(const QString &program)
+{
+    QFile f(program);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(18);
+    return head.size() == 18 && head.startsWith("\x7f" "ELF") && quint8(head.at(16)) == 2 && head.at(17) == 0;
+}
+
 // A running peer; ended when it goes out of scope.
 class Peer
 {
 public:
-    Peer(const QString &exe, quint32 uid, const QString &mode, const QProcessEnvironment &env, const QString &file = {})
+    // `plain`: the program takes no arguments (it is not this test program).
+    Peer(const QString &exe, quint32 uid, const QString &mode, const QProcessEnvironment &env, const QString &file = {},
+         bool plain = false)
         : m_uid(uid)
     {
         m_process.setProcessEnvironment(env);
-        startAs(m_process, uid, exe, {"--peer-child", mode, file.isEmpty() ? QStringLiteral("-") : file});
+        startAs(m_process, uid, exe,
+                plain ? QStringList() : QStringList{"--peer-child", mode, file.isEmpty() ? QStringLiteral("-") : file});
     }
     ~Peer()
     {
@@ -130,13 +144,15 @@ private slots:
 
     void peers_data()
     {
-        QTest::addColumn<QString>("mode");     // admitted | dumpable | traced | map | other
+        QTest::addColumn<QString>("mode");     // admitted | dumpable | traced | map | other | nonpie
         QTest::addColumn<uint>("uid");
         QTest::addColumn<QString>("variable"); // set in its environment
         QTest::addColumn<QString>("mapped");   // owner:mode of a file it maps executable
         QTest::addColumn<QString>("expected"); // part of the reason; empty = admitted
 
         QTest::newRow("the app as a user") << "admitted" << nobody << QString() << QString() << QString();
+        // Code at a fixed low address: its ranges are written with leading zeros in maps.
+        QTest::newRow("the app linked without PIE") << "nonpie" << nobody << QString() << QString() << QString();
         QTest::newRow("the app as root") << "admitted" << 0u << QString() << QString() << "peer runs as root";
         QTest::newRow("another program") << "other" << nobody << QString() << QString()
                                          << "peer is not the client executable";
@@ -173,11 +189,19 @@ private slots:
             QCOMPARE(::chown(QFile::encodeName(file).constData(), owner, owner), 0);
             QCOMPARE(::chmod(QFile::encodeName(file).constData(), fileMode), 0);
         }
+        if (mode == QLatin1String("nonpie")) {
+            // The installed client is the program linked without PIE.
+            QVERIFY(QFile::remove(client.exe));
+            QVERIFY(QFile::copy(QStringLiteral(QUORVEL_NONPIE_PEER), client.exe));
+            QCOMPARE(::chmod(QFile::encodeName(client.exe).constData(), 0755), 0);
+            QVERIFY2(linkedWithoutPie(QStringLiteral(QUORVEL_NONPIE_PEER)), "the peer is not linked without PIE");
+        }
         QProcessEnvironment env = cleanEnvironment();
         if (!variable.isEmpty())
             env.insert(variable, QStringLiteral("/nonexistent"));
         const QString exe = mode == QLatin1String("other") ? QCoreApplication::applicationFilePath() : client.exe;
-        Peer peer(exe, uid, mode == QLatin1String("other") ? QStringLiteral("admitted") : mode, env, file);
+        Peer peer(exe, uid, mode == QLatin1String("other") ? QStringLiteral("admitted") : mode, env, file,
+                  mode == QLatin1String("nonpie"));
         const QString said = peer.waitReady();
         if (said.startsWith(QStringLiteral("error: ptrace")))
             QSKIP("tracing is not permitted here, so no one can inject code by it either");
@@ -185,7 +209,7 @@ private slots:
 
         const Reason r = PeerCheck::violation(peer.credentials(), client.exe);
         if (expected.isEmpty())
-            QVERIFY2(!r, qPrintable(*r));
+            QVERIFY2(!r, qPrintable(r.value_or(QString())));
         else
             QVERIFY2(r && r->contains(expected), qPrintable(r.value_or(QStringLiteral("admitted"))));
     }

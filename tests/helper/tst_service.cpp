@@ -35,7 +35,6 @@ namespace {
 
 const QString kSkipped = QStringLiteral("Nicht ausgeführt (vorheriger Schritt fehlgeschlagen)");
 const QString kUnreadable = QStringLiteral("Auftrag nicht lesbar");
-constexpr quint32 kNobody = 65534;
 
 using Results = QList<std::optional<QString>>;
 
@@ -115,7 +114,10 @@ HelperConnection::Reply callFromThread(const QString &socket, const char *method
         reply = qstrcmp(method, "version") == 0 ? HelperConnection::version(o) : HelperConnection::run(json, o);
         done = true;
     });
-    QTest::qWaitFor([&] { return done.load(); }, 20000);
+    // The service answers on this thread, so keep its loop turning until the
+    // client is through; the client ends by itself after its own time-out.
+    while (!QTest::qWaitFor([&] { return done.load(); }, 1000)) {
+    }
     client.join();
     return reply;
 }

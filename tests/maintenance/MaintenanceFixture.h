@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QPromise>
+#include <QThread>
 #include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
@@ -50,6 +51,7 @@ struct MaintenanceFixture
     QList<AdminCall> adminCalls;
     std::function<std::optional<Privileged::Failure>(const QList<PrivilegedOp> &)> answer;
     Privileged::HelperStatus helper = Privileged::HelperStatus::notRegistered;
+    QList<QThread *> helperAskedOn; // the threads the helper status was asked on
 
     QList<Reward> rewards;
     bool rewardsOn = true;
@@ -114,7 +116,11 @@ struct MaintenanceFixture
             }
             return a ? a(ops) : std::nullopt;
         };
-        env.helperStatus = [this] { return helper; };
+        env.helperStatus = [this] {
+            QMutexLocker l(&lock);
+            helperAskedOn << QThread::currentThread();
+            return helper;
+        };
         env.runTool = [this](const QString &tool, const QStringList &args, double timeout,
                              const std::function<void(qint64)> &started) {
             return runTool(tool, args, timeout, started);

@@ -177,12 +177,15 @@ private slots:
         MaintenanceFixture f({{"maintenanceProfile", "custom"}, {"maintenanceCustomSelection", stored}});
         f.allTools();
         f.helper = helperEnabled ? Privileged::HelperStatus::enabled : Privileged::HelperStatus::requiresApproval;
+        QVERIFY(f.finish(f.center->refreshHelperStatus()));
         if (snapshot) {
             f.snapshots = {{QStringLiteral("com.apple.TimeMachine.2025-03-01-101530.local"), std::nullopt}};
             QFuture<void> refresh = f.status->refreshDisk();
             QVERIFY(f.finish(refresh));
         }
         QCOMPARE(f.center->selectionNeedsPassword(), needsPassword);
+        // systemctl may take long to answer: never asked on the GUI thread.
+        QVERIFY(!f.helperAskedOn.contains(QThread::currentThread()));
     }
 
     void lastRun()

@@ -5,6 +5,8 @@
 #include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>
 #include <QDir>
+#include <QMutex>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -43,7 +45,52 @@ public slots:
     }
 };
 
+// Qt's object hooks, the ones debugging tools use: every QObject made and
+// destroyed passes through them.
+extern Q_CORE_EXPORT quintptr qtHookData[];
+
 namespace {
+
+// The objects made while it exists that are still alive.
+class ObjectCensus
+{
+public:
+    ObjectCensus()
+    {
+        s_census = this;
+        m_added = std::exchange(qtHookData[3], reinterpret_cast<quintptr>(&added));
+        m_removed = std::exchange(qtHookData[4], reinterpret_cast<quintptr>(&removed));
+    }
+    ~ObjectCensus()
+    {
+        qtHookData[3] = m_added;
+        qtHookData[4] = m_removed;
+        s_census = nullptr;
+    }
+    int alive()
+    {
+        QMutexLocker locker(&m_mutex);
+        return int(m_alive.size());
+    }
+
+private:
+    static void added(QObject *o)
+    {
+        QMutexLocker locker(&s_census->m_mutex);
+        s_census->m_alive.insert(o);
+    }
+    static void removed(QObject *o)
+    {
+        QMutexLocker locker(&s_census->m_mutex);
+        s_census->m_alive.remove(o);
+    }
+
+    static inline ObjectCensus *s_census = nullptr;
+    QMutex m_mutex;
+    QSet<QObject *> m_alive;
+    quintptr m_added = 0;
+    quintptr m_removed = 0;
+};
 
 bool hungUp(int fd)
 {
@@ -127,6 +174,16 @@ private slots:
         }
         QCOMPARE(recording.active(), 0);
         QCOMPARE(recording.reasons(), (QStringList{QStringLiteral("eins"), QStringLiteral("zwei")}));
+    }
+
+    // Whatever waits for logind's answer goes with the activity, also when
+    // no event loop runs again to deliver an answer.
+    void anEndedActivityLeavesNothingBehind()
+    {
+        LogindInhibitor noBus(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent"), QStringLiteral("gone")));
+        ObjectCensus census;
+        noBus.begin(QStringLiteral("x")).reset();
+        QCOMPARE(census.alive(), 0);
     }
 
     void notificationsThroughTheSessionBus()

@@ -99,6 +99,16 @@ private slots:
         keys.available = false;
         QCOMPARE(keys.add(3, {kK, kCtrlOpt}), Grab::unavailable);
         QCOMPARE(keys.refused(), QList<quint32>{3});
+
+        // A key without control, option, shift or command is never taken from
+        // the whole desktop, whatever a stored value says.
+        keys.available = true;
+        keys.removeAll();
+        QCOMPARE(keys.add(4, {kK, 0}), Grab::refused);
+        QCOMPARE(keys.add(5, {kK, 0x0400}), Grab::refused); // caps lock counts for nothing
+        QCOMPARE(keys.refused(), (QList<quint32>{4, 5}));
+        QVERIFY(keys.active().isEmpty());
+        QVERIFY(!keys.fire(4));
     }
 
     void noDisplayIsNotAvailable_data()

@@ -52,10 +52,24 @@ void copyExecutable(const QString &from, const QString &to)
 }
 
 // A script that ends on TERM (or ignores it) and otherwise runs until killed.
+// It says "ready" once its trap is set: a TERM before that would end it.
 QByteArray waitingScript(bool ignoresTerm)
 {
     return QByteArray("#!/bin/sh\n") + (ignoresTerm ? "trap '' TERM\n" : "trap 'exit 0' TERM\n")
-           + "while :; do sleep 0.05; done\n";
+           + "echo ready\nwhile :; do sleep 0.05; done\n";
+}
+
+// Waits until `p` has printed the line "ready"; false when it ended first.
+bool waitReady(QProcess &p)
+{
+    QByteArray out;
+    while (!out.startsWith("ready\n") && !out.contains("\nready\n")) {
+        // Bounded only against a child that hangs silently.
+        if (!p.waitForReadyRead(120000))
+            return false;
+        out += p.readAllStandardOutput();
+    }
+    return true;
 }
 
 struct Started
@@ -84,10 +98,16 @@ private:
     {
         auto s = std::make_shared<Started>();
         s->process->start(program, args);
-        if (!s->process->waitForStarted())
+        if (!s->process->waitForStarted(60000))
             return -1;
         m_started << s;
         return s->process->processId();
+    }
+    // A waiting script, once it has set its trap.
+    qint64 startScript(const QString &program)
+    {
+        const qint64 pid = start(program);
+        return pid > 0 && waitReady(*m_started.last()->process) ? pid : -1;
     }
 
     QString app(const QString &name, const QString &id)
@@ -123,15 +143,15 @@ private slots:
         const QString parent = app(QStringLiteral("Parent"), id("parent"));
         makeExecutable(parent + QStringLiteral("/Contents/MacOS/Parent"),
                        "#!/bin/sh\nif [ -z \"$HELPER\" ]; then HELPER=1 \"$0\" & fi\n"
-                       "trap 'exit 0' TERM\nwhile :; do sleep 0.05; done\n");
+                       "trap 'exit 0' TERM\necho ready\nwhile :; do sleep 0.05; done\n");
 
         const QDateTime before = QDateTime::currentDateTimeUtc();
         const qint64 elfPid = start(elf + QStringLiteral("/Contents/MacOS/Elf"), {QStringLiteral("30")});
-        const qint64 scriptPid = start(scriptExe);
+        const qint64 scriptPid = startScript(scriptExe);
         // The script named by a program that does not interpret it (an editor, a viewer).
         const qint64 viewerPid = start(QStringLiteral("/usr/bin/tail"), {QStringLiteral("-f"), scriptExe});
         const qint64 deepPid = start(deep + QStringLiteral("/Contents/MacOS/bin/Deep"), {QStringLiteral("30")});
-        const qint64 parentPid = start(parent + QStringLiteral("/Contents/MacOS/Parent"));
+        const qint64 parentPid = startScript(parent + QStringLiteral("/Contents/MacOS/Parent"));
         const QDateTime after = QDateTime::currentDateTimeUtc();
         QVERIFY(elfPid > 0 && scriptPid > 0 && viewerPid > 0 && deepPid > 0 && parentPid > 0);
 
@@ -142,7 +162,7 @@ private slots:
                 return p.pid != parentPid && p.executablePath.endsWith(QLatin1String("Parent.app/Contents/MacOS/Parent"));
             });
         };
-        QTRY_VERIFY(helperRuns());
+        QTRY_VERIFY_WITH_TIMEOUT(helperRuns(), 120000);
         const QList<RunningApp> all = apps.processes();
         auto byPid = [&](qint64 pid) {
             for (const RunningApp &p : all)
@@ -183,8 +203,8 @@ private slots:
         makeExecutable(quits + QStringLiteral("/Contents/MacOS/Quits"), waitingScript(false));
         const QString stays = app(QStringLiteral("Stays"), id("stays"));
         makeExecutable(stays + QStringLiteral("/Contents/MacOS/Stays"), waitingScript(true));
-        const qint64 quitsPid = start(quits + QStringLiteral("/Contents/MacOS/Quits"));
-        const qint64 staysPid = start(stays + QStringLiteral("/Contents/MacOS/Stays"));
+        const qint64 quitsPid = startScript(quits + QStringLiteral("/Contents/MacOS/Quits"));
+        const qint64 staysPid = startScript(stays + QStringLiteral("/Contents/MacOS/Stays"));
         QVERIFY(quitsPid > 0 && staysPid > 0);
         QProcess *staysProcess = m_started.last()->process.get();
 
@@ -199,7 +219,7 @@ private slots:
         QCOMPARE(q.pid, quitsPid);
         QVERIFY(!apps.isTerminated(q));
         QVERIFY(apps.terminate(q));
-        QVERIFY(m_started.first()->process->waitForFinished(10000));
+        QVERIFY(m_started.first()->process->waitForFinished(120000));
         QCOMPARE(m_started.first()->process->exitStatus(), QProcess::NormalExit);
         QVERIFY(apps.isTerminated(q));
         QVERIFY(!apps.terminate(q));
@@ -231,7 +251,7 @@ private slots:
 
         apps.beginObserving();
         apps.beginObserving();
-        const qint64 pid = start(a + QStringLiteral("/Contents/MacOS/Watched"));
+        const qint64 pid = startScript(a + QStringLiteral("/Contents/MacOS/Watched"));
         QVERIFY(pid > 0);
         clock.advanceMs(999);
         QCOMPARE(launched.size(), 0);
@@ -243,7 +263,7 @@ private slots:
         QCOMPARE(launched.size(), 1);
 
         m_started.last()->process->terminate();
-        QVERIFY(m_started.last()->process->waitForFinished(10000));
+        QVERIFY(m_started.last()->process->waitForFinished(120000));
         clock.advanceMs(1000);
         QCOMPARE(terminated.size(), 1);
         QCOMPARE(terminated.first().pid, pid);
@@ -374,7 +394,7 @@ private slots:
         QCOMPARE(r.ok(), starts);
         QCOMPARE(r.error, error);
         if (kind == u"script") {
-            QTRY_VERIFY(QFileInfo::exists(record));
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(record), 120000);
             QFile f(record);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), package.toUtf8() + "\n-x\n");
