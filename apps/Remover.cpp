@@ -258,8 +258,8 @@ private:
                                                    {QStringLiteral("--pkg-info"), *l.packageID},
                                                    scaledTimeout(pkgutilTimeout));
                 // Only a run that finished and said "unknown" proves the
-                // receipt gone; a missing or hung pkgutil proves nothing.
-                if (r.status > 0)
+                // receipt gone; a missing, hung or crashed pkgutil proves nothing.
+                if (r.status > 0 && !r.signalled)
                     m_report.removed << l;
                 else
                     m_report.failed << FailedLeftover{l, text};

@@ -286,14 +286,16 @@ Result runWith(const QStringList &environment, const QString &tool, const QStrin
     if (timedOut)
         return {-2, outputEndedBeforeKill ? QString::fromUtf8(outBox) : QString(), tr("Zeitüberschreitung")};
 
-    int status = 0;
     if (waitFailed)
         return {-1, QString::fromUtf8(outBox), qt_error_string(ECHILD)};
-    if (WIFEXITED(waitStatus))
-        status = WEXITSTATUS(waitStatus);
-    else if (WIFSIGNALED(waitStatus))
-        status = WTERMSIG(waitStatus);
-    return {status, QString::fromUtf8(outBox), QString::fromUtf8(errBox)};
+    Result result{0, QString::fromUtf8(outBox), QString::fromUtf8(errBox)};
+    if (WIFEXITED(waitStatus)) {
+        result.status = WEXITSTATUS(waitStatus);
+    } else if (WIFSIGNALED(waitStatus)) {
+        result.status = WTERMSIG(waitStatus);
+        result.signalled = true;
+    }
+    return result;
 }
 
 } // namespace Shell

@@ -15,6 +15,7 @@ struct Result
     int status = 0;  // exit status (signal number if killed), -1 not started, -2 time-out
     QString output;  // standard output, UTF-8, untrimmed
     QString error;   // standard error, or the start failure, or "Zeitüberschreitung"
+    bool signalled = false; // ended by the signal in `status`, not by its own exit
 
     bool operator==(const Result &) const = default;
 };

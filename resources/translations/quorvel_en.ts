@@ -92,7 +92,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Sparkle—installs when you quit</translation>
     </message>
     <message>
-        <location line="+85"/>
+        <location line="+88"/>
         <source>Version %1 braucht macOS %2 oder neuer.</source>
         <translation>Version %1 requires macOS %2 or later.</translation>
     </message>
@@ -333,7 +333,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupGuard</name>
     <message>
-        <location filename="../../cleanup/CleanupGuard.cpp" line="+237"/>
+        <location filename="../../cleanup/CleanupGuard.cpp" line="+238"/>
         <source>Ungültiger Pfad</source>
         <translation>Invalid path</translation>
     </message>
@@ -412,7 +412,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupRunner</name>
     <message numerus="yes">
-        <location filename="../../cleanup/CleanupRemoval.cpp" line="+164"/>
+        <location filename="../../cleanup/CleanupRemoval.cpp" line="+195"/>
         <source> (und %n weitere)</source>
         <translation>
             <numerusform> (and %n more)</numerusform>
@@ -423,7 +423,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupRunner::Run</name>
     <message>
-        <location filename="../../cleanup/CleanupRunner.cpp" line="+75"/>
+        <location filename="../../cleanup/CleanupRunner.cpp" line="+77"/>
         <source>Simulator ließ sich nicht entfernen.</source>
         <translation>The simulator couldn’t be removed.</translation>
     </message>
@@ -461,12 +461,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Changed since the scan. Please review again.</translation>
     </message>
     <message>
-        <location filename="../../cleanup/CleanupRemoval.cpp" line="-68"/>
+        <location filename="../../cleanup/CleanupRemoval.cpp" line="-82"/>
         <source>Einige Objekte im Papierkorb gehören dem System. Quorvel braucht dein Admin-Passwort, um sie zu löschen.</source>
         <translation>Some items in the Trash belong to the system. Quorvel needs your administrator password to delete them.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+38"/>
         <source>Das macOS-Installationsprogramm gehört dem System. Quorvel braucht dein Admin-Passwort, um es zu löschen.</source>
         <translation>The macOS installer belongs to the system. Quorvel needs your administrator password to delete it.</translation>
     </message>
@@ -476,18 +476,18 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The macOS installer belongs to the system. Quorvel needs your administrator password to move it to the Trash.</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+57"/>
         <source>Ungültiger Pfad</source>
         <translation>Invalid path</translation>
     </message>
     <message>
-        <location line="+8"/>
-        <location line="+8"/>
-        <source>„%1“ ließ sich nicht löschen: %2</source>
-        <translation>“%1” couldn’t be deleted: %2</translation>
+        <location line="+10"/>
+        <location line="+11"/>
+        <source>„%1“ ließ sich nicht löschen.</source>
+        <translation>“%1” couldn’t be deleted.</translation>
     </message>
     <message>
-        <location line="-2"/>
+        <location line="-4"/>
         <source>„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.</source>
         <translation>“%1” was replaced in the meantime—nothing was deleted.</translation>
     </message>
@@ -2592,6 +2592,11 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Not enough free space on the target drive</translation>
     </message>
     <message>
+        <location line="+1"/>
+        <source>Quelle wurde ausgetauscht</source>
+        <translation>Source was replaced</translation>
+    </message>
+    <message>
         <location line="+9"/>
         <source>%1: für den Benutzer nicht lesbar</source>
         <translation>%1: not readable for the user</translation>
@@ -2850,7 +2855,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
     <message>
         <location line="+18"/>
-        <location line="+35"/>
+        <location line="+39"/>
         <source>Laut Beleg %1 installiert</source>
         <translation>Installed according to receipt %1</translation>
     </message>
@@ -2922,7 +2927,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation> (in the developer folder “%1”)</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+32"/>
         <source>Absturzbericht von %1</source>
         <translation>Crash report from %1</translation>
     </message>
@@ -3242,7 +3247,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The thumbnail cache couldn’t be cleared.</translation>
     </message>
     <message>
-        <location filename="../../maintenance/MaintenanceRunner.cpp" line="+174"/>
+        <location filename="../../maintenance/MaintenanceRunner.cpp" line="+188"/>
         <source>%1 Aufgaben erledigt</source>
         <translation>%1 tasks done</translation>
     </message>
@@ -3262,7 +3267,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>No local snapshots; nothing to do. macOS frees the remaining purgeable space itself.</translation>
     </message>
     <message>
-        <location line="+75"/>
+        <location line="+77"/>
         <source>%1 Byte</source>
         <translation>%1 bytes</translation>
     </message>
@@ -3443,7 +3448,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>Privileged</name>
     <message>
-        <location filename="../../foundation/Privileged.cpp" line="+44"/>
+        <location filename="../../foundation/Privileged.cpp" line="+46"/>
         <source>Der Vorgang mit Administratorrechten ist fehlgeschlagen.</source>
         <translation>The operation with administrator privileges failed.</translation>
     </message>
@@ -3605,7 +3610,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>deleted permanently</translation>
     </message>
     <message>
-        <location filename="../../apps/Remover.cpp" line="+92"/>
+        <location filename="../../apps/Remover.cpp" line="+50"/>
+        <source>„%1“ ließ sich nicht endgültig löschen.</source>
+        <translation>“%1” couldn’t be deleted permanently.</translation>
+    </message>
+    <message>
+        <location line="+52"/>
         <source>Leerer Ordner nach dem Entfernen</source>
         <translation>Empty folder after removal</translation>
     </message>
@@ -3620,7 +3630,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Couldn’t be put back</translation>
     </message>
     <message>
-        <location line="+80"/>
+        <location line="+85"/>
         <source>Quorvel möchte Dateien von „%1“ aus dem Papierkorb an ihren alten Platz zurücklegen.</source>
         <translation>Quorvel wants to put files of “%1” back from the Trash to their original location.</translation>
     </message>
@@ -3638,7 +3648,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Skipped: %1</translation>
     </message>
     <message>
-        <location line="+104"/>
+        <location line="+107"/>
         <source>Quorvel möchte zu „%1“ gehörende Dateien entfernen, für die Administratorrechte nötig sind.</source>
         <translation>Quorvel wants to remove files belonging to “%1” that require administrator privileges.</translation>
     </message>
@@ -3648,12 +3658,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Canceled—no administrator password entered</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+24"/>
         <source>Konnte nicht entfernt werden</source>
         <translation>Couldn’t be removed</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+69"/>
         <source>Quorvel möchte leere Ordner entfernen, die nach dem Deinstallieren übrig sind.</source>
         <translation>Quorvel wants to remove empty folders left over after uninstalling.</translation>
     </message>
@@ -3982,7 +3992,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Quorvel isn’t running from its app bundle, so it can’t update itself this way.</translation>
     </message>
     <message>
-        <location line="+205"/>
+        <location line="+214"/>
         <source>Suche nach Updates …</source>
         <translation>Checking for Updates…</translation>
     </message>
@@ -4459,12 +4469,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>Shell</name>
     <message>
-        <location filename="../../foundation/Shell.cpp" line="+105"/>
+        <location filename="../../foundation/Shell.cpp" line="+111"/>
         <source>Das Programm %1 wurde nicht gefunden.</source>
         <translation>The tool %1 wasn’t found.</translation>
     </message>
     <message>
-        <location line="+160"/>
+        <location line="+176"/>
         <source>Zeitüberschreitung</source>
         <translation>Timed out</translation>
     </message>
@@ -4508,7 +4518,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>Trash</name>
     <message>
-        <location filename="../../foundation/Trash.cpp" line="+118"/>
+        <location filename="../../foundation/Trash.cpp" line="+134"/>
         <source>Ungültiger Pfad</source>
         <translation>Invalid path</translation>
     </message>
@@ -4541,7 +4551,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>“%1” isn’t on the same drive as its Trash—nothing was moved.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>„%1“ ließ sich nicht in den Papierkorb legen.</source>
         <translation>“%1” couldn’t be moved to the Trash.</translation>
     </message>
@@ -4904,7 +4914,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>UpdateInstaller</name>
     <message>
-        <location filename="../../updates/install/Download.cpp" line="+34"/>
+        <location filename="../../updates/install/Download.cpp" line="+35"/>
         <source>Download fehlgeschlagen: Diese Art von Adresse wird nicht unterstützt.</source>
         <translation>Download failed: this kind of address isn’t supported.</translation>
     </message>
@@ -4949,7 +4959,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The download couldn’t be saved in the working folder.</translation>
     </message>
     <message>
-        <location filename="../../updates/install/Extraction.cpp" line="+31"/>
+        <location filename="../../updates/install/Extraction.cpp" line="+38"/>
         <source>Das Disk-Image ließ sich nicht öffnen.</source>
         <translation>The disk image couldn’t be opened.</translation>
     </message>
@@ -4989,15 +4999,25 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The update archive couldn’t be extracted or contains no matching app.</translation>
     </message>
     <message>
-        <location line="+61"/>
-        <location line="+87"/>
+        <location line="+80"/>
+        <location line="+96"/>
         <source>Der Ordner „%1“ ließ sich nicht anlegen.</source>
         <translation>The folder “%1” couldn’t be created.</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-89"/>
         <source>Das Disk-Image ist verschlüsselt – bitte über die Download-Seite installieren.</source>
         <translation>The disk image is encrypted. Please install from the download page.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Das Disk-Image ließ sich nicht öffnen: Das Programm „hdiutil“ fehlt.</source>
+        <translation>The disk image couldn’t be opened: the tool “hdiutil” is missing.</translation>
+    </message>
+    <message>
+        <location line="+95"/>
+        <source>Das Installationspaket „%1“ ließ sich nicht in den Ordner „%2“ legen.</source>
+        <translation>The installer package “%1” couldn’t be placed in the folder “%2”.</translation>
     </message>
     <message>
         <location filename="../../updates/install/InstallRun.cpp" line="+91"/>
@@ -5080,12 +5100,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The new version couldn’t be moved into place.</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+37"/>
         <source>Die neue Version ließ sich nicht an ihren Platz legen – die bisherige Version ist unverändert.</source>
         <translation>The new version couldn’t be moved into place; the previous version is unchanged.</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+17"/>
         <location line="+13"/>
         <source>Die neue Version ließ sich nicht installieren.</source>
         <translation>The new version couldn’t be installed.</translation>
@@ -5121,7 +5141,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The downloaded file couldn’t be read.</translation>
     </message>
     <message>
-        <location filename="../../updates/install/VerificationTools.cpp" line="+115"/>
+        <location filename="../../updates/install/VerificationTools.cpp" line="+20"/>
+        <source>Das Update enthält einen Namen mit Steuerzeichen – abgebrochen.</source>
+        <translation>The update contains a name with control characters – cancelled.</translation>
+    </message>
+    <message>
+        <location line="+127"/>
         <source>Das Installationspaket ist nicht gültig signiert.</source>
         <translation>The installer package isn’t validly signed.</translation>
     </message>
@@ -5136,7 +5161,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>unknown</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+16"/>
         <source>Das Update enthält eine andere App – abgebrochen.</source>
         <translation>The update contains a different app; canceled.</translation>
     </message>
@@ -5174,7 +5199,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>UpdateInstaller::Transfer</name>
     <message>
-        <location filename="../../updates/install/Download.cpp" line="+122"/>
+        <location filename="../../updates/install/Download.cpp" line="+129"/>
+        <source>Download fehlgeschlagen: Der Server nennt einen Dateinamen mit Steuerzeichen.</source>
+        <translation>Download failed: the server names a file name with control characters.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Download fehlgeschlagen: Der Server hat zu lange keine Daten geschickt.</source>
         <translation>Download failed: the server sent no data for too long.</translation>
     </message>
@@ -5275,7 +5305,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>UpdateSafety</name>
     <message>
-        <location filename="../../updates/install/BackupStore.cpp" line="+126"/>
+        <location filename="../../updates/install/BackupStore.cpp" line="+132"/>
         <source>„%1“ ist nicht lesbar.</source>
         <translation>“%1” isn’t readable.</translation>
     </message>
@@ -5295,9 +5325,24 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Not enough free space for a safe update (needed: %1, free: %2). Nothing was changed.</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+11"/>
+        <source>Der Ordner „%1“ für die Sicherung ließ sich nicht anlegen – das Update wurde abgebrochen, es wurde nichts verändert.</source>
+        <translation>The backup folder “%1” couldn’t be created – the update was cancelled, nothing was changed.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Die bisherige Version ließ sich nicht vollständig sichern – das Update wurde abgebrochen, es wurde nichts verändert.</source>
         <translation>The previous version couldn’t be fully backed up. The update was canceled; nothing was changed.</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>Die Sicherung „%1“ ließ sich nicht ablegen – das Update wurde abgebrochen, es wurde nichts verändert.</source>
+        <translation>The backup “%1” couldn’t be stored – the update was cancelled, nothing was changed.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Der Sicherungsbeleg „%1“ ließ sich nicht schreiben – das Update wurde abgebrochen, es wurde nichts verändert.</source>
+        <translation>The backup record “%1” couldn’t be written – the update was cancelled, nothing was changed.</translation>
     </message>
     <message>
         <location filename="../../updates/install/PostInstallCheck.cpp" line="+38"/>
@@ -5356,7 +5401,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The backup couldn’t be moved into place.</translation>
     </message>
     <message>
-        <location line="+86"/>
+        <location line="+95"/>
         <location line="+6"/>
         <location filename="../../updates/install/RestorePrivileged.cpp" line="+34"/>
         <source>Der Vorgang mit Administratorrechten ist fehlgeschlagen.</source>

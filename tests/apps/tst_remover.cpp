@@ -241,7 +241,8 @@ private slots:
     }
 
     // Only a pkgutil run that finished with a non-zero status proves the
-    // receipt forgotten; a tool that is missing or had to be stopped does not.
+    // receipt forgotten; a tool that is missing, had to be stopped or died of
+    // a signal does not.
     void receiptCheck_data()
     {
         QTest::addColumn<QByteArray>("pkgInfo"); // the fake's --pkg-info branch; "missing" removes the tool
@@ -250,6 +251,7 @@ private slots:
         QTest::newRow("still registered") << QByteArray("exit 0") << false;
         QTest::newRow("pkgutil missing proves nothing") << QByteArray("missing") << false;
         QTest::newRow("pkgutil timed out proves nothing") << QByteArray("exec tail -f /dev/null") << false;
+        QTest::newRow("pkgutil killed proves nothing") << QByteArray("kill -SEGV $$") << false;
     }
 
     void receiptCheck()

@@ -102,6 +102,18 @@ void TestShell::exitStatusIsReturnedAsIs()
     QCOMPARE(r.status, 1);
     QCOMPARE(r.output, QStringLiteral("partial"));
     QCOMPARE(r.error, QStringLiteral("went wrong\n"));
+    QVERIFY(!r.signalled);
+
+    // A tool ended by a signal said nothing by its status: callers must be
+    // able to tell it from one that exited with that number.
+    m_tree->fakeToolScript(tool, "kill -KILL $$\n");
+    const Shell::Result killed = Shell::run(tool, {}, 120);
+    QCOMPARE(killed.status, int(SIGKILL));
+    QVERIFY(killed.signalled);
+    m_tree->fakeToolScript(tool, "exit 9\n");
+    const Shell::Result nine = Shell::run(tool, {}, 120);
+    QCOMPARE(nine.status, 9);
+    QVERIFY(!nine.signalled);
 }
 
 void TestShell::largeOutputOnBothPipes()
