@@ -21,12 +21,14 @@ struct SharedRegistry
 {
     QMutex mutex;
     QHash<QString, Defaults *> stores;
+    QList<Defaults *> retired;
 };
 
 SharedRegistry &registry()
 {
-    static SharedRegistry r;
-    return r;
+    // Never destroyed: its stores live to the end of the process and stay reachable.
+    static SharedRegistry *r = new SharedRegistry;
+    return *r;
 }
 
 } // namespace
@@ -137,8 +139,9 @@ void Defaults::resetShared()
 {
     SharedRegistry &r = registry();
     QMutexLocker lock(&r.mutex);
-    // Kept alive on purpose: callers may still hold a reference.
-    r.stores.remove(Paths::preferencesFile());
+    // Kept alive and held on purpose: callers may still hold a reference.
+    if (Defaults *store = r.stores.take(Paths::preferencesFile()))
+        r.retired << store;
 }
 
 Defaults::Defaults(const QString &file, QObject *parent) : QObject(parent), m_file(file)

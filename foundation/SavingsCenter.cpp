@@ -101,8 +101,9 @@ struct Registry
 
 Registry &registry()
 {
-    static Registry r;
-    return r;
+    // Never destroyed: its centers live to the end of the process and stay reachable.
+    static Registry *r = new Registry;
+    return *r;
 }
 
 } // namespace
