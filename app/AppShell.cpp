@@ -68,7 +68,7 @@ AppShell::~AppShell()
 bool AppShell::start()
 {
     // Before the bus name: whoever sees the name may already end the app cleanly.
-    m_powerOff = new PowerOff([this] { requestQuit(); }, this);
+    m_powerOff = new PowerOff([this] { powerOffQuit(); }, this);
     m_powerOff->watch();
     m_instance = new SingleInstance([this] { BackgroundMode::shared().showMainWindow(); }, this);
     if (m_instance->claim() == SingleInstance::Outcome::reopenedOther)
@@ -212,6 +212,16 @@ void AppShell::requestQuit()
 {
     if (QuitPolicy::request())
         QCoreApplication::quit();
+}
+
+// No window may hold a power-off back (a refused close would make quit()
+// ignore it), and a running countdown or notice ends with the app.
+void AppShell::powerOffQuit()
+{
+    BackgroundMode::shared().stopGrace();
+    QuitNotice::hide();
+    if (QuitPolicy::request())
+        QCoreApplication::exit(0);
 }
 
 void AppShell::enterBackground() { BackgroundMode::shared().enterBackground(); }

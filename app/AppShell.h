@@ -46,6 +46,9 @@ public:
 
     // Every quit request of the app passes here.
     void requestQuit();
+    // The power-off's quit: passes the policy (power-off allows it) and
+    // cannot be held back by a window.
+    void powerOffQuit();
     // Closes the windows; the tray icon (or a later start) brings them back.
     void enterBackground();
 

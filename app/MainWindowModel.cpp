@@ -1,4 +1,5 @@
 #include "MainWindowModel.h"
+#include "UpdateCenter.h"
 
 #include "AppInfo.h"
 #include "Defaults.h"
@@ -39,6 +40,7 @@ MainWindowModel::MainWindowModel(Defaults &defaults, QObject *parent)
     });
     connect(&UpdateCenterLink::shared(), &UpdateCenterLink::requestedSectionChanged, this,
             &MainWindowModel::takeRequestedSection);
+    connect(&UpdateCenter::shared(), &UpdateCenter::listsChanged, this, &MainWindowModel::updateCountChanged);
     // A request made before the window opened is acted on too, on either page.
     takeRequestedSection();
 
@@ -75,6 +77,8 @@ QString MainWindowModel::versionLine() const
 {
     return tr("Version %1 (%2)").arg(AppInfo::version(), AppInfo::build());
 }
+
+int MainWindowModel::updateCount() const { return int(UpdateCenter::shared().available().size()); }
 
 QString MainWindowModel::windowModeName() const { return Prefs::rawValue(Prefs::windowMode(m_defaults)); }
 

@@ -31,6 +31,8 @@ class MainWindowModel : public QObject
     Q_PROPERTY(QString legalNotice READ legalNotice CONSTANT FINAL)
     // The stored window mode's raw value, for the window's sizing.
     Q_PROPERTY(QString windowMode READ windowModeName NOTIFY windowModeChanged FINAL)
+    // The badge of the sidebar's updates row: the available updates.
+    Q_PROPERTY(int updateCount READ updateCount NOTIFY updateCountChanged FINAL)
 
 public:
     explicit MainWindowModel(QObject *parent = nullptr);
@@ -46,6 +48,7 @@ public:
     QString gearContext() const;
     QString versionLine() const;
     QString windowModeName() const;
+    int updateCount() const;
     static QString legalNotice() { return QStringLiteral("© 2026 Pelkam"); }
 
     // A sidebar row.
@@ -66,6 +69,7 @@ signals:
     void pageChanged();
     void titleChanged();
     void windowModeChanged();
+    void updateCountChanged();
 
 private:
     void setSelection(SidebarItem item);

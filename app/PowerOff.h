@@ -20,6 +20,12 @@ public:
     explicit PowerOff(std::function<void()> quit, QObject *parent = nullptr);
     ~PowerOff() override;
 
+    // Catches SIGTERM and SIGHUP from the first line of main(): a signal that
+    // comes before the event loop runs waits for it instead of killing the
+    // process. From then on the process ends at the latest `graceSeconds`
+    // after such a signal, even when its main thread is stuck.
+    static void catchSignals(int graceSeconds = 8);
+
     void watch(QDBusConnection systemBus = QDBusConnection::systemBus());
 
 private slots:
@@ -27,6 +33,7 @@ private slots:
 
 private:
     void watchSignals();
+    void powerOff();
 
     std::function<void()> m_quit;
     QSocketNotifier *m_signals = nullptr;

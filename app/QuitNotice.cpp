@@ -39,16 +39,25 @@ namespace QuitNotice {
 
 void setActions(Actions a) { actions() = std::move(a); }
 
+// The texts name the Mac's keys; elsewhere the same shortcut is Ctrl.
+static QString platformKeys(QString text)
+{
+#if !defined(__APPLE__)
+    text.replace(QStringLiteral("⌘"), QStringLiteral("Ctrl+"));
+#endif
+    return text;
+}
+
 QString message(bool inBackground, bool keepsDockIcon)
 {
     if (inBackground)
         return Tr::tr("Die Update-Suche bleibt aktiv – erreichbar über das Symbol in der Menüleiste. "
                       "„Vollständig beenden“ schließt Quorvel ganz.");
     if (keepsDockIcon)
-        return Tr::tr("Die Update-Suche bleibt aktiv; das Fenster wird geschlossen. "
-                      "Noch einmal ⌘Q beendet Quorvel vollständig.");
-    return Tr::tr("Die Update-Suche bleibt aktiv – erreichbar über das Symbol in der Menüleiste. "
-                  "Noch einmal ⌘Q beendet Quorvel vollständig.");
+        return platformKeys(Tr::tr("Die Update-Suche bleibt aktiv; das Fenster wird geschlossen. "
+                                   "Noch einmal ⌘Q beendet Quorvel vollständig."));
+    return platformKeys(Tr::tr("Die Update-Suche bleibt aktiv – erreichbar über das Symbol in der Menüleiste. "
+                               "Noch einmal ⌘Q beendet Quorvel vollständig."));
 }
 
 void hide()

@@ -1,5 +1,6 @@
 #include "AppShell.h"
 #include "BackgroundMode.h"
+#include "PowerOff.h"
 
 #include <QApplication>
 #include <QQuickWindow>
@@ -11,6 +12,9 @@ Q_IMPORT_QML_PLUGIN(Quorvel_ShellPlugin)
 
 int main(int argc, char *argv[])
 {
+    // First: a SIGTERM during start-up must end the app through its own
+    // quit, not by the signal's default.
+    PowerOff::catchSignals();
     // Qt Charts needs the widgets application object.
     QApplication app(argc, argv);
     // Flat cards and text: the software scene graph repaints only what

@@ -1,4 +1,6 @@
 #include "CleanupRunner.h"
+
+#include "Format.h"
 #include "RunnerSteps.h"
 
 #include "CleanupCategory.h"
@@ -30,7 +32,8 @@ QString startLine()
 {
     const QLocale locale;
     const QDateTime now = QDateTime::currentDateTime();
-    return QStringLiteral("=== Bereinigen ") + locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral(", ")
+    return QStringLiteral("=== Bereinigen ") + locale.toString(now.date(), Format::numericDatePattern(locale))
+        + QStringLiteral(", ")
         + locale.toString(now.time(), Steps::timeFormatWithSeconds()) + QStringLiteral(" ===");
 }
 

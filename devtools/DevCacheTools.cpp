@@ -330,16 +330,24 @@ Async::Task<> DeveloperActions::profileRun(DevProfile profile)
             MaintenanceCenter &maintenance = m_env.maintenance();
             // A job that is already running keeps the model: this flush does not happen.
             bool flushed = false;
+            QString why;
             if (!maintenance.running()) {
                 auto flushing = maintenance.flushDNS();
                 co_await Async::on(this, flushing);
                 const auto outcome = maintenance.outcomes().constFind(MaintenanceCenter::Job::dns);
                 flushed = outcome != maintenance.outcomes().constEnd() && outcome->success;
+                if (!flushed && outcome != maintenance.outcomes().constEnd())
+                    why = outcome->message;
+            } else {
+                why = tr("Eine andere Wartungsaufgabe läuft gerade.");
             }
+            // A step that did not happen says why, right where it is shown.
             if (flushed)
                 p.mark(step, S::done, tr("vergessen"));
-            else
+            else if (why.isEmpty())
                 p.mark(step, S::skipped, tr("nicht geleert"));
+            else
+                p.mark(step, S::skipped, tr("nicht geleert – %1").arg(why));
         } else {
             const CleanupCategory category =
                 a == DevAction::browserCaches ? CleanupCategory::browserCaches : CleanupCategory::aiTools;

@@ -44,6 +44,23 @@ QStringList helperUnitFiles(const QString &bundle)
 QString tr(const char *text) { return QCoreApplication::translate("Privileged", text); }
 
 QString failedText() { return tr("Der Vorgang mit Administratorrechten ist fehlgeschlagen."); }
+// Why the password prompt ran nothing, in the user's words; the tool's own
+// text goes to the log.
+QString promptFailedText(const AdminPrompt::Result &run, const QString &tool)
+{
+    QString why;
+    if (run.status == -1)
+        why = tr("Die Passwortabfrage (%1) ließ sich nicht starten – sie fehlt auf diesem System oder ist nicht "
+                 "ausführbar.")
+                  .arg(tool);
+    else if (run.status == -2)
+        why = tr("Die Passwortabfrage blieb zu lange ohne Antwort und wurde beendet.");
+    else if (run.status == 127)
+        why = tr("Die Anmeldung als Administrator wurde abgelehnt oder ist auf diesem System nicht möglich.");
+    else
+        why = tr("Die Passwortabfrage endete mit dem Fehlerstatus %1.").arg(run.status);
+    return tr("Der Vorgang mit Administratorrechten ist fehlgeschlagen: %1").arg(why);
+}
 QString cancelledText() { return tr("Abgebrochen – kein Admin-Passwort eingegeben."); }
 QString notPerformedText()
 {
@@ -183,8 +200,8 @@ Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool
     if (!anyRan) {
         // Nothing ran (no authorisation, no prompt tool, time-out before the
         // first step): never report that as done.
-        qWarning("Privileged: administrator prompt failed: %s", qUtf8Printable(run.error.trimmed()));
-        return {{}, Failure{failedText(), false}};
+        qWarning("Privileged: administrator prompt failed (%d): %s", run.status, qUtf8Printable(run.error.trimmed()));
+        return {{}, Failure{promptFailedText(run, AdminPrompt::invocation(QString(), prompt).tool), false}};
     }
 
     bool failedBefore = false;

@@ -52,10 +52,10 @@ Verdict verdict(int status, const QString &errorText)
 Result run(const QString &commandLine, const QString &prompt, double timeoutSeconds, const Runner &runner)
 {
     if (!runner)
-        return {Verdict::failed, QString(), QStringLiteral("no runner")};
+        return {Verdict::failed, QString(), QStringLiteral("no runner"), -1};
     const Invocation inv = invocation(commandLine, prompt);
     const ToolResult r = runner(inv.tool, inv.args, timeoutSeconds);
-    return {verdict(r.status, r.error), r.output, r.error};
+    return {verdict(r.status, r.error), r.output, r.error, r.status};
 }
 
 } // namespace AdminPrompt

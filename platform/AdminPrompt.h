@@ -51,6 +51,7 @@ struct Result
     Verdict verdict = Verdict::failed;
     QString output; // the command line's standard output
     QString error;  // the prompt tool's error text
+    int status = 0; // the prompt tool's exit status (-1 not started, -2 time-out)
 };
 
 // Builds the invocation, runs it through `runner` and judges the outcome.

@@ -138,6 +138,26 @@ QString relativeDate(const std::optional<QDateTime> &date)
     return relativeDate(date, Clock::system().now(), AppInfo::languageLocale());
 }
 
+QString numericDatePattern(const QLocale &locale)
+{
+    QString pattern = locale.dateFormat(QLocale::ShortFormat);
+    if (!pattern.contains(QLatin1String("yyyy")))
+        pattern.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return pattern;
+}
+
+QString abbreviatedDatePattern(const QLocale &locale)
+{
+    // The long style without its weekday, with the month's short name.
+    QString pattern = locale.dateFormat(QLocale::LongFormat);
+    static const QRegularExpression weekday(QStringLiteral("d{4}[^dMy']*"));
+    pattern.remove(weekday);
+    pattern.replace(QLatin1String("MMMM"), QLatin1String("MMM"));
+    if (!pattern.contains(QLatin1String("yyyy")))
+        pattern.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return pattern.trimmed();
+}
+
 QString upper(const QString &text, const QLocale &locale)
 {
     return locale.toUpper(text);

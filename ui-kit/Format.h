@@ -26,6 +26,12 @@ QString relativeDate(const std::optional<QDateTime> &date, const QDateTime &now,
 // Relative to the current time, in the interface language's locale.
 QString relativeDate(const std::optional<QDateTime> &date);
 
+// Date patterns of `locale` for QLocale::toString: the numeric style with a
+// four-digit year ("dd.MM.yyyy", "M/d/yyyy"), and the abbreviated style
+// with the short month name and no weekday ("d. MMM yyyy", "MMM d, yyyy").
+QString numericDatePattern(const QLocale &locale);
+QString abbreviatedDatePattern(const QLocale &locale);
+
 // Upper case by the rules of the interface language ("ß" becomes "SS").
 QString upper(const QString &text, const QLocale &locale);
 QString upper(const QString &text);

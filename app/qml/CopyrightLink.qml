@@ -14,6 +14,7 @@ Item {
 
     Accessible.role: Accessible.Link
     Accessible.name: qsTr("Quorvel %1, %2. Über Quorvel öffnen").arg(versionLine).arg(legalNotice)
+    Tooltip.text: qsTr("Über Quorvel – Version und Anbieter")
 
     Column {
         id: lines

@@ -12,6 +12,7 @@ Rectangle {
     border.color: area.containsMouse ? Theme.accent : Theme.cardBorder
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("Dashboard")
+    Tooltip.text: qsTr("Übersicht mit allen drei Bereichen")
 
     Row {
         anchors.centerIn: parent

@@ -16,6 +16,8 @@ Rectangle {
 
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("Einstellungen")
+    // The Mac's key names the shortcut; elsewhere it is Ctrl.
+    Tooltip.text: qsTr("Einstellungen (⌘,)").replace("⌘", Qt.platform.os === "osx" ? "⌘" : "Ctrl+")
 
     SymbolIcon {
         anchors.centerIn: parent

@@ -141,6 +141,7 @@ ApplicationWindow {
                             required property string modelData
                             width: parent.width
                             section: modelData
+                            count: modelData === "updates" ? window.model.updateCount : 0
                             isSelected: window.model.selection === modelData
                             onClicked: window.model.select(modelData)
                         }

@@ -30,7 +30,7 @@ constexpr Tool kTools[] = {
     {".cargo/registry/cache", "Cargo (Rust)", false, "(^|/)cargo( |$)", true},
     {".bun/install/cache", "Bun", false, "(^|/)bun( |$)", true},
     {".m2/repository", "Maven", false, "plexus-classworlds|org\\.codehaus\\.plexus", false},
-    {".cocoapods/repos", QT_TRANSLATE_NOOP("CleanupScanner", "CocoaPods (Quell-Repositorys)"), true,
+    {".cocoapods/repos", QT_TRANSLATE_NOOP("CleanupScanner", "CocoaPods (Spec-Verzeichnisse)"), true,
      "(^|/)pod( |$)|cocoapods", false},
 };
 

@@ -4,8 +4,19 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 
 namespace {
+
+QMutex desktopRootLock;
+QString &storedDesktopRoot()
+{
+    static QString root;
+    return root;
+}
+
+// Fixed system folders only, never $PATH: the helper resolves tools as root.
+constexpr const char *systemDirs[] = {"/usr/bin", "/bin", "/usr/sbin", "/sbin"};
 
 bool isExecutableFile(const QString &path)
 {
@@ -30,22 +41,53 @@ bool hasLinuxEquivalent(const QString &name)
     return same.contains(name);
 }
 
+bool isDesktopTool(const QString &name)
+{
+    static const QStringList desktop = {
+        QStringLiteral("pkexec"),   QStringLiteral("systemctl"), QStringLiteral("xdg-mime"),
+        QStringLiteral("xdg-open"), QStringLiteral("gdbus"),     QStringLiteral("dbus-send"),
+    };
+    return desktop.contains(name);
+}
+
+void setDesktopRoot(const QString &root)
+{
+    const QMutexLocker lock(&desktopRootLock);
+    storedDesktopRoot() = root;
+}
+
+QString desktopRoot()
+{
+    const QMutexLocker lock(&desktopRootLock);
+    return storedDesktopRoot().isEmpty() ? QStringLiteral("/") : QDir::cleanPath(storedDesktopRoot());
+}
+
 QString resolveIn(const QString &systemRoot, const QString &macToolPath)
 {
     if (!macToolPath.startsWith(QLatin1Char('/')))
         return {};
     const QString clean = QDir::cleanPath(macToolPath);
+    const QString name = QFileInfo(clean).fileName();
+    if (isDesktopTool(name)) {
+        // A demo root or a user-writable tree must never supply the tool that
+        // asks for the administrator password.
+        const QString base = desktopRoot();
+        const QString prefix = base == QLatin1String("/") ? QString() : base;
+        for (const char *d : systemDirs) {
+            const QString candidate = prefix + QString::fromLatin1(d) + QLatin1Char('/') + name;
+            if (isExecutableFile(candidate))
+                return candidate;
+        }
+        return {};
+    }
     const QString root = systemRoot.isEmpty() ? QStringLiteral("/") : QDir::cleanPath(systemRoot);
     const QString underRoot = root == QLatin1String("/") ? clean : root + clean;
     if (isExecutableFile(underRoot))
         return underRoot;
 
-    const QString name = QFileInfo(clean).fileName();
     if (!hasLinuxEquivalent(name))
         return {};
-    // Fixed system folders only, never $PATH: the helper resolves tools as root.
-    static const char *const dirs[] = {"/usr/bin", "/bin", "/usr/sbin", "/sbin"};
-    for (const char *d : dirs) {
+    for (const char *d : systemDirs) {
         const QString candidate = QString::fromLatin1(d) + QLatin1Char('/') + name;
         if (isExecutableFile(candidate))
             return candidate;

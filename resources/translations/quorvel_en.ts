@@ -577,8 +577,8 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
     <message>
         <location line="+5"/>
-        <source>CocoaPods (Quell-Repositorys)</source>
-        <translation>CocoaPods (source repos)</translation>
+        <source>CocoaPods (Spec-Verzeichnisse)</source>
+        <translation>CocoaPods (spec repos)</translation>
     </message>
     <message>
         <location filename="../../cleanup/scanners/PrivacyScanner.cpp" line="+126"/>

@@ -209,6 +209,39 @@ private slots:
         QCOMPARE(m_first->exitCode(), 0);
     }
 
+    // SIGTERM at any point of start-up ends the app through its own quit:
+    // a normal exit with status 0, never the signal's default death.
+    void sigtermDuringStartUp_data()
+    {
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<bool>("atLogin");
+        QTest::newRow("first catches the signal") << "catches" << false;
+        QTest::newRow("bus name owned") << "bus" << false;
+        QTest::newRow("window on screen") << "window" << false;
+        QTest::newRow("login start, tray item registered") << "tray" << true;
+    }
+    void sigtermDuringStartUp()
+    {
+        QFETCH(QString, stage);
+        QFETCH(bool, atLogin);
+        m_watcher.registered.clear();
+        startFirst(atLogin ? QStringList{QStringLiteral("--login-item")} : QStringList());
+        if (stage == QLatin1String("catches"))
+            // The earliest the app can answer: its handler is in place
+            // (before that the loader, not the app, runs in the process).
+            QTRY_VERIFY_WITH_TIMEOUT(catchesSigterm(m_first->processId()), 30000);
+        else if (stage == QLatin1String("bus"))
+            QTRY_VERIFY_WITH_TIMEOUT(m_conn->interface()->isServiceRegistered(QStringLiteral("com.pelkam.Quorvel")), 30000);
+        else if (stage == QLatin1String("window"))
+            QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel\"")), 30000);
+        else if (stage == QLatin1String("tray"))
+            QTRY_VERIFY_WITH_TIMEOUT(!m_watcher.registered.isEmpty(), 30000);
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+        QCOMPARE(m_first->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_first->exitCode(), 0);
+    }
+
     // An application with an update on a feed of its own: the check after
     // the start notifies, and a click on the notification opens the window
     // on the updates section.
@@ -250,6 +283,17 @@ private:
     {
         QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000);
         return process.state() == QProcess::NotRunning;
+    }
+
+    static bool catchesSigterm(qint64 pid)
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("SigCgt:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+        return false;
     }
 
     QString prefsFile() const { return m_tree.userPath(QStringLiteral("Library/Preferences/com.pelkam.Quorvel.plist")); }

@@ -13,6 +13,7 @@
 #include "MainWindowModel.h"
 #include "Sections.h"
 #include "Theme.h"
+#include "Tooltip.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -98,6 +99,30 @@ private slots:
         const QStringList overlaps = overlapping(window->contentItem(), page);
         QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1Char('\n'))));
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+        Defaults::shared().remove(QStringLiteral("startSection"));
+    }
+
+    // The window's own controls explain themselves, the shortcut with the
+    // key pressed on this system.
+    void tooltips()
+    {
+        Defaults::shared().setValue(QStringLiteral("startSection"), QStringLiteral("cleanup"));
+        QQmlEngine engine;
+        LayoutModel layout;
+        engine.rootContext()->setContextProperty(QStringLiteral("appLayout"), &layout);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/MainWindow.qml")));
+        QScopedPointer<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(made.data());
+        QVERIFY(window);
+        QStringList texts;
+        // Attached objects are children of the items they attach to.
+        for (TooltipAttached *tip : window->findChildren<TooltipAttached *>())
+            texts << tip->text();
+        for (const QString &expected : {QStringLiteral("Übersicht mit allen drei Bereichen"),
+                                        QStringLiteral("Über Quorvel – Version und Anbieter"),
+                                        QStringLiteral("Einstellungen (Ctrl+,)")})
+            QVERIFY2(texts.contains(expected), qPrintable(texts.join(QLatin1String(" | "))));
         Defaults::shared().remove(QStringLiteral("startSection"));
     }
 

@@ -89,6 +89,11 @@ private slots:
         QVERIFY(QuitNotice::message(true, true).contains(QStringLiteral("„Vollständig beenden“")));
         QVERIFY(QuitNotice::message(false, true).contains(QStringLiteral("das Fenster wird geschlossen")));
         QVERIFY(QuitNotice::message(false, false).contains(QStringLiteral("Symbol in der Menüleiste. Noch einmal")));
+        // The key the user really presses here.
+        for (bool dock : {true, false}) {
+            QVERIFY(QuitNotice::message(false, dock).contains(QStringLiteral("Noch einmal Ctrl+Q beendet")));
+            QVERIFY(!QuitNotice::message(false, dock).contains(QStringLiteral("⌘")));
+        }
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "RunnerTestSupport.h"
 #include "TrashLedger.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cerrno>
@@ -15,6 +16,7 @@ class TestRunner : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("de_DE"))); }
     void init() { CleanupTimeouts::setScale(0.05); }
     void cleanup() { CleanupTimeouts::setScale(1); }
 
@@ -28,6 +30,10 @@ private slots:
         const QString text = QString::fromUtf8(log.readAll());
         QVERIFY(text.startsWith("\n=== Bereinigen "));
         QVERIFY(text.endsWith(" ===\n"));
+        // The numeric date has all four digits of the year.
+        const QString year = QString::number(QDate::currentDate().year());
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("^\n=== Bereinigen \\S*") + year + QStringLiteral("\\b"))),
+                 qPrintable(text));
     }
 
     // Where a finding ends, per category and settings.

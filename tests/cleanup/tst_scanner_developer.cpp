@@ -251,7 +251,7 @@ void TestScannerDeveloper::packageCaches()
     const QList<CleanupItem> found =
         Scanners::devPackages(scanContext({}, {"com.google.android.studio"}, {open}));
     QCOMPARE(titles(found), (QStringList{"npm", "Gradle", "Gradle (Wrapper-Versionen)", "Cargo (Rust)", "Maven",
-                                         "CocoaPods (Quell-Repositorys)"}));
+                                         "CocoaPods (Spec-Verzeichnisse)"}));
     const CleanupItem &npm = found.at(0);
     QCOMPARE(npm.url, t.home(".npm/_cacache"));
     QCOMPARE(npm.detail, QStringLiteral("~/.npm/_cacache"));

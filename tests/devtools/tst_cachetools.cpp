@@ -247,7 +247,8 @@ private slots:
                                  << q << "ok" << "%T frei · Frisch starten erledigt.";
         QTest::newRow("DNS flush fails") << "dnsFails" << all
                                          << QStringList{"Scannen: done %T", "Browser-Caches: done %B",
-                                                        "KI-Werkzeuge: done %K", "DNS-Cache: skipped nicht geleert"}
+                                                        "KI-Werkzeuge: done %K",
+                                                        "DNS-Cache: skipped nicht geleert – Abgelehnt"}
                                          << q << "ok" << "%T frei · Frisch starten erledigt.";
         QTest::newRow("cancel") << "cancel" << all
                                 << QStringList{"Scannen: done %T", "Browser-Caches: skipped", "KI-Werkzeuge: skipped",

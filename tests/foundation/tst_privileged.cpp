@@ -515,13 +515,25 @@ void TestPrivileged::promptCancelledOrFailed_data()
     QTest::addColumn<bool>("stopOnError");
     QTest::addColumn<Privileged::Failure>("expected");
     const Privileged::Failure cancelled{QStringLiteral("Abgebrochen – kein Admin-Passwort eingegeben."), true};
-    const Privileged::Failure failed{failedText, false};
+    // A failed prompt always says why.
+    const auto failed = [](const QString &why) {
+        return Privileged::Failure{QStringLiteral("Der Vorgang mit Administratorrechten ist fehlgeschlagen: ") + why,
+                                   false};
+    };
+    const Privileged::Failure refused = failed(QStringLiteral(
+        "Die Anmeldung als Administrator wurde abgelehnt oder ist auf diesem System nicht möglich."));
     QTest::newRow("dismissed, every step") << 126 << false << cancelled;
     QTest::newRow("dismissed, stop on error") << 126 << true << cancelled;
-    QTest::newRow("not authorised, every step") << 127 << false << failed;
-    QTest::newRow("not authorised, stop on error") << 127 << true << failed;
-    QTest::newRow("prompt tool missing") << -1 << false << failed;
-    QTest::newRow("time-out before any step") << -2 << false << failed;
+    QTest::newRow("not authorised, every step") << 127 << false << refused;
+    QTest::newRow("not authorised, stop on error") << 127 << true << refused;
+    QTest::newRow("prompt tool missing")
+        << -1 << false
+        << failed(QStringLiteral("Die Passwortabfrage (/usr/bin/pkexec) ließ sich nicht starten – sie fehlt auf "
+                                 "diesem System oder ist nicht ausführbar."));
+    QTest::newRow("time-out before any step")
+        << -2 << false << failed(QStringLiteral("Die Passwortabfrage blieb zu lange ohne Antwort und wurde beendet."));
+    QTest::newRow("other status") << 1 << false
+                                  << failed(QStringLiteral("Die Passwortabfrage endete mit dem Fehlerstatus 1."));
 }
 
 void TestPrivileged::promptCancelledOrFailed()

@@ -79,6 +79,53 @@ private slots:
         QCOMPARE(ToolTable::resolve("/usr/sbin/purge"), QString());
     }
 
+    // The password prompt and the other tools of the Linux desktop come from
+    // the real system: a demo root has none of them, and a tree the user can
+    // write must never supply the prompt.
+    void desktopToolsComeFromTheRealSystem_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::newRow("pkexec") << "/usr/bin/pkexec";
+        QTest::newRow("systemctl") << "/usr/bin/systemctl";
+        QTest::newRow("xdg-mime") << "/usr/bin/xdg-mime";
+        QTest::newRow("xdg-open") << "/usr/bin/xdg-open";
+    }
+    void desktopToolsComeFromTheRealSystem()
+    {
+        QFETCH(QString, tool);
+        MacTree tree;
+        tree.activate();
+        // As in the app on a demo root: the desktop is the real one.
+        ToolTable::setDesktopRoot(QString());
+        const QString name = QFileInfo(tool).fileName();
+        const QString real = QFileInfo(tool).isExecutable() ? tool : QString();
+        // Nothing under the root: the real one.
+        QCOMPARE(ToolTable::resolve(tool), real);
+        // A planted file under the root is not taken.
+        tree.writeFile(tool, "#!/bin/sh\nexit 0\n");
+        QFile::setPermissions(tree.path(tool), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(ToolTable::resolve(tool), real);
+        QCOMPARE(ToolTable::resolveIn(tree.root(), tool), real);
+        if (real.isEmpty())
+            QSKIP(qPrintable(name + QStringLiteral(" is not installed here")));
+        QVERIFY(!ToolTable::resolve(tool).startsWith(tree.root()));
+    }
+
+    // A test's fake of a desktop tool is seen until its tree goes.
+    void fakeDesktopToolServesItsTree()
+    {
+        QString fake;
+        {
+            MacTree tree;
+            tree.activate();
+            fake = tree.fakeTool("/usr/bin/systemctl", "fake\n");
+            QCOMPARE(ToolTable::resolve("/usr/bin/systemctl"), fake);
+            QCOMPARE(ToolTable::resolve("/usr/bin/pkexec"), QString());
+        }
+        QCOMPARE(ToolTable::desktopRoot(), QStringLiteral("/"));
+        QVERIFY(ToolTable::resolve("/usr/bin/systemctl") != fake);
+    }
+
     void fakeToolRecordsArguments()
     {
         MacTree tree;

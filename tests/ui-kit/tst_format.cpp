@@ -113,6 +113,26 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(Format::upper(text, QLocale(QLocale::German)), expected);
     }
+
+    // Dates follow the language: the numeric style always has four year
+    // digits, the abbreviated one is the language's own order.
+    void datePatterns_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("numeric");
+        QTest::addColumn<QString>("abbreviated");
+        QTest::newRow("de") << "de_DE" << "05.03.2024" << "5. März 2024";
+        QTest::newRow("en_US") << "en_US" << "3/5/2024" << "Mar 5, 2024";
+        QTest::newRow("en_GB") << "en_GB" << "05/03/2024" << "5 Mar 2024";
+    }
+    void datePatterns()
+    {
+        QFETCH(QString, locale);
+        const QLocale l(locale);
+        const QDate day(2024, 3, 5);
+        QTEST(l.toString(day, Format::numericDatePattern(l)), "numeric");
+        QTEST(l.toString(day, Format::abbreviatedDatePattern(l)), "abbreviated");
+    }
 };
 
 QTEST_MAIN(TestFormat)
