@@ -423,7 +423,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupRunner::Run</name>
     <message>
-        <location filename="../../cleanup/CleanupRunner.cpp" line="+77"/>
+        <location filename="../../cleanup/CleanupRunner.cpp" line="+80"/>
         <source>Simulator ließ sich nicht entfernen.</source>
         <translation>The simulator couldn’t be removed.</translation>
     </message>
@@ -1139,6 +1139,11 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <source>Quorvel %1, %2. Über Quorvel öffnen</source>
         <translation>Quorvel %1, %2. Open About Quorvel</translation>
     </message>
+    <message>
+        <location line="+1"/>
+        <source>Über Quorvel – Version und Anbieter</source>
+        <translation>About Quorvel – version and vendor</translation>
+    </message>
 </context>
 <context>
     <name>Dashboard</name>
@@ -1157,9 +1162,14 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <name>DashboardButton</name>
     <message>
         <location filename="../../app/qml/DashboardButton.qml" line="+14"/>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Dashboard</source>
         <translation>Dashboard</translation>
+    </message>
+    <message>
+        <location line="-8"/>
+        <source>Übersicht mit allen drei Bereichen</source>
+        <translation>Overview of all three areas</translation>
     </message>
 </context>
 <context>
@@ -1643,7 +1653,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Go</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+45"/>
+        <source>Eine andere Wartungsaufgabe läuft gerade.</source>
+        <translation>Another maintenance task is running.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>vergessen</source>
         <translation>flushed</translation>
     </message>
@@ -1651,6 +1666,11 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+2"/>
         <source>nicht geleert</source>
         <translation>not cleared</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>nicht geleert – %1</source>
+        <translation>not flushed – %1</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -1946,6 +1966,11 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location filename="../../app/qml/GearButton.qml" line="+18"/>
         <source>Einstellungen</source>
         <translation>Settings</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Einstellungen (⌘,)</source>
+        <translation>Settings (⌘,)</translation>
     </message>
 </context>
 <context>
@@ -3019,7 +3044,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>MainWindowModel</name>
     <message>
-        <location filename="../../app/MainWindowModel.cpp" line="+64"/>
+        <location filename="../../app/MainWindowModel.cpp" line="+66"/>
         <source>Quorvel</source>
         <translation>Quorvel</translation>
     </message>
@@ -3453,7 +3478,32 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The operation with administrator privileges failed.</translation>
     </message>
     <message>
+        <location line="+7"/>
+        <source>Die Passwortabfrage (%1) ließ sich nicht starten – sie fehlt auf diesem System oder ist nicht ausführbar.</source>
+        <translation>The password prompt (%1) couldn’t be started – it is missing on this system or not executable.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Die Passwortabfrage blieb zu lange ohne Antwort und wurde beendet.</source>
+        <translation>The password prompt went unanswered for too long and was closed.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Die Anmeldung als Administrator wurde abgelehnt oder ist auf diesem System nicht möglich.</source>
+        <translation>The administrator login was refused or isn’t possible on this system.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Die Passwortabfrage endete mit dem Fehlerstatus %1.</source>
+        <translation>The password prompt ended with error status %1.</translation>
+    </message>
+    <message>
         <location line="+1"/>
+        <source>Der Vorgang mit Administratorrechten ist fehlgeschlagen: %1</source>
+        <translation>The operation with administrator rights failed: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Abgebrochen – kein Admin-Passwort eingegeben.</source>
         <translation>Canceled—no administrator password entered.</translation>
     </message>
@@ -3539,7 +3589,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>QuitNotice</name>
     <message>
-        <location filename="../../app/QuitNotice.cpp" line="+45"/>
+        <location filename="../../app/QuitNotice.cpp" line="+54"/>
         <source>Die Update-Suche bleibt aktiv – erreichbar über das Symbol in der Menüleiste. „Vollständig beenden“ schließt Quorvel ganz.</source>
         <translation>Update checking stays active, available from the icon in the menu bar. “Quit Completely” closes Quorvel entirely.</translation>
     </message>
@@ -3734,7 +3784,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>SavingsCenter</name>
     <message>
-        <location filename="../../foundation/SavingsCenter.cpp" line="+145"/>
+        <location filename="../../foundation/SavingsCenter.cpp" line="+146"/>
         <source>Bereinigen</source>
         <translation>Cleanup</translation>
     </message>
