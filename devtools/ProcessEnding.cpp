@@ -5,6 +5,8 @@
 
 #include <QPointer>
 #include <QPromise>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <memory>
 #include <signal.h>
@@ -25,10 +27,14 @@ struct Ending
     std::unique_ptr<Pidfd> process;
     QPromise<bool> promise;
     int checked = 0;
+    bool answered = false;
     ClockTimer *timer = nullptr;
 
     void done(bool gone)
     {
+        if (answered)
+            return;
+        answered = true;
         promise.addResult(gone);
         promise.finish();
         timer->deleteLater();
@@ -54,8 +60,14 @@ QFuture<bool> end(qint64 pid, qint64 startTicks, QObject *context, const Clock &
     QObject::connect(ending->timer, &ClockTimer::timeout, ending->timer, [ending] {
         Pidfd &p = *ending->process;
         if (ending->checked < 0) {
-            // 0.15 s after SIGKILL: look, never wait here (this is the GUI thread).
-            ending->done(p.isGone());
+            if (p.isGone())
+                return ending->done(true);
+            // SIGKILL cannot be ignored, but its delivery can lag on a busy
+            // machine: listen for the end instead of blocking this (GUI)
+            // thread, and give up after a second of real time.
+            auto *ended = new QSocketNotifier(p.fd(), QSocketNotifier::Read, ending->timer);
+            QObject::connect(ended, &QSocketNotifier::activated, ending->timer, [ending] { ending->done(true); });
+            QTimer::singleShot(killGraceMs, ending->timer, [ending] { ending->done(ending->process->isGone()); });
             return;
         }
         if (p.isGone())

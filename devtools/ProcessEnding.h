@@ -15,6 +15,8 @@ namespace ProcessEnding {
 inline constexpr int checks = 30;
 inline constexpr qint64 checkMs = 100;
 inline constexpr qint64 killWaitMs = 150;
+// Real time after that for a lagging SIGKILL to land, waited without blocking.
+inline constexpr int killGraceMs = 1000;
 
 // The process runs with the effective user that is our real user.
 bool owned(qint64 pid);

@@ -234,7 +234,7 @@ private:
     bool m_cancelRequested = false;
     std::optional<Summary> m_summary;
     std::optional<Privileged::HelperStatus> m_helperStatus;
-    QFuture<Privileged::HelperStatus> m_helperStatusAsked;
+    QList<QFuture<Privileged::HelperStatus>> m_helperStatusAsked;
     quint64 m_helperStatusQuestion = 0; // only the answer to the latest question counts
 };
 

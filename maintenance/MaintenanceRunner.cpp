@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QtConcurrent>
 
 #include <cmath>
@@ -73,19 +75,35 @@ MaintenanceCenter::MaintenanceCenter(Environment environment, QObject *parent)
     refreshHelperStatus();
 }
 
-// The worker's question reads the environment: it ends before the model goes.
-MaintenanceCenter::~MaintenanceCenter() { m_helperStatusAsked.waitForFinished(); }
+// The workers' questions read the environment: they end before the model goes.
+MaintenanceCenter::~MaintenanceCenter()
+{
+    for (QFuture<Privileged::HelperStatus> &asked : m_helperStatusAsked)
+        asked.waitForFinished();
+}
 
 QFuture<void> MaintenanceCenter::refreshHelperStatus()
 {
     const quint64 question = ++m_helperStatusQuestion;
-    m_helperStatusAsked = QtConcurrent::run(m_env.helperStatus);
-    return m_helperStatusAsked.then(this, [this, question](Privileged::HelperStatus status) {
-        if (question != m_helperStatusQuestion || m_helperStatus == status)
-            return;
-        m_helperStatus = status;
-        emit selectionChanged();
+    m_helperStatusAsked.removeIf([](const QFuture<Privileged::HelperStatus> &f) { return f.isFinished(); });
+    const QFuture<Privileged::HelperStatus> asked = QtConcurrent::run(m_env.helperStatus);
+    m_helperStatusAsked.append(asked);
+    // A watcher owned by the model, not a continuation: the answer must never
+    // be posted to a model that is already gone.
+    auto applied = std::make_shared<QPromise<void>>();
+    applied->start();
+    auto *watcher = new QFutureWatcher<Privileged::HelperStatus>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, applied, question] {
+        watcher->deleteLater();
+        const Privileged::HelperStatus status = watcher->result();
+        if (question == m_helperStatusQuestion && m_helperStatus != status) {
+            m_helperStatus = status;
+            emit selectionChanged();
+        }
+        applied->finish();
     });
+    watcher->setFuture(asked);
+    return applied->future();
 }
 
 Defaults &MaintenanceCenter::defaults() const { return m_env.defaults(); }

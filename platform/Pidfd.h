@@ -17,6 +17,8 @@ public:
     // False when the process was gone or another one held the pid.
     bool isOpen() const { return m_fd >= 0; }
     qint64 pid() const { return m_pid; }
+    // Polls readable once the process has ended; -1 when not open.
+    int fd() const { return m_fd; }
     // False when not open or the kernel refused.
     bool signal(int sig);
     // The process has ended: the pidfd polls readable (or was never open).

@@ -1142,7 +1142,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location line="+1"/>
         <source>Über Quorvel – Version und Anbieter</source>
-        <translation>About Quorvel – version and vendor</translation>
+        <translation>About Quorvel: version and vendor</translation>
     </message>
 </context>
 <context>
@@ -1670,7 +1670,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location line="+2"/>
         <source>nicht geleert – %1</source>
-        <translation>not flushed – %1</translation>
+        <translation>not flushed: %1</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -3480,7 +3480,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location line="+7"/>
         <source>Die Passwortabfrage (%1) ließ sich nicht starten – sie fehlt auf diesem System oder ist nicht ausführbar.</source>
-        <translation>The password prompt (%1) couldn’t be started – it is missing on this system or not executable.</translation>
+        <translation>The password prompt (%1) couldn’t be started—it is missing on this system or not executable.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -5193,7 +5193,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../updates/install/VerificationTools.cpp" line="+20"/>
         <source>Das Update enthält einen Namen mit Steuerzeichen – abgebrochen.</source>
-        <translation>The update contains a name with control characters – cancelled.</translation>
+        <translation>The update contains a name with control characters—cancelled.</translation>
     </message>
     <message>
         <location line="+127"/>
@@ -5377,7 +5377,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location line="+11"/>
         <source>Der Ordner „%1“ für die Sicherung ließ sich nicht anlegen – das Update wurde abgebrochen, es wurde nichts verändert.</source>
-        <translation>The backup folder “%1” couldn’t be created – the update was cancelled, nothing was changed.</translation>
+        <translation>The backup folder “%1” couldn’t be created—the update was cancelled, nothing was changed.</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -5387,12 +5387,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location line="+38"/>
         <source>Die Sicherung „%1“ ließ sich nicht ablegen – das Update wurde abgebrochen, es wurde nichts verändert.</source>
-        <translation>The backup “%1” couldn’t be stored – the update was cancelled, nothing was changed.</translation>
+        <translation>The backup “%1” couldn’t be stored—the update was cancelled, nothing was changed.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Der Sicherungsbeleg „%1“ ließ sich nicht schreiben – das Update wurde abgebrochen, es wurde nichts verändert.</source>
-        <translation>The backup record “%1” couldn’t be written – the update was cancelled, nothing was changed.</translation>
+        <translation>The backup record “%1” couldn’t be written—the update was cancelled, nothing was changed.</translation>
     </message>
     <message>
         <location filename="../../updates/install/PostInstallCheck.cpp" line="+38"/>
