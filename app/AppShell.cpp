@@ -70,7 +70,7 @@ bool AppShell::start()
     // Before the bus name: whoever sees the name may already end the app cleanly.
     m_powerOff = new PowerOff([this] { powerOffQuit(); }, this);
     m_powerOff->watch();
-    m_instance = new SingleInstance([this] { BackgroundMode::shared().showMainWindow(); }, this);
+    m_instance = new SingleInstance([] { BackgroundMode::shared().showMainWindow(); }, this);
     if (m_instance->claim() == SingleInstance::Outcome::reopenedOther)
         return false;
 

@@ -281,8 +281,7 @@ private:
     // while the app may be calling them.
     static bool ended(QProcess &process)
     {
-        QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000);
-        return process.state() == QProcess::NotRunning;
+        return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000);
     }
 
     static bool catchesSigterm(qint64 pid)

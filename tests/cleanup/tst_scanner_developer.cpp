@@ -257,7 +257,7 @@ void TestScannerDeveloper::packageCaches()
     QCOMPARE(npm.detail, QStringLiteral("~/.npm/_cacache"));
     QCOMPARE(npm.targets.size(), 3);
     if (processMatches("npm-cli\\.js|npx-cli\\.js"))
-        QWARN("an npm process of someone else runs: its status is not checked");
+        qWarning("an npm process of someone else runs: its status is not checked");
     else {
         QCOMPARE(npm.status.kind, Kind::safe);
         QVERIFY(npm.preselected);

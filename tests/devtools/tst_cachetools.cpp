@@ -33,8 +33,9 @@ class TestCacheTools : public QObject
         QFile::copy(QStringLiteral("/bin/sleep"), exe);
         QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         auto child = std::make_unique<Child>(QStringList{exe, QStringLiteral("600")});
-        QTest::qWaitFor([] { return CleanupGuard::runningBundleIDs().contains(QStringLiteral("com.google.Chrome")); },
-                        20000);
+        // The caller checks that it is seen.
+        (void)QTest::qWaitFor(
+            [] { return CleanupGuard::runningBundleIDs().contains(QStringLiteral("com.google.Chrome")); }, 20000);
         return child;
     }
 

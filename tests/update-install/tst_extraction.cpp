@@ -49,7 +49,7 @@ private slots:
         QTest::addColumn<QString>("archiveName");
         QTest::addColumn<QString>("appPath");
         QTest::addColumn<bool>("found");
-        for (const QString ext : {QStringLiteral("zip"), QStringLiteral("tar.gz")}) {
+        for (const QString &ext : {QStringLiteral("zip"), QStringLiteral("tar.gz")}) {
             QTest::addRow("%s level 4", qPrintable(ext)) << "u." + ext << "a/b/c/X.app" << true;
             QTest::addRow("%s level 5", qPrintable(ext)) << "u." + ext << "a/b/c/d/X.app" << false;
             QTest::addRow("%s hidden folder", qPrintable(ext)) << "u." + ext << ".hidden/X.app" << false;
