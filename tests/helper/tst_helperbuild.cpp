@@ -118,6 +118,10 @@ private slots:
             if (!std::any_of(folders.cbegin(), folders.cend(), [&](const QString &f) { return file.startsWith(f); })
                 || file.contains(QStringLiteral("_autogen/")))
                 continue;
+            // A clang build also compiles the request reader into a fuzzer,
+            // run by hand and never part of the helper.
+            if (command.contains(QStringLiteral("-fsanitize=fuzzer")))
+                continue;
             ++seen;
             for (const char *flag : {"-fstack-clash-protection", "-fstack-protector-strong"})
                 QVERIFY2(command.contains(QLatin1String(flag)), qPrintable(file + ": " + flag));
