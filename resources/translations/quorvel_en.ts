@@ -578,7 +578,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location line="+5"/>
         <source>CocoaPods (Spec-Verzeichnisse)</source>
-        <translation>CocoaPods (spec repos)</translation>
+        <translation>CocoaPods (pod index folders)</translation>
     </message>
     <message>
         <location filename="../../cleanup/scanners/PrivacyScanner.cpp" line="+126"/>

@@ -67,10 +67,9 @@ private slots:
 
         QQmlEngine engine;
         LayoutModel layout;
-        engine.rootContext()->setContextProperty(QStringLiteral("appLayout"), &layout);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/MainWindow.qml")));
-        QScopedPointer<QObject> made(component.create());
-        QVERIFY2(made, qPrintable(component.errorString()));
+        QString error;
+        QScopedPointer<QObject> made(createMainWindow(engine, layout, error));
+        QVERIFY2(made, qPrintable(error));
         auto *window = qobject_cast<QQuickWindow *>(made.data());
         QVERIFY(window);
         auto *model = window->property("model").value<MainWindowModel *>();
@@ -109,10 +108,9 @@ private slots:
         Defaults::shared().setValue(QStringLiteral("startSection"), QStringLiteral("cleanup"));
         QQmlEngine engine;
         LayoutModel layout;
-        engine.rootContext()->setContextProperty(QStringLiteral("appLayout"), &layout);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/MainWindow.qml")));
-        QScopedPointer<QObject> made(component.create());
-        QVERIFY2(made, qPrintable(component.errorString()));
+        QString error;
+        QScopedPointer<QObject> made(createMainWindow(engine, layout, error));
+        QVERIFY2(made, qPrintable(error));
         auto *window = qobject_cast<QQuickWindow *>(made.data());
         QVERIFY(window);
         QStringList texts;
@@ -150,6 +148,16 @@ private slots:
     }
 
 private:
+    // The shell's main window on an engine of its own, as the app makes it.
+    static QObject *createMainWindow(QQmlEngine &engine, LayoutModel &layout, QString &error)
+    {
+        engine.rootContext()->setContextProperty(QStringLiteral("appLayout"), &layout);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/MainWindow.qml")));
+        QObject *made = component.create();
+        error = component.errorString();
+        return made;
+    }
+
     // Siblings a user reads as separate (tiles, sidebar rows, header parts)
     // must not lie on each other.
     static QStringList overlapping(QQuickItem *root, const QString &page)
