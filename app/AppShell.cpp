@@ -42,7 +42,7 @@
 
 namespace {
 const QUrl kMainWindow(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/MainWindow.qml"));
-const QUrl kHelpWindow(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/HelpWindow.qml"));
+const QUrl kHelpWindow(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Screens/Help/HelpWindow.qml"));
 const QUrl kSettingsWindow(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/SettingsWindow.qml"));
 } // namespace
 

@@ -10,6 +10,10 @@ QQuickWindow *make(QPointer<QQuickWindow> &slot, QQmlEngine &engine, const QUrl 
 {
     if (!slot) {
         QQmlComponent component(&engine, source);
+        if (component.isError()) {
+            qWarning("Fenster %s: %s", qPrintable(source.fileName()), qPrintable(component.errorString()));
+            return nullptr;
+        }
         QObject *made = component.createWithInitialProperties(properties);
         auto *window = qobject_cast<QQuickWindow *>(made);
         if (!window) {

@@ -12,13 +12,8 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QtEndian>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
-
-Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_ScreensPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_ShellPlugin)
 
 namespace {
 
@@ -33,7 +28,7 @@ QImage drawn(int pixels)
 {
     QQmlEngine engine;
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport QtQuick.Window\nimport Quorvel.Shell\n"
+    component.setData("import QtQuick\nimport QtQuick.Window\nimport Quorvel.Screens\n"
                       "Window { width: " + QByteArray::number(pixels) + "; height: width; color: \"transparent\"\n"
                       "  AppIcon { size: parent.width * 0.8; anchors.centerIn: parent } }\n",
                       QUrl(QStringLiteral("qrc:/icon.qml")));

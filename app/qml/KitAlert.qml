@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Window
 import Quorvel.Kit
 import Quorvel.Shell
+import Quorvel.Screens
 
 // A modal alert: the app icon beside a bold message and its information, the
 // buttons below, the default one (the first) on the right. Return chooses the

@@ -3,6 +3,12 @@ import QtQuick.Controls
 import Quorvel.Kit
 import Quorvel.Screens
 import Quorvel.Shell
+import Quorvel.Screens.Dashboard
+import Quorvel.Screens.Cleanup
+import Quorvel.Screens.Maintenance
+import Quorvel.Screens.Updates
+import Quorvel.Screens.Uninstall
+import Quorvel.Screens.Developer
 
 // The window "main": the dashboard page or the sidebar with the screen of
 // one section, under a header bar with the app header and one gear.

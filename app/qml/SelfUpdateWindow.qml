@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Window
 import Quorvel.Kit
 import Quorvel.Shell
+import Quorvel.Screens
 
 // The window of the app's own updates: the course of a check, the version
 // found, the download and the prepared update, or why it failed. Texts and

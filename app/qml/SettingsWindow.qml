@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Window
 import Quorvel.Kit
 import Quorvel.Screens
+import Quorvel.Screens.Settings
 
 // The settings window: fixed size, placed beside the main window each time
 // it opens. The cleanup model recognises it by its title.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Window
 import Quorvel.Kit
 import Quorvel.Shell
+import Quorvel.Screens.MenuBar
 
 // The small frameless window the tray icon opens around the menu-bar panel.
 // Closes when it loses focus.

@@ -1,4 +1,5 @@
 import QtQuick
+import Quorvel.Screens
 
 SectionScreen {
     section: "cleanup"

@@ -1,5 +1,6 @@
 import QtQuick
 import Quorvel.Kit
+import Quorvel.Screens.Settings
 
 // The bar under every page: every change applies at once; "Schließen"
 // pulses when the window takes the focus back from the main window.

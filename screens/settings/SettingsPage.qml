@@ -1,6 +1,7 @@
 import QtQuick
 import Quorvel.Kit
 import Quorvel.Screens
+import Quorvel.Screens.Settings
 
 // The scrolling page of one settings tab: its sections, at most 700 points
 // wide and centred, each a heading, a card of rows and an explanation.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Quorvel.Kit
+import Quorvel.Screens.Settings
 
 // One row of a settings section, drawn by its kind: a switch, a choice, a
 // status, an action or the app's name and version.

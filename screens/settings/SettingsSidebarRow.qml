@@ -1,5 +1,6 @@
 import QtQuick
 import Quorvel.Kit
+import Quorvel.Screens.Settings
 
 // One page of the settings sidebar: symbol and title, selected or hovered.
 Rectangle {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Window
 import Quorvel.Kit
 import Quorvel.Screens
+import Quorvel.Screens.Settings
 
 // The content of the settings window: the sidebar with the nine pages, the
 // page of the chosen tab, and the footer with the close button.

@@ -36,11 +36,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_ScreensPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_ShellPlugin)
 
 namespace {
 
@@ -528,7 +523,7 @@ private slots:
 private:
     static QQuickWindow *helpWindow(QQmlEngine &engine)
     {
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/HelpWindow.qml")));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Screens/Help/HelpWindow.qml")));
         QObject *made = component.create();
         if (!made)
             qWarning("%s", qPrintable(component.errorString()));

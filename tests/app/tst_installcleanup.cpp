@@ -12,12 +12,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_ScreensPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_ShellPlugin)
 
 namespace {
 

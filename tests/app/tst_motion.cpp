@@ -13,11 +13,6 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_ScreensPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_ShellPlugin)
 
 using Wishes = QList<QPair<int, bool>>; // at ms: motion wanted or not
 
@@ -209,7 +204,7 @@ private slots:
 
         QQmlEngine engine;
         QQmlComponent component(&engine);
-        const QString wrapped = QStringLiteral("import QtQuick\nimport Quorvel.Shell\nItem { width: 40; height: 40\n"
+        const QString wrapped = QStringLiteral("import QtQuick\nimport Quorvel.Screens\nimport Quorvel.Screens.Dashboard\nItem { width: 40; height: 40\n"
                                                "property alias view: v\n%1 }")
                                     .arg(QString(qml).replace(QLatin1String(" {"), QLatin1String(" { id: v;")));
         component.setData(wrapped.toUtf8(), QUrl());

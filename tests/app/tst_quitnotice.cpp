@@ -10,9 +10,6 @@
 #include "QuitPolicy.h"
 
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 
 class TestQuitNotice : public QObject
 {

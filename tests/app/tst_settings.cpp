@@ -26,11 +26,6 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_ScreensPlugin)
-Q_IMPORT_QML_PLUGIN(Quorvel_ShellPlugin)
 
 namespace {
 const QString kRequested = QStringLiteral("settingsRequestedTab");

@@ -1,7 +1,8 @@
 import QtQuick
 import Quorvel.Kit
 import Quorvel.Screens
-import Quorvel.Shell
+import Quorvel.Screens.Dashboard
+import Quorvel.Screens.MenuBar
 
 // The tray panel's content: the sections with their live values, the
 // developer tiles, and the card of the running developer process, answered

@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel.Shell
+import Quorvel.Screens
 
 // A trash can that rocks and lifts its lid once per cycle while motion is
 // wanted, and comes to rest in its normal pose.

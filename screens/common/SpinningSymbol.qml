@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel.Shell
+import Quorvel.Screens
 
 // A symbol that turns once per cycle while motion is wanted and always comes
 // to rest upright.

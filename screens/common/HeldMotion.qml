@@ -1,5 +1,5 @@
 import QtQuick
-import Quorvel.Shell
+import Quorvel.Screens
 
 // Holds a motion for whole cycles: `running` stays on from the first wish for
 // motion to the end of the cycle in which the wish ended. The content binds

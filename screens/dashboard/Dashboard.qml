@@ -1,6 +1,7 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel.Shell
+import Quorvel.Screens
+import Quorvel.Screens.Dashboard
 
 // The start page: the app's header, one live tile per section and the
 // savings card; the window draws its backdrop behind it and the header bar.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Quorvel.Kit
 import Quorvel.Screens
+import Quorvel.Screens.Dashboard
 
 // The card of one section on the dashboard: symbol, title, live figure and
 // caption; lights up under the pointer.

@@ -1,5 +1,6 @@
 import QtQuick
 import Quorvel.Kit
+import Quorvel.Screens
 
 // The application's icon as drawn in its windows: the sparkle on an accent
 // squircle.

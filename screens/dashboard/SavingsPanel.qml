@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Shapes
 import Quorvel.Kit
-import Quorvel.Shell
+import Quorvel.Screens
+import Quorvel.Screens.Dashboard
 
 // The savings card on the dashboard: the freed total with its milestone ring,
 // the subline, the split by source, the last six months and the history.

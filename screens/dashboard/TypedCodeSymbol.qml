@@ -1,6 +1,7 @@
 import QtQuick
 import Quorvel.Kit
-import Quorvel.Shell
+import Quorvel.Screens
+import Quorvel.Screens.Dashboard
 
 // A symbol typed in from the leading edge with a blinking caret, then shown
 // whole again.

@@ -1,6 +1,7 @@
 import QtQuick
 import Quorvel.Kit
 import Quorvel.Screens
+import Quorvel.Screens.Dashboard
 
 // A tile's section symbol with its section's own motion while `active`.
 Item {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Quorvel.Kit
+import Quorvel.Screens.Dashboard
 
 // The popover of the savings card: the newest recorded entries one by one and
 // what is counted.

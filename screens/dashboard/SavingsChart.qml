@@ -1,6 +1,7 @@
 import QtQuick
 import QtCharts
 import Quorvel.Kit
+import Quorvel.Screens.Dashboard
 
 // The space freed in each of the last six months, stacked by source; the
 // bars grow with the panel's count-up against a fixed scale.

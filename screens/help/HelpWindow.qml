@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Window
 import QtQuick.Templates as T
 import Quorvel.Kit
-import Quorvel.Shell
+import Quorvel.Screens.Help
 
 // The window "hilfe": the help topics on the left, the chosen topic's text on
 // the right, in the manner of a small handbook.

@@ -1,0 +1,15 @@
+// The QML modules are static plugins: each executable imports them once here.
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_ScreensPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_Screens_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_Screens_DashboardPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_Screens_HelpPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_Screens_MenuBarPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_Screens_CleanupPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_Screens_MaintenancePlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_Screens_UpdatesPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_Screens_UninstallPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_Screens_DeveloperPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_ShellPlugin)
