@@ -1,6 +1,7 @@
 #include "RunningApps.h"
 
 #include "Clock.h"
+#include "Paths.h"
 #include "Pidfd.h"
 
 #include <QCoreApplication>
@@ -269,6 +270,13 @@ QList<RunningApp> ProcRunningApps::processes() const
         desktop = m_desktop;
     }
     const uid_t me = ::getuid();
+    // Only bundles of this Mac are its applications: one under another
+    // system root (a second Mac tree on the same machine) is a plain process.
+    const QStringList macRoots{canonical(Paths::systemRoot()), canonical(Paths::home())};
+    auto onThisMac = [&macRoots](const QString &bundle) {
+        return std::any_of(macRoots.begin(), macRoots.end(),
+                           [&bundle](const QString &root) { return !root.isEmpty() && Paths::isWithin(bundle, root); });
+    };
     QHash<qint64, qint64> parents;
     while (const dirent *entry = ::readdir(proc)) {
         bool numeric = false;
@@ -305,7 +313,7 @@ QList<RunningApp> ProcRunningApps::processes() const
                 }
             }
         }
-        if (!bundle.isEmpty()) {
+        if (!bundle.isEmpty() && onThisMac(bundle)) {
             const BundleFacts f = facts(bundle);
             p.bundlePath = bundle;
             p.bundleID = f.bundleID;

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -194,6 +195,37 @@ private slots:
         QCOMPARE(apps.withBundleIdentifier(id("parent")).first().pid, parentPid);
         QCOMPARE(apps.withBundleIdentifier(id("script")).size(), 1);
         QVERIFY(apps.withBundleIdentifier(QString()).isEmpty());
+    }
+
+    // Two Mac trees on one machine (two test runs, a demo beside a real
+    // root): a bundle of the other tree is a plain process here.
+    void bundlesOfAnotherMacTreeArePlainProcesses()
+    {
+        m_tree->activate();
+        ProcRunningApps apps(readFixture, Clock::system());
+        const QString mine = app(QStringLiteral("Google Chrome"), id("chrome"));
+        copyExecutable(QStringLiteral("/bin/sleep"), mine + QStringLiteral("/Contents/MacOS/Google Chrome"));
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        const QString theirs = other.path() + QStringLiteral("/Applications/Google Chrome.app");
+        QVERIFY(QDir().mkpath(theirs));
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), mine + QStringLiteral("/."), theirs}), 0);
+
+        const qint64 minePid = start(mine + QStringLiteral("/Contents/MacOS/Google Chrome"), {QStringLiteral("30")});
+        const qint64 theirPid = start(theirs + QStringLiteral("/Contents/MacOS/Google Chrome"), {QStringLiteral("30")});
+        QVERIFY(minePid > 0 && theirPid > 0);
+        auto seen = [&](qint64 pid) {
+            const QList<RunningApp> now = apps.processes();
+            return std::any_of(now.cbegin(), now.cend(), [pid](const RunningApp &p) { return p.pid == pid; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(seen(minePid) && seen(theirPid), 120000);
+
+        const QList<RunningApp> chromes = apps.withBundleIdentifier(id("chrome"));
+        QCOMPARE(chromes.size(), 1);
+        QCOMPARE(chromes.first().pid, minePid);
+        for (const RunningApp &p : apps.processes())
+            if (p.pid == theirPid)
+                QVERIFY(!p.isApplication());
     }
 
     void terminateAsksOnceAndNeverReachesAnotherProcess()
