@@ -14,6 +14,7 @@
 #include "Sections.h"
 #include "Theme.h"
 #include "Tooltip.h"
+#include "update-center/CenterFakes.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -145,6 +146,68 @@ private slots:
         const QStringList found = LayoutChecks::problems(panel->contentItem());
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+    }
+
+    // Last: the rig moves the system root to its own tree.
+    // The Updates row of the sidebar shows how many updates the center has
+    // available, as one badge with its spoken label; no badge at 0, and no
+    // other row ever has one.
+    void sidebarUpdatesBadge()
+    {
+        CenterRig rig;
+        auto center = rig.make();
+        MainWindowModel::setUpdates(center.get());
+        auto restore = qScopeGuard([] { MainWindowModel::setUpdates(nullptr); });
+        Defaults::shared().setValue(QStringLiteral("startSection"), QStringLiteral("updates"));
+        QQmlEngine engine;
+        LayoutModel layout;
+        QString error;
+        QScopedPointer<QObject> made(createMainWindow(engine, layout, error));
+        QVERIFY2(made, qPrintable(error));
+        auto *window = qobject_cast<QQuickWindow *>(made.data());
+        QVERIFY(window);
+        window->resize(1240, 800);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // Section → its badge text, only for rows whose badge shows.
+        int rows = 0;
+        auto badges = [&] {
+            QMap<QString, QString> out;
+            rows = 0;
+            QList<QQuickItem *> items{window->contentItem()};
+            while (!items.isEmpty()) {
+                QQuickItem *item = items.takeFirst();
+                items << item->childItems();
+                if (!QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("SidebarRow")))
+                    continue;
+                ++rows;
+                auto *badge = item->findChild<QQuickItem *>(QStringLiteral("sidebarBadge"));
+                if (badge && badge->isVisible()) {
+                    QQuickItem *text = badge->childItems().value(0);
+                    out.insert(item->property("section").toString(), text ? text->property("text").toString() : QString());
+                }
+            }
+            return out;
+        };
+        QTRY_COMPARE((badges(), rows), 5);
+        QCOMPARE(badges(), (QMap<QString, QString>{}));
+
+        QList<InstalledApp> apps;
+        for (const char *name : {"Alpha", "Beta", "Gamma", "Delta"})
+            apps << rig.app(QString::fromLatin1(name), QStringLiteral("com.example.") + QString::fromLatin1(name).toLower(),
+                            QStringLiteral("1.0"));
+        rig.fakes.installed = apps;
+        for (qsizetype i = 0; i < 3; ++i)
+            rig.fakes.answers.insert(apps[i].bundleID, CenterRig::info(apps[i], UpdateInfo::StatusKind::available, QStringLiteral("1.1")));
+        CenterRig::check(*center);
+        QCOMPARE(center->available().size(), 3);
+        QTRY_COMPARE(badges(), (QMap<QString, QString>{{QStringLiteral("updates"), QStringLiteral("3")}}));
+
+        rig.fakes.answers.clear();
+        CenterRig::check(*center);
+        QCOMPARE(center->available().size(), 0);
+        QTRY_COMPARE(badges(), (QMap<QString, QString>{}));
+        Defaults::shared().remove(QStringLiteral("startSection"));
     }
 
 private:
