@@ -3,6 +3,9 @@
 // eye, and checks that nothing on it is cut off or out of place.
 #include "ui-kit/KitTestSupport.h"
 #include "ui-kit/LayoutChecks.h"
+#include "AboutWindow.h"
+#include "AppInfo.h"
+#include "SelfUpdater.h"
 #include "app/LaptopScreen.h"
 #include "DashboardModel.h"
 #include "Defaults.h"
@@ -125,6 +128,91 @@ private slots:
         Defaults::shared().remove(QStringLiteral("startSection"));
     }
 
+    // "Über Quorvel" of the app menu opens the About window with the name,
+    // version and build and the maker's credits; a second request brings the
+    // same window forward; Escape and Ctrl+W close it.
+    void aboutFromTheMenu()
+    {
+        AboutWindow::install();
+        Defaults::shared().setValue(QStringLiteral("startSection"), QStringLiteral("cleanup"));
+        QQmlEngine engine;
+        LayoutModel layout;
+        QString error;
+        QScopedPointer<QObject> made(createMainWindow(engine, layout, error));
+        QVERIFY2(made, qPrintable(error));
+        auto *window = qobject_cast<QQuickWindow *>(made.data());
+        QVERIFY(window);
+        window->resize(1240, 800);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *menuTitle = shownItem(window, QStringLiteral("Quorvel"), "MenuBarItem");
+        QVERIFY(menuTitle);
+        click(window, menuTitle);
+        QQuickItem *about = nullptr;
+        QTRY_VERIFY((about = shownItem(window, QStringLiteral("Über Quorvel"), "MenuItem")) && about->width() > 0);
+        qInfo("menu title at %s, first item at %s", qPrintable(center(menuTitle)), qPrintable(center(about)));
+        click(window, about);
+        QTRY_VERIFY(AboutWindow::window() && AboutWindow::window()->isVisible());
+        QQuickWindow *shown = AboutWindow::window();
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QCOMPARE(shown->title(), QStringLiteral("Über Quorvel"));
+        QStringList texts;
+        QList<QQuickItem *> items{shown->contentItem()};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeFirst();
+            items << item->childItems();
+            if (item->isVisible() && item->property("text").isValid())
+                texts << item->property("text").toString();
+        }
+        const QString all = texts.join(u'|');
+        QVERIFY2(texts.contains(QStringLiteral("Quorvel")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("Version %1 (Build %2)").arg(AppInfo::version(), AppInfo::build())), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("Entwickelt von")) && all.contains(QStringLiteral("Impressum")), qPrintable(all));
+        const QStringList found = LayoutChecks::problems(shown->contentItem());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+
+        AppInfo::showAboutPanel();
+        QCOMPARE(AboutWindow::window(), shown);
+        shown->requestActivate();
+        QTRY_VERIFY(shown->isActive());
+        QTest::keyClick(shown, Qt::Key_Escape);
+        QTRY_VERIFY(!shown->isVisible());
+        AppInfo::showAboutPanel();
+        QTRY_VERIFY(shown->isVisible());
+        QCOMPARE(AboutWindow::window(), shown);
+        shown->requestActivate();
+        QTRY_VERIFY(shown->isActive());
+        QTest::keySequence(shown, QKeySequence::Close);
+        QTRY_VERIFY(!shown->isVisible());
+        Defaults::shared().remove(QStringLiteral("startSection"));
+    }
+
+    // Without an update address "Nach Updates suchen …" is off and its
+    // tooltip says why.
+    void checkForUpdatesWithoutAddress()
+    {
+        AppInfo::setInfoDictionaryForTesting(QVariantMap{{QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0")}});
+        auto restore = qScopeGuard([] { AppInfo::setInfoDictionaryForTesting(std::nullopt); });
+        SelfUpdater::shared().start();
+        QVERIFY(!SelfUpdater::shared().canCheck());
+        QQmlEngine engine;
+        LayoutModel layout;
+        QString error;
+        QScopedPointer<QObject> made(createMainWindow(engine, layout, error));
+        QVERIFY2(made, qPrintable(error));
+        auto *window = qobject_cast<QQuickWindow *>(made.data());
+        QVERIFY(window);
+        QQuickItem *entry = window->findChild<QQuickItem *>(QStringLiteral("checkForUpdatesItem"));
+        QVERIFY(entry);
+        auto *tip = qobject_cast<TooltipAttached *>(qmlAttachedPropertiesObject<Tooltip>(entry, false));
+        QVERIFY(tip);
+        QCOMPARE(tip->text(), SelfUpdater::shared().unavailableReason());
+        QVERIFY(tip->text().contains(QStringLiteral("keine Update-Adresse")));
+        QQuickItem *item = entry->childItems().value(0);
+        QVERIFY(item);
+        QVERIFY(!item->isEnabled());
+    }
+
     void trayPanel_data() { KitTestSupport::addAppearanceRows(); }
     void trayPanel()
     {
@@ -211,6 +299,31 @@ private slots:
     }
 
 private:
+    // The first visible item of that class whose text is `text`.
+    static QQuickItem *shownItem(QQuickWindow *window, const QString &text, const char *className)
+    {
+        QList<QQuickItem *> items{window->contentItem()};
+        if (QQuickItem *overlay = window->contentItem()->parentItem())
+            items = {overlay};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeFirst();
+            items << item->childItems();
+            if (item->isVisible() && item->inherits(QByteArray("QQuick").append(className).constData())
+                && item->property("text").toString() == text)
+                return item;
+        }
+        return nullptr;
+    }
+    static QString center(QQuickItem *item)
+    {
+        const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        return QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
+    }
+    static void click(QQuickWindow *window, QQuickItem *item)
+    {
+        QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
     // The shell's main window on an engine of its own, as the app makes it.
     static QObject *createMainWindow(QQmlEngine &engine, LayoutModel &layout, QString &error)
     {
