@@ -53,6 +53,8 @@ void ProjectFolderChooser::answer(const std::optional<QString> &folder)
 
 bool ProjectFolderChooser::viaPortal(const Request &request)
 {
+    if (!m_usesPortal)
+        return false;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kPortal))
         return false;

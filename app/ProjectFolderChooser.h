@@ -26,6 +26,9 @@ public:
 
     // The dialog window while it is open (the fallback without a portal).
     QQuickWindow *dialogWindow() const { return m_window; }
+    // Whether the desktop portal is asked first (default); tests of the
+    // app's own dialog switch it off.
+    void setUsesDesktopPortal(bool uses) { m_usesPortal = uses; }
 
 private slots:
     void portalResponse(uint response, const QVariantMap &results);
@@ -40,4 +43,5 @@ private:
     QPointer<QQuickWindow> m_window;
     QString m_requestPath;
     int m_requests = 0;
+    bool m_usesPortal = true;
 };
