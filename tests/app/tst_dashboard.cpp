@@ -291,10 +291,26 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(start));
         QTRY_COMPARE(dialog->property("selectedFolder").toUrl(), QUrl::fromLocalFile(project));
-        if (action == QLatin1String("close"))
+        if (action == QLatin1String("close")) {
             window->close();
-        else
-            QVERIFY(QMetaObject::invokeMethod(dialog, action.toLatin1().constData()));
+        } else if (action == QLatin1String("accept")) {
+            // The dialog's own button, as the user clicks it.
+            QQuickItem *open = nullptr;
+            QList<QQuickItem *> items{window->contentItem()};
+            while (!items.isEmpty()) {
+                QQuickItem *item = items.takeFirst();
+                items << item->childItems();
+                if (item->isVisible() && item->property("text").toString() == QLatin1String("Untersuchen")
+                    && item->metaObject()->indexOfSignal("clicked()") >= 0)
+                    open = item;
+            }
+            QVERIFY(open);
+            QTRY_VERIFY(open->isEnabled() && open->width() > 0);
+            const QPoint at = open->mapToScene(QPointF(open->width() / 2, open->height() / 2)).toPoint();
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        } else {
+            QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
+        }
         QTRY_VERIFY(chosen.isFinished());
         QCOMPARE(chosen.result(), action == QLatin1String("accept") ? std::optional<QString>(project) : std::nullopt);
         QTRY_VERIFY(!window);

@@ -407,12 +407,13 @@ private slots:
             prefs.remove(QStringLiteral("devProjects"));
         });
 
+        const QString log = m_tree.userPath(QStringLiteral("Library/Logs/Quorvel/Mavrix.log"));
+        QFile::remove(log);
         const qsizetype before = m_watcher.registered.size();
         startFirst({QStringLiteral("--login-item")});
         QTRY_VERIFY_WITH_TIMEOUT(m_watcher.registered.size() > before, 30000);
         XClient keys(m_x.display());
         QVERIFY(keys.isConnected());
-        const QString log = m_tree.userPath(QStringLiteral("Library/Logs/Quorvel/Mavrix.log"));
         auto logText = [&] {
             QFile f(log);
             return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -437,7 +438,60 @@ private slots:
         QVERIFY(ended(*m_first));
     }
 
+    // Without a folder chooser of the desktop the app shows its own folder
+    // dialog, opened at the folder of the last project with that project
+    // chosen; a click on its "Untersuchen" runs the project tool on it.
+    void projectToolOwnDialog()
+    {
+        const QString project = m_tree.userPath(QStringLiteral("Entwicklung/Mein Projekt"));
+        QVERIFY(QDir().mkpath(project + QStringLiteral("/node_modules/left-pad")));
+        QFile manifest(project + QStringLiteral("/package.json"));
+        QVERIFY(manifest.open(QIODevice::WriteOnly));
+        manifest.write("{}\n");
+        manifest.close();
+        {
+            Defaults prefs(prefsFile());
+            prefs.setValue(QStringLiteral("devShortcuts"),
+                           QByteArray(R"({"tool:project":{"keyCode":40,"modifiers":6144,"label":"⌃⌥K"}})"));
+            prefs.setValue(QStringLiteral("devDryRun"), true);
+            prefs.setValue(QStringLiteral("devProjects"), QStringList{project});
+        }
+        auto forget = qScopeGuard([this] {
+            Defaults prefs(prefsFile());
+            prefs.remove(QStringLiteral("devShortcuts"));
+            prefs.remove(QStringLiteral("devDryRun"));
+            prefs.remove(QStringLiteral("devProjects"));
+        });
+        const QString log = m_tree.userPath(QStringLiteral("Library/Logs/Quorvel/Mavrix.log"));
+        QFile::remove(log);
+        const qsizetype before = m_watcher.registered.size();
+        startFirst({QStringLiteral("--login-item")});
+        QTRY_VERIFY_WITH_TIMEOUT(m_watcher.registered.size() > before, 30000);
+        XClient input(m_x.display());
+        QVERIFY(input.isConnected());
+        const QString chooser = QStringLiteral("\"Projektordner wählen\"");
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(chooser) || (input.type({kControl, kAlt, kK}), false), 30000);
+        const quint32 dialog = windowId(chooser);
+        QVERIFY(dialog);
+        // Where the dialog's "Untersuchen" lies in the window; clicked until
+        // the window goes (the button waits for the folder list).
+        const QPoint open = geometry(dialog).topLeft() + kOpenButton;
+        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(chooser) || (input.click(open.x(), open.y()), false), 30000);
+        auto logText = [&] {
+            QFile f(log);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("▶ Mein Projekt")), 30000);
+        QCOMPARE(logText().count(QStringLiteral("▶ ")), 1);
+        QVERIFY(QDir(project + QStringLiteral("/node_modules/left-pad")).exists());
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+    }
+
 private:
+    // The folder dialog's "Untersuchen" in its window (the window's first size).
+    static constexpr QPoint kOpenButton{483, 447};
+
     // The absolute frame of a window on the screen.
     QRect geometry(quint32 window) const
     {
@@ -557,7 +611,8 @@ private:
         return false;
     }
 
-    Xvfb m_x;
+    // Room for the main window and the folder dialog at their first sizes.
+    Xvfb m_x{QStringLiteral("1600x1000x24")};
     PrivateBus m_bus;
     MacTree m_tree;
     HttpsFixture m_https{QStringList()};
