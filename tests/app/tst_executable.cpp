@@ -2,8 +2,10 @@
 // tray host and a notification server of the test's own: a login start stays
 // in the background, the tray item's Activate opens the panel, a second start
 // reopens the window and ends, Ctrl+Q twice quits, SIGTERM and a shutdown
-// announced by logind end it without the notice, and a click on an update
-// notification shows the updates section.
+// announced by logind end it without the notice, a click on an update
+// notification shows the updates section, the app menu opens the About window
+// (and its update check stays off without an update address), and the project
+// tool chooses its folder through the desktop portal or the app's own dialog.
 #include "Defaults.h"
 #include "HttpsFixture.h"
 #include "MacTree.h"
