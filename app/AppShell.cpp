@@ -1,5 +1,6 @@
 #include "AppShell.h"
 
+#include "AboutWindow.h"
 #include "AppWindowWatch.h"
 #include "AppLanguage.h"
 #include "AppLibrary.h"
@@ -19,6 +20,7 @@
 #include "LoginItemDefault.h"
 #include "OfferDialog.h"
 #include "PowerOff.h"
+#include "ProjectFolderChooser.h"
 #include "Privileged.h"
 #include "QuitNotice.h"
 #include "QuitPolicy.h"
@@ -113,6 +115,7 @@ void AppShell::wireKitAndFoundation()
     InterfaceLanguage::setHideFloatingNotice([] { FloatingNotice::hide(); });
     FloatingNotice::setEngine(m_engine.get());
     Privileged::setOfferPresenter(OfferDialog::present);
+    AboutWindow::install();
 
     KitEnvironment &kit = KitEnvironment::shared();
     auto density = [&kit] { kit.setDensity(Prefs::density(Prefs::windowMode())); };
@@ -171,6 +174,9 @@ void AppShell::wireKitAndFoundation()
     // see the running browsers of the process list.
     DevHotkeys::shared().setShowPanel([] { BackgroundMode::shared().showTrayPanel(); });
     DeveloperActions::shared().setBrowsers(m_browsers.get());
+    auto *chooser = new ProjectFolderChooser(this);
+    DeveloperActions::shared().setChooser(chooser);
+    connect(chooser, &QObject::destroyed, [] { DeveloperActions::shared().setChooser(nullptr); });
 
     SelfRemoval::Environment removal;
     removal.terminate = [this] {

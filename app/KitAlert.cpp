@@ -1,9 +1,10 @@
 #include "KitAlert.h"
 
 #include <QGuiApplication>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickWindow>
 
 KitAlertModel::KitAlertModel(KitAlert::Alert alert, KitAlert::Answer answer, QObject *parent)
@@ -48,9 +49,21 @@ QQuickWindow *makeWindow(const QString &file)
     return window;
 }
 
+bool isOpen() { return KitAlerts::shared().isOpen(); }
+
 void present(const Alert &alert, Answer answer)
 {
-    auto *model = new KitAlertModel(alert, std::move(answer));
+    // The keyboard goes back where it was: a panel that stayed open for the
+    // alert keeps working by keys.
+    QPointer<QWindow> before = QGuiApplication::focusWindow();
+    KitAlerts::shared().opened();
+    auto *model = new KitAlertModel(alert, [answer = std::move(answer), before](int index) {
+        KitAlerts::shared().closed();
+        if (before && before->isVisible())
+            before->requestActivate();
+        if (answer)
+            answer(index);
+    });
     QQmlComponent component(&engine(), QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/KitAlert.qml")));
     QObject *made = component.createWithInitialProperties({{QStringLiteral("alert"), QVariant::fromValue(model)}});
     auto *window = qobject_cast<QQuickWindow *>(made);
@@ -78,3 +91,27 @@ void present(const Alert &alert, Answer answer)
 }
 
 } // namespace KitAlert
+
+KitAlerts &KitAlerts::shared()
+{
+    static KitAlerts *instance = new KitAlerts;
+    return *instance;
+}
+
+KitAlerts *KitAlerts::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&shared(), QQmlEngine::CppOwnership);
+    return &shared();
+}
+
+void KitAlerts::opened()
+{
+    if (++m_open == 1)
+        emit isOpenChanged();
+}
+
+void KitAlerts::closed()
+{
+    if (m_open > 0 && --m_open == 0)
+        emit isOpenChanged();
+}

@@ -7,13 +7,15 @@
 
 #include <functional>
 
+class QJSEngine;
 class QQmlEngine;
 class QQuickWindow;
 
 // A modal alert in the app's own look: the app icon, a bold message, an
 // information text and up to three buttons, the first the default (Return);
-// Escape and closing the window answer with the last. The answer (the index
-// of the chosen button) arrives once, on the main thread.
+// Escape and closing the window answer with the cancel button (the last
+// unless given). The answer (the index of the chosen button) arrives once,
+// on the main thread. Other windows stay as they are while it is open.
 namespace KitAlert {
 
 struct Alert
@@ -21,6 +23,7 @@ struct Alert
     QString message;
     QString information;
     QStringList buttons; // display order; never empty
+    int cancelIndex = -1; // Escape and closing; out of range: the last button
     bool operator==(const Alert &) const = default;
 };
 
@@ -28,7 +31,12 @@ using Answer = std::function<void(int index)>;
 using Presenter = std::function<void(const Alert &alert, Answer answer)>;
 
 // Shows the alert as an application-modal window and returns at once.
+// Once answered, the window that had the keyboard before gets it back.
 void present(const Alert &alert, Answer answer);
+
+// An alert of the kit is on screen: a panel that closes when it loses the
+// keyboard stays open for it.
+bool isOpen();
 
 // The engine that builds the app's dialog windows (made on first use).
 QQmlEngine &engine();
@@ -58,7 +66,7 @@ public:
     // The first call answers; later ones (the window closing after a click)
     // do nothing.
     Q_INVOKABLE void choose(int index);
-    Q_INVOKABLE void dismiss() { choose(int(m_alert.buttons.size()) - 1); }
+    Q_INVOKABLE void dismiss() { choose(m_alert.cancelIndex); }
 
 signals:
     void answered();
@@ -67,4 +75,27 @@ private:
     KitAlert::Alert m_alert;
     KitAlert::Answer m_answer;
     bool m_done = false;
+};
+
+// isOpen() for the windows' QML.
+class KitAlerts : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool isOpen READ isOpen NOTIFY isOpenChanged FINAL)
+
+public:
+    static KitAlerts &shared();
+    static KitAlerts *create(QQmlEngine *, QJSEngine *);
+    bool isOpen() const { return m_open > 0; }
+    void opened();
+    void closed();
+
+signals:
+    void isOpenChanged();
+
+private:
+    KitAlerts() = default;
+    int m_open = 0;
 };

@@ -12,7 +12,10 @@ namespace {
 const QString kStartSection = QStringLiteral("startSection");
 const QString kShowsDashboard = QStringLiteral("showsDashboard");
 const QString kRequestedTab = QStringLiteral("settingsRequestedTab");
+QPointer<UpdateCenter> g_updates;
 } // namespace
+
+void MainWindowModel::setUpdates(UpdateCenter *center) { g_updates = center; }
 
 MainWindowModel::MainWindowModel(QObject *parent)
     : MainWindowModel(Defaults::shared(), parent)
@@ -40,7 +43,8 @@ MainWindowModel::MainWindowModel(Defaults &defaults, QObject *parent)
     });
     connect(&UpdateCenterLink::shared(), &UpdateCenterLink::requestedSectionChanged, this,
             &MainWindowModel::takeRequestedSection);
-    connect(&UpdateCenter::shared(), &UpdateCenter::listsChanged, this, &MainWindowModel::updateCountChanged);
+    m_updates = g_updates ? g_updates.data() : &UpdateCenter::shared();
+    connect(m_updates, &UpdateCenter::listsChanged, this, &MainWindowModel::updateCountChanged);
     // A request made before the window opened is acted on too, on either page.
     takeRequestedSection();
 
@@ -78,7 +82,7 @@ QString MainWindowModel::versionLine() const
     return tr("Version %1 (%2)").arg(AppInfo::version(), AppInfo::build());
 }
 
-int MainWindowModel::updateCount() const { return int(UpdateCenter::shared().available().size()); }
+int MainWindowModel::updateCount() const { return m_updates ? int(m_updates->available().size()) : 0; }
 
 QString MainWindowModel::windowModeName() const { return Prefs::rawValue(Prefs::windowMode(m_defaults)); }
 

@@ -3,12 +3,14 @@
 #include "SidebarItem.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 class Defaults;
+class UpdateCenter;
 
 // What the main window shows: the dashboard page or the split view with one
 // section, the window title, and the settings tab its gear opens. One per
@@ -49,6 +51,9 @@ public:
     QString versionLine() const;
     QString windowModeName() const;
     int updateCount() const;
+    // The update center the sidebar's Updates row counts; read when a model
+    // is made. nullptr (the default) is the shared one; tests give their own.
+    static void setUpdates(UpdateCenter *center);
     static QString legalNotice() { return QStringLiteral("© 2026 Pelkam"); }
 
     // A sidebar row.
@@ -78,6 +83,7 @@ private:
     void takeRequestedSection();
 
     Defaults &m_defaults;
+    QPointer<UpdateCenter> m_updates;
     SidebarItem m_selection = SidebarItem::cleanup;
     bool m_showsDashboardPage = false;
 };

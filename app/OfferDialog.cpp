@@ -1,33 +1,28 @@
 #include "OfferDialog.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
-
 namespace OfferDialog {
+
+KitAlert::Alert alert()
+{
+    const Privileged::OfferTexts texts = Privileged::offerTexts();
+    return {texts.message, texts.informative, {texts.allow, texts.later, texts.never}, 1};
+}
+
+Privileged::OfferAnswer answerFor(int index)
+{
+    switch (index) {
+    case 0: return Privileged::OfferAnswer::allow;
+    case 2: return Privileged::OfferAnswer::never;
+    default: return Privileged::OfferAnswer::later;
+    }
+}
 
 void present(std::function<void(Privileged::OfferAnswer)> answer)
 {
-    const Privileged::OfferTexts texts = Privileged::offerTexts();
-    auto *box = new QMessageBox(QMessageBox::NoIcon, QString(), texts.message);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
-    box->setInformativeText(texts.informative);
-    box->setWindowModality(Qt::ApplicationModal);
-    QPushButton *allow = box->addButton(texts.allow, QMessageBox::AcceptRole);
-    QPushButton *later = box->addButton(texts.later, QMessageBox::RejectRole);
-    box->addButton(texts.never, QMessageBox::DestructiveRole);
-    box->setDefaultButton(allow);
-    QObject::connect(box, &QMessageBox::finished, box, [box, allow, later, answer] {
-        const QAbstractButton *clicked = box->clickedButton();
-        if (clicked == allow)
-            answer(Privileged::OfferAnswer::allow);
-        else if (clicked == later || !clicked)
-            answer(Privileged::OfferAnswer::later);
-        else
-            answer(Privileged::OfferAnswer::never);
+    KitAlert::present(alert(), [answer = std::move(answer)](int index) {
+        if (answer)
+            answer(answerFor(index));
     });
-    box->open();
 }
 
 } // namespace OfferDialog

@@ -90,6 +90,11 @@ void SelfUpdater::start()
         return;
     m_isRunning = true;
     emit isRunningChanged();
+    // Without an update address nothing can ever be checked: the menu item
+    // stays off and says why, instead of a failed check.
+    if (!SelfUpdate::settings().feed)
+        m_unavailable = tr("In dieser Ausgabe von Quorvel ist keine Update-Adresse eingetragen – sie kann nicht nach "
+                           "Updates suchen.");
     setBusy(false);
     emit revisionChanged();
     if (const std::optional<QString> problem = SelfUpdate::settingsProblem(SelfUpdate::settings())) {
@@ -166,7 +171,7 @@ std::optional<QDateTime> SelfUpdater::lastCheck() const
 void SelfUpdater::setBusy(bool busy)
 {
     m_busy = busy;
-    const bool can = m_isRunning && !busy;
+    const bool can = m_isRunning && !busy && !m_unavailable;
     if (can != m_canCheck) {
         m_canCheck = can;
         emit canCheckChanged();
@@ -211,7 +216,7 @@ void SelfUpdater::windowClosed()
 
 void SelfUpdater::checkForUpdates()
 {
-    if (!m_isRunning)
+    if (!m_isRunning || m_unavailable)
         return;
     if (m_busy || m_staged) {
         // A check or a download is under way, or an update waits: show it.
@@ -223,7 +228,7 @@ void SelfUpdater::checkForUpdates()
 
 void SelfUpdater::checkInBackground()
 {
-    if (!m_isRunning || m_busy || m_staged)
+    if (!m_isRunning || m_unavailable || m_busy || m_staged)
         return;
     runCheck(false);
 }

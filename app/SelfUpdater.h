@@ -28,6 +28,8 @@ class SelfUpdater : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool canCheck READ canCheck NOTIFY canCheckChanged FINAL)
+    // Why this build can never check (no update address); empty when it can.
+    Q_PROPERTY(QString unavailableReason READ unavailableReason NOTIFY canCheckChanged FINAL)
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged FINAL)
     // Empty when the last check found no update.
     Q_PROPERTY(QString foundVersion READ foundVersionText NOTIFY resultChanged FINAL)
@@ -81,6 +83,7 @@ public:
     void start();
 
     bool canCheck() const { return m_canCheck; }
+    QString unavailableReason() const { return m_unavailable.value_or(QString()); }
     bool isRunning() const { return m_isRunning; }
     std::optional<QString> foundVersion() const { return m_foundVersion; }
     QString foundVersionText() const { return m_foundVersion.value_or(QString()); }
@@ -163,4 +166,5 @@ private:
     std::optional<SelfUpdate::Staged> m_staged;
     std::optional<InstalledApp> m_self;
     std::optional<QString> m_failure;
+    std::optional<QString> m_unavailable;
 };

@@ -1,10 +1,13 @@
 #include "Workspace.h"
 
+#include "ToolTable.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QProcess>
 
 #include <atomic>
 
@@ -28,7 +31,32 @@ bool DesktopWorkspace::openUrl(const QUrl &url)
 {
     if (!url.isValid())
         return false;
-    return QDesktopServices::openUrl(url);
+    // The desktop's opener, found like every desktop tool: without it (or
+    // when it refuses at once, as with no handler for the kind) nothing opens,
+    // and the caller says so instead of a click that does nothing.
+    const QString opener = ToolTable::resolve(QStringLiteral("/usr/bin/xdg-open"));
+    if (opener.isEmpty())
+        return false;
+    auto *process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted(5000)) {
+        delete process;
+        return false;
+    }
+    // It usually hands the address on and ends at once; one that keeps
+    // running (a viewer in its own process) has taken it.
+    if (process->waitForFinished(2000)) {
+        const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        delete process;
+        return ok;
+    }
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
 }
 
 bool DesktopWorkspace::reveal(const QStringList &paths)

@@ -54,9 +54,26 @@ ApplicationWindow {
             background: Rectangle { color: menuItem.highlighted ? Theme.neutralTint : "transparent"; radius: 6 }
         }
         Menu {
+            id: appMenu
             title: qsTr("Quorvel")
             Action { text: qsTr("Über Quorvel"); onTriggered: ShellActions.showAbout() }
-            Action { text: qsTr("Nach Updates suchen …"); enabled: SelfUpdater.canCheck; onTriggered: SelfUpdater.checkForUpdates() }
+            // A disabled item takes no pointer: the reason hangs on its frame.
+            Item {
+                objectName: "checkForUpdatesItem"
+                implicitWidth: checkItem.implicitWidth
+                implicitHeight: checkItem.implicitHeight
+                Tooltip.text: SelfUpdater.unavailableReason
+                MenuItem {
+                    id: checkItem
+                    anchors.fill: parent
+                    text: qsTr("Nach Updates suchen …")
+                    enabled: SelfUpdater.canCheck
+                    onTriggered: {
+                        appMenu.dismiss()
+                        SelfUpdater.checkForUpdates()
+                    }
+                }
+            }
             MenuSeparator {}
             Action { text: qsTr("Einstellungen …"); shortcut: "Ctrl+,"; onTriggered: gear.clicked() }
             MenuSeparator {}

@@ -51,6 +51,7 @@ Rectangle {
     }
 
     Rectangle {
+        objectName: "sidebarBadge"
         visible: row.count >= 1
         anchors { top: parent.top; right: parent.right; topMargin: 8; rightMargin: 8 }
         width: badge.implicitWidth + 14

@@ -14,7 +14,9 @@ Window {
     width: 348
     height: content.implicitHeight + 24
     color: Theme.paper
-    onActiveChanged: if (!active) window.hide()
+    // An alert of the app (the helper offer) takes the keyboard for a while: the
+    // panel and its process card stay for it.
+    onActiveChanged: if (!active && !KitAlerts.isOpen) window.hide()
 
     Rectangle {
         anchors.fill: parent

@@ -2,6 +2,19 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
+    <name>AboutWindow</name>
+    <message>
+        <location filename="../../app/qml/AboutWindow.qml" line="+12"/>
+        <source>Über Quorvel</source>
+        <translation>About Quorvel</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>Version %1 (%2)</source>
+        <translation>Version %1 (%2)</translation>
+    </message>
+</context>
+<context>
     <name>AppHeader</name>
     <message>
         <location filename="../../app/qml/AppHeader.qml" line="+14"/>
@@ -2447,6 +2460,19 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
+    <name>HelpViewModel</name>
+    <message>
+        <location filename="../../app/HelpViewModel.cpp" line="+88"/>
+        <source>Handbuch lässt sich nicht öffnen</source>
+        <translation>The handbook cannot be opened</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Auf diesem System ist kein Browser oder Programm zum Öffnen von Web-Seiten eingerichtet. Das Handbuch liegt hier: %1</source>
+        <translation>This system has no browser or other program set up to open web pages. The handbook is here: %1</translation>
+    </message>
+</context>
+<context>
     <name>HelpWindow</name>
     <message>
         <location filename="../../app/qml/HelpWindow.qml" line="+14"/>
@@ -2991,7 +3017,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../app/qml/MainWindow.qml" line="+51"/>
+        <location filename="../../app/qml/MainWindow.qml" line="+52"/>
         <source>Quorvel</source>
         <translation>Quorvel</translation>
     </message>
@@ -3001,12 +3027,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>About Quorvel</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+10"/>
         <source>Nach Updates suchen …</source>
         <translation>Check for Updates…</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+9"/>
         <source>Einstellungen …</source>
         <translation>Settings…</translation>
     </message>
@@ -3044,7 +3070,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>MainWindowModel</name>
     <message>
-        <location filename="../../app/MainWindowModel.cpp" line="+66"/>
+        <location filename="../../app/MainWindowModel.cpp" line="+70"/>
         <source>Quorvel</source>
         <translation>Quorvel</translation>
     </message>
@@ -3272,7 +3298,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The thumbnail cache couldn’t be cleared.</translation>
     </message>
     <message>
-        <location filename="../../maintenance/MaintenanceRunner.cpp" line="+188"/>
+        <location filename="../../maintenance/MaintenanceRunner.cpp" line="+206"/>
         <source>%1 Aufgaben erledigt</source>
         <translation>%1 tasks done</translation>
     </message>
@@ -3584,6 +3610,22 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+6"/>
         <source>Das Programm ließ sich nicht starten.</source>
         <translation>The app couldn’t be started.</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectFolderChooser</name>
+    <message>
+        <location filename="../../app/ProjectFolderChooser.cpp" line="+79"/>
+        <source>Projektordner wählen</source>
+        <translation>Choose the project folder</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectFolderWindow</name>
+    <message>
+        <location filename="../../app/qml/ProjectFolderWindow.qml" line="+13"/>
+        <source>Projektordner wählen</source>
+        <translation>Choose the project folder</translation>
     </message>
 </context>
 <context>
@@ -4037,7 +4079,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>SelfUpdater</name>
     <message>
-        <location filename="../../app/SelfUpdater.cpp" line="+249"/>
+        <location filename="../../app/SelfUpdater.cpp" line="+96"/>
+        <source>In dieser Ausgabe von Quorvel ist keine Update-Adresse eingetragen – sie kann nicht nach Updates suchen.</source>
+        <translation>This build of Quorvel has no update address set—it cannot check for updates.</translation>
+    </message>
+    <message>
+        <location line="+158"/>
         <source>Quorvel läuft nicht aus seinem App-Paket – es kann sich so nicht selbst aktualisieren.</source>
         <translation>Quorvel isn’t running from its app bundle, so it can’t update itself this way.</translation>
     </message>
@@ -4532,7 +4579,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>SidebarRow</name>
     <message>
-        <location filename="../../app/qml/SidebarRow.qml" line="+60"/>
+        <location filename="../../app/qml/SidebarRow.qml" line="+61"/>
         <source>%1 verfügbar</source>
         <translation>%1 available</translation>
     </message>

@@ -1,5 +1,6 @@
 #include "HelpViewModel.h"
 
+#include "FloatingNotice.h"
 #include "HelpBook.h"
 #include "ProcessHandbook.h"
 #include "Workspace.h"
@@ -80,5 +81,14 @@ QVariantList HelpViewModel::sections() const
 bool HelpViewModel::openHandbook() const
 {
     const auto page = ProcessHandbook::url();
-    return page && Workspace::current().openUrl(*page);
+    if (!page)
+        return false;
+    if (Workspace::current().openUrl(*page))
+        return true;
+    FloatingNotice::show(QStringLiteral("exclamationmark.triangle"), tr("Handbuch lässt sich nicht öffnen"),
+                         tr("Auf diesem System ist kein Browser oder Programm zum Öffnen von Web-Seiten eingerichtet. "
+                            "Das Handbuch liegt hier: %1")
+                             .arg(page->toLocalFile()),
+                         std::nullopt, {}, 12.0);
+    return false;
 }

@@ -30,7 +30,8 @@ public:
     QVariantList sections() const;
 
     // Opens the handbook page of the interface language in its default
-    // viewer; false (and nothing happens) when the bundle has no page.
+    // viewer; false (and nothing happens) when the bundle has no page. When
+    // nothing can open it, the floating notice says so and where it lies.
     Q_INVOKABLE bool openHandbook() const;
 
 signals:

@@ -18,6 +18,7 @@
 #include "SavingsCenter.h"
 #include "Theme.h"
 #include "update-center/CenterFakes.h"
+#include "ProjectFolderChooser.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -248,6 +249,66 @@ private slots:
 
         made.reset();
         DashboardModel::shared().setLibrary(nullptr);
+    }
+
+    // The project tool's own folder dialog (where the desktop has no
+    // chooser): it opens at the start folder with its first folder chosen,
+    // Open answers with the chosen folder, Cancel and closing the window with
+    // nothing; a second request while one is open answers nothing.
+    void projectFolderDialog_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("open") << "accept";
+        QTest::newRow("cancel") << "reject";
+        QTest::newRow("window closed") << "close";
+    }
+    void projectFolderDialog()
+    {
+        QFETCH(QString, action);
+        QTemporaryDir dir;
+        const QString start = dir.filePath(QStringLiteral("Entwicklung"));
+        const QString project = start + QStringLiteral("/Mein Projekt ä");
+        QVERIFY(QDir().mkpath(project + QStringLiteral("/node_modules")));
+        ProjectFolderChooser chooser;
+        chooser.setUsesDesktopPortal(false);
+        QFuture<std::optional<QString>> chosen =
+            chooser.choose({QStringLiteral("Untersuchen"), QStringLiteral("Projektordner wählen."), start});
+        QVERIFY(!chosen.isFinished());
+        QFuture<std::optional<QString>> second = chooser.choose({QStringLiteral("Untersuchen"), QString(), start});
+        QVERIFY(second.isFinished());
+        QCOMPARE(second.result(), std::nullopt);
+
+        QPointer<QQuickWindow> window = chooser.dialogWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->title(), QStringLiteral("Projektordner wählen"));
+        QObject *dialog = window->findChild<QObject *>(QStringLiteral("projectFolderDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(start));
+        QTRY_COMPARE(dialog->property("selectedFolder").toUrl(), QUrl::fromLocalFile(project));
+        if (action == QLatin1String("close")) {
+            window->close();
+        } else if (action == QLatin1String("accept")) {
+            // The dialog's own button, as the user clicks it.
+            QQuickItem *open = nullptr;
+            QList<QQuickItem *> items{window->contentItem()};
+            while (!items.isEmpty()) {
+                QQuickItem *item = items.takeFirst();
+                items << item->childItems();
+                if (item->isVisible() && item->property("text").toString() == QLatin1String("Untersuchen")
+                    && item->metaObject()->indexOfSignal("clicked()") >= 0)
+                    open = item;
+            }
+            QVERIFY(open);
+            QTRY_VERIFY(open->isEnabled() && open->width() > 0);
+            const QPoint at = open->mapToScene(QPointF(open->width() / 2, open->height() / 2)).toPoint();
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        } else {
+            QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
+        }
+        QTRY_VERIFY(chosen.isFinished());
+        QCOMPARE(chosen.result(), action == QLatin1String("accept") ? std::optional<QString>(project) : std::nullopt);
+        QTRY_VERIFY(!window);
     }
 
     // Last: the rig moves the system root to its own tree.

@@ -2,8 +2,10 @@
 // tray host and a notification server of the test's own: a login start stays
 // in the background, the tray item's Activate opens the panel, a second start
 // reopens the window and ends, Ctrl+Q twice quits, SIGTERM and a shutdown
-// announced by logind end it without the notice, and a click on an update
-// notification shows the updates section.
+// announced by logind end it without the notice, a click on an update
+// notification shows the updates section, the app menu opens the About window
+// (and its update check stays off without an update address), and the project
+// tool chooses its folder through the desktop portal or the app's own dialog.
 #include "Defaults.h"
 #include "HttpsFixture.h"
 #include "MacTree.h"
@@ -12,6 +14,8 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusObjectPath>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDir>
@@ -19,13 +23,15 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 
 #include <csignal>
 
 // The desktop's tray host as far as Qt's tray icon needs it: a host is
 // there, and items register by their bus name.
 // Keysyms of the keys the test types.
-constexpr quint32 kControl = 0xffe3, kAlt = 0xffe9, kQ = 0x71, kK = 0x6b;
+constexpr quint32 kControl = 0xffe3, kAlt = 0xffe9, kQ = 0x71, kK = 0x6b, kW = 0x77, kEscape = 0xff1b;
 
 class FakeWatcher : public QObject
 {
@@ -47,6 +53,41 @@ public slots:
 
 signals:
     void StatusNotifierItemRegistered(const QString &service);
+};
+
+// The desktop portal's file chooser: records what it was asked and answers
+// each request right after its reply, as the portal does once the user chose:
+// `answers` in turn (response code, folder), the last one repeating.
+class FakePortal : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.FileChooser")
+
+public:
+    QDBusConnection *bus = nullptr;
+    QList<QPair<uint, QString>> answers;
+    QList<QVariantMap> asked;
+
+public slots:
+    QDBusObjectPath OpenFile(const QString &, const QString &, const QVariantMap &options)
+    {
+        asked << options;
+        QString sender = message().service().mid(1);
+        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+        const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
+                                 .arg(sender, options.value(QStringLiteral("handle_token")).toString());
+        const QPair<uint, QString> answer = answers.value(asked.size() - 1, answers.value(answers.size() - 1));
+        QTimer::singleShot(0, this, [this, path, answer] {
+            QDBusMessage response = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"),
+                                                               QStringLiteral("Response"));
+            QVariantMap results;
+            if (!answer.second.isEmpty())
+                results.insert(QStringLiteral("uris"), QStringList{QUrl::fromLocalFile(answer.second).toString()});
+            response << answer.first << results;
+            bus->send(response);
+        });
+        return QDBusObjectPath(path);
+    }
 };
 
 // logind's manager, only to announce a shutdown.
@@ -276,7 +317,196 @@ private slots:
         QVERIFY(ended(*m_first));
     }
 
+    // ---- built features reached by a click ------------------------------
+
+    // The app menu of the main window: "Nach Updates suchen …" is off in a
+    // build without an update address (its click opens nothing), "Über
+    // Quorvel" opens the About window once; Escape and Ctrl+W close it.
+    void menuAboutAndUpdateCheck()
+    {
+        startFirst({});
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel\"")), 30000);
+        const quint32 main = windowId(QStringLiteral("\"Quorvel\": (\"Quorvel\""));
+        QVERIFY(main);
+        XClient mouse(m_x.display());
+        QVERIFY(mouse.isConnected());
+        const QRect frame = geometry(main);
+        QVERIFY(frame.isValid());
+        // Where the menu bar's "Quorvel" and the menu's items lie in the window.
+        const QPoint menuTitle = frame.topLeft() + QPoint(40, 15);
+        const QPoint aboutItem = frame.topLeft() + QPoint(100, 50);
+        const QPoint checkItem = frame.topLeft() + QPoint(100, 90);
+        // Clicked until the window takes clicks: each round opens the menu
+        // afresh (a round that found it open closes it and goes again).
+        auto openAbout = [&] {
+            mouse.click(menuTitle.x(), menuTitle.y());
+            mouse.click(aboutItem.x(), aboutItem.y());
+            return isMapped(QStringLiteral("\"Über Quorvel\""));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(openAbout(), 30000);
+        const quint32 about = windowId(QStringLiteral("\"Über Quorvel\""));
+        QVERIFY(about);
+        const QRect box = geometry(about);
+        mouse.move(box.center().x(), box.center().y());
+        QTRY_COMPARE_WITH_TIMEOUT(focusOf(mouse), about, 30000);
+        mouse.type({kEscape});
+        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(QStringLiteral("\"Über Quorvel\"")), 30000);
+
+        // The update check is off: its click goes nowhere. The About item
+        // clicked after it proves the click was taken.
+        mouse.click(menuTitle.x(), menuTitle.y());
+        mouse.click(checkItem.x(), checkItem.y());
+        QTRY_VERIFY_WITH_TIMEOUT(openAbout(), 30000);
+        QVERIFY2(!isMapped(QStringLiteral("\"Quorvel aktualisieren\"")), "the disabled update check opened its window");
+        // Asked again while open: still the one window.
+        const quint32 reopened = windowId(QStringLiteral("\"Über Quorvel\""));
+        QVERIFY(reopened);
+        QTRY_VERIFY_WITH_TIMEOUT(openAbout() && windows(QStringLiteral("\"Über Quorvel\"")) == 1, 30000);
+        QCOMPARE(windowId(QStringLiteral("\"Über Quorvel\"")), reopened);
+        mouse.move(geometry(reopened).center().x(), geometry(reopened).center().y());
+        QTRY_COMPARE_WITH_TIMEOUT(focusOf(mouse), reopened, 30000);
+        mouse.type({kControl, kW});
+        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(QStringLiteral("\"Über Quorvel\"")), 30000);
+        QVERIFY(isMapped(QStringLiteral("\"Quorvel\"")));
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+    }
+
+    // The developer tile "Projekt" (here by its hot key) asks the desktop's
+    // folder chooser for folders only; a cancelled choice starts no run, a
+    // chosen project is scanned (dry run: remembered, nothing deleted).
+    void projectToolChoosesAFolder()
+    {
+        const QString project = m_tree.userPath(QStringLiteral("Entwicklung/Mein Projekt"));
+        QVERIFY(QDir().mkpath(project + QStringLiteral("/node_modules/left-pad")));
+        QFile manifest(project + QStringLiteral("/package.json"));
+        QVERIFY(manifest.open(QIODevice::WriteOnly));
+        manifest.write("{}\n");
+        manifest.close();
+        QFile module(project + QStringLiteral("/node_modules/left-pad/index.js"));
+        QVERIFY(module.open(QIODevice::WriteOnly));
+        module.write(QByteArray(8192, 'x'));
+        module.close();
+        {
+            Defaults prefs(prefsFile());
+            prefs.setValue(QStringLiteral("devShortcuts"),
+                           QByteArray(R"({"tool:project":{"keyCode":40,"modifiers":6144,"label":"⌃⌥K"}})"));
+            prefs.setValue(QStringLiteral("devDryRun"), true);
+            prefs.remove(QStringLiteral("devProjects"));
+        }
+        m_portal.bus = m_conn.get();
+        m_portal.asked.clear();
+        m_portal.answers = {{1u, QString()}, {0u, project}};
+        QVERIFY(m_conn->registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &m_portal,
+                                       QDBusConnection::ExportAllSlots));
+        QVERIFY(m_conn->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+        auto unpublish = qScopeGuard([this] {
+            m_conn->unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+            m_conn->unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+            Defaults prefs(prefsFile());
+            prefs.remove(QStringLiteral("devShortcuts"));
+            prefs.remove(QStringLiteral("devDryRun"));
+            prefs.remove(QStringLiteral("devProjects"));
+        });
+
+        const QString log = m_tree.userPath(QStringLiteral("Library/Logs/Quorvel/Mavrix.log"));
+        QFile::remove(log);
+        const qsizetype before = m_watcher.registered.size();
+        startFirst({QStringLiteral("--login-item")});
+        QTRY_VERIFY_WITH_TIMEOUT(m_watcher.registered.size() > before, 30000);
+        XClient keys(m_x.display());
+        QVERIFY(keys.isConnected());
+        auto logText = [&] {
+            QFile f(log);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        auto remembered = [&] {
+            return Defaults(prefsFile()).value(QStringLiteral("devProjects")).toStringList();
+        };
+        // Pressed until the chooser has answered twice: cancelled, then chosen.
+        QTRY_VERIFY_WITH_TIMEOUT(m_portal.asked.size() >= 2 || (keys.type({kControl, kAlt, kK}), false), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(remembered(), QStringList{project}, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("▶ Mein Projekt")), 30000);
+        for (const QVariantMap &options : std::as_const(m_portal.asked)) {
+            QCOMPARE(options.value(QStringLiteral("directory")).toBool(), true);
+            QCOMPARE(options.value(QStringLiteral("multiple")).toBool(), false);
+            QCOMPARE(options.value(QStringLiteral("accept_label")).toString(), QStringLiteral("Untersuchen"));
+        }
+        // The cancelled choice ran nothing: one run, the chosen one.
+        QCOMPARE(logText().count(QStringLiteral("▶ ")), 1);
+        QVERIFY(!logText().contains(QStringLiteral("Projekt aufräumen")));
+        QVERIFY(QFileInfo::exists(project + QStringLiteral("/node_modules/left-pad/index.js")));
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+    }
+
+    // Without a folder chooser of the desktop the app shows its own folder
+    // dialog, opened at the folder of the last project with that project
+    // chosen; a click on its "Untersuchen" runs the project tool on it.
+    void projectToolOwnDialog()
+    {
+        const QString project = m_tree.userPath(QStringLiteral("Entwicklung/Mein Projekt"));
+        QVERIFY(QDir().mkpath(project + QStringLiteral("/node_modules/left-pad")));
+        QFile manifest(project + QStringLiteral("/package.json"));
+        QVERIFY(manifest.open(QIODevice::WriteOnly));
+        manifest.write("{}\n");
+        manifest.close();
+        {
+            Defaults prefs(prefsFile());
+            prefs.setValue(QStringLiteral("devShortcuts"),
+                           QByteArray(R"({"tool:project":{"keyCode":40,"modifiers":6144,"label":"⌃⌥K"}})"));
+            prefs.setValue(QStringLiteral("devDryRun"), true);
+            prefs.setValue(QStringLiteral("devProjects"), QStringList{project});
+        }
+        auto forget = qScopeGuard([this] {
+            Defaults prefs(prefsFile());
+            prefs.remove(QStringLiteral("devShortcuts"));
+            prefs.remove(QStringLiteral("devDryRun"));
+            prefs.remove(QStringLiteral("devProjects"));
+        });
+        const QString log = m_tree.userPath(QStringLiteral("Library/Logs/Quorvel/Mavrix.log"));
+        QFile::remove(log);
+        const qsizetype before = m_watcher.registered.size();
+        startFirst({QStringLiteral("--login-item")});
+        QTRY_VERIFY_WITH_TIMEOUT(m_watcher.registered.size() > before, 30000);
+        XClient input(m_x.display());
+        QVERIFY(input.isConnected());
+        const QString chooser = QStringLiteral("\"Projektordner wählen\"");
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(chooser) || (input.type({kControl, kAlt, kK}), false), 30000);
+        const quint32 dialog = windowId(chooser);
+        QVERIFY(dialog);
+        // Where the dialog's "Untersuchen" lies in the window; clicked until
+        // the window goes (the button waits for the folder list).
+        const QPoint open = geometry(dialog).topLeft() + kOpenButton;
+        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(chooser) || (input.click(open.x(), open.y()), false), 30000);
+        auto logText = [&] {
+            QFile f(log);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("▶ Mein Projekt")), 30000);
+        QCOMPARE(logText().count(QStringLiteral("▶ ")), 1);
+        QVERIFY(QDir(project + QStringLiteral("/node_modules/left-pad")).exists());
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+    }
+
 private:
+    // The folder dialog's "Untersuchen" in its window (the window's first size).
+    static constexpr QPoint kOpenButton{483, 447};
+
+    // The absolute frame of a window on the screen.
+    QRect geometry(quint32 window) const
+    {
+        const QString info = QString::fromUtf8(xwininfo({QStringLiteral("-id"), QStringLiteral("0x%1").arg(window, 0, 16)}));
+        auto field = [&](const QString &name) {
+            const QRegularExpression re(name + QStringLiteral(":\\s+(-?\\d+)"));
+            const auto m = re.match(info);
+            return m.hasMatch() ? m.captured(1).toInt() : -1;
+        };
+        return QRect(field(QStringLiteral("Absolute upper-left X")), field(QStringLiteral("Absolute upper-left Y")),
+                     field(QStringLiteral("Width")), field(QStringLiteral("Height")));
+    }
+
     // The fake services answer on this thread: the test never blocks it
     // while the app may be calling them.
     static bool ended(QProcess &process)
@@ -359,6 +589,15 @@ private:
         return 0;
     }
 
+    // How many windows' tree lines hold `name`.
+    int windows(const QString &name) const
+    {
+        int n = 0;
+        for (const QByteArray &line : xwininfo({QStringLiteral("-root"), QStringLiteral("-tree")}).split('\n'))
+            n += QString::fromUtf8(line).contains(name);
+        return n;
+    }
+
     // A window whose tree line holds `name` (its quoted title) is on screen.
     bool isMapped(const QString &name) const
     {
@@ -374,7 +613,8 @@ private:
         return false;
     }
 
-    Xvfb m_x;
+    // Room for the main window and the folder dialog at their first sizes.
+    Xvfb m_x{QStringLiteral("1600x1000x24")};
     PrivateBus m_bus;
     MacTree m_tree;
     HttpsFixture m_https{QStringList()};
@@ -382,6 +622,7 @@ private:
     FakeWatcher m_watcher;
     FakeNotifications m_notifications;
     FakeLogind m_logind;
+    FakePortal m_portal;
     std::unique_ptr<QProcess> m_first;
     QString m_app;
 };

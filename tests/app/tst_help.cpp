@@ -14,6 +14,7 @@
 #include "DevLog.h"
 #include "DevPorts.h"
 #include "DevProcesses.h"
+#include "FloatingNotice.h"
 #include "HelpBook.h"
 #include "HelpViewModel.h"
 #include "KeyboardUse.h"
@@ -24,6 +25,7 @@
 #include "ProcessEnding.h"
 #include "ShellActions.h"
 #include "Theme.h"
+#include "ToolTable.h"
 #include "Workspace.h"
 
 #include <QDir>
@@ -321,6 +323,62 @@ private slots:
             QCOMPARE(workspace.opened(), QList<QUrl>{QUrl::fromLocalFile(page)});
         else
             QVERIFY(workspace.opened().isEmpty());
+        QVERIFY(!FloatingNotice::isVisible());
+    }
+
+    // The desktop's opener as the tool table finds it: missing, refusing (as
+    // xdg-open does without a handler) or taking the page. Without one the
+    // floating notice says so and where the page lies; a page that opened
+    // shows nothing.
+    void handbookWithoutOpener_data()
+    {
+        QTest::addColumn<QString>("opener"); // empty: none
+        QTest::addColumn<bool>("noticed");
+        QTest::newRow("no xdg-open") << QString() << true;
+        QTest::newRow("xdg-open fails") << "exit 3" << true;
+        QTest::newRow("xdg-open opens") << "exit 0" << false;
+    }
+    void handbookWithoutOpener()
+    {
+        QFETCH(QString, opener);
+        QFETCH(bool, noticed);
+        QTemporaryDir dir;
+        const QString page = dir.filePath(QStringLiteral("Hand buch ä/Prozess-Handbuch-de.html"));
+        QVERIFY(QDir().mkpath(QFileInfo(page).path()));
+        QFile f(page);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        AppInfo::setResourcesPathForTesting(QFileInfo(page).path());
+        AppInfo::setLanguageCodeForTesting(QStringLiteral("de"));
+        const QString desktop = dir.filePath(QStringLiteral("desktop"));
+        const QString args = dir.filePath(QStringLiteral("args"));
+        QVERIFY(QDir().mkpath(desktop + QStringLiteral("/usr/bin")));
+        if (!opener.isEmpty()) {
+            QFile tool(desktop + QStringLiteral("/usr/bin/xdg-open"));
+            QVERIFY(tool.open(QIODevice::WriteOnly));
+            tool.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + args.toUtf8() + "'\n" + opener.toUtf8() + "\n");
+            tool.close();
+            QVERIFY(tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        ToolTable::setDesktopRoot(desktop);
+        Workspace::setCurrent(nullptr);
+        FloatingNotice::hide();
+        QTRY_VERIFY(!FloatingNotice::isVisible());
+
+        HelpViewModel model;
+        QCOMPARE(model.openHandbook(), !noticed);
+        ToolTable::setDesktopRoot(QString());
+        if (!opener.isEmpty()) {
+            QFile given(args);
+            QVERIFY(given.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(given.readAll()), page + QLatin1Char('\n'));
+        }
+        QCOMPARE(FloatingNotice::isVisible(), noticed);
+        if (noticed) {
+            QCOMPARE(FloatingNotice::model().title(), QStringLiteral("Handbuch lässt sich nicht öffnen"));
+            QVERIFY2(FloatingNotice::model().message().contains(page), qPrintable(FloatingNotice::model().message()));
+            FloatingNotice::hide();
+        }
     }
 
     // ---- the window ----------------------------------------------------------

@@ -1,7 +1,9 @@
 #include "InstallCleanup.h"
+#include "OfferDialog.h"
 
 #include "AppInfo.h"
 #include "BackgroundMode.h"
+#include "DashboardModel.h"
 #include "Defaults.h"
 #include "Paths.h"
 #include "ShellActions.h"
@@ -316,6 +318,84 @@ private slots:
         QCOMPARE(answers, QList<int>{answer});
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
         Theme::shared().pinAppearance(std::nullopt);
+    }
+
+    // The helper offer is the kit's alert: the app icon, the question, both
+    // paragraphs and the buttons in their order; a click answers with its
+    // button, Escape and Return with "Später" and "Einmal freigeben". The tray
+    // panel (with the run's card) stays open and gets the keyboard back.
+    void offerAnswers_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<Privileged::OfferAnswer>("answer");
+        QTest::newRow("click allow") << "Einmal freigeben" << Privileged::OfferAnswer::allow;
+        QTest::newRow("click later") << "Später" << Privileged::OfferAnswer::later;
+        QTest::newRow("click never") << "Nicht mehr fragen" << Privileged::OfferAnswer::never;
+        QTest::newRow("Escape") << "Escape" << Privileged::OfferAnswer::later;
+        QTest::newRow("Return") << "Return" << Privileged::OfferAnswer::allow;
+    }
+    void offerAnswers()
+    {
+        QFETCH(QString, input);
+        QFETCH(Privileged::OfferAnswer, answer);
+        const QString first = QStringLiteral(
+            "macOS fragt für diesen Schritt nach dem Admin-Passwort. Einmal freigegeben, erledigt ein kleiner, "
+            "geprüfter Hilfsdienst von Quorvel solche Schritte künftig ohne Abfrage – das Passwort wird nie "
+            "gespeichert.");
+        QCOMPARE(OfferDialog::alert(),
+                 (KitAlert::Alert{QStringLiteral("Künftig ohne Passwort-Abfrage?"),
+                                  first + QStringLiteral("\n\nDieser Schritt läuft noch mit Passwort."),
+                                  {QStringLiteral("Einmal freigeben"), QStringLiteral("Später"),
+                                   QStringLiteral("Nicht mehr fragen")},
+                                  1}));
+
+        DashboardModel::shared().setStartsWork(false);
+        QScopedPointer<QQuickWindow> panel(KitAlert::makeWindow(QStringLiteral("TrayPanel.qml")));
+        QVERIFY(panel);
+        panel->show();
+        panel->requestActivate();
+        QTRY_VERIFY(panel->isActive());
+
+        QList<Privileged::OfferAnswer> answers;
+        OfferDialog::present([&answers](Privileged::OfferAnswer a) { answers << a; });
+        QQuickWindow *alert = nullptr;
+        for (QWindow *w : QGuiApplication::topLevelWindows()) {
+            if (w->objectName() == QLatin1String("kitAlert") && w->isVisible())
+                alert = qobject_cast<QQuickWindow *>(w);
+        }
+        QVERIFY(alert);
+        QTRY_VERIFY(alert->isActive());
+        QVERIFY2(panel->isVisible(), "the offer closed the tray panel");
+        QList<QQuickItem *> items{alert->contentItem()};
+        QQuickItem *button = nullptr;
+        bool hasIcon = false;
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeFirst();
+            items << item->childItems();
+            hasIcon |= QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("AppIcon"));
+            if (item->property("text").toString() == input && item->metaObject()->indexOfSignal("clicked()") >= 0)
+                button = item;
+        }
+        QVERIFY(hasIcon);
+
+        QPointer<QQuickWindow> open(alert);
+        if (input == QLatin1String("Escape") || input == QLatin1String("Return")) {
+            QTest::keyClick(alert, input == QLatin1String("Escape") ? Qt::Key_Escape : Qt::Key_Return);
+        } else {
+            QVERIFY2(button, qPrintable(input));
+            QTRY_VERIFY(button->width() > 0);
+            QTest::mouseClick(alert, Qt::LeftButton, {},
+                              button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        }
+        QTRY_VERIFY(!open || !open->isVisible());
+        QCOMPARE(answers, QList<Privileged::OfferAnswer>{answer});
+        QVERIFY2(panel->isVisible(), "the tray panel closed with the offer");
+        QTRY_VERIFY(panel->isActive());
+        // Losing the keyboard to something else still closes the panel.
+        QScopedPointer<QWindow> other(new QWindow);
+        other->show();
+        other->requestActivate();
+        QTRY_VERIFY(!panel->isVisible());
     }
 
     // Without hdiutil nothing is ejected and nothing is shown.

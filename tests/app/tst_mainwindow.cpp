@@ -3,6 +3,9 @@
 // eye, and checks that nothing on it is cut off or out of place.
 #include "ui-kit/KitTestSupport.h"
 #include "ui-kit/LayoutChecks.h"
+#include "AboutWindow.h"
+#include "AppInfo.h"
+#include "SelfUpdater.h"
 #include "app/LaptopScreen.h"
 #include "DashboardModel.h"
 #include "Defaults.h"
@@ -14,6 +17,7 @@
 #include "Sections.h"
 #include "Theme.h"
 #include "Tooltip.h"
+#include "update-center/CenterFakes.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -119,6 +123,91 @@ private slots:
         Defaults::shared().remove(QStringLiteral("startSection"));
     }
 
+    // "Über Quorvel" of the app menu opens the About window with the name,
+    // version and build and the maker's credits; a second request brings the
+    // same window forward; Escape and Ctrl+W close it.
+    void aboutFromTheMenu()
+    {
+        AboutWindow::install();
+        Defaults::shared().setValue(QStringLiteral("startSection"), QStringLiteral("cleanup"));
+        QQmlEngine engine;
+        LayoutModel layout;
+        QString error;
+        QScopedPointer<QObject> made(createMainWindow(engine, layout, error));
+        QVERIFY2(made, qPrintable(error));
+        auto *window = qobject_cast<QQuickWindow *>(made.data());
+        QVERIFY(window);
+        window->resize(1240, 800);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *menuTitle = shownItem(window, QStringLiteral("Quorvel"), "MenuBarItem");
+        QVERIFY(menuTitle);
+        click(window, menuTitle);
+        QQuickItem *about = nullptr;
+        QTRY_VERIFY((about = shownItem(window, QStringLiteral("Über Quorvel"), "MenuItem")) && about->width() > 0);
+        qInfo("menu title at %s, first item at %s", qPrintable(center(menuTitle)), qPrintable(center(about)));
+        click(window, about);
+        QTRY_VERIFY(AboutWindow::window() && AboutWindow::window()->isVisible());
+        QQuickWindow *shown = AboutWindow::window();
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QCOMPARE(shown->title(), QStringLiteral("Über Quorvel"));
+        QStringList texts;
+        QList<QQuickItem *> items{shown->contentItem()};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeFirst();
+            items << item->childItems();
+            if (item->isVisible() && item->property("text").isValid())
+                texts << item->property("text").toString();
+        }
+        const QString all = texts.join(u'|');
+        QVERIFY2(texts.contains(QStringLiteral("Quorvel")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("Version %1 (Build %2)").arg(AppInfo::version(), AppInfo::build())), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("Entwickelt von")) && all.contains(QStringLiteral("Impressum")), qPrintable(all));
+        const QStringList found = LayoutChecks::problems(shown->contentItem());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+
+        AppInfo::showAboutPanel();
+        QCOMPARE(AboutWindow::window(), shown);
+        shown->requestActivate();
+        QTRY_VERIFY(shown->isActive());
+        QTest::keyClick(shown, Qt::Key_Escape);
+        QTRY_VERIFY(!shown->isVisible());
+        AppInfo::showAboutPanel();
+        QTRY_VERIFY(shown->isVisible());
+        QCOMPARE(AboutWindow::window(), shown);
+        shown->requestActivate();
+        QTRY_VERIFY(shown->isActive());
+        QTest::keySequence(shown, QKeySequence::Close);
+        QTRY_VERIFY(!shown->isVisible());
+        Defaults::shared().remove(QStringLiteral("startSection"));
+    }
+
+    // Without an update address "Nach Updates suchen …" is off and its
+    // tooltip says why.
+    void checkForUpdatesWithoutAddress()
+    {
+        AppInfo::setInfoDictionaryForTesting(QVariantMap{{QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0")}});
+        auto restore = qScopeGuard([] { AppInfo::setInfoDictionaryForTesting(std::nullopt); });
+        SelfUpdater::shared().start();
+        QVERIFY(!SelfUpdater::shared().canCheck());
+        QQmlEngine engine;
+        LayoutModel layout;
+        QString error;
+        QScopedPointer<QObject> made(createMainWindow(engine, layout, error));
+        QVERIFY2(made, qPrintable(error));
+        auto *window = qobject_cast<QQuickWindow *>(made.data());
+        QVERIFY(window);
+        QQuickItem *entry = window->findChild<QQuickItem *>(QStringLiteral("checkForUpdatesItem"));
+        QVERIFY(entry);
+        auto *tip = qobject_cast<TooltipAttached *>(qmlAttachedPropertiesObject<Tooltip>(entry, false));
+        QVERIFY(tip);
+        QCOMPARE(tip->text(), SelfUpdater::shared().unavailableReason());
+        QVERIFY(tip->text().contains(QStringLiteral("keine Update-Adresse")));
+        QQuickItem *item = entry->childItems().value(0);
+        QVERIFY(item);
+        QVERIFY(!item->isEnabled());
+    }
+
     void trayPanel_data() { KitTestSupport::addAppearanceRows(); }
     void trayPanel()
     {
@@ -142,7 +231,94 @@ private slots:
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
     }
 
+    // Last: the rig moves the system root to its own tree.
+    // The Updates row of the sidebar shows how many updates the center has
+    // available, as one badge with its spoken label; no badge at 0, and no
+    // other row ever has one.
+    void sidebarUpdatesBadge()
+    {
+        CenterRig rig;
+        auto center = rig.make();
+        MainWindowModel::setUpdates(center.get());
+        auto restore = qScopeGuard([] { MainWindowModel::setUpdates(nullptr); });
+        Defaults::shared().setValue(QStringLiteral("startSection"), QStringLiteral("updates"));
+        QQmlEngine engine;
+        LayoutModel layout;
+        QString error;
+        QScopedPointer<QObject> made(createMainWindow(engine, layout, error));
+        QVERIFY2(made, qPrintable(error));
+        auto *window = qobject_cast<QQuickWindow *>(made.data());
+        QVERIFY(window);
+        window->resize(1240, 800);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // Section → its badge text, only for rows whose badge shows.
+        int rows = 0;
+        auto badges = [&] {
+            QMap<QString, QString> out;
+            rows = 0;
+            QList<QQuickItem *> items{window->contentItem()};
+            while (!items.isEmpty()) {
+                QQuickItem *item = items.takeFirst();
+                items << item->childItems();
+                if (!QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("SidebarRow")))
+                    continue;
+                ++rows;
+                auto *badge = item->findChild<QQuickItem *>(QStringLiteral("sidebarBadge"));
+                if (badge && badge->isVisible()) {
+                    QQuickItem *text = badge->childItems().value(0);
+                    out.insert(item->property("section").toString(), text ? text->property("text").toString() : QString());
+                }
+            }
+            return out;
+        };
+        QTRY_COMPARE((badges(), rows), 5);
+        QCOMPARE(badges(), (QMap<QString, QString>{}));
+
+        QList<InstalledApp> apps;
+        for (const char *name : {"Alpha", "Beta", "Gamma", "Delta"})
+            apps << rig.app(QString::fromLatin1(name), QStringLiteral("com.example.") + QString::fromLatin1(name).toLower(),
+                            QStringLiteral("1.0"));
+        rig.fakes.installed = apps;
+        for (qsizetype i = 0; i < 3; ++i)
+            rig.fakes.answers.insert(apps[i].bundleID, CenterRig::info(apps[i], UpdateInfo::StatusKind::available, QStringLiteral("1.1")));
+        CenterRig::check(*center);
+        QCOMPARE(center->available().size(), 3);
+        QTRY_COMPARE(badges(), (QMap<QString, QString>{{QStringLiteral("updates"), QStringLiteral("3")}}));
+
+        rig.fakes.answers.clear();
+        CenterRig::check(*center);
+        QCOMPARE(center->available().size(), 0);
+        QTRY_COMPARE(badges(), (QMap<QString, QString>{}));
+        Defaults::shared().remove(QStringLiteral("startSection"));
+    }
+
 private:
+    // The first visible item of that class whose text is `text`.
+    static QQuickItem *shownItem(QQuickWindow *window, const QString &text, const char *className)
+    {
+        QList<QQuickItem *> items{window->contentItem()};
+        if (QQuickItem *overlay = window->contentItem()->parentItem())
+            items = {overlay};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeFirst();
+            items << item->childItems();
+            if (item->isVisible() && item->inherits(QByteArray("QQuick").append(className).constData())
+                && item->property("text").toString() == text)
+                return item;
+        }
+        return nullptr;
+    }
+    static QString center(QQuickItem *item)
+    {
+        const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        return QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
+    }
+    static void click(QQuickWindow *window, QQuickItem *item)
+    {
+        QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
     // The shell's main window on an engine of its own, as the app makes it.
     static QObject *createMainWindow(QQmlEngine &engine, LayoutModel &layout, QString &error)
     {

@@ -395,9 +395,6 @@ private slots:
         QTest::newRow("unreadable feed") << "brokenFeed"
                                          << "Der Update-Feed von Quorvel ließ sich nicht laden oder lesen. Es wurde "
                                             "nichts verändert.";
-        QTest::newRow("no feed address") << "noFeed"
-                                         << "Für diese Version von Quorvel ist keine Update-Adresse hinterlegt – es "
-                                            "wird nicht nach Updates gesucht.";
     }
     void refusalsChangeNothing()
     {
@@ -406,8 +403,6 @@ private slots:
         QString feed = https(QStringLiteral("/appcast.xml"));
         if (kind == "httpFeed")
             feed = http(QStringLiteral("/appcast.xml"));
-        else if (kind == "noFeed")
-            feed.clear();
         install(feed);
         QByteArray zip = bundleZip(m_temp->path(), kind == "otherApp" ? QStringLiteral("com.other.App") : kID,
                                    kind == "olderBundle" ? QStringLiteral("0.9") : QStringLiteral("2.0"),
@@ -593,6 +588,48 @@ private slots:
         }
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
         Theme::shared().pinAppearance(std::nullopt);
+    }
+
+    // Without an update address the check cannot be started at all: the menu
+    // item is off and says why in German, and nothing is asked or shown.
+    void noFeedAddressDisablesTheCheck_data()
+    {
+        QTest::addColumn<bool>("hasFeed");
+        QTest::newRow("no address") << false;
+        QTest::newRow("address") << true;
+    }
+    void noFeedAddressDisablesTheCheck()
+    {
+        QFETCH(bool, hasFeed);
+        install(hasFeed ? https(QStringLiteral("/appcast.xml")) : QString());
+        serve({});
+        SelfUpdater u(nullptr);
+        SelfUpdater::Environment env;
+        env.clock = &m_clock;
+        env.showWindow = [this] { ++m_windows; };
+        u.setEnvironment(env);
+        u.start();
+        QCOMPARE(u.canCheck(), hasFeed);
+        if (hasFeed) {
+            QCOMPARE(u.unavailableReason(), QString());
+            u.checkForUpdates();
+            QTRY_VERIFY_WITH_TIMEOUT(u.canCheck(), 30000);
+            QCOMPARE(u.phase(), SelfUpdater::Phase::upToDate);
+            return;
+        }
+        QCOMPARE(u.unavailableReason(), QStringLiteral("In dieser Ausgabe von Quorvel ist keine Update-Adresse "
+                                                       "eingetragen – sie kann nicht nach Updates suchen."));
+        u.checkForUpdates();
+        u.checkInBackground();
+        QCOMPARE(u.phase(), SelfUpdater::Phase::idle);
+        QCOMPARE(m_windows, 0);
+        QVERIFY(!u.failure());
+        QCOMPARE(m_server->hits().size(), 0);
+        // The schedule never runs a check either.
+        m_clock.advanceMs(2 * SelfUpdater::checkIntervalMs);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_server->hits().size(), 0);
+        QVERIFY(!u.canCheck());
     }
 
     // Before start the updater reports nothing and a check does nothing.
