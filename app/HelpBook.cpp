@@ -37,8 +37,7 @@ QList<HelpBook::Topic> HelpBook::build()
                                "auf diesem Mac bisher freigegeben hat.")}),
                   titled(tr("Der Grundsatz"),
                          {tr("Quorvel prüft lieber einmal zu viel als einmal zu wenig. Vorausgewählt ist nur, was "
-                             "eindeutig entbehrlich ist. Alles andere wird angezeigt, aber nicht angehakt – du "
-                             "entscheidest."),
+                             "eindeutig entbehrlich ist. Alles andere bleibt ohne Haken – du entscheidest."),
                           tr("Direkt vor dem Löschen wird jeder Eintrag noch einmal geprüft. Was dann in Benutzung ist "
                              "oder sich verändert hat, bleibt unangetastet.")})}});
 

@@ -2028,11 +2028,6 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The Principle</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Quorvel prüft lieber einmal zu viel als einmal zu wenig. Vorausgewählt ist nur, was eindeutig entbehrlich ist. Alles andere wird angezeigt, aber nicht angehakt – du entscheidest.</source>
-        <translation>Quorvel would rather check once too often than once too rarely. Only what’s clearly unnecessary is preselected. Everything else is shown but left unchecked—you decide.</translation>
-    </message>
-    <message>
         <location line="+3"/>
         <source>Direkt vor dem Löschen wird jeder Eintrag noch einmal geprüft. Was dann in Benutzung ist oder sich verändert hat, bleibt unangetastet.</source>
         <translation>Each item is checked once more right before it’s deleted. Anything that’s in use or has changed by then stays untouched.</translation>
@@ -2198,12 +2193,17 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>You’re in Control</translation>
     </message>
     <message>
-        <location line="-98"/>
+        <location line="-97"/>
         <source>Quorvel schafft Platz, hält deinen Mac in Ordnung, findet Updates für deine Programme und entfernt Apps samt ihren Resten. Die fünf Bereiche wählst du links aus.</source>
         <translation>Quorvel frees up space, keeps your Mac in order, finds updates for your apps, and removes apps along with their leftovers. Choose one of the five sections on the left.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+5"/>
+        <source>Quorvel prüft lieber einmal zu viel als einmal zu wenig. Vorausgewählt ist nur, was eindeutig entbehrlich ist. Alles andere bleibt ohne Haken – du entscheidest.</source>
+        <translation>Quorvel would rather check once too often than once too rarely. Only what’s clearly unnecessary is preselected. Everything else is left unchecked—you decide.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Quorvel durchsucht die eingeschalteten Bereiche und gibt jedem Eintrag Ort, Größe und einen Status. Wie viel sich sicher bereinigen lässt, zeigt das Dashboard.</source>
         <translation>Quorvel scans the areas you’ve turned on and gives each item its location, size, and a status. The dashboard shows how much can be cleaned up safely.</translation>
     </message>

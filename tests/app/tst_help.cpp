@@ -135,11 +135,20 @@ bool hasRowWith(SettingsTab tab, const QString &part)
     });
 }
 
-// The source of one of the shell's QML files, as the app carries it.
-QString shellQml(const QString &file)
+// The source of one of the app's QML files, as the app carries it.
+QString qmlSource(const QString &module, const QString &file)
 {
-    QFile f(QStringLiteral(":/qt-project.org/imports/Quorvel/Shell/") + file);
+    QFile f(QStringLiteral(":/qt-project.org/imports/Quorvel/%1/%2").arg(module, file));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+QString shellQml(const QString &file) { return qmlSource(QStringLiteral("Shell"), file); }
+
+// A section screen that lists something, not only its empty state.
+bool screenLists(const QString &file)
+{
+    const QString source = qmlSource(QStringLiteral("Screens"), file);
+    return source.contains(QLatin1String("ListView")) || source.contains(QLatin1String("TableView"))
+        || source.contains(QLatin1String("Repeater"));
 }
 
 // "A, B, C und D", as the book lists names.
@@ -379,6 +388,9 @@ private slots:
         row("sidebar", "start", "links", mainWindow.contains(QLatin1String("objectName: \"sidebar\"")), false);
         row("savings below the tiles", "start", "bisher freigegeben",
             shellQml(QStringLiteral("Dashboard.qml")).contains(QLatin1String("SavingsPanel")), false);
+        QVERIFY(!qmlSource(QStringLiteral("Screens"), QStringLiteral("CleanupView.qml")).isEmpty());
+        row("findings shown", "start", "wird angezeigt", screenLists(QStringLiteral("CleanupView.qml")), false);
+        row("finding rows", "bereinigen", "Jeder Eintrag zeigt", screenLists(QStringLiteral("CleanupView.qml")), false);
         row("scan button", "bereinigen", "„Jetzt prüfen“", mainWindow.contains(QStringLiteral("Jetzt prüfen")), false);
         row("cleanup areas", "bereinigen", "Welche Bereiche",
             hasSettingsRow(T::cleanup, [](const QVariantMap &r) {
@@ -396,10 +408,10 @@ private slots:
                     && t.toMap()[QStringLiteral("caption")] == QLatin1String("Arbeitsspeicher frei");
             }),
             false);
-        row("maintenance buttons", "wartung", "mit einem Klick", false, false);
+        row("maintenance buttons", "wartung", "mit einem Klick", screenLists(QStringLiteral("MaintenanceView.qml")), false);
         row("recently updated list", "updates", "„Gerade aktualisiert“", false, false);
         row("manager opened", "updates", "öffnet ihren Manager", false, false);
-        row("uninstall list", "deinstallieren", "Wähle links", false, false);
+        row("uninstall list", "deinstallieren", "Wähle links", screenLists(QStringLiteral("UninstallView.qml")), false);
         row("uninstall target", "deinstallieren", "Einstellungen › Deinstallieren",
             hasRowKey(T::uninstall, QString(PrefKey::removalMode)), false);
         row("likely label", "deinstallieren", "„vermutlich“",
