@@ -51,6 +51,7 @@ public:
     // The running-browsers service and the folder chooser of the shell (not owned).
     void setBrowsers(BrowserControl *browsers) { m_env.browsers = browsers; }
     void setChooser(FolderChooser *chooser) { m_env.chooser = chooser; }
+    FolderChooser *chooser() const { return m_env.chooser; }
 
     const QList<DevPorts::Listener> &listeners() const { return m_listeners; }
     const QList<DevProcesses::Helper> &helpers() const { return m_helpers; }

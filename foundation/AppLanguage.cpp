@@ -40,10 +40,10 @@ void choose(AppLanguage language, Defaults &d)
 
 bool installTranslator(QCoreApplication &app)
 {
-    if (AppInfo::languageCode() != QLatin1String("en"))
-        return false;
+    // German is the source language; its file holds only the plural forms.
+    const QString code = AppInfo::languageCode() == QLatin1String("en") ? QStringLiteral("en") : QStringLiteral("de");
     auto *translator = new QTranslator(&app);
-    if (!translator->load(QStringLiteral(":/i18n/quorvel_en.qm"))) {
+    if (!translator->load(QStringLiteral(":/i18n/quorvel_%1.qm").arg(code))) {
         delete translator;
         return false;
     }

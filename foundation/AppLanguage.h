@@ -20,9 +20,10 @@ AppLanguage chosen(const Defaults &d = Defaults::shared());
 // `system` removes both. The running interface does not change.
 void choose(AppLanguage language, Defaults &d = Defaults::shared());
 
-// At start: loads the English translation (":/i18n/quorvel_en.qm") when the
-// interface language of this run is English. False when nothing was loaded
-// (German, or the translation is absent).
+// At start: loads the translation of this run's interface language,
+// ":/i18n/quorvel_en.qm" for English, else ":/i18n/quorvel_de.qm" (German
+// singular and plural of the texts with %n; all other German texts are the
+// sources). False when nothing was loaded (the translation is absent).
 bool installTranslator(QCoreApplication &app);
 
 // Starts a new instance of the own executable 1.5 s later (detached; a failure

@@ -2,6 +2,8 @@
 
 #include "ScanSupport.h"
 
+#include <QCoreApplication>
+
 namespace CacheTargets {
 
 bool isSwitchedOff(const QString &targetID)
@@ -23,11 +25,15 @@ std::optional<CleanupItem> finding(CleanupCategory category, const QString &name
     if (size < 1)
         return std::nullopt;
     const bool runs = !bundleID.isEmpty() && running.contains(bundleID);
-    const auto status = runs ? CleanupItem::Status::blocked(ScanSupport::tr("„%1“ läuft – bitte beenden.").arg(name))
+    // Spelled out: lupdate would file ScanSupport::tr under "ScanSupport".
+    const auto status = runs ? CleanupItem::Status::blocked(
+                                   QCoreApplication::translate("CleanupScanner", "„%1“ läuft – bitte beenden.").arg(name))
                              : CleanupItem::Status::safe();
-    CleanupItem item = ScanSupport::finding(category, existing.first(), name,
-                                            ScanSupport::tr("%n Ordner · Zwischenspeicher", int(existing.size())), size,
-                                            status, !runs, existing);
+    const int count = int(existing.size());
+    CleanupItem item = ScanSupport::finding(
+        category, existing.first(), name,
+        QCoreApplication::translate("CleanupScanner", "%n Ordner · Zwischenspeicher", nullptr, count), size, status,
+        !runs, existing);
     if (!runs)
         item.reason = reason.arg(name);
     if (!bundleID.isEmpty())

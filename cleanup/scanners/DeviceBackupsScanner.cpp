@@ -102,10 +102,10 @@ QString largeFileReason(int months)
                               "den Papierkorb.");
     return permanent ? tr("Seit über %n Monaten nicht geöffnet. Nur du weißt, ob du sie noch brauchst – wird "
                           "endgültig gelöscht.",
-                          months)
+                          nullptr, months)
                      : tr("Seit über %n Monaten nicht geöffnet. Nur du weißt, ob du sie noch brauchst – kommt in den "
                           "Papierkorb.",
-                          months);
+                          nullptr, months);
 }
 
 // Linux keeps no "last used" or "date added": the access time stands for both.

@@ -68,7 +68,7 @@ QList<CleanupItem> mailDownloads(const Context &context)
     const auto status = running ? CleanupItem::Status::blocked(tr("Mail läuft – zum Bereinigen bitte beenden."))
                                 : CleanupItem::Status::safe();
     CleanupItem item = finding(CleanupCategory::mailDownloads, folder, tr("Geöffnete Anhänge"),
-                               tr("%n Ordner – Kopien, die Anhänge bleiben in den E-Mails", int(targets.size())),
+                               tr("%n Ordner – Kopien, die Anhänge bleiben in den E-Mails", nullptr, int(targets.size())),
                                sizeOf(targets), status, !running, targets);
     item.requiresClosed = {mail};
     if (!running)

@@ -164,7 +164,7 @@ QList<CleanupItem> orphans(const Context &context)
         if (CleanupGuard::isInUse(path, context.openFiles))
             continue;
         CleanupItem item = finding(CleanupCategory::orphans, path, c.name,
-                                   tr(c.label) + QStringLiteral(" · ") + Format::path(c.folder), sizeOf({path}),
+                                   ScanSupport::tr(c.label) + QStringLiteral(" · ") + Format::path(c.folder), sizeOf({path}),
                                    CleanupItem::Status::likely(), false);
         item.reason = reason;
         item.modified = modified(path);

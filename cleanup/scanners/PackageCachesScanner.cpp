@@ -76,7 +76,7 @@ QList<CleanupItem> devPackages(const Context &context)
     for (const Found &f : std::as_const(found)) {
         const Tool &tool = *f.tool;
         const QString relative = QLatin1String(tool.path);
-        const QString name = tool.localizedName ? tr(tool.name) : QLatin1String(tool.name);
+        const QString name = tool.localizedName ? ScanSupport::tr(tool.name) : QLatin1String(tool.name);
         const bool gradle = relative.startsWith(QLatin1String(".gradle"));
 
         CleanupItem::Status status = tool.safe ? CleanupItem::Status::safe() : CleanupItem::Status::likely();

@@ -132,8 +132,8 @@ QList<CleanupItem> privacy(const Context &context)
         const QString stem = shared + QStringLiteral("/com.apple.LSSharedFileList.") + QLatin1String(file);
         const QStringList found = existing({stem + QStringLiteral(".sfl3"), stem + QStringLiteral(".sfl2")});
         recent += found;
-        if (!found.isEmpty() && !labels.contains(tr(label)))
-            labels << tr(label);
+        if (!found.isEmpty() && !labels.contains(ScanSupport::tr(label)))
+            labels << ScanSupport::tr(label);
     }
     addList(out, shared, tr("„Benutzte Objekte“ im Apple-Menü"), tr("Zuletzt benutzte ") + labels.join(QStringLiteral(", ")),
             recent,
@@ -148,7 +148,7 @@ QList<CleanupItem> privacy(const Context &context)
             appLists << e.path;
     }
     addList(out, perApp, tr("„Zuletzt benutzt“ in Apps"),
-            tr("Listen zuletzt geöffneter Dokumente (%n Apps)", int(appLists.size())), appLists,
+            tr("Listen zuletzt geöffneter Dokumente (%n Apps)", nullptr, int(appLists.size())), appLists,
             tr("Die Listen im Menü „Zuletzt benutzt“ der Apps werden geleert – die Dokumente selbst bleiben."));
     return out;
 }

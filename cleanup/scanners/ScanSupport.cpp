@@ -149,9 +149,9 @@ QString tr(const char *text)
     return QCoreApplication::translate("CleanupScanner", text);
 }
 
-QString tr(const char *text, int n)
+QString tr(const char *text, const char *comment, int n)
 {
-    return QCoreApplication::translate("CleanupScanner", text, nullptr, n);
+    return QCoreApplication::translate("CleanupScanner", text, comment, n);
 }
 
 CleanupItem finding(CleanupCategory category, const QString &url, const QString &title, const QString &detail,
@@ -171,3 +171,14 @@ CleanupItem finding(CleanupCategory category, const QString &url, const QString 
 }
 
 } // namespace ScanSupport
+
+namespace CleanupScanner::Scanners {
+
+QString tr(const char *text) { return QCoreApplication::translate("CleanupScanner::Scanners", text); }
+
+QString tr(const char *text, const char *comment, int n)
+{
+    return QCoreApplication::translate("CleanupScanner::Scanners", text, comment, n);
+}
+
+} // namespace CleanupScanner::Scanners

@@ -68,9 +68,11 @@ QString fromToolPath(const QString &path);
 // another type gives the empty list, non-string members are dropped.
 QStringList stringListSetting(const QString &key);
 
-// Translated in the scanners' context ("CleanupScanner").
+// Translated in the context "CleanupScanner", where lupdate files the texts
+// of code in namespace CleanupScanner and the labels marked for it. A plural
+// text passes a null comment, so that lupdate records it as one.
 QString tr(const char *text);
-QString tr(const char *text, int n);
+QString tr(const char *text, const char *comment, int n);
 
 // A finding with the fields every scanner fills the same way; `reason`
 // follows the status (CleanupScanner::reasonText) unless set afterwards.
@@ -79,3 +81,10 @@ CleanupItem finding(CleanupCategory category, const QString &url, const QString 
                     const QStringList &targets = {});
 
 } // namespace ScanSupport
+
+// lupdate files a call under the namespace it stands in: code in
+// CleanupScanner::Scanners finds these first and is looked up there.
+namespace CleanupScanner::Scanners {
+QString tr(const char *text);
+QString tr(const char *text, const char *comment, int n);
+} // namespace CleanupScanner::Scanners

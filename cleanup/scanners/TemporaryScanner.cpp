@@ -60,7 +60,7 @@ QList<CleanupItem> temporary(const Context &context)
     if (targets.isEmpty())
         return {};
     CleanupItem item = finding(CleanupCategory::temporary, folder,
-                               tr("%n temporäre Einträge", int(targets.size())),
+                               tr("%n temporäre Einträge", nullptr, int(targets.size())),
                                tr("älter als %1, von keinem Programm geöffnet").arg(CleanupPrefs::days(age)),
                                sizeOf(targets), CleanupItem::Status::safe(), true, targets);
     item.reason = tr("Temporär abgelegt und seit Tagen unbenutzt.");
@@ -133,7 +133,7 @@ QList<CleanupItem> logs(const Context &context)
         else if (const std::optional<InstalledApp> app = owner(top.name, context.apps))
             title = app->name;
         CleanupItem item = finding(CleanupCategory::logs, top.path, title,
-                                   tr("%n Dateien älter als %1", int(targets.size())).arg(CleanupPrefs::days(age)),
+                                   tr("%n Dateien älter als %1", nullptr, int(targets.size())).arg(CleanupPrefs::days(age)),
                                    sizeOf(targets), CleanupItem::Status::safe(), true, targets);
         item.reason = tr("Alte Protokolle – werden von keinem Programm mehr gebraucht.");
         out << item;

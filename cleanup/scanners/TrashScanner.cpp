@@ -33,12 +33,12 @@ void addGroup(const QString &folder, const QString &label, Group group, const QL
         if (e.st.st_uid != me)
             ++foreign;
     }
-    const QString count = tr("%n Objekte", int(targets.size()));
+    const QString count = tr("%n Objekte", nullptr, int(targets.size()));
     QString detail = group == Group::rest
         ? tr("%1 – wird endgültig gelöscht").arg(count)
         : tr("%1 – bleibt vorerst liegen, damit du es zurückholen kannst").arg(count);
     if (foreign > 0)
-        detail += tr(" · %n gehören dem System (Admin-Passwort nötig)", foreign);
+        detail += tr(" · %n gehören dem System (Admin-Passwort nötig)", nullptr, foreign);
 
     CleanupItem::Status status = group == Group::rest ? CleanupItem::Status::safe() : CleanupItem::Status::likely();
     if (!openName.isEmpty())

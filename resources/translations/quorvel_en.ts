@@ -609,6 +609,19 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <source>Server</source>
         <translation>Servers</translation>
     </message>
+    <message>
+        <location filename="../../cleanup/scanners/CacheTargets.cpp" line="+30"/>
+        <source>„%1“ läuft – bitte beenden.</source>
+        <translation>“%1” is running. Please quit it.</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>%n Ordner · Zwischenspeicher</source>
+        <translation>
+            <numerusform>%n folder · cache</numerusform>
+            <numerusform>%n folders · cache</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CleanupScanner::Scanners</name>
@@ -757,15 +770,21 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <source>Seit über einem Jahr nicht geöffnet. Nur du weißt, ob du sie noch brauchst – kommt in den Papierkorb.</source>
         <translation>Not opened in over a year. Only you know whether you still need it; moved to the Trash.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+2"/>
         <source>Seit über %n Monaten nicht geöffnet. Nur du weißt, ob du sie noch brauchst – wird endgültig gelöscht.</source>
-        <translation>Not opened in over %n months. Only you know whether you still need it; deleted permanently.</translation>
+        <translation>
+            <numerusform>Not opened in over %n month. Only you know whether you still need it; deleted permanently.</numerusform>
+            <numerusform>Not opened in over %n months. Only you know whether you still need it; deleted permanently.</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+3"/>
         <source>Seit über %n Monaten nicht geöffnet. Nur du weißt, ob du sie noch brauchst – kommt in den Papierkorb.</source>
-        <translation>Not opened in over %n months. Only you know whether you still need it; moved to the Trash.</translation>
+        <translation>
+            <numerusform>Not opened in over %n month. Only you know whether you still need it; moved to the Trash.</numerusform>
+            <numerusform>Not opened in over %n months. Only you know whether you still need it; moved to the Trash.</numerusform>
+        </translation>
     </message>
     <message>
         <location line="+33"/>
@@ -847,10 +866,13 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <source>Geöffnete Anhänge</source>
         <translation>Opened Attachments</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+1"/>
         <source>%n Ordner – Kopien, die Anhänge bleiben in den E-Mails</source>
-        <translation>%n folders: copies; the attachments stay in the emails</translation>
+        <translation>
+            <numerusform>%n folder: copies; the attachments stay in the emails</numerusform>
+            <numerusform>%n folders: copies; the attachments stay in the emails</numerusform>
+        </translation>
     </message>
     <message>
         <location line="+4"/>
@@ -1043,20 +1065,26 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <source>„Zuletzt benutzt“ in Apps</source>
         <translation>“Open Recent” in Apps</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+1"/>
         <source>Listen zuletzt geöffneter Dokumente (%n Apps)</source>
-        <translation>Lists of recently opened documents (%n apps)</translation>
+        <translation>
+            <numerusform>List of recently opened documents (%n app)</numerusform>
+            <numerusform>Lists of recently opened documents (%n apps)</numerusform>
+        </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Die Listen im Menü „Zuletzt benutzt“ der Apps werden geleert – die Dokumente selbst bleiben.</source>
         <translation>The lists in the apps’ “Open Recent” menus are cleared; the documents themselves stay.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location filename="../../cleanup/scanners/TemporaryScanner.cpp" line="+63"/>
         <source>%n temporäre Einträge</source>
-        <translation>%n temporary items</translation>
+        <translation>
+            <numerusform>%n temporary item</numerusform>
+            <numerusform>%n temporary items</numerusform>
+        </translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1073,20 +1101,26 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <source>Absturzberichte</source>
         <translation>Crash Reports</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+4"/>
         <source>%n Dateien älter als %1</source>
-        <translation>%n files older than %1</translation>
+        <translation>
+            <numerusform>%n file older than %1</numerusform>
+            <numerusform>%n files older than %1</numerusform>
+        </translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Alte Protokolle – werden von keinem Programm mehr gebraucht.</source>
         <translation>Old logs; no app needs them anymore.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location filename="../../cleanup/scanners/TrashScanner.cpp" line="+36"/>
         <source>%n Objekte</source>
-        <translation>%n items</translation>
+        <translation>
+            <numerusform>%n item</numerusform>
+            <numerusform>%n items</numerusform>
+        </translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1098,10 +1132,13 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <source>%1 – bleibt vorerst liegen, damit du es zurückholen kannst</source>
         <translation>%1: kept for now so you can put it back</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+2"/>
         <source> · %n gehören dem System (Admin-Passwort nötig)</source>
-        <translation> · %n owned by the system (administrator password needed)</translation>
+        <translation>
+            <numerusform> · %n owned by the system (administrator password needed)</numerusform>
+            <numerusform> · %n owned by the system (administrator password needed)</numerusform>
+        </translation>
     </message>
     <message>
         <location line="+4"/>
@@ -1994,12 +2031,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Getting Started</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Quorvel schafft Platz, hält deinen Mac in Ordnung, findet Updates für deine Programme und entfernt Apps samt ihren Resten. Die vier Bereiche wählst du links aus.</source>
-        <translation>Quorvel frees up space, keeps your Mac in order, finds updates for your apps, and removes apps along with their leftovers. Choose one of the four sections on the left.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Das Dashboard zeigt die aktuellen Zahlen jedes Bereichs und darunter, wie viel Platz Quorvel auf diesem Mac bisher freigegeben hat.</source>
         <translation>The Dashboard shows the current figures for each section and, below them, how much space Quorvel has freed on this Mac so far.</translation>
     </message>
@@ -2007,11 +2039,6 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+2"/>
         <source>Der Grundsatz</source>
         <translation>The Principle</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Quorvel prüft lieber einmal zu viel als einmal zu wenig. Vorausgewählt ist nur, was eindeutig entbehrlich ist. Alles andere wird angezeigt, aber nicht angehakt – du entscheidest.</source>
-        <translation>Quorvel would rather check once too often than once too rarely. Only what’s clearly unnecessary is preselected. Everything else is shown but left unchecked—you decide.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -2024,12 +2051,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Cleanup</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>„Jetzt prüfen“ durchsucht die eingeschalteten Bereiche. Jeder Eintrag zeigt Ort, Größe und einen Status.</source>
-        <translation>“Check Now” scans the sections you’ve turned on. Each item shows its location, size, and a status.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Die drei Status</source>
         <translation>The Three Statuses</translation>
     </message>
@@ -2064,27 +2086,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Documents, downloads, installers, and large files go to the Trash. Until you empty it, everything can be restored.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source>Welche Bereiche geprüft werden und ab welchem Alter, stellst du unter Einstellungen › Bereinigen ein.</source>
-        <translation>Which areas are checked, and from what age, is set in Settings › Cleanup.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>Wartung</source>
         <translation>Maintenance</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Hier liegen die Aufgaben, die macOS selbst mitbringt: Arbeitsspeicher freigeben, löschbaren Speicher freigeben, DNS-Cache leeren, Spotlight neu aufbauen, Vorschaubilder erneuern, das Menü „Öffnen mit“ reparieren und das Startlaufwerk prüfen.</source>
-        <translation>Here are the tasks macOS itself provides: free up memory, free up purgeable space, flush the DNS cache, rebuild Spotlight, renew thumbnails, repair the “Open With” menu, and check the startup disk.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Jede Aufgabe lässt sich einzeln starten, oder alle nacheinander mit einem Klick.</source>
-        <translation>Run each task on its own, or all of them in a row with one click.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+5"/>
         <source>Die Prüfung des Startlaufwerks liest nur – sie verändert nichts.</source>
         <translation>Checking the startup disk only reads—it changes nothing.</translation>
     </message>
@@ -2119,24 +2126,9 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Before the new version takes its place, Quorvel sets the previous one aside. If anything goes wrong, the old version comes back on its own.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source>Unter „Gerade aktualisiert“ kannst du 24 Stunden lang von Hand zur vorherigen Version zurückkehren.</source>
-        <translation>Under “Just Updated” you can go back to the previous version by hand for 24 hours.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Programme, die Setapp, Adobe Creative Cloud oder die JetBrains Toolbox verwalten, aktualisiert Quorvel nicht selbst. Es öffnet ihren Manager – daran vorbei zu arbeiten, würde mehr kaputt machen als helfen.</source>
-        <translation>Quorvel doesn’t update apps managed by Setapp, Adobe Creative Cloud, or JetBrains Toolbox itself. It opens their manager instead—working around it would break more than it helps.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+6"/>
         <source>Deinstallieren</source>
         <translation>Uninstall</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Wähle links ein Programm, und rechts zeigt Quorvel alles, was dazugehört: Einstellungen, Caches, Container, Protokolle und weitere Reste, die der Papierkorb übersehen würde.</source>
-        <translation>Choose an app on the left, and on the right Quorvel shows everything that belongs to it: preferences, caches, containers, logs, and other leftovers the Trash would miss.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -2159,11 +2151,6 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Mavrix</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Die Erweiterung für alle, die tiefer einsteigen: Mavrix räumt dort auf, wo es von Hand mühsam ist – Caches von Browsern und KI-Werkzeugen, erzeugte Ordner in Projekten, belegte Ports und hängende Hilfsprogramme.</source>
-        <translation>The extension for those who want to go deeper: Mavrix cleans up where it’s tedious by hand—caches of browsers and AI tools, generated folders in projects, ports in use, and stuck helper processes.</translation>
-    </message>
-    <message>
         <location line="+3"/>
         <source>Jeder Durchgang spart Zeit, und du siehst vorher, was passieren würde. Nichts davon startet ohne deine Zustimmung.</source>
         <translation>Every run saves time, and you see beforehand what would happen. None of it starts without your consent.</translation>
@@ -2179,17 +2166,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Every tool begins with the “Scan” step: it only measures and deletes nothing. A card then shows what was found and asks once whether to continue.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source>Erst nach deinem Ja wird gearbeitet. Die Karte bleibt stehen, bis du „Fertig“ drückst – du siehst das Ergebnis in Ruhe.</source>
-        <translation>Work starts only after you say yes. The card stays until you press “Done”, so you can look at the result at your leisure.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Jeder Schritt wird abgehakt, auch wenn es nichts zu tun gab: Ein gefüllter Haken heißt erledigt, ein offener Haken heißt nachgesehen und nichts zu tun, ein Strich heißt nicht ausgeführt.</source>
-        <translation>Every step is checked off, even if there was nothing to do: a filled checkmark means done, an open checkmark means checked with nothing to do, and a dash means not run.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location line="+6"/>
         <source>Mit dem Trockenlauf (Einstellungen › Mavrix) misst jedes Werkzeug und zeigt, was es tun würde. Dann wird nichts gefragt und nichts gelöscht.</source>
         <translation>With Dry Run (Settings › Mavrix), every tool measures and shows what it would do. Nothing is asked and nothing is deleted.</translation>
     </message>
@@ -2197,11 +2174,6 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+2"/>
         <source>Die Werkzeuge</source>
         <translation>The Tools</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Frisch starten: Browser-Caches, Caches der KI-Werkzeuge und der DNS-Cache in einem Rutsch. Es ist ein Profil, das du ändern kannst, und du kannst weitere Profile anlegen.</source>
-        <translation>Fresh Start: browser caches, AI tool caches, and the DNS cache in one go. It’s a profile you can change, and you can create more profiles.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -2219,77 +2191,117 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Ports: shows which app is listening on a watched port (by default 3000, 5173, 8080, and 8000) and quits it if you wish. Only an app that belongs to you is quit.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source>Helfer: findet Hilfsprogramme ohne Fenster, die länger als zehn Minuten laufen (Node, Python, Language Server, Playwright), und beendet sie auf Wunsch. Die Minuten sind eine Einstellung.</source>
-        <translation>Helpers: finds windowless helper processes that have been running for more than ten minutes (Node, Python, language servers, Playwright) and quits them if you wish. The minutes are a setting.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Projekt aufräumen: Du wählst einen Projektordner und siehst die erzeugten Ordner darin (node_modules, target, dist, Pods, DerivedData). Der Quelltext bleibt, und jeder dieser Ordner lässt sich mit einem Befehl neu erzeugen.</source>
-        <translation>Clean Up Project: you choose a project folder and see the generated folders in it (node_modules, target, dist, Pods, DerivedData). The source code stays, and each of these folders can be regenerated with one command.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Lokale Sprachmodelle: Modelle von Ollama, LM Studio und Hugging Face stehen unter „Bereinigen“, jedes mit seiner Größe, und werden nur dort entfernt.</source>
-        <translation>Local language models: models from Ollama, LM Studio, and Hugging Face are listed under “Cleanup”, each with its size, and are removed only there.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+6"/>
         <source>Im Menüleistenfenster</source>
         <translation>In the Menu Bar Window</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Die Werkzeuge liegen als Kacheln im Fenster des Menüleistensymbols – das Hauptfenster muss dafür nicht offen sein. Ein Durchgang erscheint an der Stelle seiner Kachel, ohne Wechsel zwischen Fenstern und Mitteilungen.</source>
-        <translation>The tools sit as tiles in the menu bar icon’s window—the main window doesn’t have to be open. A run appears in place of its tile, with no switching between windows and notifications.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Welche Kacheln dort liegen und in welcher Reihenfolge, bestimmst du. Das runde Zahnrad neben „Mavrix“ führt direkt zu den Einstellungen; solange du dort bearbeitest, ist das Fenster offen und zeigt, was wo sitzt.</source>
-        <translation>You decide which tiles appear there and in what order. The round gear next to “Mavrix” leads straight to the settings; while you’re editing there, the window stays open and shows what sits where.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Jede Kachel kann ein Tastenkürzel bekommen. Es wirkt systemweit und braucht mindestens eine Sondertaste (⌘, ⌥, ⌃ oder ⇧). Das Werkzeug fragt trotzdem wie immer.</source>
-        <translation>Each tile can get a keyboard shortcut. It works system-wide and needs at least one modifier key (⌘, ⌥, ⌃, or ⇧). The tool still asks as always.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+6"/>
         <source>Bereiche beim Bereinigen</source>
         <translation>Areas in Cleanup</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Einige Bereiche beim Bereinigen gehören ebenfalls zur Erweiterung – Entwicklerdaten (Xcode), Browser-Caches, KI-Werkzeuge und lokale Modelle. Sie stehen dort als eigener Block unter den anderen.</source>
-        <translation>Some areas in Cleanup also belong to the extension—developer data (Xcode), browser caches, AI tools, and local models. They appear there as a separate block below the others.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Diese Bereiche lassen sich wie alle anderen ein- und ausschalten; vorausgewählt wird nur, was sich gefahrlos neu anlegen lässt.</source>
-        <translation>These areas can be turned on and off like all the others; only what can safely be recreated is preselected.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>Selbst bestimmen</source>
         <translation>You’re in Control</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Unter Einstellungen › Mavrix steht für jedes Ziel, an welchen Orten Quorvel nachsieht – und jedes lässt sich einzeln abschalten.</source>
-        <translation>Settings › Mavrix lists, for each target, the locations Quorvel looks in—and each one can be turned off individually.</translation>
+        <location line="-97"/>
+        <source>Quorvel schafft Platz, hält deinen Mac in Ordnung, findet Updates für deine Programme und entfernt Apps samt ihren Resten. Die fünf Bereiche wählst du links aus.</source>
+        <translation>Quorvel frees up space, keeps your Mac in order, finds updates for your apps, and removes apps along with their leftovers. Choose one of the five sections on the left.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source>Eigene Ordner kannst du hinzufügen; „KI-Werkzeuge“ leert sie dann mit. Standardordner wie Dokumente oder Schreibtisch lehnt Quorvel ab, ebenso alles, was Zugangsdaten enthalten könnte.</source>
-        <translation>You can add your own folders; “AI Tools” then clears them as well. Quorvel rejects standard folders such as Documents or Desktop, as well as anything that might contain credentials.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Einstellen lassen sich auch die beobachteten Ports, ab wann ein Hilfsprogramm als hängend gilt, Profile, Kacheln und Kürzel. Das Protokoll liegt in ~/Library/Logs/Quorvel/Mavrix.log und bleibt auf deinem Mac. Es hält fest, was jedes Werkzeug gefragt und getan hat – mit den Namen der Programme, die beendet werden sollten, und beim Projekt-Aufräumen mit den Pfaden der Ordner, die gelöscht werden sollten. Unter Einstellungen › Mavrix kannst du es ansehen, löschen oder abschalten.</source>
-        <translation>You can also set the watched ports, when a helper process counts as stuck, profiles, tiles, and shortcuts. The log is in ~/Library/Logs/Quorvel/Mavrix.log and stays on your Mac. It records what each tool asked and did—with the names of the apps that were to be quit and, for project cleanup, the paths of the folders that were to be deleted. In Settings › Mavrix you can view it, delete it, or turn it off.</translation>
+        <location line="+5"/>
+        <source>Quorvel prüft lieber einmal zu viel als einmal zu wenig. Vorausgewählt ist nur, was eindeutig entbehrlich ist. Alles andere bleibt ohne Haken – du entscheidest.</source>
+        <translation>Quorvel would rather check once too often than once too rarely. Only what’s clearly unnecessary is preselected. Everything else is left unchecked—you decide.</translation>
     </message>
     <message>
         <location line="+6"/>
+        <source>Quorvel durchsucht die eingeschalteten Bereiche und gibt jedem Eintrag Ort, Größe und einen Status. Wie viel sich sicher bereinigen lässt, zeigt das Dashboard.</source>
+        <translation>Quorvel scans the areas you’ve turned on and gives each item its location, size, and a status. The dashboard shows how much can be cleaned up safely.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Ob stattdessen alles endgültig gelöscht wird und ob Quorvel vorher nachfragt, stellst du unter Einstellungen › Bereinigen ein.</source>
+        <translation>Whether everything is deleted permanently instead, and whether Quorvel asks first, is set in Settings › Cleanup.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Zur Wartung gehören die Aufgaben, die macOS selbst mitbringt: Arbeitsspeicher freigeben, löschbaren Speicher freigeben, DNS-Cache leeren, Spotlight neu aufbauen, Vorschaubilder erneuern, das Menü „Öffnen mit“ reparieren und das Startlaufwerk prüfen.</source>
+        <translation>Maintenance covers the tasks macOS itself provides: free up memory, free up purgeable space, flush the DNS cache, rebuild Spotlight, renew thumbnails, repair the “Open With” menu, and check the startup disk.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Wie viel Arbeitsspeicher gerade frei ist, zeigt das Dashboard.</source>
+        <translation>The dashboard shows how much memory is free right now.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Programme, die Setapp, Adobe Creative Cloud oder die JetBrains Toolbox verwalten, aktualisiert Quorvel nicht selbst – daran vorbei zu arbeiten, würde mehr kaputt machen als helfen.</source>
+        <translation>Quorvel doesn’t update apps managed by Setapp, Adobe Creative Cloud, or JetBrains Toolbox itself—working around them would break more than it helps.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Zu jedem Programm findet Quorvel alles, was dazugehört: Einstellungen, Caches, Container, Protokolle und weitere Reste, die der Papierkorb übersehen würde.</source>
+        <translation>For every app, Quorvel finds everything that belongs to it: preferences, caches, containers, logs, and other leftovers the Trash would miss.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Die Erweiterung für alle, die tiefer einsteigen: Mavrix räumt dort auf, wo es von Hand mühsam ist – Caches von Browsern und KI-Werkzeugen, belegte Ports und hängende Hilfsprogramme.</source>
+        <translation>The extension for those who want to go deeper: Mavrix cleans up where it’s tedious by hand—caches of browsers and AI tools, ports in use, and stuck helper processes.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Erst nach deinem Ja wird gearbeitet. Die Karte bleibt stehen, bis du „Schließen“ drückst – du siehst das Ergebnis in Ruhe.</source>
+        <translation>Work starts only after you say yes. The card stays until you press “Close”, so you can look at the result at your leisure.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Jeder Schritt zeigt, wie er ausging, auch wenn es nichts zu tun gab: Ein gefüllter Haken heißt erledigt, ein Strich heißt nichts zu tun oder nicht ausgeführt.</source>
+        <translation>Every step shows how it ended, even if there was nothing to do: a filled checkmark means done, and a dash means nothing to do or not run.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Frisch starten: Browser-Caches, Caches der KI-Werkzeuge und der DNS-Cache in einem Rutsch.</source>
+        <translation>Fresh Start: browser caches, AI tool caches, and the DNS cache in one go.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Helfer: findet Hilfsprogramme ohne Fenster, die länger als zehn Minuten laufen (Node, Python, Language Server, Playwright), und beendet sie auf Wunsch.</source>
+        <translation>Helpers: finds windowless helper processes that have been running for more than ten minutes (Node, Python, language servers, Playwright) and quits them if you wish.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Lokale Sprachmodelle: Modelle von Ollama, LM Studio und Hugging Face gehören zum Bereinigen – kein Werkzeug von Mavrix entfernt sie.</source>
+        <translation>Local language models: models from Ollama, LM Studio, and Hugging Face belong to Cleanup—no Mavrix tool removes them.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Die Werkzeuge liegen als Kacheln im Fenster des Menüleistensymbols – das Hauptfenster muss dafür nicht offen sein. Ein Durchgang erscheint an der Stelle der Kacheln, ohne Wechsel zwischen Fenstern und Mitteilungen.</source>
+        <translation>The tools sit as tiles in the menu bar icon’s window—the main window doesn’t have to be open. A run appears in place of the tiles, with no switching between windows and notifications.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Darüber stehen die Bereiche mit ihren aktuellen Zahlen; ein Klick öffnet den Bereich im Hauptfenster.</source>
+        <translation>Above them are the sections with their current figures; a click opens the section in the main window.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Einige Bereiche beim Bereinigen gehören ebenfalls zur Erweiterung – Entwicklerdaten (Xcode), Browser-Caches, KI-Werkzeuge und lokale Modelle.</source>
+        <translation>Some areas in Cleanup also belong to the extension—developer data (Xcode), browser caches, AI tools, and local models.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Auch in diesen Bereichen wird nur vorausgewählt, was sich gefahrlos neu anlegen lässt.</source>
+        <translation>In these areas, too, only what can safely be recreated is preselected.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Das Protokoll liegt in ~/Library/Logs/Quorvel/Mavrix.log und bleibt auf deinem Mac. Es hält fest, was jedes Werkzeug gefragt und getan hat – mit den Namen der Programme, die beendet werden sollten, und beim Projekt-Aufräumen mit den Pfaden der Ordner, die gelöscht werden sollten. Unter Einstellungen › Mavrix schaltest du es mit „Mitschreiben, was Mavrix tut“ ab.</source>
+        <translation>The log is in ~/Library/Logs/Quorvel/Mavrix.log and stays on your Mac. It records what each tool asked and did—with the names of the apps that were to be quit and, for project cleanup, the paths of the folders that were to be deleted. In Settings › Mavrix you turn it off with “Log what Mavrix does”.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Was nie angefasst wird</source>
         <translation>What’s Never Touched</translation>
     </message>
@@ -2345,31 +2357,51 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
     <message>
         <location line="+1"/>
-        <source>Nur nötig, damit „In der App aktualisieren“ den Menüpunkt „Nach Updates suchen“ im anderen Programm direkt öffnen kann.</source>
-        <translation>Only needed so that “Update in App” can open the “Check for Updates” menu item in the other app directly.</translation>
+        <source>Nur nötig, damit Quorvel den Menüpunkt „Nach Updates suchen“ in einem anderen Programm direkt öffnen kann.</source>
+        <translation>Only needed so that Quorvel can open the “Check for Updates” menu item in another app directly.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Einmal am Tag sieht Quorvel auf der Website von PELKAM nach einer neuen Version und zeigt dir, was sich geändert hat. Von Hand suchst du mit „Nach Updates suchen …“ im Menü „Quorvel“.</source>
+        <translation>Once a day, Quorvel checks the PELKAM website for a new version and shows you what’s changed. To check by hand, choose “Check for Updates…” in the “Quorvel” menu.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Quorvel bietet dir auch Beta-Versionen an – so bekommst du neue Fassungen früher. Sie können mehr Fehler enthalten – dafür ist die Beta da.</source>
+        <translation>Quorvel also offers you beta versions, so you get new releases earlier. They may contain more bugs—that’s what the beta is for.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Jede Verbindung, die Quorvel aufbaut, steht einzeln im Prozess-Handbuch.</source>
+        <translation>Every connection Quorvel makes is listed in the Process Handbook.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Es öffnet sich in deinem Browser und lädt nichts aus dem Netz nach.</source>
+        <translation>It opens in your browser and loads nothing from the network.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Beim Entfernen nimmt Quorvel mit, was es angelegt hat: sich selbst, die Einstellungen, Caches, Sicherungen, Protokolle und die Statistik.</source>
+        <translation>When it is removed, Quorvel takes along what it created: itself, its settings, caches, backups, logs, and statistics.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Das erledigt das Skript „uninstall_quorvel.sh“ in Quorvel.app/Contents/Resources. Mit --dry-run zeigt es vorher, was es mitnehmen würde, und entfernt nichts.</source>
+        <translation>The script “uninstall_quorvel.sh” in Quorvel.app/Contents/Resources does this. With --dry-run it first shows what it would take along and removes nothing.</translation>
+    </message>
+    <message>
+        <location line="-31"/>
         <source>Quorvel aktuell halten</source>
         <translation>Keeping Quorvel Up to Date</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Einmal am Tag sieht Quorvel auf der Website von PELKAM nach einer neuen Version und zeigt dir, was sich geändert hat. Alles dazu findest du unter Einstellungen › Über.</source>
-        <translation>Once a day, Quorvel checks the PELKAM website for a new version and shows you what’s changed. You’ll find everything about it in Settings › About.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>Jede Version ist von PELKAM signiert. Quorvel installiert nur, was diese Prüfung besteht.</source>
         <translation>Every version is signed by PELKAM. Quorvel installs only what passes this check.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source>Mit „Beta-Versionen erhalten“ bekommst du neue Fassungen früher. Sie können mehr Fehler enthalten – dafür ist die Beta da.</source>
-        <translation>With “Receive Beta Versions” you get new releases earlier. They may contain more bugs—that’s what the beta is for.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>Deine Version steht unten links im Fenster und unter Einstellungen › Über. Nenne sie bitte, wenn du uns schreibst.</source>
         <translation>Your version is shown at the bottom left of the window and in Settings › About. Please mention it when you write to us.</translation>
     </message>
@@ -2389,12 +2421,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Quorvel connects to the outside only to check for a new version of itself and to ask about updates for your apps.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source>Einzelheiten stehen in der Datenschutzerklärung, die du unter Einstellungen › Über erreichst.</source>
-        <translation>Details are in the Privacy Policy, which you can reach in Settings › About.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Prozess-Handbuch</source>
         <translation>Process Handbook</translation>
     </message>
@@ -2409,27 +2436,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>It lists the maintenance commands, the folders of each area, the checks before deleting, the backup during updates, the network connections, and the files Quorvel creates itself—plus commands you can use to verify everything yourself.</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>Es öffnet sich in deinem Browser, lädt nichts aus dem Netz nach und liegt auch in der DMG.</source>
-        <translation>It opens in your browser, loads nothing from the network, and is also included in the DMG.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+6"/>
         <source>Quorvel entfernen</source>
         <translation>Removing Quorvel</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Die Entfernung startest du unter Einstellungen › Über › „Quorvel entfernen“. Vorher zeigt Quorvel genau, was es mitnimmt: sich selbst, die Einstellungen, Sicherungen, Protokolle, die Statistik, den Hilfsdienst und die Berechtigungen.</source>
-        <translation>Start the removal in Settings › About › “Remove Quorvel”. Beforehand, Quorvel shows exactly what it takes along: itself, its settings, backups, logs, statistics, the helper, and the permissions.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Startet Quorvel nicht mehr, tut „Quorvel entfernen.command“ aus der geladenen DMG dasselbe.</source>
-        <translation>If Quorvel no longer starts, “Quorvel entfernen.command” from the downloaded DMG does the same.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location line="+6"/>
         <source>Noch Fragen?</source>
         <translation>Any Questions?</translation>
     </message>
@@ -3975,19 +3987,6 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+42"/>
         <source>%1 GB</source>
         <translation>%1 GB</translation>
-    </message>
-</context>
-<context>
-    <name>ScanSupport</name>
-    <message>
-        <location filename="../../cleanup/scanners/CacheTargets.cpp" line="+26"/>
-        <source>„%1“ läuft – bitte beenden.</source>
-        <translation>“%1” is running. Please quit it.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>%n Ordner · Zwischenspeicher</source>
-        <translation>%n folders · cache</translation>
     </message>
 </context>
 <context>

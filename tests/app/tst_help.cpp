@@ -9,23 +9,34 @@
 #include "AppShell.h"
 #include "CleanupCategory.h"
 #include "CleanupGuard.h"
+#include "CleanupPrefs.h"
 #include "CleanupRunner.h"
 #include "DashboardModel.h"
 #include "DevLog.h"
 #include "DevPorts.h"
 #include "DevProcesses.h"
+#include "DevProfiles.h"
+#include "DevTargets.h"
+#include "DeveloperActions.h"
 #include "FloatingNotice.h"
 #include "HelpBook.h"
 #include "HelpViewModel.h"
+#include "InAppUpdateTrigger.h"
 #include "KeyboardUse.h"
 #include "Kit.h"
 #include "MacTree.h"
 #include "MaintenanceCenter.h"
 #include "Paths.h"
 #include "ProcessEnding.h"
+#include "Sections.h"
+#include "SelfUpdater.h"
+#include "SettingsPageModel.h"
+#include "SettingsTab.h"
 #include "ShellActions.h"
 #include "Theme.h"
 #include "ToolTable.h"
+#include "AppRecords.h"
+#include "Defaults.h"
 #include "Workspace.h"
 
 #include <QDir>
@@ -36,6 +47,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +77,89 @@ QString paragraph(const QString &topicId, const QString &section, const QString 
 QString homeForm(const QString &path)
 {
     return QStringLiteral("~/") + QDir(Paths::home()).relativeFilePath(path);
+}
+
+// Every paragraph of the book, one text.
+QString wholeBook()
+{
+    QStringList all;
+    for (const HelpBook::Topic &t : HelpBook::topics())
+        for (const HelpBook::Section &s : t.sections)
+            all << s.paragraphs;
+    return all.join(QLatin1Char('\n'));
+}
+
+QString topicText(const QString &topicId)
+{
+    QStringList all;
+    for (const HelpBook::Section &s : topic(topicId).sections)
+        all << s.paragraphs;
+    return all.join(QLatin1Char('\n'));
+}
+
+// The rows of one settings page as the settings window builds them.
+QList<QVariantMap> settingsRows(SettingsTab tab)
+{
+    SettingsPageModel model;
+    model.setTabName(SettingsTabs::rawValue(tab));
+    QList<QVariantMap> rows;
+    for (const QVariant &section : model.sections())
+        for (const QVariant &row : section.toMap()[QStringLiteral("rows")].toList())
+            rows << row.toMap();
+    return rows;
+}
+
+bool hasSettingsRow(SettingsTab tab, const std::function<bool(const QVariantMap &)> &fits)
+{
+    const QList<QVariantMap> rows = settingsRows(tab);
+    return std::any_of(rows.begin(), rows.end(), fits);
+}
+
+bool hasRowKey(SettingsTab tab, const QString &key)
+{
+    return hasSettingsRow(tab, [&key](const QVariantMap &r) { return r[QStringLiteral("key")].toString() == key; });
+}
+
+bool hasRowTitle(SettingsTab tab, const QString &title)
+{
+    return hasSettingsRow(tab, [&title](const QVariantMap &r) { return r[QStringLiteral("title")].toString() == title; });
+}
+
+bool hasRowWith(SettingsTab tab, const QString &part)
+{
+    return hasSettingsRow(tab, [&part](const QVariantMap &r) {
+        return r[QStringLiteral("title")].toString().contains(part) || r[QStringLiteral("value")].toString().contains(part);
+    });
+}
+
+// The source of one of the app's QML files, as the app carries it.
+QString qmlSource(const QString &module, const QString &file)
+{
+    QFile f(QStringLiteral(":/qt-project.org/imports/Quorvel/%1/%2").arg(module, file));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+QString shellQml(const QString &file) { return qmlSource(QStringLiteral("Shell"), file); }
+
+// A section screen that lists something, not only its empty state.
+bool screenLists(const QString &file)
+{
+    const QString source = qmlSource(QStringLiteral("Screens"), file);
+    return source.contains(QLatin1String("ListView")) || source.contains(QLatin1String("TableView"))
+        || source.contains(QLatin1String("Repeater"));
+}
+
+// "A, B, C und D", as the book lists names.
+QString listed(const QStringList &names)
+{
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" und ") + names.last();
+}
+
+QString numberWord(qsizetype n)
+{
+    static const QStringList words{"null", "ein", "zwei", "drei", "vier", "fünf", "sechs", "sieben", "acht", "neun", "zehn"};
+    return n >= 0 && n < words.size() ? words[n] : QString::number(n);
 }
 
 QString bundleResources()
@@ -153,11 +248,11 @@ private slots:
         row("start", "sparkles", "Erste Schritte", {"-:2", "Der Grundsatz:2"});
         row("bereinigen", "wand.and.sparkles", "Bereinigen", {"-:1", "Die drei Status:3", "Papierkorb oder endgültig:3"});
         row("wartung", "wrench.and.screwdriver", "Wartung", {"-:4"});
-        row("updates", "arrow.triangle.2.circlepath", "Updates", {"-:2", "Vor jeder Installation wird gesichert:3"});
+        row("updates", "arrow.triangle.2.circlepath", "Updates", {"-:2", "Vor jeder Installation wird gesichert:2"});
         row("deinstallieren", "trash", "Deinstallieren", {"-:4"});
         row("mavrix", "chevron.left.forwardslash.chevron.right", "Mavrix",
-            {"-:2", "So läuft ein Werkzeug ab:4", "Die Werkzeuge:7", "Im Menüleistenfenster:3",
-             "Bereiche beim Bereinigen:2", "Selbst bestimmen:3", "Was nie angefasst wird:3"});
+            {"-:2", "So läuft ein Werkzeug ab:4", "Die Werkzeuge:6", "Im Menüleistenfenster:2",
+             "Bereiche beim Bereinigen:2", "Selbst bestimmen:1", "Was nie angefasst wird:3"});
         row("berechtigungen", "hand.raised", "Berechtigungen", {"Festplattenvollzugriff:1", "Hilfsdienst:2", "Bedienungshilfen:1"});
         row("quorvel-updates", "arrow.down.circle", "Quorvel aktuell halten", {"-:4"});
         row("daten", "shield", "Deine Daten", {"-:3"});
@@ -249,7 +344,7 @@ private slots:
         QTest::newRow("ending") << paragraph("mavrix", "Was nie angefasst wird", "Browser")
                                 << QStringList{"höflich", "drei Sekunden", "hart beendet", "dir gehören",
                                                "dasselbe Programm"};
-        QTest::newRow("log") << paragraph("mavrix", "Selbst bestimmen", "Einstellen")
+        QTest::newRow("log") << paragraph("mavrix", "Selbst bestimmen", "Das Protokoll")
                              << QStringList{homeForm(DevLog::file()), "Pfaden der Ordner", "Namen der Programme"};
     }
     void sentencesMatchTheTools()
@@ -261,6 +356,168 @@ private slots:
             QVERIFY2(text.contains(f), qPrintable(f + QStringLiteral(" ∉ ") + text));
         for (const char *untrue : {"nie gewaltsam", "nie erzwungen beendet", "keine Dateinamen"})
             QVERIFY2(!text.contains(QLatin1String(untrue)), untrue);
+    }
+
+
+    // A sentence that names a part of the app (a settings page or row, a
+    // button, a menu command, a file, a way to change something) stands in
+    // the book only while the app has that part. Rows: the topic, a phrase
+    // and the fact; with `required` the phrase must be there.
+    void sentencesMatchTheApp_data()
+    {
+        QTest::addColumn<QString>("topicId");
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<bool>("holds");
+        QTest::addColumn<bool>("required");
+        auto row = [](const char *name, const char *topicId, const QString &phrase, bool holds, bool required) {
+            QTest::newRow(name) << topicId << phrase << holds << required;
+        };
+        using T = SettingsTab;
+        Defaults::shared().remove(QStringLiteral("updateKanalBeta"));
+        AppShell shell({}); // the shell hands the tools what it has
+        const bool hasChooser = DeveloperActions::shared().chooser() != nullptr;
+        const QString mainWindow = shellQml(QStringLiteral("MainWindow.qml"));
+        const QString panel = shellQml(QStringLiteral("MenuBarPanel.qml"));
+        QVERIFY(!mainWindow.isEmpty() && !panel.isEmpty());
+        const QVariantList tiles = DashboardModel::shared().tiles();
+
+        row("sections", "start", numberWord(Sections::all().size()) + QStringLiteral(" Bereiche"), true, true);
+        row("sidebar", "start", "links", mainWindow.contains(QLatin1String("objectName: \"sidebar\"")), false);
+        row("savings below the tiles", "start", "bisher freigegeben",
+            shellQml(QStringLiteral("Dashboard.qml")).contains(QLatin1String("SavingsPanel")), false);
+        QVERIFY(!qmlSource(QStringLiteral("Screens"), QStringLiteral("CleanupView.qml")).isEmpty());
+        row("findings shown", "start", "wird angezeigt", screenLists(QStringLiteral("CleanupView.qml")), false);
+        row("finding rows", "bereinigen", "Jeder Eintrag zeigt", screenLists(QStringLiteral("CleanupView.qml")), false);
+        row("scan button", "bereinigen", "„Jetzt prüfen“", mainWindow.contains(QStringLiteral("Jetzt prüfen")), false);
+        row("cleanup areas", "bereinigen", "Welche Bereiche",
+            hasSettingsRow(T::cleanup, [](const QVariantMap &r) {
+                return CleanupCategories::fromRawValue(r[QStringLiteral("key")].toString()).has_value();
+            }),
+            false);
+        row("cleanup age", "bereinigen", "Alter", hasRowWith(T::cleanup, QStringLiteral("Alter")), false);
+        row("cleanup target", "bereinigen", "endgültig gelöscht wird",
+            hasRowKey(T::cleanup, QString(CleanupPrefs::deletesPermanentlyKey)), false);
+        row("cleanup asks", "bereinigen", "vorher nachfragt", hasRowKey(T::cleanup, QString(PrefKey::asksBeforeCleanup)),
+            false);
+        row("dashboard memory", "wartung", "Arbeitsspeicher gerade frei",
+            std::any_of(tiles.begin(), tiles.end(), [](const QVariant &t) {
+                return t.toMap()[QStringLiteral("section")] == QLatin1String("maintenance")
+                    && t.toMap()[QStringLiteral("caption")] == QLatin1String("Arbeitsspeicher frei");
+            }),
+            false);
+        row("maintenance buttons", "wartung", "mit einem Klick", screenLists(QStringLiteral("MaintenanceView.qml")), false);
+        row("recently updated list", "updates", "„Gerade aktualisiert“", false, false);
+        row("manager opened", "updates", "öffnet ihren Manager", false, false);
+        row("uninstall list", "deinstallieren", "Wähle links", screenLists(QStringLiteral("UninstallView.qml")), false);
+        row("uninstall target", "deinstallieren", "Einstellungen › Deinstallieren",
+            hasRowKey(T::uninstall, QString(PrefKey::removalMode)), false);
+        row("likely label", "deinstallieren", "„vermutlich“",
+            Leftover::label(Leftover::Confidence::likely) == QStringLiteral("vermutlich"), false);
+        row("project tool", "mavrix", "Projekt aufräumen:", hasChooser, hasChooser);
+        row("project folders", "mavrix", "Ordner in Projekten", hasChooser, hasChooser);
+        row("card button", "mavrix", "„Schließen“", panel.contains(QStringLiteral("qsTr(\"Schließen\")")), false);
+        row("open tick", "mavrix", "offener Haken", false, false);
+        row("dry run", "mavrix", "Trockenlauf (Einstellungen › Mavrix)", hasRowKey(T::developer, QStringLiteral("devDryRun")),
+            false);
+        row("log switch", "mavrix", "„Mitschreiben, was Mavrix tut“", hasRowKey(T::developer, QStringLiteral("devLogging")),
+            false);
+        row("log viewer", "mavrix", "ansehen", false, false);
+        row("profiles", "mavrix", "Profile anlegen", hasRowKey(T::developer, QStringLiteral("devProfiles")), false);
+        row("tile order", "mavrix", "Reihenfolge", hasRowKey(T::developer, QStringLiteral("devTiles")), false);
+        row("hot keys", "mavrix", "Tastenkürzel", hasRowKey(T::developer, QStringLiteral("devShortcuts")), false);
+        row("helper minutes", "mavrix", "Minuten sind eine Einstellung",
+            hasRowKey(T::developer, QStringLiteral("devHelperMinutes")), false);
+        row("per-target places", "mavrix", "für jedes Ziel", hasRowKey(T::developer, QStringLiteral("devOffTargets")), false);
+        row("own folders", "mavrix", "Eigene Ordner", hasRowKey(T::developer, QStringLiteral("devOwnFolders")), false);
+        row("panel gear", "mavrix", "Zahnrad", panel.contains(QLatin1String("GearButton")), false);
+        row("panel sections", "mavrix", "Darüber stehen die Bereiche",
+            panel.contains(QLatin1String("DashboardModel.tiles")) && panel.contains(QLatin1String("showSection")), false);
+        row("fresh start", "mavrix", "DNS-Cache", DevProfiles::standard().actions.contains(DevAction::dns), false);
+        row("in-app update button", "berechtigungen", "„In der App aktualisieren“", false, false);
+        row("other app's menu item", "berechtigungen", "„Nach Updates suchen“",
+            InAppUpdateTrigger::patterns().contains(QStringLiteral("nach updates suchen")), false);
+        row("daily check", "quorvel-updates", "Einmal am Tag", SelfUpdater::checkIntervalMs == 24LL * 3600 * 1000, false);
+        row("menu command", "quorvel-updates", "„Nach Updates suchen …“ im Menü „Quorvel“",
+            mainWindow.contains(QLatin1String("title: qsTr(\"Quorvel\")"))
+                && mainWindow.contains(QStringLiteral("qsTr(\"Nach Updates suchen …\")")),
+            false);
+        row("beta offered", "quorvel-updates", "auch Beta-Versionen", SelfUpdater::betaWanted(), false);
+        row("beta switch", "quorvel-updates", "„Beta-Versionen erhalten“",
+            hasRowTitle(T::about, QStringLiteral("Beta-Versionen erhalten")), false);
+        row("version in about", "quorvel-updates", "unter Einstellungen › Über",
+            hasRowWith(T::about, AppInfo::fullVersion()), false);
+        row("version bottom left", "quorvel-updates", "unten links im Fenster",
+            mainWindow.contains(QLatin1String("versionLine: model.versionLine")), false);
+        row("privacy page", "daten", "Datenschutzerklärung", hasRowWith(T::about, QStringLiteral("Datenschutz")), false);
+        row("handbook network", "daten", "Prozess-Handbuch",
+            readAll(QDir(bundleResources()).filePath(QStringLiteral("Prozess-Handbuch-de.html")))
+                .contains(QLatin1String("<h2 id=\"netzwerk\"")),
+            false);
+        row("disk image", "handbuch", "DMG", false, false);
+        row("removal row", "entfernen", "„Quorvel entfernen“", hasRowTitle(T::about, QStringLiteral("Quorvel entfernen")),
+            false);
+        row("removal command", "entfernen", "„Quorvel entfernen.command“", false, false);
+        row("removal script", "entfernen", "„uninstall_quorvel.sh“",
+            QFileInfo(QDir(bundleResources()).filePath(QStringLiteral("uninstall_quorvel.sh"))).isFile(), false);
+    }
+    void sentencesMatchTheApp()
+    {
+        QFETCH(QString, topicId);
+        QFETCH(QString, phrase);
+        QFETCH(bool, holds);
+        QFETCH(bool, required);
+        const QString text = topicText(topicId);
+        if (text.contains(phrase))
+            QVERIFY2(holds, qPrintable(QStringLiteral("„%1“ says what the app does not have").arg(phrase)));
+        if (required)
+            QVERIFY2(text.contains(phrase), qPrintable(phrase + QStringLiteral(" ∉ ") + topicId));
+    }
+
+    // Every "Einstellungen › Seite" names a page of the settings window, and
+    // every quoted name in the book is one the table above vouches for.
+    void namedPartsExist()
+    {
+        QSet<QString> pages;
+        for (SettingsTab tab : SettingsTabs::all())
+            pages << SettingsTabs::title(tab);
+        const QString book = wholeBook();
+        static const QRegularExpression path(QStringLiteral("Einstellungen › ([^\\s.,;:)]+)"));
+        int paths = 0;
+        for (const auto &m : path.globalMatch(book)) {
+            ++paths;
+            QVERIFY2(pages.contains(m.captured(1)), qPrintable(m.captured(0)));
+        }
+        QVERIFY(paths > 0);
+
+        // Quoted names with their fact: a label of the app, a step, a file,
+        // or a name of macOS or another program.
+        const QSet<QString> vouched{
+            QStringLiteral("Schließen"), QStringLiteral("Mitschreiben, was Mavrix tut"), QStringLiteral("vermutlich"),
+            QStringLiteral("Nach Updates suchen"), QStringLiteral("Nach Updates suchen …"), QStringLiteral("Quorvel"),
+            QStringLiteral("uninstall_quorvel.sh"),
+            QStringLiteral("Scannen"),    // the first step of every tool
+            QStringLiteral("Öffnen mit"), // the Finder's menu
+        };
+        static const QRegularExpression quoted(QStringLiteral("„([^“]+)“"));
+        for (const auto &m : quoted.globalMatch(book))
+            QVERIFY2(vouched.contains(m.captured(1)), qPrintable(m.captured(0) + QStringLiteral(" has no fact")));
+    }
+
+    // The lists of names are the app's own.
+    void listsMatchTheApp()
+    {
+        QStringList aiTools;
+        for (const DevTargets::Target &t : DevTargets::targets(DevTargets::Group::aiTools))
+            aiTools << t.name;
+        const QString ai = paragraph("mavrix", "Die Werkzeuge", "KI-Werkzeuge:");
+        QVERIFY2(ai.contains(QStringLiteral("Caches von ") + listed(aiTools) + QLatin1Char('.')), qPrintable(ai));
+
+        // Each section of the window has its topic, under the section's name.
+        QStringList titles;
+        for (const HelpBook::Topic &t : HelpBook::topics())
+            titles << t.title;
+        for (SidebarItem item : Sections::all())
+            QVERIFY2(titles.contains(Sections::title(item)), qPrintable(Sections::title(item)));
     }
 
     // ---- the view model ------------------------------------------------------

@@ -1,10 +1,14 @@
 // The Trash, aborted downloads, Mail's attachment copies and device firmware.
 #include "cleanup/ScannerTestSupport.h"
 
+#include "AppInfo.h"
+#include "AppLanguage.h"
 #include "Clock.h"
 #include "TrashLedger.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QTranslator>
 #include <QTest>
 
 #include <ctime>
@@ -30,6 +34,8 @@ private slots:
     void mailDownloads();
     void deviceFirmware();
     void namesThatAreNotUtf8ArePassedOver();
+    void countsFollowTheInterfaceLanguage_data();
+    void countsFollowTheInterfaceLanguage();
 };
 
 void TestScannerTrash::onlyHiddenFinderFilesGiveNothing()
@@ -260,6 +266,42 @@ void TestScannerTrash::namesThatAreNotUtf8ArePassedOver()
     QCOMPARE(titles(Scanners::abortedDownloads(scanContext())), QStringList{"-odd\nname"});
     QVERIFY(Scanners::trash(scanContext()).isEmpty());
     QVERIFY(Scanners::logs(scanContext()).isEmpty());
+}
+
+
+// The scanners' texts reach the translation under the context the
+// translation files record, and counts take their singular.
+void TestScannerTrash::countsFollowTheInterfaceLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("one");
+    QTest::addColumn<QString>("three");
+    QTest::newRow("de") << "de" << QString::fromUtf8("1 Objekt – bleibt vorerst liegen")
+                        << QString::fromUtf8("3 Objekte – wird endgültig gelöscht");
+    QTest::newRow("en") << "en" << "1 item: kept for now" << "3 items: deleted permanently";
+}
+
+void TestScannerTrash::countsFollowTheInterfaceLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, one);
+    QFETCH(QString, three);
+    AppInfo::setLanguageCodeForTesting(language);
+    QVERIFY(InterfaceLanguage::installTranslator(*QCoreApplication::instance()));
+    auto removeTranslators = qScopeGuard([] {
+        qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator *>());
+        AppInfo::setLanguageCodeForTesting(std::nullopt);
+    });
+
+    ScanTree t;
+    t.file(".Trash/a");
+    t.file(".Trash/b");
+    t.file(".Trash/c");
+    TrashLedger().record({t.file(".Trash/mine")});
+    const QList<CleanupItem> found = Scanners::trash(scanContext());
+    QCOMPARE(found.size(), 2);
+    QVERIFY2(found.at(0).detail.startsWith(three), qPrintable(found.at(0).detail));
+    QVERIFY2(found.at(1).detail.startsWith(one), qPrintable(found.at(1).detail));
 }
 
 QTEST_GUILESS_MAIN(TestScannerTrash)

@@ -13,6 +13,7 @@
 #include "fixtures/MacTree.h"
 
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTranslator>
@@ -38,14 +39,14 @@ struct TsEntry
     QStringList translations;  // one, or the numerus forms
 };
 
-QString tsPath()
+QString tsPath(const QString &language = QStringLiteral("en"))
 {
-    return qEnvironmentVariable("QUORVEL_SOURCE_DIR") + QStringLiteral("/resources/translations/quorvel_en.ts");
+    return qEnvironmentVariable("QUORVEL_SOURCE_DIR") + QStringLiteral("/resources/translations/quorvel_%1.ts").arg(language);
 }
 
-QList<TsEntry> readTs(QString *error)
+QList<TsEntry> readTs(QString *error, const QString &language = QStringLiteral("en"))
 {
-    QFile file(tsPath());
+    QFile file(tsPath(language));
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read ") + file.fileName();
         return {};
@@ -128,11 +129,15 @@ private slots:
     void everyEntryIsFinished();
     void compiledTranslationMatchesTheSource();
     void qmlTextsUseTheirFileAsContext();
+    void germanFileHoldsEveryPluralAndNothingElse();
+    void pluralsFollowTheInterfaceLanguage_data();
+    void pluralsFollowTheInterfaceLanguage();
 
 private:
     void installEnglish();
 
     QList<TsEntry> m_entries;
+    QList<TsEntry> m_german;
     std::unique_ptr<MacTree> m_tree;
 };
 
@@ -142,6 +147,9 @@ void TestTranslations::initTestCase()
     m_entries = readTs(&error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(!m_entries.isEmpty());
+    m_german = readTs(&error, QStringLiteral("de"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(!m_german.isEmpty());
 }
 
 void TestTranslations::init()
@@ -168,10 +176,14 @@ void TestTranslations::installEnglish()
 void TestTranslations::translatorFollowsTheInterfaceLanguage()
 {
     QVERIFY(QFile::exists(QStringLiteral(":/i18n/quorvel_en.qm")));
+    QVERIFY(QFile::exists(QStringLiteral(":/i18n/quorvel_de.qm")));
 
+    // German carries only its plural forms: every other text is its source.
     AppInfo::setLanguageCodeForTesting(QStringLiteral("de"));
-    QVERIFY(!InterfaceLanguage::installTranslator(*QCoreApplication::instance()));
-    QVERIFY(QCoreApplication::instance()->findChildren<QTranslator *>().isEmpty());
+    QVERIFY(InterfaceLanguage::installTranslator(*QCoreApplication::instance()));
+    QCOMPARE(QCoreApplication::instance()->findChildren<QTranslator *>().size(), 1);
+    QCOMPARE(QCoreApplication::translate("Shell", "Zeitüberschreitung"), QStringLiteral("Zeitüberschreitung"));
+    removeTranslators();
 
     installEnglish();
     QCOMPARE(QCoreApplication::instance()->findChildren<QTranslator *>().size(), 1);
@@ -272,9 +284,10 @@ void TestTranslations::textsFollowTheInterfaceLanguage()
     QFETCH(QString, english);
 
     AppInfo::setLanguageCodeForTesting(QStringLiteral("de"));
-    QVERIFY(!InterfaceLanguage::installTranslator(*QCoreApplication::instance()));
+    QVERIFY(InterfaceLanguage::installTranslator(*QCoreApplication::instance()));
     QCOMPARE(produce(), german);
 
+    removeTranslators();
     installEnglish();
     QCOMPARE(produce(), english);
 }
@@ -341,6 +354,99 @@ void TestTranslations::qmlTextsUseTheirFileAsContext()
         QCOMPARE(e.context, QFileInfo(e.file).baseName());
     }
     QVERIFY(qmlEntries > 0);
+}
+
+// Every text with %n in the sources has its German singular and plural; the
+// German file holds those and nothing else, so that no German text is
+// changed by it.
+void TestTranslations::germanFileHoldsEveryPluralAndNothingElse()
+{
+    QStringList problems;
+    QSet<QString> german;
+    for (const TsEntry &e : std::as_const(m_german)) {
+        const QString where = e.context + QStringLiteral(" / ") + e.source.left(60);
+        german << e.context + QLatin1Char('|') + e.source;
+        if (!e.numerus)
+            problems << where + QStringLiteral(": not a plural text");
+        else if (!e.type.isEmpty())
+            problems << where + QStringLiteral(": ") + e.type;
+        else if (e.translations.size() != 2 || e.translations.contains(QString()))
+            problems << where + QStringLiteral(": German needs two plural forms");
+        else if (placeholders(e.translations[0]) != placeholders(e.source)
+                 || placeholders(e.translations[1]) != placeholders(e.source))
+            problems << where + QStringLiteral(": placeholders differ");
+    }
+    // The English file names every plural text with the context the code asks for.
+    for (const TsEntry &e : std::as_const(m_entries))
+        if (e.numerus && !german.contains(e.context + QLatin1Char('|') + e.source))
+            problems << e.context + QStringLiteral(" / ") + e.source + QStringLiteral(": no German entry");
+
+    // And straight from the sources: every literal with %n belongs to an
+    // entry the German file has as a plural text.
+    const QDir root(qEnvironmentVariable("QUORVEL_SOURCE_DIR"));
+    static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*%n(?:[^\"\\\\]|\\\\.)*)\""));
+    int literals = 0;
+    for (const char *dir : {"foundation", "platform", "ui-kit", "app", "screens", "cleanup", "maintenance", "apps",
+                            "updates", "devtools"}) {
+        QDirIterator it(root.filePath(QLatin1String(dir)), {QStringLiteral("*.cpp"), QStringLiteral("*.h"),
+                                                            QStringLiteral("*.qml")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+                if (line.trimmed().startsWith(QLatin1String("//")))
+                    continue;
+                for (const auto &m : literal.globalMatch(line)) {
+                    ++literals;
+                    const QString text = m.captured(1);
+                    const bool known = std::any_of(m_german.begin(), m_german.end(), [&text](const TsEntry &e) {
+                        return e.numerus && e.source.contains(text);
+                    });
+                    if (!known)
+                        problems << root.relativeFilePath(f.fileName()) + QStringLiteral(": ") + text
+                                        + QStringLiteral(": not a plural text of the German file");
+                }
+            }
+        }
+    }
+    QVERIFY(literals > 0);
+    QVERIFY2(problems.isEmpty(),
+             qPrintable(QStringLiteral("run scripts/update-translations and translate:\n") + problems.join(QLatin1Char('\n'))));
+}
+
+// Real plural texts of the app, under the contexts the code asks for.
+void TestTranslations::pluralsFollowTheInterfaceLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QByteArray>("context");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("one");
+    QTest::addColumn<QString>("two");
+    auto row = [](const char *name, const char *language, const char *context, const char *source, const char *one,
+                  const char *two) {
+        QTest::newRow(name) << language << QByteArray(context) << QByteArray(source) << QString::fromUtf8(one)
+                            << QString::fromUtf8(two);
+    };
+    row("de tray", "de", "TrayIcon", "Quorvel, %n Updates verfügbar", "Quorvel, 1 Update verfügbar",
+        "Quorvel, 2 Updates verfügbar");
+    row("de dashboard", "de", "DashboardView", "%n Updates", "1 Update", "2 Updates");
+    row("de days", "de", "CleanupPrefs", "%n Tage", "1 Tag", "2 Tage");
+    row("en tray", "en", "TrayIcon", "Quorvel, %n Updates verfügbar", "Quorvel, 1 update available",
+        "Quorvel, 2 updates available");
+    row("en days", "en", "CleanupPrefs", "%n Tage", "1 day", "2 days");
+}
+void TestTranslations::pluralsFollowTheInterfaceLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QByteArray, context);
+    QFETCH(QByteArray, source);
+    QFETCH(QString, one);
+    QFETCH(QString, two);
+    AppInfo::setLanguageCodeForTesting(language);
+    QVERIFY(InterfaceLanguage::installTranslator(*QCoreApplication::instance()));
+    QCOMPARE(QCoreApplication::translate(context.constData(), source.constData(), nullptr, 1), one);
+    QCOMPARE(QCoreApplication::translate(context.constData(), source.constData(), nullptr, 2), two);
 }
 
 QTEST_GUILESS_MAIN(TestTranslations)

@@ -1,0 +1,148 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="de">
+<context>
+    <name>CleanupCenter</name>
+    <message numerus="yes">
+        <location filename="../../cleanup/CleanupCenterClean.cpp" line="+107"/>
+        <source>%n Einträge bereinigt</source>
+        <translation>
+            <numerusform>%n Eintrag bereinigt</numerusform>
+            <numerusform>%n Einträge bereinigt</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CleanupPrefs</name>
+    <message numerus="yes">
+        <location filename="../../cleanup/CleanupPrefs.cpp" line="+134"/>
+        <source>%n Tage</source>
+        <translation>
+            <numerusform>%n Tag</numerusform>
+            <numerusform>%n Tage</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CleanupRunner</name>
+    <message numerus="yes">
+        <location filename="../../cleanup/CleanupRemoval.cpp" line="+195"/>
+        <source> (und %n weitere)</source>
+        <translation>
+            <numerusform> (und %n weitere)</numerusform>
+            <numerusform> (und %n weitere)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CleanupScanner</name>
+    <message numerus="yes">
+        <location filename="../../cleanup/scanners/CacheTargets.cpp" line="+35"/>
+        <source>%n Ordner · Zwischenspeicher</source>
+        <translation>
+            <numerusform>%n Ordner · Zwischenspeicher</numerusform>
+            <numerusform>%n Ordner · Zwischenspeicher</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CleanupScanner::Scanners</name>
+    <message numerus="yes">
+        <location filename="../../cleanup/scanners/DeviceBackupsScanner.cpp" line="+103"/>
+        <source>Seit über %n Monaten nicht geöffnet. Nur du weißt, ob du sie noch brauchst – wird endgültig gelöscht.</source>
+        <translation>
+            <numerusform>Seit über %n Monat nicht geöffnet. Nur du weißt, ob du sie noch brauchst – wird endgültig gelöscht.</numerusform>
+            <numerusform>Seit über %n Monaten nicht geöffnet. Nur du weißt, ob du sie noch brauchst – wird endgültig gelöscht.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>Seit über %n Monaten nicht geöffnet. Nur du weißt, ob du sie noch brauchst – kommt in den Papierkorb.</source>
+        <translation>
+            <numerusform>Seit über %n Monat nicht geöffnet. Nur du weißt, ob du sie noch brauchst – kommt in den Papierkorb.</numerusform>
+            <numerusform>Seit über %n Monaten nicht geöffnet. Nur du weißt, ob du sie noch brauchst – kommt in den Papierkorb.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../cleanup/scanners/DownloadsScanner.cpp" line="+71"/>
+        <source>%n Ordner – Kopien, die Anhänge bleiben in den E-Mails</source>
+        <translation>
+            <numerusform>%n Ordner – Kopien, die Anhänge bleiben in den E-Mails</numerusform>
+            <numerusform>%n Ordner – Kopien, die Anhänge bleiben in den E-Mails</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../cleanup/scanners/PrivacyScanner.cpp" line="+151"/>
+        <source>Listen zuletzt geöffneter Dokumente (%n Apps)</source>
+        <translation>
+            <numerusform>Liste zuletzt geöffneter Dokumente (%n App)</numerusform>
+            <numerusform>Listen zuletzt geöffneter Dokumente (%n Apps)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../cleanup/scanners/TemporaryScanner.cpp" line="+63"/>
+        <source>%n temporäre Einträge</source>
+        <translation>
+            <numerusform>%n temporärer Eintrag</numerusform>
+            <numerusform>%n temporäre Einträge</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+73"/>
+        <source>%n Dateien älter als %1</source>
+        <translation>
+            <numerusform>%n Datei älter als %1</numerusform>
+            <numerusform>%n Dateien älter als %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../cleanup/scanners/TrashScanner.cpp" line="+36"/>
+        <source>%n Objekte</source>
+        <translation>
+            <numerusform>%n Objekt</numerusform>
+            <numerusform>%n Objekte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source> · %n gehören dem System (Admin-Passwort nötig)</source>
+        <translation>
+            <numerusform> · %n gehört dem System (Admin-Passwort nötig)</numerusform>
+            <numerusform> · %n gehören dem System (Admin-Passwort nötig)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>DashboardView</name>
+    <message numerus="yes">
+        <location filename="../../app/DashboardTexts.cpp" line="+45"/>
+        <source>%n Updates</source>
+        <translation>
+            <numerusform>%n Update</numerusform>
+            <numerusform>%n Updates</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TrayIcon</name>
+    <message numerus="yes">
+        <location filename="../../app/TrayIcon.cpp" line="+52"/>
+        <source>Quorvel, %n Updates verfügbar</source>
+        <translation>
+            <numerusform>Quorvel, %n Update verfügbar</numerusform>
+            <numerusform>Quorvel, %n Updates verfügbar</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>UpdateCenter</name>
+    <message numerus="yes">
+        <location filename="../../updates/center/Notifying.cpp" line="+72"/>
+        <source>%n Updates verfügbar</source>
+        <translation>
+            <numerusform>%n Update verfügbar</numerusform>
+            <numerusform>%n Updates verfügbar</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>
