@@ -115,7 +115,7 @@
 <context>
     <name>DashboardView</name>
     <message numerus="yes">
-        <location filename="../../app/DashboardTexts.cpp" line="+45"/>
+        <location filename="../../screens/dashboard/DashboardTexts.cpp" line="+45"/>
         <source>%n Updates</source>
         <translation>
             <numerusform>%n Update</numerusform>

@@ -1198,7 +1198,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>Dashboard</name>
     <message>
-        <location filename="../../app/qml/Dashboard.qml" line="+52"/>
+        <location filename="../../screens/dashboard/Dashboard.qml" line="+53"/>
         <source>Quorvel</source>
         <translation>Quorvel</translation>
     </message>
@@ -1225,7 +1225,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>DashboardTile</name>
     <message>
-        <location filename="../../app/qml/DashboardTile.qml" line="+23"/>
+        <location filename="../../screens/dashboard/DashboardTile.qml" line="+24"/>
         <source>%1: %2, %3</source>
         <translation>%1: %2, %3</translation>
     </message>
@@ -1238,7 +1238,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>DashboardView</name>
     <message>
-        <location filename="../../app/DashboardModel.cpp" line="+101"/>
+        <location filename="../../screens/dashboard/DashboardModel.cpp" line="+101"/>
         <source>Arbeitsspeicher frei</source>
         <translation>memory free</translation>
     </message>
@@ -1258,7 +1258,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>For everyone who digs deeper</translation>
     </message>
     <message>
-        <location filename="../../app/DashboardTexts.cpp" line="+22"/>
+        <location filename="../../screens/dashboard/DashboardTexts.cpp" line="+22"/>
         <source>Alles sauber</source>
         <translation>All clean</translation>
     </message>
@@ -2026,7 +2026,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>HelpBook</name>
     <message>
-        <location filename="../../app/HelpBook.cpp" line="+33"/>
+        <location filename="../../screens/help/HelpBook.cpp" line="+33"/>
         <source>Erste Schritte</source>
         <translation>Getting Started</translation>
     </message>
@@ -2151,6 +2151,11 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Mavrix</translation>
     </message>
     <message>
+        <location line="+1"/>
+        <source>Die Erweiterung für alle, die tiefer einsteigen: Mavrix räumt dort auf, wo es von Hand mühsam ist – Caches von Browsern und KI-Werkzeugen, erzeugte Ordner in Projekten, belegte Ports und hängende Hilfsprogramme.</source>
+        <translation>The extension for those who want to go deeper: Mavrix cleans up where it’s tedious by hand—caches of browsers and AI tools, generated folders in projects, ports in use, and stuck helper processes.</translation>
+    </message>
+    <message>
         <location line="+3"/>
         <source>Jeder Durchgang spart Zeit, und du siehst vorher, was passieren würde. Nichts davon startet ohne deine Zustimmung.</source>
         <translation>Every run saves time, and you see beforehand what would happen. None of it starts without your consent.</translation>
@@ -2191,7 +2196,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Ports: shows which app is listening on a watched port (by default 3000, 5173, 8080, and 8000) and quits it if you wish. Only an app that belongs to you is quit.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+4"/>
+        <source>Projekt aufräumen: Du wählst einen Projektordner und siehst die erzeugten Ordner darin (node_modules, target, dist, Pods, DerivedData). Der Quelltext bleibt, und jeder dieser Ordner lässt sich mit einem Befehl neu erzeugen.</source>
+        <translation>Clean Up Project: you choose a project folder and see the generated folders in it (node_modules, target, dist, Pods, DerivedData). The source code stays, and each of these folders can be regenerated with one command.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Im Menüleistenfenster</source>
         <translation>In the Menu Bar Window</translation>
     </message>
@@ -2206,7 +2216,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>You’re in Control</translation>
     </message>
     <message>
-        <location line="-97"/>
+        <location line="-101"/>
         <source>Quorvel schafft Platz, hält deinen Mac in Ordnung, findet Updates für deine Programme und entfernt Apps samt ihren Resten. Die fünf Bereiche wählst du links aus.</source>
         <translation>Quorvel frees up space, keeps your Mac in order, finds updates for your apps, and removes apps along with their leftovers. Choose one of the five sections on the left.</translation>
     </message>
@@ -2246,12 +2256,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>For every app, Quorvel finds everything that belongs to it: preferences, caches, containers, logs, and other leftovers the Trash would miss.</translation>
     </message>
     <message>
-        <location line="+11"/>
-        <source>Die Erweiterung für alle, die tiefer einsteigen: Mavrix räumt dort auf, wo es von Hand mühsam ist – Caches von Browsern und KI-Werkzeugen, belegte Ports und hängende Hilfsprogramme.</source>
-        <translation>The extension for those who want to go deeper: Mavrix cleans up where it’s tedious by hand—caches of browsers and AI tools, ports in use, and stuck helper processes.</translation>
-    </message>
-    <message>
-        <location line="+7"/>
+        <location line="+19"/>
         <source>Erst nach deinem Ja wird gearbeitet. Die Karte bleibt stehen, bis du „Schließen“ drückst – du siehst das Ergebnis in Ruhe.</source>
         <translation>Work starts only after you say yes. The card stays until you press “Close”, so you can look at the result at your leisure.</translation>
     </message>
@@ -2271,7 +2276,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Helpers: finds windowless helper processes that have been running for more than ten minutes (Node, Python, language servers, Playwright) and quits them if you wish.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+5"/>
         <source>Lokale Sprachmodelle: Modelle von Ollama, LM Studio und Hugging Face gehören zum Bereinigen – kein Werkzeug von Mavrix entfernt sie.</source>
         <translation>Local language models: models from Ollama, LM Studio, and Hugging Face belong to Cleanup—no Mavrix tool removes them.</translation>
     </message>
@@ -2474,7 +2479,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>HelpViewModel</name>
     <message>
-        <location filename="../../app/HelpViewModel.cpp" line="+88"/>
+        <location filename="../../screens/help/HelpViewModel.cpp" line="+88"/>
         <source>Handbuch lässt sich nicht öffnen</source>
         <translation>The handbook cannot be opened</translation>
     </message>
@@ -2487,7 +2492,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>HelpWindow</name>
     <message>
-        <location filename="../../app/qml/HelpWindow.qml" line="+14"/>
+        <location filename="../../screens/help/HelpWindow.qml" line="+14"/>
         <source>Quorvel-Hilfe</source>
         <translation>Quorvel Help</translation>
     </message>
@@ -3029,7 +3034,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../app/qml/MainWindow.qml" line="+52"/>
+        <location filename="../../app/qml/MainWindow.qml" line="+58"/>
         <source>Quorvel</source>
         <translation>Quorvel</translation>
     </message>
@@ -3382,7 +3387,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>MenuBarPanel</name>
     <message>
-        <location filename="../../app/qml/MenuBarPanel.qml" line="+27"/>
+        <location filename="../../screens/menubar/MenuBarPanel.qml" line="+28"/>
         <source>Quorvel</source>
         <translation>Quorvel</translation>
     </message>
@@ -3891,7 +3896,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>SavingsChart</name>
     <message>
-        <location filename="../../app/qml/SavingsChart.qml" line="+24"/>
+        <location filename="../../screens/dashboard/SavingsChart.qml" line="+25"/>
         <source>Verlauf der letzten sechs Monate</source>
         <translation>History of the last six months</translation>
     </message>
@@ -3909,7 +3914,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>SavingsHistory</name>
     <message>
-        <location filename="../../app/qml/SavingsHistory.qml" line="+40"/>
+        <location filename="../../screens/dashboard/SavingsHistory.qml" line="+41"/>
         <source>Freigegeben – jeder Eintrag</source>
         <translation>Freed Space—Every Entry</translation>
     </message>
@@ -3917,7 +3922,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>SavingsPanel</name>
     <message>
-        <location filename="../../app/qml/SavingsPanel.qml" line="+101"/>
+        <location filename="../../screens/dashboard/SavingsPanel.qml" line="+102"/>
         <source>Insgesamt freigegeben</source>
         <translation>Total Freed</translation>
     </message>
@@ -3937,7 +3942,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Close</translation>
     </message>
     <message>
-        <location filename="../../app/SavingsFigures.cpp" line="+50"/>
+        <location filename="../../screens/dashboard/SavingsFigures.cpp" line="+50"/>
         <source>Bereinigen, löschbarer Speicher und Deinstallieren zählen hier mit.</source>
         <translation>Cleanup, purgeable space, and Uninstall all count here.</translation>
     </message>
@@ -3969,7 +3974,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Only what’s really freed counts: items moved to the Trash count only once Quorvel empties it, and “Undo” subtracts again. Since %1.</translation>
     </message>
     <message>
-        <location filename="../../app/SavingsPanelModel.cpp" line="+67"/>
+        <location filename="../../screens/dashboard/SavingsPanelModel.cpp" line="+67"/>
         <source>Noch nichts</source>
         <translation>Nothing yet</translation>
     </message>
@@ -4065,7 +4070,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>SelfUpdateWindow</name>
     <message>
-        <location filename="../../app/qml/SelfUpdateWindow.qml" line="+13"/>
+        <location filename="../../app/qml/SelfUpdateWindow.qml" line="+14"/>
         <source>Quorvel aktualisieren</source>
         <translation>Update Quorvel</translation>
     </message>
@@ -4183,7 +4188,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../app/SelfUpdaterEngine.cpp" line="+37"/>
+        <location filename="../../updates/selfupdate/SelfUpdaterEngine.cpp" line="+37"/>
         <source>Es wurde nichts verändert.</source>
         <translation>Nothing was changed.</translation>
     </message>
@@ -4264,7 +4269,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>SettingsFooter</name>
     <message>
-        <location filename="../../screens/settings/SettingsFooter.qml" line="+22"/>
+        <location filename="../../screens/settings/SettingsFooter.qml" line="+23"/>
         <source>Alle Änderungen gelten sofort.</source>
         <translation>All changes take effect immediately.</translation>
     </message>
@@ -4549,7 +4554,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>SettingsView</name>
     <message>
-        <location filename="../../screens/settings/SettingsView.qml" line="+29"/>
+        <location filename="../../screens/settings/SettingsView.qml" line="+30"/>
         <source>Einstellungsbereiche</source>
         <translation>Settings sections</translation>
     </message>
@@ -4557,7 +4562,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>SettingsWindow</name>
     <message>
-        <location filename="../../app/qml/SettingsWindow.qml" line="+14"/>
+        <location filename="../../app/qml/SettingsWindow.qml" line="+15"/>
         <source>Einstellungen</source>
         <translation>Settings</translation>
     </message>
@@ -4691,7 +4696,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>TrayPanel</name>
     <message>
-        <location filename="../../app/qml/TrayPanel.qml" line="+11"/>
+        <location filename="../../app/qml/TrayPanel.qml" line="+12"/>
         <source>Quorvel-Menüleiste</source>
         <translation>Quorvel menu bar</translation>
     </message>
