@@ -7,6 +7,8 @@ import Quorvel.Shell
 Item {
     id: page
     signal open(string section)
+    // Below the content, at the page's left edge (the version line).
+    property Component footer: null
 
     readonly property bool compact: KitEnvironment.compact
 
@@ -24,10 +26,11 @@ Item {
     }
 
     Flickable {
+        objectName: "dashboardScroller"
         // Scrolls only when the window is too short for the page.
         anchors.fill: parent
         contentWidth: width
-        contentHeight: stack.height + 44
+        contentHeight: stack.height + 14
         interactive: contentHeight > height
         boundsBehavior: Flickable.StopAtBounds
 
@@ -100,6 +103,12 @@ Item {
                 objectName: "savingsPanel"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: stack.contentWidth
+            }
+
+            Loader {
+                // Flush with the window's left edge as before, 18 pt in.
+                x: 18 - stack.anchors.leftMargin
+                sourceComponent: page.footer
             }
         }
     }

@@ -22,6 +22,11 @@ Window {
 
     NoFullScreen { resizable: true }
 
+    Shortcut {
+        sequences: [StandardKey.Close, "Escape"]
+        onActivated: window.close()
+    }
+
     Item {
         id: topicPane
         objectName: "topicList"
@@ -59,7 +64,7 @@ Window {
                         topPadding: 7
                         bottomPadding: 7
                         implicitHeight: rowLabel.implicitHeight + topPadding + bottomPadding
-                        focusPolicy: Qt.NoFocus
+                        focusPolicy: Qt.StrongFocus
                         Accessible.name: modelData.title
                         onClicked: help.selection = modelData.id
 
@@ -81,10 +86,14 @@ Window {
                                 wrapMode: Text.Wrap
                             }
                         }
-                        background: Squircle {
-                            radius: 8
-                            color: Theme.accentTint
-                            visible: row.isSelected
+                        background: Item {
+                            Squircle {
+                                anchors.fill: parent
+                                radius: 8
+                                color: Theme.accentTint
+                                visible: row.isSelected
+                            }
+                            FocusRing { hasFocus: row.activeFocus; controlRadius: 8 }
                         }
                     }
                 }

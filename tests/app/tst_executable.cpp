@@ -26,6 +26,7 @@
 // there, and items register by their bus name.
 // Keysyms of the keys the test types.
 constexpr quint32 kControl = 0xffe3, kAlt = 0xffe9, kQ = 0x71, kK = 0x6b;
+constexpr quint32 kShift = 0xffe1, kQuestion = 0x3f, kW = 0x77;
 
 class FakeWatcher : public QObject
 {
@@ -276,6 +277,75 @@ private slots:
         QVERIFY(ended(*m_first));
     }
 
+    // A panel that starts after the app still gets its item, and one that
+    // takes the watcher's name over gets it again.
+    void lateTrayHost()
+    {
+        const QString name = QStringLiteral("org.kde.StatusNotifierWatcher");
+        QDBusConnectionInterface *bus = m_conn->interface();
+        QVERIFY(m_conn->unregisterService(name));
+        m_watcher.registered.clear();
+        startFirst({});
+        // The window comes after the start has looked for a tray.
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel\"")), 30000);
+        QVERIFY(m_watcher.registered.isEmpty());
+
+        QCOMPARE(bus->registerService(name, QDBusConnectionInterface::DontQueueService,
+                                      QDBusConnectionInterface::AllowReplacement).value(),
+                 QDBusConnectionInterface::ServiceRegistered);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_watcher.registered.isEmpty(), 30000);
+
+        FakeWatcher second;
+        {
+            QDBusConnection panel = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("second panel"));
+            QVERIFY(panel.registerObject(QStringLiteral("/StatusNotifierWatcher"), &second,
+                                         QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+            QCOMPARE(panel.interface()->registerService(name, QDBusConnectionInterface::ReplaceExistingService,
+                                                        QDBusConnectionInterface::DontAllowReplacement).value(),
+                     QDBusConnectionInterface::ServiceRegistered);
+            QTRY_VERIFY_WITH_TIMEOUT(!second.registered.isEmpty(), 30000);
+            // The app's own item, alive on the bus.
+            QCOMPARE(qint64(panel.interface()->servicePid(second.registered.last()).value()), m_first->processId());
+            panel.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("second panel"));
+        // The first panel back for the cases after this one.
+        QTRY_VERIFY_WITH_TIMEOUT(!bus->isServiceRegistered(name), 30000);
+        QVERIFY(m_conn->registerService(name));
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+    }
+
+    // The help opens with Ctrl+? from the main window and closes with Ctrl+W.
+    void helpClosesWithCtrlW()
+    {
+        startFirst({});
+        const quint32 main = [&] {
+            quint32 id = 0;
+            QTest::qWaitFor([&] { return (id = windowId(QStringLiteral("\"Quorvel\": (\"Quorvel\""))) != 0; }, 30000);
+            return id;
+        }();
+        QVERIFY(main);
+        XClient keys(m_x.display());
+        QVERIFY(keys.isConnected());
+        xcb_test_fake_input(keys.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, keys.root, 30, 400, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(focusOf(keys), main, 30000);
+        keys.type({kControl, kShift, kQuestion});
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Hilfe\"")), 30000);
+        const quint32 help = windowId(QStringLiteral("\"Quorvel-Hilfe\": (\"Quorvel"));
+        QVERIFY(help);
+        // The pointer over the help window: the keyboard follows it.
+        QTRY_VERIFY_WITH_TIMEOUT((xcb_test_fake_input(keys.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, keys.root,
+                                                      windowCentre(help).x(), windowCentre(help).y(), 0),
+                                  xcb_flush(keys.c), focusOf(keys) == help),
+                                 30000);
+        keys.type({kControl, kW});
+        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(QStringLiteral("\"Quorvel-Hilfe\"")), 30000);
+        QVERIFY(isMapped(QStringLiteral("\"Quorvel\"")));
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+    }
+
 private:
     // The fake services answer on this thread: the test never blocks it
     // while the app may be calling them.
@@ -357,6 +427,17 @@ private:
                 return match.captured(1).toUInt(nullptr, 16);
         }
         return 0;
+    }
+
+    // The middle of a window in root coordinates.
+    QPoint windowCentre(quint32 id) const
+    {
+        const QString info = QString::fromUtf8(xwininfo({QStringLiteral("-id"), QString::number(id)}));
+        auto field = [&](const char *label) {
+            const QRegularExpression re(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(label)));
+            return re.match(info).captured(1).toInt();
+        };
+        return {field("Absolute upper-left X") + field("Width") / 2, field("Absolute upper-left Y") + field("Height") / 2};
     }
 
     // A window whose tree line holds `name` (its quoted title) is on screen.
