@@ -1135,7 +1135,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CopyrightLink</name>
     <message>
-        <location filename="../../app/qml/CopyrightLink.qml" line="+16"/>
+        <location filename="../../app/qml/CopyrightLink.qml" line="+24"/>
         <source>Quorvel %1, %2. Über Quorvel öffnen</source>
         <translation>Quorvel %1, %2. Open About Quorvel</translation>
     </message>
@@ -1148,7 +1148,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>Dashboard</name>
     <message>
-        <location filename="../../app/qml/Dashboard.qml" line="+52"/>
+        <location filename="../../app/qml/Dashboard.qml" line="+55"/>
         <source>Quorvel</source>
         <translation>Quorvel</translation>
     </message>
@@ -1161,7 +1161,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>DashboardButton</name>
     <message>
-        <location filename="../../app/qml/DashboardButton.qml" line="+14"/>
+        <location filename="../../app/qml/DashboardButton.qml" line="+22"/>
         <location line="+9"/>
         <source>Dashboard</source>
         <translation>Dashboard</translation>
@@ -1175,7 +1175,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>DashboardTile</name>
     <message>
-        <location filename="../../app/qml/DashboardTile.qml" line="+23"/>
+        <location filename="../../app/qml/DashboardTile.qml" line="+31"/>
         <source>%1: %2, %3</source>
         <translation>%1: %2, %3</translation>
     </message>
@@ -1963,7 +1963,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>GearButton</name>
     <message>
-        <location filename="../../app/qml/GearButton.qml" line="+18"/>
+        <location filename="../../app/qml/GearButton.qml" line="+26"/>
         <source>Einstellungen</source>
         <translation>Settings</translation>
     </message>
@@ -2454,7 +2454,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Quorvel Help</translation>
     </message>
     <message>
-        <location line="+188"/>
+        <location line="+197"/>
         <source>Handbuch öffnen</source>
         <translation>Open Handbook</translation>
     </message>
@@ -2996,7 +2996,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Quorvel</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Über Quorvel</source>
         <translation>About Quorvel</translation>
     </message>
@@ -3021,7 +3021,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Window</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Schließen</source>
         <translation>Close</translation>
     </message>
@@ -3036,7 +3036,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Help</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Quorvel-Hilfe</source>
         <translation>Quorvel Help</translation>
     </message>
@@ -3272,7 +3272,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The thumbnail cache couldn’t be cleared.</translation>
     </message>
     <message>
-        <location filename="../../maintenance/MaintenanceRunner.cpp" line="+188"/>
+        <location filename="../../maintenance/MaintenanceRunner.cpp" line="+206"/>
         <source>%1 Aufgaben erledigt</source>
         <translation>%1 tasks done</translation>
     </message>
@@ -4532,7 +4532,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>SidebarRow</name>
     <message>
-        <location filename="../../app/qml/SidebarRow.qml" line="+60"/>
+        <location filename="../../app/qml/SidebarRow.qml" line="+68"/>
         <source>%1 verfügbar</source>
         <translation>%1 available</translation>
     </message>
@@ -4614,7 +4614,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>TrayIcon</name>
     <message>
-        <location filename="../../app/TrayIcon.cpp" line="+49"/>
+        <location filename="../../app/TrayIcon.cpp" line="+52"/>
         <source>Quorvel, sucht nach Updates</source>
         <translation>Quorvel, checking for updates</translation>
     </message>
@@ -4632,7 +4632,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         </translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+34"/>
         <source>Quorvel öffnen</source>
         <translation>Open Quorvel</translation>
     </message>

@@ -2,8 +2,9 @@
 // tray host and a notification server of the test's own: a login start stays
 // in the background, the tray item's Activate opens the panel, a second start
 // reopens the window and ends, Ctrl+Q twice quits, SIGTERM and a shutdown
-// announced by logind end it without the notice, and a click on an update
-// notification shows the updates section.
+// announced by logind end it without the notice, a click on an update
+// notification shows the updates section, a tray host that comes (or changes)
+// after the start gets the item, and the help window closes with Ctrl+W.
 #include "Defaults.h"
 #include "HttpsFixture.h"
 #include "MacTree.h"
