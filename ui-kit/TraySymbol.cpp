@@ -28,8 +28,8 @@ QPainterPath star(QPointF c, qreal r, qreal waist)
 
 QPainterPath sparkles()
 {
-    QPainterPath p = star({6.8, 9.2}, 6.7, 0.36);
-    p.addPath(star({12.9, 3.2}, 3.1, 0.36));
+    QPainterPath p = star({6.8, 9.2}, 6.7, 0.28);
+    p.addPath(star({12.9, 3.2}, 3.1, 0.32));
     return p.simplified();
 }
 

@@ -67,6 +67,9 @@ Window {
                         focusPolicy: Qt.StrongFocus
                         Accessible.name: modelData.title
                         onClicked: help.selection = modelData.id
+                        // Space clicks by itself; Return does the same here.
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
 
                         contentItem: Row {
                             id: rowLabel
