@@ -7,7 +7,7 @@ import Quorvel.Shell
 Item {
     id: page
     signal open(string section)
-    // Below the content, at the page's left edge (the version line).
+    // At the foot of the page, below the scrolling content (the version line).
     property Component footer: null
 
     readonly property bool compact: KitEnvironment.compact
@@ -27,8 +27,10 @@ Item {
 
     Flickable {
         objectName: "dashboardScroller"
-        // Scrolls only when the window is too short for the page.
-        anchors.fill: parent
+        // Scrolls only when the window is too short for the page; it ends
+        // above the footer, so no card ever slides under the version line.
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: footerSlot.top; bottomMargin: 6 }
+        clip: true
         contentWidth: width
         contentHeight: stack.height + 14
         interactive: contentHeight > height
@@ -104,12 +106,12 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: stack.contentWidth
             }
-
-            Loader {
-                // Flush with the window's left edge as before, 18 pt in.
-                x: 18 - stack.anchors.leftMargin
-                sourceComponent: page.footer
-            }
         }
+    }
+
+    Loader {
+        id: footerSlot
+        anchors { left: parent.left; bottom: parent.bottom; leftMargin: 18; bottomMargin: 14 }
+        sourceComponent: page.footer
     }
 }

@@ -146,6 +146,7 @@ private slots:
         QFETCH(QSize, size);
         Defaults::shared().setValue(QStringLiteral("startSection"), page);
         Defaults::shared().setValue(QStringLiteral("windowMode"), mode);
+        Theme::shared().pinAppearance(Theme::Appearance::light);
         KitEnvironment::shared().setDensityName(mode == QLatin1String("compact") ? mode : QStringLiteral("regular"));
         // With savings the card carries its chart and is at its tallest.
         if (SavingsCenter::shared().total() == 0) {
@@ -189,7 +190,8 @@ private slots:
                 scroller->setProperty("contentY", std::max(0.0, scroller->property("contentHeight").toReal() - scroller->height()));
             const QRectF line = LayoutChecks::sceneRect(version);
             for (QQuickItem *other : others) {
-                const QRectF rect = LayoutChecks::sceneRect(other);
+                // What the user sees of it: the scrolling area clips the rest.
+                const QRectF rect = LayoutChecks::sceneRect(other).intersected(LayoutChecks::sceneRect(scroller));
                 QVERIFY2(!line.intersects(rect), qPrintable(QStringLiteral("%1 on %2").arg(LayoutChecks::describe(version),
                                                                                            LayoutChecks::describe(other))));
             }
