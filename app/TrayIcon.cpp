@@ -2,9 +2,10 @@
 
 #include "BackgroundMode.h"
 #include "Defaults.h"
-#include "MenuBarIcon.h"
 #include "ShellActions.h"
 #include "Theme.h"
+#include "TrayHostWatch.h"
+#include "TraySymbol.h"
 #include "UpdateCenter.h"
 
 #include <QCursor>
@@ -35,6 +36,8 @@ TrayIcon::TrayIcon(QQmlEngine &engine, QObject *parent)
     connect(&center, &UpdateCenter::isCheckingChanged, this, &TrayIcon::refresh);
     connect(&center, &UpdateCenter::listsChanged, this, &TrayIcon::refresh);
     connect(&Theme::shared(), &Theme::appearanceChanged, this, &TrayIcon::refresh);
+    m_host = new TrayHostWatch(QDBusConnection::sessionBus(), this);
+    connect(m_host, &TrayHostWatch::hostChanged, this, &TrayIcon::hostChanged);
 }
 
 TrayIcon::~TrayIcon()
@@ -52,13 +55,30 @@ QString TrayIcon::label(bool isChecking, int availableCount)
     return tr("Quorvel, %n Updates verfügbar", nullptr, availableCount);
 }
 
-bool TrayIcon::isShown() const { return m_icon && m_icon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable(); }
+bool TrayIcon::isShown() const { return m_icon && m_icon->isVisible() && isTrayAvailable(); }
+
+// Qt's own check is asked only when a host is known (or there is no session
+// bus, so only an X11 tray is possible): its first "no" would stay for good.
+bool TrayIcon::isTrayAvailable() const
+{
+    if (m_host->hasBus() && !m_host->isPresent())
+        return false;
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+// A new host knows nothing of the item: shown again, it registers anew.
+void TrayIcon::hostChanged()
+{
+    if (m_icon && m_icon->isVisible())
+        m_icon->hide();
+    setVisibleFromSettings();
+}
 
 void TrayIcon::setVisibleFromSettings()
 {
     const QVariant v = Defaults::shared().value(kShowsIcon);
     const bool wanted = v.typeId() != QMetaType::Bool || v.toBool();
-    if (!wanted || !QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!wanted || !isTrayAvailable()) {
         if (m_icon)
             m_icon->hide();
         return;
@@ -79,31 +99,36 @@ void TrayIcon::setVisibleFromSettings()
     m_icon->show();
 }
 
-QImage TrayIcon::image(bool isChecking, int availableCount, const QColor &tint)
+QImage TrayIcon::image(bool isChecking, int availableCount, const QColor &tint, int pixels)
 {
-    constexpr qreal ratio = 2.0;
-    const QImage symbol = MenuBarIcon::tinted(MenuBarIcon::image(isChecking, ratio), tint);
+    const QImage symbol = TraySymbol::image(pixels, isChecking, tint);
     if (isChecking || availableCount < 1)
         return symbol;
-    // Drawn in points on a picture of the symbol's pixel ratio.
     QFont font = QGuiApplication::font();
     font.setBold(true);
-    font.setPixelSize(13);
+    font.setPixelSize(std::max(9, pixels * 13 / 22));
     const QString count = QLocale().toString(availableCount);
-    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(count);
-    const qreal symbolWidth = symbol.width() / ratio;
-    const qreal height = symbol.height() / ratio;
-    QImage out(qCeil((textWidth + 3 + symbolWidth) * ratio), symbol.height(), QImage::Format_ARGB32_Premultiplied);
-    out.setDevicePixelRatio(ratio);
+    const int textWidth = qCeil(QFontMetricsF(font).horizontalAdvance(count));
+    const int gap = std::max(2, pixels / 7);
+    QImage out(textWidth + gap + pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
     QPainter painter(&out);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font);
     painter.setPen(tint);
-    painter.drawText(QRectF(0, 0, textWidth, height), Qt::AlignVCenter | Qt::AlignLeft, count);
-    painter.drawImage(QPointF(out.width() / ratio - symbolWidth, 0), symbol);
+    painter.drawText(QRect(0, 0, textWidth, pixels), Qt::AlignVCenter | Qt::AlignLeft, count);
+    painter.drawImage(QPoint(textWidth + gap, 0), symbol);
     painter.end();
     return out;
+}
+
+// Drawn for each size panels ask for, so that none is a scaled copy.
+QIcon TrayIcon::icon(bool isChecking, int availableCount, const QColor &tint)
+{
+    QIcon result;
+    for (int pixels : {16, 22, 24, 32, 48})
+        result.addPixmap(QPixmap::fromImage(image(isChecking, availableCount, tint, pixels)));
+    return result;
 }
 
 void TrayIcon::refresh()
@@ -115,7 +140,7 @@ void TrayIcon::refresh()
     const int count = checking ? 0 : int(center.available().size());
     // A template image: the tray's text colour of the current appearance.
     const QColor tint = Theme::shared().isDark() ? Qt::white : Qt::black;
-    m_icon->setIcon(QIcon(QPixmap::fromImage(image(checking, count, tint))));
+    m_icon->setIcon(icon(checking, count, tint));
     m_icon->setToolTip(label(checking, count));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -10,10 +11,13 @@ class QMenu;
 class QQmlEngine;
 
 class QSystemTrayIcon;
+class TrayHostWatch;
 
 // The menu-bar item on Linux: a tray icon drawn from the kit's template
 // image, its menu, and the frameless panel a click opens. Without a tray
-// host the icon counts as off. Main thread only.
+// host the icon counts as off; a host that appears later (a panel starting
+// after a login start) or replaces the first one gets the icon then.
+// Main thread only.
 class TrayIcon : public QObject
 {
     Q_OBJECT
@@ -28,9 +32,12 @@ public:
 
     // The tooltip: the accessibility label of the menu-bar item.
     static QString label(bool isChecking, int availableCount);
-    // The item's picture: the number of available updates (when not
-    // checking and at least 1), 3 points of space, then the kit's image.
-    static QImage image(bool isChecking, int availableCount, const QColor &tint);
+    // The item's picture, `pixels` high: the number of available updates
+    // (when not checking and at least 1), a small gap, then the symbol.
+    static QImage image(bool isChecking, int availableCount, const QColor &tint, int pixels = 22);
+
+    // What the tray shows, with a picture for each size panels use.
+    static QIcon icon(bool isChecking, int availableCount, const QColor &tint);
 
     // Opens the panel below the icon; an open panel stays open.
     void showPanel();
@@ -39,8 +46,11 @@ public:
 private:
     // Picture and tooltip from the update center's state.
     void refresh();
+    bool isTrayAvailable() const;
+    void hostChanged();
 
     QQmlEngine &m_engine;
+    TrayHostWatch *m_host = nullptr;
     QSystemTrayIcon *m_icon = nullptr;
     QMenu *m_menu = nullptr;
     QPointer<QQuickWindow> m_panel;

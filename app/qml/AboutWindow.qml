@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Quorvel.Kit
+import Quorvel.Screens
 import Quorvel.Shell
 
 // The About window: the app icon, its name, version and build, then the

@@ -12,6 +12,14 @@ Item {
     width: implicitWidth
     height: implicitHeight
 
+    // A tab stop: Space or Return act as a click; the ring shows while
+    // the user works with the keyboard.
+    activeFocusOnTab: true
+    Keys.onSpacePressed: link.clicked()
+    Keys.onReturnPressed: link.clicked()
+    Keys.onEnterPressed: link.clicked()
+    FocusRing { controlRadius: 6 }
+
     Accessible.role: Accessible.Link
     Accessible.name: qsTr("Quorvel %1, %2. Über Quorvel öffnen").arg(versionLine).arg(legalNotice)
     Tooltip.text: qsTr("Über Quorvel – Version und Anbieter")

@@ -10,6 +10,14 @@ Rectangle {
     color: area.containsMouse ? Theme.neutralTint : "transparent"
     border.width: 1
     border.color: area.containsMouse ? Theme.accent : Theme.cardBorder
+    // A tab stop: Space or Return act as a click; the ring shows while
+    // the user works with the keyboard.
+    activeFocusOnTab: true
+    Keys.onSpacePressed: button.clicked()
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
+    FocusRing { controlRadius: 9 }
+
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("Dashboard")
     Tooltip.text: qsTr("Übersicht mit allen drei Bereichen")

@@ -14,6 +14,14 @@ Rectangle {
     border.color: area.containsMouse ? Theme.accent : Theme.cardBorder
     Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
 
+    // A tab stop: Space or Return act as a click; the ring shows while
+    // the user works with the keyboard.
+    activeFocusOnTab: true
+    Keys.onSpacePressed: gear.clicked()
+    Keys.onReturnPressed: gear.clicked()
+    Keys.onEnterPressed: gear.clicked()
+    FocusRing { controlRadius: 9 }
+
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("Einstellungen")
     // The Mac's key names the shortcut; elsewhere it is Ctrl.

@@ -56,6 +56,7 @@ ApplicationWindow {
         Menu {
             id: appMenu
             title: qsTr("Quorvel")
+            delegate: KitMenuItem {}
             Action { text: qsTr("Über Quorvel"); onTriggered: ShellActions.showAbout() }
             // A disabled item takes no pointer: the reason hangs on its frame.
             Item {
@@ -81,11 +82,13 @@ ApplicationWindow {
         }
         Menu {
             title: qsTr("Fenster")
+            delegate: KitMenuItem {}
             Action { text: qsTr("Schließen"); shortcut: StandardKey.Close; onTriggered: window.close() }
             Action { text: qsTr("Dashboard"); enabled: model.dashboardEnabled; onTriggered: model.showDashboard() }
         }
         Menu {
             title: qsTr("Hilfe")
+            delegate: KitMenuItem {}
             Action { objectName: "helpCommand"; text: qsTr("Quorvel-Hilfe"); shortcut: "Ctrl+?"; onTriggered: ShellActions.open("hilfe") }
         }
     }
@@ -125,7 +128,10 @@ ApplicationWindow {
 
     Component {
         id: dashboardPage
-        Dashboard { onOpen: section => model.openFromDashboard(section) }
+        Dashboard {
+            footer: versionLink
+            onOpen: section => model.openFromDashboard(section)
+        }
     }
 
     Component {
@@ -144,30 +150,52 @@ ApplicationWindow {
                 WindowDragArea {}
                 TapHandler { onTapped: sidebar.forceActiveFocus() }
 
-                Column {
-                    anchors { fill: parent; leftMargin: 10; rightMargin: 10; topMargin: 8 }
-                    spacing: 8
-                    DashboardButton {
-                        visible: model.dashboardEnabled
-                        width: parent.width
-                        onClicked: model.showDashboard()
-                    }
-                    Item {
-                        visible: model.dashboardEnabled
-                        width: parent.width
-                        height: 9
-                        Rectangle { anchors.centerIn: parent; width: parent.width; height: 1; color: Theme.divider }
-                    }
-                    Repeater {
-                        model: SectionInfo.all
-                        SidebarRow {
-                            required property string modelData
+                // The rows and, at the foot, the version line; a window too
+                // short for both scrolls rather than lay one on the other.
+                Flickable {
+                    id: sidebarScroller
+                    objectName: "sidebarScroller"
+                    anchors.fill: parent
+                    clip: true
+                    contentWidth: width
+                    contentHeight: Math.max(height, sidebarRows.height + 8 + 16 + sidebarFooter.height + 14)
+                    interactive: contentHeight > height
+                    boundsBehavior: Flickable.StopAtBounds
+
+                    Column {
+                        id: sidebarRows
+                        anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 10; rightMargin: 10; topMargin: 8 }
+                        spacing: 8
+                        DashboardButton {
+                            objectName: "dashboardButton"
+                            visible: model.dashboardEnabled
                             width: parent.width
-                            section: modelData
-                            count: modelData === "updates" ? window.model.updateCount : 0
-                            isSelected: window.model.selection === modelData
-                            onClicked: window.model.select(modelData)
+                            onClicked: model.showDashboard()
                         }
+                        Item {
+                            visible: model.dashboardEnabled
+                            width: parent.width
+                            height: 9
+                            Rectangle { anchors.centerIn: parent; width: parent.width; height: 1; color: Theme.divider }
+                        }
+                        Repeater {
+                            model: SectionInfo.all
+                            SidebarRow {
+                                required property string modelData
+                                objectName: "sidebarRow"
+                                width: parent.width
+                                section: modelData
+                                count: modelData === "updates" ? window.model.updateCount : 0
+                                isSelected: window.model.selection === modelData
+                                onClicked: window.model.select(modelData)
+                            }
+                        }
+                    }
+                    Loader {
+                        id: sidebarFooter
+                        x: 18
+                        y: sidebarScroller.contentHeight - height - 14
+                        sourceComponent: versionLink
                     }
                 }
                 Rectangle {
@@ -192,13 +220,18 @@ ApplicationWindow {
     Component { id: uninstallView; UninstallView {} }
     Component { id: developerView; DeveloperView {} }
 
-    CopyrightLink {
-        anchors { left: parent.left; bottom: parent.bottom; leftMargin: 18; bottomMargin: 14 }
-        versionLine: model.versionLine
-        legalNotice: model.legalNotice
-        onClicked: {
-            model.requestAboutTab()
-            ShellActions.showSettings()
+    // The version line belongs to each page's layout, below its content,
+    // so that no card or row ever lies under it.
+    Component {
+        id: versionLink
+        CopyrightLink {
+            objectName: "versionLine"
+            versionLine: model.versionLine
+            legalNotice: model.legalNotice
+            onClicked: {
+                model.requestAboutTab()
+                ShellActions.showSettings()
+            }
         }
     }
 

@@ -17,6 +17,14 @@ Rectangle {
     border.color: Theme.selectionLine
     Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
 
+    // A tab stop: Space or Return act as a click; the ring shows while
+    // the user works with the keyboard.
+    activeFocusOnTab: true
+    Keys.onSpacePressed: row.clicked()
+    Keys.onReturnPressed: row.clicked()
+    Keys.onEnterPressed: row.clicked()
+    FocusRing { controlRadius: 12 }
+
     Accessible.role: Accessible.Button
     Accessible.name: SectionInfo.title(section)
     Accessible.selected: isSelected

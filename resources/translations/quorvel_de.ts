@@ -126,7 +126,7 @@
 <context>
     <name>TrayIcon</name>
     <message numerus="yes">
-        <location filename="../../app/TrayIcon.cpp" line="+52"/>
+        <location filename="../../app/TrayIcon.cpp" line="+55"/>
         <source>Quorvel, %n Updates verfügbar</source>
         <translation>
             <numerusform>Quorvel, %n Update verfügbar</numerusform>

@@ -4,7 +4,7 @@
 <context>
     <name>AboutWindow</name>
     <message>
-        <location filename="../../app/qml/AboutWindow.qml" line="+12"/>
+        <location filename="../../app/qml/AboutWindow.qml" line="+13"/>
         <source>Über Quorvel</source>
         <translation>About Quorvel</translation>
     </message>
@@ -1185,7 +1185,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CopyrightLink</name>
     <message>
-        <location filename="../../app/qml/CopyrightLink.qml" line="+16"/>
+        <location filename="../../app/qml/CopyrightLink.qml" line="+24"/>
         <source>Quorvel %1, %2. Über Quorvel öffnen</source>
         <translation>Quorvel %1, %2. Open About Quorvel</translation>
     </message>
@@ -1198,7 +1198,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>Dashboard</name>
     <message>
-        <location filename="../../screens/dashboard/Dashboard.qml" line="+53"/>
+        <location filename="../../screens/dashboard/Dashboard.qml" line="+58"/>
         <source>Quorvel</source>
         <translation>Quorvel</translation>
     </message>
@@ -1211,7 +1211,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>DashboardButton</name>
     <message>
-        <location filename="../../app/qml/DashboardButton.qml" line="+14"/>
+        <location filename="../../app/qml/DashboardButton.qml" line="+22"/>
         <location line="+9"/>
         <source>Dashboard</source>
         <translation>Dashboard</translation>
@@ -1225,7 +1225,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>DashboardTile</name>
     <message>
-        <location filename="../../screens/dashboard/DashboardTile.qml" line="+24"/>
+        <location filename="../../screens/dashboard/DashboardTile.qml" line="+32"/>
         <source>%1: %2, %3</source>
         <translation>%1: %2, %3</translation>
     </message>
@@ -2013,7 +2013,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>GearButton</name>
     <message>
-        <location filename="../../app/qml/GearButton.qml" line="+18"/>
+        <location filename="../../app/qml/GearButton.qml" line="+26"/>
         <source>Einstellungen</source>
         <translation>Settings</translation>
     </message>
@@ -2497,7 +2497,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Quorvel Help</translation>
     </message>
     <message>
-        <location line="+188"/>
+        <location line="+200"/>
         <source>Handbuch öffnen</source>
         <translation>Open Handbook</translation>
     </message>
@@ -3039,7 +3039,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Quorvel</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Über Quorvel</source>
         <translation>About Quorvel</translation>
     </message>
@@ -3064,7 +3064,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Window</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Schließen</source>
         <translation>Close</translation>
     </message>
@@ -3079,7 +3079,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Help</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Quorvel-Hilfe</source>
         <translation>Quorvel Help</translation>
     </message>
@@ -4583,7 +4583,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>SidebarRow</name>
     <message>
-        <location filename="../../app/qml/SidebarRow.qml" line="+61"/>
+        <location filename="../../app/qml/SidebarRow.qml" line="+69"/>
         <source>%1 verfügbar</source>
         <translation>%1 available</translation>
     </message>
@@ -4665,7 +4665,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>TrayIcon</name>
     <message>
-        <location filename="../../app/TrayIcon.cpp" line="+49"/>
+        <location filename="../../app/TrayIcon.cpp" line="+52"/>
         <source>Quorvel, sucht nach Updates</source>
         <translation>Quorvel, checking for updates</translation>
     </message>
@@ -4683,7 +4683,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         </translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+34"/>
         <source>Quorvel öffnen</source>
         <translation>Open Quorvel</translation>
     </message>

@@ -8,6 +8,8 @@ import Quorvel.Screens.Dashboard
 Item {
     id: page
     signal open(string section)
+    // At the foot of the page, below the scrolling content (the version line).
+    property Component footer: null
 
     readonly property bool compact: KitEnvironment.compact
 
@@ -25,10 +27,13 @@ Item {
     }
 
     Flickable {
-        // Scrolls only when the window is too short for the page.
-        anchors.fill: parent
+        objectName: "dashboardScroller"
+        // Scrolls only when the window is too short for the page; it ends
+        // above the footer, so no card ever slides under the version line.
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: footerSlot.top; bottomMargin: 6 }
+        clip: true
         contentWidth: width
-        contentHeight: stack.height + 44
+        contentHeight: stack.height + 14
         interactive: contentHeight > height
         boundsBehavior: Flickable.StopAtBounds
 
@@ -103,5 +108,11 @@ Item {
                 width: stack.contentWidth
             }
         }
+    }
+
+    Loader {
+        id: footerSlot
+        anchors { left: parent.left; bottom: parent.bottom; leftMargin: 18; bottomMargin: 14 }
+        sourceComponent: page.footer
     }
 }

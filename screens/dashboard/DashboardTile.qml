@@ -20,6 +20,14 @@ Item {
     readonly property bool active: hovered && !KitEnvironment.reduceMotion
     implicitHeight: 150
 
+    // A tab stop: Space or Return act as a click; the ring shows while
+    // the user works with the keyboard.
+    activeFocusOnTab: true
+    Keys.onSpacePressed: tile.clicked()
+    Keys.onReturnPressed: tile.clicked()
+    Keys.onEnterPressed: tile.clicked()
+    FocusRing { controlRadius: 18 }
+
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("%1: %2, %3").arg(SectionInfo.title(section)).arg(value).arg(caption)
     Accessible.description: qsTr("Öffnet den Bereich %1").arg(SectionInfo.title(section))

@@ -238,6 +238,10 @@ Item {
             border.width: 1
             border.color: Qt.rgba(1, 1, 1, 0.6)
             Tooltip.text: qsTr("Schließen")
+            activeFocusOnTab: badgeHost.shown
+            Keys.onSpacePressed: figures.dismissMilestone()
+            Keys.onReturnPressed: figures.dismissMilestone()
+            FocusRing { capsuleShape: true }
             Accessible.role: Accessible.Button
             Accessible.name: badgeText.text
             Row {

@@ -22,6 +22,11 @@ Window {
 
     NoFullScreen { resizable: true }
 
+    Shortcut {
+        sequences: [StandardKey.Close, "Escape"]
+        onActivated: window.close()
+    }
+
     Item {
         id: topicPane
         objectName: "topicList"
@@ -59,9 +64,12 @@ Window {
                         topPadding: 7
                         bottomPadding: 7
                         implicitHeight: rowLabel.implicitHeight + topPadding + bottomPadding
-                        focusPolicy: Qt.NoFocus
+                        focusPolicy: Qt.StrongFocus
                         Accessible.name: modelData.title
                         onClicked: help.selection = modelData.id
+                        // Space clicks by itself; Return does the same here.
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
 
                         contentItem: Row {
                             id: rowLabel
@@ -81,10 +89,14 @@ Window {
                                 wrapMode: Text.Wrap
                             }
                         }
-                        background: Squircle {
-                            radius: 8
-                            color: Theme.accentTint
-                            visible: row.isSelected
+                        background: Item {
+                            Squircle {
+                                anchors.fill: parent
+                                radius: 8
+                                color: Theme.accentTint
+                                visible: row.isSelected
+                            }
+                            FocusRing { hasFocus: row.activeFocus; controlRadius: 8 }
                         }
                     }
                 }

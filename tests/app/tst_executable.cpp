@@ -4,8 +4,10 @@
 // reopens the window and ends, Ctrl+Q twice quits, SIGTERM and a shutdown
 // announced by logind end it without the notice, a click on an update
 // notification shows the updates section, the app menu opens the About window
-// (and its update check stays off without an update address), and the project
-// tool chooses its folder through the desktop portal or the app's own dialog.
+// (and its update check stays off without an update address), the project
+// tool chooses its folder through the desktop portal or the app's own dialog,
+// a tray host that comes (or changes) after the start gets the item, and the
+// help window closes with Ctrl+W.
 #include "Defaults.h"
 #include "HttpsFixture.h"
 #include "MacTree.h"
@@ -32,6 +34,7 @@
 // there, and items register by their bus name.
 // Keysyms of the keys the test types.
 constexpr quint32 kControl = 0xffe3, kAlt = 0xffe9, kQ = 0x71, kK = 0x6b, kW = 0x77, kEscape = 0xff1b;
+constexpr quint32 kShift = 0xffe1, kQuestion = 0x3f;
 
 class FakeWatcher : public QObject
 {
@@ -372,6 +375,75 @@ private slots:
         QVERIFY(ended(*m_first));
     }
 
+    // A panel that starts after the app still gets its item, and one that
+    // takes the watcher's name over gets it again.
+    void lateTrayHost()
+    {
+        const QString name = QStringLiteral("org.kde.StatusNotifierWatcher");
+        QDBusConnectionInterface *bus = m_conn->interface();
+        QVERIFY(m_conn->unregisterService(name));
+        m_watcher.registered.clear();
+        startFirst({});
+        // The window comes after the start has looked for a tray.
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel\"")), 30000);
+        QVERIFY(m_watcher.registered.isEmpty());
+
+        QCOMPARE(bus->registerService(name, QDBusConnectionInterface::DontQueueService,
+                                      QDBusConnectionInterface::AllowReplacement).value(),
+                 QDBusConnectionInterface::ServiceRegistered);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_watcher.registered.isEmpty(), 30000);
+
+        FakeWatcher second;
+        {
+            QDBusConnection panel = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("second panel"));
+            QVERIFY(panel.registerObject(QStringLiteral("/StatusNotifierWatcher"), &second,
+                                         QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+            QCOMPARE(panel.interface()->registerService(name, QDBusConnectionInterface::ReplaceExistingService,
+                                                        QDBusConnectionInterface::DontAllowReplacement).value(),
+                     QDBusConnectionInterface::ServiceRegistered);
+            QTRY_VERIFY_WITH_TIMEOUT(!second.registered.isEmpty(), 30000);
+            // The app's own item, alive on the bus.
+            QCOMPARE(qint64(panel.interface()->servicePid(second.registered.last()).value()), m_first->processId());
+            panel.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("second panel"));
+        // The first panel back for the cases after this one.
+        QTRY_VERIFY_WITH_TIMEOUT(!bus->isServiceRegistered(name), 30000);
+        QVERIFY(m_conn->registerService(name));
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+    }
+
+    // The help opens with Ctrl+? from the main window and closes with Ctrl+W.
+    void helpClosesWithCtrlW()
+    {
+        startFirst({});
+        const quint32 main = [&] {
+            quint32 id = 0;
+            QTest::qWaitFor([&] { return (id = windowId(QStringLiteral("\"Quorvel\": (\"Quorvel\""))) != 0; }, 30000);
+            return id;
+        }();
+        QVERIFY(main);
+        XClient keys(m_x.display());
+        QVERIFY(keys.isConnected());
+        xcb_test_fake_input(keys.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, keys.root, 30, 400, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(focusOf(keys), main, 30000);
+        keys.type({kControl, kShift, kQuestion});
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Hilfe\"")), 30000);
+        const quint32 help = windowId(QStringLiteral("\"Quorvel-Hilfe\": (\"Quorvel"));
+        QVERIFY(help);
+        // The pointer over the help window: the keyboard follows it.
+        QTRY_VERIFY_WITH_TIMEOUT((xcb_test_fake_input(keys.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, keys.root,
+                                                      windowCentre(help).x(), windowCentre(help).y(), 0),
+                                  xcb_flush(keys.c), focusOf(keys) == help),
+                                 30000);
+        keys.type({kControl, kW});
+        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(QStringLiteral("\"Quorvel-Hilfe\"")), 30000);
+        QVERIFY(isMapped(QStringLiteral("\"Quorvel\"")));
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+    }
+
     // The developer tile "Projekt" (here by its hot key) asks the desktop's
     // folder chooser for folders only; a cancelled choice starts no run, a
     // chosen project is scanned (dry run: remembered, nothing deleted).
@@ -596,6 +668,17 @@ private:
         for (const QByteArray &line : xwininfo({QStringLiteral("-root"), QStringLiteral("-tree")}).split('\n'))
             n += QString::fromUtf8(line).contains(name);
         return n;
+    }
+
+    // The middle of a window in root coordinates.
+    QPoint windowCentre(quint32 id) const
+    {
+        const QString info = QString::fromUtf8(xwininfo({QStringLiteral("-id"), QString::number(id)}));
+        auto field = [&](const char *label) {
+            const QRegularExpression re(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(label)));
+            return re.match(info).captured(1).toInt();
+        };
+        return {field("Absolute upper-left X") + field("Width") / 2, field("Absolute upper-left Y") + field("Height") / 2};
     }
 
     // A window whose tree line holds `name` (its quoted title) is on screen.

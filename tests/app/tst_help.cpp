@@ -4,6 +4,7 @@
 // in light and dark into render/help-<topic>-<appearance>.png.
 #include "ui-kit/KitTestSupport.h"
 #include "ui-kit/LayoutChecks.h"
+#include "app/FocusWalk.h"
 #include "app/LaptopScreen.h"
 #include "AppInfo.h"
 #include "AppShell.h"
@@ -702,6 +703,51 @@ private slots:
         click(window.get(), byName(window.get(), QStringLiteral("topic-daten")));
         QCOMPARE(model->selection(), QStringLiteral("daten"));
         QCOMPARE(content->property("contentY").toReal(), 0.0);
+    }
+
+    // Tab walks the topics and the page's links and buttons, each with its
+    // ring; Escape and Ctrl+W close the window.
+    void keyboard_data()
+    {
+        QTest::addColumn<QKeySequence>("closing");
+        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+    }
+    void keyboard()
+    {
+        QFETCH(QKeySequence, closing);
+        QQmlEngine engine;
+        QScopedPointer<QQuickWindow> window(helpWindow(engine));
+        QVERIFY(window);
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        // The topic with both markers: the mail link and the handbook button.
+        auto *model = window->property("model").value<HelpViewModel *>();
+        QString withMarkers;
+        for (const HelpBook::Topic &topic : HelpBook::topics())
+            for (const HelpBook::Section &section : topic.sections)
+                if (section.paragraphs.contains(HelpBook::handbookMarker))
+                    withMarkers = topic.id;
+        QVERIFY(!withMarkers.isEmpty());
+        model->select(withMarkers);
+
+        const QList<FocusWalk::Stop> stops = FocusWalk::tabCycle(window.get());
+        QStringList reached, withoutRing;
+        for (const FocusWalk::Stop &stop : stops) {
+            reached << FocusWalk::nameOf(stop.item);
+            if (!stop.ring)
+                withoutRing << FocusWalk::nameOf(stop.item);
+        }
+        QStringList expected{QStringLiteral("handbookButton")};
+        for (const HelpBook::Topic &topic : HelpBook::topics())
+            expected << QStringLiteral("topic-") + topic.id;
+        for (const QString &control : expected)
+            QVERIFY2(reached.removeOne(control), qPrintable(control + QStringLiteral(" not reached: ") + reached.join(u',')));
+        QVERIFY2(withoutRing.isEmpty(), qPrintable(QStringLiteral("no ring: ") + withoutRing.join(u',')));
+
+        QVERIFY(window->isVisible());
+        QTest::keySequence(window.get(), closing);
+        QTRY_VERIFY(!window->isVisible());
     }
 
     // ---- the handbook pages --------------------------------------------------

@@ -6,6 +6,7 @@
 #include "AboutWindow.h"
 #include "AppInfo.h"
 #include "SelfUpdater.h"
+#include "app/FocusWalk.h"
 #include "app/LaptopScreen.h"
 #include "DashboardModel.h"
 #include "Defaults.h"
@@ -14,6 +15,7 @@
 #include "LayoutModel.h"
 #include "MacTree.h"
 #include "MainWindowModel.h"
+#include "SavingsCenter.h"
 #include "Sections.h"
 #include "Theme.h"
 #include "Tooltip.h"
@@ -123,6 +125,9 @@ private slots:
         Defaults::shared().remove(QStringLiteral("startSection"));
     }
 
+    // The version line is part of the page: at the smallest window and in
+    // the compact size it lies below the savings card (dashboard) or at the
+    // foot of the sidebar, never on them, and inside the window.
     // "Über Quorvel" of the app menu opens the About window with the name,
     // version and build and the maker's credits; a second request brings the
     // same window forward; Escape and Ctrl+W close it.
@@ -206,6 +211,157 @@ private slots:
         QQuickItem *item = entry->childItems().value(0);
         QVERIFY(item);
         QVERIFY(!item->isEnabled());
+    }
+
+    void versionLineKeepsClear_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QSize>("size");
+        for (const QString page : {QStringLiteral("dashboard"), QStringLiteral("cleanup")}) {
+            QTest::newRow(qPrintable(page + QStringLiteral("-minimum"))) << page << QStringLiteral("comfortable") << QSize(960, 640);
+            QTest::newRow(qPrintable(page + QStringLiteral("-compact"))) << page << QStringLiteral("compact") << QSize(980, 620);
+        }
+    }
+    void versionLineKeepsClear()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, mode);
+        QFETCH(QSize, size);
+        Defaults::shared().setValue(QStringLiteral("startSection"), page);
+        Defaults::shared().setValue(QStringLiteral("windowMode"), mode);
+        Theme::shared().pinAppearance(Theme::Appearance::light);
+        KitEnvironment::shared().setDensityName(mode == QLatin1String("compact") ? mode : QStringLiteral("regular"));
+        // With savings the card carries its chart and is at its tallest.
+        if (SavingsCenter::shared().total() == 0) {
+            SavingsCenter::shared().add(SavingsCenter::Source::cleanup, 3'000'000'000, QStringLiteral("Caches"));
+            SavingsCenter::shared().setReachedMilestone(std::nullopt);
+        }
+        QQmlEngine engine;
+        LayoutModel layout;
+        QString error;
+        QScopedPointer<QObject> made(createMainWindow(engine, layout, error));
+        QVERIFY2(made, qPrintable(error));
+        auto *window = qobject_cast<QQuickWindow *>(made.data());
+        QVERIFY(window);
+        window->resize(size);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE(window->size(), size);
+        const QImage image = window->grabWindow();
+        QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("main-%1-%2-light.png").arg(page, mode))));
+
+        QQuickItem *root = window->contentItem();
+        const QList<QQuickItem *> versions = itemsNamed(root, QStringLiteral("versionLine"));
+        QCOMPARE(versions.size(), 1);
+        QQuickItem *version = versions.constFirst();
+        QList<QQuickItem *> others;
+        QQuickItem *scroller = nullptr;
+        if (page == QLatin1String("dashboard")) {
+            others = itemsNamed(root, QStringLiteral("savingsPanel"));
+            QCOMPARE(others.size(), 1);
+            scroller = itemsNamed(root, QStringLiteral("dashboardScroller")).value(0);
+            QVERIFY(scroller);
+        } else {
+            others = itemsNamed(root, QStringLiteral("sidebarRow")) + itemsNamed(root, QStringLiteral("dashboardButton"));
+            QCOMPARE(others.size(), 6);
+            scroller = itemsNamed(root, QStringLiteral("sidebarScroller")).value(0);
+            QVERIFY(scroller);
+        }
+        // At the top of the page and, for a page that scrolls, at its end.
+        for (bool atEnd : {false, true}) {
+            if (atEnd)
+                scroller->setProperty("contentY", std::max(0.0, scroller->property("contentHeight").toReal() - scroller->height()));
+            const QRectF line = LayoutChecks::sceneRect(version);
+            for (QQuickItem *other : others) {
+                // What the user sees of it: the scrolling area clips the rest.
+                const QRectF rect = LayoutChecks::sceneRect(other).intersected(LayoutChecks::sceneRect(scroller));
+                QVERIFY2(!line.intersects(rect), qPrintable(QStringLiteral("%1 on %2").arg(LayoutChecks::describe(version),
+                                                                                           LayoutChecks::describe(other))));
+            }
+        }
+        QVERIFY(LayoutChecks::isShown(version));
+        QVERIFY2(QRectF(QPointF(0, 0), QSizeF(window->size())).contains(LayoutChecks::sceneRect(version)),
+                 qPrintable(LayoutChecks::describe(version)));
+
+        Defaults::shared().remove(QStringLiteral("startSection"));
+        Defaults::shared().remove(QStringLiteral("windowMode"));
+        KitEnvironment::shared().setDensityName(QStringLiteral("regular"));
+    }
+
+    // Tab walks through every control of both pages, each showing the focus
+    // ring once it has the focus by keyboard.
+    void tabReachesEveryControl_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("controls");
+        QStringList tiles, rows;
+        for (SidebarItem item : Sections::all()) {
+            tiles << QStringLiteral("tile-") + Sections::rawValue(item);
+            rows << QStringLiteral("sidebarRow");
+        }
+        QTest::newRow("dashboard") << QStringLiteral("dashboard")
+                                   << (QStringList{QStringLiteral("Quorvel.Einstellungen")} + tiles
+                                       + QStringList{QStringLiteral("versionLine")});
+        QTest::newRow("cleanup") << QStringLiteral("cleanup")
+                                 << (QStringList{QStringLiteral("Quorvel.Einstellungen"), QStringLiteral("dashboardButton")}
+                                     + rows + QStringList{QStringLiteral("versionLine")});
+    }
+    void tabReachesEveryControl()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, controls);
+        Defaults::shared().setValue(QStringLiteral("startSection"), page);
+        QQmlEngine engine;
+        LayoutModel layout;
+        QString error;
+        QScopedPointer<QObject> made(createMainWindow(engine, layout, error));
+        QVERIFY2(made, qPrintable(error));
+        auto *window = qobject_cast<QQuickWindow *>(made.data());
+        QVERIFY(window);
+        window->resize(1240, 800);
+        window->show();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+
+        const QList<FocusWalk::Stop> stops = FocusWalk::tabCycle(window);
+        QStringList reached, withoutRing;
+        for (const FocusWalk::Stop &stop : stops) {
+            reached << FocusWalk::nameOf(stop.item);
+            // The sidebar column takes the arrow keys and draws no ring of its own.
+            if (!stop.ring && FocusWalk::nameOf(stop.item) != QLatin1String("sidebar"))
+                withoutRing << FocusWalk::nameOf(stop.item);
+        }
+        for (const QString &control : controls) {
+            QVERIFY2(reached.removeOne(control), qPrintable(control + QStringLiteral(" not reached: ") + reached.join(u',')));
+        }
+        QVERIFY2(withoutRing.isEmpty(), qPrintable(QStringLiteral("no ring: ") + withoutRing.join(u',')));
+        Defaults::shared().remove(QStringLiteral("startSection"));
+    }
+
+    // Each menu command names its keys beside it, as this system writes them.
+    void menusShowTheirShortcuts()
+    {
+        QQmlEngine engine;
+        LayoutModel layout;
+        QString error;
+        QScopedPointer<QObject> made(createMainWindow(engine, layout, error));
+        QVERIFY2(made, qPrintable(error));
+        QMap<QString, QString> shown;
+        for (QObject *item : made->findChildren<QObject *>()) {
+            if (!item->inherits("QQuickMenuItem"))
+                continue;
+            auto *keys = item->findChild<QQuickItem *>(QStringLiteral("shortcutText"));
+            shown.insert(item->property("text").toString(), keys ? keys->property("text").toString() : QStringLiteral("<none>"));
+        }
+        const QMap<QString, QString> expected{{QStringLiteral("Einstellungen …"), QStringLiteral("Ctrl+,")},
+                                              // Standard keys: the platform's first binding.
+                                              {QStringLiteral("Quorvel beenden"), QKeySequence::keyBindings(QKeySequence::Quit).value(0).toString(QKeySequence::NativeText)},
+                                              {QStringLiteral("Schließen"), QStringLiteral("Ctrl+W")},
+                                              {QStringLiteral("Quorvel-Hilfe"), QStringLiteral("Ctrl+?")},
+                                              {QStringLiteral("Dashboard"), QString()}};
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(shown.value(it.key(), QStringLiteral("<no item>")), it.value());
     }
 
     void trayPanel_data() { KitTestSupport::addAppearanceRows(); }
@@ -317,6 +473,17 @@ private:
     static void click(QQuickWindow *window, QQuickItem *item)
     {
         QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+    static QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
+    {
+        QList<QQuickItem *> found;
+        for (QQuickItem *child : root->childItems()) {
+            if (child->objectName() == name)
+                found << child;
+            found << itemsNamed(child, name);
+        }
+        return found;
     }
 
     // The shell's main window on an engine of its own, as the app makes it.

@@ -17,10 +17,12 @@
 #include "ShellActions.h"
 #include "SingleInstance.h"
 #include "TrayIcon.h"
-#include "MenuBarIcon.h"
+#include "TraySymbol.h"
+#include "ui-kit/KitTestSupport.h"
 #include "UpdateCenterLink.h"
 
 #include <QDBusConnection>
+#include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -355,7 +357,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(bool, showsCount);
         QFETCH(QString, label);
-        const QImage symbol = MenuBarIcon::image(checking);
+        const QImage symbol = TraySymbol::image(22, checking, Qt::white);
         const QImage item = TrayIcon::image(checking, count, Qt::white);
         QCOMPARE(item.width() > symbol.width(), showsCount);
         QCOMPARE(item.height(), symbol.height());
@@ -370,6 +372,55 @@ private slots:
                 }
         QVERIFY(inked > 0);
         QCOMPARE(TrayIcon::label(checking, checking ? 0 : count), label);
+    }
+
+    // The tray's picture at each size panels ask for: the exact size, the
+    // tint of the panel, a crisp silhouette (mostly fully inked or fully
+    // clear pixels) that fills the height, never a scaled-down blur.
+    void traySymbol_data()
+    {
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<bool>("searching");
+        QTest::addColumn<bool>("darkPanel");
+        for (int pixels : {16, 22, 24})
+            for (bool searching : {false, true})
+                for (bool dark : {false, true})
+                    QTest::addRow("%d-%s-%s", pixels, searching ? "searching" : "idle", dark ? "dark" : "light")
+                        << pixels << searching << dark;
+    }
+    void traySymbol()
+    {
+        QFETCH(int, pixels);
+        QFETCH(bool, searching);
+        QFETCH(bool, darkPanel);
+        const QColor tint = darkPanel ? Qt::white : Qt::black;
+        const QImage image = TrayIcon::icon(searching, 0, tint).pixmap(QSize(pixels, pixels), 1.0).toImage()
+                                 .convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.size(), QSize(pixels, pixels));
+        if (!searching) {
+            const QImage big = image.scaled(image.size() * 12, Qt::KeepAspectRatio, Qt::FastTransformation);
+            QVERIFY(big.save(QDir(KitTestSupport::renderDir())
+                                 .filePath(QStringLiteral("tray-%1-%2.png").arg(pixels).arg(darkPanel ? "dark" : "light"))));
+        }
+        int opaque = 0, clear = 0, top = pixels, bottom = -1;
+        for (int y = 0; y < pixels; ++y)
+            for (int x = 0; x < pixels; ++x) {
+                const QRgb px = image.pixel(x, y);
+                if (qAlpha(px) == 0) {
+                    ++clear;
+                    continue;
+                }
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                if (qAlpha(px) == 255) {
+                    ++opaque;
+                    QCOMPARE(QColor(px).rgb(), tint.rgb());
+                }
+            }
+        const int all = pixels * pixels;
+        QVERIFY2(opaque * 100 >= all * 15, qPrintable(QStringLiteral("%1 of %2 inked").arg(opaque).arg(all)));
+        QVERIFY2((opaque + clear) * 100 >= all * 70, qPrintable(QStringLiteral("%1 of %2 half-tone").arg(all - opaque - clear).arg(all)));
+        QVERIFY2(bottom - top + 1 >= pixels * 3 / 4, qPrintable(QStringLiteral("ink rows %1 to %2").arg(top).arg(bottom)));
     }
 
     // Outside a bundle the removal cannot start: the reason reaches the page,
