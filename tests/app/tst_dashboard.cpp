@@ -35,6 +35,8 @@ Q_IMPORT_QML_PLUGIN(Quorvel_ScreensPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ShellPlugin)
 
 namespace {
+
+namespace {
 // The first item below `root` (in the visual tree) that `wanted` accepts.
 QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &wanted)
 {
@@ -292,6 +294,8 @@ private:
     QTemporaryDir m_dir;
     DemoMac::Layout m_layout;
 };
+
+} // namespace
 
 QUORVEL_LAPTOP_TEST_MAIN(TestDashboard)
 #include "tst_dashboard.moc"

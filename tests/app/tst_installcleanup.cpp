@@ -21,6 +21,8 @@ Q_IMPORT_QML_PLUGIN(Quorvel_ShellPlugin)
 
 namespace {
 
+namespace {
+
 const QString kHdiutil = QStringLiteral("/usr/bin/hdiutil");
 const QString kID = QStringLiteral("com.pelkam.Quorvel");
 
@@ -330,6 +332,8 @@ private slots:
         QCOMPARE(m_alerts.size(), 0);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestInstallCleanup)
 #include "tst_installcleanup.moc"

@@ -28,6 +28,8 @@ Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ScreensPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ShellPlugin)
 
+namespace {
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -199,6 +201,8 @@ private:
 
     MacTree m_tree;
 };
+
+} // namespace
 
 QUORVEL_LAPTOP_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -19,6 +19,8 @@ Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ScreensPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ShellPlugin)
 
+namespace {
+
 using Wishes = QList<QPair<int, bool>>; // at ms: motion wanted or not
 
 namespace {
@@ -67,6 +69,7 @@ QList<TypedStep> playTyped(ManualClock &clock, TypedCode &typed, const Wishes &w
 }
 } // namespace
 
+} // namespace
 QT_BEGIN_NAMESPACE
 namespace QTest {
 template <> inline char *toString(const TypedStep &s)
@@ -75,6 +78,7 @@ template <> inline char *toString(const TypedStep &s)
 }
 } // namespace QTest
 QT_END_NAMESPACE
+namespace {
 
 class TestMotion : public QObject
 {
@@ -239,6 +243,8 @@ private slots:
             QCOMPARE(read(restProperties[i]), rest[i]);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestMotion)
 #include "tst_motion.moc"

@@ -14,6 +14,8 @@
 
 Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 
+namespace {
+
 class TestQuitNotice : public QObject
 {
     Q_OBJECT
@@ -102,6 +104,8 @@ private:
     int m_background = 0;
     int m_terminate = 0;
 };
+
+} // namespace
 
 QTEST_MAIN(TestQuitNotice)
 #include "tst_quitnotice.moc"

@@ -26,6 +26,8 @@ Q_IMPORT_QML_PLUGIN(Quorvel_ShellPlugin)
 
 namespace {
 
+namespace {
+
 const QString kID = QStringLiteral("com.pelkam.Quorvel");
 
 struct FeedItem
@@ -614,6 +616,8 @@ private slots:
         QCOMPARE(m_server->hits().size(), 0);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestSelfUpdater)
 #include "tst_selfupdater.moc"

@@ -33,6 +33,8 @@ Q_IMPORT_QML_PLUGIN(Quorvel_ScreensPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ShellPlugin)
 
 namespace {
+
+namespace {
 const QString kRequested = QStringLiteral("settingsRequestedTab");
 
 QVariantMap rowFor(const SettingsPageModel &page, const QString &key)
@@ -436,6 +438,8 @@ private slots:
 private:
     MacTree m_tree;
 };
+
+} // namespace
 
 QUORVEL_LAPTOP_TEST_MAIN(TestSettings)
 #include "tst_settings.moc"

@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QtConcurrent>
 
+namespace {
+
 using Rule = QuitPolicy::Rule;
 
 class TestShell : public QObject
@@ -424,6 +426,8 @@ private slots:
 private:
     MacTree m_tree;
 };
+
+} // namespace
 
 QTEST_MAIN(TestShell)
 #include "tst_shell.moc"

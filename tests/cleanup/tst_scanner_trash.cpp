@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
 using namespace CleanupScanner;
 
 class TestScannerTrash : public QObject
@@ -261,6 +263,8 @@ void TestScannerTrash::namesThatAreNotUtf8ArePassedOver()
     QVERIFY(Scanners::trash(scanContext()).isEmpty());
     QVERIFY(Scanners::logs(scanContext()).isEmpty());
 }
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestScannerTrash)
 #include "tst_scanner_trash.moc"

@@ -21,8 +21,12 @@
 
 #include <functional>
 
+namespace {
+
 using Producer = std::function<QString()>;
+} // namespace
 Q_DECLARE_METATYPE(Producer)
+namespace {
 
 namespace {
 
@@ -342,6 +346,8 @@ void TestTranslations::qmlTextsUseTheirFileAsContext()
     }
     QVERIFY(qmlEntries > 0);
 }
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestTranslations)
 #include "tst_translations.moc"
