@@ -8,7 +8,7 @@
 #include <QTest>
 
 #define QUORVEL_LAPTOP_TEST_MAIN(TestClass)                                                                  \
-    int main(int argc, char *argv[])                                                                         \
+    QUORVEL_TEST_MAIN_FUNCTION                                                                               \
     {                                                                                                        \
         QTemporaryDir dir;                                                                                   \
         const QString config = dir.filePath(QStringLiteral("screen.json"));                                 \

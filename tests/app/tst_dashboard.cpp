@@ -31,6 +31,8 @@
 #include <QTest>
 
 namespace {
+
+namespace {
 // The first item below `root` (in the visual tree) that `wanted` accepts.
 QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &wanted)
 {
@@ -348,6 +350,8 @@ private:
     QTemporaryDir m_dir;
     DemoMac::Layout m_layout;
 };
+
+} // namespace
 
 QUORVEL_LAPTOP_TEST_MAIN(TestDashboard)
 #include "tst_dashboard.moc"

@@ -18,6 +18,8 @@
 
 namespace {
 
+namespace {
+
 const QString kHdiutil = QStringLiteral("/usr/bin/hdiutil");
 const QString kID = QStringLiteral("com.pelkam.Quorvel");
 
@@ -405,6 +407,8 @@ private slots:
         QCOMPARE(m_alerts.size(), 0);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestInstallCleanup)
 #include "tst_installcleanup.moc"

@@ -29,6 +29,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace {
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -537,6 +539,8 @@ private:
 
     MacTree m_tree;
 };
+
+} // namespace
 
 QUORVEL_LAPTOP_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace {
+
 using Wishes = QList<QPair<int, bool>>; // at ms: motion wanted or not
 
 namespace {
@@ -62,6 +64,7 @@ QList<TypedStep> playTyped(ManualClock &clock, TypedCode &typed, const Wishes &w
 }
 } // namespace
 
+} // namespace
 QT_BEGIN_NAMESPACE
 namespace QTest {
 template <> inline char *toString(const TypedStep &s)
@@ -70,6 +73,7 @@ template <> inline char *toString(const TypedStep &s)
 }
 } // namespace QTest
 QT_END_NAMESPACE
+namespace {
 
 class TestMotion : public QObject
 {
@@ -234,6 +238,8 @@ private slots:
             QCOMPARE(read(restProperties[i]), rest[i]);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestMotion)
 #include "tst_motion.moc"

@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+namespace {
+
 class TestQuitNotice : public QObject
 {
     Q_OBJECT
@@ -99,6 +101,8 @@ private:
     int m_background = 0;
     int m_terminate = 0;
 };
+
+} // namespace
 
 QTEST_MAIN(TestQuitNotice)
 #include "tst_quitnotice.moc"

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
 using Months = QList<QList<double>>; // per month: cleanup, purgeable, uninstall in GB
 
 namespace {
@@ -343,6 +345,8 @@ private slots:
         QCOMPARE(fx.store->reachedMilestone(), std::nullopt);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestSavings)
 #include "tst_savings.moc"

@@ -21,6 +21,8 @@
 
 namespace {
 
+namespace {
+
 const QString kID = QStringLiteral("com.pelkam.Quorvel");
 
 struct FeedItem
@@ -646,6 +648,8 @@ private slots:
         QCOMPARE(m_server->hits().size(), 0);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestSelfUpdater)
 #include "tst_selfupdater.moc"

@@ -28,6 +28,8 @@
 #include <QTest>
 
 namespace {
+
+namespace {
 const QString kRequested = QStringLiteral("settingsRequestedTab");
 
 QVariantMap rowFor(const SettingsPageModel &page, const QString &key)
@@ -431,6 +433,8 @@ private slots:
 private:
     MacTree m_tree;
 };
+
+} // namespace
 
 QUORVEL_LAPTOP_TEST_MAIN(TestSettings)
 #include "tst_settings.moc"

@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QtConcurrent>
 
+namespace {
+
 using Rule = QuitPolicy::Rule;
 
 class TestShell : public QObject
@@ -475,6 +477,8 @@ private slots:
 private:
     MacTree m_tree;
 };
+
+} // namespace
 
 QTEST_MAIN(TestShell)
 #include "tst_shell.moc"

@@ -10,6 +10,8 @@
 
 namespace {
 
+namespace {
+
 InstalledApp entry(const QString &url, const QString &name)
 {
     InstalledApp a;
@@ -210,6 +212,8 @@ private slots:
         AppInfo::setInfoDictionaryForTesting(std::nullopt);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestAppLibrary)
 #include "tst_applibrary.moc"

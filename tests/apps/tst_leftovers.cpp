@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+namespace {
+
 using LeftoverFinder::MatchContext;
 
 // The leftover search over one rich fixture, compared with a golden list,
@@ -357,6 +359,8 @@ private slots:
         QCOMPARE(QMetaEnum::fromType<Leftover::Kind>().keyCount(), 14);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestLeftovers)
 #include "tst_leftovers.moc"

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
 // Removal, restore and the per-app log on the rich fixture. The privileged
 // batch takes the password path; its stand-in runs the real command line
 // (CI runs as root, so it has the rights).
@@ -426,6 +428,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(Paths::appLogs()));
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestRemover)
 #include "tst_remover.moc"

@@ -3,6 +3,8 @@
 
 #include <QSignalSpy>
 
+namespace {
+
 class TestCleanupCenter : public QObject
 {
     Q_OBJECT
@@ -399,6 +401,8 @@ private slots:
         QVERIFY(f->finishes(scanning));
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestCleanupCenter)
 #include "tst_cleanupcenter.moc"

@@ -4,6 +4,8 @@
 #include "RewardCenter.h"
 #include "SavingsCenter.h"
 
+namespace {
+
 class TestCleanupCenterClean : public QObject
 {
     Q_OBJECT
@@ -256,6 +258,8 @@ private slots:
         QVERIFY(model().allItems().isEmpty());
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestCleanupCenterClean)
 #include "tst_cleanupcenter_clean.moc"

@@ -14,6 +14,8 @@
 
 #include <QTest>
 
+namespace {
+
 using C = CleanupCategory;
 using Kind = CleanupItem::Status::Kind;
 
@@ -190,6 +192,8 @@ private slots:
         SystemStatusLink::setReceiver({});
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestCleanupCenterReal)
 #include "tst_cleanupcenter_real.moc"

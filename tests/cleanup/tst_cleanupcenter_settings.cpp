@@ -4,6 +4,8 @@
 
 namespace {
 
+namespace {
+
 class FakeWindows : public CleanupCenter::WindowWatch
 {
 public:
@@ -242,6 +244,8 @@ private slots:
         QCOMPARE(model().revealVariant(), QVariant());
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestCleanupCenterSettings)
 #include "tst_cleanupcenter_settings.moc"

@@ -17,6 +17,8 @@
 
 #include <unistd.h>
 
+namespace {
+
 using C = CleanupCategory;
 using Status = CleanupItem::Status;
 
@@ -362,6 +364,8 @@ private slots:
         QVERIFY(!ids.contains("com.example.hidden"));
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestDispatcher)
 #include "tst_dispatcher.moc"

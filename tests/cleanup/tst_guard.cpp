@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+namespace {
+
 using C = CleanupCategory;
 
 // A Mac tree whose temporary folder is reached as macOS reaches it: through
@@ -331,6 +333,8 @@ private slots:
         child.waitForFinished();
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestCleanupGuard)
 #include "tst_guard.moc"

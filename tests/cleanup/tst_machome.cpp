@@ -15,6 +15,8 @@
 #include <ctime>
 #include <sys/stat.h>
 
+namespace {
+
 class TestMacHome : public QObject
 {
     Q_OBJECT
@@ -159,6 +161,8 @@ void TestMacHome::oneWalkCountsWhatDiskSizeCounts()
     QVERIFY(serial.size() > 10000);
     QCOMPARE(parallel, serial);
 }
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestMacHome)
 #include "tst_machome.moc"

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace {
+
 using C = CleanupCategory;
 
 class TestCleanupPrefs : public QObject
@@ -174,6 +176,8 @@ private slots:
         QCOMPARE(CleanupPrefs::days(86399), QStringLiteral("0 Tage"));
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestCleanupPrefs)
 #include "tst_prefs.moc"

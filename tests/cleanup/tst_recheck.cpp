@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+namespace {
+
 using C = CleanupCategory;
 
 namespace {
@@ -240,6 +242,8 @@ private slots:
         }
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestRecheck)
 #include "tst_recheck.moc"

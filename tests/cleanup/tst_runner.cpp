@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace {
+
 using C = CleanupCategory;
 
 class TestRunner : public QObject
@@ -279,6 +281,8 @@ private slots:
         QVERIFY(child.waitForFinished(30000));
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestRunner)
 #include "tst_runner.moc"

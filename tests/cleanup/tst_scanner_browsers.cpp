@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QTest>
 
+namespace {
+
 using namespace CleanupScanner;
 
 class TestScannerBrowsers : public QObject
@@ -267,6 +269,8 @@ void TestScannerBrowsers::privacyRecentItems()
     QCOMPARE(found.at(1).targets.size(), 3);
     QCOMPARE(scan(CleanupCategory::privacy, scanContext()).size(), 2);
 }
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestScannerBrowsers)
 #include "tst_scanner_browsers.moc"

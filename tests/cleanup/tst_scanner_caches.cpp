@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+namespace {
+
 using namespace CleanupScanner;
 
 class TestScannerCaches : public QObject
@@ -308,6 +310,8 @@ void TestScannerCaches::logs()
     QVERIFY(item->preselected);
     QCOMPARE(item->reason, QStringLiteral("Alte Protokolle – werden von keinem Programm mehr gebraucht."));
 }
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestScannerCaches)
 #include "tst_scanner_caches.moc"

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTest>
 
+namespace {
+
 using namespace CleanupScanner;
 
 class TestScannerDeveloper : public QObject
@@ -296,6 +298,8 @@ void TestScannerDeveloper::packageManagerAtWork()
     QCOMPARE(found.at(0).reason, QStringLiteral("npm läuft gerade – bitte später bereinigen."));
     QVERIFY(!found.at(0).preselected);
 }
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestScannerDeveloper)
 #include "tst_scanner_developer.moc"

@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+namespace {
+
 using namespace CleanupScanner;
 
 class TestScannerInstallers : public QObject
@@ -373,6 +375,8 @@ void TestScannerInstallers::macosInstallers()
     QCOMPARE(item.requiresClosed, QStringList{id});
     QVERIFY(item.size > 0);
 }
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestScannerInstallers)
 #include "tst_scanner_installers.moc"

@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+namespace {
+
 using namespace CleanupScanner;
 
 class TestScannerPersonal : public QObject
@@ -286,6 +288,8 @@ void TestScannerPersonal::orphanReasonFollowsSettings()
     QCOMPARE(titles(found), QStringList{"com.gone.tool"});
     QVERIFY(found.first().reason.endsWith(QStringLiteral("hat sich nichts geändert. Wird endgültig gelöscht.")));
 }
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestScannerPersonal)
 #include "tst_scanner_personal.moc"

@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
 using namespace CleanupScanner;
 
 class TestScannerTrash : public QObject
@@ -303,6 +305,7 @@ void TestScannerTrash::countsFollowTheInterfaceLanguage()
     QVERIFY2(found.at(0).detail.startsWith(three), qPrintable(found.at(0).detail));
     QVERIFY2(found.at(1).detail.startsWith(one), qPrintable(found.at(1).detail));
 }
+} // namespace
 
 QTEST_GUILESS_MAIN(TestScannerTrash)
 #include "tst_scanner_trash.moc"

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+namespace {
+
 using A = DevProcess::Answer;
 
 // The cache tools and the profile runs, end to end: the real cleanup engine
@@ -380,6 +382,8 @@ private slots:
         QCOMPARE(fx->process->phase(), DevProcess::Phase::finished);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestCacheTools)
 #include "tst_cachetools.moc"

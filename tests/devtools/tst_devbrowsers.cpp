@@ -10,6 +10,8 @@
 
 namespace {
 
+namespace {
+
 // Identifiers of this test run only: other tests may run bundles at the same time.
 QString id(const char *name)
 {
@@ -174,6 +176,8 @@ private slots:
         QCOMPARE(DevBrowsers::liste(names), text);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestDevBrowsers)
 #include "tst_devbrowsers.moc"

@@ -8,6 +8,8 @@
 #include <QTcpServer>
 #include <QtTest>
 
+namespace {
+
 using Shortcut = DevHotkeys::Shortcut;
 using Phase = DevProcess::Phase;
 
@@ -268,6 +270,8 @@ private slots:
         fx->process->close();
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestDevHotkeys)
 #include "tst_devhotkeys.moc"

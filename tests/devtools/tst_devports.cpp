@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+namespace {
+
 using L = DevPorts::Listener;
 
 namespace {
@@ -166,6 +168,8 @@ private slots:
         }
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestDevPorts)
 #include "tst_devports.moc"

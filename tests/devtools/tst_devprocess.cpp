@@ -7,9 +7,13 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+namespace {
+
 using A = DevProcess::Answer;
 using S = DevProcess::StepState;
+} // namespace
 Q_DECLARE_METATYPE(std::optional<A>)
+namespace {
 
 class TestDevProcess : public QObject
 {
@@ -251,6 +255,8 @@ private slots:
         QLocale::setDefault(QLocale::c());
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestDevProcess)
 #include "tst_devprocess.moc"

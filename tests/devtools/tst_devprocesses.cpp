@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+namespace {
+
 using H = DevProcesses::Helper;
 
 class TestDevProcesses : public QObject
@@ -154,6 +156,8 @@ private slots:
         QVERIFY(!found.contains(foreign->pid));
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestDevProcesses)
 #include "tst_devprocesses.moc"

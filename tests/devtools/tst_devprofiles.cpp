@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+namespace {
+
 // Stored profiles and tiles read as the defaults when they are missing or of
 // another kind, and reading never writes; the cache target catalogue.
 class TestDevProfiles : public QObject
@@ -188,6 +190,8 @@ private slots:
         QCOMPARE(BrowserControl::liste({"Safari", "Arc", "Firefox"}), QStringLiteral("Safari, Arc und Firefox"));
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestDevProfiles)
 #include "tst_devprofiles.moc"

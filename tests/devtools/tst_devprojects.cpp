@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+namespace {
+
 using A = DevProcess::Answer;
 
 // The project folder scan, its re-check right before removal, and the
@@ -330,6 +332,8 @@ private slots:
         QVERIFY(fx->drive([&] { return run.isFinished(); }));
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestDevProjects)
 #include "tst_devprojects.moc"

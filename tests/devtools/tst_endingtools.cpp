@@ -5,6 +5,8 @@
 #include <QTcpServer>
 #include <QtTest>
 
+namespace {
+
 using A = DevProcess::Answer;
 
 namespace {
@@ -219,6 +221,8 @@ private slots:
         QCOMPARE(DeveloperActions::laufzeit(seconds), text);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestEndingTools)
 #include "tst_endingtools.moc"

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
 using Privileged::joinedCommand;
 using Privileged::shellCommand;
 using Privileged::stepStatuses;
@@ -413,6 +415,8 @@ void TestAdminPrompt::runThroughRunner()
     };
     QCOMPARE(AdminPrompt::run(QStringLiteral("true"), {}, 10, dismissed).verdict, AdminPrompt::Verdict::cancelled);
 }
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestAdminPrompt)
 #include "tst_adminprompt.moc"

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+namespace {
+
 // Which bundles the scan lists, built once in a Mac-like tree: the walk of
 // both applications folders, what the (fake) Spotlight adds, the place test
 // and the Apple switch.
@@ -157,6 +159,8 @@ private slots:
         QVERIFY(macPaths(AppScanner::scan(false)).contains("/Applications/a/b/Three.app"));
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestAppScanner)
 #include "tst_appscanner.moc"

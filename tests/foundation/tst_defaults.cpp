@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QtConcurrent>
 
+namespace {
+
 class TestDefaults : public QObject
 {
     Q_OBJECT
@@ -202,6 +204,8 @@ private slots:
         QCOMPARE(Defaults::shared().value("marker"), QVariant(QStringLiteral("outside")));
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestDefaults)
 #include "tst_defaults.moc"

@@ -12,6 +12,8 @@
 
 namespace {
 
+namespace {
+
 const QString kHdiutil = QStringLiteral("/usr/bin/hdiutil");
 
 QByteArray plistHeader()
@@ -370,6 +372,8 @@ private slots:
         QVERIFY(QFile::exists(Paths::userTrash() + QStringLiteral("/b.dmg")));
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestDiskImages)
 #include "tst_diskimages.moc"

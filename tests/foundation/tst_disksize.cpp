@@ -12,6 +12,8 @@
 
 namespace {
 
+namespace {
+
 void write(const QString &path, qint64 bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -147,6 +149,8 @@ private slots:
         QCOMPARE(deepest, 201);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestDiskSize)
 #include "tst_disksize.moc"

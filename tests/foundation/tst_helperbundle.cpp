@@ -20,6 +20,8 @@
 
 namespace {
 
+namespace {
+
 // systemctl as far as registration uses it: "link" knows unit files,
 // "enable" approves, "is-enabled" reports (stopping at the first unknown
 // unit), "disable" forgets.
@@ -209,6 +211,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_sockDir;
     int m_prompts = 0;
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestHelperBundle)
 #include "tst_helperbundle.moc"

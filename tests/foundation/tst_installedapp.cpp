@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+namespace {
+
 // The record read from bundles in a Mac-like tree, and where it says the
 // application came from.
 class TestInstalledApp : public QObject
@@ -237,6 +239,8 @@ private slots:
         QCOMPARE(a.url, b.url);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestInstalledApp)
 #include "tst_installedapp.moc"

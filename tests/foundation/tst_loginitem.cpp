@@ -10,6 +10,8 @@
 
 namespace {
 
+namespace {
+
 QString readText(const QString &file)
 {
     QFile f(file);
@@ -165,6 +167,8 @@ private slots:
         QCOMPARE(LoginItem::status(), LoginItem::Status::enabled);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestLoginItem)
 #include "tst_loginitem.moc"

@@ -17,6 +17,8 @@
 
 namespace {
 
+namespace {
+
 QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
@@ -309,6 +311,8 @@ private slots:
         QCOMPARE(back, value);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestPlistCoding)
 #include "tst_plistcoding.moc"

@@ -23,6 +23,8 @@
 
 #include <thread>
 
+namespace {
+
 using Privileged::HelperStatus;
 using Privileged::OfferAnswer;
 using Privileged::Results;
@@ -882,6 +884,8 @@ void TestPrivileged::helperUnitsAreRegisteredTogether()
                                  {QStringLiteral("link"), units + service, units + socket},
                                  {QStringLiteral("disable"), service, socket}}));
 }
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestPrivileged)
 #include "tst_privileged.moc"

@@ -8,6 +8,8 @@
 
 namespace {
 
+namespace {
+
 const QString kLedTo = QStringLiteral("Führt an einen geschützten Ort (%1)");
 
 } // namespace
@@ -346,6 +348,8 @@ private slots:
         QVERIFY(!MountTable::isReadOnly(QStringLiteral("relative"), {}).has_value());
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestSafetyPolicy)
 #include "tst_safetypolicy.moc"

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QtConcurrent>
 
+namespace {
+
 using Source = SavingsCenter::Source;
 using Entry = SavingsCenter::Entry;
 using Store = SavingsCenter::Store;
@@ -432,6 +434,8 @@ private slots:
         QCOMPARE(SavingsCenter::title(Source::purgeable), QStringLiteral("Löschbarer Speicher"));
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestSavings)
 #include "tst_savings.moc"

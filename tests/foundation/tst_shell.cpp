@@ -15,6 +15,8 @@
 #include <memory>
 #include <thread>
 
+namespace {
+
 class TestShell : public QObject
 {
     Q_OBJECT
@@ -249,6 +251,8 @@ void TestShell::grandchildHoldingPipesDoesNotBlock()
     QCOMPARE(run.result.output, QStringLiteral("done\n"));
     QCOMPARE(run.result.error, QStringLiteral("note\n"));
 }
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestShell)
 #include "tst_shell.moc"

@@ -13,6 +13,8 @@
 
 namespace {
 
+namespace {
+
 constexpr quint32 kX86_64 = 0x01000007;
 constexpr quint32 kArm64 = 0x0100000c;
 constexpr quint32 kI386 = 7;
@@ -316,6 +318,8 @@ private slots:
         QCOMPARE(problem.value_or(QString()), expected);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestSystemInfo)
 #include "tst_systeminfo.moc"

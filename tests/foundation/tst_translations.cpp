@@ -22,9 +22,11 @@
 
 #include <functional>
 
-using Producer = std::function<QString()>;
-Q_DECLARE_METATYPE(Producer)
+namespace {
 
+using Producer = std::function<QString()>;
+} // namespace
+Q_DECLARE_METATYPE(Producer)
 namespace {
 
 // One message of the .ts as lupdate wrote it.
@@ -111,8 +113,6 @@ void removeTranslators()
     for (QTranslator *t : translators)
         delete t;  // a deleted translator leaves the application by itself
 }
-
-} // namespace
 
 class TestTranslations : public QObject
 {
@@ -448,6 +448,7 @@ void TestTranslations::pluralsFollowTheInterfaceLanguage()
     QCOMPARE(QCoreApplication::translate(context.constData(), source.constData(), nullptr, 1), one);
     QCOMPARE(QCoreApplication::translate(context.constData(), source.constData(), nullptr, 2), two);
 }
+} // namespace
 
 QTEST_GUILESS_MAIN(TestTranslations)
 #include "tst_translations.moc"

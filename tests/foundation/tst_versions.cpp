@@ -2,8 +2,12 @@
 
 #include <QtTest>
 
+namespace {
+
 using Parts = QList<qint64>;
+} // namespace
 Q_DECLARE_METATYPE(Parts)
+namespace {
 
 class TestVersions : public QObject
 {
@@ -96,6 +100,8 @@ private slots:
         QCOMPARE(y == x, expected == 0);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestVersions)
 #include "tst_versions.moc"

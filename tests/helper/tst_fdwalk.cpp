@@ -27,6 +27,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+namespace {
+
 
 namespace {
 
@@ -271,6 +273,8 @@ private slots:
         QVERIFY2(statusKiB(QStringLiteral("self"), "VmHWM") - before < 16 * 1024, qPrintable(QString::number(statusKiB(QStringLiteral("self"), "VmHWM") - before)));
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestFdWalk)
 #include "tst_fdwalk.moc"

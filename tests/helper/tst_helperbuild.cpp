@@ -19,6 +19,8 @@
 
 namespace {
 
+namespace {
+
 QString binaryDir() { return qEnvironmentVariable("QUORVEL_BINARY_DIR"); }
 
 // What the helper executable's ELF headers say about it.
@@ -131,6 +133,8 @@ private slots:
         QVERIFY(seen > 10);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestHelperBuild)
 #include "tst_helperbuild.moc"

@@ -18,6 +18,8 @@
 #include <unistd.h>
 #ifdef __linux__
 #include <linux/fs.h>
+
+namespace {
 #endif
 
 
@@ -716,6 +718,8 @@ private slots:
         QCOMPARE(f.run(PrivilegedOp::purgeMemory()), Reason("purge fehlgeschlagen (15)"));
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestOperations)
 #include "tst_operations.moc"

@@ -10,9 +10,14 @@
 
 #include <unistd.h>
 
-using Reason = std::optional<QString>;
-Q_DECLARE_METATYPE(Reason)
+namespace {
 
+using Reason = std::optional<QString>;
+} // namespace
+Q_DECLARE_METATYPE(Reason)
+namespace {
+
+} // namespace
 namespace QTest {
 template<>
 char *toString(const Reason &r)
@@ -20,6 +25,7 @@ char *toString(const Reason &r)
     return qstrdup(r ? qPrintable(QLatin1Char('"') + *r + QLatin1Char('"')) : "allowed");
 }
 } // namespace QTest
+namespace {
 
 namespace {
 
@@ -356,6 +362,8 @@ private slots:
         QCOMPARE(f.policy.violation(PrivilegedOp::purgeMemory()), Reason());
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestPolicy)
 #include "tst_policy.moc"

@@ -14,6 +14,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+namespace {
+
 using Op = PrivilegedOp;
 
 namespace {
@@ -428,6 +430,8 @@ private slots:
         QCOMPARE(method, QByteArray("version"));
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestWire)
 #include "tst_wire.moc"

@@ -198,7 +198,7 @@ inline QList<MaintenanceCenter::Job> jobsFromRaw(const QStringList &raw)
 
 // A test main with the German interface and UTC, so that log lines are exact.
 #define MAINTENANCE_TEST_MAIN(TestClass)                                                                               \
-    int main(int argc, char *argv[])                                                                                   \
+    QUORVEL_TEST_MAIN_FUNCTION                                                                                         \
     {                                                                                                                  \
         qputenv("TZ", "UTC");                                                                                          \
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));                                               \

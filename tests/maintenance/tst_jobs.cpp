@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+namespace {
+
 using Job = MaintenanceCenter::Job;
 using Failure = Privileged::Failure;
 
@@ -321,6 +323,8 @@ private slots:
         QVERIFY(f.savings->store().entries.isEmpty());
     }
 };
+
+} // namespace
 
 MAINTENANCE_TEST_MAIN(TestJobs)
 

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+namespace {
+
 using Job = MaintenanceCenter::Job;
 using Failure = Privileged::Failure;
 
@@ -251,6 +253,8 @@ private slots:
         QCOMPARE(f.diskReads, 1);
     }
 };
+
+} // namespace
 
 MAINTENANCE_TEST_MAIN(TestPass)
 

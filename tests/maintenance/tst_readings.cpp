@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
 using Pressure = MemoryStats::Pressure;
 
 namespace {
@@ -192,6 +194,8 @@ private slots:
         QCOMPARE(tree.calls("/usr/bin/mdutil"), (QList<QStringList>{{"-s", "/"}}));
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestReadings)
 #include "tst_readings.moc"

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+namespace {
+
 using Job = MaintenanceCenter::Job;
 using Profile = MaintenanceCenter::Profile;
 
@@ -197,6 +199,8 @@ private slots:
         QCOMPARE(f.center->lastRun(Job::quickLook), std::nullopt);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestSelection)
 #include "tst_selection.moc"

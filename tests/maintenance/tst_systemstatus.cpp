@@ -8,6 +8,8 @@
 
 #include <atomic>
 
+namespace {
+
 using Change = SystemStatus::Change;
 
 namespace {
@@ -299,6 +301,8 @@ private slots:
         QCOMPARE(fake.diskCalls.load(), 1);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestSystemStatus)
 #include "tst_systemstatus.moc"

@@ -4,6 +4,8 @@
 #include <QTest>
 #include <QThread>
 
+namespace {
+
 class TestClock : public QObject
 {
     Q_OBJECT
@@ -97,6 +99,8 @@ private slots:
         QTRY_VERIFY(fired);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestClock)
 #include "tst_clock.moc"

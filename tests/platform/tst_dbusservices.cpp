@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
 // logind's manager as far as inhibitor locks go: each lock is the write end of
 // a pipe, so the test sees on the read end when every holder has closed it.
 class FakeLogind : public QObject
@@ -47,7 +49,9 @@ public slots:
 
 // Qt's object hooks, the ones debugging tools use: every QObject made and
 // destroyed passes through them.
+} // namespace
 extern Q_CORE_EXPORT quintptr qtHookData[];
+namespace {
 
 namespace {
 
@@ -260,6 +264,8 @@ private slots:
         QCOMPARE(activated.size(), 1);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestDBusServices)
 #include "tst_dbusservices.moc"

@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+namespace {
+
 using Key = GlobalHotkeys::Key;
 using Grab = GlobalHotkeys::Grab;
 
@@ -163,6 +165,8 @@ private slots:
         QCOMPARE(keys.add(4, {kK, kCtrlOpt}), Grab::active);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestGlobalHotkeys)
 #include "tst_globalhotkeys.moc"

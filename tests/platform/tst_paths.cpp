@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTest>
 
+namespace {
+
 class TestPaths : public QObject
 {
     Q_OBJECT
@@ -158,6 +160,8 @@ private slots:
         QCOMPARE(start.msecsTo(clock.now()), 61500);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestPaths)
 #include "tst_paths.moc"

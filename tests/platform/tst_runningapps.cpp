@@ -14,6 +14,8 @@
 
 namespace {
 
+namespace {
+
 // Identifiers of this test run only: other tests may run bundles at the same time.
 QString id(const char *name)
 {
@@ -448,6 +450,8 @@ private slots:
         QCOMPARE(launcher.opener(QUrl(QStringLiteral("https://x"))), std::nullopt);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestRunningApps)
 #include "tst_runningapps.moc"

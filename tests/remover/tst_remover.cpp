@@ -16,6 +16,8 @@
 
 namespace {
 
+namespace {
+
 QString resources() { return BuildTree::bundle() + QStringLiteral("/Contents/Resources"); }
 QString removerBundle() { return resources() + QStringLiteral("/Quorvel Entfernen.app"); }
 QString shippedScript() { return resources() + QStringLiteral("/uninstall_quorvel.sh"); }
@@ -378,6 +380,8 @@ private slots:
         qputenv("HOME", oldHome);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(RemoverTest)
 #include "tst_remover.moc"

@@ -16,6 +16,8 @@
 
 namespace {
 
+namespace {
+
 // A registration that records the call and, when told, never answers until released.
 class FakeRegistration : public ServiceRegistration
 {
@@ -295,6 +297,8 @@ private slots:
         QCOMPARE(SelfRemoval::cleanedPreview(output), report);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(SelfRemovalTest)
 #include "tst_selfremoval.moc"

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace {
+
 class TestFontFallback : public QObject
 {
     Q_OBJECT
@@ -36,6 +38,8 @@ private slots:
         QVERIFY(TextMeasure::width(text, PelkamFont::TextStyle::body, true) >= w);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestFontFallback)
 #include "tst_fontfallback.moc"

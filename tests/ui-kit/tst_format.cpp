@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace {
+
 class TestFormat : public QObject
 {
     Q_OBJECT
@@ -134,6 +136,8 @@ private slots:
         QTEST(l.toString(day, Format::abbreviatedDatePattern(l)), "abbreviated");
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestFormat)
 #include "tst_format.moc"

@@ -17,6 +17,8 @@
 #include <QUrlQuery>
 #include <QWindow>
 
+namespace {
+
 class TestKit : public QObject
 {
     Q_OBJECT
@@ -227,6 +229,8 @@ private slots:
         QCOMPARE(spy.count(), 2);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestKit)
 #include "tst_kit.moc"

@@ -26,6 +26,8 @@ Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 
 namespace {
 
+namespace {
+
 // Runs a running fade to its end at once.
 void finishFade(NoticeFader *fader)
 {
@@ -445,6 +447,8 @@ private slots:
 private:
     MacTree m_tree;
 };
+
+} // namespace
 
 QTEST_MAIN(TestNotices)
 #include "tst_notices.moc"

@@ -22,6 +22,8 @@
 
 Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 
+namespace {
+
 class TestRender : public QObject
 {
     Q_OBJECT
@@ -166,6 +168,8 @@ private:
     MacTree m_tree;
     QString m_out;
 };
+
+} // namespace
 
 QTEST_MAIN(TestRender)
 #include "tst_render.moc"

@@ -25,6 +25,8 @@ Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 
 namespace {
 
+namespace {
+
 const char *kScene = R"(
 import QtQuick
 import Quorvel.Kit
@@ -400,6 +402,8 @@ private:
     MacTree m_tree;
     ManualClock m_clock;
 };
+
+} // namespace
 
 QTEST_MAIN(TestReward)
 #include "tst_reward.moc"

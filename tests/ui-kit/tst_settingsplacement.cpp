@@ -19,6 +19,8 @@
 
 Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 
+namespace {
+
 class TestSettingsPlacement : public QObject
 {
     Q_OBJECT
@@ -222,6 +224,8 @@ private slots:
 private:
     MacTree m_tree;
 };
+
+} // namespace
 
 QTEST_MAIN(TestSettingsPlacement)
 #include "tst_settingsplacement.moc"

@@ -15,7 +15,11 @@
 
 Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 
+namespace {
+
+} // namespace
 Q_DECLARE_METATYPE(Symbols::Face)
+namespace {
 
 namespace {
 
@@ -222,6 +226,8 @@ private slots:
             QVERIFY2(*Symbols::glyph(known) != p, qPrintable(known));
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestSymbols)
 #include "tst_symbols.moc"

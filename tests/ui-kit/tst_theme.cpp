@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace {
+
 using A = Theme::Appearance;
 using N = Theme::Name;
 
@@ -190,6 +192,8 @@ private slots:
         QCOMPARE(Theme::shared().appearance(), A::light);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestTheme)
 #include "tst_theme.moc"

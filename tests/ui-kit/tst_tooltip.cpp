@@ -22,6 +22,8 @@
 
 Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 
+namespace {
+
 using TooltipGeometry::Placement;
 
 namespace {
@@ -453,6 +455,8 @@ private:
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<QQuickItem> m_root;
 };
+
+} // namespace
 
 QTEST_MAIN(TestTooltip)
 #include "tst_tooltip.moc"

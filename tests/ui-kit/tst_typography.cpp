@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace {
+
 using PelkamFont::TextStyle;
 
 class TestTypography : public QObject
@@ -101,6 +103,8 @@ private slots:
         QCOMPARE(TextMeasure::width(word, QStringLiteral("nope"), true), TextMeasure::width(word, TextStyle::body, true));
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestTypography)
 #include "tst_typography.moc"

@@ -25,6 +25,8 @@ Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 
 namespace {
 
+namespace {
+
 QRect available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
 } // namespace
@@ -374,6 +376,8 @@ Item {
 private:
     MacTree m_tree;
 };
+
+} // namespace
 
 QTEST_MAIN(TestWindowSizing)
 #include "tst_windowsizing.moc"

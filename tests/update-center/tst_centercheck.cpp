@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+namespace {
+
 using Kind = UpdateInfo::StatusKind;
 
 namespace {
@@ -357,6 +359,8 @@ private slots:
         QTRY_COMPARE(center->recentUpdates().size(), 1);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestCenterCheck)
 #include "tst_centercheck.moc"

@@ -12,6 +12,8 @@
 
 #include <QtTest>
 
+namespace {
+
 using Kind = UpdateInfo::StatusKind;
 
 class TestCenterInstaller : public QObject
@@ -125,6 +127,8 @@ private slots:
         QCOMPARE(QDir(m_temp->path()).entryList({"Quorvel-Update-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestCenterInstaller)
 #include "tst_centerinstaller.moc"

@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+namespace {
+
 // The opener of an address and the installed applications take a tool run
 // or a scan: the GUI thread reads the last answer and never waits for the
 // next look.
@@ -49,6 +51,8 @@ private slots:
         QThreadPool::globalInstance()->waitForDone();
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestCenterLookups)
 #include "tst_centerlookups.moc"

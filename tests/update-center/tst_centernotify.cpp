@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+namespace {
+
 using Kind = UpdateInfo::StatusKind;
 
 class TestCenterNotify : public QObject
@@ -103,6 +105,8 @@ private slots:
         QCOMPARE(rig.fakes.mainWindowShown, 1);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestCenterNotify)
 #include "tst_centernotify.moc"

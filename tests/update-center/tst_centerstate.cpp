@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+namespace {
+
 using Kind = UpdateInfo::StatusKind;
 
 namespace {
@@ -284,6 +286,8 @@ private slots:
         QVERIFY(rig.fakes.discarded.isEmpty());
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestCenterState)
 #include "tst_centerstate.moc"

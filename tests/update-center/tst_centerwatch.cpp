@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+namespace {
+
 using Kind = UpdateInfo::StatusKind;
 using Window = UpdateCenterServices::Windows::Window;
 
@@ -675,6 +677,8 @@ private slots:
         center->setRequestedSection(std::nullopt);
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestCenterWatch)
 #include "tst_centerwatch.moc"

@@ -11,6 +11,8 @@
 
 namespace {
 
+namespace {
+
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
     xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
@@ -139,6 +141,8 @@ private slots:
         QVERIFY(center.watches().isEmpty());
     }
 };
+
+} // namespace
 
 QTEST_MAIN(TestCenterWindows)
 #include "tst_centerwindows.moc"

@@ -8,6 +8,8 @@
 #include <QtConcurrent>
 #include <QtTest>
 
+namespace {
+
 using UpdateInstaller::DownloadedFile;
 using UpdateInstaller::InstallError;
 
@@ -429,6 +431,8 @@ private slots:
         QFile::remove(file);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(DownloadTest)
 #include "tst_download.moc"

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
 using namespace UpdateInstaller;
 
 namespace {
@@ -380,6 +382,8 @@ private slots:
         }
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestExtraction)
 #include "tst_extraction.moc"

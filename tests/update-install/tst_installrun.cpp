@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QtTest>
 
+namespace {
+
 using UpdateInstaller::Outcome;
 using UpdateInstaller::Step;
 using Kind = UpdateInstaller::Step::Kind;
@@ -69,6 +71,7 @@ bool processGone(qint64 pid)
 
 } // namespace
 
+} // namespace
 namespace QTest {
 template<>
 char *toString(const UpdateInstaller::Outcome &o)
@@ -79,6 +82,7 @@ char *toString(const UpdateInstaller::Outcome &o)
                        .constData());
 }
 } // namespace QTest
+namespace {
 
 namespace {
 
@@ -444,6 +448,8 @@ private slots:
         QCOMPARE(versionAt(m_installed), QStringLiteral("1.0"));
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestInstallRun)
 #include "tst_installrun.moc"

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QtTest>
 
+namespace {
+
 using UpdateInstaller::Step;
 
 namespace {
@@ -102,6 +104,8 @@ private slots:
         QCOMPARE(Step::downloading(1, 2).label(), Step::downloading(7, std::nullopt).label());
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestPostInstall)
 #include "tst_postinstall.moc"

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QtTest>
 
+namespace {
+
 using Route = PrivilegedWorld::Route;
 
 namespace {
@@ -251,6 +253,8 @@ private slots:
         QVERIFY(stagingLeft(fx.folder).isEmpty());
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestReplacement)
 #include "tst_replacement.moc"

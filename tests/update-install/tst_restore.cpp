@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+namespace {
+
 using Route = PrivilegedWorld::Route;
 using UpdateSafety::Backup;
 
@@ -295,6 +297,8 @@ private slots:
         QCOMPARE(UpdateSafety::restorePrompt(b), prompt);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestRestore)
 #include "tst_restore.moc"

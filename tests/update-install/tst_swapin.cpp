@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+namespace {
+
 using UpdateInstaller::Step;
 using Kind = UpdateInstaller::Step::Kind;
 
@@ -290,6 +292,8 @@ private slots:
         QCOMPARE(versionAt(fx.installed), QStringLiteral("2.0"));
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestSwapIn)
 #include "tst_swapin.moc"

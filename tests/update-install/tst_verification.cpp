@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QtTest>
 
+namespace {
+
 using UpdateInstaller::DownloadedFile;
 using UpdateInstaller::InstallError;
 
@@ -589,6 +591,8 @@ private slots:
         QCOMPARE(UpdateInstaller::isPackage(info), package);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(VerificationTest)
 #include "tst_verification.moc"

@@ -5,6 +5,8 @@
 
 namespace {
 
+namespace {
+
 const MacFacts appleSonoma{true, *VersionNumber::parse(QStringLiteral("14.5")), QStringLiteral("sonoma")};
 const MacFacts intelSonoma{false, *VersionNumber::parse(QStringLiteral("14.5")), QStringLiteral("sonoma")};
 
@@ -156,6 +158,8 @@ private slots:
         QCOMPARE(SparkleFeed::userAgent(app), QStringLiteral("Foo/2.1 Sparkle/2"));
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(AppcastTest)
 #include "tst_appcast.moc"

@@ -7,6 +7,8 @@
 
 namespace {
 
+namespace {
+
 InstalledApp appAt(const QString &url, const QString &id, const QString &name, const QString &version = "1.0")
 {
     InstalledApp app;
@@ -225,6 +227,8 @@ private slots:
         QCOMPARE(BundleInspector::pendingUpdate(unversioned, home), std::nullopt);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(BundleHintsTest)
 #include "tst_bundlehints.moc"

@@ -8,6 +8,8 @@
 #include <QtConcurrent>
 #include <QtTest>
 
+namespace {
+
 using Kind = UpdateInfo::StatusKind;
 using Source = UpdateInfo::Source;
 
@@ -368,6 +370,8 @@ private slots:
         QVERIFY2(m_server->maxInFlight() <= 6, qPrintable(QString::number(m_server->maxInFlight())));
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(CheckerTest)
 #include "tst_checker.moc"

@@ -11,6 +11,8 @@
 
 namespace {
 
+namespace {
+
 const MacFacts appleSonoma{true, *VersionNumber::parse(QStringLiteral("14.5")), QStringLiteral("sonoma")};
 const MacFacts intelSonoma{false, *VersionNumber::parse(QStringLiteral("14.5")), QStringLiteral("sonoma")};
 const MacFacts appleFuture{true, *VersionNumber::parse(QStringLiteral("20.0")), std::nullopt};
@@ -208,6 +210,8 @@ private slots:
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(HomebrewTest)
 #include "tst_homebrew.moc"

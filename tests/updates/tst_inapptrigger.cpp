@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+namespace {
+
 using namespace InAppUpdateTrigger;
 
 namespace {
@@ -115,6 +117,8 @@ private slots:
         QCOMPARE(never.asks, 5);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(InAppTriggerTest)
 #include "tst_inapptrigger.moc"

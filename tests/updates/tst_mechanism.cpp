@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+namespace {
+
 using Kind = UpdateMechanism::Kind;
 
 class MechanismTest : public QObject
@@ -120,6 +122,8 @@ private slots:
             QCOMPARE(m.name, detail);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(MechanismTest)
 #include "tst_mechanism.moc"

@@ -7,6 +7,8 @@
 #include <QtConcurrent>
 #include <QtTest>
 
+namespace {
+
 using UpdateNetwork::Response;
 using Failure = UpdateNetwork::Response::Failure;
 
@@ -172,6 +174,8 @@ private slots:
         QCOMPARE(call(get(QUrl::fromLocalFile(file + "x").toString())).failure, Failure::transport);
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(NetworkTest)
 #include "tst_network.moc"

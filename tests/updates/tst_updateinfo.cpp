@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+namespace {
+
 using Kind = UpdateMechanism::Kind;
 using Action = UpdateInfo::ActionKind;
 
@@ -99,6 +101,8 @@ private slots:
                 != UpdateMechanism::sparkle(QUrl("https://x/b.xml"), std::nullopt));
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(UpdateInfoTest)
 #include "tst_updateinfo.moc"

@@ -1,0 +1,72 @@
+// The main of a tests/<folder> executable: `<folder>_tests tst_name [QTest
+// arguments]` runs the test class of tst_name.cpp as its own executable did.
+// An executable of one test file runs that test with all its arguments.
+#include "TestRegistry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::map<std::string, TestRegistry::Main> &registry()
+{
+    static std::map<std::string, TestRegistry::Main> tests;
+    return tests;
+}
+
+std::string baseName(const char *path)
+{
+    std::string name(path);
+    if (const auto slash = name.find_last_of('/'); slash != std::string::npos)
+        name.erase(0, slash + 1);
+    if (const auto dot = name.find('.'); dot != std::string::npos)
+        name.erase(dot);
+    return name;
+}
+
+} // namespace
+
+TestRegistry::Registration::Registration(const char *file, Main main)
+{
+    const std::string name = baseName(file);
+    if (!registry().emplace(name, main).second) {
+        std::fprintf(stderr, "two test files named %s in one executable\n", name.c_str());
+        std::abort();
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    const auto found = argc >= 2 ? registry().find(argv[1]) : registry().end();
+    // A test of its own executable runs with its arguments as they are.
+    if (found == registry().end() && registry().size() == 1)
+        return registry().begin()->second(argc, argv);
+    if (found == registry().end()) {
+        std::fprintf(stderr, "usage: %s <test> [QTest arguments]\ntests:\n", argc > 0 ? argv[0] : "tests");
+        for (const auto &[name, main] : registry())
+            std::fprintf(stderr, "  %s\n", name.c_str());
+        return 2;
+    }
+    // argv[0] names the test's former executable (<folder>_tst_name beside
+    // this one), so the application name, and what derives from it
+    // (temporary folder and settings names), stays that of the single test.
+    std::string self(argv[0]);
+    std::string dir;
+    std::string exe = baseName(argv[0]);
+    if (const auto slash = self.find_last_of('/'); slash != std::string::npos)
+        dir = self.substr(0, slash + 1);
+    const std::string suffix = "_tests";
+    if (exe.size() > suffix.size() && exe.compare(exe.size() - suffix.size(), suffix.size(), suffix) == 0)
+        exe.erase(exe.size() - suffix.size());
+    std::string program = dir + exe + "_" + found->first;
+    std::vector<char *> args;
+    args.push_back(program.data());
+    for (int i = 2; i < argc; ++i)
+        args.push_back(argv[i]);
+    args.push_back(nullptr);
+    return found->second(int(args.size()) - 1, args.data());
+}
