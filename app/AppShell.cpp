@@ -56,6 +56,10 @@ AppShell::AppShell(Options options, QObject *parent)
     , m_library(new AppLibrary(this))
     , m_browsers(std::make_unique<RunningBrowsers>(this))
 {
+    // The project tool asks for its folder through the shell's chooser.
+    auto *chooser = new ProjectFolderChooser(this);
+    DeveloperActions::shared().setChooser(chooser);
+    connect(chooser, &QObject::destroyed, [] { DeveloperActions::shared().setChooser(nullptr); });
 }
 
 AppShell::~AppShell()
@@ -174,9 +178,6 @@ void AppShell::wireKitAndFoundation()
     // see the running browsers of the process list.
     DevHotkeys::shared().setShowPanel([] { BackgroundMode::shared().showTrayPanel(); });
     DeveloperActions::shared().setBrowsers(m_browsers.get());
-    auto *chooser = new ProjectFolderChooser(this);
-    DeveloperActions::shared().setChooser(chooser);
-    connect(chooser, &QObject::destroyed, [] { DeveloperActions::shared().setChooser(nullptr); });
 
     SelfRemoval::Environment removal;
     removal.terminate = [this] {

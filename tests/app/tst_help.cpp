@@ -144,7 +144,9 @@ QString shellQml(const QString &file) { return qmlSource(QStringLiteral("Shell")
 // A section screen that lists something, not only its empty state.
 bool screenLists(const QString &file)
 {
-    const QString source = qmlSource(QStringLiteral("Screens"), file);
+    // CleanupView.qml is in the module Quorvel.Screens.Cleanup.
+    const QString module = QStringLiteral("Screens/") + QString(file).remove(QStringLiteral("View.qml"));
+    const QString source = qmlSource(module, file);
     return source.contains(QLatin1String("ListView")) || source.contains(QLatin1String("TableView"))
         || source.contains(QLatin1String("Repeater"));
 }
@@ -252,7 +254,7 @@ private slots:
         row("updates", "arrow.triangle.2.circlepath", "Updates", {"-:2", "Vor jeder Installation wird gesichert:2"});
         row("deinstallieren", "trash", "Deinstallieren", {"-:4"});
         row("mavrix", "chevron.left.forwardslash.chevron.right", "Mavrix",
-            {"-:2", "So läuft ein Werkzeug ab:4", "Die Werkzeuge:6", "Im Menüleistenfenster:2",
+            {"-:2", "So läuft ein Werkzeug ab:4", "Die Werkzeuge:7", "Im Menüleistenfenster:2",
              "Bereiche beim Bereinigen:2", "Selbst bestimmen:1", "Was nie angefasst wird:3"});
         row("berechtigungen", "hand.raised", "Berechtigungen", {"Festplattenvollzugriff:1", "Hilfsdienst:2", "Bedienungshilfen:1"});
         row("quorvel-updates", "arrow.down.circle", "Quorvel aktuell halten", {"-:4"});
@@ -378,15 +380,15 @@ private slots:
         AppShell shell({}); // the shell hands the tools what it has
         const bool hasChooser = DeveloperActions::shared().chooser() != nullptr;
         const QString mainWindow = shellQml(QStringLiteral("MainWindow.qml"));
-        const QString panel = shellQml(QStringLiteral("MenuBarPanel.qml"));
+        const QString panel = qmlSource(QStringLiteral("Screens/MenuBar"), QStringLiteral("MenuBarPanel.qml"));
         QVERIFY(!mainWindow.isEmpty() && !panel.isEmpty());
         const QVariantList tiles = DashboardModel::shared().tiles();
 
         row("sections", "start", numberWord(Sections::all().size()) + QStringLiteral(" Bereiche"), true, true);
         row("sidebar", "start", "links", mainWindow.contains(QLatin1String("objectName: \"sidebar\"")), false);
         row("savings below the tiles", "start", "bisher freigegeben",
-            shellQml(QStringLiteral("Dashboard.qml")).contains(QLatin1String("SavingsPanel")), false);
-        QVERIFY(!qmlSource(QStringLiteral("Screens"), QStringLiteral("CleanupView.qml")).isEmpty());
+            qmlSource(QStringLiteral("Screens/Dashboard"), QStringLiteral("Dashboard.qml")).contains(QLatin1String("SavingsPanel")), false);
+        QVERIFY(!qmlSource(QStringLiteral("Screens/Cleanup"), QStringLiteral("CleanupView.qml")).isEmpty());
         row("findings shown", "start", "wird angezeigt", screenLists(QStringLiteral("CleanupView.qml")), false);
         row("finding rows", "bereinigen", "Jeder Eintrag zeigt", screenLists(QStringLiteral("CleanupView.qml")), false);
         row("scan button", "bereinigen", "„Jetzt prüfen“", mainWindow.contains(QStringLiteral("Jetzt prüfen")), false);
