@@ -449,23 +449,8 @@ private slots:
     // chosen project is scanned (dry run: remembered, nothing deleted).
     void projectToolChoosesAFolder()
     {
-        const QString project = m_tree.userPath(QStringLiteral("Entwicklung/Mein Projekt"));
-        QVERIFY(QDir().mkpath(project + QStringLiteral("/node_modules/left-pad")));
-        QFile manifest(project + QStringLiteral("/package.json"));
-        QVERIFY(manifest.open(QIODevice::WriteOnly));
-        manifest.write("{}\n");
-        manifest.close();
-        QFile module(project + QStringLiteral("/node_modules/left-pad/index.js"));
-        QVERIFY(module.open(QIODevice::WriteOnly));
-        module.write(QByteArray(8192, 'x'));
-        module.close();
-        {
-            Defaults prefs(prefsFile());
-            prefs.setValue(QStringLiteral("devShortcuts"),
-                           QByteArray(R"({"tool:project":{"keyCode":40,"modifiers":6144,"label":"⌃⌥K"}})"));
-            prefs.setValue(QStringLiteral("devDryRun"), true);
-            prefs.remove(QStringLiteral("devProjects"));
-        }
+        const QString project = makeProject({});
+        QVERIFY(!project.isEmpty());
         m_portal.bus = m_conn.get();
         m_portal.asked.clear();
         m_portal.answers = {{1u, QString()}, {0u, project}};
@@ -517,19 +502,8 @@ private slots:
     // chosen; a click on its "Untersuchen" runs the project tool on it.
     void projectToolOwnDialog()
     {
-        const QString project = m_tree.userPath(QStringLiteral("Entwicklung/Mein Projekt"));
-        QVERIFY(QDir().mkpath(project + QStringLiteral("/node_modules/left-pad")));
-        QFile manifest(project + QStringLiteral("/package.json"));
-        QVERIFY(manifest.open(QIODevice::WriteOnly));
-        manifest.write("{}\n");
-        manifest.close();
-        {
-            Defaults prefs(prefsFile());
-            prefs.setValue(QStringLiteral("devShortcuts"),
-                           QByteArray(R"({"tool:project":{"keyCode":40,"modifiers":6144,"label":"⌃⌥K"}})"));
-            prefs.setValue(QStringLiteral("devDryRun"), true);
-            prefs.setValue(QStringLiteral("devProjects"), QStringList{project});
-        }
+        const QString project = makeProject(QStringList{m_tree.userPath(QStringLiteral("Entwicklung/Mein Projekt"))});
+        QVERIFY(!project.isEmpty());
         auto forget = qScopeGuard([this] {
             Defaults prefs(prefsFile());
             prefs.remove(QStringLiteral("devShortcuts"));
@@ -563,6 +537,28 @@ private slots:
     }
 
 private:
+    // A node project with one generated folder, the project tool on ⌃⌥K in
+    // dry run, and `known` as the remembered projects. Empty on failure.
+    QString makeProject(const QStringList &known)
+    {
+        const QString project = m_tree.userPath(QStringLiteral("Entwicklung/Mein Projekt"));
+        QFile manifest(project + QStringLiteral("/package.json"));
+        QFile module(project + QStringLiteral("/node_modules/left-pad/index.js"));
+        if (!QDir().mkpath(project + QStringLiteral("/node_modules/left-pad")) || !manifest.open(QIODevice::WriteOnly)
+            || manifest.write("{}\n") != 3 || !module.open(QIODevice::WriteOnly)
+            || module.write(QByteArray(8192, 'x')) != 8192)
+            return {};
+        Defaults prefs(prefsFile());
+        prefs.setValue(QStringLiteral("devShortcuts"),
+                       QByteArray(R"({"tool:project":{"keyCode":40,"modifiers":6144,"label":"⌃⌥K"}})"));
+        prefs.setValue(QStringLiteral("devDryRun"), true);
+        if (known.isEmpty())
+            prefs.remove(QStringLiteral("devProjects"));
+        else
+            prefs.setValue(QStringLiteral("devProjects"), known);
+        return project;
+    }
+
     // The folder dialog's "Untersuchen" in its window (the window's first size).
     static constexpr QPoint kOpenButton{483, 447};
 
