@@ -27,6 +27,7 @@ Item {
     }
 
     Flickable {
+        id: scroller
         objectName: "dashboardScroller"
         // Scrolls only when the window is too short for the page; it ends
         // above the footer, so no card ever slides under the version line.
@@ -43,9 +44,16 @@ Item {
             spacing: page.compact ? 14 : 20
             readonly property real contentWidth: Math.min(width, 1180)
 
-            Item { width: 1; height: page.compact ? 20 : 48 }
+            // The gap above the header gives way first when the window is
+            // short, so the savings card is seen whole before anything scrolls.
+            Item {
+                width: 1
+                readonly property real rest: header.height + tileBox.height + savings.height + 3 * stack.spacing + 14
+                height: Math.max(page.compact ? 8 : 12, Math.min(page.compact ? 20 : 48, scroller.height - rest))
+            }
 
             Row {
+                id: header
                 objectName: "dashboardHeader"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: stack.contentWidth
@@ -73,6 +81,7 @@ Item {
             }
 
             Item {
+                id: tileBox
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: stack.contentWidth
                 height: page.compact ? 140 : 156
@@ -103,6 +112,7 @@ Item {
             }
 
             SavingsPanel {
+                id: savings
                 objectName: "savingsPanel"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: stack.contentWidth
