@@ -420,7 +420,7 @@ private slots:
         startFirst({});
         const quint32 main = [&] {
             quint32 id = 0;
-            QTest::qWaitFor([&] { return (id = windowId(QStringLiteral("\"Quorvel\": (\"Quorvel\""))) != 0; }, 30000);
+            (void)QTest::qWaitFor([&] { return (id = windowId(QStringLiteral("\"Quorvel\": (\"Quorvel\""))) != 0; }, 30000);
             return id;
         }();
         QVERIFY(main);

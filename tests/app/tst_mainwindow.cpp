@@ -220,7 +220,7 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QSize>("size");
-        for (const QString page : {QStringLiteral("dashboard"), QStringLiteral("cleanup")}) {
+        for (const QString &page : {QStringLiteral("dashboard"), QStringLiteral("cleanup")}) {
             QTest::newRow(qPrintable(page + QStringLiteral("-minimum"))) << page << QStringLiteral("comfortable") << QSize(960, 640);
             QTest::newRow(qPrintable(page + QStringLiteral("-compact"))) << page << QStringLiteral("compact") << QSize(980, 620);
         }
