@@ -160,6 +160,10 @@ void AppShell::wireKitAndFoundation()
                 window->close();
         }
     };
+    mode.closeStartWindowAction = [this] {
+        if (m_main && m_main->isVisible())
+            m_main->close();
+    };
     mode.trayPanelAction = [this] {
         if (!m_tray || !m_tray->isShown())
             return false;

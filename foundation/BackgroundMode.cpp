@@ -105,11 +105,12 @@ void BackgroundMode::applyLaunchStyle(bool atLogin, const Clock &clock)
     if (!atLogin || !isEnabled())
         return;
     enterBackground();
-    // A window the toolkit opens on its own shortly after start is closed again.
+    // A window the toolkit opens on its own shortly after start is closed
+    // again; what the user asked for meanwhile is theirs.
     for (int ms : {300, 800, 1500, 3000}) {
         ClockTimer::singleShot(clock, ms, this, [this] {
-            if (m_inBackground)
-                enterBackground();
+            if (m_inBackground && closeStartWindowAction)
+                closeStartWindowAction();
         });
     }
 }

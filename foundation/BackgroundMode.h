@@ -51,6 +51,10 @@ public:
     std::function<void()> openWindowAction;
     // Closes the main, help and settings windows (panels stay).
     std::function<void()> closeWindowsAction;
+    // Closes the window the app opens on its own at start (the main window).
+    // The re-checks after a login start use only this: a window the user
+    // opened meanwhile, such as a folder chooser, stays.
+    std::function<void()> closeStartWindowAction;
     // Opens the tray panel; false when there is no tray icon to open it from.
     std::function<bool()> trayPanelAction;
 

@@ -21,6 +21,7 @@
 #include "ui-kit/KitTestSupport.h"
 #include "UpdateCenterLink.h"
 
+#include <QScopeGuard>
 #include <QDBusConnection>
 #include <QDir>
 #include <QProcess>
@@ -309,15 +310,25 @@ private slots:
 
     // A login start with background running on closes the windows and stays
     // in the background; otherwise, and at an ordinary start, nothing happens.
+    // The re-checks up to 3 s later close only the window the app opens at
+    // start: a chooser or alert the user opened meanwhile stays open.
     // Without a tray icon the panel request opens the main window.
     void launchStyleAndPanelFallback()
     {
         BackgroundMode &mode = BackgroundMode::shared();
         int closed = 0;
+        int strays = 0;
         int opened = 0;
         mode.closeWindowsAction = [&] { ++closed; };
+        mode.closeStartWindowAction = [&] { ++strays; };
         mode.openWindowAction = [&] { ++opened; };
         mode.trayPanelAction = [] { return false; };
+        auto reset = qScopeGuard([&] {
+            mode.closeWindowsAction = nullptr;
+            mode.closeStartWindowAction = nullptr;
+            mode.openWindowAction = nullptr;
+            mode.trayPanelAction = nullptr;
+        });
         ManualClock clock;
         Defaults::shared().setValue(QStringLiteral("runsInBackground"), false);
         mode.applyLaunchStyle(true, clock);
@@ -328,17 +339,19 @@ private slots:
         mode.applyLaunchStyle(true, clock);
         QCOMPARE(closed, 1);
         QVERIFY(mode.isInBackground());
-        // Windows that open meanwhile are closed again, up to 3 s after the start.
-        for (const auto &[ms, expected] : {std::pair{299, 1}, {1, 2}, {500, 3}, {700, 4}, {1499, 4}, {1, 5}, {5000, 5}}) {
+        for (const auto &[ms, expected] : {std::pair{299, 0}, {1, 1}, {500, 2}, {700, 3}, {1499, 3}, {1, 4}, {5000, 4}}) {
             clock.advanceMs(ms);
-            QCOMPARE(closed, expected);
+            QCOMPARE(strays, expected);
+            QCOMPARE(closed, 1);
         }
         mode.showTrayPanel();
         QCOMPARE(opened, 1);
         QVERIFY(!mode.isInBackground());
-        mode.closeWindowsAction = nullptr;
-        mode.openWindowAction = nullptr;
-        mode.trayPanelAction = nullptr;
+        // Once the user has the main window, a later re-check leaves it.
+        mode.applyLaunchStyle(true, clock);
+        mode.showMainWindow();
+        clock.advanceMs(3000);
+        QCOMPARE(strays, 4);
     }
 
     // The tray item: the count stands before the symbol only while not
