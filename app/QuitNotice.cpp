@@ -8,7 +8,7 @@
 #include <QPointer>
 
 namespace {
-struct Tr
+struct TrQuitNotice
 {
     Q_DECLARE_TR_FUNCTIONS(QuitNotice)
 };
@@ -51,12 +51,12 @@ static QString platformKeys(QString text)
 QString message(bool inBackground, bool keepsDockIcon)
 {
     if (inBackground)
-        return Tr::tr("Die Update-Suche bleibt aktiv – erreichbar über das Symbol in der Menüleiste. "
+        return TrQuitNotice::tr("Die Update-Suche bleibt aktiv – erreichbar über das Symbol in der Menüleiste. "
                       "„Vollständig beenden“ schließt Quorvel ganz.");
     if (keepsDockIcon)
-        return platformKeys(Tr::tr("Die Update-Suche bleibt aktiv; das Fenster wird geschlossen. "
+        return platformKeys(TrQuitNotice::tr("Die Update-Suche bleibt aktiv; das Fenster wird geschlossen. "
                                    "Noch einmal ⌘Q beendet Quorvel vollständig."));
-    return platformKeys(Tr::tr("Die Update-Suche bleibt aktiv – erreichbar über das Symbol in der Menüleiste. "
+    return platformKeys(TrQuitNotice::tr("Die Update-Suche bleibt aktiv – erreichbar über das Symbol in der Menüleiste. "
                                "Noch einmal ⌘Q beendet Quorvel vollständig."));
 }
 
@@ -77,13 +77,13 @@ void arm()
     const bool keepsDock = a.keepsDockIcon && a.keepsDockIcon();
 
     const QList<NoticeAction> buttons{
-        NoticeAction::make(Tr::tr("In den Hintergrund"), [] {
+        NoticeAction::make(TrQuitNotice::tr("In den Hintergrund"), [] {
             BackgroundMode::shared().stopGrace();
             hide();
             if (actions().enterBackground)
                 actions().enterBackground();
         }),
-        NoticeAction::make(Tr::tr("Vollständig beenden"), [] {
+        NoticeAction::make(TrQuitNotice::tr("Vollständig beenden"), [] {
             BackgroundMode::quitAllowed = true;
             BackgroundMode::shared().stopGrace();
             hide();
@@ -91,7 +91,7 @@ void arm()
                 actions().terminate();
         }),
     };
-    FloatingNotice::show(QStringLiteral("moon.zzz.fill"), Tr::tr("Quorvel läuft im Hintergrund weiter"),
+    FloatingNotice::show(QStringLiteral("moon.zzz.fill"), TrQuitNotice::tr("Quorvel läuft im Hintergrund weiter"),
                          message(inBackground, keepsDock), seconds, buttons, std::nullopt);
     FloatingNotice::cancelPendingHide();
 

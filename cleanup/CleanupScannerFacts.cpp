@@ -51,7 +51,7 @@ namespace {
 // entries below it; the size counts everything.
 constexpr int kEntryBound = 5000;
 
-QDateTime modificationOf(const struct stat &st)
+QDateTime modificationOfCleanupScannerFacts(const struct stat &st)
 {
     return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
 }
@@ -88,7 +88,7 @@ Facts measure(const QString &path)
     facts.isProtected = st.st_uid != me || isImmutable(encoded.constData());
     if (!S_ISDIR(st.st_mode)) {
         facts.size = S_ISLNK(st.st_mode) ? 0 : qint64(st.st_blocks) * 512;
-        facts.newest.newest = modificationOf(st);
+        facts.newest.newest = modificationOfCleanupScannerFacts(st);
         return facts;
     }
 
@@ -142,7 +142,7 @@ Facts measure(const QString &path)
     facts.isProtected = facts.isProtected || protectedBelow;
     struct stat dated = st;
     dated.st_mtim = newest;
-    facts.newest.newest = modificationOf(dated);
+    facts.newest.newest = modificationOfCleanupScannerFacts(dated);
     // More below than was looked at, or a folder that could not be read: the
     // date proves no age.
     facts.newest.complete = count <= kEntryBound && walk.rootOpened && walk.unreadable == 0;
@@ -250,7 +250,7 @@ void rememberFile(const QString &path, const struct stat &st, bool immutable)
         return;
     Facts f;
     f.size = S_ISLNK(st.st_mode) ? 0 : qint64(st.st_blocks) * 512;
-    f.newest.newest = modificationOf(st);
+    f.newest.newest = modificationOfCleanupScannerFacts(st);
     f.isProtected = st.st_uid != ::getuid() || immutable;
     cache->insert(path, f);
 }

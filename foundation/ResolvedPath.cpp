@@ -21,7 +21,7 @@ QString canonicalOr(const QString &p)
     return c.isEmpty() ? QDir::cleanPath(p) : c;
 }
 
-QString joined(const QString &base, const QString &tail)
+QString joinedResolvedPath(const QString &base, const QString &tail)
 {
     if (tail.isEmpty())
         return base;
@@ -52,8 +52,8 @@ QString of(const QString &physical, bool last)
         head = slash == 0 ? QStringLiteral("/") : head.left(slash);
     }
     QString result = canonicalOr(head);
-    result = joined(result, missing);
-    result = joined(result, tail);
+    result = joinedResolvedPath(result, missing);
+    result = joinedResolvedPath(result, tail);
     return QDir::cleanPath(result);
 }
 

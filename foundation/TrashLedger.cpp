@@ -10,7 +10,7 @@ constexpr double kKeepSeconds = 604800; // 7 days
 constexpr double kRecentSeconds = 86400; // 24 hours
 
 // One lock for every ledger: the read-modify-write must not interleave.
-QMutex g_mutex;
+QMutex g_mutexTrashLedger;
 
 std::optional<double> secondsOf(const QVariant &v)
 {
@@ -67,7 +67,7 @@ void TrashLedger::record(const QStringList &paths) const
 {
     if (paths.isEmpty())
         return;
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&g_mutexTrashLedger);
     QVariantMap ledger = read();
     const double now = nowSeconds(m_clock);
     for (const QString &p : paths) {
@@ -86,7 +86,7 @@ void TrashLedger::record(const QStringList &paths) const
 
 void TrashLedger::forget(const QStringList &paths) const
 {
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&g_mutexTrashLedger);
     QVariantMap ledger = read();
     for (const QString &p : paths)
         ledger.remove(standardized(p));
@@ -95,7 +95,7 @@ void TrashLedger::forget(const QStringList &paths) const
 
 QSet<QString> TrashLedger::recentPaths() const
 {
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&g_mutexTrashLedger);
     const QVariantMap ledger = read();
     const double now = nowSeconds(m_clock);
     QSet<QString> recent;

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::atomic<ActivityInhibitor *> g_current{nullptr};
+std::atomic<ActivityInhibitor *> g_currentActivityInhibitor{nullptr};
 
 // Shared between the activity and the answer that may come after it ended.
 struct Lock
@@ -61,13 +61,13 @@ private:
 
 ActivityInhibitor &ActivityInhibitor::current()
 {
-    if (ActivityInhibitor *i = g_current.load())
+    if (ActivityInhibitor *i = g_currentActivityInhibitor.load())
         return *i;
     static LogindInhibitor logind;
     return logind;
 }
 
-void ActivityInhibitor::setCurrent(ActivityInhibitor *inhibitor) { g_current.store(inhibitor); }
+void ActivityInhibitor::setCurrent(ActivityInhibitor *inhibitor) { g_currentActivityInhibitor.store(inhibitor); }
 
 LogindInhibitor::LogindInhibitor(const QDBusConnection &bus, const QString &who)
     : m_bus(bus)

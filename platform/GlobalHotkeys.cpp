@@ -4,7 +4,7 @@
 
 namespace {
 
-GlobalHotkeys *g_current = nullptr;
+GlobalHotkeys *g_currentGlobalHotkeys = nullptr;
 
 struct KeyRow
 {
@@ -100,13 +100,13 @@ bool GlobalHotkeys::fire(quint32 id)
 
 GlobalHotkeys &GlobalHotkeys::current()
 {
-    if (g_current)
-        return *g_current;
+    if (g_currentGlobalHotkeys)
+        return *g_currentGlobalHotkeys;
     static X11Hotkeys *desktop = new X11Hotkeys;
     return *desktop;
 }
 
-void GlobalHotkeys::setCurrent(GlobalHotkeys *hotkeys) { g_current = hotkeys; }
+void GlobalHotkeys::setCurrent(GlobalHotkeys *hotkeys) { g_currentGlobalHotkeys = hotkeys; }
 
 std::optional<quint32> GlobalHotkeys::keysym(quint32 keyCode)
 {

@@ -10,10 +10,10 @@
 
 namespace {
 
-std::atomic<UserNotifications *> g_current{nullptr};
+std::atomic<UserNotifications *> g_currentUserNotifications{nullptr};
 
-const QString kService = QStringLiteral("org.freedesktop.Notifications");
-const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kNotificationService = QStringLiteral("org.freedesktop.Notifications");
+const QString kNotificationPath = QStringLiteral("/org/freedesktop/Notifications");
 
 // Calls `handle` with the finished reply on `context`'s thread.
 template<typename Handler>
@@ -36,26 +36,26 @@ QDBusMessage busCall(const QString &method)
 
 UserNotifications &UserNotifications::current()
 {
-    if (UserNotifications *n = g_current.load())
+    if (UserNotifications *n = g_currentUserNotifications.load())
         return *n;
     static DesktopNotifications desktop;
     return desktop;
 }
 
-void UserNotifications::setCurrent(UserNotifications *notifications) { g_current.store(notifications); }
+void UserNotifications::setCurrent(UserNotifications *notifications) { g_currentUserNotifications.store(notifications); }
 
 DesktopNotifications::DesktopNotifications(const QDBusConnection &bus, const QString &appName, QObject *parent)
     : m_bus(bus)
     , m_appName(appName)
 {
     setParent(parent);
-    m_bus.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint, QString)));
+    m_bus.connect(kNotificationService, kNotificationPath, kNotificationService, QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint, QString)));
 }
 
 void DesktopNotifications::checkAuthorized(std::function<void(bool)> done)
 {
     QDBusMessage hasOwner = busCall(QStringLiteral("NameHasOwner"));
-    hasOwner << kService;
+    hasOwner << kNotificationService;
     whenAnswered(m_bus.asyncCall(hasOwner), this, [this, done](const QDBusPendingCall &call) {
         const QDBusPendingReply<bool> running = call;
         if (!running.isError() && running.value()) {
@@ -66,7 +66,7 @@ void DesktopNotifications::checkAuthorized(std::function<void(bool)> done)
         whenAnswered(m_bus.asyncCall(busCall(QStringLiteral("ListActivatableNames"))), this,
                      [done](const QDBusPendingCall &listCall) {
                          const QDBusPendingReply<QStringList> names = listCall;
-                         done(!names.isError() && names.value().contains(kService));
+                         done(!names.isError() && names.value().contains(kNotificationService));
                      });
     });
 }
@@ -79,7 +79,7 @@ void DesktopNotifications::add(const QString &identifier, const Content &content
         hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     else
         hints.insert(QStringLiteral("suppress-sound"), true);
-    QDBusMessage notify = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+    QDBusMessage notify = QDBusMessage::createMethodCall(kNotificationService, kNotificationPath, kNotificationService, QStringLiteral("Notify"));
     notify << m_appName << m_ids.value(identifier, 0u) << QString() << content.title << content.body
            << QStringList{QStringLiteral("default"), QCoreApplication::translate("UserNotifications", "Anzeigen")}
            << hints << int(-1);

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::atomic<WindowList *> g_current{nullptr};
+std::atomic<WindowList *> g_currentWindowList{nullptr};
 
 template<typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
@@ -58,13 +58,13 @@ std::optional<int> layerOf(const Atoms &a, const xcb_get_property_reply_t *typeR
 
 WindowList &WindowList::current()
 {
-    if (WindowList *l = g_current.load())
+    if (WindowList *l = g_currentWindowList.load())
         return *l;
     static X11WindowList x11;
     return x11;
 }
 
-void WindowList::setCurrent(WindowList *list) { g_current.store(list); }
+void WindowList::setCurrent(WindowList *list) { g_currentWindowList.store(list); }
 
 X11WindowList::X11WindowList(const QByteArray &display)
     : m_display(display)

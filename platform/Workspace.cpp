@@ -13,19 +13,19 @@
 
 namespace {
 
-std::atomic<Workspace *> g_current{nullptr};
+std::atomic<Workspace *> g_currentWorkspace{nullptr};
 
 } // namespace
 
 Workspace &Workspace::current()
 {
-    if (Workspace *w = g_current.load())
+    if (Workspace *w = g_currentWorkspace.load())
         return *w;
     static DesktopWorkspace desktop;
     return desktop;
 }
 
-void Workspace::setCurrent(Workspace *workspace) { g_current.store(workspace); }
+void Workspace::setCurrent(Workspace *workspace) { g_currentWorkspace.store(workspace); }
 
 bool DesktopWorkspace::openUrl(const QUrl &url)
 {

@@ -38,7 +38,7 @@ struct FreezeState
     int secondMs = 1000;
 };
 
-FreezeState &state()
+FreezeState &freezeState()
 {
     static FreezeState s;
     return s;
@@ -74,17 +74,17 @@ FreezeNoticeModel &FreezeNotice::model()
     return *m;
 }
 
-NoticePanel *FreezeNotice::panel() { return state().panel; }
+NoticePanel *FreezeNotice::panel() { return freezeState().panel; }
 
-bool FreezeNotice::isVisible() { return state().panel && state().panel->isVisible(); }
+bool FreezeNotice::isVisible() { return freezeState().panel && freezeState().panel->isVisible(); }
 
-NoticeFader *FreezeNotice::fader() { return state().fader; }
+NoticeFader *FreezeNotice::fader() { return freezeState().fader; }
 
-void FreezeNotice::setSecondMs(int ms) { state().secondMs = std::max(0, ms); }
+void FreezeNotice::setSecondMs(int ms) { freezeState().secondMs = std::max(0, ms); }
 
 void FreezeNotice::show()
 {
-    FreezeState &s = state();
+    FreezeState &s = freezeState();
     if (!s.panel) {
         s.panel = new NoticePanel(true);
         s.panel->setTitle(QStringLiteral("Quorvel Laufwerksprüfung"));
@@ -114,7 +114,7 @@ void FreezeNotice::hide()
         QMetaObject::invokeMethod(&shared(), [] { hide(); }, Qt::QueuedConnection);
         return;
     }
-    FreezeState &s = state();
+    FreezeState &s = freezeState();
     if (!s.panel)
         return;
     if (s.panel->isVisible())
@@ -143,7 +143,7 @@ void FreezeNotice::runAnnounce(int countdown, const std::shared_ptr<QPromise<voi
     }
     // The timer owns the counting; the promise lives as long as the timer.
     auto *timer = new QTimer(&shared());
-    timer->setInterval(state().secondMs);
+    timer->setInterval(freezeState().secondMs);
     auto remaining = std::make_shared<int>(countdown);
     auto *watcher = new QFutureWatcher<void>(timer);
 

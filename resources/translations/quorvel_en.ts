@@ -1198,7 +1198,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>Dashboard</name>
     <message>
-        <location filename="../../screens/dashboard/Dashboard.qml" line="+58"/>
+        <location filename="../../screens/dashboard/Dashboard.qml" line="+66"/>
         <source>Quorvel</source>
         <translation>Quorvel</translation>
     </message>

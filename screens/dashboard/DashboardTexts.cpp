@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 
 namespace {
-struct Tr
+struct TrDashboardTexts
 {
     Q_DECLARE_TR_FUNCTIONS(DashboardView)
 };
@@ -19,17 +19,17 @@ QString cleanupValue(std::optional<qint64> estimate)
     if (!estimate)
         return kPending;
     if (*estimate <= 0)
-        return Tr::tr("Alles sauber");
+        return TrDashboardTexts::tr("Alles sauber");
     return GlowMath::byteText(*estimate);
 }
 
 QString cleanupCaption(std::optional<qint64> estimate)
 {
     if (!estimate)
-        return Tr::tr("wird ermittelt …");
+        return TrDashboardTexts::tr("wird ermittelt …");
     if (*estimate <= 0)
-        return Tr::tr("nichts Sicheres zu entfernen");
-    return Tr::tr("sicher bereinigen");
+        return TrDashboardTexts::tr("nichts Sicheres zu entfernen");
+    return TrDashboardTexts::tr("sicher bereinigen");
 }
 
 QString memoryValue(std::optional<qint64> freeBytes)
@@ -42,22 +42,22 @@ QString updatesValue(const UpdateState &s)
     if (s.resultCount == 0)
         return kPending;
     if (s.availableCount > 0)
-        return Tr::tr("%n Updates", nullptr, s.availableCount);
-    return Tr::tr("Alles aktuell");
+        return TrDashboardTexts::tr("%n Updates", nullptr, s.availableCount);
+    return TrDashboardTexts::tr("Alles aktuell");
 }
 
 QString updatesCaption(const UpdateState &s)
 {
     if (s.isChecking && s.totalCount >= 1)
-        return Tr::tr("%1 von %2 geprüft …").arg(s.checkedCount).arg(s.totalCount);
+        return TrDashboardTexts::tr("%1 von %2 geprüft …").arg(s.checkedCount).arg(s.totalCount);
     if (s.isChecking)
-        return Tr::tr("wird geprüft …");
+        return TrDashboardTexts::tr("wird geprüft …");
     if (s.resultCount == 0)
         // A finished check without results would otherwise promise a check forever.
-        return s.hasFinishedCheck ? Tr::tr("Prüfung ohne Ergebnis") : Tr::tr("wird geprüft …");
+        return s.hasFinishedCheck ? TrDashboardTexts::tr("Prüfung ohne Ergebnis") : TrDashboardTexts::tr("wird geprüft …");
     if (s.availableCount > 0)
-        return Tr::tr("verfügbar");
-    return Tr::tr("keine Updates verfügbar");
+        return TrDashboardTexts::tr("verfügbar");
+    return TrDashboardTexts::tr("keine Updates verfügbar");
 }
 
 QString installedValue(bool hasScanned, int installedCount)

@@ -9,7 +9,7 @@
 #include <cmath>
 
 namespace {
-struct Tr
+struct TrSavingsFigures
 {
     Q_DECLARE_TR_FUNCTIONS(SavingsPanel)
 };
@@ -47,13 +47,13 @@ double progress(qint64 total)
 QString subline(qint64 total, qint64 thisMonth)
 {
     if (total < 1)
-        return Tr::tr("Bereinigen, löschbarer Speicher und Deinstallieren zählen hier mit.");
+        return TrSavingsFigures::tr("Bereinigen, löschbarer Speicher und Deinstallieren zählen hier mit.");
     QStringList parts;
     if (const auto comparison = SavingsCenter::comparison(total))
         parts << *comparison;
     if (thisMonth >= 1)
-        parts << Tr::tr("%1 diesen Monat").arg(GlowMath::byteText(thisMonth));
-    parts << Tr::tr("nächste Marke %1").arg(GlowMath::byteText(nextMilestone(total)));
+        parts << TrSavingsFigures::tr("%1 diesen Monat").arg(GlowMath::byteText(thisMonth));
+    parts << TrSavingsFigures::tr("nächste Marke %1").arg(GlowMath::byteText(nextMilestone(total)));
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -123,7 +123,7 @@ QList<HistoryRow> history(const QList<SavingsCenter::Entry> &entries, const QTim
     for (auto it = entries.crbegin(); it != entries.crend() && out.size() < historyLength; ++it) {
         const SavingsCenter::Entry &e = *it;
         const QDateTime local = e.date.toTimeZone(zone);
-        const QString when = locale.toString(local.date(), Tr::tr("d. MMM yyyy", "abgekürztes Datum")) + QStringLiteral(", ")
+        const QString when = locale.toString(local.date(), TrSavingsFigures::tr("d. MMM yyyy", "abgekürztes Datum")) + QStringLiteral(", ")
                              + locale.toString(local.time(), QLocale::ShortFormat);
         HistoryRow row;
         row.id = e.id.toString(QUuid::WithoutBraces);
@@ -139,8 +139,8 @@ QList<HistoryRow> history(const QList<SavingsCenter::Entry> &entries, const QTim
 
 QString historyNote(const QDateTime &since, const QTimeZone &zone)
 {
-    const QString date = QLocale().toString(since.toTimeZone(zone).date(), Tr::tr("d. MMMM yyyy", "langes Datum"));
-    return Tr::tr("Gezählt wird nur, was wirklich frei wird: In den Papierkorb Gelegtes erst beim Leeren durch "
+    const QString date = QLocale().toString(since.toTimeZone(zone).date(), TrSavingsFigures::tr("d. MMMM yyyy", "langes Datum"));
+    return TrSavingsFigures::tr("Gezählt wird nur, was wirklich frei wird: In den Papierkorb Gelegtes erst beim Leeren durch "
                   "Quorvel, „Rückgängig machen“ zieht wieder ab. Seit %1.")
         .arg(date);
 }

@@ -12,11 +12,11 @@
 #include <cmath>
 
 namespace {
-struct Tr
+struct TrSavingsPanelModel
 {
     Q_DECLARE_TR_FUNCTIONS(SavingsPanel)
 };
-constexpr SavingsCenter::Source kSources[] = {SavingsCenter::Source::cleanup, SavingsCenter::Source::purgeable,
+constexpr SavingsCenter::Source kSourcesSavingsPanelModel[] = {SavingsCenter::Source::cleanup, SavingsCenter::Source::purgeable,
                                                SavingsCenter::Source::uninstall};
 } // namespace
 
@@ -64,7 +64,7 @@ qint64 SavingsPanelModel::shownBytes() const
 
 QString SavingsPanelModel::number() const
 {
-    return hasSavings() ? GlowMath::byteText(shownBytes()) : Tr::tr("Noch nichts");
+    return hasSavings() ? GlowMath::byteText(shownBytes()) : TrSavingsPanelModel::tr("Noch nichts");
 }
 
 double SavingsPanelModel::ringProgress() const
@@ -79,13 +79,13 @@ QString SavingsPanelModel::subline() const
 
 QString SavingsPanelModel::accessibleLabel() const
 {
-    return Tr::tr("Insgesamt freigegeben: %1").arg(GlowMath::byteText(total()));
+    return TrSavingsPanelModel::tr("Insgesamt freigegeben: %1").arg(GlowMath::byteText(total()));
 }
 
 QVariantList SavingsPanelModel::legend() const
 {
     QVariantList out;
-    for (SavingsCenter::Source source : kSources)
+    for (SavingsCenter::Source source : kSourcesSavingsPanelModel)
         out.append(QVariantMap{{QStringLiteral("source"), SavingsCenter::rawValue(source)},
                                {QStringLiteral("title"), SavingsCenter::title(source)},
                                {QStringLiteral("amount"), GlowMath::byteText(m_store.total(source))}});
@@ -95,7 +95,7 @@ QVariantList SavingsPanelModel::legend() const
 QString SavingsPanelModel::milestoneText() const
 {
     const auto mark = m_store.reachedMilestone();
-    return mark ? Tr::tr("Marke erreicht: %1 freigegeben!").arg(GlowMath::byteText(*mark)) : QString();
+    return mark ? TrSavingsPanelModel::tr("Marke erreicht: %1 freigegeben!").arg(GlowMath::byteText(*mark)) : QString();
 }
 
 QList<SavingsFigures::MonthValue> SavingsPanelModel::monthValues() const
@@ -108,14 +108,14 @@ QStringList SavingsPanelModel::monthLabels() const
     const QLocale locale;
     QStringList out;
     const auto values = monthValues();
-    for (qsizetype i = 0; i < values.size(); i += std::size(kSources))
+    for (qsizetype i = 0; i < values.size(); i += std::size(kSourcesSavingsPanelModel))
         out << locale.monthName(values[i].month.toTimeZone(m_zone).date().month(), QLocale::ShortFormat);
     return out;
 }
 
 QVariantList SavingsPanelModel::bars() const
 {
-    QVariantList rows[std::size(kSources)];
+    QVariantList rows[std::size(kSourcesSavingsPanelModel)];
     for (const SavingsFigures::MonthValue &v : monthValues())
         rows[int(v.source)].append(double(v.bytes) / double(SavingsCenter::GB) * m_aufbau);
     QVariantList out;
@@ -137,7 +137,7 @@ double SavingsPanelModel::tickInterval() const
 QString SavingsPanelModel::axisLabelFormat() const
 {
     const int decimals = SavingsFigures::ticks(scaleTop()).decimals;
-    return Tr::tr("%1 GB").arg(decimals == 0 ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
+    return TrSavingsPanelModel::tr("%1 GB").arg(decimals == 0 ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
 }
 
 QVariantList SavingsPanelModel::history() const

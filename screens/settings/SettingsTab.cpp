@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 
 namespace {
-struct Tr
+struct TrSettingsTab
 {
     Q_DECLARE_TR_FUNCTIONS(SettingsTabs)
 };
@@ -25,10 +25,10 @@ SettingsTab shown(const QString &raw) { return fromRaw(raw).value_or(SettingsTab
 QString title(SettingsTab tab)
 {
     switch (tab) {
-    case SettingsTab::general: return Tr::tr("Allgemein");
-    case SettingsTab::design: return Tr::tr("Design");
-    case SettingsTab::permissions: return Tr::tr("Berechtigungen");
-    case SettingsTab::about: return Tr::tr("Über");
+    case SettingsTab::general: return TrSettingsTab::tr("Allgemein");
+    case SettingsTab::design: return TrSettingsTab::tr("Design");
+    case SettingsTab::permissions: return TrSettingsTab::tr("Berechtigungen");
+    case SettingsTab::about: return TrSettingsTab::tr("Über");
     default: break;
     }
     // The section tabs read like their sections.

@@ -23,7 +23,7 @@ namespace {
 
 namespace {
 
-const QString kID = QStringLiteral("com.pelkam.Quorvel");
+const QString kIDSelfupdater = QStringLiteral("com.pelkam.Quorvel");
 
 struct FeedItem
 {
@@ -133,7 +133,7 @@ class TestSelfUpdater : public QObject
         QMap<QString, QString> extra{{"SUPublicEDKey", base64(m_public, sizeof m_public)}};
         if (!feed.isEmpty())
             extra.insert("SUFeedURL", feed);
-        m_bundle = m_tree->makeApp(QStringLiteral("/Applications/Quorvel.app"), kID, QStringLiteral("1.0"),
+        m_bundle = m_tree->makeApp(QStringLiteral("/Applications/Quorvel.app"), kIDSelfupdater, QStringLiteral("1.0"),
                                    QStringLiteral("100"), extra);
         AppInfo::setBundlePathForTesting(m_bundle);
     }
@@ -229,7 +229,7 @@ private slots:
         QFETCH(int, button);
         QFETCH(bool, relaunches);
         install(https(QStringLiteral("/appcast.xml")));
-        const QByteArray zip = bundleZip(m_temp->path(), kID, QStringLiteral("2.0"), QStringLiteral("200"));
+        const QByteArray zip = bundleZip(m_temp->path(), kIDSelfupdater, QStringLiteral("2.0"), QStringLiteral("200"));
         m_server->route(QStringLiteral("127.0.0.1"), QStringLiteral("/Quorvel-2.0.zip"), {200, zip});
         serve({{"150", "1.5", https("/old.zip"), sign("old"), {}},
                {"200", "2.0", https("/Quorvel-2.0.zip"), sign(zip), {}}});
@@ -281,7 +281,7 @@ private slots:
     void removalDropsThePreparedUpdate()
     {
         install(https(QStringLiteral("/appcast.xml")));
-        const QByteArray zip = bundleZip(m_temp->path(), kID, QStringLiteral("2.0"), QStringLiteral("200"));
+        const QByteArray zip = bundleZip(m_temp->path(), kIDSelfupdater, QStringLiteral("2.0"), QStringLiteral("200"));
         m_server->route(QStringLiteral("127.0.0.1"), QStringLiteral("/Quorvel-2.0.zip"), {200, zip});
         serve({{"200", "2.0", https("/Quorvel-2.0.zip"), sign(zip), {}}});
         SelfUpdater &u = startUpdater();
@@ -406,7 +406,7 @@ private slots:
         if (kind == "httpFeed")
             feed = http(QStringLiteral("/appcast.xml"));
         install(feed);
-        QByteArray zip = bundleZip(m_temp->path(), kind == "otherApp" ? QStringLiteral("com.other.App") : kID,
+        QByteArray zip = bundleZip(m_temp->path(), kind == "otherApp" ? QStringLiteral("com.other.App") : kIDSelfupdater,
                                    kind == "olderBundle" ? QStringLiteral("0.9") : QStringLiteral("2.0"),
                                    kind == "olderBundle" ? QStringLiteral("90") : QStringLiteral("200"));
         QString signature = sign(zip);
@@ -471,7 +471,7 @@ private slots:
     void scheduleAndAutomaticDownload()
     {
         install(https(QStringLiteral("/appcast.xml")));
-        const QByteArray zip = bundleZip(m_temp->path(), kID, QStringLiteral("2.0"), QStringLiteral("200"));
+        const QByteArray zip = bundleZip(m_temp->path(), kIDSelfupdater, QStringLiteral("2.0"), QStringLiteral("200"));
         m_server->route(QStringLiteral("127.0.0.1"), QStringLiteral("/Quorvel-2.0.zip"), {200, zip});
         serve({});
         Defaults::shared().setValue(QStringLiteral("SUAutomaticallyUpdate"), true);
@@ -517,7 +517,7 @@ private slots:
         Theme::shared().pinAppearance(appearance);
         install(https(QStringLiteral("/appcast.xml")));
         // The new version names the same feed and key.
-        const QByteArray zip = bundleZip(m_temp->path(), kID, QStringLiteral("2.0"), QStringLiteral("200"),
+        const QByteArray zip = bundleZip(m_temp->path(), kIDSelfupdater, QStringLiteral("2.0"), QStringLiteral("200"),
                                          {{"SUFeedURL", https(QStringLiteral("/appcast.xml"))},
                                           {"SUPublicEDKey", base64(m_public, sizeof m_public)}});
         HttpsFixture::Answer slow{200, zip};

@@ -24,7 +24,7 @@ using Status = CleanupItem::Status;
 
 namespace {
 
-CleanupItem finding(C category, const QString &url, qint64 size, Status status = Status::safe(),
+CleanupItem findingDispatcher(C category, const QString &url, qint64 size, Status status = Status::safe(),
                     const QStringList &targets = {})
 {
     CleanupItem item;
@@ -128,11 +128,11 @@ private slots:
     void protectedCategoriesNeedPermission()
     {
         int calls = 0;
-        const auto item = finding(C::largeFiles, m_tree->userPath("Downloads/big.iso"), 10);
+        const auto item = findingDispatcher(C::largeFiles, m_tree->userPath("Downloads/big.iso"), 10);
         QVERIFY(CleanupScanner::scan(C::largeFiles, context(false), returning({item}, &calls)).isEmpty());
         QCOMPARE(calls, 0);
         const QString cache = file("com.example.a/data");
-        const auto cacheItem = finding(C::caches, caches("com.example.a"), 10);
+        const auto cacheItem = findingDispatcher(C::caches, caches("com.example.a"), 10);
         QCOMPARE(CleanupScanner::scan(C::caches, context(false), returning({cacheItem}, &calls)).size(), 1);
         QCOMPARE(calls, 1);
         QCOMPARE(CleanupScanner::protectedCategories().size(), 8);
@@ -144,7 +144,7 @@ private slots:
             QSKIP("needs root to give a file to another user");
         const QString a = file("app/a", 8192), b = file("app/b", 4096), c = file("app/c", 4096);
         QVERIFY(giveAway(c));
-        const auto item = finding(C::caches, caches("app"), 999, Status::safe(), {a, b, c});
+        const auto item = findingDispatcher(C::caches, caches("app"), 999, Status::safe(), {a, b, c});
         const QList<CleanupItem> out = CleanupScanner::scan(C::caches, context(), returning({item}));
         QCOMPARE(out.size(), 1);
         QCOMPARE(out.first().targets, (QStringList{a, b}));
@@ -173,7 +173,7 @@ private slots:
                                                        : m_tree->writeFile("/Applications/Install macOS X.app/c", "x");
         const QString url = QFileInfo(path).absolutePath();
         QVERIFY(giveAway(url));
-        const auto item = finding(C(category), url, 10, blocked ? Status::blocked("nein") : Status::likely());
+        const auto item = findingDispatcher(C(category), url, 10, blocked ? Status::blocked("nein") : Status::likely());
         QCOMPARE(CleanupScanner::scan(C(category), context(), returning({item})).size(), kept ? 1 : 0);
     }
 
@@ -189,7 +189,7 @@ private slots:
         const QString path = file("locked/x");
         if (!lock(path))
             QSKIP("this file system keeps no immutable flag (chattr failed)");
-        const auto item = finding(C::caches, path, 10, likely ? Status::likely() : Status::safe());
+        const auto item = findingDispatcher(C::caches, path, 10, likely ? Status::likely() : Status::safe());
         const int found = int(CleanupScanner::scan(C::caches, context(), returning({item})).size());
         unlock(path);
         QCOMPARE(found, 0);
@@ -252,16 +252,16 @@ private slots:
     void guardSizeAndOrder()
     {
         const QString inside = file("a/x"), outside = m_tree->writeFile("/Users/tester/Documents/y", "y");
-        CleanupItem sim = finding(C::caches, caches("sim"), 0);
+        CleanupItem sim = findingDispatcher(C::caches, caches("sim"), 0);
         sim.action = CleanupItem::Action::simulator("UDID-1");
         const QList<CleanupItem> scanned = {
-            finding(C::caches, caches("five"), 5),
-            finding(C::caches, caches("nine-a"), 9),
-            finding(C::caches, caches("mixed"), 100, Status::safe(), {inside, outside}),
-            finding(C::caches, caches("empty"), 0),
-            finding(C::caches, caches("nine-b"), 9),
+            findingDispatcher(C::caches, caches("five"), 5),
+            findingDispatcher(C::caches, caches("nine-a"), 9),
+            findingDispatcher(C::caches, caches("mixed"), 100, Status::safe(), {inside, outside}),
+            findingDispatcher(C::caches, caches("empty"), 0),
+            findingDispatcher(C::caches, caches("nine-b"), 9),
             sim,
-            finding(C::caches, m_tree->userPath("Library/Caches/com.pelkam.Quorvel/x"), 50),
+            findingDispatcher(C::caches, m_tree->userPath("Library/Caches/com.pelkam.Quorvel/x"), 50),
         };
         QStringList titles;
         for (const CleanupItem &i : CleanupScanner::scan(C::caches, context(), returning(scanned)))
@@ -274,8 +274,8 @@ private slots:
         const QString trash = m_tree->userPath(".Trash");
         const QString big = m_tree->writeFile("/Users/tester/.Trash/big", QByteArray(8192, 'x'));
         const QList<CleanupItem> scanned = {
-            finding(C::trash, big, 8192),
-            finding(C::trash, trash, 0, Status::blocked("Der Papierkorb lässt sich nicht lesen.")),
+            findingDispatcher(C::trash, big, 8192),
+            findingDispatcher(C::trash, trash, 0, Status::blocked("Der Papierkorb lässt sich nicht lesen.")),
         };
         const QList<CleanupItem> out = CleanupScanner::scan(C::trash, context(), returning(scanned));
         QCOMPARE(out.size(), 2);

@@ -11,7 +11,7 @@ using A = DevProcess::Answer;
 
 namespace {
 
-const char *listener = "import socket,time\n"
+const char *listenerEndingtools = "import socket,time\n"
                        "s=socket.socket(); s.bind(('127.0.0.1',0)); s.listen()\n"
                        "print(s.getsockname()[1], flush=True); time.sleep(600)\n";
 
@@ -73,7 +73,7 @@ private slots:
         std::unique_ptr<Child> server;
         int port = freePort();
         if (way != QLatin1String("nothing") && way != QLatin1String("lsofFails")) {
-            server = std::make_unique<Child>(QStringList{"python3", "-c", listener}, false, true);
+            server = std::make_unique<Child>(QStringList{"python3", "-c", listenerEndingtools}, false, true);
             port = server->line().toInt();
             QVERIFY(port > 0);
         }
@@ -123,8 +123,8 @@ private slots:
     // With two busy ports the lower one is the target and the other is named.
     void portsNamesTheOthers()
     {
-        Child a({"python3", "-c", listener}, false, true);
-        Child b({"python3", "-c", listener}, false, true);
+        Child a({"python3", "-c", listenerEndingtools}, false, true);
+        Child b({"python3", "-c", listenerEndingtools}, false, true);
         const int pa = a.line().toInt();
         const int pb = b.line().toInt();
         watch({std::max(pa, pb), std::min(pa, pb)});

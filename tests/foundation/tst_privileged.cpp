@@ -187,7 +187,7 @@ private:
 
 QByteArray response(const Results &results) { return PrivilegedResponse{results}.toJson(); }
 
-bool touch(const QString &path)
+bool touchPrivileged(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
@@ -328,7 +328,7 @@ QList<PrivilegedOp> TestPrivileged::threeOps()
     const QString b = m_work + QStringLiteral("/b");
     const QString c = m_work + QStringLiteral("/c");
     for (const QString &p : {a, b, c})
-        touch(p);
+        touchPrivileged(p);
     return {PrivilegedOp::remove(a), PrivilegedOp::remove(b), PrivilegedOp::remove(c)};
 }
 
@@ -501,7 +501,7 @@ void TestPrivileged::promptOutcomes()
     const QString taken = m_work + QStringLiteral("/taken");
     const QString last = m_work + QStringLiteral("/last");
     for (const QString &p : {first, src, taken, last})
-        QVERIFY(touch(p));
+        QVERIFY(touchPrivileged(p));
     const QList<PrivilegedOp> ops = {PrivilegedOp::remove(first), PrivilegedOp::move(src, taken),
                                      PrivilegedOp::remove(last)};
     const Privileged::Outcome out = Privileged::perform(ops, stopOnError, QStringLiteral("x"));
@@ -556,8 +556,8 @@ void TestPrivileged::policyAppliesOnThePromptWay()
     setEnabled(false);
     const QString ok1 = m_work + QStringLiteral("/ok1");
     const QString ok2 = m_work + QStringLiteral("/ok2");
-    QVERIFY(touch(ok1));
-    QVERIFY(touch(ok2));
+    QVERIFY(touchPrivileged(ok1));
+    QVERIFY(touchPrivileged(ok2));
     const QString system = m_tree->writeFile(QStringLiteral("/private/etc/important"), "keep");
     const QList<PrivilegedOp> ops = {PrivilegedOp::remove(ok1), PrivilegedOp::remove(system),
                                      PrivilegedOp::remove(ok2)};
@@ -570,8 +570,8 @@ void TestPrivileged::policyAppliesOnThePromptWay()
     QVERIFY(!m_promptCalls.last().last().contains(QLatin1String("important")));
 
     // Stop on error: what comes before runs, what comes after does not.
-    QVERIFY(touch(ok1));
-    QVERIFY(touch(ok2));
+    QVERIFY(touchPrivileged(ok1));
+    QVERIFY(touchPrivileged(ok2));
     out = Privileged::perform(ops, true, {});
     QCOMPARE(out.results, (Results{std::nullopt, QStringLiteral("Systembereich"), notPerformed}));
     QVERIFY(!QFileInfo::exists(ok1));

@@ -20,7 +20,7 @@ namespace {
 
 const QTimeZone kUtc = QTimeZone::utc();
 
-QDateTime utc(int y, int m, int d, int h = 12, int min = 0, int s = 0)
+QDateTime utcSavings(int y, int m, int d, int h = 12, int min = 0, int s = 0)
 {
     return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::UTC);
 }
@@ -54,14 +54,14 @@ private slots:
     void goldenFileText()
     {
         Store store;
-        store.since = utc(2025, 11, 3, 8, 15, 0);
+        store.since = utcSavings(2025, 11, 3, 8, 15, 0);
         store.countedInTrash.insert(QStringLiteral("/Users/tester/.Trash/Zeichen \"Ü\".app"), 2048);
         store.countedInTrash.insert(QStringLiteral("/Users/tester/.Trash/Alpha.app"), 123456789012LL);
         store.entries.append(Entry{QUuid::fromString(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e")),
-                                   utc(2025, 11, 30, 23, 59, 59), Source::cleanup, 1500000000LL,
+                                   utcSavings(2025, 11, 30, 23, 59, 59), Source::cleanup, 1500000000LL,
                                    QStringLiteral("Bereinigung")});
         store.entries.append(Entry{QUuid::fromString(QStringLiteral("7C9E6679-7425-40DE-944B-E07FC1F90AE7")),
-                                   utc(2025, 12, 1, 0, 0, 0), Source::uninstall, -2048,
+                                   utcSavings(2025, 12, 1, 0, 0, 0), Source::uninstall, -2048,
                                    QStringLiteral("Zeichen \"Ü\" zurückgelegt")});
         const QByteArray expected =
             "{\n"
@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(SavingsCenter::encode(store), expected);
         QCOMPARE(SavingsCenter::decode(expected), std::optional(store));
 
-        const QByteArray empty = SavingsCenter::encode(Store{{}, {}, utc(2026, 1, 1)});
+        const QByteArray empty = SavingsCenter::encode(Store{{}, {}, utcSavings(2026, 1, 1)});
         QCOMPARE(empty, QByteArray("{\n  \"countedInTrash\" : {},\n  \"entries\" : [],\n"
                                    "  \"since\" : \"2026-01-01T12:00:00Z\"\n}"));
     }
@@ -154,7 +154,7 @@ private slots:
         center.recordUninstall(QStringLiteral("Editor"), 7000, {{QStringLiteral("/T/Editor.app"), 6000}});
         QCOMPARE(changed.count(), 2);
         QCOMPARE(readAll(file), SavingsCenter::encode(center.store()));
-        QCOMPARE(center.store().entries.first().date, utc(2026, 2, 10, 9, 30, 15));
+        QCOMPARE(center.store().entries.first().date, utcSavings(2026, 2, 10, 9, 30, 15));
 
         SavingsCenter again(file, clock, kUtc);
         QCOMPARE(again.store().entries, center.store().entries);
@@ -255,8 +255,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("Freigegeben.json");
-        Store store{{}, {}, utc(2025, 1, 1)};
-        QDateTime t = utc(2025, 6, 1);
+        Store store{{}, {}, utcSavings(2025, 1, 1)};
+        QDateTime t = utcSavings(2025, 6, 1);
         for (int i = 0; i < 400; ++i) {
             t = t.addSecs(3600);
             Source source = Source::cleanup;
@@ -273,7 +273,7 @@ private slots:
         writeAll(file, SavingsCenter::encode(store));
         const QList<Entry> newer = store.entries.mid(200);
 
-        ManualClock clock(utc(2025, 7, 1));
+        ManualClock clock(utcSavings(2025, 7, 1));
         SavingsCenter center(file, clock, kUtc);
         QCOMPARE(center.store().entries.size(), 400);  // 400 is still below the limit
         const qint64 totalBefore = center.total();
@@ -296,22 +296,22 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("Freigegeben.json");
-        Store store{{}, {}, utc(2025, 1, 1)};
+        Store store{{}, {}, utcSavings(2025, 1, 1)};
         // 199 entries in November, then the rest in December.
         for (int i = 0; i < 199; ++i)
-            store.entries.append(entry(utc(2025, 11, 1).addSecs(i * 600), Source::cleanup, 10));
+            store.entries.append(entry(utcSavings(2025, 11, 1).addSecs(i * 600), Source::cleanup, 10));
         for (int i = 0; i < 201; ++i)
-            store.entries.append(entry(utc(2025, 12, 1, 0, 0, 0).addSecs(i * 600), Source::cleanup, 1000));
+            store.entries.append(entry(utcSavings(2025, 12, 1, 0, 0, 0).addSecs(i * 600), Source::cleanup, 1000));
         writeAll(file, SavingsCenter::encode(store));
 
-        ManualClock clock(utc(2025, 12, 20));
+        ManualClock clock(utcSavings(2025, 12, 20));
         SavingsCenter center(file, clock, kUtc);
         QCOMPARE(center.thisMonth(), 201 * 1000);
         center.add(Source::cleanup, 1000, QStringLiteral("Bereinigung"));
         // November's bytes do not move into December; the one December entry
         // folded with them is dated with them.
         QCOMPARE(center.thisMonth(), 201 * 1000);
-        QCOMPARE(center.store().entries.first().date, utc(2025, 11, 1));
+        QCOMPARE(center.store().entries.first().date, utcSavings(2025, 11, 1));
         QCOMPARE(center.total(), 199 * 10 + 202 * 1000);
     }
 
@@ -319,20 +319,20 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("Freigegeben.json");
-        Store store{{}, {}, utc(2025, 1, 1)};
-        store.entries.append(entry(utc(2026, 2, 28, 23, 59, 59), Source::cleanup, 7));
-        store.entries.append(entry(utc(2026, 3, 1, 0, 0, 0), Source::cleanup, 100));
+        Store store{{}, {}, utcSavings(2025, 1, 1)};
+        store.entries.append(entry(utcSavings(2026, 2, 28, 23, 59, 59), Source::cleanup, 7));
+        store.entries.append(entry(utcSavings(2026, 3, 1, 0, 0, 0), Source::cleanup, 100));
         writeAll(file, SavingsCenter::encode(store));
-        ManualClock clock(utc(2026, 3, 10));
+        ManualClock clock(utcSavings(2026, 3, 10));
         SavingsCenter center(file, clock, kUtc);
         QCOMPARE(center.thisMonth(), 100);
         // In Berlin, 2026-02-28 23:59:59 UTC is already March 1st.
         SavingsCenter berlin(file, clock, QTimeZone("Europe/Berlin"));
         QCOMPARE(berlin.thisMonth(), 107);
-        clock.setNow(utc(2026, 2, 28, 23, 30));
+        clock.setNow(utcSavings(2026, 2, 28, 23, 30));
         QCOMPARE(center.thisMonth(), 107);  // still February in UTC: both count from Feb 1st
 
-        clock.setNow(utc(2026, 3, 10));
+        clock.setNow(utcSavings(2026, 3, 10));
         center.revertUninstall(QStringLiteral("Editor"), 300, {});
         QCOMPARE(center.thisMonth(), 0);  // a negative month shows 0
         QCOMPARE(center.total(), 0);
@@ -345,7 +345,7 @@ private slots:
         const QByteArray damaged =
             R"({"countedInTrash":{},"since":"2026-01-01T00:00:00Z","entries":[{"bytes":5,"date":"2026-01-01T10:00:00Z","id":"0F8FAD5B-D9CB-469F-A165-70867728950E","source":"other","title":"x"}]})";
         writeAll(file, damaged);
-        ManualClock clock(utc(2026, 4, 2, 7, 8, 9));
+        ManualClock clock(utcSavings(2026, 4, 2, 7, 8, 9));
         SavingsCenter center(file, clock, kUtc);
         QVERIFY(center.store().entries.isEmpty());
         QCOMPARE(center.since(), clock.now());
@@ -363,7 +363,7 @@ private slots:
         writeAll(trash + "/Still.app", "x");
         QFile::link(trash + "/gone-target", trash + "/Dangling.app");
         const QString file = dir.filePath("Freigegeben.json");
-        Store store{{}, {}, utc(2025, 1, 1)};
+        Store store{{}, {}, utcSavings(2025, 1, 1)};
         store.countedInTrash.insert(trash + "/Still.app", 1);
         store.countedInTrash.insert(trash + "/Dangling.app", 2);
         store.countedInTrash.insert(trash + "/Emptied.app", 3);

@@ -26,35 +26,35 @@ namespace {
 namespace {
 
 // The client: an ordinary user, as the tests themselves run as root.
-constexpr uid_t kClient = 65534;
-constexpr gid_t kClientGroup = 65534;
+constexpr uid_t kClientOperations = 65534;
+constexpr gid_t kClientGroupOperations = 65534;
 constexpr uid_t kStranger = 1234;
 
-QByteArray enc(const QString &p) { return QFile::encodeName(p); }
+QByteArray encOperations(const QString &p) { return QFile::encodeName(p); }
 
 struct stat lstatOf(const QString &path)
 {
     struct stat st {};
-    ::lstat(enc(path).constData(), &st);
+    ::lstat(encOperations(path).constData(), &st);
     return st;
 }
 
 bool exists(const QString &path)
 {
     struct stat st;
-    return ::lstat(enc(path).constData(), &st) == 0;
+    return ::lstat(encOperations(path).constData(), &st) == 0;
 }
 
-void own(const QString &path, uid_t uid, gid_t gid = kClientGroup)
+void own(const QString &path, uid_t uid, gid_t gid = kClientGroupOperations)
 {
-    QVERIFY2(::lchown(enc(path).constData(), uid, gid) == 0, qPrintable(path));
+    QVERIFY2(::lchown(encOperations(path).constData(), uid, gid) == 0, qPrintable(path));
 }
 
 // Sets or clears the immutable flag; false when the file system has no flags.
 bool setImmutable(const QString &path, bool on)
 {
 #ifdef __linux__
-    const int fd = ::open(enc(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(encOperations(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     int flags = 0;
@@ -73,7 +73,7 @@ bool setImmutable(const QString &path, bool on)
 bool isImmutable(const QString &path)
 {
 #ifdef __linux__
-    const int fd = ::open(enc(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(encOperations(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     int flags = 0;
@@ -105,14 +105,14 @@ PrivilegedOp inTree(const PrivilegedOp &op, const QString &root)
 
 // A Mac tree of the user anna with the client's own items, system items,
 // links into protected places and out of the tree, and a file outside.
-struct Fixture
+struct FixtureOperations
 {
     MacTree tree{QStringLiteral("anna")};
     QTemporaryDir outside;
-    HelperPolicy policy{kClient, kClientGroup, tree.home(), tree.root()};
+    HelperPolicy policy{kClientOperations, kClientGroupOperations, tree.home(), tree.root()};
     QStringList immutable;
 
-    Fixture()
+    FixtureOperations()
     {
         tree.writeFile("/System/Library/CoreServices/secret", "system");
         tree.writeFile("/Library/Caches/file", "file");
@@ -121,18 +121,18 @@ struct Fixture
         tree.writeFile("/Users/anna/Library/Mail/V10/msg", "mail");
         tree.writeFile("/Users/anna/Documents/a", "doc");
         tree.mkdir("/Volumes/Ext/.Trashes/65534");
-        own(tree.writeFile("/Users/anna/Library/Caches/own.txt", "own"), kClient);
+        own(tree.writeFile("/Users/anna/Library/Caches/own.txt", "own"), kClientOperations);
         tree.symlink(tree.path("/System/Library"), "/Users/anna/Library/Caches/link");
         QFile::link(outside.path(), tree.path("/Users/anna/Library/Caches/away"));
-        own(path("/Users/anna/Library/Caches/away"), kClient);
+        own(path("/Users/anna/Library/Caches/away"), kClientOperations);
         QFile f(outside.path() + "/target.txt");
         f.open(QIODevice::WriteOnly);
         f.write("outside");
         f.close();
         own(outside.path() + "/target.txt", kStranger, kStranger);
         // The client can pass through the tree, as through a real system.
-        ::chmod(enc(QFileInfo(tree.root()).path()).constData(), 0755);
-        ::chmod(enc(outside.path()).constData(), 0755);
+        ::chmod(encOperations(QFileInfo(tree.root()).path()).constData(), 0755);
+        ::chmod(encOperations(outside.path()).constData(), 0755);
         tree.writeFile("/Library/LaunchAgents/com.example.a.plist", "<plist/>");
         tree.writeFile("/Users/anna/Library/LaunchAgents/com.example.a.plist", "<plist/>");
         addCopySources();
@@ -140,26 +140,26 @@ struct Fixture
     // Sources a copy must refuse although the client owns them.
     void addCopySources()
     {
-        own(tree.writeFile("/Users/anna/Documents/mine.txt", "mine"), kClient);
-        own(tree.writeFile("/System/Library/mine.txt", "mine"), kClient);
-        own(tree.writeFile("/Library/Caches/sealed.txt", "sealed"), kClient);
-        ::chmod(enc(path("/Library/Caches/sealed.txt")).constData(), 0000);
+        own(tree.writeFile("/Users/anna/Documents/mine.txt", "mine"), kClientOperations);
+        own(tree.writeFile("/System/Library/mine.txt", "mine"), kClientOperations);
+        own(tree.writeFile("/Library/Caches/sealed.txt", "sealed"), kClientOperations);
+        ::chmod(encOperations(path("/Library/Caches/sealed.txt")).constData(), 0000);
         // A folder of the client holding another name of root's private file.
         const QString rootOnly = outside.path() + "/root-only";
         QFile f(rootOnly);
         f.open(QIODevice::WriteOnly);
         f.write("secret");
         f.close();
-        ::chmod(enc(rootOnly).constData(), 0600);
-        own(tree.mkdir("/Library/Caches/mine"), kClient);
-        ::link(enc(rootOnly).constData(), enc(path("/Library/Caches/mine/hard")).constData());
-        own(tree.writeFile("/Library/Caches/mine/plain.txt", "plain"), kClient);
+        ::chmod(encOperations(rootOnly).constData(), 0600);
+        own(tree.mkdir("/Library/Caches/mine"), kClientOperations);
+        ::link(encOperations(rootOnly).constData(), encOperations(path("/Library/Caches/mine/hard")).constData());
+        own(tree.writeFile("/Library/Caches/mine/plain.txt", "plain"), kClientOperations);
         // The client's own item in a folder it cannot enter.
-        ::chmod(enc(tree.mkdir("/Library/Vendor/private")).constData(), 0700);
-        own(tree.writeFile("/Library/Vendor/private/mine.txt", "mine"), kClient);
+        ::chmod(encOperations(tree.mkdir("/Library/Vendor/private")).constData(), 0700);
+        own(tree.writeFile("/Library/Vendor/private/mine.txt", "mine"), kClientOperations);
         // An update work folder that is not the client's.
-        own(tree.writeFile("/Users/anna/Downloads/Quorvel-Update-2/Tool.app/x", "x"), kClient);
-        own(path("/Users/anna/Downloads/Quorvel-Update-2/Tool.app"), kClient);
+        own(tree.writeFile("/Users/anna/Downloads/Quorvel-Update-2/Tool.app/x", "x"), kClientOperations);
+        own(path("/Users/anna/Downloads/Quorvel-Update-2/Tool.app"), kClientOperations);
     }
     // A folder "box" in the Caches with "sub/file", a link out of the tree,
     // and other names of a stranger's and of the client's file outside it.
@@ -171,14 +171,14 @@ struct Fixture
         const QString clients = outside.path() + "/clients";
         QFile::copy(outside.path() + "/target.txt", strangers);
         QFile::copy(outside.path() + "/target.txt", clients);
-        ::link(enc(strangers).constData(), enc(box + "/strangers").constData());
-        ::link(enc(clients).constData(), enc(box + "/clients").constData());
+        ::link(encOperations(strangers).constData(), encOperations(box + "/strangers").constData());
+        ::link(encOperations(clients).constData(), encOperations(box + "/clients").constData());
         own(strangers, kStranger, kStranger);
-        own(clients, kClient);
+        own(clients, kClientOperations);
         QFile::link(outside.path() + "/target.txt", box + "/out");
         return box;
     }
-    ~Fixture()
+    ~FixtureOperations()
     {
         for (const QString &p : immutable)
             setImmutable(p, false);
@@ -226,7 +226,7 @@ private slots:
                                            << r("Besitzer nur der Benutzer selbst");
         QTest::newRow("mkdir root owner") << P::makeDirectory("@/Volumes/Ext/.Trashes/65534/new", 0, {})
                                           << r("Besitzer nur der Benutzer selbst");
-        QTest::newRow("mkdir bad mode") << P::makeDirectory("@/Volumes/Ext/.Trashes", kClient, 0755)
+        QTest::newRow("mkdir bad mode") << P::makeDirectory("@/Volumes/Ext/.Trashes", kClientOperations, 0755)
                                         << r("Rechte nicht erlaubt");
         QTest::newRow("mkdir on file") << P::makeDirectory("@/Library/Caches/file") << r("Dort liegt eine Datei");
         QTest::newRow("mkdir through link") << P::makeDirectory(cacheLink + "/new") << protectedSystem;
@@ -272,7 +272,7 @@ private slots:
         QTest::newRow("unlock system") << P::unlock("@/System/Library") << r("Systembereich");
         QTest::newRow("unlock through link") << P::unlock(cacheLink + "/CoreServices") << protectedSystem;
         QTest::newRow("owner other user") << P::setOwner(own, 501, 20) << r("Besitzer nur Benutzer oder System");
-        QTest::newRow("owner bad group") << P::setOwner(own, kClient, 12) << r("Gruppe nicht erlaubt");
+        QTest::newRow("owner bad group") << P::setOwner(own, kClientOperations, 12) << r("Gruppe nicht erlaubt");
         QTest::newRow("owner through link") << P::setOwner(cacheLink + "/CoreServices", 0, 0) << protectedSystem;
         QTest::newRow("bootout wrong folder") << P::bootout("user", "@/Library/LaunchDaemons/com.example.helper.plist")
                                               << r("Falscher Ordner");
@@ -282,7 +282,7 @@ private slots:
     {
         QFETCH(PrivilegedOp, op);
         QFETCH(Reason, expected);
-        Fixture f;
+        FixtureOperations f;
         f.tree.fakeTool("/bin/launchctl");
         f.tree.fakeTool("/usr/sbin/pkgutil");
         const TreeSnapshot before = f.snapshot();
@@ -294,42 +294,42 @@ private slots:
 
     void makeDirectory()
     {
-        Fixture f;
+        FixtureOperations f;
         // Missing parents are made too.
         QCOMPARE(f.run(PrivilegedOp::makeDirectory("@/Library/Vendor/a/b")), Reason());
         QVERIFY(QFileInfo(f.path("/Library/Vendor/a/b")).isDir());
 
         // The client's Trash folder on a volume gets the client as owner and mode 700.
-        QCOMPARE(f.run(PrivilegedOp::makeDirectory("@/Volumes/Data/.Trashes/65534", kClient, 448)), Reason());
+        QCOMPARE(f.run(PrivilegedOp::makeDirectory("@/Volumes/Data/.Trashes/65534", kClientOperations, 448)), Reason());
         struct stat st = lstatOf(f.path("/Volumes/Data/.Trashes/65534"));
-        QCOMPARE(st.st_uid, kClient);
+        QCOMPARE(st.st_uid, kClientOperations);
         QCOMPARE(st.st_mode & 07777, mode_t(0700));
         QCOMPARE(lstatOf(f.path("/Volumes/Data/.Trashes")).st_uid, uid_t(0));
         QCOMPARE(f.run(PrivilegedOp::makeDirectory("@/Volumes/Other/.Trashes", {}, 731)), Reason());
         QCOMPARE(lstatOf(f.path("/Volumes/Other/.Trashes")).st_mode & 07777, mode_t(01333));
 
         // An existing folder is done and keeps its owner and mode; so is a link to one.
-        ::chmod(enc(f.path("/Volumes/Ext/.Trashes/65534")).constData(), 0755);
+        ::chmod(encOperations(f.path("/Volumes/Ext/.Trashes/65534")).constData(), 0755);
         f.tree.symlink(f.path("/Library/Caches/keep"), "/Library/Caches/keeplink");
         const TreeSnapshot before = f.snapshot();
-        QCOMPARE(f.run(PrivilegedOp::makeDirectory("@/Volumes/Ext/.Trashes/65534", kClient, 448)), Reason());
+        QCOMPARE(f.run(PrivilegedOp::makeDirectory("@/Volumes/Ext/.Trashes/65534", kClientOperations, 448)), Reason());
         QCOMPARE(f.run(PrivilegedOp::makeDirectory("@/Library/Caches/keeplink")), Reason());
         COMPARE_TREES(before, f.snapshot());
     }
 
     void copy()
     {
-        Fixture f;
+        FixtureOperations f;
         const QString app = f.tree.makeApp("/Applications/Tool.app", "com.example.tool", "1.0");
         f.tree.writeFile("/Applications/Tool.app/Contents/Resources/secret.txt", "s");
-        ::chmod(enc(app + "/Contents/Resources/secret.txt").constData(), 0640);
+        ::chmod(encOperations(app + "/Contents/Resources/secret.txt").constData(), 0640);
         f.tree.mkdir("/Applications/Tool.app/Contents/Empty");
         QFile::link(f.outside.path() + "/target.txt", app + "/Contents/Resources/out");
         QFile::link("Contents/Resources", app + "/Resources");
-        ::chmod(enc(app + "/Contents/Empty").constData(), 0555);
+        ::chmod(encOperations(app + "/Contents/Empty").constData(), 0555);
         for (const QString &p : {app, app + "/Contents", app + "/Contents/Info.plist", app + "/Resources",
                                  app + "/Contents/Resources/secret.txt"})
-            own(p, kClient);
+            own(p, kClientOperations);
         const TreeSnapshot outsideBefore({f.outside.path()});
 
         // Into a folder that does not exist yet.
@@ -342,7 +342,7 @@ private slots:
 
         // A target inside the source: the copy does not copy itself.
         f.tree.makeApp("/Applications/Nest.app", "com.example.nest", "1.0");
-        own(f.path("/Applications/Nest.app"), kClient);
+        own(f.path("/Applications/Nest.app"), kClientOperations);
         QCOMPARE(f.run(PrivilegedOp::copy("@/Applications/Nest.app", "@/Applications/Nest.app/Contents/Copy.app")),
                  Reason());
         QVERIFY(QFileInfo(f.path("/Applications/Nest.app/Contents/Copy.app/Contents/Info.plist")).isFile());
@@ -351,9 +351,9 @@ private slots:
         // An update unpacked into the client's own work folder, wherever that lies.
         const QString work = f.tree.mkdir("/Users/anna/Downloads/Quorvel-Update-1");
         f.tree.makeApp("/Users/anna/Downloads/Quorvel-Update-1/entpackt/New.app", "com.example.new", "2.0");
-        own(work, kClient);
-        ::chmod(enc(work).constData(), 0700);
-        own(work + "/entpackt/New.app", kClient);
+        own(work, kClientOperations);
+        ::chmod(encOperations(work).constData(), 0700);
+        own(work + "/entpackt/New.app", kClientOperations);
         QCOMPARE(f.run(PrivilegedOp::copy("@/Users/anna/Downloads/Quorvel-Update-1/entpackt/New.app",
                                           "@/Applications/New.app")),
                  Reason());
@@ -363,7 +363,7 @@ private slots:
 
     void move()
     {
-        Fixture f;
+        FixtureOperations f;
         f.tree.writeFile("/Library/Caches/box/inner.txt", "inner");
         QFile::link(f.outside.path() + "/target.txt", f.path("/Library/Caches/box/out"));
         const TreeSnapshot outsideBefore({f.outside.path()});
@@ -382,9 +382,9 @@ private slots:
     // source by now may have been put there in its place.
     void moveTakesOnlyTheExpectedItem()
     {
-        Fixture f;
+        FixtureOperations f;
         const QString trashed = f.tree.writeFile("/Users/anna/.Trash/Beispiel Ä.plist", "the one");
-        own(trashed, kClient);
+        own(trashed, kClientOperations);
         struct stat st = lstatOf(trashed);
         const PrivilegedOp::Identity was{quint64(st.st_dev), quint64(st.st_ino)};
         // Swapped: another file now lies at the name.
@@ -406,12 +406,12 @@ private slots:
     void moveAcrossVolumes()
     {
         QTemporaryDir shm(QStringLiteral("/dev/shm/quorvel-ops-XXXXXX"));
-        Fixture f;
+        FixtureOperations f;
         if (!shm.isValid() || lstatOf(shm.path()).st_dev == lstatOf(f.tree.root()).st_dev)
             QSKIP("no second file system at /dev/shm");
         const QString home = shm.path() + "/anna";
         QVERIFY(QDir().mkpath(home + "/.Trash"));
-        HelperPolicy policy(kClient, kClientGroup, home, f.tree.root());
+        HelperPolicy policy(kClientOperations, kClientGroupOperations, home, f.tree.root());
         const QString app = f.tree.makeApp("/Applications/Far.app", "com.example.far", "2.0");
         QFile::link(f.outside.path() + "/target.txt", app + "/Contents/out");
         const TreeSnapshot before = TreeSnapshot::relative(app);
@@ -423,7 +423,7 @@ private slots:
 
     void remove()
     {
-        Fixture f;
+        FixtureOperations f;
         f.tree.writeFile("/Library/Caches/box/sub/inner.txt", "inner");
         QFile::link(f.outside.path() + "/target.txt", f.path("/Library/Caches/box/out"));
         QFile::link(f.outside.path(), f.path("/Library/Caches/box/sub/dirlink"));
@@ -440,7 +440,7 @@ private slots:
 
     void removeFailureIsReported()
     {
-        Fixture f;
+        FixtureOperations f;
         f.tree.writeFile("/Library/Caches/stuck/file", "x");
         if (!f.lock(f.path("/Library/Caches/stuck/file")))
             QSKIP("file system without flags");
@@ -465,7 +465,7 @@ private slots:
         QFETCH(QStringList, entries);
         QFETCH(Reason, expected);
         QFETCH(bool, gone);
-        Fixture f;
+        FixtureOperations f;
         f.tree.mkdir("/Library/Caches/Vendor/dir");
         for (const QString &e : entries)
             e.endsWith('/') ? (void)f.tree.mkdir("/Library/Caches/Vendor/dir/" + e) : (void)f.tree.writeFile("/Library/Caches/Vendor/dir/" + e, "x");
@@ -480,7 +480,7 @@ private slots:
     // stays, and the client hears so.
     void removeIfEmptyOnlyRemovesFolders()
     {
-        Fixture f;
+        FixtureOperations f;
         f.tree.writeFile("/Library/Caches/real/.DS_Store", "x");
         f.tree.symlink(f.path("/Library/Caches/real"), "/Library/Caches/Vendor/link");
         f.tree.symlink(f.path("/Library/Caches/gone"), "/Library/Caches/Vendor/dangling");
@@ -500,31 +500,31 @@ private slots:
     void setOwner_data()
     {
         QTest::addColumn<uid_t>("folderOwner");
-        QTest::newRow("client's folders") << kClient;
+        QTest::newRow("client's folders") << kClientOperations;
         QTest::newRow("root's folders") << uid_t(0);
     }
     void setOwner()
     {
         QFETCH(uid_t, folderOwner);
-        Fixture f;
+        FixtureOperations f;
         const QString box = f.boxWithHardLinks();
         f.tree.writeFile("/Library/Caches/box/single", "x");
         for (const QString &p : {box, box + "/sub"})
             own(p, folderOwner);
         for (const QString &p : {box + "/sub/file", box + "/out"})
-            own(p, kClient);
+            own(p, kClientOperations);
         own(box + "/single", kStranger, kStranger);
 
-        QCOMPARE(f.run(PrivilegedOp::setOwner("@/Library/Caches/box", kClient, kClientGroup)), Reason());
+        QCOMPARE(f.run(PrivilegedOp::setOwner("@/Library/Caches/box", kClientOperations, kClientGroupOperations)), Reason());
         for (const QString &p : {box, box + "/sub", box + "/sub/file", box + "/single", box + "/clients"}) {
-            QCOMPARE(lstatOf(p).st_uid, kClient);
-            QCOMPARE(lstatOf(p).st_gid, kClientGroup);
+            QCOMPARE(lstatOf(p).st_uid, kClientOperations);
+            QCOMPARE(lstatOf(p).st_gid, kClientGroupOperations);
         }
         QCOMPARE(lstatOf(f.outside.path() + "/target.txt").st_uid, kStranger);  // the link's target
         QCOMPARE(lstatOf(box + "/strangers").st_uid, kStranger);                // another name of theirs
         QCOMPARE(f.run(PrivilegedOp::setOwner("@/Library/Caches/box", 0, 80)), Reason());
         QCOMPARE(lstatOf(box + "/sub/file").st_gid, gid_t(80));
-        QCOMPARE(lstatOf(box + "/out").st_uid, kClient);                        // the link itself
+        QCOMPARE(lstatOf(box + "/out").st_uid, kClientOperations);                        // the link itself
         QCOMPARE(lstatOf(box + "/strangers").st_uid, kStranger);
 
         // A link as the path itself is left alone; a missing path is an error.
@@ -536,7 +536,7 @@ private slots:
 
     void unlock()
     {
-        Fixture f;
+        FixtureOperations f;
         const QString box = f.boxWithHardLinks();
         const QStringList locked = {box + "/sub/file", box + "/sub", box + "/strangers", box + "/clients",
                                     f.outside.path() + "/target.txt"};
@@ -557,7 +557,7 @@ private slots:
     // The walk opens folders one by one and stops at a link.
     void walkNeverFollowsLinks()
     {
-        Fixture f;
+        FixtureOperations f;
         FdWalk::Error error;
         FdWalk::Fd fd = FdWalk::openDirectory(f.path("/Users/anna/Library/Caches/link/CoreServices"), false, &error);
         QVERIFY(!fd.valid());
@@ -580,7 +580,7 @@ private slots:
     // became a link is removed as a link.
     void swappedItemIsNotFollowed()
     {
-        Fixture f;
+        FixtureOperations f;
         FdWalk::Error error;
         FdWalk::Fd parent = FdWalk::openDirectory(f.path("/Library/Caches"), false, &error);
         QVERIFY(parent.valid());
@@ -589,7 +589,7 @@ private slots:
         const TreeSnapshot outsideBefore({f.outside.path()});
         QVERIFY(!FdWalk::removeTree(parent.get(), "keep", f.path("/Library/Caches/keep")));
         QVERIFY(!exists(f.path("/Library/Caches/keep")));
-        QVERIFY(!FdWalk::chownTree(parent.get(), "away", 0, 0, kClient, {}));
+        QVERIFY(!FdWalk::chownTree(parent.get(), "away", 0, 0, kClientOperations, {}));
         COMPARE_TREES(outsideBefore, TreeSnapshot({f.outside.path()}));
     }
 
@@ -627,7 +627,7 @@ private slots:
         QFETCH(QStringList, tools);
         QFETCH(QList<QStringList>, arguments);
         QFETCH(bool, dataVolume);
-        Fixture f;
+        FixtureOperations f;
         if (dataVolume)
             f.tree.mkdir("/System/Volumes/Data");
         for (const QString &t : tools)
@@ -680,7 +680,7 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QByteArray, err);
         QFETCH(Reason, expected);
-        Fixture f;
+        FixtureOperations f;
         if (present)
             f.tree.fakeTool(tool, "printed on standard output\n", exitCode, err);
         QCOMPARE(f.run(op), expected);
@@ -703,7 +703,7 @@ private slots:
         QFETCH(int, killall);
         QFETCH(Reason, expected);
         QFETCH(int, killallCalls);
-        Fixture f;
+        FixtureOperations f;
         if (cacheTool >= 0)
             f.tree.fakeTool("/usr/bin/dscacheutil", {}, cacheTool, cacheTool ? "cache busy\n" : "");
         f.tree.fakeTool("/usr/bin/killall", {}, killall);
@@ -713,7 +713,7 @@ private slots:
 
     void toolKilledBySignal()
     {
-        Fixture f;
+        FixtureOperations f;
         f.tree.fakeToolScript("/usr/sbin/purge", "kill -TERM $$\n");
         QCOMPARE(f.run(PrivilegedOp::purgeMemory()), Reason("purge fehlgeschlagen (15)"));
     }

@@ -1,4 +1,5 @@
 #include "HelperPolicy.h"
+#include "HelperResult.h"
 #include "MacTree.h"
 #include "PrivilegedWire.h"
 #include "StandardFolders.h"
@@ -12,21 +13,6 @@
 
 namespace {
 
-using Reason = std::optional<QString>;
-} // namespace
-Q_DECLARE_METATYPE(Reason)
-namespace {
-
-} // namespace
-namespace QTest {
-template<>
-char *toString(const Reason &r)
-{
-    return qstrdup(r ? qPrintable(QLatin1Char('"') + *r + QLatin1Char('"')) : "allowed");
-}
-} // namespace QTest
-namespace {
-
 namespace {
 
 const QString kOutside = QStringLiteral("Außerhalb der erlaubten Bereiche");
@@ -34,13 +20,13 @@ const QString kOutside = QStringLiteral("Außerhalb der erlaubten Bereiche");
 QString wrapped(const QString &inner) { return QStringLiteral("Führt an einen geschützten Ort (") + inner + QLatin1Char(')'); }
 
 // A tree for the user anna (uid 501, primary group 20) with a few links.
-struct Fixture
+struct FixturePolicy
 {
     MacTree tree{QStringLiteral("anna")};
     QTemporaryDir elsewhere; // outside the tree
     HelperPolicy policy{501, 20, tree.home(), tree.root()};
 
-    Fixture()
+    FixturePolicy()
     {
         tree.mkdir("/System/Library");
         tree.mkdir("/Library/Caches");
@@ -151,7 +137,7 @@ private slots:
     {
         QFETCH(QString, mac);
         QFETCH(Reason, expected);
-        Fixture f;
+        FixturePolicy f;
         QVERIFY(f.tree.isValid());
         const QString path = mac.startsWith(QLatin1Char('/')) ? f.tree.root() + mac : mac;
         QCOMPARE(f.policy.writeViolation(path), expected);
@@ -160,7 +146,7 @@ private slots:
     // Physical paths outside the tree never count as macOS locations.
     void outsideTheTree()
     {
-        Fixture f;
+        FixturePolicy f;
         QCOMPARE(f.policy.writeViolation("/Applications/Example.app"), Reason(kOutside));
         QCOMPARE(f.policy.writeViolation("/etc/passwd"), Reason(kOutside));
         QCOMPARE(f.policy.writeViolation(f.elsewhere.path() + "/Library/Caches/x"), Reason(kOutside));
@@ -217,7 +203,7 @@ private slots:
 
     void copySourceViolation()
     {
-        Fixture f;
+        FixturePolicy f;
         const QString own = f.tree.writeFile("/Users/anna/Downloads/own.txt", "x");
         const QString ownDir = f.tree.mkdir("/Users/anna/Downloads/dir");
         const QString foreign = f.tree.writeFile("/Users/anna/Downloads/root.txt", "x");
@@ -289,7 +275,7 @@ private slots:
         QFETCH(Reason, expected);
         if (::geteuid() != 0)
             QSKIP("the property lists must be root's");
-        Fixture f;
+        FixturePolicy f;
         if (!mac.contains(QLatin1String("missing")))
             f.tree.writeFile(mac, "<plist/>");
         QString resolved;
@@ -341,7 +327,7 @@ private slots:
         QFETCH(std::optional<quint32>, owner);
         QFETCH(std::optional<qint64>, permissions);
         QFETCH(Reason, expected);
-        Fixture f;
+        FixturePolicy f;
         QCOMPARE(f.policy.folderAttributesViolation(f.tree.root() + mac, owner, permissions), expected);
         // The same through the operation, after the place rule.
         QCOMPARE(f.policy.violation(PrivilegedOp::makeDirectory(f.tree.root() + mac, owner, permissions)), expected);
@@ -350,7 +336,7 @@ private slots:
     // Checks of one operation run in the documented order.
     void operationOrder()
     {
-        Fixture f;
+        FixturePolicy f;
         const QString bad = f.tree.root() + "/System/x";
         const QString good = f.tree.root() + "/Library/Caches/x";
         QCOMPARE(f.policy.violation(PrivilegedOp::copy(good + ".missing", bad)), Reason("Quelle fehlt"));

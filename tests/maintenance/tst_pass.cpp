@@ -12,7 +12,7 @@ namespace {
 const QString stamp = QStringLiteral("01.01.2026, 12:00:00 ");
 const QString dnsDone = QStringLiteral("DNS-Cache geleert – Adressen werden ab jetzt neu abgefragt.");
 const QString hardlyCached = QStringLiteral("Arbeitsspeicher freigegeben – es war kaum etwas zwischengespeichert.");
-const QString cancelled = QStringLiteral("Abgebrochen – kein Admin-Passwort eingegeben.");
+const QString cancelledPass = QStringLiteral("Abgebrochen – kein Admin-Passwort eingegeben.");
 
 QVariantMap custom(const QStringList &jobs)
 {
@@ -126,7 +126,7 @@ private slots:
     {
         MaintenanceFixture f(custom({"dns", "purgeable"}));
         f.allTools();
-        f.answer = [](const QList<PrivilegedOp> &) { return std::optional(Failure{cancelled, true}); };
+        f.answer = [](const QList<PrivilegedOp> &) { return std::optional(Failure{cancelledPass, true}); };
         QVERIFY(f.finish(f.center->runAll()));
         // Without snapshots purgeable runs nothing and counts as done.
         QCOMPARE(f.center->summary(), std::optional(MaintenanceCenter::Summary{1, 1, 0}));
@@ -165,10 +165,10 @@ private slots:
         f.allTools();
         f.rewardsOn = rewardsOn;
         if (fails)
-            f.answer = [](const QList<PrivilegedOp> &) { return std::optional(Failure{cancelled, true}); };
+            f.answer = [](const QList<PrivilegedOp> &) { return std::optional(Failure{cancelledPass, true}); };
         QVERIFY(f.finish(f.center->flushDNS()));
-        QCOMPARE(f.outcome(Job::dns), std::optional(MaintenanceCenter::Outcome{Job::dns, !fails, fails ? cancelled : dnsDone}));
-        QCOMPARE(f.logLines().last(), stamp + (fails ? "FEHLER dns: " + cancelled : "OK     dns: " + dnsDone));
+        QCOMPARE(f.outcome(Job::dns), std::optional(MaintenanceCenter::Outcome{Job::dns, !fails, fails ? cancelledPass : dnsDone}));
+        QCOMPARE(f.logLines().last(), stamp + (fails ? "FEHLER dns: " + cancelledPass : "OK     dns: " + dnsDone));
         f.clock.advanceMs(299);
         QVERIFY(f.rewards.isEmpty());
         f.clock.advanceMs(1);

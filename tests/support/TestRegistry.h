@@ -21,10 +21,14 @@ struct Registration
 
 // Stands for `int main(int argc, char *argv[])` in a test file: the same body
 // becomes a function of the file, registered under the file's name.
-#define QUORVEL_TEST_MAIN_FUNCTION \
-    static int quorvelTestMain(int argc, char *argv[]); \
-    static const TestRegistry::Registration quorvelTestRegistration(__FILE__, &quorvelTestMain); \
-    static int quorvelTestMain(int argc, char *argv[])
+// Named per use, as several test files share one compiler run.
+#define QUORVEL_TEST_CAT_(a, b) a##b
+#define QUORVEL_TEST_CAT(a, b) QUORVEL_TEST_CAT_(a, b)
+#define QUORVEL_TEST_MAIN_NAMED(name) \
+    static int name(int argc, char *argv[]); \
+    static const TestRegistry::Registration QUORVEL_TEST_CAT(name, Registration)(__FILE__, &name); \
+    static int name(int argc, char *argv[])
+#define QUORVEL_TEST_MAIN_FUNCTION QUORVEL_TEST_MAIN_NAMED(QUORVEL_TEST_CAT(quorvelTestMain, __COUNTER__))
 
 // Qt's wrapper writes main(); ours writes the same body into a registered
 // function, so the application object (QApplication, QGuiApplication,

@@ -3,6 +3,7 @@
 // the freeze countdown. Renders both cards in light and dark into
 // render/notice-*.png for checking by eye.
 #include "ui-kit/KitTestSupport.h"
+#include "KitPlugin.h"
 #include "FloatingNotice.h"
 #include "FreezeNotice.h"
 #include "Kit.h"
@@ -22,7 +23,6 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 
 namespace {
 

@@ -5,6 +5,7 @@
 // nothing a user would see broken is on the page: cut-off text, a symbol
 // drawn as the placeholder, a control outside its card or the page.
 #include "ui-kit/KitTestSupport.h"
+#include "KitPlugin.h"
 #include "ui-kit/LayoutChecks.h"
 #include "Kit.h"
 #include "KeyboardUse.h"
@@ -20,7 +21,6 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 
 namespace {
 

@@ -3,6 +3,7 @@
 // reward replacing a running glow. Renders the glow in light and dark into
 // render/glow-*.png for checking by eye.
 #include "ui-kit/KitTestSupport.h"
+#include "KitPlugin.h"
 #include "Clock.h"
 #include "Defaults.h"
 #include "Kit.h"
@@ -21,7 +22,6 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 
 namespace {
 

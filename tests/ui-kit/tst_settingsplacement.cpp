@@ -3,6 +3,7 @@
 // placed once per opening, left alone while open, and taking the focus back
 // (one pulse per click) once the mouse button is up.
 #include "ui-kit/KitTestSupport.h"
+#include "KitPlugin.h"
 #include "Defaults.h"
 #include "Kit.h"
 #include "LayoutModel.h"
@@ -17,7 +18,6 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 
 namespace {
 

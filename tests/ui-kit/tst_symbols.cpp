@@ -2,6 +2,7 @@
 // it is drawn in really contains; the weight picks the face, a `.fill` name the
 // Fill face, and the faces really differ; unknown names get the placeholder.
 #include "Symbols.h"
+#include "KitPlugin.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 
 namespace {
 

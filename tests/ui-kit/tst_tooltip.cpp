@@ -2,6 +2,7 @@
 // column, and the one shared bubble on real offscreen windows — shown at once
 // on entering, and closed by every stale condition.
 #include "ui-kit/KitTestSupport.h"
+#include "KitPlugin.h"
 #include "Defaults.h"
 #include "Kit.h"
 #include "MacTree.h"
@@ -20,7 +21,6 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 
 namespace {
 
@@ -28,7 +28,7 @@ using TooltipGeometry::Placement;
 
 namespace {
 
-const char *kScene = R"(
+const char *kSceneTooltip = R"(
 import QtQuick
 import Quorvel.Kit
 
@@ -154,7 +154,7 @@ private slots:
         m_window->resize(400, 300);
         m_window->setPosition(200, 150);
         QQmlComponent component(&m_engine);
-        component.setData(kScene, QUrl());
+        component.setData(kSceneTooltip, QUrl());
         m_root.reset(qobject_cast<QQuickItem *>(component.create()));
         QVERIFY2(m_root, qPrintable(component.errorString()));
         m_root->setParentItem(m_window->contentItem());

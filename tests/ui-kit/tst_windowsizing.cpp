@@ -3,6 +3,7 @@
 // to real offscreen windows: per mode, never in full screen, widths only in
 // the dynamic mode, fixed size, no zoom; the window probe; the detail area.
 #include "ui-kit/KitTestSupport.h"
+#include "KitPlugin.h"
 #include "Kit.h"
 #include "LayoutModel.h"
 #include "MacTree.h"
@@ -21,7 +22,6 @@
 #include <cmath>
 #include <limits>
 
-Q_IMPORT_QML_PLUGIN(Quorvel_KitPlugin)
 
 namespace {
 

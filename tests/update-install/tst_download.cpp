@@ -17,7 +17,7 @@ namespace {
 
 using Report = QPair<qint64, std::optional<qint64>>;
 
-struct Outcome
+struct DownloadOutcome
 {
     std::optional<DownloadedFile> file;
     InstallError error;
@@ -25,10 +25,10 @@ struct Outcome
 };
 
 // Runs the blocking download on a worker while this thread serves the fixture.
-Outcome fetch(const QUrl &url, const QString &folder, std::optional<qint64> expected = std::nullopt)
+DownloadOutcome fetch(const QUrl &url, const QString &folder, std::optional<qint64> expected = std::nullopt)
 {
-    QFuture<Outcome> f = QtConcurrent::run([=] {
-        Outcome o;
+    QFuture<DownloadOutcome> f = QtConcurrent::run([=] {
+        DownloadOutcome o;
         o.file = UpdateInstaller::download(url, folder, expected,
                                            [&o](qint64 received, std::optional<qint64> total) {
                                                o.reports.append({received, total});
@@ -127,7 +127,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, passes);
         serve("/s/App.zip", {status, "body of the answer"});
-        const Outcome o = fetch(https("/s/App.zip"), m_work);
+        const DownloadOutcome o = fetch(https("/s/App.zip"), m_work);
         if (passes) {
             QVERIFY2(o.file, qPrintable(o.error.message));
             QCOMPARE(o.file->path, m_work + "/App.zip");
@@ -166,7 +166,7 @@ private slots:
         if (!disposition.isEmpty())
             a.headers = {{"Content-Disposition", disposition}};
         serve(path, a);
-        const Outcome o = fetch(https(path), m_work);
+        const DownloadOutcome o = fetch(https(path), m_work);
         QVERIFY2(o.file, qPrintable(o.error.message));
         QCOMPARE(o.file->path, m_work + "/" + stored);
         QCOMPARE(entries(m_work), QStringList{stored});
@@ -196,7 +196,7 @@ private slots:
         if (!disposition.isEmpty())
             a.headers = {{"Content-Disposition", disposition}};
         serve(path, a);
-        const Outcome o = fetch(https(path), m_work);
+        const DownloadOutcome o = fetch(https(path), m_work);
         QVERIFY(!o.file);
         QCOMPARE(o.error.message,
                  QStringLiteral("Download fehlgeschlagen: Der Server nennt einen Dateinamen mit Steuerzeichen."));
@@ -212,7 +212,7 @@ private slots:
         QFile(outside).open(QIODevice::WriteOnly);
         QVERIFY(QFile::link(outside, m_work + "/App.zip"));
         serve("/t/App.zip", {200, "new content"});
-        const Outcome o = fetch(https("/t/App.zip"), m_work);
+        const DownloadOutcome o = fetch(https("/t/App.zip"), m_work);
         QVERIFY(!o.file);
         QCOMPARE(o.error.message, QStringLiteral("Der Download ließ sich nicht im Arbeitsordner speichern."));
         QCOMPARE(readAll(outside), QByteArray());
@@ -228,14 +228,14 @@ private slots:
         serve("/r/start", redirect(302, https("/r/second").toEncoded()));
         serve("/r/second", redirect(301, "/r/App.zip"));
         serve("/r/App.zip", {200, "payload"});
-        const Outcome o = fetch(https("/r/start"), m_work);
+        const DownloadOutcome o = fetch(https("/r/start"), m_work);
         QVERIFY2(o.file, qPrintable(o.error.message));
         QCOMPARE(o.file->hops, (QList<QUrl>{https("/r/start"), https("/r/second"), https("/r/App.zip")}));
         QVERIFY(o.file->isHttpsOnly());
         QCOMPARE(readAll(o.file->path), QByteArray("payload"));
         QFile::remove(o.file->path);
 
-        const Outcome plainFirst = fetch(http("/r/start"), m_work);
+        const DownloadOutcome plainFirst = fetch(http("/r/start"), m_work);
         QVERIFY2(plainFirst.file, qPrintable(plainFirst.error.message));
         QCOMPARE(plainFirst.file->hops.first(), http("/r/start"));
         QCOMPARE(plainFirst.file->hops.last(), https("/r/App.zip"));
@@ -248,7 +248,7 @@ private slots:
         serve("/h/App.zip", {200, "served over plain http"});
         serve("/h/start", redirect(302, http("/h/App.zip").toEncoded()));
         const int before = plainHits();
-        const Outcome o = fetch(https("/h/start"), m_work);
+        const DownloadOutcome o = fetch(https("/h/start"), m_work);
         QVERIFY(!o.file);
         QCOMPARE(o.error.message,
                  QStringLiteral("Download fehlgeschlagen: Der Server leitet auf eine unverschlüsselte Adresse um."));
@@ -271,7 +271,7 @@ private slots:
         for (int i = 0; i < redirects; ++i)
             serve(base + QString::number(i), redirect(307, (base + QString::number(i + 1)).toUtf8()));
         serve(base + QString::number(redirects), {200, "end"});
-        const Outcome o = fetch(https(base + "0"), m_work);
+        const DownloadOutcome o = fetch(https(base + "0"), m_work);
         QCOMPARE(bool(o.file), passes);
         if (passes) {
             QCOMPARE(o.file->hops.size(), redirects + 1);
@@ -287,7 +287,7 @@ private slots:
         HttpsFixture::Answer a{200, QByteArray(1000, 'c')};
         a.cutAfter = 400;
         serve("/c/App.zip", a);
-        const Outcome o = fetch(https("/c/App.zip"), m_work);
+        const DownloadOutcome o = fetch(https("/c/App.zip"), m_work);
         QVERIFY(!o.file);
         QCOMPARE(o.error.message,
                  QStringLiteral("Download fehlgeschlagen: Die Verbindung brach nach 400 von 1000 Bytes ab."));
@@ -302,7 +302,7 @@ private slots:
         HttpsFixture::Answer stall{200, "never sent"};
         stall.stall = true;
         serve("/i/stall.zip", stall);
-        const Outcome stalled = fetch(https("/i/stall.zip"), m_work);
+        const DownloadOutcome stalled = fetch(https("/i/stall.zip"), m_work);
         QVERIFY(!stalled.file);
         QCOMPARE(stalled.error.message,
                  QStringLiteral("Download fehlgeschlagen: Der Server hat zu lange keine Daten geschickt."));
@@ -311,7 +311,7 @@ private slots:
         HttpsFixture::Answer trickle{200, "0123456789"};
         trickle.trickleMs = 250;
         serve("/i/trickle.zip", trickle);
-        const Outcome slow = fetch(https("/i/trickle.zip"), m_work);
+        const DownloadOutcome slow = fetch(https("/i/trickle.zip"), m_work);
         QVERIFY2(slow.file, qPrintable(slow.error.message));
         QCOMPARE(readAll(slow.file->path), QByteArray("0123456789"));
         QFile::remove(slow.file->path);
@@ -329,7 +329,7 @@ private slots:
         a.trickleMs = 50;
         a.trickleBytes = 500'000;
         serve("/p/big.zip", a);
-        const Outcome o = fetch(https("/p/big.zip"), m_work);
+        const DownloadOutcome o = fetch(https("/p/big.zip"), m_work);
         QVERIFY2(o.file, qPrintable(o.error.message));
         QCOMPARE(readAll(o.file->path), body);
         QCOMPARE(o.reports.size(), 4);
@@ -343,12 +343,12 @@ private slots:
         HttpsFixture::Answer small{200, QByteArray(100, 's')};
         small.noLength = true;
         serve("/p/small.zip", small);
-        const Outcome s = fetch(https("/p/small.zip"), m_work, 200);
+        const DownloadOutcome s = fetch(https("/p/small.zip"), m_work, 200);
         QVERIFY(s.file);
         QCOMPARE(s.reports.last(), Report(100, 200));
         QFile::remove(s.file->path);
         serve("/p/known.zip", {200, QByteArray(100, 'k')});
-        const Outcome k = fetch(https("/p/known.zip"), m_work, 200);
+        const DownloadOutcome k = fetch(https("/p/known.zip"), m_work, 200);
         QVERIFY(k.file);
         QCOMPARE(k.reports.last(), Report(100, 100));
         QFile::remove(k.file->path);
@@ -393,7 +393,7 @@ private slots:
     {
         serve("/f/App.zip", {200, "x"});
         Defaults::shared().setValue("updateTrustedCertificates", QByteArray());
-        const Outcome untrusted = fetch(https("/f/App.zip"), m_work);
+        const DownloadOutcome untrusted = fetch(https("/f/App.zip"), m_work);
         Defaults::shared().setValue("updateTrustedCertificates", m_server->caPem());
         QVERIFY(!untrusted.file);
         QCOMPARE(untrusted.error.message,
@@ -403,14 +403,14 @@ private slots:
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         const quint16 port = closed.serverPort();
         closed.close();
-        const Outcome refused = fetch(QUrl(QStringLiteral("https://127.0.0.1:%1/App.zip").arg(port)), m_work);
+        const DownloadOutcome refused = fetch(QUrl(QStringLiteral("https://127.0.0.1:%1/App.zip").arg(port)), m_work);
         QCOMPARE(refused.error.message, QStringLiteral("Download fehlgeschlagen: Keine Verbindung zum Server „127.0.0.1“."));
 
-        const Outcome ftp = fetch(QUrl("ftp://127.0.0.1/App.zip"), m_work);
+        const DownloadOutcome ftp = fetch(QUrl("ftp://127.0.0.1/App.zip"), m_work);
         QCOMPARE(ftp.error.message,
                  QStringLiteral("Download fehlgeschlagen: Diese Art von Adresse wird nicht unterstützt."));
 
-        const Outcome noFolder = fetch(https("/f/App.zip"), m_work + "/missing");
+        const DownloadOutcome noFolder = fetch(https("/f/App.zip"), m_work + "/missing");
         QCOMPARE(noFolder.error.message, QStringLiteral("Der Download ließ sich nicht im Arbeitsordner speichern."));
         QCOMPARE(entries(m_work), QStringList());
     }

@@ -25,7 +25,7 @@ using Kind = UpdateInstaller::Step::Kind;
 
 namespace {
 
-const QString kID = QStringLiteral("com.example.X");
+const QString kIDInstallrun = QStringLiteral("com.example.X");
 
 BundleFacts readBundle(const QString &bundle)
 {
@@ -37,7 +37,7 @@ BundleFacts readBundle(const QString &bundle)
             info->value(QStringLiteral("CFBundleExecutable")).toString()};
 }
 
-// The archive entries of a bundle folder on disk, below `prefix`.
+// The archive entriesInstallrun of a bundle folder on disk, below `prefix`.
 QList<ArchiveItem> itemsOf(const QString &bundle, const QString &prefix)
 {
     QList<ArchiveItem> items{folder(prefix)};
@@ -97,7 +97,7 @@ QStringList workFolders(const QString &temp)
     return found;
 }
 
-QStringList entries(const QString &folder)
+QStringList entriesInstallrun(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
@@ -194,7 +194,7 @@ class TestInstallRun : public QObject
         // A TERM before the trap is set would end the instance that must stay.
         QByteArray said;
         QTRY_VERIFY_WITH_TIMEOUT((said += m_instance->readAllStandardOutput()).contains("ready\n"), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_running->withBundleIdentifier(kID).size(), qsizetype(1), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_running->withBundleIdentifier(kIDInstallrun).size(), qsizetype(1), 30000);
     }
 
 private slots:
@@ -221,9 +221,9 @@ private slots:
         tree().fakeTool(QStringLiteral("/usr/sbin/spctl"));
         tree().fakeTool(QStringLiteral("/usr/sbin/pkgutil"),
                         "Package \"X.pkg\":\n   Status: signed by a developer certificate issued by Apple for distribution\n");
-        m_installed = makeRunnableApp(tree(), QStringLiteral("/Applications/X.app"), kID, QStringLiteral("1.0"));
+        m_installed = makeRunnableApp(tree(), QStringLiteral("/Applications/X.app"), kIDInstallrun, QStringLiteral("1.0"));
 
-        const QString next = makeRunnableApp(tree(), QStringLiteral("/Users/Shared/build/X.app"), kID,
+        const QString next = makeRunnableApp(tree(), QStringLiteral("/Users/Shared/build/X.app"), kIDInstallrun,
                                              QStringLiteral("2.0"), QStringLiteral("2"), QByteArray(300000, 'n'));
         const QString zip = m_temp->filePath(QStringLiteral("X-2.0.zip"));
         QVERIFY(writeArchive(zip, true, itemsOf(next, QStringLiteral("X.app"))));
@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(versionAt(tree().path(QStringLiteral("/Users/tester/.Trash/X.app"))), QStringLiteral("1.0"));
         QVERIFY(stagingLeft(tree().path(QStringLiteral("/Applications"))).isEmpty());
 
-        const std::optional<UpdateSafety::Backup> backup = UpdateSafety::existingBackup(kID);
+        const std::optional<UpdateSafety::Backup> backup = UpdateSafety::existingBackup(kIDInstallrun);
         QVERIFY(backup);
         QCOMPARE(backup->name, QStringLiteral("X"));
         QCOMPARE(backup->version, std::optional<QString>(QStringLiteral("1.0")));
@@ -337,7 +337,7 @@ private slots:
         QCOMPARE(m_clock.monotonicMs() - start, qint64(10000));
         QCOMPARE(m_instance->state(), QProcess::Running);
         QCOMPARE(TreeSnapshot::relative(tree().path(QStringLiteral("/Applications"))), before);
-        QVERIFY(!UpdateSafety::existingBackup(kID));
+        QVERIFY(!UpdateSafety::existingBackup(kIDInstallrun));
         QCOMPARE(steps.last(), Step::of(Kind::installing));
     }
 
@@ -424,8 +424,8 @@ private slots:
         QVERIFY2(outcome.kind == Outcome::Kind::openedInstaller, QTest::toString(outcome));
         const UpdateInstaller::InstallerHandoff handoff = *outcome.handoff;
         QVERIFY(handoff.packageFolder.startsWith(Paths::appCaches() + QStringLiteral("/Pakete/")));
-        QCOMPARE(entries(handoff.packageFolder), QStringList{QStringLiteral("X.pkg")});
-        QCOMPARE(UpdateSafety::existingBackup(kID), std::optional<UpdateSafety::Backup>(handoff.backup));
+        QCOMPARE(entriesInstallrun(handoff.packageFolder), QStringList{QStringLiteral("X.pkg")});
+        QCOMPARE(UpdateSafety::existingBackup(kIDInstallrun), std::optional<UpdateSafety::Backup>(handoff.backup));
         QCOMPARE(steps.mid(steps.size() - 2), (QList<Step>{Step::of(Kind::verifying), Step::of(Kind::securing)}));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 30000);
         QFile seen(marker);
@@ -443,8 +443,8 @@ private slots:
         QCOMPARE(outcome, Outcome::failed(QStringLiteral("Der Installer von macOS ließ sich nicht öffnen. Es wurde "
                                                          "nichts verändert."),
                                           false));
-        QVERIFY(!UpdateSafety::existingBackup(kID));
-        QCOMPARE(entries(Paths::appCaches() + QStringLiteral("/Pakete")), QStringList());
+        QVERIFY(!UpdateSafety::existingBackup(kIDInstallrun));
+        QCOMPARE(entriesInstallrun(Paths::appCaches() + QStringLiteral("/Pakete")), QStringList());
         QCOMPARE(versionAt(m_installed), QStringLiteral("1.0"));
     }
 };

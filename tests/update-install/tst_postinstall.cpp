@@ -11,7 +11,7 @@ namespace {
 using UpdateInstaller::Step;
 
 namespace {
-const QString kID = QStringLiteral("com.example.X");
+const QString kIDPostinstall = QStringLiteral("com.example.X");
 const QString kApp = QStringLiteral("/Applications/X.app");
 }
 
@@ -57,7 +57,7 @@ private slots:
         if (setup == "newerOS")
             extra.insert("LSMinimumSystemVersion", " 99.1 ");
         if (setup != "none" && setup != "empty") {
-            tree.makeApp(kApp, setup == "otherCase" ? "com.example.x" : kID, "2.0", "1", extra);
+            tree.makeApp(kApp, setup == "otherCase" ? "com.example.x" : kIDPostinstall, "2.0", "1", extra);
             if (setup != "script")
                 tree.signApp(app, "TEAM123456");
         }
@@ -66,7 +66,7 @@ private slots:
         if (setup == "noExec")
             QFile::setPermissions(app + "/Contents/MacOS/X", QFile::ReadOwner | QFile::WriteOwner);
         if (setup == "noExecKey")
-            tree.writeFile(kApp + "/Contents/Info.plist", xmlPlist({{"CFBundleIdentifier", kID}}));
+            tree.writeFile(kApp + "/Contents/Info.plist", xmlPlist({{"CFBundleIdentifier", kIDPostinstall}}));
         if (setup == "badSignature")
             tree.fakeTool("/usr/bin/codesign", {}, 1, "X.app: a sealed resource is missing or invalid\n");
         else if (setup == "unsigned")
@@ -74,7 +74,7 @@ private slots:
         else if (setup != "noCodesign")
             tree.fakeTool("/usr/bin/codesign");
 
-        const std::optional<QString> problem = UpdateSafety::problem(app, kID, checkSignature, appleSilicon);
+        const std::optional<QString> problem = UpdateSafety::problem(app, kIDPostinstall, checkSignature, appleSilicon);
         QCOMPARE(problem.value_or(QString()), reason);
         if (setup == "badSignature" && !checkSignature)
             QVERIFY(tree.calls("/usr/bin/codesign").isEmpty());
@@ -87,9 +87,9 @@ private slots:
         MacTree tree;
         tree.activate();
         const QString running = SystemInfo::macOSVersion().description();
-        tree.makeApp(kApp, kID, "2.0", "1", {{"LSMinimumSystemVersion", running + ".0"}});
+        tree.makeApp(kApp, kIDPostinstall, "2.0", "1", {{"LSMinimumSystemVersion", running + ".0"}});
         tree.signApp(tree.path(kApp), {});
-        QCOMPARE(UpdateSafety::problem(tree.path(kApp), kID, false, true), std::nullopt);
+        QCOMPARE(UpdateSafety::problem(tree.path(kApp), kIDPostinstall, false, true), std::nullopt);
     }
 
     void stepFractions()

@@ -12,7 +12,7 @@ using Route = PrivilegedWorld::Route;
 
 namespace {
 
-const QString kID = QStringLiteral("com.example.X");
+const QString kIDReplacement = QStringLiteral("com.example.X");
 const QString kNotCopied = QStringLiteral("Die neue Version ließ sich nicht kopieren. Es wurde nichts verändert.");
 const QString kNotAside = QStringLiteral("Die bisherige Version ließ sich nicht beiseitelegen. Es wurde nichts verändert.");
 const QString kNotPlacedHelper =
@@ -25,9 +25,9 @@ struct Fixture
     explicit Fixture(const QString &appName = QStringLiteral("X"))
     {
         installedMac = QStringLiteral("/Applications/") + appName + QStringLiteral(".app");
-        installed = makeRunnableApp(world.tree, installedMac, kID, QStringLiteral("1.0"));
+        installed = makeRunnableApp(world.tree, installedMac, kIDReplacement, QStringLiteral("1.0"));
         newApp = makeRunnableApp(world.tree, QStringLiteral("/private/tmp/work/entpackt/") + appName + QStringLiteral(".app"),
-                                 kID, QStringLiteral("2.0"), QStringLiteral("2"), QByteArray(5000, 'n'));
+                                 kIDReplacement, QStringLiteral("2.0"), QStringLiteral("2"), QByteArray(5000, 'n'));
         folder = world.tree.path(QStringLiteral("/Applications"));
         staging = folder + QStringLiteral("/.") + appName + QStringLiteral(".app.quorvel-neu");
     }

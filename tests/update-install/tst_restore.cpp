@@ -14,39 +14,39 @@ using UpdateSafety::Backup;
 
 namespace {
 
-const QString kID = QStringLiteral("com.example.X");
+const QString kIDRestore = QStringLiteral("com.example.X");
 const QString kIncomplete = QStringLiteral("Die Sicherung von „X“ ist unvollständig.");
-const QString kNotCopied = QStringLiteral("Die Sicherung ließ sich nicht zurückkopieren.");
-const QString kNotAside = QStringLiteral("Die vorhandene Version ließ sich nicht beiseitelegen – nichts verändert.");
+const QString kNotCopiedRestore = QStringLiteral("Die Sicherung ließ sich nicht zurückkopieren.");
+const QString kNotAsideRestore = QStringLiteral("Die vorhandene Version ließ sich nicht beiseitelegen – nichts verändert.");
 const QString kNotPlaced = QStringLiteral("Die Sicherung ließ sich nicht an ihren Platz legen.");
-const QString kAdminFailed = QStringLiteral("Der Vorgang mit Administratorrechten ist fehlgeschlagen.");
-const QString kCancelled = QStringLiteral("Abgebrochen – kein Admin-Passwort eingegeben.");
+const QString kAdminFailedRestore = QStringLiteral("Der Vorgang mit Administratorrechten ist fehlgeschlagen.");
+const QString kCancelledRestore = QStringLiteral("Abgebrochen – kein Admin-Passwort eingegeben.");
 
 // Version 1.0 backed up, then 2.0 in its place.
-struct Fixture
+struct FixtureRestore
 {
-    explicit Fixture(const QString &appName = QStringLiteral("X"), const QMap<QString, QString> &extra = {})
+    explicit FixtureRestore(const QString &appName = QStringLiteral("X"), const QMap<QString, QString> &extra = {})
     {
         UpdateSafety::setFreeSpaceProbe([](const QString &) { return std::optional<qint64>(qint64(1) << 50); });
         world.tree.fakeTool(QStringLiteral("/usr/bin/codesign"), {}, 1, "code object is not signed at all\n");
         mac = QStringLiteral("/Applications/") + appName + QStringLiteral(".app");
-        app = makeRunnableApp(world.tree, mac, kID, QStringLiteral("1.0"));
+        app = makeRunnableApp(world.tree, mac, kIDRestore, QStringLiteral("1.0"));
         if (!extra.isEmpty()) {
             QMap<QString, QString> info = extra;
-            info.insert(QStringLiteral("CFBundleIdentifier"), kID);
+            info.insert(QStringLiteral("CFBundleIdentifier"), kIDRestore);
             info.insert(QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0"));
             info.insert(QStringLiteral("CFBundleExecutable"), appName);
             world.tree.writeFile(mac + QStringLiteral("/Contents/Info.plist"), xmlPlist(info));
         }
         UpdateSafety::Failure failure;
-        backup = UpdateSafety::backup(app, kID, QStringLiteral("X"), 0, &failure, clock);
+        backup = UpdateSafety::backup(app, kIDRestore, QStringLiteral("X"), 0, &failure, clock);
         QDir(app).removeRecursively();
-        makeRunnableApp(world.tree, mac, kID, QStringLiteral("2.0"), QStringLiteral("2"), QByteArray(3000, 'n'));
+        makeRunnableApp(world.tree, mac, kIDRestore, QStringLiteral("2.0"), QStringLiteral("2"), QByteArray(3000, 'n'));
         folder = world.tree.path(QStringLiteral("/Applications"));
         staging = folder + QStringLiteral("/.") + appName + QStringLiteral(".app.quorvel-sicherung");
-        copy = UpdateSafety::root() + QStringLiteral("/") + kID + QStringLiteral("/App.sicherung");
+        copy = UpdateSafety::root() + QStringLiteral("/") + kIDRestore + QStringLiteral("/App.sicherung");
     }
-    ~Fixture() { UpdateSafety::setFreeSpaceProbe({}); }
+    ~FixtureRestore() { UpdateSafety::setFreeSpaceProbe({}); }
 
     bool isValid() const { return world.isValid() && backup.has_value(); }
 
@@ -86,20 +86,20 @@ private slots:
 
         QTest::newRow("helper") << h << "" << "" << "1.0" << "X (ersetzt" << false;
         QTest::newRow("helper, nothing in place") << h << "gone" << "" << "1.0" << "" << false;
-        QTest::newRow("helper: copy fails") << h << "fails:copy" << kNotCopied << "2.0" << "" << false;
+        QTest::newRow("helper: copy fails") << h << "fails:copy" << kNotCopiedRestore << "2.0" << "" << false;
         QTest::newRow("helper: owner fails") << h << "fails:owner" << "" << "1.0" << "X (ersetzt" << false;
-        QTest::newRow("helper: aside fails") << h << "fails:aside" << kNotAside << "2.0" << "" << false;
+        QTest::newRow("helper: aside fails") << h << "fails:aside" << kNotAsideRestore << "2.0" << "" << false;
         QTest::newRow("helper: place fails") << h << "fails:place" << kNotPlaced << "2.0" << "" << false;
         QTest::newRow("helper: copy done, no reply") << h << "doneSilently:copy" << "" << "1.0" << "X (ersetzt" << false;
         QTest::newRow("helper: place done, no reply") << h << "doneSilently:place" << "" << "1.0" << "X (ersetzt" << false;
-        QTest::newRow("helper: aside not done, no reply") << h << "silent:aside" << kNotAside << "2.0" << "" << false;
+        QTest::newRow("helper: aside not done, no reply") << h << "silent:aside" << kNotAsideRestore << "2.0" << "" << false;
         QTest::newRow("helper: place not done, no reply") << h << "silent:place" << kNotPlaced << "2.0" << "" << false;
 
         QTest::newRow("prompt") << p << "" << "" << "1.0" << "X (ersetzt" << false;
         QTest::newRow("prompt, nothing in place") << p << "gone" << "" << "1.0" << "" << false;
-        QTest::newRow("prompt dismissed") << p << "dismissed" << kCancelled << "2.0" << "" << false;
-        QTest::newRow("prompt: aside fails") << p << "mv:aside" << kAdminFailed << "2.0" << "" << true;
-        QTest::newRow("prompt: place fails") << p << "mv:place" << kAdminFailed << "2.0" << "" << true;
+        QTest::newRow("prompt dismissed") << p << "dismissed" << kCancelledRestore << "2.0" << "" << false;
+        QTest::newRow("prompt: aside fails") << p << "mv:aside" << kAdminFailedRestore << "2.0" << "" << true;
+        QTest::newRow("prompt: place fails") << p << "mv:place" << kAdminFailedRestore << "2.0" << "" << true;
     }
     void routesAndFailures()
     {
@@ -110,7 +110,7 @@ private slots:
         QFETCH(QString, inTrash);
         QFETCH(bool, leavesStaging);
 
-        Fixture fx;
+        FixtureRestore fx;
         QVERIFY(fx.isValid());
         fx.world.setRoute(Route(route), fx.folder);
         const QString kind = fault.section(QLatin1Char(':'), 1);
@@ -190,7 +190,7 @@ private slots:
     void tamperedRecordsChangeNothing()
     {
         QFETCH(QString, tamper);
-        Fixture fx;
+        FixtureRestore fx;
         QVERIFY(fx.isValid());
         fx.world.setRoute(Route::prompt, fx.folder);
         Backup b = *fx.backup;
@@ -212,12 +212,12 @@ private slots:
         else if (tamper == "control")
             b.originalPath = tree.path(QStringLiteral("/Applications/X\n.app"));
         else if (tamper == "idDotDot")
-            b.bundleID = QStringLiteral("../Sicherungen/") + kID;
+            b.bundleID = QStringLiteral("../Sicherungen/") + kIDRestore;
         else if (tamper == "otherCopy") {
             // A copy of X filed under Y, with a record that says Y.
             const QString y = UpdateSafety::root() + QStringLiteral("/com.example.Y");
             QVERIFY(QDir().mkpath(y));
-            QVERIFY(QFile::rename(UpdateSafety::root() + QStringLiteral("/") + kID + QStringLiteral("/App.sicherung"),
+            QVERIFY(QFile::rename(UpdateSafety::root() + QStringLiteral("/") + kIDRestore + QStringLiteral("/App.sicherung"),
                                   y + QStringLiteral("/App.sicherung")));
             b.bundleID = QStringLiteral("com.example.Y");
             QFile record(y + QStringLiteral("/sicherung.json"));
@@ -226,7 +226,7 @@ private slots:
         } else if (tamper == "otherFolder") {
             Backup other = b;
             other.bundleID = QStringLiteral("com.example.Z");
-            QFile record(UpdateSafety::root() + QStringLiteral("/") + kID + QStringLiteral("/sicherung.json"));
+            QFile record(UpdateSafety::root() + QStringLiteral("/") + kIDRestore + QStringLiteral("/sicherung.json"));
             QVERIFY(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
             record.write(QJsonDocument(other.toJson()).toJson(QJsonDocument::Compact));
         } else if (tamper == "ownerNegative")
@@ -236,7 +236,7 @@ private slots:
         else if (tamper == "fileDeleted")
             QVERIFY(QFile::remove(fx.copy + QStringLiteral("/Contents/Resources/payload-1.0")));
         else if (tamper == "fileGrown")
-            tree.writeFile(QStringLiteral("/Users/tester/Library/Application Support/Quorvel/Sicherungen/") + kID
+            tree.writeFile(QStringLiteral("/Users/tester/Library/Application Support/Quorvel/Sicherungen/") + kIDRestore
                                + QStringLiteral("/App.sicherung/Contents/Resources/payload-1.0"),
                            "data, and more");
         const TreeSnapshot before = TreeSnapshot::relative(tree.root());
@@ -252,7 +252,7 @@ private slots:
     void hostileNamesThroughTheRealShell()
     {
         const QString name = QStringLiteral("It's \"$x\" `id` \\n; rm -rf ~");
-        Fixture fx(name);
+        FixtureRestore fx(name);
         QVERIFY(fx.isValid());
         fx.world.setRoute(Route::prompt, fx.folder);
         QVERIFY(!UpdateSafety::restore(*fx.backup));
@@ -267,7 +267,7 @@ private slots:
     // The restored bundle is checked like an update; it stays in place.
     void restoredVersionFailsItsCheck()
     {
-        Fixture fx(QStringLiteral("X"), {{QStringLiteral("LSMinimumSystemVersion"), QStringLiteral("99.0")}});
+        FixtureRestore fx(QStringLiteral("X"), {{QStringLiteral("LSMinimumSystemVersion"), QStringLiteral("99.0")}});
         QVERIFY(fx.isValid());
         QCOMPARE(::message(UpdateSafety::restore(*fx.backup)),
                  QStringLiteral("Nach dem Wiederherstellen ist sie braucht macOS 99.0 oder neuer."));

@@ -16,11 +16,11 @@ using Kind = UpdateInstaller::Step::Kind;
 
 namespace {
 
-const QString kID = QStringLiteral("com.example.X");
+const QString kIDSwapin = QStringLiteral("com.example.X");
 
-struct Fixture
+struct FixtureSwapin
 {
-    Fixture()
+    FixtureSwapin()
     {
         UpdateSafety::setFreeSpaceProbe([](const QString &) { return std::optional<qint64>(qint64(1) << 50); });
         // Valid unless the bundle holds a file that its seal does not list.
@@ -28,12 +28,12 @@ struct Fixture
                                   "for a; do b=\"$a\"; done\n"
                                   "[ -e \"$b/Contents/Resources/tampered\" ] || exit 0\n"
                                   "echo 'a sealed resource is missing or invalid' >&2; exit 1\n");
-        installed = makeRunnableApp(world.tree, QStringLiteral("/Applications/X.app"), kID, QStringLiteral("1.0"));
-        newApp = makeRunnableApp(world.tree, QStringLiteral("/private/tmp/work/entpackt/X.app"), kID,
+        installed = makeRunnableApp(world.tree, QStringLiteral("/Applications/X.app"), kIDSwapin, QStringLiteral("1.0"));
+        newApp = makeRunnableApp(world.tree, QStringLiteral("/private/tmp/work/entpackt/X.app"), kIDSwapin,
                                  QStringLiteral("2.0"), QStringLiteral("2"), QByteArray(4000, 'n'));
         app.url = installed;
         app.name = QStringLiteral("X");
-        app.bundleID = kID;
+        app.bundleID = kIDSwapin;
         env.running = &running;
         env.launcher = &launcher;
         env.clock = &clock;
@@ -42,13 +42,13 @@ struct Fixture
             clock.advanceMs(ms);
         };
     }
-    ~Fixture() { UpdateSafety::setFreeSpaceProbe({}); }
+    ~FixtureSwapin() { UpdateSafety::setFreeSpaceProbe({}); }
 
     void setRunning(int instances)
     {
         QList<RunningApp> list;
         for (int i = 0; i < instances; ++i)
-            list << RunningApp{100 + i, 1, installed + QStringLiteral("/Contents/MacOS/X"), installed, kID, "X", {}};
+            list << RunningApp{100 + i, 1, installed + QStringLiteral("/Contents/MacOS/X"), installed, kIDSwapin, "X", {}};
         running.setApps(list);
     }
 
@@ -88,7 +88,7 @@ class TestSwapIn : public QObject
 private slots:
     void notRunning()
     {
-        Fixture fx;
+        FixtureSwapin fx;
         QVERIFY(fx.world.isValid());
         QCOMPARE(message(fx.swapIn()), QString());
         QCOMPARE(fx.steps, (QList<Kind>{Kind::securing, Kind::installing, Kind::checking}));
@@ -97,7 +97,7 @@ private slots:
         QVERIFY(fx.running.terminateRequests().isEmpty());
         QVERIFY(fx.launcher.requests().isEmpty());
         // The backup stays for a later restore of the previous version.
-        const std::optional<UpdateSafety::Backup> backup = UpdateSafety::existingBackup(kID);
+        const std::optional<UpdateSafety::Backup> backup = UpdateSafety::existingBackup(kIDSwapin);
         QVERIFY(backup);
         QCOMPARE(backup->version, std::optional<QString>(QStringLiteral("1.0")));
         QVERIFY(backup->signatureValid);
@@ -106,7 +106,7 @@ private slots:
 
     void twoInstancesQuitAndOneOpensAgain()
     {
-        Fixture fx;
+        FixtureSwapin fx;
         fx.setRunning(2);
         QCOMPARE(message(fx.swapIn()), QString());
         QCOMPARE(fx.running.terminateRequests(), (QList<qint64>{100, 101}));
@@ -119,9 +119,9 @@ private slots:
     // installed version is untouched and no backup remains.
     void instanceThatKeepsRunning()
     {
-        Fixture fx;
+        FixtureSwapin fx;
         fx.setRunning(1);
-        fx.running.ignoresTerminate.insert(kID);
+        fx.running.ignoresTerminate.insert(kIDSwapin);
         const qint64 start = fx.clock.monotonicMs();
         QCOMPARE(message(fx.swapIn()),
                  QStringLiteral("„X“ ließ sich nicht beenden. Bitte die App schließen und erneut versuchen."));
@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(fx.clock.monotonicMs() - start, qint64(10000));
         QCOMPARE(fx.running.terminateRequests(), QList<qint64>{100});
         QCOMPARE(versionAt(fx.installed), QStringLiteral("1.0"));
-        QVERIFY(!UpdateSafety::existingBackup(kID));
+        QVERIFY(!UpdateSafety::existingBackup(kIDSwapin));
         QVERIFY(fx.launcher.requests().isEmpty());
         QCOMPARE(fx.steps, (QList<Kind>{Kind::securing, Kind::installing}));
     }
@@ -150,7 +150,7 @@ private slots:
         QFETCH(bool, skipVerification);
         QFETCH(QString, breakage);
         QFETCH(QString, message);
-        Fixture fx;
+        FixtureSwapin fx;
         fx.setRunning(1);
         if (breakage == "bothTampered")
             fx.world.tree.writeFile(QStringLiteral("/Applications/X.app/Contents/Resources/tampered"), "x");
@@ -163,7 +163,7 @@ private slots:
             return;
         QCOMPARE(fx.steps, (QList<Kind>{Kind::securing, Kind::installing, Kind::checking, Kind::restoring}));
         QCOMPARE(versionAt(fx.installed), QStringLiteral("1.0"));
-        QVERIFY(!UpdateSafety::existingBackup(kID));
+        QVERIFY(!UpdateSafety::existingBackup(kIDSwapin));
         QCOMPARE(fx.launcher.requests().size(), 1);
         QVERIFY(!fx.trashed);
     }
@@ -172,14 +172,14 @@ private slots:
     // own message, the backup goes, nothing is opened again.
     void cleanFailureKeepsThePreviousVersion()
     {
-        Fixture fx;
+        FixtureSwapin fx;
         fx.setRunning(1);
         QVERIFY(QDir(fx.world.tree.path(QStringLiteral("/Users/tester/.Trash"))).removeRecursively());
         fx.world.tree.writeFile(QStringLiteral("/Users/tester/.Trash"), "not a folder");
         QCOMPARE(message(fx.swapIn()),
                  QStringLiteral("Die bisherige Version ließ sich nicht beiseitelegen. Es wurde nichts verändert."));
         QCOMPARE(versionAt(fx.installed), QStringLiteral("1.0"));
-        QVERIFY(!UpdateSafety::existingBackup(kID));
+        QVERIFY(!UpdateSafety::existingBackup(kIDSwapin));
         QVERIFY(fx.launcher.requests().isEmpty());
         QCOMPARE(fx.steps, (QList<Kind>{Kind::securing, Kind::installing}));
     }
@@ -189,7 +189,7 @@ private slots:
     // backup is restored rather than thrown away.
     void failureWithAnotherVersionInPlaceRestores()
     {
-        Fixture fx;
+        FixtureSwapin fx;
         const QString folder = fx.world.tree.path(QStringLiteral("/Applications"));
         fx.world.setRoute(PrivilegedWorld::Route::prompt, folder);
         // The final move happens, yet the step reports failure.
@@ -201,14 +201,14 @@ private slots:
                  QStringLiteral("Das Update ist fehlgeschlagen (Der Vorgang mit Administratorrechten ist "
                                 "fehlgeschlagen.). Die bisherige Version 1.0 wurde wiederhergestellt."));
         QCOMPARE(versionAt(fx.installed), QStringLiteral("1.0"));
-        QVERIFY(!UpdateSafety::existingBackup(kID));
+        QVERIFY(!UpdateSafety::existingBackup(kIDSwapin));
     }
 
     // The restore fails too: both failures and where the backup lies; the
     // backup stays and nothing is opened again.
     void restoreFailsToo()
     {
-        Fixture fx;
+        FixtureSwapin fx;
         fx.setRunning(1);
         fx.world.tree.writeFile(QStringLiteral("/private/tmp/work/entpackt/X.app/Contents/MacOS/X"), "#!/bin/sh\n");
         const QString copy = UpdateSafety::root() + QStringLiteral("/com.example.X/App.sicherung");
@@ -227,7 +227,7 @@ private slots:
 
     void backupFailsBeforeAnythingElse()
     {
-        Fixture fx;
+        FixtureSwapin fx;
         fx.setRunning(1);
         UpdateSafety::setFreeSpaceProbe([](const QString &) { return std::optional<qint64>(10); });
         const std::optional<UpdateInstaller::InstallError> e = fx.swapIn();
@@ -257,9 +257,9 @@ private slots:
         QFETCH(QString, state);
         QFETCH(QString, version);
         QFETCH(QString, log);
-        Fixture fx;
+        FixtureSwapin fx;
         UpdateSafety::Failure failure;
-        QVERIFY2(UpdateSafety::backup(fx.installed, kID, "X", 0, &failure, fx.clock), qPrintable(failure.message));
+        QVERIFY2(UpdateSafety::backup(fx.installed, kIDSwapin, "X", 0, &failure, fx.clock), qPrintable(failure.message));
         const QString hidden = QFileInfo(fx.installed).path() + "/.X.app.quorvel-neu";
         if (state != "removed")
             QVERIFY(QDir().rename(fx.newApp, hidden));
@@ -277,12 +277,12 @@ private slots:
         if (state != "inPlace")
             QVERIFY(!QFileInfo::exists(hidden));
         if (state == "incomplete")
-            QVERIFY(!UpdateSafety::problem(fx.installed, kID, false));
+            QVERIFY(!UpdateSafety::problem(fx.installed, kIDSwapin, false));
     }
 
     void failedRelaunchStillSucceeds()
     {
-        Fixture fx;
+        FixtureSwapin fx;
         fx.setRunning(1);
         fx.launcher.answer = [](const RecordingAppLauncher::Request &) {
             return AppLauncher::Result{std::nullopt, QStringLiteral("„X“ ließ sich nicht öffnen.")};

@@ -11,8 +11,8 @@ using UpdateInstaller::InstallError;
 
 namespace {
 
-const QString kID = QStringLiteral("com.example.X");
-const QString kApp = QStringLiteral("/Applications/X.app");
+const QString kIDVerification = QStringLiteral("com.example.X");
+const QString kAppVerification = QStringLiteral("/Applications/X.app");
 const QString kNew = QStringLiteral("/private/tmp/work/entpackt/X.app");
 const QString kTeam = QStringLiteral("TEAM123456");
 
@@ -405,13 +405,13 @@ private slots:
 
         MacTree tree;
         tree.activate();
-        tree.makeApp(kApp, kID, "1.0");
-        tree.signApp(tree.path(kApp), kTeam);
+        tree.makeApp(kAppVerification, kIDVerification, "1.0");
+        tree.signApp(tree.path(kAppVerification), kTeam);
         const QString app = tree.path(kNew);
         QMap<QString, QString> extra;
         if (broken("newerSystem"))
             extra.insert("LSMinimumSystemVersion", "99.1");
-        tree.makeApp(kNew, fault == "otherCase" ? "com.example.x" : kID, "2.0", "2", extra);
+        tree.makeApp(kNew, fault == "otherCase" ? "com.example.x" : kIDVerification, "2.0", "2", extra);
         tree.signApp(app, kTeam);
         if (fault == "noInfo")
             QFile::remove(app + "/Contents/Info.plist");
@@ -456,7 +456,7 @@ private slots:
             tree.fakeTool("/usr/sbin/spctl", {}, broken("gatekeeper") ? 3 : 0,
                           "X.app: rejected\n");
 
-        std::optional<InstalledApp> installed = InstalledApp::fromBundle(tree.path(kApp));
+        std::optional<InstalledApp> installed = InstalledApp::fromBundle(tree.path(kAppVerification));
         QVERIFY(installed);
         QCOMPARE(installed->teamID, std::optional<QString>(kTeam));
         if (fault == "installedTeamless")
@@ -504,10 +504,10 @@ private slots:
         QFETCH(bool, passes);
         MacTree tree;
         tree.activate();
-        tree.makeApp(kApp, kID, "1.0");
-        tree.signApp(tree.path(kApp), kTeam);
+        tree.makeApp(kAppVerification, kIDVerification, "1.0");
+        tree.signApp(tree.path(kAppVerification), kTeam);
         const QString newApp = "/private/tmp/work/entpackt/" + name + ".app";
-        tree.makeApp(newApp, kID, "2.0", "2", {});
+        tree.makeApp(newApp, kIDVerification, "2.0", "2", {});
         const QString app = tree.path(newApp);
         tree.signApp(app, "OTHER98765");
         // The real one's lines, the executable's path as given; signed by another team.
@@ -520,7 +520,7 @@ private slots:
                             "       exit 0 ;;\n"
                             "esac\nexit 9\n");
         tree.fakeTool("/usr/sbin/spctl");
-        const std::optional<InstalledApp> installed = InstalledApp::fromBundle(tree.path(kApp));
+        const std::optional<InstalledApp> installed = InstalledApp::fromBundle(tree.path(kAppVerification));
         QVERIFY(installed);
         const auto appError = UpdateInstaller::verifyApp(app, *installed, false, true);
         const QString controlText = QStringLiteral("Das Update enthält einen Namen mit Steuerzeichen – abgebrochen.");

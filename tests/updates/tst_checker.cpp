@@ -15,7 +15,7 @@ using Source = UpdateInfo::Source;
 
 namespace {
 
-const MacFacts apple{true, *VersionNumber::parse(QStringLiteral("14.5")), QStringLiteral("sonoma")};
+const MacFacts appleChecker{true, *VersionNumber::parse(QStringLiteral("14.5")), QStringLiteral("sonoma")};
 
 const QStringList hosts = {"itunes.store.example", "electron.vendor.example", "feeds.sparkle.example",
                            "formulae.brew.example", "www.pagevendor.example", "www.deadvendor.example",
@@ -188,7 +188,7 @@ private slots:
         buildApps();
         QMutex mutex;
         QFuture<QList<UpdateInfo>> future = QtConcurrent::run([&] {
-            return UpdateChecker::check(m_apps, [&](const UpdateInfo &) { QMutexLocker l(&mutex); ++m_callbacks; }, apple);
+            return UpdateChecker::check(m_apps, [&](const UpdateInfo &) { QMutexLocker l(&mutex); ++m_callbacks; }, appleChecker);
         });
         QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 120000);
         m_results = future.result();
@@ -356,7 +356,7 @@ private slots:
         QStringList finished;
         QFuture<QList<UpdateInfo>> future = QtConcurrent::run([&] {
             return UpdateChecker::check(apps, [&](const UpdateInfo &r) { QMutexLocker l(&mutex); finished << r.app.name; },
-                                        apple);
+                                        appleChecker);
         });
         QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), 6, 120000);
         {

@@ -13,8 +13,8 @@ namespace {
 
 namespace {
 
-const MacFacts appleSonoma{true, *VersionNumber::parse(QStringLiteral("14.5")), QStringLiteral("sonoma")};
-const MacFacts intelSonoma{false, *VersionNumber::parse(QStringLiteral("14.5")), QStringLiteral("sonoma")};
+const MacFacts appleSonomaHomebrew{true, *VersionNumber::parse(QStringLiteral("14.5")), QStringLiteral("sonoma")};
+const MacFacts intelSonomaHomebrew{false, *VersionNumber::parse(QStringLiteral("14.5")), QStringLiteral("sonoma")};
 const MacFacts appleFuture{true, *VersionNumber::parse(QStringLiteral("20.0")), std::nullopt};
 
 QByteArray entry(const QString &token, const QString &version, const QString &app, const QString &extra = {})
@@ -118,14 +118,14 @@ private slots:
         QFETCH(bool, confirmsApple);
         QFETCH(bool, confirmsIntel);
         const auto cask = HomebrewIndex::parse(index({entry("c", "2.0", "C.app", QString::fromUtf8(extra))}))->value("c.app").first();
-        const auto a = cask.forThisMac(appleSonoma), i = cask.forThisMac(intelSonoma);
+        const auto a = cask.forThisMac(appleSonomaHomebrew), i = cask.forThisMac(intelSonomaHomebrew);
         QVERIFY(bool(a.version) != bool(a.reason) && bool(i.version) != bool(i.reason));
         const QString aText = a.version ? *a.version : u'!' + *a.reason;
         const QString iText = i.version ? *i.version : u'!' + *i.reason;
         QVERIFY2(aText.startsWith(apple), qPrintable(aText));
         QVERIFY2(iText.startsWith(intel), qPrintable(iText));
-        QCOMPARE(cask.confirmsThisMac(appleSonoma), confirmsApple);
-        QCOMPARE(cask.confirmsThisMac(intelSonoma), confirmsIntel);
+        QCOMPARE(cask.confirmsThisMac(appleSonomaHomebrew), confirmsApple);
+        QCOMPARE(cask.confirmsThisMac(intelSonomaHomebrew), confirmsIntel);
     }
 
     void sortedVariationWithoutCodename()

@@ -21,16 +21,16 @@ struct Node : Element
     void press() override { if (presses) ++*presses; }
 };
 
-std::shared_ptr<Node> item(const QString &title, const QString &role = "AXMenuItem",
+std::shared_ptr<Node> itemInapptrigger(const QString &title, const QString &role = "AXMenuItem",
                            QList<std::shared_ptr<Element>> kids = {})
 {
     return std::make_shared<Node>(title, role, kids);
 }
 
-// Menu bar (0) → bar item (1) → menu (2) → entries (3).
+// Menu bar (0) → bar itemInapptrigger (1) → menu (2) → entries (3).
 std::shared_ptr<Node> bar(QList<std::shared_ptr<Element>> entries)
 {
-    return item("", "AXMenuBar", {item("App", "AXMenuBarItem", {item("", "AXMenu", entries)})});
+    return itemInapptrigger("", "AXMenuBar", {itemInapptrigger("App", "AXMenuBarItem", {itemInapptrigger("", "AXMenu", entries)})});
 }
 
 struct FakeAccessibility : Accessibility
@@ -65,14 +65,14 @@ private slots:
         QFETCH(int, menu);
         QList<std::shared_ptr<Element>> entries;
         if (menu == 0)
-            entries = {item("Über App"), item("Nach Updates suchen…")};
+            entries = {itemInapptrigger("Über App"), itemInapptrigger("Nach Updates suchen…")};
         if (menu == 1)
-            entries = {item("Automatisch nach Updates suchen"), item("Automatically Check for Updates"),
-                       item("Check for Updates...")};
+            entries = {itemInapptrigger("Automatisch nach Updates suchen"), itemInapptrigger("Automatically Check for Updates"),
+                       itemInapptrigger("Check for Updates...")};
         if (menu == 2)
-            entries = {item("Nach Updates suchen", "AXCheckBox")};
+            entries = {itemInapptrigger("Nach Updates suchen", "AXCheckBox")};
         if (menu == 3)
-            entries = {item("Hilfe", "AXMenuItem", {item("", "AXMenu", {item("Nach Updates suchen")})})};
+            entries = {itemInapptrigger("Hilfe", "AXMenuItem", {itemInapptrigger("", "AXMenu", {itemInapptrigger("Nach Updates suchen")})})};
         const auto found = InAppUpdateTrigger::search(bar(entries), 0);
         QCOMPARE(found ? found->title() : QString(), expected);
     }
@@ -97,7 +97,7 @@ private slots:
         // A menu bar that appears late is found on a later attempt.
         int presses = 0;
         FakeAccessibility late;
-        auto entry = item("Nach Updates suchen");
+        auto entry = itemInapptrigger("Nach Updates suchen");
         entry->presses = &presses;
         late.menu = bar({entry});
         late.barFromAttempt = 3;

@@ -7,7 +7,7 @@
 
 namespace {
 
-using Kind = UpdateMechanism::Kind;
+using KindMechanism = UpdateMechanism::Kind;
 
 class MechanismTest : public QObject
 {
@@ -26,43 +26,43 @@ private slots:
 
         const QString apps = "/Applications/";
         QTest::newRow("receipt beats sparkle") << apps + "A.app" << "com.a.a" << QStringList{"receipt", "sparkle"}
-                                               << int(Kind::appStore) << "";
+                                               << int(KindMechanism::appStore) << "";
         QTest::newRow("setapp suffix any case") << apps + "B.app" << "com.b.B-SetApp" << QStringList{"sparkle"}
-                                                << int(Kind::managed) << "Setapp";
-        QTest::newRow("setapp folder") << apps + "Setapp/C.app" << "com.c.c" << QStringList{} << int(Kind::managed)
+                                                << int(KindMechanism::managed) << "Setapp";
+        QTest::newRow("setapp folder") << apps + "Setapp/C.app" << "com.c.c" << QStringList{} << int(KindMechanism::managed)
                                        << "Setapp";
         QTest::newRow("setapp folder lower case") << apps + "setapp/C.app" << "com.c.c" << QStringList{}
-                                                  << int(Kind::other) << "";
+                                                  << int(KindMechanism::other) << "";
         QTest::newRow("adobe with cloud") << apps + "P.app" << "com.adobe.Photoshop" << QStringList{"cloud"}
-                                          << int(Kind::managed) << "Creative Cloud";
+                                          << int(KindMechanism::managed) << "Creative Cloud";
         QTest::newRow("acrobat stays") << apps + "R.app" << "com.adobe.acrobat.pro" << QStringList{"cloud"}
-                                       << int(Kind::other) << "";
+                                       << int(KindMechanism::other) << "";
         QTest::newRow("adobe without cloud") << apps + "P.app" << "com.adobe.Photoshop" << QStringList{}
-                                             << int(Kind::other) << "";
+                                             << int(KindMechanism::other) << "";
         QTest::newRow("jetbrains with toolbox") << apps + "I.app" << "com.jetbrains.intellij" << QStringList{"toolbox"}
-                                                << int(Kind::managed) << "JetBrains Toolbox";
+                                                << int(KindMechanism::managed) << "JetBrains Toolbox";
         QTest::newRow("feed key only") << apps + "D.app" << "com.d.d" << QStringList{"feed: \thttps://d.example.com/a.xml "}
-                                       << int(Kind::sparkle) << "https://d.example.com/a.xml";
+                                       << int(KindMechanism::sparkle) << "https://d.example.com/a.xml";
         QTest::newRow("http feed") << apps + "D.app" << "com.d.d" << QStringList{"feed:http://d.example.com/a.xml"}
-                                   << int(Kind::sparkle) << "";
+                                   << int(KindMechanism::sparkle) << "";
         QTest::newRow("upper-case scheme") << apps + "D.app" << "com.d.d"
-                                           << QStringList{"feed:HTTPS://d.example.com/a.xml"} << int(Kind::sparkle) << "";
+                                           << QStringList{"feed:HTTPS://d.example.com/a.xml"} << int(KindMechanism::sparkle) << "";
         QTest::newRow("preferences feed") << apps + "D.app" << "com.d.d"
-                                          << QStringList{"feed:http://d.example.com/a.xml", "prefs"} << int(Kind::sparkle)
+                                          << QStringList{"feed:http://d.example.com/a.xml", "prefs"} << int(KindMechanism::sparkle)
                                           << "https://prefs.example.com/cast.xml";
-        QTest::newRow("squirrel") << apps + "S.app" << "com.s.s" << QStringList{"squirrel"} << int(Kind::squirrel) << "";
+        QTest::newRow("squirrel") << apps + "S.app" << "com.s.s" << QStringList{"squirrel"} << int(KindMechanism::squirrel) << "";
         QTest::newRow("microsoft without MAU") << apps + "W.app" << "com.microsoft.Word" << QStringList{}
-                                               << int(Kind::other) << "";
+                                               << int(KindMechanism::other) << "";
         QTest::newRow("microsoft with MAU") << apps + "W.app" << "com.microsoft.Word" << QStringList{"mau"}
-                                            << int(Kind::microsoft) << "";
+                                            << int(KindMechanism::microsoft) << "";
         QTest::newRow("google beats electron") << apps + "G.app" << "com.google.Chrome" << QStringList{"yml"}
-                                               << int(Kind::google) << "";
-        QTest::newRow("Google capital") << apps + "G.app" << "com.Google.Chrome" << QStringList{} << int(Kind::other)
+                                               << int(KindMechanism::google) << "";
+        QTest::newRow("Google capital") << apps + "G.app" << "com.Google.Chrome" << QStringList{} << int(KindMechanism::other)
                                         << "";
-        QTest::newRow("electron yml") << apps + "E.app" << "com.e.e" << QStringList{"yml"} << int(Kind::squirrel) << "";
-        QTest::newRow("keystone") << apps + "K.app" << "com.k.k" << QStringList{"keystone"} << int(Kind::ownUpdater)
+        QTest::newRow("electron yml") << apps + "E.app" << "com.e.e" << QStringList{"yml"} << int(KindMechanism::squirrel) << "";
+        QTest::newRow("keystone") << apps + "K.app" << "com.k.k" << QStringList{"keystone"} << int(KindMechanism::ownUpdater)
                                   << "";
-        QTest::newRow("staged") << apps + "T.app" << "com.t.t" << QStringList{"staged"} << int(Kind::ownUpdater) << "";
+        QTest::newRow("staged") << apps + "T.app" << "com.t.t" << QStringList{"staged"} << int(KindMechanism::ownUpdater) << "";
     }
 
     void detect()
@@ -116,9 +116,9 @@ private slots:
         record.buildVersion = "1";
         const UpdateMechanism m = UpdateMechanism::detect(record);
         QCOMPARE(int(m.kind), kind);
-        if (m.kind == Kind::sparkle)
+        if (m.kind == KindMechanism::sparkle)
             QCOMPARE(m.feed ? m.feed->toString() : QString(), detail);
-        if (m.kind == Kind::managed)
+        if (m.kind == KindMechanism::managed)
             QCOMPARE(m.name, detail);
     }
 };

@@ -4,7 +4,7 @@
 
 namespace {
 
-using Kind = UpdateMechanism::Kind;
+using KindUpdateinfo = UpdateMechanism::Kind;
 using Action = UpdateInfo::ActionKind;
 
 class UpdateInfoTest : public QObject
@@ -22,26 +22,26 @@ private slots:
         QTest::addColumn<QString>("url");
 
         const int none = -1;
-        QTest::newRow("store with link") << int(Kind::appStore) << "" << "" << false << true
+        QTest::newRow("store with link") << int(KindUpdateinfo::appStore) << "" << "" << false << true
                                          << int(Action::openAppStore) << "macappstore://store/1";
-        QTest::newRow("store without link") << int(Kind::appStore) << "" << "" << false << false << none << "";
-        QTest::newRow("dmg installs") << int(Kind::sparkle) << "https://x/a.dmg" << "" << false << true
+        QTest::newRow("store without link") << int(KindUpdateinfo::appStore) << "" << "" << false << false << none << "";
+        QTest::newRow("dmg installs") << int(KindUpdateinfo::sparkle) << "https://x/a.dmg" << "" << false << true
                                       << int(Action::install) << "";
-        QTest::newRow("upper-case DMG") << int(Kind::other) << "https://x/a.DMG" << "" << false << false
+        QTest::newRow("upper-case DMG") << int(KindUpdateinfo::other) << "https://x/a.DMG" << "" << false << false
                                         << int(Action::install) << "";
-        QTest::newRow("no extension") << int(Kind::other) << "https://x/download" << "" << false << false
+        QTest::newRow("no extension") << int(KindUpdateinfo::other) << "https://x/download" << "" << false << false
                                       << int(Action::install) << "";
-        QTest::newRow("informational") << int(Kind::sparkle) << "https://x/a.dmg" << "" << true << false
+        QTest::newRow("informational") << int(KindUpdateinfo::sparkle) << "https://x/a.dmg" << "" << true << false
                                        << int(Action::updateInApp) << "";
-        QTest::newRow("exe") << int(Kind::sparkle) << "https://x/a.exe" << "" << false << false
+        QTest::newRow("exe") << int(KindUpdateinfo::sparkle) << "https://x/a.exe" << "" << false << false
                              << int(Action::updateInApp) << "";
-        QTest::newRow("exe as package") << int(Kind::other) << "https://x/a.exe" << "package" << false << false
+        QTest::newRow("exe as package") << int(KindUpdateinfo::other) << "https://x/a.exe" << "package" << false << false
                                         << int(Action::install) << "";
-        QTest::newRow("own updater") << int(Kind::squirrel) << "" << "" << false << true
+        QTest::newRow("own updater") << int(KindUpdateinfo::squirrel) << "" << "" << false << true
                                      << int(Action::updateInApp) << "";
-        QTest::newRow("download page first") << int(Kind::other) << "" << "" << false << true
+        QTest::newRow("download page first") << int(KindUpdateinfo::other) << "" << "" << false << true
                                              << int(Action::openWebsite) << "https://x/download.html";
-        QTest::newRow("nothing") << int(Kind::other) << "" << "" << false << false << none << "";
+        QTest::newRow("nothing") << int(KindUpdateinfo::other) << "" << "" << false << false << none << "";
     }
 
     void action()
@@ -55,8 +55,8 @@ private slots:
         QFETCH(QString, url);
 
         UpdateInfo info;
-        info.mechanism = UpdateMechanism::of(Kind(mechanism));
-        if (mechanism == int(Kind::appStore) && pages)
+        info.mechanism = UpdateMechanism::of(KindUpdateinfo(mechanism));
+        if (mechanism == int(KindUpdateinfo::appStore) && pages)
             info.storeURL = QUrl(QStringLiteral("macappstore://store/1"));
         if (!download.isEmpty()) {
             SparkleItem item;
