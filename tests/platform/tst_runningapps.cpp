@@ -4,6 +4,7 @@
 #include "ProcessTable.h"
 #include "RunningApps.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -158,11 +159,18 @@ private slots:
         const QDateTime after = QDateTime::currentDateTimeUtc();
         QVERIFY(elfPid > 0 && scriptPid > 0 && viewerPid > 0 && deepPid > 0 && parentPid > 0);
 
-        // The helper shows once it has started.
+        // The helper shows once it has started. Known by its environment: a
+        // child the parent forks for its sleep looks like the script too until
+        // it runs sleep, and then it is gone again.
+        auto isHelper = [](qint64 pid) {
+            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+            return environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains("HELPER=1");
+        };
         auto helperRuns = [&] {
             const QList<RunningApp> now = apps.processes();
             return std::any_of(now.cbegin(), now.cend(), [&](const RunningApp &p) {
-                return p.pid != parentPid && p.executablePath.endsWith(QLatin1String("Parent.app/Contents/MacOS/Parent"));
+                return p.pid != parentPid && p.executablePath.endsWith(QLatin1String("Parent.app/Contents/MacOS/Parent"))
+                    && isHelper(p.pid);
             });
         };
         QTRY_VERIFY_WITH_TIMEOUT(helperRuns(), 120000);
