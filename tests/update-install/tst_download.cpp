@@ -322,8 +322,11 @@ private slots:
         QByteArray body(3'500'000, '\0');
         for (qsizetype i = 0; i < body.size(); ++i)
             body[i] = char(i * 7);
-        // Pieces apart in time, so that the reader sees the counter pass each
-        // million on its own (Qt joins data that arrives while it is busy).
+        // Pieces apart in time, so that the reader mostly sees the counter
+        // pass each million on its own. Qt joins data that arrives while it
+        // is busy, so on a loaded machine two millions can come as one read:
+        // the rule per read is trackerKeys' case; here the reports must follow
+        // the millions upwards, without a total, to the last one.
         HttpsFixture::Answer a{200, body};
         a.noLength = true;
         a.trickleMs = 50;
@@ -332,11 +335,14 @@ private slots:
         const DownloadOutcome o = fetch(https("/p/big.zip"), m_work);
         QVERIFY2(o.file, qPrintable(o.error.message));
         QCOMPARE(readAll(o.file->path), body);
-        QCOMPARE(o.reports.size(), 4);
-        for (int i = 0; i < 4; ++i) {
-            QCOMPARE(o.reports[i].first / 1'000'000, qint64(i));
+        QVERIFY(!o.reports.isEmpty());
+        QVERIFY(o.reports.size() <= 4);
+        for (qsizetype i = 0; i < o.reports.size(); ++i) {
             QVERIFY(!o.reports[i].second);
+            if (i > 0)
+                QVERIFY(o.reports[i].first / 1'000'000 > o.reports[i - 1].first / 1'000'000);
         }
+        QCOMPARE(o.reports.last().first / 1'000'000, qint64(3));
         QFile::remove(o.file->path);
 
         // The appcast length stands in for a missing server length; a server length wins.
