@@ -15,8 +15,6 @@ namespace LeftoverFinder {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("LeftoverFinder", text); }
-
 struct Location
 {
     QString url;
@@ -82,7 +80,7 @@ public:
         bundle.url = m_app.url;
         bundle.kind = Leftover::Kind::appBundle;
         bundle.confidence = Leftover::Confidence::certain;
-        bundle.reason = tr("Das Programm selbst");
+        bundle.reason = QCoreApplication::translate("LeftoverFinder", "Das Programm selbst");
         bundle.requiresAdmin = Leftover::needsAdmin(m_app.url);
         add(bundle);
 
@@ -144,7 +142,7 @@ private:
                     add(record(path, location.kind, m->confidence, m->reason, location.launchDomain));
                     if (m->helper)
                         m_pendingHelpers.append({*m->helper, m->confidence,
-                                                 tr("Wird vom Hintergrunddienst %1 gestartet").arg(name)});
+                                                 QCoreApplication::translate("LeftoverFinder", "Wird vom Hintergrunddienst %1 gestartet").arg(name)});
                 }
             } else if (const auto m = m_context.match(name, location.matchesName,
                                                       location.kind == Leftover::Kind::containers)) {
@@ -153,7 +151,7 @@ private:
                 for (const QString &child : entriesOf(path)) {
                     if (const auto c = m_context.match(child, true, false))
                         add(record(path + QLatin1Char('/') + child, location.kind, c->confidence,
-                                   c->reason + tr(" (im Herstellerordner „%1“)").arg(name)));
+                                   c->reason + QCoreApplication::translate("LeftoverFinder", " (im Herstellerordner „%1“)").arg(name)));
                 }
             }
         }
@@ -185,7 +183,7 @@ private:
         for (const char *ending : {".ips", ".crash", ".diag", ".hang", ".spin"}) {
             if (lower.endsWith(QLatin1String(ending))) {
                 add(record(path, Leftover::Kind::crashReports, Leftover::Confidence::certain,
-                           tr("Absturzbericht von %1").arg(*m_app.executableName)));
+                           QCoreApplication::translate("LeftoverFinder", "Absturzbericht von %1").arg(*m_app.executableName)));
                 return;
             }
         }

@@ -11,8 +11,6 @@ namespace LeftoverFinder {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("LeftoverFinder", text); }
-
 QString bundleFileBase(const QString &url)
 {
     QString name = QDir::cleanPath(url).section(QLatin1Char('/'), -1);
@@ -107,15 +105,15 @@ std::optional<Match> MatchContext::match(const QString &name, bool allowsName, b
     if (namesIdentifier(b, bundleID)) {
         if (belongsToOtherApp(b))
             return std::nullopt;
-        return Match{Leftover::Confidence::certain, tr("Name enthält die Bundle-ID %1").arg(app.bundleID), {}};
+        return Match{Leftover::Confidence::certain, QCoreApplication::translate("LeftoverFinder", "Name enthält die Bundle-ID %1").arg(app.bundleID), {}};
     }
     if (appleName)
         return std::nullopt;
     if (allowsTeamPrefix && teamIDIsUnique && b.startsWith(app.teamID->toLower() + QLatin1Char('.')))
-        return Match{Leftover::Confidence::likely, tr("Gruppen-Container des Herstellers (Team %1)").arg(*app.teamID),
+        return Match{Leftover::Confidence::likely, QCoreApplication::translate("LeftoverFinder", "Gruppen-Container des Herstellers (Team %1)").arg(*app.teamID),
                      {}};
     if (allowsName && nameTokens.contains(b))
-        return Match{Leftover::Confidence::likely, tr("Name stimmt mit „%1“ überein").arg(app.name), {}};
+        return Match{Leftover::Confidence::likely, QCoreApplication::translate("LeftoverFinder", "Name stimmt mit „%1“ überein").arg(app.name), {}};
     return std::nullopt;
 }
 
@@ -168,9 +166,9 @@ std::optional<Match> MatchContext::matchLaunchItem(const QString &path) const
         return std::nullopt;
     if (program && programInside(*program, app.url))
         return Match{Leftover::Confidence::certain,
-                     tr("Startet ein Programm aus %1").arg(QDir::cleanPath(app.url).section(QLatin1Char('/'), -1)), helper};
+                     QCoreApplication::translate("LeftoverFinder", "Startet ein Programm aus %1").arg(QDir::cleanPath(app.url).section(QLatin1Char('/'), -1)), helper};
     if (associated.contains(bundleID))
-        return Match{Leftover::Confidence::certain, tr("Ist mit %1 verknüpft").arg(app.bundleID), helper};
+        return Match{Leftover::Confidence::certain, QCoreApplication::translate("LeftoverFinder", "Ist mit %1 verknüpft").arg(app.bundleID), helper};
     if (program) {
         for (const InstalledApp &other : others) {
             if (programInside(*program, other.url))
@@ -178,11 +176,11 @@ std::optional<Match> MatchContext::matchLaunchItem(const QString &path) const
         }
     }
     if (namesIdentifier(key, bundleID) && !belongsToOtherApp(key))
-        return Match{Leftover::Confidence::certain, tr("Name enthält die Bundle-ID %1").arg(app.bundleID), helper};
+        return Match{Leftover::Confidence::certain, QCoreApplication::translate("LeftoverFinder", "Name enthält die Bundle-ID %1").arg(app.bundleID), helper};
     if (vendorPrefixIsUnique) {
         const QString prefix = app.vendorPrefix()->toLower();
         if (key.startsWith(prefix + QLatin1Char('.')))
-            return Match{Leftover::Confidence::likely, tr("Vom selben Hersteller (%1)").arg(prefix), helper};
+            return Match{Leftover::Confidence::likely, QCoreApplication::translate("LeftoverFinder", "Vom selben Hersteller (%1)").arg(prefix), helper};
     }
     return std::nullopt;
 }

@@ -18,14 +18,12 @@ namespace LeftoverFinder {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("LeftoverFinder", text); }
-
 const QString kPkgutil = QStringLiteral("/usr/sbin/pkgutil");
 constexpr double kTimeout = 60;
 
 QStringList lines(const QString &output) { return output.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 
-bool exists(const QString &path)
+bool receiptPathExists(const QString &path)
 {
     struct stat st{};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
@@ -177,7 +175,7 @@ QList<Leftover> receiptLeftovers(const InstalledApp &app, const QList<Leftover> 
         receipt.url = Paths::receipts() + QLatin1Char('/') + Remover::safeFileName(id) + QStringLiteral(".plist");
         receipt.kind = Leftover::Kind::receipts;
         receipt.confidence = Leftover::Confidence::certain;
-        receipt.reason = tr("Beleg des Installationspakets %1 – wird aus der Paketdatenbank ausgetragen").arg(id);
+        receipt.reason = QCoreApplication::translate("LeftoverFinder", "Beleg des Installationspakets %1 – wird aus der Paketdatenbank ausgetragen").arg(id);
         receipt.requiresAdmin = true;
         receipt.packageID = id;
         out << receipt;
@@ -187,7 +185,7 @@ QList<Leftover> receiptLeftovers(const InstalledApp &app, const QList<Leftover> 
         Package package(id, files, QSet<QString>(folderList.cbegin(), folderList.cend()));
 
         for (const QString &file : files) {
-            if (startsWithFolder(file, appPath) || !exists(file))
+            if (startsWithFolder(file, appPath) || !receiptPathExists(file))
                 continue;
             if (std::any_of(existing.cbegin(), existing.cend(),
                             [&](const Leftover &l) { return startsWithFolder(file, l.url); }))
@@ -195,7 +193,7 @@ QList<Leftover> receiptLeftovers(const InstalledApp &app, const QList<Leftover> 
             if (const Leftover *same = existingByPath.value(file)) {
                 if (same->confidence == Leftover::Confidence::likely) {
                     Leftover copy = make(file, same->kind, Leftover::Confidence::receipt,
-                                         tr("Laut Beleg %1 installiert").arg(id));
+                                         QCoreApplication::translate("LeftoverFinder", "Laut Beleg %1 installiert").arg(id));
                     copy.requiresAdmin = same->requiresAdmin;
                     copy.launchDomain = same->launchDomain;
                     out << copy;
@@ -222,8 +220,8 @@ QList<Leftover> receiptLeftovers(const InstalledApp &app, const QList<Leftover> 
                 const bool owned = package.ownsEntirely(*folder);
                 Leftover l = make(*folder, Leftover::Kind::receiptFiles,
                                   owned ? Leftover::Confidence::receipt : Leftover::Confidence::likely,
-                                  owned ? tr("Ordner laut Beleg %1 von diesem Paket angelegt").arg(id)
-                                        : tr("Ordner laut Beleg %1 angelegt; enthält außerdem Daten, die die App "
+                                  owned ? QCoreApplication::translate("LeftoverFinder", "Ordner laut Beleg %1 von diesem Paket angelegt").arg(id)
+                                        : QCoreApplication::translate("LeftoverFinder", "Ordner laut Beleg %1 angelegt; enthält außerdem Daten, die die App "
                                              "selbst abgelegt hat").arg(id));
                 l.isPackageFolder = true;
                 out << l;
@@ -231,10 +229,10 @@ QList<Leftover> receiptLeftovers(const InstalledApp &app, const QList<Leftover> 
             }
             if (Paths::macPath(file).startsWith(QLatin1String("/Library/Frameworks/")))
                 out << make(file, Leftover::Kind::receiptFiles, Leftover::Confidence::likely,
-                            tr("Laut Beleg %1, aber ein gemeinsam nutzbares Framework").arg(id));
+                            QCoreApplication::translate("LeftoverFinder", "Laut Beleg %1, aber ein gemeinsam nutzbares Framework").arg(id));
             else
                 out << make(file, Leftover::Kind::receiptFiles, Leftover::Confidence::receipt,
-                            tr("Laut Beleg %1 installiert").arg(id));
+                            QCoreApplication::translate("LeftoverFinder", "Laut Beleg %1 installiert").arg(id));
         }
     }
     return out;

@@ -29,8 +29,6 @@ namespace {
 std::atomic<const Clock *> testClock{nullptr};
 std::atomic<double> timeoutScale{1.0};
 
-QString tr(const char *text) { return QCoreApplication::translate("Remover", text); }
-
 // The outcome of removing one item ourselves.
 struct Direct
 {
@@ -47,7 +45,7 @@ bool isPermissionError(int code) { return code == EACCES || code == EPERM; }
 QString notDeletedText(const QString &path, const QString &systemReason)
 {
     qWarning("Remover: %s not deleted: %s", qUtf8Printable(Paths::macPath(path)), qUtf8Printable(systemReason));
-    return tr("„%1“ ließ sich nicht endgültig löschen.").arg(Paths::macPath(path));
+    return QCoreApplication::translate("Remover", "„%1“ ließ sich nicht endgültig löschen.").arg(Paths::macPath(path));
 }
 
 // Permanent: a link-safe delete of the item and all it holds. Trash: our
@@ -99,7 +97,7 @@ Leftover folderLeftover(const QString &path, bool requiresAdmin, const std::opti
     l.url = path;
     l.kind = Leftover::Kind::support;
     l.confidence = Leftover::Confidence::certain;
-    l.reason = tr("Leerer Ordner nach dem Entfernen");
+    l.reason = QCoreApplication::translate("Remover", "Leerer Ordner nach dem Entfernen");
     l.requiresAdmin = requiresAdmin;
     l.trashedURL = trashed;
     return l;
@@ -115,7 +113,7 @@ public:
         QList<Leftover> admin;
         for (const Leftover &l : leftovers) {
             if (const auto reason = SafetyPolicy::violation(l, m_app)) {
-                m_report.failed << FailedLeftover{l, tr("Übersprungen: %1").arg(*reason)};
+                m_report.failed << FailedLeftover{l, QCoreApplication::translate("Remover", "Übersprungen: %1").arg(*reason)};
                 continue;
             }
             if (l.kind == Leftover::Kind::receipts || l.requiresAdmin
@@ -222,13 +220,13 @@ private:
             }
         }
 
-        const QString prompt = tr("Quorvel möchte zu „%1“ gehörende Dateien entfernen, für die Administratorrechte "
+        const QString prompt = QCoreApplication::translate("Remover", "Quorvel möchte zu „%1“ gehörende Dateien entfernen, für die Administratorrechte "
                                   "nötig sind.").arg(m_app.name);
         const Privileged::Outcome outcome = Privileged::perform(m_ops, false, prompt);
         if (outcome.failure && outcome.failure->cancelled) {
             m_report.cancelledByUser = true;
             for (const Leftover &l : list)
-                m_report.failed << FailedLeftover{l, tr("Abgebrochen – kein Admin-Passwort eingegeben")};
+                m_report.failed << FailedLeftover{l, QCoreApplication::translate("Remover", "Abgebrochen – kein Admin-Passwort eingegeben")};
             return;
         }
         // The reason of an item is the first failure among its own
@@ -252,7 +250,7 @@ private:
                                                              : firstFailure(p.ops);
             if (!message)
                 message = firstFailure(p.prepare);
-            const QString text = message.value_or(tr("Konnte nicht entfernt werden"));
+            const QString text = message.value_or(QCoreApplication::translate("Remover", "Konnte nicht entfernt werden"));
             if (l.packageID) {
                 const Shell::Result r = Shell::run(QStringLiteral("/usr/sbin/pkgutil"),
                                                    {QStringLiteral("--pkg-info"), *l.packageID},
@@ -321,7 +319,7 @@ private:
         QList<PrivilegedOp> ops;
         for (const QString &folder : std::as_const(adminFolders))
             ops << PrivilegedOp::removeIfEmpty(folder);
-        Privileged::perform(ops, false, tr("Quorvel möchte leere Ordner entfernen, die nach dem Deinstallieren übrig sind."));
+        Privileged::perform(ops, false, QCoreApplication::translate("Remover", "Quorvel möchte leere Ordner entfernen, die nach dem Deinstallieren übrig sind."));
         for (const QString &folder : std::as_const(adminFolders)) {
             if (isGone(folder))
                 m_report.removed << folderLeftover(folder, true, std::nullopt);

@@ -19,10 +19,8 @@ namespace Remover {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("Remover", text); }
-
-QString occupiedText() { return tr("Am alten Platz liegt inzwischen etwas anderes – nichts überschrieben"); }
-QString notRestoredText() { return tr("Konnte nicht zurückgelegt werden"); }
+QString occupiedText() { return QCoreApplication::translate("Remover", "Am alten Platz liegt inzwischen etwas anderes – nichts überschrieben"); }
+QString notRestoredText() { return QCoreApplication::translate("Remover", "Konnte nicht zurückgelegt werden"); }
 
 enum class Move { done, occupied, replaced, failed };
 
@@ -107,7 +105,7 @@ RestoreReport restore(const RemovalReport &report, const InstalledApp &app)
         const Privileged::Outcome outcome = ops.isEmpty()
             ? Privileged::Outcome{}
             : Privileged::perform(ops, false,
-                                  tr("Quorvel möchte Dateien von „%1“ aus dem Papierkorb an ihren alten Platz "
+                                  QCoreApplication::translate("Remover", "Quorvel möchte Dateien von „%1“ aus dem Papierkorb an ihren alten Platz "
                                      "zurücklegen.").arg(app.name));
         if (outcome.failure && outcome.failure->cancelled)
             out.cancelledByUser = true;
@@ -115,7 +113,7 @@ RestoreReport restore(const RemovalReport &report, const InstalledApp &app)
             if (exists(l.url))
                 out.restored << l;
             else
-                out.failed << FailedLeftover{l, out.cancelledByUser ? tr("Abgebrochen – kein Admin-Passwort eingegeben")
+                out.failed << FailedLeftover{l, out.cancelledByUser ? QCoreApplication::translate("Remover", "Abgebrochen – kein Admin-Passwort eingegeben")
                                                                     : notRestoredText()};
         }
     }

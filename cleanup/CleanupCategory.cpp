@@ -108,8 +108,6 @@ const std::array<Facts, 18> kFacts = {{
 
 const Facts &facts(CleanupCategory c) { return kFacts.at(size_t(c)); }
 
-QString tr(const char *text) { return QCoreApplication::translate("CleanupCategory", text); }
-
 } // namespace
 
 QList<CleanupCategory> all() { return Prefs::allCases<CleanupCategory>(); }
@@ -118,7 +116,7 @@ QString rawValue(CleanupCategory category) { return Prefs::rawValue(category); }
 
 std::optional<CleanupCategory> fromRawValue(const QString &raw) { return Prefs::fromRawValue<CleanupCategory>(raw); }
 
-QString title(CleanupCategory category) { return tr(facts(category).title); }
+QString title(CleanupCategory category) { return QCoreApplication::translate("CleanupCategory", facts(category).title); }
 
 QString symbol(CleanupCategory category) { return QString::fromLatin1(facts(category).symbol); }
 
@@ -126,12 +124,14 @@ bool isAlwaysDeleted(CleanupCategory category) { return facts(category).alwaysDe
 
 QString explanation(CleanupCategory category)
 {
-    const QString text = tr(facts(category).explanation);
+    const QString text = QCoreApplication::translate("CleanupCategory", facts(category).explanation);
     if (isAlwaysDeleted(category))
         return text;
     return text + QLatin1Char(' ')
-        + (CleanupPrefs::deletesPermanently() ? tr("Werden endgültig gelöscht und lassen sich nicht wiederherstellen.")
-                     : tr("Kommen in den Papierkorb."));
+        + (CleanupPrefs::deletesPermanently() ? QCoreApplication::translate("CleanupCategory", "Werden endgültig gelöscht und lassen sich nicht wiederherstellen.")
+                     : QCoreApplication::translate("CleanupCategory", "Kommen in den Papierkorb."));
 }
 
 } // namespace CleanupCategories
+
+#include "moc_CleanupCategory.cpp"

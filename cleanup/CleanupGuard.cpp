@@ -19,8 +19,6 @@ namespace CleanupGuard {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("CleanupGuard", text); }
-
 QString standardized(const QString &path)
 {
     QString p = QDir::cleanPath(path);
@@ -235,7 +233,7 @@ std::optional<QString> violation(const QString &path, CleanupCategory category)
 {
     if (!path.startsWith(QLatin1Char('/')) || path.contains(QLatin1String("/../"))
         || path.endsWith(QLatin1String("/..")) || !roundTrips(path))
-        return tr("Ungültiger Pfad");
+        return QCoreApplication::translate("CleanupGuard", "Ungültiger Pfad");
     const QString p = standardized(path);
     const QString name = lastComponent(p).toLower();
 
@@ -248,27 +246,27 @@ std::optional<QString> violation(const QString &path, CleanupCategory category)
         }
     }
     if (!inside)
-        return tr("Außerhalb des erlaubten Bereichs");
+        return QCoreApplication::translate("CleanupGuard", "Außerhalb des erlaubten Bereichs");
 
     if (isProtectedFolder(p, Paths::macPath(p)))
-        return tr("Geschützter Ordner");
+        return QCoreApplication::translate("CleanupGuard", "Geschützter Ordner");
     if (protectedNames().contains(name))
-        return tr("Geschützte Datei (Zugangsdaten)");
+        return QCoreApplication::translate("CleanupGuard", "Geschützte Datei (Zugangsdaten)");
 
     switch (category) {
     case CleanupCategory::browserCaches:
         if (!browserCacheNames().contains(name))
-            return tr("Kein Zwischenspeicher der Browser");
+            return QCoreApplication::translate("CleanupGuard", "Kein Zwischenspeicher der Browser");
         break;
     case CleanupCategory::aiTools:
         if (!toolCacheNames().contains(name))
-            return tr("Kein Zwischenspeicher eines KI-Werkzeugs");
+            return QCoreApplication::translate("CleanupGuard", "Kein Zwischenspeicher eines KI-Werkzeugs");
         break;
     case CleanupCategory::privacy: {
         const QString ext = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
         const bool recentItems = name.contains(QLatin1Char('.')) && (ext == QLatin1String("sfl2") || ext == QLatin1String("sfl3"));
         if (!privacyNames().contains(name) && !recentItems)
-            return tr("Kein Verlaufs- oder Cookie-Eintrag");
+            return QCoreApplication::translate("CleanupGuard", "Kein Verlaufs- oder Cookie-Eintrag");
         break;
     }
     default:
@@ -284,11 +282,11 @@ std::optional<QString> violation(const QString &path, CleanupCategory category)
     const QString resolved = ResolvedPath::of(p, !isLink);
     if (resolved != p) {
         if (isProtectedFolder(resolved, ResolvedPath::macPath(resolved)))
-            return tr("Geschützter Ordner");
+            return QCoreApplication::translate("CleanupGuard", "Geschützter Ordner");
         if (protectedNames().contains(lastComponent(resolved).toLower()))
-            return tr("Geschützte Datei (Zugangsdaten)");
+            return QCoreApplication::translate("CleanupGuard", "Geschützte Datei (Zugangsdaten)");
         if (!resolvedInside(resolved, category, rootList))
-            return tr("Führt aus dem erlaubten Bereich hinaus");
+            return QCoreApplication::translate("CleanupGuard", "Führt aus dem erlaubten Bereich hinaus");
     }
     return std::nullopt;
 }

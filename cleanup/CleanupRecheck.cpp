@@ -13,8 +13,6 @@ namespace CleanupRunner {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("CleanupRunner", text); }
-
 // The display name of the first running application with `bundleID`.
 std::optional<QString> runningName(const QString &bundleID, const QList<RunningApplications::Process> &running)
 {
@@ -32,13 +30,13 @@ namespace Steps {
 std::optional<QString> recheck(const CleanupItem &item, const CleanupGuard::OpenFiles &openFiles, Identities *seen)
 {
     if (!item.status.isSelectable())
-        return tr("Nicht auswählbar");
+        return QCoreApplication::translate("CleanupRunner", "Nicht auswählbar");
 
     if (!item.requiresClosed.isEmpty()) {
         const QList<RunningApplications::Process> running = RunningApplications::applications();
         for (const QString &id : item.requiresClosed) {
             if (const auto name = runningName(id, running))
-                return tr("„%1“ läuft – bitte beenden und erneut bereinigen.").arg(*name);
+                return QCoreApplication::translate("CleanupRunner", "„%1“ läuft – bitte beenden und erneut bereinigen.").arg(*name);
         }
     }
 
@@ -47,14 +45,14 @@ std::optional<QString> recheck(const CleanupItem &item, const CleanupGuard::Open
 
     // Without a full list of open files nothing can be called unused.
     if (!openFiles.complete)
-        return tr("Geöffnete Dateien ließen sich nicht prüfen – bitte erneut bereinigen.");
+        return QCoreApplication::translate("CleanupRunner", "Geöffnete Dateien ließen sich nicht prüfen – bitte erneut bereinigen.");
 
     for (const QString &target : item.paths()) {
         if (const auto reason = CleanupGuard::violation(target, item.category))
             return *reason + QStringLiteral(": ") + target;
         const std::optional<Trash::Identity> identity = Trash::identify(target);
         if (identity && CleanupGuard::isInUse(target, openFiles))
-            return tr("Wird gerade benutzt: %1").arg(target.mid(target.lastIndexOf(QLatin1Char('/')) + 1));
+            return QCoreApplication::translate("CleanupRunner", "Wird gerade benutzt: %1").arg(target.mid(target.lastIndexOf(QLatin1Char('/')) + 1));
         if (seen && identity)
             seen->insert(target, *identity);
     }
@@ -62,7 +60,7 @@ std::optional<QString> recheck(const CleanupItem &item, const CleanupGuard::Open
     if (item.modified && item.category != CleanupCategory::caches && item.category != CleanupCategory::trash) {
         const std::optional<QDateTime> now = CleanupScanner::modified(item.url);
         if (now && item.modified->msecsTo(*now) > 1000)
-            return tr("Hat sich seit dem Suchen geändert – bitte erneut prüfen.");
+            return QCoreApplication::translate("CleanupRunner", "Hat sich seit dem Suchen geändert – bitte erneut prüfen.");
     }
     return std::nullopt;
 }

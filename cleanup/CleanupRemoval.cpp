@@ -26,8 +26,6 @@ namespace CleanupRunner::Steps {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("CleanupRunner", text); }
-
 QString nameOf(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
 QString parentOf(const QString &path)
@@ -110,7 +108,7 @@ QSet<QString> retryTrash(QList<Failed> &failures, const Identities &seen)
         return {};
     const Privileged::Outcome outcome =
         Privileged::perform(ops, false,
-                            tr("Einige Objekte im Papierkorb gehören dem System. Quorvel braucht dein Admin-Passwort, "
+                            QCoreApplication::translate("CleanupRunner", "Einige Objekte im Papierkorb gehören dem System. Quorvel braucht dein Admin-Passwort, "
                                "um sie zu löschen."));
     QSet<QString> done;
     for (qsizetype i = 0; i < asked.size(); ++i) {
@@ -148,8 +146,8 @@ std::optional<QString> retryInstallers(QList<Failed> &failures, const Identities
     if (ops.isEmpty())
         return std::nullopt;
     const QString prompt = forGood
-        ? tr("Das macOS-Installationsprogramm gehört dem System. Quorvel braucht dein Admin-Passwort, um es zu löschen.")
-        : tr("Das macOS-Installationsprogramm gehört dem System. Quorvel braucht dein Admin-Passwort, um es in den "
+        ? QCoreApplication::translate("CleanupRunner", "Das macOS-Installationsprogramm gehört dem System. Quorvel braucht dein Admin-Passwort, um es zu löschen.")
+        : QCoreApplication::translate("CleanupRunner", "Das macOS-Installationsprogramm gehört dem System. Quorvel braucht dein Admin-Passwort, um es in den "
              "Papierkorb zu legen.");
     const Privileged::Outcome outcome = Privileged::perform(ops, true, prompt);
     for (const auto &[path, first] : std::as_const(asked)) {
@@ -206,7 +204,7 @@ std::optional<QString> deleteForGood(const QString &path, const std::optional<Tr
     const QString name = nameOf(clean);
     if (!clean.startsWith(QLatin1Char('/')) || name.isEmpty() || name == QLatin1String("..")
         || name == QLatin1String("."))
-        return tr("Ungültiger Pfad");
+        return QCoreApplication::translate("CleanupRunner", "Ungültiger Pfad");
     // The folder is opened at its real place (the guard judged that place);
     // the item itself must be the one that was checked.
     FdWalk::Error error;
@@ -216,18 +214,18 @@ std::optional<QString> deleteForGood(const QString &path, const std::optional<Tr
         if (!folder.valid() && error.code != ENOENT && error.code != ENOTDIR) {
             if (detail)
                 *detail = systemText(error);
-            return tr("„%1“ ließ sich nicht löschen.").arg(clean);
+            return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(clean);
         }
         if (vanished)
             *vanished = true;
         return std::nullopt;
     }
     if (expected && (st.st_dev != expected->device || st.st_ino != expected->inode))
-        return tr("„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.").arg(name);
+        return QCoreApplication::translate("CleanupRunner", "„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.").arg(name);
     if (const FdWalk::Error e = FdWalk::removeTree(folder.get(), name, clean)) {
         if (detail)
             *detail = systemText(e);
-        return tr("„%1“ ließ sich nicht löschen.").arg(clean);
+        return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(clean);
     }
     return std::nullopt;
 }

@@ -20,8 +20,6 @@ namespace CleanupRunner {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("CleanupRunner", text); }
-
 // Tags are padded to ten characters and followed by one space.
 QString line(const char *tag, const QString &text)
 {
@@ -77,8 +75,8 @@ struct Run
         }
         if (!ok) {
             skip(item,
-                 device ? tr("Simulator ließ sich nicht entfernen.")
-                        : tr("Die Simulator-Laufzeit ließ sich nicht entfernen."),
+                 device ? QCoreApplication::translate("CleanupRunner", "Simulator ließ sich nicht entfernen.")
+                        : QCoreApplication::translate("CleanupRunner", "Die Simulator-Laufzeit ließ sich nicht entfernen."),
                  "FEHLER");
             return;
         }

@@ -10,8 +10,6 @@
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("DevProfiles", text); }
-
 const QString kProfilesKey = QStringLiteral("devProfiles");
 const QString kTilesKey = QStringLiteral("devTiles");
 
@@ -69,9 +67,9 @@ std::optional<DevAction> fromRawValue(const QString &raw)
 QString title(DevAction action)
 {
     switch (action) {
-    case DevAction::browserCaches: return tr("Browser-Caches");
-    case DevAction::aiTools: return tr("KI-Werkzeuge");
-    case DevAction::dns: return tr("DNS-Cache");
+    case DevAction::browserCaches: return QCoreApplication::translate("DevProfiles", "Browser-Caches");
+    case DevAction::aiTools: return QCoreApplication::translate("DevProfiles", "KI-Werkzeuge");
+    case DevAction::dns: return QCoreApplication::translate("DevProfiles", "DNS-Cache");
     }
     return {};
 }
@@ -87,7 +85,7 @@ namespace DevProfiles {
 
 DevProfile standard()
 {
-    return {QStringLiteral("standard"), tr("Frisch starten"),
+    return {QStringLiteral("standard"), QCoreApplication::translate("DevProfiles", "Frisch starten"),
             {DevAction::browserCaches, DevAction::aiTools, DevAction::dns}, false};
 }
 
@@ -177,10 +175,10 @@ QString DevTile::title() const
 {
     if (kind == Kind::profile) {
         const std::optional<DevProfile> p = DevProfiles::profile(name);
-        return p ? p->name : tr("Profil");
+        return p ? p->name : QCoreApplication::translate("DevProfiles", "Profil");
     }
     const Tool *t = toolNamed(name);
-    return t ? tr(t->title) : name;
+    return t ? QCoreApplication::translate("DevProfiles", t->title) : name;
 }
 
 QString DevTile::symbol() const

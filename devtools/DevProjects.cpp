@@ -22,8 +22,6 @@ namespace DevProjects {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("DevProjects", text); }
-
 const QString kRecentKey = QStringLiteral("devProjects");
 constexpr int kRecentCount = 8;
 constexpr int kDepth = 4;
@@ -97,7 +95,7 @@ void addBuildData(const QString &root, QSet<QString> &recorded, QList<Fund> &out
             continue;
         const qint64 bytes = DiskSize::of(path);
         if (bytes > 0)
-            out << Fund{path, tr("Xcode baut neu"), bytes};
+            out << Fund{path, QCoreApplication::translate("DevProjects", "Xcode baut neu"), bytes};
     }
 }
 
@@ -105,7 +103,7 @@ void addBuildData(const QString &root, QSet<QString> &recorded, QList<Fund> &out
 
 const QList<Kind> &kinds()
 {
-    static const QString again = tr("wird beim nächsten Lauf neu erzeugt");
+    static const QString again = QCoreApplication::translate("DevProjects", "wird beim nächsten Lauf neu erzeugt");
     static const QStringList npm{QStringLiteral("package.json")};
     static const QList<Kind> table{
         {"node_modules", "npm install", npm},
@@ -139,8 +137,8 @@ QFuture<Choice> choose(FolderChooser &chooser)
 {
     const QStringList last = recent();
     FolderChooser::Request request;
-    request.acceptLabel = tr("Untersuchen");
-    request.message = tr("Projektordner wählen. Quorvel sucht darin nur nach erzeugten Ordnern wie „node_modules“ – "
+    request.acceptLabel = QCoreApplication::translate("DevProjects", "Untersuchen");
+    request.message = QCoreApplication::translate("DevProjects", "Projektordner wählen. Quorvel sucht darin nur nach erzeugten Ordnern wie „node_modules“ – "
                          "dein Quelltext wird nicht angefasst.");
     if (!last.isEmpty())
         request.startFolder = QFileInfo(last.first()).path();
@@ -158,14 +156,14 @@ std::optional<QString> reasonAgainst(const QString &folder)
     const QString path = QDir::cleanPath(folder);
     const QString home = CleanupGuard::home();
     if (path == home)
-        return tr("Der Benutzerordner selbst ist kein Projekt.");
+        return QCoreApplication::translate("DevProjects", "Der Benutzerordner selbst ist kein Projekt.");
     const bool inHome = path.startsWith(home + QLatin1Char('/'));
     if (!inHome && Paths::macPath(path).startsWith(QLatin1String("/System")))
-        return tr("Nur Ordner in deinem Benutzerordner.");
+        return QCoreApplication::translate("DevProjects", "Nur Ordner in deinem Benutzerordner.");
     if (inHome) {
         const QString rest = path.mid(home.size() + 1);
         if (!rest.contains(QLatin1Char('/')) && kStandardFolders.contains(rest))
-            return tr("„%1“ ist einer deiner Standardordner – wähle das Projekt selbst.").arg(rest);
+            return QCoreApplication::translate("DevProjects", "„%1“ ist einer deiner Standardordner – wähle das Projekt selbst.").arg(rest);
     }
     return std::nullopt;
 }
@@ -239,7 +237,7 @@ std::optional<QString> recheck(const Fund &fund, const QString &rootPath)
         if (std::optional<QString> reason = CleanupGuard::violation(path, CleanupCategory::developer))
             return reason;
         if (belongsElsewhere(path, root))
-            return tr("„%1“ gehört zu einem anderen Projekt – nicht angerührt.").arg(name);
+            return QCoreApplication::translate("DevProjects", "„%1“ gehört zu einem anderen Projekt – nicht angerührt.").arg(name);
         return std::nullopt;
     }
     for (const QString &r : {root, resolved(root)}) {
@@ -248,14 +246,14 @@ std::optional<QString> recheck(const Fund &fund, const QString &rootPath)
     }
     struct stat st;
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return tr("„%1“ ist nicht mehr da.").arg(name);
+        return QCoreApplication::translate("DevProjects", "„%1“ ist nicht mehr da.").arg(name);
     if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode))
-        return tr("„%1“ ist kein Ordner mehr – nicht angerührt.").arg(name);
+        return QCoreApplication::translate("DevProjects", "„%1“ ist kein Ordner mehr – nicht angerührt.").arg(name);
     if (!isSafe(path, root))
-        return tr("„%1“ liegt nicht mehr sicher im Projekt – nicht angerührt.").arg(name);
+        return QCoreApplication::translate("DevProjects", "„%1“ liegt nicht mehr sicher im Projekt – nicht angerührt.").arg(name);
     const Kind *kind = kindNamed(name);
     if (kind && !kind->needs.isEmpty() && !hasMarker(QFileInfo(path).path(), kind->needs))
-        return tr("Neben „%1“ fehlt die Projektdatei – nicht angerührt.").arg(name);
+        return QCoreApplication::translate("DevProjects", "Neben „%1“ fehlt die Projektdatei – nicht angerührt.").arg(name);
     return std::nullopt;
 }
 
@@ -271,13 +269,13 @@ std::optional<QString> remove(const Fund &fund, const QString &rootPath)
     FdWalk::Error error;
     const FdWalk::Fd dir = FdWalk::openDirectory(parent, false, &error);
     if (!dir.valid())
-        return tr("„%1“ ließ sich nicht löschen: %2").arg(name, error.text());
+        return QCoreApplication::translate("DevProjects", "„%1“ ließ sich nicht löschen: %2").arg(name, error.text());
     struct stat st;
     if (!FdWalk::statAt(dir.get(), name, &st) || !S_ISDIR(st.st_mode))
-        return tr("„%1“ ist kein Ordner mehr – nicht angerührt.").arg(name);
+        return QCoreApplication::translate("DevProjects", "„%1“ ist kein Ordner mehr – nicht angerührt.").arg(name);
     error = FdWalk::removeTree(dir.get(), name, parent + QLatin1Char('/') + name);
     if (error)
-        return tr("„%1“ ließ sich nicht löschen: %2").arg(name, error.text());
+        return QCoreApplication::translate("DevProjects", "„%1“ ließ sich nicht löschen: %2").arg(name, error.text());
     return std::nullopt;
 }
 

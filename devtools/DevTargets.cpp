@@ -9,8 +9,6 @@ namespace DevTargets {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("DevTargets", text); }
-
 const QStringList kStandardFolders{
     QStringLiteral("Documents"), QStringLiteral("Desktop"), QStringLiteral("Downloads"),
     QStringLiteral("Pictures"),  QStringLiteral("Movies"),  QStringLiteral("Music"),
@@ -21,7 +19,7 @@ const QStringList kStandardFolders{
 
 QString rawValue(Group group) { return group == Group::aiTools ? QStringLiteral("aiTools") : QStringLiteral("browsers"); }
 
-QString title(Group group) { return group == Group::aiTools ? tr("KI-Werkzeuge") : tr("Browser"); }
+QString title(Group group) { return group == Group::aiTools ? QCoreApplication::translate("DevTargets", "KI-Werkzeuge") : QCoreApplication::translate("DevTargets", "Browser"); }
 
 const QList<Target> &all()
 {
@@ -69,14 +67,14 @@ std::optional<QString> reasonAgainst(const QString &folder)
     const QString path = QDir::cleanPath(folder);
     const QString home = CleanupGuard::home();
     if (path == home)
-        return tr("Der Benutzerordner selbst kommt nicht in Frage.");
+        return QCoreApplication::translate("DevTargets", "Der Benutzerordner selbst kommt nicht in Frage.");
     if (!path.startsWith(home + QLatin1Char('/')))
-        return tr("Nur Ordner in deinem Benutzerordner – alles andere rührt Quorvel nicht an.");
+        return QCoreApplication::translate("DevTargets", "Nur Ordner in deinem Benutzerordner – alles andere rührt Quorvel nicht an.");
     const QString below = path.mid(home.size() + 1);
     if (!below.contains(QLatin1Char('/')) && kStandardFolders.contains(below))
-        return tr("„%1“ ist einer deiner Standardordner – der kommt nicht in Frage.").arg(below);
+        return QCoreApplication::translate("DevTargets", "„%1“ ist einer deiner Standardordner – der kommt nicht in Frage.").arg(below);
     if (CleanupGuard::violation(path, CleanupCategory::aiTools))
-        return tr("Dieser Ordner ist geschützt – dort könnten Zugangsdaten oder Einstellungen liegen.");
+        return QCoreApplication::translate("DevTargets", "Dieser Ordner ist geschützt – dort könnten Zugangsdaten oder Einstellungen liegen.");
     return std::nullopt;
 }
 

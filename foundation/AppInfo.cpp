@@ -19,8 +19,6 @@ const QString kMakerName = QStringLiteral("Pelkam");
 const QString kResponsiblePerson;  // shown after the maker's name when set
 const QString kDash = QStringLiteral("–");
 
-QString tr(const char *text) { return QCoreApplication::translate("AppInfo", text); }
-
 struct Overrides
 {
     QMutex mutex;
@@ -229,7 +227,7 @@ AboutContent aboutContent()
     AboutContent c;
     c.applicationName = QStringLiteral("Quorvel");
     c.applicationVersion = version();
-    c.version = tr("Build %1").arg(build());
+    c.version = QCoreApplication::translate("AppInfo", "Build %1").arg(build());
 
     const QString makerLine =
         kResponsiblePerson.isEmpty() ? kMakerName : kMakerName + QStringLiteral(" · ") + kResponsiblePerson;
@@ -237,27 +235,27 @@ AboutContent aboutContent()
         return CreditRun{text, bold, size, secondary, link};
     };
     c.credits = {
-        run(tr("Entwickelt von "), false, 11, false),
+        run(QCoreApplication::translate("AppInfo", "Entwickelt von "), false, 11, false),
         run(makerLine, true, 11, false),
         run(QStringLiteral("\n"), false, 11, false),
         run(kWebsiteHost, false, 11, false, websiteURL()),
         run(creditSeparator(), false, 11, false),
-        run(tr("Impressum"), false, 11, false, imprintURL()),
+        run(QCoreApplication::translate("AppInfo", "Impressum"), false, 11, false, imprintURL()),
         run(creditSeparator(), false, 11, false),
-        run(tr("Datenschutz"), false, 11, false, privacyURL()),
+        run(QCoreApplication::translate("AppInfo", "Datenschutz"), false, 11, false, privacyURL()),
         run(creditSeparator(), false, 11, false),
-        run(tr("Nutzungsbedingungen"), false, 11, false, termsURL()),
+        run(QCoreApplication::translate("AppInfo", "Nutzungsbedingungen"), false, 11, false, termsURL()),
         run(QStringLiteral("\n\n")
-                + tr("Quorvel ist ein unabhängiges Produkt von Pelkam und steht in keiner Verbindung zu "
+                + QCoreApplication::translate("AppInfo", "Quorvel ist ein unabhängiges Produkt von Pelkam und steht in keiner Verbindung zu "
                      "Apple Inc. Apple hat es weder geprüft noch unterstützt oder empfiehlt es."),
             false, 10, true),
         run(QStringLiteral("\n")
-                + tr("Apple, Mac, macOS, App Store, Finder, Safari, Spotlight, Time Machine, iCloud, iPhone, "
+                + QCoreApplication::translate("AppInfo", "Apple, Mac, macOS, App Store, Finder, Safari, Spotlight, Time Machine, iCloud, iPhone, "
                      "iPad, iTunes, Pages, iMovie, Xcode, Rosetta, Launchpad und Siri sind Marken von Apple "
                      "Inc., eingetragen in den USA und weiteren Ländern und Regionen. Sie werden nur genannt, "
                      "um zu beschreiben, womit das Produkt zusammenarbeitet."),
             false, 10, true),
-        run(tr("\n\nSchrift: Quicksand von The Quicksand Project Authors, lizenziert unter der "
+        run(QCoreApplication::translate("AppInfo", "\n\nSchrift: Quicksand von The Quicksand Project Authors, lizenziert unter der "
                "SIL Open Font License 1.1."),
             false, 10, true),
     };
@@ -300,3 +298,5 @@ AboutPanel &AboutPanel::shared()
 }
 
 void AboutPanel::show() { emit showRequested(); }
+
+#include "moc_AppInfo.cpp"

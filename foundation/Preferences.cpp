@@ -6,8 +6,6 @@ namespace {
 
 constexpr double kNoticeMargin = 16.0;
 
-QString tr(const char *text) { return QCoreApplication::translate("Prefs", text); }
-
 template <typename E>
 E readChoice(const Defaults &d, QLatin1StringView key, E fallback)
 {
@@ -27,9 +25,9 @@ namespace Prefs {
 QString title(AppAppearance value)
 {
     switch (value) {
-    case AppAppearance::system: return tr("Automatisch");
-    case AppAppearance::light: return tr("Hell");
-    case AppAppearance::dark: return tr("Dunkel");
+    case AppAppearance::system: return QCoreApplication::translate("Prefs", "Automatisch");
+    case AppAppearance::light: return QCoreApplication::translate("Prefs", "Hell");
+    case AppAppearance::dark: return QCoreApplication::translate("Prefs", "Dunkel");
     }
     return {};
 }
@@ -37,9 +35,9 @@ QString title(AppAppearance value)
 QString title(WindowMode value)
 {
     switch (value) {
-    case WindowMode::dynamic: return tr("Dynamisch");
-    case WindowMode::comfortable: return tr("Gemütlich");
-    case WindowMode::compact: return tr("Kompakt");
+    case WindowMode::dynamic: return QCoreApplication::translate("Prefs", "Dynamisch");
+    case WindowMode::comfortable: return QCoreApplication::translate("Prefs", "Gemütlich");
+    case WindowMode::compact: return QCoreApplication::translate("Prefs", "Kompakt");
     }
     return {};
 }
@@ -48,11 +46,11 @@ QString detail(WindowMode value)
 {
     switch (value) {
     case WindowMode::dynamic:
-        return tr("Das Fenster passt sich den angezeigten Texten an und zeigt alles vollständig.");
+        return QCoreApplication::translate("Prefs", "Das Fenster passt sich den angezeigten Texten an und zeigt alles vollständig.");
     case WindowMode::comfortable:
-        return tr("Feste, großzügige Größe – Namen und Pfade sind gut lesbar.");
+        return QCoreApplication::translate("Prefs", "Feste, großzügige Größe – Namen und Pfade sind gut lesbar.");
     case WindowMode::compact:
-        return tr("Feste, kleine Größe mit engeren Abständen – nimmt wenig Platz ein.");
+        return QCoreApplication::translate("Prefs", "Feste, kleine Größe mit engeren Abständen – nimmt wenig Platz ein.");
     }
     return {};
 }
@@ -60,12 +58,12 @@ QString detail(WindowMode value)
 QString title(NoticePosition value)
 {
     switch (value) {
-    case NoticePosition::topLeft: return tr("Oben links");
-    case NoticePosition::topCenter: return tr("Oben mittig");
-    case NoticePosition::topRight: return tr("Oben rechts");
-    case NoticePosition::bottomLeft: return tr("Unten links");
-    case NoticePosition::bottomCenter: return tr("Unten mittig");
-    case NoticePosition::bottomRight: return tr("Unten rechts");
+    case NoticePosition::topLeft: return QCoreApplication::translate("Prefs", "Oben links");
+    case NoticePosition::topCenter: return QCoreApplication::translate("Prefs", "Oben mittig");
+    case NoticePosition::topRight: return QCoreApplication::translate("Prefs", "Oben rechts");
+    case NoticePosition::bottomLeft: return QCoreApplication::translate("Prefs", "Unten links");
+    case NoticePosition::bottomCenter: return QCoreApplication::translate("Prefs", "Unten mittig");
+    case NoticePosition::bottomRight: return QCoreApplication::translate("Prefs", "Unten rechts");
     }
     return {};
 }
@@ -73,8 +71,8 @@ QString title(NoticePosition value)
 std::optional<QString> hint(NoticePosition value)
 {
     switch (value) {
-    case NoticePosition::topCenter: return tr("Vorgabe");
-    case NoticePosition::topRight: return tr("wie die Mitteilungen von macOS");
+    case NoticePosition::topCenter: return QCoreApplication::translate("Prefs", "Vorgabe");
+    case NoticePosition::topRight: return QCoreApplication::translate("Prefs", "wie die Mitteilungen von macOS");
     default: return std::nullopt;
     }
 }
@@ -144,3 +142,5 @@ bool asks(const QString &key, const Defaults &d)
 }
 
 } // namespace PrefKey
+
+#include "moc_Preferences.cpp"

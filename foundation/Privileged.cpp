@@ -41,27 +41,25 @@ QStringList helperUnitFiles(const QString &bundle)
     return {daemonFile(bundle, QStringLiteral(".service")), daemonFile(bundle, QStringLiteral(".socket"))};
 }
 
-QString tr(const char *text) { return QCoreApplication::translate("Privileged", text); }
-
-QString failedText() { return tr("Der Vorgang mit Administratorrechten ist fehlgeschlagen."); }
+QString failedText() { return QCoreApplication::translate("Privileged", "Der Vorgang mit Administratorrechten ist fehlgeschlagen."); }
 // Why the password prompt ran nothing, in the user's words; the tool's own
 // text goes to the log.
 QString promptFailedText(const AdminPrompt::Result &run, const QString &tool)
 {
     QString why;
     if (run.status == -1)
-        why = tr("Die Passwortabfrage (%1) ließ sich nicht starten – sie fehlt auf diesem System oder ist nicht "
+        why = QCoreApplication::translate("Privileged", "Die Passwortabfrage (%1) ließ sich nicht starten – sie fehlt auf diesem System oder ist nicht "
                  "ausführbar.")
                   .arg(tool);
     else if (run.status == -2)
-        why = tr("Die Passwortabfrage blieb zu lange ohne Antwort und wurde beendet.");
+        why = QCoreApplication::translate("Privileged", "Die Passwortabfrage blieb zu lange ohne Antwort und wurde beendet.");
     else if (run.status == 127)
-        why = tr("Die Anmeldung als Administrator wurde abgelehnt oder ist auf diesem System nicht möglich.");
+        why = QCoreApplication::translate("Privileged", "Die Anmeldung als Administrator wurde abgelehnt oder ist auf diesem System nicht möglich.");
     else
-        why = tr("Die Passwortabfrage endete mit dem Fehlerstatus %1.").arg(run.status);
-    return tr("Der Vorgang mit Administratorrechten ist fehlgeschlagen: %1").arg(why);
+        why = QCoreApplication::translate("Privileged", "Die Passwortabfrage endete mit dem Fehlerstatus %1.").arg(run.status);
+    return QCoreApplication::translate("Privileged", "Der Vorgang mit Administratorrechten ist fehlgeschlagen: %1").arg(why);
 }
-QString cancelledText() { return tr("Abgebrochen – kein Admin-Passwort eingegeben."); }
+QString cancelledText() { return QCoreApplication::translate("Privileged", "Abgebrochen – kein Admin-Passwort eingegeben."); }
 QString notPerformedText()
 {
     return HelperMessage::localized(QStringLiteral("Nicht ausgeführt (vorheriger Schritt fehlgeschlagen)"));
@@ -70,7 +68,7 @@ QString notPerformedText()
 // have been done as root, so it is neither repeated nor reported as done.
 QString unknownOutcomeText()
 {
-    return tr("Keine Antwort vom Hilfsdienst – unklar, ob dieser Schritt ausgeführt wurde.");
+    return QCoreApplication::translate("Privileged", "Keine Antwort vom Hilfsdienst – unklar, ob dieser Schritt ausgeführt wurde.");
 }
 
 QMutex environmentLock;
@@ -323,14 +321,14 @@ std::optional<Failure> require(const QList<PrivilegedOp> &ops, const QString &pr
 OfferTexts offerTexts()
 {
     return {
-        tr("Künftig ohne Passwort-Abfrage?"),
-        tr("macOS fragt für diesen Schritt nach dem Admin-Passwort. Einmal freigegeben, erledigt ein kleiner, "
+        QCoreApplication::translate("Privileged", "Künftig ohne Passwort-Abfrage?"),
+        QCoreApplication::translate("Privileged", "macOS fragt für diesen Schritt nach dem Admin-Passwort. Einmal freigegeben, erledigt ein kleiner, "
            "geprüfter Hilfsdienst von Quorvel solche Schritte künftig ohne Abfrage – das Passwort wird nie "
            "gespeichert.")
-            + QLatin1String("\n\n") + tr("Dieser Schritt läuft noch mit Passwort."),
-        tr("Einmal freigeben"),
-        tr("Später"),
-        tr("Nicht mehr fragen"),
+            + QLatin1String("\n\n") + QCoreApplication::translate("Privileged", "Dieser Schritt läuft noch mit Passwort."),
+        QCoreApplication::translate("Privileged", "Einmal freigeben"),
+        QCoreApplication::translate("Privileged", "Später"),
+        QCoreApplication::translate("Privileged", "Nicht mehr fragen"),
     };
 }
 
@@ -392,3 +390,5 @@ std::optional<PrivilegedOp::Identity> identityOf(const QString &path)
 }
 
 } // namespace Privileged
+
+#include "moc_Privileged.cpp"

@@ -12,10 +12,6 @@
 
 namespace {
 
-const char *const kContext = "SafetyPolicy";
-
-QString tr(const char *text) { return QCoreApplication::translate(kContext, text); }
-
 const QStringList &protectedPrefixes()
 {
     static const QStringList list = {
@@ -147,11 +143,11 @@ namespace SafetyPolicy {
 std::optional<QString> violation(const QString &path, bool allowAppleName, bool allowPackageTopLevel)
 {
     if (path.isEmpty() || !path.startsWith(QLatin1Char('/')))
-        return tr("Ungültiger Pfad");
+        return QCoreApplication::translate("SafetyPolicy", "Ungültiger Pfad");
     // Standardized: dot components resolved, links not followed.
     const QString physical = QDir::cleanPath(path);
     if (outsideMacTree(physical))
-        return tr("Außerhalb der erlaubten Bereiche");
+        return QCoreApplication::translate("SafetyPolicy", "Außerhalb der erlaubten Bereiche");
     const QString mac = Paths::macPath(physical);
     if (auto reason = placeViolation(mac, allowAppleName, allowPackageTopLevel))
         return reason;
@@ -162,7 +158,7 @@ std::optional<QString> violation(const QString &path, bool allowAppleName, bool 
     const QString resolved = ResolvedPath::of(physical, false);
     if (resolved != physical) {
         if (outsideMacTree(resolved))
-            return ledTo(tr("Außerhalb der erlaubten Bereiche"));
+            return ledTo(QCoreApplication::translate("SafetyPolicy", "Außerhalb der erlaubten Bereiche"));
         if (auto reason = placeViolation(ResolvedPath::macPath(resolved), allowAppleName, allowPackageTopLevel))
             return ledTo(*reason);
     }
@@ -174,14 +170,14 @@ std::optional<QString> violation(const QString &path, bool allowAppleName, bool 
         const auto reason = placeViolation(altMac, allowAppleName, allowPackageTopLevel);
         // Another way into the allowed areas is harmless; into a protected place
         // or another user's home it is not.
-        if (reason && (*reason != tr("Außerhalb der erlaubten Bereiche") || altMac.startsWith(QLatin1String("/Users/"))))
+        if (reason && (*reason != QCoreApplication::translate("SafetyPolicy", "Außerhalb der erlaubten Bereiche") || altMac.startsWith(QLatin1String("/Users/"))))
             return ledTo(*reason);
     }
 
     const QString parent = QFileInfo(resolved).path();
     const std::optional<bool> readOnly = MountTable::isReadOnly(parent, mounts);
     if (readOnly && *readOnly)
-        return tr("Schreibgeschütztes Volume");
+        return QCoreApplication::translate("SafetyPolicy", "Schreibgeschütztes Volume");
     return std::nullopt;
 }
 
@@ -190,12 +186,12 @@ std::optional<QString> violation(const Leftover &leftover, const InstalledApp &a
     switch (leftover.kind) {
     case Leftover::Kind::appBundle:
         if (QDir::cleanPath(leftover.url) != QDir::cleanPath(app.url) || !AppScanner::isEligibleLocation(app.url))
-            return tr("Kein vom Nutzer installiertes Programm");
+            return QCoreApplication::translate("SafetyPolicy", "Kein vom Nutzer installiertes Programm");
         break;
     case Leftover::Kind::receipts:
         if (leftover.packageID && !leftover.packageID->startsWith(QLatin1String("com.apple.")))
             return std::nullopt;
-        return tr("Beleg von Apple");
+        return QCoreApplication::translate("SafetyPolicy", "Beleg von Apple");
     default:
         break;
     }

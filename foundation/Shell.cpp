@@ -27,8 +27,6 @@ using SteadyClock = std::chrono::steady_clock;
 // bounds how long a grandchild that inherited them can keep us waiting for EOF.
 constexpr auto drainWindow = std::chrono::milliseconds(150);
 
-QString tr(const char *text) { return QCoreApplication::translate("Shell", text); }
-
 bool makePipe(int fds[2])
 {
 #if defined(__linux__)
@@ -108,7 +106,7 @@ Result runWith(const QStringList &environment, const QString &tool, const QStrin
 {
     const QString executable = ToolTable::resolve(tool);
     if (executable.isEmpty())
-        return startFailure(tr("Das Programm %1 wurde nicht gefunden.").arg(tool));
+        return startFailure(QCoreApplication::translate("Shell", "Das Programm %1 wurde nicht gefunden.").arg(tool));
 
     Pipes pipes;
     if (!makePipe(pipes.out) || !makePipe(pipes.err) || !makePipe(pipes.note))
@@ -284,7 +282,7 @@ Result runWith(const QStringList &environment, const QString &tool, const QStrin
         readAvailable(pipes.err[0], errBox);
 
     if (timedOut)
-        return {-2, outputEndedBeforeKill ? QString::fromUtf8(outBox) : QString(), tr("Zeitüberschreitung")};
+        return {-2, outputEndedBeforeKill ? QString::fromUtf8(outBox) : QString(), QCoreApplication::translate("Shell", "Zeitüberschreitung")};
 
     if (waitFailed)
         return {-1, QString::fromUtf8(outBox), qt_error_string(ECHILD)};

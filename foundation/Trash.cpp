@@ -17,10 +17,6 @@
 
 namespace {
 
-const char *const kContext = "Trash";
-
-QString tr(const char *text) { return QCoreApplication::translate(kContext, text); }
-
 std::optional<struct stat> lstatOf(const QString &path)
 {
     struct stat st{};
@@ -131,23 +127,23 @@ Result moveToTrash(const QString &path, const std::optional<Identity> &expected)
     const QString name = QFileInfo(clean).fileName();
     if (!clean.startsWith(QLatin1Char('/')) || name.isEmpty() || name == QLatin1String("..")
         || name == QLatin1String(".")) {
-        result.error = tr("Ungültiger Pfad");
+        result.error = QCoreApplication::translate("Trash", "Ungültiger Pfad");
         return result;
     }
 
     const std::optional<Identity> before = identify(clean);
     if (!before) {
-        result.error = tr("„%1“ ist nicht mehr vorhanden – nichts wurde verschoben.").arg(name);
+        result.error = QCoreApplication::translate("Trash", "„%1“ ist nicht mehr vorhanden – nichts wurde verschoben.").arg(name);
         return result;
     }
     if (expected && *expected != *before) {
-        result.error = tr("„%1“ wurde inzwischen ersetzt – nichts wurde verschoben.").arg(name);
+        result.error = QCoreApplication::translate("Trash", "„%1“ wurde inzwischen ersetzt – nichts wurde verschoben.").arg(name);
         return result;
     }
 
     const QString trash = folderFor(clean);
     if (Paths::isWithin(trash, clean)) {
-        result.error = tr("„%1“ enthält den Papierkorb selbst – nichts wurde verschoben.").arg(name);
+        result.error = QCoreApplication::translate("Trash", "„%1“ enthält den Papierkorb selbst – nichts wurde verschoben.").arg(name);
         return result;
     }
     bool ready;
@@ -159,7 +155,7 @@ Result moveToTrash(const QString &path, const std::optional<Identity> &expected)
         ready = ensureFolder(trashes, 01333, false) && ensureFolder(trash, 0700, true);
     }
     if (!ready) {
-        result.error = tr("Der Papierkorb „%1“ lässt sich nicht anlegen.").arg(Paths::macPath(trash));
+        result.error = QCoreApplication::translate("Trash", "Der Papierkorb „%1“ lässt sich nicht anlegen.").arg(Paths::macPath(trash));
         return result;
     }
 
@@ -169,8 +165,8 @@ Result moveToTrash(const QString &path, const std::optional<Identity> &expected)
         // Checked again right before the move: the item must still be the one we saw.
         if (identify(clean) != before) {
             result.error = identify(clean)
-                ? tr("„%1“ wurde inzwischen ersetzt – nichts wurde verschoben.").arg(name)
-                : tr("„%1“ ist nicht mehr vorhanden – nichts wurde verschoben.").arg(name);
+                ? QCoreApplication::translate("Trash", "„%1“ wurde inzwischen ersetzt – nichts wurde verschoben.").arg(name)
+                : QCoreApplication::translate("Trash", "„%1“ ist nicht mehr vorhanden – nichts wurde verschoben.").arg(name);
             return result;
         }
         if (renameNoReplace(from, QFile::encodeName(target)) == 0) {
@@ -181,18 +177,18 @@ Result moveToTrash(const QString &path, const std::optional<Identity> &expected)
         if (err == EEXIST || err == ENOTEMPTY)
             continue;
         if (err == ENOENT && !identify(clean)) {
-            result.error = tr("„%1“ ist nicht mehr vorhanden – nichts wurde verschoben.").arg(name);
+            result.error = QCoreApplication::translate("Trash", "„%1“ ist nicht mehr vorhanden – nichts wurde verschoben.").arg(name);
         } else if (err == EXDEV) {
-            result.error = tr("„%1“ liegt nicht auf dem Laufwerk seines Papierkorbs – nichts wurde verschoben.").arg(name);
+            result.error = QCoreApplication::translate("Trash", "„%1“ liegt nicht auf dem Laufwerk seines Papierkorbs – nichts wurde verschoben.").arg(name);
         } else {
             // The system's reason is English: callers log it, never show it.
             qWarning("Trash: %s not moved: %s", qUtf8Printable(Paths::macPath(clean)), std::strerror(err));
-            result.error = tr("„%1“ ließ sich nicht in den Papierkorb legen.").arg(clean);
+            result.error = QCoreApplication::translate("Trash", "„%1“ ließ sich nicht in den Papierkorb legen.").arg(clean);
             result.detail = QString::fromLocal8Bit(std::strerror(err));
         }
         return result;
     }
-    result.error = tr("Im Papierkorb ist kein freier Name für „%1“ zu finden.").arg(name);
+    result.error = QCoreApplication::translate("Trash", "Im Papierkorb ist kein freier Name für „%1“ zu finden.").arg(name);
     return result;
 }
 

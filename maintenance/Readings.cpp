@@ -13,8 +13,6 @@
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("Readings", text); }
-
 QMutex procRootLock;
 QString &procRootValue()
 {
@@ -76,13 +74,13 @@ QString MemoryStats::label(Pressure pressure)
 {
     switch (pressure) {
     case Pressure::warning:
-        return tr("erhöht");
+        return QCoreApplication::translate("Readings", "erhöht");
     case Pressure::critical:
-        return tr("kritisch");
+        return QCoreApplication::translate("Readings", "kritisch");
     case Pressure::normal:
         break;
     }
-    return tr("normal");
+    return QCoreApplication::translate("Readings", "normal");
 }
 
 void MemoryStats::setProcRoot(const QString &root)
@@ -227,3 +225,5 @@ std::optional<QString> statusFrom(int exitStatus, const QString &output)
 }
 
 } // namespace Spotlight
+
+#include "moc_Readings.cpp"

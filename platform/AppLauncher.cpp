@@ -16,8 +16,6 @@
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("AppLauncher", text); }
-
 // Class, byte order and machine of an ELF header; empty when it is none.
 QByteArray elfIdentity(const QByteArray &head)
 {
@@ -48,41 +46,41 @@ std::optional<QString> ProcessAppLauncher::runProblem(const QString &program)
 {
     const QFileInfo info(program);
     if (!info.isFile())
-        return tr("Die Programmdatei fehlt.");
+        return QCoreApplication::translate("AppLauncher", "Die Programmdatei fehlt.");
     if (!info.isExecutable())
-        return tr("Die Programmdatei ist nicht ausführbar.");
+        return QCoreApplication::translate("AppLauncher", "Die Programmdatei ist nicht ausführbar.");
     QFile f(program);
     if (!f.open(QIODevice::ReadOnly))
-        return tr("Die Programmdatei lässt sich nicht lesen.");
+        return QCoreApplication::translate("AppLauncher", "Die Programmdatei lässt sich nicht lesen.");
     const QByteArray head = f.read(sizeof(Elf64_Ehdr));
     if (head.startsWith("#!")) {
         const QByteArray interpreter = head.mid(2).split('\n').value(0).simplified().split(' ').value(0);
         const QFileInfo interp(QFile::decodeName(interpreter));
         if (interp.isAbsolute() && interp.isFile() && interp.isExecutable())
             return std::nullopt;
-        return tr("Der Interpreter des Programms fehlt auf diesem Rechner.");
+        return QCoreApplication::translate("AppLauncher", "Der Interpreter des Programms fehlt auf diesem Rechner.");
     }
     const QByteArray identity = elfIdentity(head);
     if (!identity.isEmpty() && identity == ownElfIdentity())
         return std::nullopt;
     // A Mach-O, or an ELF for another processor.
-    return tr("Das Programm läuft nicht auf diesem Rechner.");
+    return QCoreApplication::translate("AppLauncher", "Das Programm läuft nicht auf diesem Rechner.");
 }
 
 AppLauncher::Result ProcessAppLauncher::openApplication(const QString &bundlePath, const QStringList &files)
 {
     if (!QFileInfo(bundlePath).isDir())
-        return {std::nullopt, tr("Die App wurde nicht gefunden.")};
+        return {std::nullopt, QCoreApplication::translate("AppLauncher", "Die App wurde nicht gefunden.")};
     const BundleFacts facts = m_reader ? m_reader(bundlePath) : BundleFacts{};
     const QString name = facts.executable;
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String("..") || name == QLatin1String("."))
-        return {std::nullopt, tr("Die App nennt keine Programmdatei.")};
+        return {std::nullopt, QCoreApplication::translate("AppLauncher", "Die App nennt keine Programmdatei.")};
     const QString program = bundlePath + QStringLiteral("/Contents/MacOS/") + name;
     if (const auto problem = runProblem(program))
         return {std::nullopt, *problem};
     qint64 pid = 0;
     if (!QProcess::startDetached(program, files, QFileInfo(bundlePath).absolutePath(), &pid) || pid <= 0)
-        return {std::nullopt, tr("Das Programm ließ sich nicht starten.")};
+        return {std::nullopt, QCoreApplication::translate("AppLauncher", "Das Programm ließ sich nicht starten.")};
     return {pid, {}};
 }
 

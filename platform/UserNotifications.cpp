@@ -118,3 +118,5 @@ void RecordingNotifications::add(const QString &identifier, const Content &conte
     if (done)
         done(authorized && accepts);
 }
+
+#include "moc_UserNotifications.cpp"

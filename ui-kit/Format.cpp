@@ -177,3 +177,5 @@ QString FormatQml::relativeDate(const QVariant &date) const
     const QDateTime dt = date.toDateTime();
     return Format::relativeDate(dt.isValid() ? std::optional<QDateTime>(dt) : std::nullopt);
 }
+
+#include "moc_Format.cpp"

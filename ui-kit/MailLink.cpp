@@ -60,3 +60,5 @@ QString SupportMailQml::accessibilityLabel() const
 {
     return QCoreApplication::translate("MailLink", "E-Mail an %1").arg(Support::mailAddress());
 }
+
+#include "moc_MailLink.cpp"

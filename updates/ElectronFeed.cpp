@@ -32,8 +32,6 @@ QString trimQuotes(QString text)
     return text;
 }
 
-QString tr(const char *text) { return QCoreApplication::translate("BundleInspector", text); }
-
 // The bundle at `path` when its identifier is `bundleID` and it names a short version.
 std::optional<QString> stagedVersion(const QString &bundlePath, const QString &bundleID)
 {
@@ -184,7 +182,7 @@ std::optional<ElectronRelease> electronRelease(const QByteArray &body, const QUr
     if (const auto minimum = VersionNumber::parse(yaml.value(QStringLiteral("minimumSystemVersion")));
         minimum && mac.macOSVersion < *minimum)
         return ElectronRelease{version, std::nullopt,
-                               tr("Version %1 braucht macOS %2 oder neuer.").arg(version, minimum->description())};
+                               QCoreApplication::translate("BundleInspector", "Version %1 braucht macOS %2 oder neuer.").arg(version, minimum->description())};
     QStringList names;
     for (const QString &line : text.split(u'\n')) {
         const QString trimmed = trimBlanks(line);
@@ -207,7 +205,7 @@ std::optional<ElectronRelease> electronRelease(const QByteArray &body, const QUr
     }
     if (candidates.isEmpty())
         return ElectronRelease{version, std::nullopt,
-                               tr("Version %1 gibt es nicht für diesen Mac (%2).").arg(version, mac.processorName())};
+                               QCoreApplication::translate("BundleInspector", "Version %1 gibt es nicht für diesen Mac (%2).").arg(version, mac.processorName())};
     QString chosen = candidates.first();
     for (const char *ending : {".dmg", ".pkg"}) {
         const auto it = std::find_if(candidates.begin(), candidates.end(),

@@ -68,8 +68,6 @@ bool containsAny(const QString &text, std::initializer_list<const char *> words)
     return false;
 }
 
-QString tr(const char *text) { return QCoreApplication::translate("HomebrewIndex", text); }
-
 } // namespace
 
 HomebrewIndex &HomebrewIndex::shared()
@@ -205,13 +203,13 @@ std::optional<HomebrewIndex::Cask> HomebrewIndex::choose(const QList<Cask> &cask
 
 HomebrewIndex::Cask::ForMac HomebrewIndex::Cask::forThisMac(const MacFacts &mac) const
 {
-    const QString appleChipReason = tr("Die neueste Version (%1) gibt es nur für Macs mit Apple-Chip.").arg(version);
+    const QString appleChipReason = QCoreApplication::translate("HomebrewIndex", "Die neueste Version (%1) gibt es nur für Macs mit Apple-Chip.").arg(version);
     if (const auto minimum = VersionNumber::parse(minimumMacOS); minimum && mac.macOSVersion < *minimum)
-        return {std::nullopt, tr("Die neueste Version (%1) braucht macOS %2 oder neuer.").arg(version, *minimumMacOS)};
+        return {std::nullopt, QCoreApplication::translate("HomebrewIndex", "Die neueste Version (%1) braucht macOS %2 oder neuer.").arg(version, *minimumMacOS)};
     if (requiredArch == u"arm" && !mac.isAppleSilicon)
         return {std::nullopt, appleChipReason};
     if (requiredArch == u"intel" && mac.isAppleSilicon)
-        return {std::nullopt, tr("Die neueste Version (%1) gibt es nur für Intel-Macs.").arg(version)};
+        return {std::nullopt, QCoreApplication::translate("HomebrewIndex", "Die neueste Version (%1) gibt es nur für Intel-Macs.").arg(version)};
     std::optional<Variation> chosen;
     const QString prefix = mac.isAppleSilicon ? QStringLiteral("arm64_") : QString();
     if (mac.codename && variations.contains(prefix + *mac.codename)) {

@@ -13,8 +13,6 @@ namespace InAppUpdateTrigger {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("InAppUpdateTrigger", text); }
-
 // Linux has no accessibility interface for another program's menus.
 class NoAccessibility : public Accessibility
 {
@@ -49,7 +47,7 @@ void attempt(std::shared_ptr<Run> run)
             attempt(run);
         else
             run->done({OutcomeKind::openedOnly,
-                       tr("Die App hat keinen Menüpunkt „Nach Updates suchen“ – bitte in der App selbst nachsehen.")});
+                       QCoreApplication::translate("InAppUpdateTrigger", "Die App hat keinen Menüpunkt „Nach Updates suchen“ – bitte in der App selbst nachsehen.")});
     });
 }
 
@@ -108,12 +106,12 @@ void run(const InstalledApp &app, QObject *context, std::function<void(const Out
 {
     const auto pid = open(app);
     if (!pid) {
-        done({OutcomeKind::failed, tr("„%1“ ließ sich nicht öffnen.").arg(app.name)});
+        done({OutcomeKind::failed, QCoreApplication::translate("InAppUpdateTrigger", "„%1“ ließ sich nicht öffnen.").arg(app.name)});
         return;
     }
     if (!accessibility.isTrusted()) {
         done({OutcomeKind::openedOnly,
-              tr("Ohne die Berechtigung „Bedienungshilfen“ kann Quorvel den Menüpunkt nicht auslösen.")});
+              QCoreApplication::translate("InAppUpdateTrigger", "Ohne die Berechtigung „Bedienungshilfen“ kann Quorvel den Menüpunkt nicht auslösen.")});
         return;
     }
     auto state = std::make_shared<Run>();

@@ -19,8 +19,6 @@ namespace {
 using Kind = UpdateInfo::StatusKind;
 using Mech = UpdateMechanism::Kind;
 
-QString tr(const char *text) { return QCoreApplication::translate("UpdateChecker", text); }
-
 UpdateInfo starting(const InstalledApp &app, const UpdateMechanism &mechanism)
 {
     UpdateInfo info;
@@ -156,10 +154,10 @@ UpdateInfo::Status compare(const std::optional<QString> &installed, const std::o
 {
     const auto newest = VersionNumber::parse(latest);
     if (!newest)
-        return UpdateInfo::Status::unknown(tr("Neueste Version nicht lesbar"));
+        return UpdateInfo::Status::unknown(QCoreApplication::translate("UpdateChecker", "Neueste Version nicht lesbar"));
     const auto current = VersionNumber::parse(installed);
     if (!current)
-        return UpdateInfo::Status::unknown(tr("Installierte Version nicht lesbar"));
+        return UpdateInfo::Status::unknown(QCoreApplication::translate("UpdateChecker", "Installierte Version nicht lesbar"));
     return UpdateInfo::Status::of(*current < *newest ? Kind::available : Kind::upToDate);
 }
 
@@ -175,10 +173,10 @@ UpdateInfo info(const InstalledApp &app, const UpdateMechanism &mechanism,
     if (const auto pending = BundleInspector::pendingUpdate(app)) {
         info.pending = pending;
         info.status = UpdateInfo::Status::of(Kind::managedByApp);
-        QString note = tr("Update auf %1 ist bereits geladen (%2) und wird beim nächsten Start installiert.")
+        QString note = QCoreApplication::translate("UpdateChecker", "Update auf %1 ist bereits geladen (%2) und wird beim nächsten Start installiert.")
                            .arg(pending->version, pending->source);
         if (info.latestVersion)
-            note += u' ' + tr("Öffentlich genannt: %1.").arg(*info.latestVersion);
+            note += u' ' + QCoreApplication::translate("UpdateChecker", "Öffentlich genannt: %1.").arg(*info.latestVersion);
         info.note = note;
         if (!info.latestVersion)
             info.latestVersion = pending->version;

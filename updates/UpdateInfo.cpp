@@ -60,3 +60,5 @@ std::optional<UpdateInfo::Source> UpdateInfo::sourceFromRawValue(const QString &
         return std::nullopt;
     return Source(value);
 }
+
+#include "moc_UpdateInfo.cpp"

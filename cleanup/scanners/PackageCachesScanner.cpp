@@ -12,7 +12,7 @@ namespace CleanupScanner::Scanners {
 
 namespace {
 
-struct Tool
+struct PackageTool
 {
     const char *path;
     const char *name;
@@ -21,7 +21,7 @@ struct Tool
     bool safe;
 };
 
-constexpr Tool kTools[] = {
+constexpr PackageTool kTools[] = {
     {".npm/_cacache", "npm", false, "npm-cli\\.js|npx-cli\\.js", true},
     {".yarn/berry/cache", "Yarn", false, "yarn\\.js|yarn\\.cjs|/bin/yarn", true},
     {".gradle/caches", "Gradle", false, "GradleDaemon|GradleWrapperMain|org\\.gradle\\.launcher", true},
@@ -49,14 +49,14 @@ QList<CleanupItem> devPackages(const Context &context)
 {
     struct Found
     {
-        const Tool *tool;
+        const PackageTool *tool;
         QString folder;
         QStringList targets;
         bool atWork = false;
     };
     QList<Found> found;
     QStringList all;
-    for (const Tool &tool : kTools) {
+    for (const PackageTool &tool : kTools) {
         const QString folder = CleanupGuard::home() + QLatin1Char('/') + QLatin1String(tool.path);
         QStringList targets;
         for (const Entry &e : list(folder))
@@ -74,7 +74,7 @@ QList<CleanupItem> devPackages(const Context &context)
 
     QList<CleanupItem> out;
     for (const Found &f : std::as_const(found)) {
-        const Tool &tool = *f.tool;
+        const PackageTool &tool = *f.tool;
         const QString relative = QLatin1String(tool.path);
         const QString name = tool.localizedName ? ScanSupport::tr(tool.name) : QLatin1String(tool.name);
         const bool gradle = relative.startsWith(QLatin1String(".gradle"));

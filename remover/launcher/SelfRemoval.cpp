@@ -31,8 +31,6 @@
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("SelfRemoval", text); }
-
 QMutex g_lock;
 SelfRemoval::Environment g_environment;
 
@@ -97,7 +95,7 @@ std::optional<QString> handOver(const Handover &h)
     const QString script = folder + QLatin1Char('/') + RemoverLayout::scriptName();
     const QString icon = folder + QLatin1Char('/') + RemoverLayout::iconName();
 
-    const QString prepareFailed = tr("Das Entfernen ließ sich nicht vorbereiten: %1");
+    const QString prepareFailed = QCoreApplication::translate("SelfRemoval", "Das Entfernen ließ sich nicht vorbereiten: %1");
     if (const auto why = makeFolder(folder))
         return prepareFailed.arg(*why);
     auto fail = [&folder](const QString &text) {
@@ -106,7 +104,7 @@ std::optional<QString> handOver(const Handover &h)
     };
     const Shell::Result copy = copyBundle(h.removerSource, remover);
     if (copy.status != 0)
-        return fail(prepareFailed.arg(copy.error.trimmed().isEmpty() ? tr("Kopieren fehlgeschlagen")
+        return fail(prepareFailed.arg(copy.error.trimmed().isEmpty() ? QCoreApplication::translate("SelfRemoval", "Kopieren fehlgeschlagen")
                                                                      : copy.error.trimmed()));
     QFile scriptSource(h.scriptSource);
     if (!scriptSource.copy(script))
@@ -121,7 +119,7 @@ std::optional<QString> handOver(const Handover &h)
     start.setWorkingDirectory(folder);
     start.setStandardInputFile(QProcess::nullDevice());
     if (!start.startDetached())
-        return fail(tr("Das Statusfenster ließ sich nicht öffnen: %1").arg(start.errorString()));
+        return fail(QCoreApplication::translate("SelfRemoval", "Das Statusfenster ließ sich nicht öffnen: %1").arg(start.errorString()));
     return std::nullopt;
 }
 
@@ -210,7 +208,7 @@ QString preview()
 {
     const QString script = resource(RemoverLayout::scriptName());
     if (!QFileInfo(script).isFile())
-        return tr("Das Entfernen-Skript fehlt in dieser Version von Quorvel.");
+        return QCoreApplication::translate("SelfRemoval", "Das Entfernen-Skript fehlt in dieser Version von Quorvel.");
     const Shell::Result r = Shell::run(QStringLiteral("/bin/zsh"),
                                        {script, QStringLiteral("--dry-run"), QStringLiteral("--lang"),
                                         AppInfo::languageCode(), QStringLiteral("--app"), AppInfo::bundlePath()},
@@ -225,7 +223,7 @@ QFuture<std::optional<QString>> run()
     h.removerSource = resource(RemoverLayout::bundleName());
     h.iconSource = resource(RemoverLayout::iconName());
     if (!QFileInfo(h.scriptSource).isFile() || !QFileInfo(h.removerSource).isDir())
-        return QtFuture::makeReadyFuture(std::optional<QString>(tr("Das Entfernen-Werkzeug fehlt in dieser Version von Quorvel.")));
+        return QtFuture::makeReadyFuture(std::optional<QString>(QCoreApplication::translate("SelfRemoval", "Das Entfernen-Werkzeug fehlt in dieser Version von Quorvel.")));
     h.appBundle = AppInfo::bundlePath();
     h.language = AppInfo::languageCode();
     h.pid = QCoreApplication::applicationPid();

@@ -26,7 +26,7 @@
 <context>
     <name>CleanupRunner</name>
     <message numerus="yes">
-        <location filename="../../cleanup/CleanupRemoval.cpp" line="+195"/>
+        <location filename="../../cleanup/CleanupRemoval.cpp" line="+193"/>
         <source> (und %n weitere)</source>
         <translation>
             <numerusform> (und %n weitere)</numerusform>

@@ -30,7 +30,7 @@
 <context>
     <name>AppInfo</name>
     <message>
-        <location filename="../../foundation/AppInfo.cpp" line="+114"/>
+        <location filename="../../foundation/AppInfo.cpp" line="+112"/>
         <source>%1 (Build %2)</source>
         <translation>%1 (Build %2)</translation>
     </message>
@@ -80,6 +80,49 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
+    <name>AppLauncher</name>
+    <message>
+        <location filename="../../platform/AppLauncher.cpp" line="+49"/>
+        <source>Die Programmdatei fehlt.</source>
+        <translation>The executable is missing.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Die Programmdatei ist nicht ausführbar.</source>
+        <translation>The executable isn’t executable.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Die Programmdatei lässt sich nicht lesen.</source>
+        <translation>The executable can’t be read.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Der Interpreter des Programms fehlt auf diesem Rechner.</source>
+        <translation>The app’s interpreter is missing on this computer.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Das Programm läuft nicht auf diesem Rechner.</source>
+        <translation>The app doesn’t run on this computer.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Die App wurde nicht gefunden.</source>
+        <translation>The app wasn’t found.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Die App nennt keine Programmdatei.</source>
+        <translation>The app doesn’t name an executable.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Das Programm ließ sich nicht starten.</source>
+        <translation>The app couldn’t be started.</translation>
+    </message>
+</context>
+<context>
     <name>BrowserControl</name>
     <message>
         <location filename="../../devtools/BrowserControl.cpp" line="+10"/>
@@ -90,7 +133,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>BundleInspector</name>
     <message>
-        <location filename="../../updates/ElectronFeed.cpp" line="+67"/>
+        <location filename="../../updates/ElectronFeed.cpp" line="+65"/>
         <source>Updater der App</source>
         <translation>The app’s updater</translation>
     </message>
@@ -116,22 +159,9 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
-    <name>CleanupCategories</name>
-    <message>
-        <location filename="../../cleanup/CleanupCategory.cpp" line="+133"/>
-        <source>Werden endgültig gelöscht und lassen sich nicht wiederherstellen.</source>
-        <translation>Deleted permanently; they can’t be recovered.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Kommen in den Papierkorb.</source>
-        <translation>Moved to the Trash.</translation>
-    </message>
-</context>
-<context>
     <name>CleanupCategory</name>
     <message>
-        <location line="-110"/>
+        <location filename="../../cleanup/CleanupCategory.cpp" line="+24"/>
         <source>Caches</source>
         <translation>Caches</translation>
     </message>
@@ -310,6 +340,16 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <source>Verläufe, Cookies und „Zuletzt benutzt“-Listen. Löschen meldet dich bei Websites ab. Der Browser muss geschlossen sein. Nie vorausgewählt.</source>
         <translation>Histories, cookies, and “Recent” lists. Deleting them signs you out of websites. The browser must be closed. Never preselected.</translation>
     </message>
+    <message>
+        <location line="+27"/>
+        <source>Werden endgültig gelöscht und lassen sich nicht wiederherstellen.</source>
+        <translation>Deleted permanently; they can’t be recovered.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Kommen in den Papierkorb.</source>
+        <translation>Moved to the Trash.</translation>
+    </message>
 </context>
 <context>
     <name>CleanupCenter</name>
@@ -346,7 +386,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupGuard</name>
     <message>
-        <location filename="../../cleanup/CleanupGuard.cpp" line="+238"/>
+        <location filename="../../cleanup/CleanupGuard.cpp" line="+236"/>
         <source>Ungültiger Pfad</source>
         <translation>Invalid path</translation>
     </message>
@@ -424,32 +464,47 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 </context>
 <context>
     <name>CleanupRunner</name>
+    <message>
+        <location filename="../../cleanup/CleanupRemoval.cpp" line="+111"/>
+        <source>Einige Objekte im Papierkorb gehören dem System. Quorvel braucht dein Admin-Passwort, um sie zu löschen.</source>
+        <translation>Some items in the Trash belong to the system. Quorvel needs your administrator password to delete them.</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>Das macOS-Installationsprogramm gehört dem System. Quorvel braucht dein Admin-Passwort, um es zu löschen.</source>
+        <translation>The macOS installer belongs to the system. Quorvel needs your administrator password to delete it.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Das macOS-Installationsprogramm gehört dem System. Quorvel braucht dein Admin-Passwort, um es in den Papierkorb zu legen.</source>
+        <translation>The macOS installer belongs to the system. Quorvel needs your administrator password to move it to the Trash.</translation>
+    </message>
     <message numerus="yes">
-        <location filename="../../cleanup/CleanupRemoval.cpp" line="+195"/>
+        <location line="+43"/>
         <source> (und %n weitere)</source>
         <translation>
             <numerusform> (and %n more)</numerusform>
             <numerusform> (and %n more)</numerusform>
         </translation>
     </message>
-</context>
-<context>
-    <name>CleanupRunner::Run</name>
     <message>
-        <location filename="../../cleanup/CleanupRunner.cpp" line="+80"/>
-        <source>Simulator ließ sich nicht entfernen.</source>
-        <translation>The simulator couldn’t be removed.</translation>
+        <location line="+14"/>
+        <source>Ungültiger Pfad</source>
+        <translation>Invalid path</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Die Simulator-Laufzeit ließ sich nicht entfernen.</source>
-        <translation>The simulator runtime couldn’t be removed.</translation>
+        <location line="+10"/>
+        <location line="+11"/>
+        <source>„%1“ ließ sich nicht löschen.</source>
+        <translation>“%1” couldn’t be deleted.</translation>
     </message>
-</context>
-<context>
-    <name>CleanupRunner::Steps</name>
     <message>
-        <location filename="../../cleanup/CleanupRecheck.cpp" line="+35"/>
+        <location line="-4"/>
+        <source>„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.</source>
+        <translation>“%1” was replaced in the meantime—nothing was deleted.</translation>
+    </message>
+    <message>
+        <location filename="../../cleanup/CleanupRecheck.cpp" line="+33"/>
         <source>Nicht auswählbar</source>
         <translation>Not selectable</translation>
     </message>
@@ -474,35 +529,14 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Changed since the scan. Please review again.</translation>
     </message>
     <message>
-        <location filename="../../cleanup/CleanupRemoval.cpp" line="-82"/>
-        <source>Einige Objekte im Papierkorb gehören dem System. Quorvel braucht dein Admin-Passwort, um sie zu löschen.</source>
-        <translation>Some items in the Trash belong to the system. Quorvel needs your administrator password to delete them.</translation>
-    </message>
-    <message>
-        <location line="+38"/>
-        <source>Das macOS-Installationsprogramm gehört dem System. Quorvel braucht dein Admin-Passwort, um es zu löschen.</source>
-        <translation>The macOS installer belongs to the system. Quorvel needs your administrator password to delete it.</translation>
+        <location filename="../../cleanup/CleanupRunner.cpp" line="+78"/>
+        <source>Simulator ließ sich nicht entfernen.</source>
+        <translation>The simulator couldn’t be removed.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Das macOS-Installationsprogramm gehört dem System. Quorvel braucht dein Admin-Passwort, um es in den Papierkorb zu legen.</source>
-        <translation>The macOS installer belongs to the system. Quorvel needs your administrator password to move it to the Trash.</translation>
-    </message>
-    <message>
-        <location line="+57"/>
-        <source>Ungültiger Pfad</source>
-        <translation>Invalid path</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+11"/>
-        <source>„%1“ ließ sich nicht löschen.</source>
-        <translation>“%1” couldn’t be deleted.</translation>
-    </message>
-    <message>
-        <location line="-4"/>
-        <source>„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.</source>
-        <translation>“%1” was replaced in the meantime—nothing was deleted.</translation>
+        <source>Die Simulator-Laufzeit ließ sich nicht entfernen.</source>
+        <translation>The simulator runtime couldn’t be removed.</translation>
     </message>
 </context>
 <context>
@@ -1318,24 +1352,6 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
-    <name>DevActions</name>
-    <message>
-        <location filename="../../devtools/DevProfiles.cpp" line="+72"/>
-        <source>Browser-Caches</source>
-        <translation>Browser Caches</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>KI-Werkzeuge</source>
-        <translation>AI Tools</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>DNS-Cache</source>
-        <translation>DNS Cache</translation>
-    </message>
-</context>
-<context>
     <name>DevBrowsers</name>
     <message>
         <location filename="../../devtools/DevBrowsers.cpp" line="+116"/>
@@ -1359,12 +1375,13 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>DevProfiles</name>
     <message>
-        <location filename="../../devtools/DevProfiles.cpp" line="-47"/>
+        <location filename="../../devtools/DevProfiles.cpp" line="+25"/>
+        <location line="+46"/>
         <source>KI-Werkzeuge</source>
         <translation>AI Tools</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-45"/>
         <source>Browser</source>
         <translation>Browsers</translation>
     </message>
@@ -1389,15 +1406,30 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Project</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+40"/>
+        <source>Browser-Caches</source>
+        <translation>Browser Caches</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>DNS-Cache</source>
+        <translation>DNS Cache</translation>
+    </message>
+    <message>
+        <location line="+16"/>
         <source>Frisch starten</source>
         <translation>Fresh Start</translation>
+    </message>
+    <message>
+        <location line="+90"/>
+        <source>Profil</source>
+        <translation>Profile</translation>
     </message>
 </context>
 <context>
     <name>DevProjects</name>
     <message>
-        <location filename="../../devtools/DevProjects.cpp" line="+100"/>
+        <location filename="../../devtools/DevProjects.cpp" line="+98"/>
         <source>Xcode baut neu</source>
         <translation>Xcode rebuilds it</translation>
     </message>
@@ -1467,7 +1499,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>DevTargets</name>
     <message>
-        <location filename="../../devtools/DevTargets.cpp" line="+24"/>
+        <location filename="../../devtools/DevTargets.cpp" line="+22"/>
         <source>KI-Werkzeuge</source>
         <translation>AI Tools</translation>
     </message>
@@ -1495,14 +1527,6 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+2"/>
         <source>Dieser Ordner ist geschützt – dort könnten Zugangsdaten oder Einstellungen liegen.</source>
         <translation>This folder is protected; it may contain credentials or settings.</translation>
-    </message>
-</context>
-<context>
-    <name>DevTile</name>
-    <message>
-        <location filename="../../devtools/DevProfiles.cpp" line="+90"/>
-        <source>Profil</source>
-        <translation>Profile</translation>
     </message>
 </context>
 <context>
@@ -2686,9 +2710,9 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
-    <name>HomebrewIndex::Cask</name>
+    <name>HomebrewIndex</name>
     <message>
-        <location filename="../../updates/HomebrewIndex.cpp" line="+208"/>
+        <location filename="../../updates/HomebrewIndex.cpp" line="+206"/>
         <source>Die neueste Version (%1) gibt es nur für Macs mit Apple-Chip.</source>
         <translation>The latest version (%1) is only available for Macs with Apple silicon.</translation>
     </message>
@@ -2706,7 +2730,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>InAppUpdateTrigger</name>
     <message>
-        <location filename="../../updates/InAppUpdateTrigger.cpp" line="+52"/>
+        <location filename="../../updates/InAppUpdateTrigger.cpp" line="+50"/>
         <source>Die App hat keinen Menüpunkt „Nach Updates suchen“ – bitte in der App selbst nachsehen.</source>
         <translation>The app has no “Check for Updates” menu item. Please look in the app itself.</translation>
     </message>
@@ -2917,7 +2941,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>LeftoverFinder</name>
     <message>
-        <location filename="../../apps/LeftoverReceipts.cpp" line="+180"/>
+        <location filename="../../apps/LeftoverReceipts.cpp" line="+178"/>
         <source>Beleg des Installationspakets %1 – wird aus der Paketdatenbank ausgetragen</source>
         <translation>Receipt of installer package %1; it’s removed from the package database</translation>
     </message>
@@ -2942,11 +2966,28 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <source>Laut Beleg %1, aber ein gemeinsam nutzbares Framework</source>
         <translation>According to receipt %1, but a shareable framework</translation>
     </message>
-</context>
-<context>
-    <name>LeftoverFinder::MatchContext</name>
     <message>
-        <location filename="../../apps/LeftoverMatch.cpp" line="+110"/>
+        <location filename="../../apps/LeftoverFinder.cpp" line="+83"/>
+        <source>Das Programm selbst</source>
+        <translation>The app itself</translation>
+    </message>
+    <message>
+        <location line="+62"/>
+        <source>Wird vom Hintergrunddienst %1 gestartet</source>
+        <translation>Launched by the background service %1</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source> (im Herstellerordner „%1“)</source>
+        <translation> (in the developer folder “%1”)</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>Absturzbericht von %1</source>
+        <translation>Crash report from %1</translation>
+    </message>
+    <message>
+        <location filename="../../apps/LeftoverMatch.cpp" line="+108"/>
         <location line="+71"/>
         <source>Name enthält die Bundle-ID %1</source>
         <translation>Name contains the bundle ID %1</translation>
@@ -2975,29 +3016,6 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+12"/>
         <source>Vom selben Hersteller (%1)</source>
         <translation>From the same developer (%1)</translation>
-    </message>
-</context>
-<context>
-    <name>LeftoverFinder::Search</name>
-    <message>
-        <location filename="../../apps/LeftoverFinder.cpp" line="+85"/>
-        <source>Das Programm selbst</source>
-        <translation>The app itself</translation>
-    </message>
-    <message>
-        <location line="+62"/>
-        <source>Wird vom Hintergrunddienst %1 gestartet</source>
-        <translation>Launched by the background service %1</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source> (im Herstellerordner „%1“)</source>
-        <translation> (in the developer folder “%1”)</translation>
-    </message>
-    <message>
-        <location line="+32"/>
-        <source>Absturzbericht von %1</source>
-        <translation>Crash report from %1</translation>
     </message>
 </context>
 <context>
@@ -3367,24 +3385,6 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
-    <name>MemoryStats</name>
-    <message>
-        <location filename="../../maintenance/Readings.cpp" line="+79"/>
-        <source>erhöht</source>
-        <translation>elevated</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>kritisch</source>
-        <translation>critical</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>normal</source>
-        <translation>normal</translation>
-    </message>
-</context>
-<context>
     <name>MenuBarPanel</name>
     <message>
         <location filename="../../screens/menubar/MenuBarPanel.qml" line="+28"/>
@@ -3428,7 +3428,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>Prefs</name>
     <message>
-        <location filename="../../foundation/Preferences.cpp" line="+30"/>
+        <location filename="../../foundation/Preferences.cpp" line="+28"/>
         <source>Automatisch</source>
         <translation>Automatic</translation>
     </message>
@@ -3516,7 +3516,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>Privileged</name>
     <message>
-        <location filename="../../foundation/Privileged.cpp" line="+46"/>
+        <location filename="../../foundation/Privileged.cpp" line="+44"/>
         <source>Der Vorgang mit Administratorrechten ist fehlgeschlagen.</source>
         <translation>The operation with administrator privileges failed.</translation>
     </message>
@@ -3587,49 +3587,6 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
-    <name>ProcessAppLauncher</name>
-    <message>
-        <location filename="../../platform/AppLauncher.cpp" line="+51"/>
-        <source>Die Programmdatei fehlt.</source>
-        <translation>The executable is missing.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Die Programmdatei ist nicht ausführbar.</source>
-        <translation>The executable isn’t executable.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Die Programmdatei lässt sich nicht lesen.</source>
-        <translation>The executable can’t be read.</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Der Interpreter des Programms fehlt auf diesem Rechner.</source>
-        <translation>The app’s interpreter is missing on this computer.</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Das Programm läuft nicht auf diesem Rechner.</source>
-        <translation>The app doesn’t run on this computer.</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Die App wurde nicht gefunden.</source>
-        <translation>The app wasn’t found.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Die App nennt keine Programmdatei.</source>
-        <translation>The app doesn’t name an executable.</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Das Programm ließ sich nicht starten.</source>
-        <translation>The app couldn’t be started.</translation>
-    </message>
-</context>
-<context>
     <name>ProjectFolderChooser</name>
     <message>
         <location filename="../../app/ProjectFolderChooser.cpp" line="+79"/>
@@ -3681,7 +3638,22 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>Readings</name>
     <message>
-        <location filename="../../maintenance/Readings.cpp" line="+138"/>
+        <location filename="../../maintenance/Readings.cpp" line="+77"/>
+        <source>erhöht</source>
+        <translation>elevated</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>kritisch</source>
+        <translation>critical</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>normal</source>
+        <translation>normal</translation>
+    </message>
+    <message>
+        <location line="+138"/>
         <source>Indizierung aktiviert</source>
         <translation>Indexing enabled</translation>
     </message>
@@ -3719,7 +3691,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>deleted permanently</translation>
     </message>
     <message>
-        <location filename="../../apps/Remover.cpp" line="+50"/>
+        <location filename="../../apps/Remover.cpp" line="+48"/>
         <source>„%1“ ließ sich nicht endgültig löschen.</source>
         <translation>“%1” couldn’t be deleted permanently.</translation>
     </message>
@@ -3729,7 +3701,27 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Empty folder after removal</translation>
     </message>
     <message>
-        <location filename="../../apps/RemoverRestore.cpp" line="+24"/>
+        <location line="+16"/>
+        <source>Übersprungen: %1</source>
+        <translation>Skipped: %1</translation>
+    </message>
+    <message>
+        <location line="+107"/>
+        <source>Quorvel möchte zu „%1“ gehörende Dateien entfernen, für die Administratorrechte nötig sind.</source>
+        <translation>Quorvel wants to remove files belonging to “%1” that require administrator privileges.</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>Konnte nicht entfernt werden</source>
+        <translation>Couldn’t be removed</translation>
+    </message>
+    <message>
+        <location line="+69"/>
+        <source>Quorvel möchte leere Ordner entfernen, die nach dem Deinstallieren übrig sind.</source>
+        <translation>Quorvel wants to remove empty folders left over after uninstalling.</translation>
+    </message>
+    <message>
+        <location filename="../../apps/RemoverRestore.cpp" line="+22"/>
         <source>Am alten Platz liegt inzwischen etwas anderes – nichts überschrieben</source>
         <translation>Something else is now in the original location; nothing was overwritten</translation>
     </message>
@@ -3744,43 +3736,16 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Quorvel wants to put files of “%1” back from the Trash to their original location.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location filename="../../apps/Remover.cpp" line="-93"/>
+        <location filename="../../apps/RemoverRestore.cpp" line="+8"/>
         <source>Abgebrochen – kein Admin-Passwort eingegeben</source>
         <translation>Canceled—no administrator password entered</translation>
-    </message>
-</context>
-<context>
-    <name>Remover::Removal</name>
-    <message>
-        <location filename="../../apps/Remover.cpp" line="+16"/>
-        <source>Übersprungen: %1</source>
-        <translation>Skipped: %1</translation>
-    </message>
-    <message>
-        <location line="+107"/>
-        <source>Quorvel möchte zu „%1“ gehörende Dateien entfernen, für die Administratorrechte nötig sind.</source>
-        <translation>Quorvel wants to remove files belonging to “%1” that require administrator privileges.</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Abgebrochen – kein Admin-Passwort eingegeben</source>
-        <translation>Canceled—no administrator password entered</translation>
-    </message>
-    <message>
-        <location line="+24"/>
-        <source>Konnte nicht entfernt werden</source>
-        <translation>Couldn’t be removed</translation>
-    </message>
-    <message>
-        <location line="+69"/>
-        <source>Quorvel möchte leere Ordner entfernen, die nach dem Deinstallieren übrig sind.</source>
-        <translation>Quorvel wants to remove empty folders left over after uninstalling.</translation>
     </message>
 </context>
 <context>
     <name>SafetyPolicy</name>
     <message>
-        <location filename="../../foundation/SafetyPolicy.cpp" line="+83"/>
+        <location filename="../../foundation/SafetyPolicy.cpp" line="+79"/>
         <location line="+67"/>
         <source>Ungültiger Pfad</source>
         <translation>Invalid path</translation>
@@ -4570,7 +4535,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>Shell</name>
     <message>
-        <location filename="../../foundation/Shell.cpp" line="+111"/>
+        <location filename="../../foundation/Shell.cpp" line="+109"/>
         <source>Das Programm %1 wurde nicht gefunden.</source>
         <translation>The tool %1 wasn’t found.</translation>
     </message>
@@ -4619,7 +4584,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>Trash</name>
     <message>
-        <location filename="../../foundation/Trash.cpp" line="+134"/>
+        <location filename="../../foundation/Trash.cpp" line="+130"/>
         <source>Ungültiger Pfad</source>
         <translation>Invalid path</translation>
     </message>
@@ -4914,7 +4879,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>UpdateChecker</name>
     <message>
-        <location filename="../../updates/UpdateChecker.cpp" line="+29"/>
+        <location filename="../../updates/UpdateChecker.cpp" line="+27"/>
         <source>Keine Update-Quelle gefunden</source>
         <translation>No update source found</translation>
     </message>
@@ -4969,7 +4934,17 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The latest version (%1) requires macOS %2 or later.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+17"/>
+        <source>Neueste Version nicht lesbar</source>
+        <translation>Latest version unreadable</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Installierte Version nicht lesbar</source>
+        <translation>Installed version unreadable</translation>
+    </message>
+    <message>
+        <location line="+16"/>
         <source>Update auf %1 ist bereits geladen (%2) und wird beim nächsten Start installiert.</source>
         <translation>The update to %1 is already downloaded (%2) and will be installed at the next launch.</translation>
     </message>
@@ -4981,16 +4956,6 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 </context>
 <context>
     <name>UpdateInfo</name>
-    <message>
-        <location line="-22"/>
-        <source>Neueste Version nicht lesbar</source>
-        <translation>Latest version unreadable</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Installierte Version nicht lesbar</source>
-        <translation>Installed version unreadable</translation>
-    </message>
     <message>
         <location filename="../../updates/UpdateInfo.cpp" line="+41"/>
         <source>App Store</source>
@@ -5015,7 +4980,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>UpdateInstaller</name>
     <message>
-        <location filename="../../updates/install/Download.cpp" line="+35"/>
+        <location filename="../../updates/install/Download.cpp" line="+33"/>
         <source>Download fehlgeschlagen: Diese Art von Adresse wird nicht unterstützt.</source>
         <translation>Download failed: this kind of address isn’t supported.</translation>
     </message>
@@ -5060,7 +5025,42 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The download couldn’t be saved in the working folder.</translation>
     </message>
     <message>
-        <location filename="../../updates/install/Extraction.cpp" line="+38"/>
+        <location line="+129"/>
+        <source>Download fehlgeschlagen: Der Server nennt einen Dateinamen mit Steuerzeichen.</source>
+        <translation>Download failed: the server names a file name with control characters.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Download fehlgeschlagen: Der Server hat zu lange keine Daten geschickt.</source>
+        <translation>Download failed: the server sent no data for too long.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Download fehlgeschlagen (HTTP %1).</source>
+        <translation>Download failed (HTTP %1).</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Download fehlgeschlagen: Die Datei ließ sich nicht lesen.</source>
+        <translation>Download failed: the file couldn’t be read.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Download fehlgeschlagen: Die Verbindung brach nach %1 von %2 Bytes ab.</source>
+        <translation>Download failed: the connection dropped after %1 of %2 bytes.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Download fehlgeschlagen: Die Verbindung brach nach %1 Bytes ab.</source>
+        <translation>Download failed: the connection dropped after %1 bytes.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Download abgebrochen.</source>
+        <translation>Download canceled.</translation>
+    </message>
+    <message>
+        <location filename="../../updates/install/Extraction.cpp" line="+36"/>
         <source>Das Disk-Image ließ sich nicht öffnen.</source>
         <translation>The disk image couldn’t be opened.</translation>
     </message>
@@ -5121,7 +5121,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The installer package “%1” couldn’t be placed in the folder “%2”.</translation>
     </message>
     <message>
-        <location filename="../../updates/install/InstallRun.cpp" line="+91"/>
+        <location filename="../../updates/install/InstallRun.cpp" line="+89"/>
         <source> (Probelauf – nichts ersetzt)</source>
         <translation> (dry run: nothing replaced)</translation>
     </message>
@@ -5186,7 +5186,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Relaunching…</translation>
     </message>
     <message>
-        <location filename="../../updates/install/Replacement.cpp" line="+24"/>
+        <location filename="../../updates/install/Replacement.cpp" line="+22"/>
         <source>Die neue Version ließ sich nicht kopieren. Es wurde nichts verändert.</source>
         <translation>The new version couldn’t be copied. Nothing was changed.</translation>
     </message>
@@ -5217,7 +5217,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Quorvel wants to update “%1”. This requires administrator privileges.</translation>
     </message>
     <message>
-        <location filename="../../updates/install/SwapIn.cpp" line="+77"/>
+        <location filename="../../updates/install/SwapIn.cpp" line="+75"/>
         <source>„%1“ ließ sich nicht beenden. Bitte die App schließen und erneut versuchen.</source>
         <translation>“%1” couldn’t be quit. Please close the app and try again.</translation>
     </message>
@@ -5237,12 +5237,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The update failed (%1). The previous version %2 was restored.</translation>
     </message>
     <message>
-        <location filename="../../updates/install/Verification.cpp" line="+100"/>
+        <location filename="../../updates/install/Verification.cpp" line="+98"/>
         <source>Die geladene Datei ließ sich nicht lesen.</source>
         <translation>The downloaded file couldn’t be read.</translation>
     </message>
     <message>
-        <location filename="../../updates/install/VerificationTools.cpp" line="+20"/>
+        <location filename="../../updates/install/VerificationTools.cpp" line="+18"/>
         <source>Das Update enthält einen Namen mit Steuerzeichen – abgebrochen.</source>
         <translation>The update contains a name with control characters—cancelled.</translation>
     </message>
@@ -5298,44 +5298,6 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
-    <name>UpdateInstaller::Transfer</name>
-    <message>
-        <location filename="../../updates/install/Download.cpp" line="+129"/>
-        <source>Download fehlgeschlagen: Der Server nennt einen Dateinamen mit Steuerzeichen.</source>
-        <translation>Download failed: the server names a file name with control characters.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Download fehlgeschlagen: Der Server hat zu lange keine Daten geschickt.</source>
-        <translation>Download failed: the server sent no data for too long.</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Download fehlgeschlagen (HTTP %1).</source>
-        <translation>Download failed (HTTP %1).</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Download fehlgeschlagen: Die Datei ließ sich nicht lesen.</source>
-        <translation>Download failed: the file couldn’t be read.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Download fehlgeschlagen: Die Verbindung brach nach %1 von %2 Bytes ab.</source>
-        <translation>Download failed: the connection dropped after %1 of %2 bytes.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Download fehlgeschlagen: Die Verbindung brach nach %1 Bytes ab.</source>
-        <translation>Download failed: the connection dropped after %1 bytes.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Download abgebrochen.</source>
-        <translation>Download canceled.</translation>
-    </message>
-</context>
-<context>
     <name>UpdateMechanism</name>
     <message>
         <location filename="../../updates/MechanismDetection.cpp" line="+34"/>
@@ -5343,7 +5305,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>JetBrains Toolbox</translation>
     </message>
     <message>
-        <location filename="../../updates/UpdateMechanism.cpp" line="+54"/>
+        <location filename="../../updates/UpdateMechanism.cpp" line="+50"/>
         <source>App Store</source>
         <translation>App Store</translation>
     </message>
@@ -5406,7 +5368,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>UpdateSafety</name>
     <message>
-        <location filename="../../updates/install/BackupStore.cpp" line="+132"/>
+        <location filename="../../updates/install/BackupStore.cpp" line="+130"/>
         <source>„%1“ ist nicht lesbar.</source>
         <translation>“%1” isn’t readable.</translation>
     </message>
@@ -5446,7 +5408,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The backup record “%1” couldn’t be written—the update was cancelled, nothing was changed.</translation>
     </message>
     <message>
-        <location filename="../../updates/install/PostInstallCheck.cpp" line="+38"/>
+        <location filename="../../updates/install/PostInstallCheck.cpp" line="+36"/>
         <source>die App ist unvollständig</source>
         <translation>the app is incomplete</translation>
     </message>
@@ -5487,7 +5449,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>the code signature is invalid: files are missing or were changed</translation>
     </message>
     <message>
-        <location filename="../../updates/install/Restore.cpp" line="+24"/>
+        <location filename="../../updates/install/Restore.cpp" line="+22"/>
         <source>Die Sicherung ließ sich nicht zurückkopieren.</source>
         <translation>The backup couldn’t be copied back.</translation>
     </message>
@@ -5504,7 +5466,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location line="+95"/>
         <location line="+6"/>
-        <location filename="../../updates/install/RestorePrivileged.cpp" line="+34"/>
+        <location filename="../../updates/install/RestorePrivileged.cpp" line="+32"/>
         <source>Der Vorgang mit Administratorrechten ist fehlgeschlagen.</source>
         <translation>The operation with administrator privileges failed.</translation>
     </message>

@@ -1,4 +1,5 @@
 #include "AppInfo.h"
+#include "AppLauncher.h"
 #include "AppLanguage.h"
 #include "HelperMessage.h"
 #include "LoginItem.h"
@@ -267,6 +268,13 @@ void TestTranslations::textsFollowTheInterfaceLanguage_data()
     }) << QStringLiteral("Das hat nicht geklappt: Das Programm wurde nicht gefunden. Tipp: Quorvel zuerst in den "
                          "Programme-Ordner legen.")
        << QStringLiteral("That didn’t work: The app wasn’t found. Tip: Move Quorvel to the Applications folder first.");
+    // A text asked for under the file's own context, not the class lupdate
+    // would guess from the function around the call.
+    QTest::newRow("AppLauncher: program missing") << Producer([this] {
+        return ProcessAppLauncher::runProblem(m_tree->path(QStringLiteral("/Applications/None.app/Contents/MacOS/None")))
+            .value_or(QString());
+    }) << QStringLiteral("Die Programmdatei fehlt.")
+       << QStringLiteral("The executable is missing.");
     // The kit's texts (C++ and QML) through the same table.
     QTest::newRow("kit: Format")
         << Producer([] { return QCoreApplication::translate("Format", "unbekannt"); })

@@ -28,8 +28,6 @@ const QString kCopy = QStringLiteral("App.sicherung");
 const QString kNewCopy = QStringLiteral("App.sicherung.neu");
 const QString kRecord = QStringLiteral("sicherung.json");
 
-QString tr(const char *text) { return QCoreApplication::translate("UpdateSafety", text); }
-
 QMutex probeLock;
 FreeSpaceProbe probe;
 
@@ -52,7 +50,7 @@ int visit(const char *, const struct stat *st, int flag, struct FTW *ftw)
     return 0;
 }
 
-void removeItem(const QString &folder, const QString &name)
+void removeBackupItem(const QString &folder, const QString &name)
 {
     FdWalk::Error error;
     FdWalk::Fd dir = FdWalk::openDirectory(folder, false, &error);
@@ -129,7 +127,7 @@ std::optional<Summary> summary(const QString &folder, Failure *failure)
     const QString name = QFileInfo(folder).fileName();
     QFileInfo info(folder);
     if (!info.isDir() || !info.isReadable() || !info.isExecutable()) {
-        failure->message = tr("„%1“ ist nicht lesbar.").arg(name);
+        failure->message = QCoreApplication::translate("UpdateSafety", "„%1“ ist nicht lesbar.").arg(name);
         return std::nullopt;
     }
     Walk walk;
@@ -137,7 +135,7 @@ std::optional<Summary> summary(const QString &folder, Failure *failure)
     const int rc = nftw(QFile::encodeName(folder).constData(), visit, 32, FTW_PHYS);
     currentWalk = nullptr;
     if (rc != 0 || walk.failed) {
-        failure->message = tr("Nicht alle Dateien von „%1“ sind lesbar.").arg(name);
+        failure->message = QCoreApplication::translate("UpdateSafety", "Nicht alle Dateien von „%1“ sind lesbar.").arg(name);
         return std::nullopt;
     }
     return walk.sum;
@@ -148,7 +146,7 @@ std::optional<Backup> backup(const QString &bundle, const QString &bundleID, con
 {
     // The identifier names the folder that discard removes later.
     if (!isPlainIdentifier(bundleID)) {
-        failure->message = tr("Die bisherige Version lässt sich nicht sichern: „%1“ ist keine gültige App-Kennung. Es wurde nichts verändert.").arg(bundleID);
+        failure->message = QCoreApplication::translate("UpdateSafety", "Die bisherige Version lässt sich nicht sichern: „%1“ ist keine gültige App-Kennung. Es wurde nichts verändert.").arg(bundleID);
         return std::nullopt;
     }
     const std::optional<Summary> original = summary(bundle, failure);
@@ -157,7 +155,7 @@ std::optional<Backup> backup(const QString &bundle, const QString &bundleID, con
     if (const std::optional<qint64> free = freeSpace(root())) {
         const qint64 needed = original->bytes + extraSpace + reserveBytes;
         if (*free < needed) {
-            failure->message = tr("Zu wenig freier Speicher für eine sichere Aktualisierung (nötig: %1, frei: %2). Es wurde nichts verändert.")
+            failure->message = QCoreApplication::translate("UpdateSafety", "Zu wenig freier Speicher für eine sichere Aktualisierung (nötig: %1, frei: %2). Es wurde nichts verändert.")
                                    .arg(formatBytes(needed), formatBytes(*free));
             return std::nullopt;
         }
@@ -168,7 +166,7 @@ std::optional<Backup> backup(const QString &bundle, const QString &bundleID, con
     FdWalk::Fd dst = FdWalk::openDirectory(folder, true, &error);
     if (!dst.valid()) {
         qWarning("UpdateSafety: backup folder %s: %s", qUtf8Printable(folder), qUtf8Printable(error.text()));
-        failure->message = tr("Der Ordner „%1“ für die Sicherung ließ sich nicht anlegen – das Update wurde abgebrochen, es wurde nichts verändert.")
+        failure->message = QCoreApplication::translate("UpdateSafety", "Der Ordner „%1“ für die Sicherung ließ sich nicht anlegen – das Update wurde abgebrochen, es wurde nichts verändert.")
                                .arg(folder);
         return std::nullopt;
     }
@@ -178,7 +176,7 @@ std::optional<Backup> backup(const QString &bundle, const QString &bundleID, con
     FdWalk::removeTree(dst.get(), kNewCopy, folder + QLatin1Char('/') + kNewCopy);
 
     const QFileInfo source(bundle);
-    const QString copyFailed = tr("Die bisherige Version ließ sich nicht vollständig sichern – das Update wurde abgebrochen, es wurde nichts verändert.");
+    const QString copyFailed = QCoreApplication::translate("UpdateSafety", "Die bisherige Version ließ sich nicht vollständig sichern – das Update wurde abgebrochen, es wurde nichts verändert.");
     FdWalk::Fd src = FdWalk::openDirectory(source.absolutePath(), false, &error);
     if (!src.valid()
         || FdWalk::copyTree(src.get(), source.fileName(), dst.get(), kNewCopy, bundle)) {
@@ -216,7 +214,7 @@ std::optional<Backup> backup(const QString &bundle, const QString &bundleID, con
         const QString copy = folder + QLatin1Char('/') + kCopy;
         qWarning("UpdateSafety: backup %s not put in place: %s", qUtf8Printable(copy), strerror(errno));
         FdWalk::removeTree(dst.get(), kNewCopy, folder + QLatin1Char('/') + kNewCopy);
-        failure->message = tr("Die Sicherung „%1“ ließ sich nicht ablegen – das Update wurde abgebrochen, es wurde nichts verändert.")
+        failure->message = QCoreApplication::translate("UpdateSafety", "Die Sicherung „%1“ ließ sich nicht ablegen – das Update wurde abgebrochen, es wurde nichts verändert.")
                                .arg(copy);
         return std::nullopt;
     }
@@ -225,7 +223,7 @@ std::optional<Backup> backup(const QString &bundle, const QString &bundleID, con
     if (!file.open(QIODevice::WriteOnly)
         || file.write(QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact)) < 0 || !file.commit()) {
         qWarning("UpdateSafety: backup record %s: %s", qUtf8Printable(recordPath), qUtf8Printable(file.errorString()));
-        failure->message = tr("Der Sicherungsbeleg „%1“ ließ sich nicht schreiben – das Update wurde abgebrochen, es wurde nichts verändert.")
+        failure->message = QCoreApplication::translate("UpdateSafety", "Der Sicherungsbeleg „%1“ ließ sich nicht schreiben – das Update wurde abgebrochen, es wurde nichts verändert.")
                                .arg(recordPath);
         return std::nullopt;
     }
@@ -245,7 +243,7 @@ std::optional<Backup> existingBackup(const QString &bundleID)
 void discard(const QString &bundleID)
 {
     if (isPlainIdentifier(bundleID))
-        removeItem(root(), bundleID);
+        removeBackupItem(root(), bundleID);
 }
 
 void pruneExpired(const Clock &clock)
@@ -260,7 +258,7 @@ void pruneExpired(const Clock &clock)
             || (record->keepUntil && *record->keepUntil < now)
             || record->date.msecsTo(now) > maxAgeSeconds * 1000;
         if (expired)
-            removeItem(top, entry);
+            removeBackupItem(top, entry);
     }
 }
 

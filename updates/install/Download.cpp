@@ -23,8 +23,6 @@ namespace UpdateInstaller {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("UpdateInstaller", text); }
-
 std::atomic<int> inactivityMs{defaultInactivityLimitMs};
 
 // Bodies reach the disk in pieces of at least this size; the reply buffers at
@@ -32,7 +30,7 @@ std::atomic<int> inactivityMs{defaultInactivityLimitMs};
 constexpr qint64 kChunk = UpdateNetwork::MiB;
 constexpr qint64 kReadBuffer = 4 * kChunk;
 
-QString unsupportedAddress() { return tr("Download fehlgeschlagen: Diese Art von Adresse wird nicht unterstützt."); }
+QString unsupportedAddress() { return QCoreApplication::translate("UpdateInstaller", "Download fehlgeschlagen: Diese Art von Adresse wird nicht unterstützt."); }
 
 QString hostOf(const QUrl &url) { return url.host().isEmpty() ? url.toDisplayString() : url.host(); }
 
@@ -42,14 +40,14 @@ QString networkFailure(QNetworkReply::NetworkError code, const QUrl &where)
 {
     switch (code) {
     case QNetworkReply::InsecureRedirectError:
-        return tr("Download fehlgeschlagen: Der Server leitet auf eine unverschlüsselte Adresse um.");
+        return QCoreApplication::translate("UpdateInstaller", "Download fehlgeschlagen: Der Server leitet auf eine unverschlüsselte Adresse um.");
     case QNetworkReply::TooManyRedirectsError:
-        return tr("Download fehlgeschlagen: Der Server leitet zu oft weiter (mehr als %1-mal).").arg(maxRedirects);
+        return QCoreApplication::translate("UpdateInstaller", "Download fehlgeschlagen: Der Server leitet zu oft weiter (mehr als %1-mal).").arg(maxRedirects);
     case QNetworkReply::SslHandshakeFailedError:
-        return tr("Download fehlgeschlagen: „%1“ hat sich nicht als vertrauenswürdiger Server ausgewiesen.")
+        return QCoreApplication::translate("UpdateInstaller", "Download fehlgeschlagen: „%1“ hat sich nicht als vertrauenswürdiger Server ausgewiesen.")
             .arg(hostOf(where));
     case QNetworkReply::HostNotFoundError:
-        return tr("Download fehlgeschlagen: Der Server „%1“ wurde nicht gefunden.").arg(hostOf(where));
+        return QCoreApplication::translate("UpdateInstaller", "Download fehlgeschlagen: Der Server „%1“ wurde nicht gefunden.").arg(hostOf(where));
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::TimeoutError:
@@ -62,19 +60,19 @@ QString networkFailure(QNetworkReply::NetworkError code, const QUrl &where)
     case QNetworkReply::ProxyTimeoutError:
     case QNetworkReply::ProxyAuthenticationRequiredError:
     case QNetworkReply::UnknownProxyError:
-        return tr("Download fehlgeschlagen: Keine Verbindung zum Server „%1“.").arg(hostOf(where));
+        return QCoreApplication::translate("UpdateInstaller", "Download fehlgeschlagen: Keine Verbindung zum Server „%1“.").arg(hostOf(where));
     case QNetworkReply::ProtocolUnknownError:
         return unsupportedAddress();
     default:
-        return tr("Download fehlgeschlagen: Der Server hat keine brauchbare Antwort geschickt.");
+        return QCoreApplication::translate("UpdateInstaller", "Download fehlgeschlagen: Der Server hat keine brauchbare Antwort geschickt.");
     }
 }
 
 QString fileFailure(int error)
 {
     if (error == ENOSPC || error == EDQUOT)
-        return tr("Für den Download ist auf dem Startvolume nicht genug Platz frei.");
-    return tr("Der Download ließ sich nicht im Arbeitsordner speichern.");
+        return QCoreApplication::translate("UpdateInstaller", "Für den Download ist auf dem Startvolume nicht genug Platz frei.");
+    return QCoreApplication::translate("UpdateInstaller", "Der Download ließ sich nicht im Arbeitsordner speichern.");
 }
 
 bool writeAll(int fd, const char *data, qint64 size)
@@ -203,32 +201,32 @@ std::optional<QString> Transfer::failureText() const
     if (m_fileError)
         return fileFailure(m_fileError);
     if (m_badName)
-        return tr("Download fehlgeschlagen: Der Server nennt einen Dateinamen mit Steuerzeichen.");
+        return QCoreApplication::translate("UpdateInstaller", "Download fehlgeschlagen: Der Server nennt einen Dateinamen mit Steuerzeichen.");
     if (m_timedOut)
-        return tr("Download fehlgeschlagen: Der Server hat zu lange keine Daten geschickt.");
+        return QCoreApplication::translate("UpdateInstaller", "Download fehlgeschlagen: Der Server hat zu lange keine Daten geschickt.");
     const QNetworkReply::NetworkError error = m_reply->error();
     // A refused redirect leaves the redirect's own status behind.
     if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError)
         return networkFailure(error, m_hops.constLast());
     const int code = status();
     if (isHttp() && code != 0 && (code < 200 || code > 299))
-        return tr("Download fehlgeschlagen (HTTP %1).").arg(code);
+        return QCoreApplication::translate("UpdateInstaller", "Download fehlgeschlagen (HTTP %1).").arg(code);
     const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
     const bool cutShort = announced.isValid() && announced.toLongLong() != m_written;
     if (error == QNetworkReply::NoError && !cutShort)
         return std::nullopt;
     if (!isHttp())
-        return tr("Download fehlgeschlagen: Die Datei ließ sich nicht lesen.");
+        return QCoreApplication::translate("UpdateInstaller", "Download fehlgeschlagen: Die Datei ließ sich nicht lesen.");
     const qint64 received = std::max(m_received, m_written);
     if (cutShort || (error == QNetworkReply::RemoteHostClosedError && received > 0)) {
         if (announced.isValid())
-            return tr("Download fehlgeschlagen: Die Verbindung brach nach %1 von %2 Bytes ab.")
+            return QCoreApplication::translate("UpdateInstaller", "Download fehlgeschlagen: Die Verbindung brach nach %1 von %2 Bytes ab.")
                 .arg(received)
                 .arg(announced.toLongLong());
-        return tr("Download fehlgeschlagen: Die Verbindung brach nach %1 Bytes ab.").arg(received);
+        return QCoreApplication::translate("UpdateInstaller", "Download fehlgeschlagen: Die Verbindung brach nach %1 Bytes ab.").arg(received);
     }
     if (error == QNetworkReply::OperationCanceledError)
-        return tr("Download abgebrochen.");
+        return QCoreApplication::translate("UpdateInstaller", "Download abgebrochen.");
     return networkFailure(error, m_hops.constLast());
 }
 

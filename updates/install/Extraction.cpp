@@ -20,8 +20,6 @@ namespace UpdateInstaller {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("UpdateInstaller", text); }
-
 const QString kHdiutil = QStringLiteral("/usr/bin/hdiutil");
 constexpr double kEncryptedTimeout = 20;
 constexpr double kAttachTimeout = 120;
@@ -35,18 +33,18 @@ struct Texts
 
 Texts packageTexts()
 {
-    return {tr("Das Disk-Image ließ sich nicht öffnen."),
-            tr("Im Disk-Image wurde kein Installationspaket gefunden."),
-            tr("Das Installationspaket ließ sich nicht kopieren."),
-            tr("Im Update-Archiv wurde kein Installationspaket gefunden.")};
+    return {QCoreApplication::translate("UpdateInstaller", "Das Disk-Image ließ sich nicht öffnen."),
+            QCoreApplication::translate("UpdateInstaller", "Im Disk-Image wurde kein Installationspaket gefunden."),
+            QCoreApplication::translate("UpdateInstaller", "Das Installationspaket ließ sich nicht kopieren."),
+            QCoreApplication::translate("UpdateInstaller", "Im Update-Archiv wurde kein Installationspaket gefunden.")};
 }
 
 Texts appTexts()
 {
-    return {tr("Das Disk-Image ließ sich nicht öffnen (evtl. mit Lizenzabfrage). Bitte über die Download-Seite installieren."),
-            tr("Im Disk-Image wurde keine passende App gefunden."),
-            tr("Die App ließ sich nicht aus dem Disk-Image kopieren."),
-            tr("Das Update-Archiv ließ sich nicht entpacken oder enthält keine passende App.")};
+    return {QCoreApplication::translate("UpdateInstaller", "Das Disk-Image ließ sich nicht öffnen (evtl. mit Lizenzabfrage). Bitte über die Download-Seite installieren."),
+            QCoreApplication::translate("UpdateInstaller", "Im Disk-Image wurde keine passende App gefunden."),
+            QCoreApplication::translate("UpdateInstaller", "Die App ließ sich nicht aus dem Disk-Image kopieren."),
+            QCoreApplication::translate("UpdateInstaller", "Das Update-Archiv ließ sich nicht entpacken oder enthält keine passende App.")};
 }
 
 enum class Encryption { no, yes, noTool };
@@ -126,17 +124,17 @@ std::optional<QString> extract(const QString &archive, const QString &folder, co
 {
     const QString target = folder + QLatin1Char('/') + subfolder;
     if (!QDir().mkpath(target)) {
-        *error = {tr("Der Ordner „%1“ ließ sich nicht anlegen.").arg(target), false};
+        *error = {QCoreApplication::translate("UpdateInstaller", "Der Ordner „%1“ ließ sich nicht anlegen.").arg(target), false};
         return std::nullopt;
     }
     const QString ext = QFileInfo(archive).suffix().toLower();
     if (ext == QLatin1String("dmg")) {
         switch (encryption(archive)) {
         case Encryption::yes:
-            *error = {tr("Das Disk-Image ist verschlüsselt – bitte über die Download-Seite installieren."), false};
+            *error = {QCoreApplication::translate("UpdateInstaller", "Das Disk-Image ist verschlüsselt – bitte über die Download-Seite installieren."), false};
             return std::nullopt;
         case Encryption::noTool:
-            *error = {tr("Das Disk-Image ließ sich nicht öffnen: Das Programm „hdiutil“ fehlt."), false};
+            *error = {QCoreApplication::translate("UpdateInstaller", "Das Disk-Image ließ sich nicht öffnen: Das Programm „hdiutil“ fehlt."), false};
             return std::nullopt;
         case Encryption::no:
             break;
@@ -222,7 +220,7 @@ std::optional<QString> keepPackage(const QString &package, QString *keptFolder, 
         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     *keptFolder = folder;
     if (!QDir().mkpath(folder)) {
-        *error = tr("Der Ordner „%1“ ließ sich nicht anlegen.").arg(folder);
+        *error = QCoreApplication::translate("UpdateInstaller", "Der Ordner „%1“ ließ sich nicht anlegen.").arg(folder);
         return std::nullopt;
     }
     const QFileInfo source(package);
@@ -231,7 +229,7 @@ std::optional<QString> keepPackage(const QString &package, QString *keptFolder, 
         qWarning("UpdateInstaller: package %s not kept in %s: %s", qUtf8Printable(package), qUtf8Printable(folder),
                  qUtf8Printable(reason));
         UpdateSafety::removeItem(folder);
-        *error = tr("Das Installationspaket „%1“ ließ sich nicht in den Ordner „%2“ legen.").arg(package, folder);
+        *error = QCoreApplication::translate("UpdateInstaller", "Das Installationspaket „%1“ ließ sich nicht in den Ordner „%2“ legen.").arg(package, folder);
         return std::nullopt;
     };
     if (::rename(QFile::encodeName(package).constData(), QFile::encodeName(moved).constData()) == 0)

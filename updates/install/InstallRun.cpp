@@ -21,8 +21,6 @@ namespace UpdateInstaller {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("UpdateInstaller", text); }
-
 // The run's own folder: made new (never an existing one), readable by this
 // user only, and removed with everything in it whatever the outcome.
 class WorkFolder
@@ -88,7 +86,7 @@ Outcome installApp(const UpdateInfo &info, const DownloadedFile &file, const QSt
         return failed(*rejected);
     const QString version = versionOf(*bundle, info);
     if (dryRun)
-        return Outcome::installed(version + tr(" (Probelauf – nichts ersetzt)"));
+        return Outcome::installed(version + QCoreApplication::translate("UpdateInstaller", " (Probelauf – nichts ersetzt)"));
     std::optional<QString> trashed;
     if (const std::optional<InstallError> swapFailed = swapIn(*bundle, info.app, skipVerification, step, env, &trashed))
         return failed(*swapFailed);
@@ -109,7 +107,7 @@ Outcome handOff(const UpdateInfo &info, const DownloadedFile &file, const QStrin
     }
     if (dryRun)
         return Outcome::installed(info.latestVersion.value_or(QStringLiteral("neu"))
-                                  + tr(" (Probelauf – Paket geprüft, nichts installiert)"));
+                                  + QCoreApplication::translate("UpdateInstaller", " (Probelauf – Paket geprüft, nichts installiert)"));
 
     step(Step::of(Step::Kind::securing));
     UpdateSafety::Failure notSaved;
@@ -131,7 +129,7 @@ Outcome handOff(const UpdateInfo &info, const DownloadedFile &file, const QStrin
     if (!env.launcher || !openInInstaller(*kept, *env.launcher)) {
         UpdateSafety::removeItem(keptFolder);
         UpdateSafety::discard(info.app.bundleID);
-        return failed(tr("Der Installer von macOS ließ sich nicht öffnen. Es wurde nichts verändert."));
+        return failed(QCoreApplication::translate("UpdateInstaller", "Der Installer von macOS ließ sich nicht öffnen. Es wurde nichts verändert."));
     }
     return Outcome::openedInstaller(InstallerHandoff{keptFolder, *backup});
 }
@@ -141,11 +139,11 @@ Outcome run(const UpdateInfo &info, bool dryRun, bool skipVerification, const St
 {
     const std::optional<SparkleItem> &item = info.sparkleItem;
     if (!item || !item->downloadURL)
-        return failed(tr("Keine Download-Adresse im Update-Feed."));
+        return failed(QCoreApplication::translate("UpdateInstaller", "Keine Download-Adresse im Update-Feed."));
 
     const WorkFolder work;
     if (work.path().isEmpty())
-        return failed(tr("Der Arbeitsordner für das Update ließ sich nicht anlegen."));
+        return failed(QCoreApplication::translate("UpdateInstaller", "Der Arbeitsordner für das Update ließ sich nicht anlegen."));
     step(Step::downloading(0, item->length));
     InstallError error;
     const std::optional<DownloadedFile> file = download(
@@ -156,7 +154,7 @@ Outcome run(const UpdateInfo &info, bool dryRun, bool skipVerification, const St
     if (item->length && *item->length > 0) {
         const std::optional<qint64> size = sizeOf(file->path);
         if (size && *size != *item->length)
-            return failed(tr("Die geladene Datei ist unvollständig (%1 statt %2 Bytes).")
+            return failed(QCoreApplication::translate("UpdateInstaller", "Die geladene Datei ist unvollständig (%1 statt %2 Bytes).")
                               .arg(QString::number(*size), QString::number(*item->length)));
     }
 

@@ -12,8 +12,6 @@ namespace UpdateSafety {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("UpdateSafety", text); }
-
 constexpr double kSignatureTimeout = 900;
 
 } // namespace
@@ -35,39 +33,39 @@ std::optional<QString> problem(const QString &bundle, const QString &bundleID, b
 {
     const std::optional<QVariantMap> info = PropertyList::readDictionary(bundle + QStringLiteral("/Contents/Info.plist"));
     if (!info)
-        return QFileInfo::exists(bundle) || QFileInfo(bundle).isSymLink() ? tr("die App ist unvollständig")
-                                                                          : tr("die App fehlt");
+        return QFileInfo::exists(bundle) || QFileInfo(bundle).isSymLink() ? QCoreApplication::translate("UpdateSafety", "die App ist unvollständig")
+                                                                          : QCoreApplication::translate("UpdateSafety", "die App fehlt");
     const QVariant id = info->value(QStringLiteral("CFBundleIdentifier"));
     if (id.typeId() != QMetaType::QString || id.toString() != bundleID)
-        return tr("an ihrer Stelle liegt eine andere App");
+        return QCoreApplication::translate("UpdateSafety", "an ihrer Stelle liegt eine andere App");
     const QVariant exe = info->value(QStringLiteral("CFBundleExecutable"));
     if (exe.typeId() != QMetaType::QString)
-        return tr("die Programmdatei fehlt");
+        return QCoreApplication::translate("UpdateSafety", "die Programmdatei fehlt");
     const QFileInfo executable(bundle + QStringLiteral("/Contents/MacOS/") + exe.toString());
     if (!executable.isFile() || !executable.isExecutable())
-        return tr("die Programmdatei fehlt");
+        return QCoreApplication::translate("UpdateSafety", "die Programmdatei fehlt");
 
     const QSet<QString> archs = SystemInfo::architectures(executable.filePath());
     if (archs.isEmpty())
-        return tr("die Programmdatei ist beschädigt");
+        return QCoreApplication::translate("UpdateSafety", "die Programmdatei ist beschädigt");
     const bool runs = archs.contains(appleSilicon ? QStringLiteral("arm64") : QStringLiteral("x86_64"))
         || (appleSilicon && archs.contains(QStringLiteral("x86_64"))
             && QFileInfo::exists(Paths::system(QStringLiteral("/Library/Apple/usr/share/rosetta/rosetta"))));
     if (!runs)
-        return tr("die Programmdatei läuft nicht auf diesem Mac (%1)").arg(SystemInfo::processorName(appleSilicon));
+        return QCoreApplication::translate("UpdateSafety", "die Programmdatei läuft nicht auf diesem Mac (%1)").arg(SystemInfo::processorName(appleSilicon));
 
     const QVariant minimum = info->value(QStringLiteral("LSMinimumSystemVersion"));
     if (minimum.typeId() == QMetaType::QString) {
         const std::optional<VersionNumber> needed = VersionNumber::parse(minimum.toString());
         if (needed && SystemInfo::macOSVersion() < *needed)
-            return tr("sie braucht macOS %1 oder neuer").arg(needed->description());
+            return QCoreApplication::translate("UpdateSafety", "sie braucht macOS %1 oder neuer").arg(needed->description());
     }
 
     if (checkSignature) {
         // A tool that is missing or timed out is an invalid signature, never a pass.
         const Shell::Result r = verifySignature(bundle);
         if (r.status != 0 && !r.error.contains(QLatin1String("not signed at all")))
-            return tr("die Code-Signatur ist ungültig – Dateien fehlen oder wurden verändert");
+            return QCoreApplication::translate("UpdateSafety", "die Code-Signatur ist ungültig – Dateien fehlen oder wurden verändert");
     }
     return std::nullopt;
 }

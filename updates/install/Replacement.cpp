@@ -17,12 +17,10 @@ namespace {
 
 using namespace UpdateSafety;
 
-QString tr(const char *text) { return QCoreApplication::translate("UpdateInstaller", text); }
-
 InstallError failure(const QString &message) { return InstallError{message, false}; }
 
-QString notCopiedText() { return tr("Die neue Version ließ sich nicht kopieren. Es wurde nichts verändert."); }
-QString notAsideText() { return tr("Die bisherige Version ließ sich nicht beiseitelegen. Es wurde nichts verändert."); }
+QString notCopiedText() { return QCoreApplication::translate("UpdateInstaller", "Die neue Version ließ sich nicht kopieren. Es wurde nichts verändert."); }
+QString notAsideText() { return QCoreApplication::translate("UpdateInstaller", "Die bisherige Version ließ sich nicht beiseitelegen. Es wurde nichts verändert."); }
 
 struct Places
 {
@@ -64,7 +62,7 @@ std::optional<InstallError> directRoute(const Places &p, std::optional<QString> 
     if (!renameNoReplace(p.staging, p.installed)) {
         renameNoReplace(*moved.location, p.installed);
         removeItem(p.staging);
-        return failure(tr("Die neue Version ließ sich nicht an ihren Platz legen."));
+        return failure(QCoreApplication::translate("UpdateInstaller", "Die neue Version ließ sich nicht an ihren Platz legen."));
     }
     *trashed = moved.location;
     return std::nullopt;
@@ -101,7 +99,7 @@ std::optional<InstallError> helperStages(const Places &p, const QString &place, 
                   [&] { return occupied(p.installed) && !occupied(p.staging); })) {
         moveBack();
         dropStaging();
-        return failure(tr("Die neue Version ließ sich nicht an ihren Platz legen – die bisherige Version ist unverändert."));
+        return failure(QCoreApplication::translate("UpdateInstaller", "Die neue Version ließ sich nicht an ihren Platz legen – die bisherige Version ist unverändert."));
     }
     return std::nullopt;
 }
@@ -118,7 +116,7 @@ std::optional<InstallError> adminCommand(const Places &p, const QString &place, 
     const PrivilegedOp back = PrivilegedOp::move(place, p.installed, installed);
     if (const std::optional<QString> refused = policyViolation({removeStaging, copy, aside, into, back})) {
         qWarning("UpdateInstaller: replacement refused by policy: %s", qUtf8Printable(*refused));
-        return failure(tr("Die neue Version ließ sich nicht installieren."));
+        return failure(QCoreApplication::translate("UpdateInstaller", "Die neue Version ließ sich nicht installieren."));
     }
     // Each move refuses an existing target, so a failed step can never end in
     // a bundle nested inside another or an overwritten Trash item.
@@ -131,7 +129,7 @@ std::optional<InstallError> adminCommand(const Places &p, const QString &place, 
             + QLatin1String("; exit 1; }; }"),
     };
     if (const std::optional<Failure> failed = runAsAdmin(parts.join(QLatin1String(" && ")), prompt))
-        return failure(failed->message.isEmpty() ? tr("Die neue Version ließ sich nicht installieren.") : failed->message);
+        return failure(failed->message.isEmpty() ? QCoreApplication::translate("UpdateInstaller", "Die neue Version ließ sich nicht installieren.") : failed->message);
     return std::nullopt;
 }
 
@@ -139,7 +137,7 @@ std::optional<InstallError> adminCommand(const Places &p, const QString &place, 
 
 QString replacePrompt(const QString &appName)
 {
-    return tr("Quorvel möchte „%1“ aktualisieren. Dafür sind Administratorrechte nötig.").arg(appName);
+    return QCoreApplication::translate("UpdateInstaller", "Quorvel möchte „%1“ aktualisieren. Dafür sind Administratorrechte nötig.").arg(appName);
 }
 
 std::optional<InstallError> replace(const QString &installed, const QString &newApp, const QString &appName,

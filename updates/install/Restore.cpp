@@ -19,11 +19,9 @@ namespace UpdateSafety {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("UpdateSafety", text); }
-
-QString copyFailedText() { return tr("Die Sicherung ließ sich nicht zurückkopieren."); }
-QString notAsideText() { return tr("Die vorhandene Version ließ sich nicht beiseitelegen – nichts verändert."); }
-QString notPlacedText() { return tr("Die Sicherung ließ sich nicht an ihren Platz legen."); }
+QString copyFailedText() { return QCoreApplication::translate("UpdateSafety", "Die Sicherung ließ sich nicht zurückkopieren."); }
+QString notAsideText() { return QCoreApplication::translate("UpdateSafety", "Die vorhandene Version ließ sich nicht beiseitelegen – nichts verändert."); }
+QString notPlacedText() { return QCoreApplication::translate("UpdateSafety", "Die Sicherung ließ sich nicht an ihren Platz legen."); }
 
 QString copyOf(const Backup &b) { return root() + QLatin1Char('/') + b.bundleID + QStringLiteral("/App.sicherung"); }
 
@@ -118,13 +116,13 @@ std::optional<Failure> adminCommand(const Backup &b, const Places &p, const QStr
         needed << aside << back;
     if (const std::optional<QString> refused = policyViolation(needed)) {
         qWarning("UpdateSafety: restore refused by policy: %s", qUtf8Printable(*refused));
-        return Failure{tr("Der Vorgang mit Administratorrechten ist fehlgeschlagen.")};
+        return Failure{QCoreApplication::translate("UpdateSafety", "Der Vorgang mit Administratorrechten ist fehlgeschlagen.")};
     }
     // The copy's source lies in the backup store before the copy exists at the
     // staging place; the policy judges the source as it is now.
     if (policyViolation({copy})) {
         qWarning("UpdateSafety: restore copy refused by policy");
-        return Failure{tr("Der Vorgang mit Administratorrechten ist fehlgeschlagen.")};
+        return Failure{QCoreApplication::translate("UpdateSafety", "Der Vorgang mit Administratorrechten ist fehlgeschlagen.")};
     }
     // As in the helper stages, an owner the policy refuses is left as the copy has it.
     const bool setsOwner = !policyViolation({owner});
@@ -154,7 +152,7 @@ std::optional<Backup> storedRecord(const QString &bundleID)
 QString restorePrompt(const Backup &b)
 {
     const QString version = b.version.value_or(b.build.value_or(QStringLiteral("–")));
-    return tr("Quorvel stellt „%1“ in der bisherigen Version %2 wieder her.").arg(b.name, version);
+    return QCoreApplication::translate("UpdateSafety", "Quorvel stellt „%1“ in der bisherigen Version %2 wieder her.").arg(b.name, version);
 }
 
 std::optional<QString> recordFault(const Backup &b)
@@ -182,7 +180,7 @@ std::optional<QString> recordFault(const Backup &b)
 
 std::optional<Failure> restore(const Backup &b)
 {
-    const QString incomplete = tr("Die Sicherung von „%1“ ist unvollständig.").arg(b.name);
+    const QString incomplete = QCoreApplication::translate("UpdateSafety", "Die Sicherung von „%1“ ist unvollständig.").arg(b.name);
     if (const std::optional<QString> fault = recordFault(b)) {
         qWarning("UpdateSafety: backup of %s refused: %s", qUtf8Printable(b.bundleID), qUtf8Printable(*fault));
         return Failure{incomplete};
@@ -212,7 +210,7 @@ std::optional<Failure> restore(const Backup &b)
     if (failure)
         return failure;
     if (const std::optional<QString> reason = problem(p.target, b.bundleID, b.signatureValid))
-        return Failure{tr("Nach dem Wiederherstellen ist %1.").arg(*reason)};
+        return Failure{QCoreApplication::translate("UpdateSafety", "Nach dem Wiederherstellen ist %1.").arg(*reason)};
     return std::nullopt;
 }
 

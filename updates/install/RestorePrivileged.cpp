@@ -29,10 +29,8 @@ namespace UpdateSafety {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("UpdateSafety", text); }
-
-QString failedText() { return tr("Der Vorgang mit Administratorrechten ist fehlgeschlagen."); }
-QString cancelledText() { return tr("Abgebrochen – kein Admin-Passwort eingegeben."); }
+QString failedText() { return QCoreApplication::translate("UpdateSafety", "Der Vorgang mit Administratorrechten ist fehlgeschlagen."); }
+QString cancelledText() { return QCoreApplication::translate("UpdateSafety", "Abgebrochen – kein Admin-Passwort eingegeben."); }
 
 bool isDirectoryNoLink(const QString &path)
 {

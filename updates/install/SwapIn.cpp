@@ -15,9 +15,7 @@ namespace UpdateInstaller {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("UpdateInstaller", text); }
-
-InstallError failure(const QString &message) { return InstallError{message, false}; }
+InstallError swapFailure(const QString &message) { return InstallError{message, false}; }
 
 void wait(const InstallEnvironment &env, qint64 ms)
 {
@@ -74,7 +72,7 @@ std::optional<InstallError> quit(const InstalledApp &app, const InstallEnvironme
     }
     if (allEnded())
         return std::nullopt;
-    return failure(tr("„%1“ ließ sich nicht beenden. Bitte die App schließen und erneut versuchen.").arg(app.name));
+    return swapFailure(QCoreApplication::translate("UpdateInstaller", "„%1“ ließ sich nicht beenden. Bitte die App schließen und erneut versuchen.").arg(app.name));
 }
 
 std::optional<InstallError> swapIn(const QString &newApp, const InstalledApp &app, bool skipVerification,
@@ -88,7 +86,7 @@ std::optional<InstallError> swapIn(const QString &newApp, const InstalledApp &ap
     const std::optional<UpdateSafety::Backup> backup = UpdateSafety::backup(
         app.url, app.bundleID, app.name, extra, &failed, env.clock ? *env.clock : Clock::system());
     if (!backup)
-        return failure(failed.message);
+        return swapFailure(failed.message);
 
     step(Step::of(Step::Kind::installing));
     const bool wasRunning = env.running && !env.running->withBundleIdentifier(app.bundleID).isEmpty();
@@ -103,7 +101,7 @@ std::optional<InstallError> swapIn(const QString &newApp, const InstalledApp &ap
         step(Step::of(Step::Kind::checking));
         const bool checkSignature = !skipVerification && backup->signatureValid;
         if (const std::optional<QString> problem = UpdateSafety::problem(app.url, app.bundleID, checkSignature)) {
-            error = failure(tr("Prüfung nach dem Austausch: %1").arg(*problem));
+            error = swapFailure(QCoreApplication::translate("UpdateInstaller", "Prüfung nach dem Austausch: %1").arg(*problem));
             damaged = true;
         }
     }
@@ -123,7 +121,7 @@ std::optional<InstallError> swapIn(const QString &newApp, const InstalledApp &ap
     const QString reason = error->message;
     if (const std::optional<UpdateSafety::Failure> restoreFailed = UpdateSafety::restore(*backup)) {
         const QString copy = UpdateSafety::root() + QLatin1Char('/') + backup->bundleID + QStringLiteral("/App.sicherung");
-        return failure(tr("Das Update ist fehlgeschlagen (%1) und die bisherige Version ließ sich nicht automatisch "
+        return swapFailure(QCoreApplication::translate("UpdateInstaller", "Das Update ist fehlgeschlagen (%1) und die bisherige Version ließ sich nicht automatisch "
                           "zurücklegen: %2 Die Sicherung liegt unter „%3“.")
                            .arg(reason, restoreFailed->message, copy));
     }
@@ -132,7 +130,7 @@ std::optional<InstallError> swapIn(const QString &newApp, const InstalledApp &ap
     if (wasRunning)
         reopen(app, env);
     const QString version = backup->version.value_or(backup->build.value_or(QStringLiteral("–")));
-    return failure(tr("Das Update ist fehlgeschlagen (%1). Die bisherige Version %2 wurde wiederhergestellt.")
+    return swapFailure(QCoreApplication::translate("UpdateInstaller", "Das Update ist fehlgeschlagen (%1). Die bisherige Version %2 wurde wiederhergestellt.")
                        .arg(reason, version));
 }
 

@@ -15,9 +15,7 @@ namespace UpdateInstaller {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("UpdateInstaller", text); }
-
-InstallError rejected(const char *text) { return {tr(text), true}; }
+InstallError rejected(const char *text) { return {QCoreApplication::translate("UpdateInstaller", text), true}; }
 
 // Standard Base64 with padding and nothing ignored; none when it is not that.
 std::optional<QByteArray> strictBase64(const QString &text)
@@ -97,7 +95,7 @@ std::optional<InstallError> verifyEdDSA(const QString &file, const QString &sign
 
     const MappedFile mapped(file);
     if (!mapped.isOpen())
-        return InstallError{tr("Die geladene Datei ließ sich nicht lesen."), false};
+        return InstallError{QCoreApplication::translate("UpdateInstaller", "Die geladene Datei ließ sich nicht lesen."), false};
     // A signature of the wrong length cannot match, which is what it is told.
     if (sig->size() != crypto_sign_BYTES
         || crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(sig->constData()), mapped.data(),

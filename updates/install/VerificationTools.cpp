@@ -13,11 +13,9 @@ namespace UpdateInstaller {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("UpdateInstaller", text); }
-
 InstallError rejected(const QString &text) { return {text, true}; }
 InstallError failed(const QString &text) { return {text, false}; }
-QString controlNameText() { return tr("Das Update enthält einen Namen mit Steuerzeichen – abgebrochen."); }
+QString controlNameText() { return QCoreApplication::translate("UpdateInstaller", "Das Update enthält einen Namen mit Steuerzeichen – abgebrochen."); }
 
 const QString kPkgutil = QStringLiteral("/usr/sbin/pkgutil");
 const QString kCodesign = QStringLiteral("/usr/bin/codesign");
@@ -144,7 +142,7 @@ std::optional<InstallError> verifyPackage(const QString &package, const std::opt
         return failed(controlNameText());
     const Shell::Result r = Shell::run(kPkgutil, {QStringLiteral("--check-signature"), package}, kPkgutilTimeout);
     const QStringList lines = nonEmptyLines(r.output);
-    const QString invalid = tr("Das Installationspaket ist nicht gültig signiert.");
+    const QString invalid = QCoreApplication::translate("UpdateInstaller", "Das Installationspaket ist nicht gültig signiert.");
     if (r.status != 0)
         return rejected(invalid);
     if (!r.output.contains(QLatin1String("signed by a developer certificate issued by Apple"))
@@ -152,8 +150,8 @@ std::optional<InstallError> verifyPackage(const QString &package, const std::opt
         return rejected(invalid);
     if (!teamID || leafBelongsTo(lines, *teamID))
         return std::nullopt;
-    return rejected(tr("Das Installationspaket stammt von einem anderen Entwickler als die App (signiert von: %1).")
-                        .arg(signerLine(lines).value_or(tr("unbekannt"))));
+    return rejected(QCoreApplication::translate("UpdateInstaller", "Das Installationspaket stammt von einem anderen Entwickler als die App (signiert von: %1).")
+                        .arg(signerLine(lines).value_or(QCoreApplication::translate("UpdateInstaller", "unbekannt"))));
 }
 
 std::optional<InstallError> verifyApp(const QString &app, const InstalledApp &installed, bool skipVerification)
@@ -169,18 +167,18 @@ std::optional<InstallError> verifyApp(const QString &app, const InstalledApp &in
         return failed(controlNameText());
     const std::optional<BundleFacts> facts = readBundle(app);
     if (!facts || !facts->bundleID || *facts->bundleID != installed.bundleID)
-        return failed(tr("Das Update enthält eine andere App – abgebrochen."));
+        return failed(QCoreApplication::translate("UpdateInstaller", "Das Update enthält eine andere App – abgebrochen."));
     if (!facts->executable)
-        return failed(tr("Das Update enthält keine Programmdatei – abgebrochen."));
+        return failed(QCoreApplication::translate("UpdateInstaller", "Das Update enthält keine Programmdatei – abgebrochen."));
 
     const std::optional<BundleFacts> before = readBundle(installed.url);
     const std::optional<QString> previous = before ? before->executable : std::nullopt;
     if (const std::optional<QString> problem = SystemInfo::runProblem(*facts->executable, previous, appleSilicon))
-        return failed(*problem + tr(" Abgebrochen, nichts verändert."));
+        return failed(*problem + QCoreApplication::translate("UpdateInstaller", " Abgebrochen, nichts verändert."));
 
     if (const std::optional<VersionNumber> minimum = VersionNumber::parse(facts->minimumSystem);
         minimum && SystemInfo::macOSVersion() < *minimum)
-        return failed(tr("Das Update braucht macOS %1 oder neuer – abgebrochen.").arg(minimum->description()));
+        return failed(QCoreApplication::translate("UpdateInstaller", "Das Update braucht macOS %1 oder neuer – abgebrochen.").arg(minimum->description()));
 
     if (skipVerification)
         return std::nullopt;
@@ -189,18 +187,18 @@ std::optional<InstallError> verifyApp(const QString &app, const InstalledApp &in
     const Shell::Result signature = Shell::run(
         kCodesign, {QStringLiteral("--verify"), QStringLiteral("--deep"), QStringLiteral("--strict"), app}, kVerifyTimeout);
     if (signature.status != 0)
-        return rejected(tr("Die Code-Signatur des Updates ist ungültig."));
+        return rejected(QCoreApplication::translate("UpdateInstaller", "Die Code-Signatur des Updates ist ungültig."));
 
     if (installed.teamID) {
         const Shell::Result details = Shell::run(kCodesign, {QStringLiteral("-dv"), app}, kDetailsTimeout);
         if (!signedByTeam(details.error, *installed.teamID))
-            return rejected(tr("Das Update stammt von einem anderen Entwickler als die installierte App."));
+            return rejected(QCoreApplication::translate("UpdateInstaller", "Das Update stammt von einem anderen Entwickler als die installierte App."));
     }
 
     const Shell::Result gatekeeper = Shell::run(
         kSpctl, {QStringLiteral("--assess"), QStringLiteral("--type"), QStringLiteral("execute"), app}, kGatekeeperTimeout);
     if (gatekeeper.status != 0)
-        return rejected(tr("macOS (Gatekeeper) lehnt das Update ab."));
+        return rejected(QCoreApplication::translate("UpdateInstaller", "macOS (Gatekeeper) lehnt das Update ab."));
     return std::nullopt;
 }
 
