@@ -255,3 +255,5 @@ void AppShell::openSettings()
     m_settings->raise();
     m_settings->requestActivate();
 }
+
+#include "moc_AppShell.cpp"

@@ -32,3 +32,5 @@ bool AppWindowWatch::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_AppWindowWatch.cpp"

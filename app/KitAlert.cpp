@@ -115,3 +115,5 @@ void KitAlerts::closed()
     if (m_open > 0 && --m_open == 0)
         emit isOpenChanged();
 }
+
+#include "moc_KitAlert.cpp"

@@ -145,3 +145,5 @@ void MainWindowModel::takeRequestedSection()
     if (dashboardShown())
         setDashboardPage(false);
 }
+
+#include "moc_MainWindowModel.cpp"

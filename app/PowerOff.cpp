@@ -137,3 +137,5 @@ void PowerOff::watchSignals()
         powerOff();
     });
 }
+
+#include "moc_PowerOff.cpp"

@@ -155,3 +155,5 @@ void ProjectFolderChooser::viaDialog(const Request &request)
     m_window->raise();
     m_window->requestActivate();
 }
+
+#include "moc_ProjectFolderChooser.cpp"

@@ -509,3 +509,5 @@ QStringList SelfUpdater::buttons() const
     }
     return {};
 }
+
+#include "moc_SelfUpdater.cpp"

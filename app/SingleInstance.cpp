@@ -39,3 +39,5 @@ void SingleInstance::Reopen()
     if (m_reopen)
         m_reopen();
 }
+
+#include "moc_SingleInstance.cpp"

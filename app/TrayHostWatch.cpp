@@ -97,3 +97,5 @@ void TrayHostWatch::setPresent(bool present, const QString &owner)
     m_presentOwner = owner;
     emit hostChanged();
 }
+
+#include "moc_TrayHostWatch.cpp"

@@ -171,3 +171,5 @@ void TrayIcon::showPanel()
     m_panel->show();
     m_panel->requestActivate();
 }
+
+#include "moc_TrayIcon.cpp"

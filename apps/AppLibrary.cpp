@@ -254,3 +254,5 @@ void AppLibrary::didRestore(const InstalledApp &app)
     SystemStatusLink::changed(SystemStatusLink::Change::apps | SystemStatusLink::Change::trash);
     QMetaObject::invokeMethod(this, [app] { UpdateCenterLink::shared().recheck(app); }, Qt::QueuedConnection);
 }
+
+#include "moc_AppLibrary.cpp"

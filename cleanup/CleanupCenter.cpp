@@ -349,3 +349,5 @@ QVariant CleanupCenter::revealVariant() const
     return QVariantMap{{QStringLiteral("category"), CleanupCategories::rawValue(m_reveal->category)},
                        {QStringLiteral("id"), m_reveal->id}};
 }
+
+#include "moc_CleanupCenter.cpp"

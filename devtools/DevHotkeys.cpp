@@ -164,3 +164,5 @@ std::optional<DevHotkeys::Shortcuts> DevHotkeys::decode(const QByteArray &json)
     }
     return out;
 }
+
+#include "moc_DevHotkeys.cpp"

@@ -187,3 +187,5 @@ void DevProcess::close()
     m_outcome.reset();
     emit changed();
 }
+
+#include "moc_DevProcess.cpp"

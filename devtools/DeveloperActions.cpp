@@ -242,3 +242,5 @@ Async::Task<> DeveloperActions::helpersRun()
         p.finish(Outcome::failed, tr("„%1“ ließ sich nicht beenden.").arg(target.name));
     }
 }
+
+#include "moc_DeveloperActions.cpp"

@@ -66,3 +66,5 @@ void resetForTesting()
 }
 
 } // namespace AppearanceKeeper
+
+#include "moc_AppearanceKeeper.cpp"

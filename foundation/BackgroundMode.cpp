@@ -114,3 +114,5 @@ void BackgroundMode::applyLaunchStyle(bool atLogin, const Clock &clock)
         });
     }
 }
+
+#include "moc_BackgroundMode.cpp"

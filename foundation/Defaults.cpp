@@ -271,3 +271,5 @@ void Defaults::reload()
     for (const QString &key : differing)
         announce(key);
 }
+
+#include "moc_Defaults.cpp"

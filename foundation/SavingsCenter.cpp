@@ -526,3 +526,5 @@ std::optional<QString> SavingsCenter::comparison(qint64 bytes, const QLocale &lo
 }
 
 std::optional<QString> SavingsCenter::comparison(qint64 bytes) { return comparison(bytes, AppInfo::languageLocale()); }
+
+#include "moc_SavingsCenter.cpp"

@@ -66,3 +66,5 @@ void UpdateCenterLink::setAppActions(AppAction forget, AppAction recheck)
     m_forget = std::move(forget);
     m_recheck = std::move(recheck);
 }
+
+#include "moc_UpdateCenterLink.cpp"

@@ -328,3 +328,5 @@ QByteArray HelperService::handleRun(const QByteArray &requestData, const HelperP
     end();
     return response.toJson();
 }
+
+#include "moc_HelperService.cpp"

@@ -300,3 +300,5 @@ std::optional<QSet<MaintenanceCenter::Job>> MaintenanceCenter::storedJobs(const 
     }
     return result;
 }
+
+#include "moc_MaintenanceCenter.cpp"

@@ -170,3 +170,5 @@ QVariant SystemStatus::memoryVariant() const
 }
 
 QVariant SystemStatus::diskVariant() const { return m_disk ? QVariant::fromValue(*m_disk) : QVariant(); }
+
+#include "moc_SystemStatus.cpp"

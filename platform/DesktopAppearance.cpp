@@ -87,3 +87,5 @@ void DesktopAppearance::set(bool dark, bool highContrast)
     m_highContrast = highContrast;
     emit changed();
 }
+
+#include "moc_DesktopAppearance.cpp"

@@ -146,3 +146,5 @@ GlobalHotkeys::Grab RecordingHotkeys::grab(quint32, Key key)
 {
     return taken.contains(key) ? Grab::refused : Grab::active;
 }
+
+#include "moc_GlobalHotkeys.cpp"

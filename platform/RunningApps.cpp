@@ -373,3 +373,5 @@ void ProcRunningApps::tick()
     const QList<RunningApp> before = std::exchange(m_last, now);
     reportChanges(before, now);
 }
+
+#include "moc_RunningApps.cpp"

@@ -371,3 +371,5 @@ void FloatingNotice::present()
         s.panel->requestActivate();
     s.fader->fadeIn(250);
 }
+
+#include "moc_FloatingNotice.cpp"

@@ -170,3 +170,5 @@ void FreezeNotice::runAnnounce(int countdown, const std::shared_ptr<QPromise<voi
     model().setCountdown(countdown);
     timer->start();
 }
+
+#include "moc_FreezeNotice.cpp"

@@ -77,3 +77,5 @@ void KeyboardUse::setTyping(bool typing)
     m_isTyping = typing;
     emit isTypingChanged();
 }
+
+#include "moc_KeyboardUse.cpp"

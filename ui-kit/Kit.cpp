@@ -124,3 +124,5 @@ void apply()
 }
 
 } // namespace QuorvelLook
+
+#include "moc_Kit.cpp"

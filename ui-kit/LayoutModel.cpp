@@ -118,3 +118,5 @@ void DetailAreaReporter::report()
     if (m_layout && window())
         m_layout->setDetailRect(frameInWindow());
 }
+
+#include "moc_LayoutModel.cpp"

@@ -59,3 +59,5 @@ void RewardCenter::finished(const QUuid &id)
     if (m_current && m_current->id == id)
         setCurrent(std::nullopt);
 }
+
+#include "moc_RewardCenter.cpp"

@@ -289,3 +289,5 @@ void SettingsPlacement::componentComplete()
     m_coordinator.setLayout(m_layout);
     m_coordinator.placementStep();
 }
+
+#include "moc_SettingsPlacement.cpp"

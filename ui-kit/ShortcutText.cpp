@@ -29,3 +29,5 @@ QString ShortcutText::of(const QVariant &shortcut)
         keys = shortcut.value<QKeySequence>();
     return keys.toString(QKeySequence::NativeText);
 }
+
+#include "moc_ShortcutText.cpp"

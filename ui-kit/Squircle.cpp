@@ -183,3 +183,5 @@ bool Squircle::contains(const QPointF &point) const
 {
     return path(shapeRect(), effectiveRadius()).contains(point);
 }
+
+#include "moc_Squircle.cpp"

@@ -464,3 +464,5 @@ void GlowMedallion::paint(QPainter *p)
     p->setBrush(shine);
     p->drawEllipse(gloss);
 }
+
+#include "moc_SuccessGlow.cpp"

@@ -254,3 +254,5 @@ QString SymbolsQml::familyName() const
 {
     return Symbols::family(Symbols::Face::regular);
 }
+
+#include "moc_Symbols.cpp"

@@ -158,3 +158,5 @@ void Theme::update()
     m_appearance = next;
     emit appearanceChanged();
 }
+
+#include "moc_Theme.cpp"

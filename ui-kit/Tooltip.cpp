@@ -405,3 +405,5 @@ void TooltipAttached::pointerExited()
     if (m_item && TooltipPanel::shared().owner() == m_item.data())
         TooltipPanel::shared().hide(QStringLiteral("Maus hat das Objekt verlassen"));
 }
+
+#include "moc_Tooltip.cpp"

@@ -165,3 +165,5 @@ qreal TypographyQml::widthIn(const QString &text, qreal pixelSize, bool bold) co
         return 0;
     return std::ceil(QFontMetricsF(PelkamFont::font(pixelSize, bold)).horizontalAdvance(text));
 }
+
+#include "moc_Typography.cpp"

@@ -29,3 +29,5 @@ void WindowAccessor::itemChange(ItemChange change, const ItemChangeData &data)
         },
         Qt::QueuedConnection);
 }
+
+#include "moc_WindowAccessor.cpp"

@@ -277,3 +277,5 @@ void NoFullScreen::setResizable(bool resizable)
     m_resizable = resizable;
     emit resizableChanged();
 }
+
+#include "moc_WindowSizing.cpp"

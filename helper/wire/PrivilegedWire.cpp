@@ -545,3 +545,5 @@ QString PrivilegedHelperInfo::requirement(const QString &identifier)
     return QStringLiteral("anchor apple generic and identifier \"") + identifier
            + QStringLiteral("\" and certificate leaf[subject.OU] = \"") + teamID + QLatin1Char('"');
 }
+
+#include "moc_PrivilegedWire.cpp"

@@ -171,3 +171,5 @@ void ClockTimer::singleShot(const Clock &clock, qint64 ms, QObject *context, std
 }
 
 void ManualClock::setNow(const QDateTime &t) { m_wallMs = t.toMSecsSinceEpoch(); }
+
+#include "moc_Clock.cpp"

@@ -58,3 +58,5 @@ void CycleRunner::setRunning(bool on)
     m_running = on;
     emit runningChanged();
 }
+
+#include "moc_CycleRunner.cpp"

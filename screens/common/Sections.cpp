@@ -95,3 +95,5 @@ SECTION_CALL(symbol)
 SECTION_CALL(emptyTitle)
 SECTION_CALL(emptyText)
 #undef SECTION_CALL
+
+#include "moc_Sections.cpp"

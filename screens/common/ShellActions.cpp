@@ -68,3 +68,5 @@ void ShellActions::removeQuorvel()
             emit removalFailed(*failure);
     });
 }
+
+#include "moc_ShellActions.cpp"

@@ -140,3 +140,5 @@ void DashboardModel::disappear()
         m_watching = false;
     }
 }
+
+#include "moc_DashboardModel.cpp"

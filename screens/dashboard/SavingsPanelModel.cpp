@@ -236,3 +236,5 @@ void SavingsPanelModel::setAufbau(double value)
     m_aufbau = value;
     emit aufbauChanged();
 }
+
+#include "moc_SavingsPanelModel.cpp"

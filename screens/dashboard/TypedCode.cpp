@@ -127,3 +127,5 @@ void TypedCode::setCaret(bool on)
     m_caret = on;
     emit caretChanged();
 }
+
+#include "moc_TypedCode.cpp"

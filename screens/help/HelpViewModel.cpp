@@ -92,3 +92,5 @@ bool HelpViewModel::openHandbook() const
                          std::nullopt, {}, 12.0);
     return false;
 }
+
+#include "moc_HelpViewModel.cpp"

@@ -107,3 +107,5 @@ void MenuBarPanelModel::close()
     if (m_process.phase() == DevProcess::Phase::finished || m_process.question())
         m_process.close();
 }
+
+#include "moc_MenuBarPanelModel.cpp"

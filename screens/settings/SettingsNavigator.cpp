@@ -37,3 +37,5 @@ void SettingsNavigator::show(SettingsTab tab, Defaults &defaults)
 void SettingsNavigator::show(SettingsTab tab) { show(tab, Defaults::shared()); }
 
 void SettingsNavigator::show(const QString &tab) { show(SettingsTabs::shown(tab)); }
+
+#include "moc_SettingsNavigator.cpp"

@@ -223,3 +223,5 @@ void SettingsPageModel::rebuild()
     m_sections = out;
     emit sectionsChanged();
 }
+
+#include "moc_SettingsPageModel.cpp"

@@ -87,3 +87,5 @@ QString SettingsSelection::contextOrGeneral() const
     const auto context = m_navigator.contextTab();
     return SettingsTabs::rawValue(context.value_or(SettingsTab::general));
 }
+
+#include "moc_SettingsSelection.cpp"

@@ -50,3 +50,5 @@ QString symbol(SettingsTab tab)
 SettingsTab forSection(SidebarItem section) { return *fromRaw(Sections::rawValue(section)); }
 
 } // namespace SettingsTabs
+
+#include "moc_SettingsTab.cpp"

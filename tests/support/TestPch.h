@@ -1,6 +1,5 @@
-// The precompiled header of the test executables: the registry with QtTest
-// and QtCore, which every test includes. Kept small: a big header costs more
-// to load in each file than it saves in parsing.
+// Read in front of every test file, after the precompiled Qt headers: the
+// registry with QtTest, which every test includes.
 #pragma once
 
 #include "TestRegistry.h"

@@ -1,8 +1,8 @@
 // Lets one executable hold all test classes of a tests/<folder>: every file's
 // QTEST_MAIN / QTEST_GUILESS_MAIN / QTEST_APPLESS_MAIN registers the main the
 // macro would have written, under the file's name, and TestMain.cpp runs the
-// one its first argument names. Force-included (as the precompiled header)
-// in front of every merged test file.
+// one its first argument names. Force-included in front of every merged
+// test file.
 #pragma once
 
 #include <QtTest/QtTest>

@@ -125,3 +125,5 @@ std::optional<QList<RecentUpdate>> RecentUpdate::decode(const QByteArray &data)
     }
     return list;
 }
+
+#include "moc_RecentUpdate.cpp"

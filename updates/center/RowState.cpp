@@ -9,3 +9,5 @@ QVariant RowState::fractionVariant() const
     const std::optional<double> f = step.fraction();
     return f ? QVariant(*f) : QVariant();
 }
+
+#include "moc_RowState.cpp"

@@ -438,3 +438,5 @@ bool UpdateCenter::isWatchMachineryRunning() const
 {
     return m_watchTimer || !m_runningAppsObservers.isEmpty() || m_watchActivity;
 }
+
+#include "moc_UpdateCenter.cpp"

@@ -1,0 +1,2 @@
+// The one source of a precompiled-header host target: it only makes CMake
+// compile the header.
