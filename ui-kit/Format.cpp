@@ -1,6 +1,7 @@
 #include "Format.h"
 
 #include "AppInfo.h"
+#include "ByteCount.h"
 #include "Clock.h"
 #include "Paths.h"
 
@@ -110,6 +111,11 @@ QString path(const QString &p)
 QString path(const QUrl &url)
 {
     return path(url.isLocalFile() ? url.toLocalFile() : url.path());
+}
+
+QString bytes(qint64 bytes)
+{
+    return ByteCount::fileStyle(bytes);
 }
 
 QString relativeDate(const std::optional<QDateTime> &date, const QDateTime &now, const QLocale &locale)

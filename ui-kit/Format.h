@@ -19,6 +19,10 @@ QString path(const QString &path, const QString &home);
 QString path(const QString &path); // against Paths::home()
 QString path(const QUrl &url);
 
+// A byte count in file style (decimal units, 10^9 per GB): "0 Byte",
+// "12 KB", "1,5 MB", "1,23 GB". Negative counts keep their sign.
+QString bytes(qint64 bytes);
+
 // "unbekannt" for no date, "gerade eben" within 60 s of `now` either way,
 // else the date relative to `now` in whole, fully spelled-out units of the
 // locale's language ("vor 3 Tagen", "in 2 Stunden", "3 days ago").
@@ -38,7 +42,7 @@ QString upper(const QString &text);
 
 } // namespace Format
 
-// QML face: Format.path(text), Format.relativeDate(date) (undefined or an
+// QML face: Format.path(text), Format.bytes(count), Format.relativeDate(date) (undefined or an
 // invalid date gives "unbekannt").
 class FormatQml : public QObject
 {
@@ -53,5 +57,6 @@ public:
     }
     Q_INVOKABLE QString path(const QString &path) const { return Format::path(path); }
     Q_INVOKABLE QString relativeDate(const QVariant &date) const;
+    Q_INVOKABLE QString bytes(double bytes) const { return Format::bytes(qint64(bytes)); }
     Q_INVOKABLE QString upper(const QString &text) const { return Format::upper(text); }
 };

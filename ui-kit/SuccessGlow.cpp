@@ -1,5 +1,7 @@
 #include "SuccessGlow.h"
 
+#include "ByteCount.h"
+
 #include "Clock.h"
 #include "RewardCenter.h"
 #include "Squircle.h"
@@ -54,32 +56,7 @@ qint64 byteFigure(double t, qint64 bytes)
 
 QString byteText(qint64 bytes)
 {
-    static const char *const units[] = {"Byte", "KB", "MB", "GB", "TB", "PB"};
-    static const int decimals[] = {0, 0, 1, 2, 2, 2};
-    const QLocale locale;
-    const bool negative = bytes < 0;
-    double value = std::abs(double(bytes));
-    int unit = 0;
-    while (value >= 1000 && unit < 5) {
-        value /= 1000;
-        ++unit;
-    }
-    const double scale = std::pow(10.0, decimals[unit]);
-    double rounded = std::round(value * scale) / scale;
-    if (rounded >= 1000 && unit < 5) {
-        // 999 999 bytes read as 1 MB, not 1000 KB.
-        ++unit;
-        rounded = std::round(rounded / 1000 * std::pow(10.0, decimals[unit])) / std::pow(10.0, decimals[unit]);
-    }
-    QString number = locale.toString(rounded, 'f', decimals[unit]);
-    if (decimals[unit] > 0) {
-        const QString point = locale.decimalPoint();
-        while (number.endsWith(QLatin1Char('0')))
-            number.chop(1);
-        if (number.endsWith(point))
-            number.chop(point.size());
-    }
-    return (negative ? QStringLiteral("-") : QString()) + number + QLatin1Char(' ') + QLatin1String(units[unit]);
+    return ByteCount::fileStyle(bytes);
 }
 
 } // namespace GlowMath

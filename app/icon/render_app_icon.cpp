@@ -30,7 +30,7 @@ QImage drawn(int pixels)
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport QtQuick.Window\nimport Quorvel.Screens\n"
                       "Window { width: " + QByteArray::number(pixels) + "; height: width; color: \"transparent\"\n"
-                      "  AppIcon { size: parent.width * 0.8; anchors.centerIn: parent } }\n",
+                      "  QuorvelIcon { size: parent.width * 0.8; anchors.centerIn: parent } }\n",
                       QUrl(QStringLiteral("qrc:/icon.qml")));
     std::unique_ptr<QObject> made(component.create());
     auto *window = qobject_cast<QQuickWindow *>(made.get());

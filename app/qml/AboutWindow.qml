@@ -32,7 +32,7 @@ Window {
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 28 }
         spacing: 8
 
-        AppIcon { size: 72; anchors.horizontalCenter: parent.horizontalCenter }
+        QuorvelIcon { size: 72; anchors.horizontalCenter: parent.horizontalCenter }
         Item { width: 1; height: 4 }
         KitText {
             objectName: "aboutName"

@@ -13,7 +13,7 @@ Row {
     Accessible.role: Accessible.Heading
     Accessible.name: qsTr("Quorvel, Bereich %1").arg(SectionInfo.title(section))
 
-    AppIcon { size: 40; anchors.verticalCenter: parent.verticalCenter }
+    QuorvelIcon { size: 40; anchors.verticalCenter: parent.verticalCenter }
     Text {
         anchors.verticalCenter: parent.verticalCenter
         text: qsTr("Quorvel")

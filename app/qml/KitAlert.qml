@@ -35,7 +35,7 @@ Window {
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 24 }
         spacing: 18
 
-        AppIcon { size: 56 }
+        QuorvelIcon { size: 56 }
 
         Column {
             width: content.width - 56 - content.spacing

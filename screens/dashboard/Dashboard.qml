@@ -58,7 +58,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: stack.contentWidth
                 spacing: 16
-                AppIcon { size: page.compact ? 56 : 72; anchors.verticalCenter: parent.verticalCenter }
+                QuorvelIcon { size: page.compact ? 56 : 72; anchors.verticalCenter: parent.verticalCenter }
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4

@@ -22,7 +22,7 @@ Column {
 
     Row {
         spacing: 8
-        AppIcon { size: 28; anchors.verticalCenter: parent.verticalCenter }
+        QuorvelIcon { size: 28; anchors.verticalCenter: parent.verticalCenter }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("Quorvel")

@@ -374,7 +374,7 @@ private slots:
         while (!items.isEmpty()) {
             QQuickItem *item = items.takeFirst();
             items << item->childItems();
-            hasIcon |= QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("AppIcon"));
+            hasIcon |= QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("QuorvelIcon"));
             if (item->property("text").toString() == input && item->metaObject()->indexOfSignal("clicked()") >= 0)
                 button = item;
         }

@@ -1,5 +1,6 @@
 #include "UpdateSafety.h"
 
+#include "ByteCount.h"
 #include "Clock.h"
 #include "FdWalk.h"
 #include "Paths.h"
@@ -120,7 +121,7 @@ std::optional<qint64> freeSpace(const QString &path)
     return qint64(vfs.f_bavail) * qint64(vfs.f_frsize);
 }
 
-QString formatBytes(qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); }
+QString formatBytes(qint64 bytes) { return ByteCount::fileStyle(bytes); }
 
 std::optional<Summary> summary(const QString &folder, Failure *failure)
 {
