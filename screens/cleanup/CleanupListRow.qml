@@ -43,17 +43,26 @@ Item {
 
     implicitHeight: loader.item ? loader.item.implicitHeight : 0
 
-    // The tint behind a section switched on a moment ago, slice by slice.
-    Squircle {
+    // The tint behind a section switched on a moment ago, slice by slice:
+    // rounded above its header and below its footer, straight between.
+    Item {
+        readonly property bool atTop: row.kind === CleanupListRow.SectionHeader
+        readonly property bool atBottom: row.kind === CleanupListRow.CardFooter
         x: row.pad - 6
+        y: atTop ? row.screen.gap - 6 : 0
         width: row.width - row.pad * 2 + 12
-        y: row.kind === CleanupListRow.SectionHeader ? row.screen.gap - 6 : 0
-        height: row.height - y + (row.kind === CleanupListRow.CardFooter ? 6 : 0)
-        radius: row.kind === CleanupListRow.SectionHeader || row.kind === CleanupListRow.CardFooter ? 16 : 0
-        color: Theme.accentTint
+        height: row.height - y + (atBottom ? 6 : 0)
+        clip: true
         opacity: row.lit ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 350; easing.type: Easing.InOutQuad } }
+        Squircle {
+            y: parent.atTop ? 0 : -20
+            width: parent.width
+            height: parent.height - y + (parent.atBottom ? 0 : 20)
+            radius: 16
+            color: Theme.accentTint
+        }
     }
 
     Loader {
@@ -78,7 +87,6 @@ Item {
                     id: box
                     objectName: "sectionBox"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, parent.width - size.width - power.width - 32)
                     total: row.selectableCount
                     ticked: row.selectedCount
                     Tooltip.text: qsTr("Alle auswählbaren Einträge in diesem Bereich an- oder abwählen")
@@ -87,14 +95,14 @@ Item {
                     SectionHeader {
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.title
-                        width: Math.min(implicitWidth, box.width - 23 - (pill.visible ? pill.width + 7 : 0))
                     }
-                    MavrixPill {
-                        id: pill
-                        visible: row.developer
-                        anchors.verticalCenter: parent.verticalCenter
-                        opensMavrix: true
-                    }
+                }
+                MavrixPill {
+                    id: pill
+                    visible: row.developer
+                    x: box.x + box.implicitWidth + 7
+                    anchors.verticalCenter: parent.verticalCenter
+                    opensMavrix: true
                 }
                 KitText {
                     id: size

@@ -9,7 +9,7 @@ import Quorvel.Screens.Cleanup
 // the inactive categories below it, and the action bar at the foot. The view
 // model holds every text and rule; this file only lays out.
 Rectangle {
-    id: screen
+    id: page
     objectName: "cleanupView"
 
     readonly property CleanupViewModel model: vm
@@ -25,10 +25,10 @@ Rectangle {
 
     CleanupViewModel { id: vm }
 
-    ReportsDetailArea { anchors.fill: parent; layout: screen.layoutModel }
+    ReportsDetailArea { anchors.fill: parent; layout: page.layoutModel }
     WindowDragArea {}
 
-    Component.onCompleted: vm.appear(screen.layoutModel)
+    Component.onCompleted: vm.appear(page.layoutModel)
     Component.onDestruction: vm.disappear()
 
     Shortcut {
@@ -51,23 +51,34 @@ Rectangle {
         cacheBuffer: 400
         model: vm.rows
 
-        header: CleanupHeader { width: list.width; screen: screen }
-        delegate: CleanupListRow { width: list.width; screen: screen }
-        footer: CleanupInactiveBlock { width: list.width; screen: screen }
+        // The list keeps its first row in place when the header above it
+        // grows (a report, the hint); at the top it stays at the top.
+        property bool pinnedTop: true
+        property bool measuring: false
+        onOriginYChanged: if (pinnedTop && !measuring) contentY = originY
+        onContentYChanged: if (!measuring) pinnedTop = contentY <= originY + 0.5
+
+        header: CleanupHeader { width: list.width; screen: page }
+        delegate: CleanupListRow { width: list.width; screen: page }
+        footer: CleanupInactiveBlock { width: list.width; screen: page }
 
         WheelHandler {
             acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
             onWheel: event => {
                 const step = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * 60
-                list.scrollTo(list.contentY - step, 0)
+                list.scrollBy(-step)
             }
         }
 
         function topY() { return originY }
         function bottomY() { return Math.max(originY, originY + contentHeight - height) }
-        function scrollTo(y, duration) {
+        // Wheel steps stop at the list's ends; targets of scroll requests are
+        // positions the list laid out itself.
+        function scrollBy(step) { scrollTo(Math.max(topY(), Math.min(bottomY(), contentY + step)), 0) }
+        function scrollTo(to, duration) {
             scroller.stop()
-            const to = Math.max(topY(), Math.min(bottomY(), y))
+            // Set first: moving the list may move its origin on the way.
+            pinnedTop = to <= topY() + 0.5
             if (duration <= 0) {
                 contentY = to
                 return
@@ -80,15 +91,19 @@ Rectangle {
         function targetOf(name) {
             if (name === "top")
                 return topY()
-            if (name === "weitere")
-                return footerItem ? footerItem.y : bottomY()
             const row = vm.rows.rowOf(name)
-            if (row < 0)
+            if (name !== "weitere" && row < 0)
                 return contentY
+            measuring = true
             const from = contentY
-            positionViewAtIndex(row, ListView.Beginning)
-            const to = contentY
+            if (name === "weitere")
+                positionViewAtEnd()
+            else
+                positionViewAtIndex(row, ListView.Beginning)
+            // The footer's place is known once the list laid out its end.
+            const to = name === "weitere" && footerItem ? Math.min(footerItem.y, bottomY()) : contentY
             contentY = from
+            measuring = false
             return to
         }
 

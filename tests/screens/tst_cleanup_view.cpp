@@ -296,8 +296,7 @@ private slots:
                 QTRY_VERIFY(f.vm->dialog()->request());
         }
         if (state == QLatin1String("inactive"))
-            QMetaObject::invokeMethod(f.view->property("list").value<QQuickItem *>(), "scrollTo",
-                                      Q_ARG(QVariant, 1e6), Q_ARG(QVariant, 0));
+            emit f.vm->scrollRequested(QStringLiteral("weitere"), 0);
         if (state == QLatin1String("statuses")) {
             f.work.gate(C::logs).close();
             f.center->activate(C::logs);
@@ -308,8 +307,26 @@ private slots:
         const QString file = KitTestSupport::renderDir() + QStringLiteral("/cleanup-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(image.save(file));
         QStringList problems = LayoutChecks::problems(f.view);
-        // Rows the list cuts at its edges are meant to be cut.
-        problems.removeIf([](const QString &p) { return p.contains(QLatin1String("(cleanupList)")); });
+        // What the list scrolled out of sight, or cuts at its edges, is meant to be cut.
+        auto *list = f.view->property("list").value<QQuickItem *>();
+        const QRectF viewport = LayoutChecks::sceneRect(list);
+        QSet<QString> scrolledAway;
+        std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            const QRectF r = LayoutChecks::sceneRect(item);
+            if (r.top() < viewport.top() - 0.5 || r.bottom() > viewport.bottom() + 0.5)
+                scrolledAway.insert(LayoutChecks::describe(item));
+            for (QQuickItem *child : item->childItems())
+                collect(child);
+        };
+        collect(list);
+        problems.removeIf([&](const QString &p) {
+            if (p.contains(QLatin1String("(cleanupList)")))
+                return true;
+            for (const QString &d : scrolledAway)
+                if (p == d + QLatin1String(" lies outside the page"))
+                    return true;
+            return false;
+        });
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
         f.work.openAll();
