@@ -405,7 +405,10 @@ void MaintenanceViewModel::runAll()
 {
     if (!runAllEnabled())
         return;
-    if (asks(PrefKey::asksBeforeMaintenance))
+    // The pass removes snapshots too: the snapshot switch asks for it as the
+    // purgeable card's button would.
+    const bool removesSnapshots = m_center.selectedJobs().contains(Job::purgeable) && hasSnapshots();
+    if (asks(PrefKey::asksBeforeMaintenance) || (removesSnapshots && asks(PrefKey::asksBeforeSnapshots)))
         confirm(tr("Alle ausgewählten Wartungsaufgaben ausführen?"), runAllMessage(), tr("Alle ausführen"),
                 [this] { return runAllMessage(); }, [this] { m_center.runAll(); });
     else
