@@ -11,11 +11,13 @@ Item {
 
     property MaintenanceViewModel model
     readonly property bool motion: !KitEnvironment.reduceMotion
-    readonly property real step: 28 + 6
+    // Compact windows get smaller icons, closer together.
+    readonly property real diameter: KitEnvironment.compact ? 24 : 28
+    readonly property real step: diameter + (KitEnvironment.compact ? 5 : 6)
 
-    implicitWidth: Math.max(0, model.stripCount * step - 6)
+    implicitWidth: Math.max(0, model.stripCount * step - (step - diameter))
     width: implicitWidth
-    height: 28 * 1.15
+    height: diameter * 1.15
     Behavior on width { enabled: strip.motion; SpringAnimation { spring: 4; damping: 0.45; epsilon: 0.25 } }
 
     Repeater {
@@ -26,9 +28,9 @@ Item {
             readonly property JobStripIconModel icon: modelData
             objectName: "stripIcon-" + icon.job
             x: icon.slot * strip.step
-            y: (strip.height - 28) / 2
-            width: 28
-            height: 28
+            y: (strip.height - strip.diameter) / 2
+            width: strip.diameter
+            height: strip.diameter
             opacity: icon.shown ? 1 : 0
             visible: opacity > 0
             scale: icon.state === "running" ? 1.15 : 1
@@ -54,7 +56,7 @@ Item {
 
             Rectangle {
                 anchors.fill: parent
-                radius: 14
+                radius: width / 2
                 color: slot.fill
                 border.width: slot.icon.state === "off" ? 1.5 : 0
                 border.color: Theme.cardBorder

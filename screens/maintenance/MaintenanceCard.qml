@@ -15,6 +15,8 @@ Item {
     readonly property bool hovered: hover.hovered
     readonly property bool motion: !KitEnvironment.reduceMotion
     readonly property real inset: 82
+    // The width of the state area's buttons; the screen gives all cards the same.
+    property real buttonWidth: 110
 
     implicitHeight: body.implicitHeight + 32
     height: implicitHeight
@@ -116,7 +118,7 @@ Item {
 
             Column {
                 id: status
-                width: 110
+                width: root.buttonWidth
                 spacing: 6
 
                 Item {
@@ -130,7 +132,7 @@ Item {
                         id: actionButton
                         objectName: "actionButton"
                         size: "compact"
-                        fixedWidth: 110
+                        fixedWidth: root.buttonWidth
                         text: root.card.button
                         enabled: root.card.buttonEnabled
                         onClicked: root.card.pressAction()
@@ -158,7 +160,7 @@ Item {
                     objectName: "cancelButton"
                     visible: root.card.area === "running" && root.card.showsCancel
                     size: "compact"
-                    fixedWidth: 110
+                    fixedWidth: root.buttonWidth
                     text: qsTr("Abbrechen")
                     Tooltip.text: root.card.cancelTooltip
                     onClicked: root.card.cancel()

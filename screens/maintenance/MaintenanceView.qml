@@ -13,6 +13,14 @@ Rectangle {
     property MaintenanceViewModel model: MaintenanceViewModel {}
     readonly property bool compact: KitEnvironment.compact
     readonly property var appLayoutModel: typeof appLayout === "undefined" ? null : appLayout
+    // The cards' buttons: 110 wide, all wider where one label would not fit.
+    readonly property real cardButtonWidth: {
+        const metrics = KitEnvironment.buttonMetrics("compact")
+        let widest = 0
+        for (const card of model.cards)
+            widest = Math.max(widest, Typography.widthIn(card.button, metrics.fontSize, true))
+        return Math.max(110, Math.ceil(widest) + 2 * metrics.padding)
+    }
     // The height that shows the whole list without scrolling.
     readonly property real contentNeed: column.y + column.implicitHeight + 1 + bar.height
 
@@ -54,6 +62,7 @@ Rectangle {
                     width: column.width
                     card: modelData
                     view: screen.model
+                    buttonWidth: screen.cardButtonWidth
                 }
             }
 

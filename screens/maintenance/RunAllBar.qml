@@ -14,10 +14,16 @@ Rectangle {
     property MaintenanceViewModel model
     readonly property bool running: model.isRunningAll
     readonly property bool motion: !KitEnvironment.reduceMotion
-    readonly property real available: width - 48 - 2 * 18 - strip.width
+    // The compact window is narrow: tighter sides, gaps and buttons.
+    readonly property bool compact: KitEnvironment.compact
+    readonly property real side: compact ? 20 : 24
+    readonly property real gap: compact ? 12 : 18
+    readonly property real buttonWidth: compact ? 140 : 150
+    readonly property real blockGap: compact ? 12 : 16
+    readonly property real available: width - 2 * side - 2 * gap - strip.width
     // Both outer columns share the room beside the strip; the right one
     // keeps what its controls need when the room is short.
-    readonly property real rightNeed: 180 + 16 + 150
+    readonly property real rightNeed: 180 + blockGap + buttonWidth
     readonly property real half: available / 2
     readonly property real rightWidth: half >= rightNeed && half >= picker.implicitWidth ? half
         : half >= rightNeed ? Math.max(rightNeed, available - picker.implicitWidth)
@@ -33,7 +39,7 @@ Rectangle {
     // Left column.
     Item {
         id: left
-        x: 24
+        x: bar.side
         width: bar.leftWidth
         height: parent.height
 
@@ -79,7 +85,7 @@ Rectangle {
 
     JobStrip {
         id: strip
-        x: 24 + bar.leftWidth + 18
+        x: bar.side + bar.leftWidth + bar.gap
         anchors.verticalCenter: parent.verticalCenter
         model: bar.model
     }
@@ -87,10 +93,10 @@ Rectangle {
     // Right column.
     Item {
         id: right
-        x: bar.width - 24 - width
+        x: bar.width - bar.side - width
         width: bar.rightWidth
         height: parent.height
-        readonly property real block: Math.max(0, width - 16 - 150)
+        readonly property real block: Math.max(0, width - bar.blockGap - bar.buttonWidth)
 
         Column {
             objectName: "countColumn"
@@ -137,14 +143,14 @@ Rectangle {
         Item {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            width: 150
+            width: bar.buttonWidth
             height: runAllButton.implicitHeight
             Tooltip.text: qsTr("Die ausgewählten Aufgaben nacheinander ausführen")
             visible: !bar.running
             ProminentButton {
                 id: runAllButton
                 objectName: "runAllButton"
-                fixedWidth: 150
+                fixedWidth: bar.buttonWidth
                 text: qsTr("Alle ausführen")
                 enabled: bar.model.runAllEnabled
                 onClicked: bar.model.runAll()
@@ -155,7 +161,7 @@ Rectangle {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             visible: bar.running
-            fixedWidth: 150
+            fixedWidth: bar.buttonWidth
             text: qsTr("Anhalten")
             enabled: bar.model.stopEnabled
             Tooltip.text: qsTr("Nach der laufenden Aufgabe anhalten – sie selbst wird zu Ende geführt")

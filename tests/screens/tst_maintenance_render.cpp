@@ -142,11 +142,14 @@ private slots:
 
         auto shoot = [&](const QString &state) {
             // Tall enough for the whole list: everything is checked, nothing scrolled away.
-            const int height = int(std::ceil(view->property("contentNeed").toReal()));
-            window.resize(width, height);
-            view->setSize(QSizeF(width, height));
-            QCoreApplication::processEvents();
-            QTest::qWait(50);
+            for (int round = 0; round < 4; ++round) {
+                const int height = int(std::ceil(view->property("contentNeed").toReal()));
+                if (round > 0 && height == window.height())
+                    break;
+                window.resize(width, height);
+                view->setSize(QSizeF(width, height));
+                QTest::qWait(50);
+            }
             const QImage image = window.grabWindow();
             QVERIFY(image.save(QDir(KitTestSupport::renderDir())
                                    .filePath(QStringLiteral("maintenance-%1-%2.png").arg(state, suffix))));
