@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "Clock.h"
+#include "DisplayText.h"
 #include "MaintenanceTexts.h"
 #include "MaintenanceViewModel.h"
 
@@ -48,7 +49,7 @@ QString MaintenanceCardModel::buttonTooltip() const
 
 QString MaintenanceCardModel::outcomeMessage() const
 {
-    return m_outcome ? MaintenanceTexts::oneLine(m_outcome->message) : QString();
+    return m_outcome ? DisplayText::oneLine(m_outcome->message) : QString();
 }
 
 bool MaintenanceCardModel::isDismissalWaiting() const { return m_dismissal->isActive(); }

@@ -1,5 +1,6 @@
 #include "MaintenanceTexts.h"
 
+#include "DisplayText.h"
 #include "Format.h"
 
 #include <algorithm>
@@ -206,7 +207,7 @@ QString MaintenanceTexts::spotlightLine(const std::optional<QString> &status)
 {
     if (!status)
         return {};
-    return tr("Startlaufwerk: %1").arg(oneLine(*status));
+    return tr("Startlaufwerk: %1").arg(DisplayText::oneLine(*status));
 }
 
 QString MaintenanceTexts::noteText(bool helperEnabled)
@@ -237,30 +238,4 @@ QString MaintenanceTexts::memoryValue(const MemoryStats &m)
 QString MaintenanceTexts::purgeableSize(const DiskStats &d)
 {
     return size(d.availableIncludingPurgeable - d.available);
-}
-
-QString MaintenanceTexts::oneLine(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool control = u < 0x20 || (u >= 0x7f && u <= 0x9f);
-        // Line separators break a line; direction marks reorder what follows.
-        const bool layout = u == 0x2028 || u == 0x2029 || (u >= 0x200e && u <= 0x200f) || (u >= 0x202a && u <= 0x202e)
-            || (u >= 0x2066 && u <= 0x2069);
-        if (!control && !layout) {
-            out.append(c);
-            continue;
-        }
-        switch (u) {
-        case u'\n': out.append(QStringLiteral("\\n")); break;
-        case u'\r': out.append(QStringLiteral("\\r")); break;
-        case u'\t': out.append(QStringLiteral("\\t")); break;
-        default:
-            out.append(u < 0x100 ? QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'))
-                                 : QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0')));
-        }
-    }
-    return out;
 }

@@ -50,8 +50,4 @@ public:
     static QString pressureLine(const MemoryStats &m);
     static QString memoryValue(const MemoryStats &m);
     static QString purgeableSize(const DiskStats &d);
-
-    // A text from a tool or the system on one line: control, line-break and
-    // direction characters shown as escapes, nothing else changed.
-    static QString oneLine(const QString &text);
 };

@@ -184,8 +184,6 @@ private slots:
         QCOMPARE(MaintenanceTexts::purgeableSize(DiskStats{1000, 500, 400}), QStringLiteral("0 Byte"));
         QCOMPARE(MaintenanceTexts::purgeableSize(DiskStats{1000, 500, 2500}), Format::bytes(2000));
 
-        QCOMPARE(MaintenanceTexts::oneLine(QStringLiteral("Fehler\nin\tZeile\r\x1b[31m<b>\u202Eexe.txt\u2028")),
-                 QStringLiteral("Fehler\\nin\\tZeile\\r\\x1b[31m<b>\\u202eexe.txt\\u2028"));
         QCOMPARE(MaintenanceTexts::spotlightLine(QStringLiteral("Indizierung\naktiviert")),
                  QStringLiteral("Startlaufwerk: Indizierung\\naktiviert"));
         QCOMPARE(MaintenanceTexts::spotlightLine(std::nullopt), QString());
