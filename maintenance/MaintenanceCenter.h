@@ -152,6 +152,15 @@ public:
     void setCancelRequested(bool requested);
     const std::optional<Summary> &summary() const { return m_summary; }
     void clearSummary();
+    // Drops the job's result; with `shown`, only while the stored result is
+    // still that one (a newer result of the job stays).
+    void removeOutcome(Job job, const std::optional<Outcome> &shown = std::nullopt);
+    // The helper state last asked; nullopt until the first answer.
+    std::optional<Privileged::HelperStatus> helperStatus() const { return m_helperStatus; }
+    // What the screens read beside the model: its clock, settings store and readings.
+    const Clock &clock() const { return *m_env.clock; }
+    Defaults &defaults() const;
+    SystemStatus &status() const;
 
     // Jobs and the pass. Each future finishes when the job (or pass) has
     // ended, at once when it could not start.
@@ -190,6 +199,7 @@ signals:
     void cancelRequestedChanged();
     void summaryChanged();
     void lastRunChanged();
+    void helperStatusChanged();
 
 private:
     Async::Task<> runAllTask(QList<Job> jobs);
@@ -214,8 +224,6 @@ private:
     void setSummary(const std::optional<Summary> &summary);
     void storeSet(const QString &key, const QSet<Job> &jobs);
     std::optional<QSet<Job>> storedJobs(const QString &key) const;
-    Defaults &defaults() const;
-    SystemStatus &status() const;
 
     Environment m_env;
     std::optional<Job> m_running;

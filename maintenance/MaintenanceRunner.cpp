@@ -98,6 +98,7 @@ QFuture<void> MaintenanceCenter::refreshHelperStatus()
         const Privileged::HelperStatus status = watcher->result();
         if (question == m_helperStatusQuestion && m_helperStatus != status) {
             m_helperStatus = status;
+            emit helperStatusChanged();
             emit selectionChanged();
         }
         applied->finish();
@@ -152,6 +153,15 @@ void MaintenanceCenter::setSummary(const std::optional<Summary> &summary)
 }
 
 void MaintenanceCenter::clearSummary() { setSummary(std::nullopt); }
+
+void MaintenanceCenter::removeOutcome(Job job, const std::optional<Outcome> &shown)
+{
+    const auto it = m_outcomes.constFind(job);
+    if (it == m_outcomes.constEnd() || (shown && *it != *shown))
+        return;
+    m_outcomes.remove(job);
+    emit outcomesChanged();
+}
 
 // ---- the pass
 

@@ -1,0 +1,369 @@
+// The maintenance screen's view model on the real maintenance model over a
+// Mac tree with fake tools at their macOS paths, a recorded administrator
+// prompt and a manual clock: a pass stopped after its second job, the
+// confirmations (also when only the snapshot switch asks), the dismissals of
+// the result box and of the outcome notes, and what the screen does when it
+// comes and goes.
+#include "DialogRequest.h"
+#include "JobStripIconModel.h"
+#include "LayoutModel.h"
+#include "MaintenanceCardModel.h"
+#include "MaintenanceViewModel.h"
+#include "Workspace.h"
+#include "maintenance/MaintenanceFixture.h"
+
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace tst_maintenance_flows {
+
+using Job = MaintenanceCenter::Job;
+using Failure = Privileged::Failure;
+
+QVariantMap settings(const QStringList &jobs, const QVariantMap &more = {})
+{
+    QVariantList list;
+    for (const QString &j : jobs)
+        list.append(j);
+    QVariantMap map{{"maintenanceProfile", "custom"}, {"maintenanceCustomSelection", list}};
+    for (auto it = more.begin(); it != more.end(); ++it)
+        map.insert(it.key(), it.value());
+    return map;
+}
+
+// Lets the status pick up the fixture's snapshot list.
+bool readSnapshots(MaintenanceFixture &f, const QList<LocalSnapshot> &snapshots)
+{
+    {
+        QMutexLocker l(&f.lock);
+        f.snapshots = snapshots;
+    }
+    return f.finish(f.status->refreshDisk());
+}
+
+QList<PrivilegedOp::Kind> adminKinds(MaintenanceFixture &f)
+{
+    QMutexLocker l(&f.lock);
+    QList<PrivilegedOp::Kind> kinds;
+    for (const auto &call : f.adminCalls)
+        for (const PrivilegedOp &op : call.ops)
+            kinds.append(op.kind());
+    return kinds;
+}
+
+QStringList cardStates(const MaintenanceViewModel &vm)
+{
+    QStringList states;
+    for (QObject *o : vm.cards()) {
+        auto *c = qobject_cast<MaintenanceCardModel *>(o);
+        QString s = c->job() + QLatin1Char(':') + c->area();
+        if (c->isCurrent())
+            s += QStringLiteral(" current");
+        if (c->dimmed())
+            s += QStringLiteral(" dimmed");
+        if (c->buttonEnabled())
+            s += QStringLiteral(" enabled");
+        if (c->hasOutcome())
+            s += QLatin1Char(' ') + c->outcomeTone();
+        states << s;
+    }
+    return states;
+}
+
+QStringList stripStates(const MaintenanceViewModel &vm)
+{
+    QStringList states;
+    for (QObject *o : vm.stripIcons()) {
+        auto *i = qobject_cast<JobStripIconModel *>(o);
+        if (i->shown())
+            states << QStringLiteral("%1:%2:%3").arg(i->slot()).arg(i->job(), i->state());
+    }
+    return states;
+}
+
+const LocalSnapshot snapshot{QStringLiteral("com.apple.TimeMachine.2026-01-01-110000.local"),
+                             QDateTime(QDate(2026, 1, 1), QTime(11, 0), Qt::UTC)};
+
+} // namespace tst_maintenance_flows
+
+using namespace tst_maintenance_flows;
+
+class TestMaintenanceFlows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void passStoppedAfterTheSecondJob()
+    {
+        MaintenanceFixture f(settings({"memory", "dns", "quickLook"}, {{"asksBeforeMaintenance", false}}));
+        f.allTools();
+        QSemaphore gate;
+        auto open = qScopeGuard([&] { gate.release(100); });
+        f.answer = [&](const QList<PrivilegedOp> &ops) -> std::optional<Failure> {
+            if (ops.first().kind() == PrivilegedOp::Kind::flushDNS)
+                gate.acquire();
+            return std::nullopt;
+        };
+        MaintenanceViewModel vm(*f.center);
+        QSignalSpy scrolls(&vm, &MaintenanceViewModel::scrollRequested);
+        QCOMPARE(vm.countLine(), QStringLiteral("3 Aufgaben"));
+        QVERIFY(vm.runAllEnabled());
+
+        vm.runAll();
+        QVERIFY(!vm.dialog()->isOpen());
+        QVERIFY(f.drive([&] { return f.center->running() == Job::dns; }));
+        QCOMPARE(vm.passLine(), QStringLiteral("Aufgabe 2 von 3: DNS-Cache"));
+        QCOMPARE(vm.progressLabel(), QStringLiteral("1 von 3 erledigt"));
+        QCOMPARE(vm.stopNote(), QStringLiteral("Eine begonnene Aufgabe wird immer zu Ende geführt."));
+        QCOMPARE(cardStates(vm), (QStringList{"memory:button success", "purgeable:button dimmed", "dns:running current",
+                                              "launchServices:button dimmed", "quickLook:waiting",
+                                              "spotlight:button dimmed", "verifyDisk:button dimmed"}));
+        QCOMPARE(stripStates(vm), (QStringList{"0:memory:done", "1:dns:running", "2:quickLook:waiting"}));
+        QCOMPARE(scrolls.size(), 2);
+        QCOMPARE(scrolls.at(1).at(0).toString(), QStringLiteral("dns"));
+        // During a pass taps change nothing.
+        vm.card(Job::quickLook)->toggle();
+        vm.stripIcon(Job::launchServices)->click();
+        QCOMPARE(f.center->selectedJobs(), (QList<Job>{Job::memory, Job::dns, Job::quickLook}));
+
+        vm.stopPass();
+        QCOMPARE(vm.stopNote(), QStringLiteral("Hält nach dieser Aufgabe an …"));
+        QVERIFY(!vm.stopEnabled());
+        gate.release();
+        QVERIFY(f.drive([&] { return !f.center->isRunningAll(); }));
+
+        QVERIFY(vm.summaryShown());
+        QVERIFY(!vm.summaryAllGood());
+        QCOMPARE(vm.summaryText(),
+                 QStringLiteral("Wartung abgeschlossen: 2 Aufgaben erledigt · 1 angehalten, nicht ausgeführt."));
+        // Without snapshots the purgeable card stays off.
+        QCOMPARE(cardStates(vm), (QStringList{"memory:button enabled success", "purgeable:button",
+                                              "dns:button enabled success", "launchServices:button enabled",
+                                              "quickLook:button enabled", "spotlight:button enabled",
+                                              "verifyDisk:button enabled"}));
+        QCOMPARE(stripStates(vm).size(), 7);
+        QCOMPARE(adminKinds(f), (QList{PrivilegedOp::Kind::purgeMemory, PrivilegedOp::Kind::flushDNS}));
+        QCOMPARE(f.tree.calls("/usr/bin/qlmanage"), QList<QStringList>{});
+        // The box of a stopped pass stays; the jobs' success notes go after 8 s.
+        f.clock.advanceMs(MaintenanceCardModel::outcomeDelayMs);
+        QVERIFY(!vm.card(Job::memory)->hasOutcome());
+        QVERIFY(!vm.card(Job::dns)->hasOutcome());
+        f.clock.advanceMs(30000);
+        QVERIFY(vm.summaryShown());
+        vm.dismissSummary();
+        QVERIFY(!vm.summaryShown());
+    }
+
+    // Run-all asks when either switch asks: the snapshot question counts
+    // while purgeable is selected and snapshots exist. Wrong types read as on.
+    void runAllAsksWhenEitherSwitchAsks_data()
+    {
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<QStringList>("jobs");
+        QTest::addColumn<bool>("snapshots");
+        QTest::addColumn<bool>("asks");
+        const QStringList both{"purgeable", "dns"};
+        QTest::newRow("both missing") << QVariantMap{} << both << true << true;
+        QTest::newRow("only snapshots ask") << QVariantMap{{"asksBeforeMaintenance", false}} << both << true << true;
+        QTest::newRow("snapshots stored as text")
+            << QVariantMap{{"asksBeforeMaintenance", false}, {"asksBeforeSnapshots", "false"}} << both << true << true;
+        QTest::newRow("maintenance stored as text")
+            << QVariantMap{{"asksBeforeMaintenance", "nein"}, {"asksBeforeSnapshots", false}} << both << true << true;
+        QTest::newRow("neither asks")
+            << QVariantMap{{"asksBeforeMaintenance", false}, {"asksBeforeSnapshots", false}} << both << true << false;
+        QTest::newRow("no snapshots") << QVariantMap{{"asksBeforeMaintenance", false}} << both << false << false;
+        QTest::newRow("purgeable not chosen")
+            << QVariantMap{{"asksBeforeMaintenance", false}} << QStringList{"dns"} << true << false;
+    }
+    void runAllAsksWhenEitherSwitchAsks()
+    {
+        QFETCH(QVariantMap, stored);
+        QFETCH(QStringList, jobs);
+        QFETCH(bool, snapshots);
+        QFETCH(bool, asks);
+        MaintenanceFixture f(settings(jobs, stored));
+        f.allTools();
+        QVERIFY(readSnapshots(f, snapshots ? QList<LocalSnapshot>{snapshot} : QList<LocalSnapshot>{}));
+        MaintenanceViewModel vm(*f.center);
+
+        vm.runAll();
+        QCOMPARE(vm.dialog()->isOpen(), asks);
+        if (asks) {
+            QVERIFY(!f.center->isRunningAll());
+            DialogRequest *request = vm.dialog()->request();
+            QCOMPARE(request->title(), QStringLiteral("Alle ausgewählten Wartungsaufgaben ausführen?"));
+            QCOMPARE(request->message(), vm.runAllMessage());
+            QCOMPARE(request->buttons(), (QStringList{"Alle ausführen", "Abbrechen"}));
+            request->choose(1);
+            QVERIFY(!f.center->isRunningAll());
+            QVERIFY(adminKinds(f).isEmpty());
+            vm.runAll();
+            vm.dialog()->request()->choose(0);
+        }
+        QVERIFY(f.center->isRunningAll());
+        QVERIFY(f.drive([&] { return !f.center->isRunningAll(); }));
+        QCOMPARE(adminKinds(f).contains(PrivilegedOp::Kind::deleteLocalSnapshots),
+                 snapshots && jobs.contains(QStringLiteral("purgeable")));
+    }
+
+    // A confirmation covers what it showed: a selection changed meanwhile
+    // (from the settings window) asks again with the new list.
+    void changedSelectionAsksAgain()
+    {
+        MaintenanceFixture f(settings({"dns"}));
+        f.allTools();
+        MaintenanceViewModel vm(*f.center);
+        vm.runAll();
+        QCOMPARE(vm.dialog()->request()->message(), QStringLiteral("1. DNS-Cache\n\nFür einige Aufgaben fragt macOS "
+                                                                   "nach dem Admin-Passwort."));
+        f.center->setSelected(Job::quickLook, true);
+        vm.dialog()->request()->choose(0);
+        QVERIFY(!f.center->isRunningAll());
+        QVERIFY(vm.dialog()->isOpen());
+        QVERIFY(vm.dialog()->request()->message().startsWith(QStringLiteral("1. DNS-Cache\n2. Vorschaubilder\n")));
+        vm.dialog()->request()->choose(0);
+        QVERIFY(f.center->isRunningAll());
+        QVERIFY(f.drive([&] { return !f.center->isRunningAll(); }));
+    }
+
+    void cardConfirmations()
+    {
+        MaintenanceFixture f;
+        f.allTools();
+        MaintenanceViewModel vm(*f.center);
+        // Without snapshots the purgeable button cannot be pressed.
+        MaintenanceCardModel *purgeable = vm.card(Job::purgeable);
+        QVERIFY(!purgeable->buttonEnabled());
+        QCOMPARE(purgeable->buttonTooltip(),
+                 QStringLiteral("Keine lokalen Schnappschüsse – den übrigen löschbaren Speicher gibt macOS selbst frei."));
+        purgeable->pressAction();
+        QVERIFY(!vm.dialog()->isOpen());
+
+        QVERIFY(readSnapshots(f, {snapshot, snapshot}));
+        QVERIFY(purgeable->buttonEnabled());
+        QCOMPARE(purgeable->buttonTooltip(), QString());
+        purgeable->pressAction();
+        QCOMPARE(vm.dialog()->request()->title(), QStringLiteral("Lokale Time-Machine-Schnappschüsse entfernen?"));
+        QVERIFY(vm.dialog()->request()->message().startsWith(
+            QStringLiteral("2 lokale Schnappschüsse werden mit „tmutil“ von macOS entfernt.")));
+        vm.dialog()->request()->cancel();
+        QVERIFY(!f.center->running());
+
+        vm.card(Job::spotlight)->pressAction();
+        QCOMPARE(vm.dialog()->request()->title(), QStringLiteral("Spotlight-Index neu aufbauen?"));
+        vm.dialog()->request()->choose(1);
+        vm.card(Job::verifyDisk)->pressAction();
+        QCOMPARE(vm.dialog()->request()->title(), QStringLiteral("Startlaufwerk prüfen?"));
+        QVERIFY(vm.dialog()->request()->message().contains(QStringLiteral("einige Minuten.\n\nWichtig: ")));
+        vm.dialog()->request()->choose(1);
+        QVERIFY(!f.center->running());
+        QVERIFY(adminKinds(f).isEmpty());
+
+        // Stored off: the removal starts at once.
+        f.defaults->setValue(QStringLiteral("asksBeforeSnapshots"), false);
+        purgeable->pressAction();
+        QVERIFY(!vm.dialog()->isOpen());
+        QCOMPARE(f.center->running(), std::optional(Job::purgeable));
+        QVERIFY(!vm.card(Job::dns)->buttonEnabled());
+        QVERIFY(!vm.runAllEnabled());
+        QVERIFY(f.drive([&] { return !f.center->running(); }));
+        QCOMPARE(adminKinds(f), QList{PrivilegedOp::Kind::deleteLocalSnapshots});
+    }
+
+    // The success box goes 10 s after it came, never under the pointer; a
+    // newer box gets its own full wait. Success notes go after 8 s, failure
+    // notes stay until "OK"; a job's newer result outlives the old wait.
+    void dismissals()
+    {
+        MaintenanceFixture f(settings({"dns"}, {{"asksBeforeMaintenance", false}}));
+        f.allTools();
+        bool fails = false;
+        f.answer = [&](const QList<PrivilegedOp> &) -> std::optional<Failure> {
+            QMutexLocker l(&f.lock);
+            if (fails)
+                return Failure{QStringLiteral("Abgebrochen\n<b>kein</b> Passwort"), true};
+            return std::nullopt;
+        };
+        MaintenanceViewModel vm(*f.center);
+        vm.runAll();
+        QVERIFY(f.drive([&] { return vm.summaryShown(); }));
+        QVERIFY(vm.summaryAllGood());
+        vm.setSummaryHovered(true);
+        f.clock.advanceMs(15000);
+        QVERIFY(vm.summaryShown());
+        vm.setSummaryHovered(false);
+        f.clock.advanceMs(5000);
+        // A new pass replaces the box; its own wait starts when it comes.
+        vm.runAll();
+        QVERIFY(f.drive([&] { return !f.center->isRunningAll(); }));
+        f.clock.advanceMs(6000);
+        QVERIFY(vm.summaryShown());
+        QVERIFY(vm.isSummaryDismissalWaiting());
+        f.clock.advanceMs(4000);
+        QVERIFY(!vm.summaryShown());
+
+        MaintenanceCardModel *dns = vm.card(Job::dns);
+        QVERIFY(!dns->hasOutcome());
+        dns->pressAction();
+        QVERIFY(f.drive([&] { return dns->hasOutcome(); }));
+        QCOMPARE(dns->outcomeTone(), QStringLiteral("success"));
+        QCOMPARE(dns->lastRunText(), QStringLiteral("zuletzt gerade eben"));
+        dns->setOutcomeHovered(true);
+        f.clock.advanceMs(20000);
+        QVERIFY(dns->hasOutcome());
+        dns->setOutcomeHovered(false);
+        f.clock.advanceMs(3000);
+        {
+            QMutexLocker l(&f.lock);
+            fails = true;
+        }
+        dns->pressAction();
+        QVERIFY(f.drive([&] { return dns->outcomeTone() == QLatin1String("danger"); }));
+        QCOMPARE(dns->outcomeMessage(), QStringLiteral("Abgebrochen\\n<b>kein</b> Passwort"));
+        f.clock.advanceMs(60000);
+        QVERIFY(dns->hasOutcome());
+        dns->dismissOutcome();
+        QVERIFY(!dns->hasOutcome());
+    }
+
+    void appearAndLeave()
+    {
+        MaintenanceFixture f;
+        f.allTools();
+        QFile::remove(f.tree.path(QStringLiteral("/usr/sbin/purge")));
+        RecordingWorkspace workspace;
+        Workspace::setCurrent(&workspace);
+        auto restore = qScopeGuard([] { Workspace::setCurrent(nullptr); });
+        LayoutModel layout;
+        MaintenanceViewModel vm(*f.center);
+        vm.appear(&layout);
+        QCOMPARE(layout.detailWidth(), 760.0);
+        QVERIFY(f.status->isTimerRunning());
+        // No purge tool: no memory card and no memory icon.
+        QCOMPARE(qobject_cast<MaintenanceCardModel *>(vm.cards().first())->jobValue(), Job::purgeable);
+        QVERIFY(!vm.stripIcon(Job::memory)->shown());
+        vm.stripIcon(Job::memory)->click();
+        QVERIFY(!f.center->selection().contains(Job::memory));
+        // A click in the strip leaves the profile on custom.
+        vm.stripIcon(Job::spotlight)->click();
+        QCOMPARE(f.center->profile(), MaintenanceCenter::Profile::custom);
+        QVERIFY(f.center->selection().contains(Job::spotlight));
+        QCOMPARE(vm.stripIcon(Job::spotlight)->state(), QStringLiteral("on"));
+
+        QVERIFY(!vm.logExists());
+        vm.openLog();
+        QVERIFY(workspace.opened().isEmpty());
+        vm.card(Job::quickLook)->pressAction();
+        QVERIFY(f.drive([&] { return !f.center->running(); }));
+        QVERIFY(vm.logExists());
+        vm.openLog();
+        QCOMPARE(workspace.opened(), QList{QUrl::fromLocalFile(MaintenanceCenter::logFile())});
+
+        vm.disappear();
+        QVERIFY(!f.status->isTimerRunning());
+    }
+};
+
+MAINTENANCE_TEST_MAIN(TestMaintenanceFlows)
+#include "tst_maintenance_flows.moc"

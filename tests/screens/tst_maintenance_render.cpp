@@ -1,0 +1,200 @@
+// Draws the maintenance screen on the real model with fake tools and a
+// recorded password prompt, in each appearance and both densities: idle with
+// its panels, the run-all dialog, a running pass, the outcomes of a stopped
+// pass with a failure, and the success box. Leaves
+// render/maintenance-<state>-<appearance>-<density>.png to be looked at and
+// fails on a QML warning, cut-off text or a placeholder symbol.
+#include "DialogRequest.h"
+#include "KeyboardUse.h"
+#include "Kit.h"
+#include "MaintenanceViewModel.h"
+#include "Theme.h"
+#include "maintenance/MaintenanceFixture.h"
+#include "ui-kit/KitTestSupport.h"
+#include "ui-kit/LayoutChecks.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSemaphore>
+#include <QTest>
+
+namespace tst_maintenance_render {
+
+using Job = MaintenanceCenter::Job;
+using Failure = Privileged::Failure;
+
+QVariantMap chosen()
+{
+    return {{"maintenanceProfile", "custom"},
+            {"maintenanceCustomSelection", QVariantList{"memory", "purgeable", "dns", "quickLook"}},
+            {"asksBeforeMaintenance", false},
+            {"asksBeforeSnapshots", false}};
+}
+
+// Lively readings: a memory split, a disk with purgeable space, two snapshots.
+void giveReadings(MaintenanceFixture &f)
+{
+    SystemStatus::Readers readers;
+    readers.memory = [] {
+        MemoryStats m;
+        m.total = 16000000000;
+        m.app = 5200000000;
+        m.wired = 2100000000;
+        m.compressed = 900000000;
+        m.cached = 4300000000;
+        m.free = 3500000000;
+        return std::optional(m);
+    };
+    readers.disk = [] { return std::optional(DiskStats{494000000000, 81300000000, 96700000000}); };
+    readers.snapshots = [] {
+        return QList<LocalSnapshot>{
+            {QStringLiteral("com.apple.TimeMachine.2026-03-05-143000.local"), QDateTime(QDate(2026, 3, 5), QTime(14, 30))},
+            {QStringLiteral("com.apple.TimeMachine.2026-04-09-080000.local"), QDateTime(QDate(2026, 4, 9), QTime(8, 0))}};
+    };
+    readers.spotlight = [] { return std::optional(QStringLiteral("Indizierung aktiviert")); };
+    f.status = std::make_unique<SystemStatus>(f.clock, readers);
+}
+
+} // namespace tst_maintenance_render
+
+using namespace tst_maintenance_render;
+
+class TestMaintenanceRender : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        KitTestSupport::quietPlatformMessages();
+        QuorvelLook::apply();
+        KeyboardUse::shared().start();
+    }
+    void cleanupTestCase()
+    {
+        Theme::shared().pinAppearance(std::nullopt);
+        KitEnvironment::shared().setDensityName(QStringLiteral("regular"));
+    }
+
+    void states_data()
+    {
+        QTest::addColumn<Theme::Appearance>("appearance");
+        QTest::addColumn<QString>("density");
+        QTest::addColumn<int>("width");
+        const QList<std::pair<Theme::Appearance, QString>> looks{
+            {Theme::Appearance::light, "light"},
+            {Theme::Appearance::dark, "dark"},
+            {Theme::Appearance::highContrastLight, "hc-light"},
+            {Theme::Appearance::highContrastDark, "hc-dark"}};
+        for (const auto &[appearance, name] : looks) {
+            QTest::newRow(qPrintable(name + "-regular")) << appearance << QStringLiteral("regular") << 1044;
+            QTest::newRow(qPrintable(name + "-compact")) << appearance << QStringLiteral("compact") << 784;
+        }
+    }
+    void states()
+    {
+        QFETCH(Theme::Appearance, appearance);
+        QFETCH(QString, density);
+        QFETCH(int, width);
+        const QString suffix = QString::fromLatin1(QTest::currentDataTag());
+        Theme::shared().pinAppearance(appearance);
+        KitEnvironment::shared().setDensityName(density);
+        KitEnvironment::shared().setReduceMotion(true);
+
+        MaintenanceFixture f(chosen());
+        f.allTools();
+        giveReadings(f);
+        QSemaphore gate;
+        auto open = qScopeGuard([&] { gate.release(100); });
+        bool dnsFails = true;
+        f.answer = [&](const QList<PrivilegedOp> &ops) -> std::optional<Failure> {
+            if (ops.first().kind() != PrivilegedOp::Kind::flushDNS)
+                return std::nullopt;
+            gate.acquire();
+            QMutexLocker l(&f.lock);
+            if (dnsFails)
+                return Failure{QStringLiteral("Der DNS-Cache ließ sich nicht leeren: <b>dscacheutil</b>\n"
+                                              "meldet Fehler 1."),
+                               false};
+            return std::nullopt;
+        };
+        MaintenanceViewModel::setCenterForNewModels(f.center.get());
+        auto reset = qScopeGuard([] { MaintenanceViewModel::setCenterForNewModels(nullptr); });
+
+        KitTestSupport::WarningCollector warnings;
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quorvel.Screens.Maintenance\nMaintenanceView {}\n", QUrl());
+        QQuickWindow window;
+        window.resize(width, 900);
+        QScopedPointer<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *view = qobject_cast<QQuickItem *>(made.data());
+        view->setParentItem(window.contentItem());
+        auto *vm = view->property("model").value<MaintenanceViewModel *>();
+        QVERIFY(vm);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(f.drive([&] { return vm->hasDisk() && vm->hasMemory() && !vm->spotlightLine().isEmpty(); }));
+
+        auto shoot = [&](const QString &state) {
+            // Tall enough for the whole list: everything is checked, nothing scrolled away.
+            for (int round = 0; round < 4; ++round) {
+                const int height = int(std::ceil(view->property("contentNeed").toReal()));
+                if (round > 0 && height == window.height())
+                    break;
+                window.resize(width, height);
+                view->setSize(QSizeF(width, height));
+                QTest::qWait(50);
+            }
+            const QImage image = window.grabWindow();
+            QVERIFY(image.save(QDir(KitTestSupport::renderDir())
+                                   .filePath(QStringLiteral("maintenance-%1-%2.png").arg(state, suffix))));
+            const QStringList found = LayoutChecks::problems(window.contentItem());
+            QVERIFY2(found.isEmpty(), qPrintable(state + QLatin1Char('\n') + found.join(QLatin1Char('\n'))));
+            QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+        };
+
+        shoot(QStringLiteral("idle"));
+
+        f.defaults->setValue(QStringLiteral("asksBeforeMaintenance"), true);
+        vm->runAll();
+        QVERIFY(vm->dialog()->isOpen());
+        shoot(QStringLiteral("dialog"));
+        vm->dialog()->request()->choose(0);
+
+        QVERIFY(f.drive([&] { return f.center->running() == Job::dns; }));
+        shoot(QStringLiteral("pass"));
+        vm->stopPass();
+        gate.release();
+        QVERIFY(f.drive([&] { return !f.center->isRunningAll(); }));
+        shoot(QStringLiteral("outcomes"));
+
+        vm->dismissSummary();
+        {
+            QMutexLocker l(&f.lock);
+            dnsFails = false;
+        }
+        f.defaults->setValue(QStringLiteral("asksBeforeMaintenance"), false);
+        f.center->setSelected(Job::purgeable, false);
+        vm->runAll();
+        gate.release();
+        QVERIFY(f.drive([&] { return vm->summaryShown(); }));
+        QVERIFY(vm->summaryAllGood());
+        shoot(QStringLiteral("success"));
+    }
+};
+
+QUORVEL_TEST_MAIN_FUNCTION
+{
+    qputenv("TZ", "UTC");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QGuiApplication app(argc, argv);
+    TestMaintenanceRender test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_maintenance_render.moc"
