@@ -1,5 +1,6 @@
 #include "AppDetailTexts.h"
 
+#include "DisplayText.h"
 #include "Format.h"
 #include "Privileged.h"
 #include "Typography.h"
@@ -27,28 +28,7 @@ QString parentOf(const QString &path)
 
 } // namespace
 
-QString AppDetailTexts::oneLine(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if (u == '\n')
-            out += QStringLiteral("\\n");
-        else if (u == '\r')
-            out += QStringLiteral("\\r");
-        else if (u == '\t')
-            out += QStringLiteral("\\t");
-        else if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0))
-            out += QStringLiteral("\\x") + QString::number(u, 16).rightJustified(2, QLatin1Char('0')).toUpper();
-        else if (u == 0x2028 || u == 0x2029 || (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069)
-                 || u == 0x200e || u == 0x200f || u == 0x061c)
-            out += QStringLiteral("\\u{") + QString::number(u, 16).rightJustified(4, QLatin1Char('0')).toUpper() + QLatin1Char('}');
-        else
-            out += c;
-    }
-    return out;
-}
+QString AppDetailTexts::oneLine(const QString &text) { return DisplayText::oneLine(text); }
 
 QString AppDetailTexts::displayName(const Leftover &l)
 {

@@ -17,9 +17,7 @@ class AppDetailTexts
     Q_DECLARE_TR_FUNCTIONS(AppDetailTexts)
 
 public:
-    // Text from disk or tools for one line: control characters, line and
-    // paragraph separators and direction overrides shown escaped ("\n",
-    // "\x1B"), so a name can neither break the line nor turn the text around.
+    // Text from disk or tools for one line (DisplayText::oneLine).
     static QString oneLine(const QString &text);
     // The name of a leftover in lists: its package identifier, else the last
     // path component (one line).

@@ -57,11 +57,12 @@ Rectangle {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 16
-                    Item {
+                    AppIcon {
                         Layout.alignment: Qt.AlignTop
-                        implicitWidth: 72
-                        implicitHeight: 72
-                        SymbolIcon { anchors.centerIn: parent; name: "app"; size: 60; color: Theme.secondaryText }
+                        Layout.preferredWidth: 72
+                        Layout.preferredHeight: 72
+                        url: vm.appURL
+                        size: 72
                     }
                     ColumnLayout {
                         Layout.fillWidth: true

@@ -51,10 +51,17 @@ CardRow {
             implicitWidth: 20
             implicitHeight: 20
             Accessible.ignored: true
+            AppIcon {
+                anchors.centerIn: parent
+                visible: row.entry.isBundle
+                url: row.entry.isBundle ? row.entry.path : ""
+                size: 20
+            }
             SymbolIcon {
                 anchors.centerIn: parent
-                name: row.entry.isBundle ? "app" : row.entry.symbol
-                size: row.entry.isBundle ? 17 : 15
+                visible: !row.entry.isBundle
+                name: row.entry.symbol
+                size: 15
                 color: Theme.secondaryText
             }
         }

@@ -32,40 +32,16 @@ Rectangle {
             model: vm.apps
             boundsBehavior: Flickable.StopAtBounds
             currentIndex: -1
-            delegate: Item {
-                id: appRow
+            spacing: 2
+            topMargin: 8
+            bottomMargin: 8
+            delegate: AppRow {
                 required property var modelData
-                required property int index
-                readonly property bool selected: modelData.url === vm.selection
-                width: ListView.view.width
-                implicitHeight: 44
-                Rectangle {
-                    anchors.fill: parent
-                    anchors.margins: 3
-                    radius: 7
-                    color: appRow.selected ? Theme.accentTint : "transparent"
-                }
-                RowLayout {
-                    anchors { fill: parent; leftMargin: 14; rightMargin: 14 }
-                    spacing: 10
-                    SymbolIcon { name: "app"; size: 20; color: Theme.secondaryText }
-                    KitText {
-                        Layout.fillWidth: true
-                        text: appRow.modelData.name
-                        bold: true
-                        elide: Text.ElideMiddle
-                        maximumLineCount: 1
-                    }
-                    KitText {
-                        text: appRow.modelData.sizeText
-                        textStyle: "caption"
-                        color: Theme.secondaryText
-                    }
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: vm.select(appRow.modelData.url)
-                }
+                x: 8
+                width: ListView.view.width - 16
+                app: modelData
+                isSelected: modelData.url === vm.selection
+                onClicked: vm.select(modelData.url)
             }
         }
         Rectangle { Layout.fillHeight: true; implicitWidth: 1; color: Theme.divider }

@@ -1,9 +1,8 @@
 #include "UninstallViewModel.h"
 
 #include "AppDetailFlows.h"
-#include "AppDetailTexts.h"
+#include "AppRowData.h"
 #include "AppLibrary.h"
-#include "Format.h"
 #include "LayoutModel.h"
 
 UninstallViewModel::UninstallViewModel(QObject *parent)
@@ -38,14 +37,10 @@ QVariantList UninstallViewModel::apps() const
     QVariantList out;
     if (!m_library)
         return out;
+    const auto &removals = m_library->removals();
     for (const InstalledApp &a : m_library->apps()) {
-        const qint64 size = a.size ? std::max<qint64>(0, *a.size) : -1;
-        out << QVariantMap{{QStringLiteral("url"), a.url},
-                           {QStringLiteral("name"), AppDetailTexts::oneLine(a.name)},
-                           {QStringLiteral("bundleID"), AppDetailTexts::oneLine(a.bundleID)},
-                           {QStringLiteral("size"), size},
-                           {QStringLiteral("sizeText"), size < 0 ? QString() : Format::bytes(size)},
-                           {QStringLiteral("removed"), m_library->removals().contains(a.url)}};
+        const auto it = removals.constFind(a.url);
+        out << QVariant::fromValue(AppRowData::make(a, it == removals.cend() ? nullptr : &*it));
     }
     return out;
 }

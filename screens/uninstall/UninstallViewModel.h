@@ -23,7 +23,7 @@ class UninstallViewModel : public QObject
     QML_ELEMENT
 
     Q_PROPERTY(LayoutModel *layout READ layout WRITE setLayout NOTIFY layoutChanged FINAL)
-    // {url, name, bundleID, size (bytes or -1), sizeText} per application, in library order.
+    // One appRowData per application, in library order.
     Q_PROPERTY(QVariantList apps READ apps NOTIFY appsChanged FINAL)
     Q_PROPERTY(QString selection READ selection WRITE select NOTIFY selectionChanged FINAL)
     // The bundle path of the displayed application; empty for the placeholder.

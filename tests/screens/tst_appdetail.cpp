@@ -368,7 +368,7 @@ private slots:
     void textsFromDiskStayOnOneLine()
     {
         QCOMPARE(AppDetailTexts::oneLine(QStringLiteral("a\nb\tc\x1b[31m\u202Ed")),
-                 QStringLiteral("a\\nb\\tc\\x1B[31m\\u{202E}d"));
+                 QStringLiteral("a\\nb\\tc\\x1B[31m\\u202Ed"));
         Leftover l = item(QStringLiteral("/Users/u/Library/Caches/<img src=x>\n"), Leftover::Kind::caches,
                           Leftover::Confidence::likely, 1);
         QCOMPARE(AppDetailTexts::displayName(l), QStringLiteral("<img src=x>\\n"));

@@ -51,6 +51,17 @@ void fill(const QString &path, int bytes)
         f.write(QByteArray(bytes, 'x'));
 }
 
+// The first item of that name below `root` in the visual tree.
+QQuickItem *itemNamed(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    return nullptr;
+}
+
 const char *const windowQml = R"(
 import QtQuick
 import QtQuick.Controls
@@ -256,8 +267,97 @@ private slots:
             // Undo: nothing lies at those Trash places, so nothing comes back.
             s->vm->undo();
             QTRY_COMPARE(s->vm->phase(), AppDetailViewModel::Phase::restored);
-            picture(*s, QStringLiteral("restored"), name);
+            picture(*s, QStringLiteral("restorefailed"), name);
+            m_library->didRestore(m_app);
         }
+        {
+            // A real removal of two entries, then an undo with one place taken.
+            Defaults::shared().setValue(QStringLiteral("asksBeforeUninstall"), false);
+            auto s = show();
+            QVERIFY(s);
+            QTRY_COMPARE(s->vm->phase(), AppDetailViewModel::Phase::ready);
+            s->vm->setAllSelected(false);
+            s->vm->setSelected(m_found.at(1).id(), true);
+            s->vm->setSelected(m_found.at(3).id(), true);
+            s->vm->removeClicked();
+            QTRY_COMPARE(s->vm->phase(), AppDetailViewModel::Phase::finished);
+            picture(*s, QStringLiteral("removed"), name);
+            fill(home("Library/Preferences/com.example.notes.plist"), 10);
+            s->vm->undo();
+            QTRY_COMPARE(s->vm->phase(), AppDetailViewModel::Phase::restored);
+            QCOMPARE(s->vm->restoreReport()->restored.size(), 1);
+            picture(*s, QStringLiteral("restored"), name);
+            Defaults::shared().remove(QStringLiteral("asksBeforeUninstall"));
+        }
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+    }
+
+    // The whole section: the list beside the empty state, then beside the
+    // pane of the selected application.
+    void screen_data() { KitTestSupport::addAppearanceRows(); }
+    void screen()
+    {
+        QFETCH(Theme::Appearance, appearance);
+        QFETCH(QString, name);
+        Theme::shared().pinAppearance(appearance);
+        build();
+        m_gate->release();
+        KitTestSupport::WarningCollector warnings;
+        QQmlEngine engine;
+        engine.rootContext()->setContextProperty(QStringLiteral("appLayout"), &m_layout);
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import QtQuick.Controls
+import Quorvel.Kit
+import Quorvel.Screens.Uninstall
+ApplicationWindow {
+    width: 1240
+    height: 1100
+    color: Theme.paper
+    property alias screen: screen
+    UninstallView { id: screen; anchors.fill: parent }
+}
+)", QUrl(QStringLiteral("qrc:/tst_appdetail_view/Screen.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *screenItem = root->property("screen").value<QObject *>();
+        QObject *model = screenItem->property("model").value<QObject *>();
+        QTRY_COMPARE(model->property("apps").toList().size(), 2);
+        QTest::qWait(100);
+        QVERIFY(window->grabWindow().save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("uninstall-empty-%1.png").arg(name))));
+        QStringList found = LayoutChecks::problems(window->contentItem());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+
+        // A click on the first row shows its pane; closing the case of a
+        // removed bundle brings the empty state back with the width 640.
+        auto *list = itemNamed(window->contentItem(), QStringLiteral("appList"));
+        QVERIFY(list);
+        QTest::mouseClick(window, Qt::LeftButton, {}, list->mapToScene(QPointF(60, 30)).toPoint());
+        QTRY_COMPARE(model->property("displayedURL").toString(), m_app.url);
+        auto *pane = itemNamed(window->contentItem(), QStringLiteral("appDetail"));
+        QVERIFY(pane);
+        auto *vm = pane->property("model").value<AppDetailViewModel *>();
+        QTRY_COMPARE(vm->phase(), AppDetailViewModel::Phase::ready);
+        QTest::qWait(100);
+        QVERIFY(window->grabWindow().save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("uninstall-pane-%1.png").arg(name))));
+        found = LayoutChecks::problems(window->contentItem());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+
+        Defaults::shared().setValue(QStringLiteral("asksBeforeUninstall"), false);
+        vm->setAllSelected(false);
+        vm->setSelected(m_found.at(0).id(), true);
+        vm->removeClicked();
+        QTRY_COMPARE(vm->phase(), AppDetailViewModel::Phase::finished);
+        vm->finish();
+        QTRY_COMPARE(model->property("displayedURL").toString(), QString());
+        QCOMPARE(model->property("selection").toString(), QString());
+        QCOMPARE(m_layout.detailWidth(), 640.0);
+        QTRY_VERIFY(!itemNamed(window->contentItem(), QStringLiteral("appDetail")));
+        Defaults::shared().remove(QStringLiteral("asksBeforeUninstall"));
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
     }
 
