@@ -26,6 +26,7 @@ Item {
     Accessible.name: app ? app.name : ""
     Accessible.description: app ? app.statusExplanation : ""
     Accessible.selected: isSelected
+    Accessible.onPressAction: appRow.clicked()
 
     HoverHandler { id: hover }
     TapHandler { onTapped: appRow.clicked() }
