@@ -150,13 +150,13 @@ QImage decodeIcns(const QByteArray &bytes, int pixels)
     return {};
 }
 
-struct Loaded
+struct LoadedIcon
 {
     QImage image; // null: the generic icon
     bool keep = true;
 };
 
-Loaded decodeBundleIcon(const QString &path, int pixels)
+LoadedIcon decodeBundleIcon(const QString &path, int pixels)
 {
     struct stat st{};
     if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
@@ -230,42 +230,42 @@ QImage greyed(const QImage &colour)
 
 // One kept icon; its own lock makes a second request for it wait for the
 // first decode instead of decoding again.
-struct Entry
+struct IconEntry
 {
     QMutex lock;
     bool done = false;
     QImage image;
 };
 
-struct Store
+struct IconStore
 {
     QMutex lock;
-    QHash<QString, std::shared_ptr<Entry>> entries; // path \0 pixels
+    QHash<QString, std::shared_ptr<IconEntry>> entries; // path \0 pixels
     QHash<QString, QImage> largest; // path → the largest own icon kept
     QHash<int, QImage> generics;
 };
 
-Store &store()
+IconStore &iconStore()
 {
-    static Store s;
+    static IconStore s;
     return s;
 }
 
-QString keyOf(const QString &path, int pixels)
+QString iconKey(const QString &path, int pixels)
 {
     return path + QChar(0) + QString::number(pixels);
 }
 
 QImage colourIcon(const QString &path, int pixels)
 {
-    Store &s = store();
-    std::shared_ptr<Entry> entry;
+    IconStore &s = iconStore();
+    std::shared_ptr<IconEntry> entry;
     QImage larger;
     {
         QMutexLocker lock(&s.lock);
-        auto &slot = s.entries[keyOf(path, pixels)];
+        auto &slot = s.entries[iconKey(path, pixels)];
         if (!slot)
-            slot = std::make_shared<Entry>();
+            slot = std::make_shared<IconEntry>();
         entry = slot;
         const auto it = s.largest.constFind(path);
         if (it != s.largest.cend() && it->width() >= pixels)
@@ -274,7 +274,7 @@ QImage colourIcon(const QString &path, int pixels)
     QMutexLocker entryLock(&entry->lock);
     if (entry->done)
         return entry->image;
-    Loaded loaded;
+    LoadedIcon loaded;
     if (!larger.isNull())
         loaded.image = fitted(larger, pixels);
     else
@@ -288,7 +288,7 @@ QImage colourIcon(const QString &path, int pixels)
         if (own && s.largest.value(path).width() < pixels)
             s.largest.insert(path, image);
     } else {
-        s.entries.remove(keyOf(path, pixels));
+        s.entries.remove(iconKey(path, pixels));
     }
     return image;
 }
@@ -298,7 +298,7 @@ QImage colourIcon(const QString &path, int pixels)
 QImage generic(int pixels)
 {
     pixels = std::clamp(pixels, 1, kLargestIcon);
-    Store &s = store();
+    IconStore &s = iconStore();
     {
         QMutexLocker lock(&s.lock);
         const auto it = s.generics.constFind(pixels);
@@ -325,7 +325,7 @@ int decodeCount() { return g_decodes.load(); }
 
 void resetForTesting()
 {
-    Store &s = store();
+    IconStore &s = iconStore();
     QMutexLocker lock(&s.lock);
     s.entries.clear();
     s.largest.clear();

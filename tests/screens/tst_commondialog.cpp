@@ -96,14 +96,18 @@ private slots:
         DialogScene scene;
         QVERIFY(scene.load());
         int yes = 0, no = 0;
-        scene.slot.confirm({QStringLiteral("Wirklich löschen?"), QStringLiteral("<b>x</b>\n<img src=\"file:///etc/passwd\">"),
+        scene.slot.confirm({QStringLiteral("„a\nb\u202Egnp.exe“ wirklich löschen?"),
+                            QStringLiteral("<b>x</b>\n<img src=\"file:///etc/passwd\">\u202Etxt.exe\x1b[2J"),
                             {QStringLiteral("Löschen")}, -1, 0},
                            [&] { ++yes; }, [&] { ++no; });
         QTRY_VERIFY(scene.isShown());
         // Title and message shown, the message exactly as given.
         const QStringList texts = scene.texts();
-        QVERIFY2(texts.contains(QStringLiteral("Wirklich löschen? [0]")), qPrintable(texts.join('\n')));
-        QVERIFY2(texts.contains(QStringLiteral("<b>x</b>\n<img src=\"file:///etc/passwd\"> [0]")), qPrintable(texts.join('\n')));
+        // Line breaks stay in the message only; marks that turn the text
+        // direction and other control characters show as escapes.
+        QVERIFY2(texts.contains(QStringLiteral("„a\\nb\\u202Egnp.exe“ wirklich löschen? [0]")), qPrintable(texts.join('\n')));
+        QVERIFY2(texts.contains(QStringLiteral("<b>x</b>\n<img src=\"file:///etc/passwd\">\\u202Etxt.exe\\x1B[2J [0]")),
+                 qPrintable(texts.join('\n')));
         QVERIFY(texts.contains(QStringLiteral("Abbrechen [0]")));
         QTest::keyClick(&scene.window, Qt::Key(key));
         QTRY_VERIFY(!scene.isShown());
