@@ -61,6 +61,7 @@ void CleanupViewModel::connectCenter()
         connect(c, signal, this, &CleanupViewModel::refreshRows);
     }
     connect(c, &CleanupCenter::selectedChanged, this, &CleanupViewModel::refreshSelection);
+    connect(c, &CleanupCenter::enabledCategoriesChanged, this, &CleanupViewModel::inactiveChanged);
     for (auto signal : {&CleanupCenter::isCleaningChanged, &CleanupCenter::scanningChanged,
                         &CleanupCenter::scannedCountChanged, &CleanupCenter::cleanProgressChanged,
                         &CleanupCenter::justActivatedChanged}) {

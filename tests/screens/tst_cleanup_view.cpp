@@ -237,6 +237,28 @@ private slots:
         QTRY_VERIFY(named(f.root(), QStringLiteral("reportBox")));
     }
 
+    // A scroll request puts the category's section at the top, its own top
+    // padding inside the target; "top" goes back to the summary.
+    void scrollsToASection()
+    {
+        Fixture f;
+        QVERIFY(f.show(900, 500));
+        QVERIFY(f.idle());
+        auto *list = f.view->property("list").value<QQuickItem *>();
+        const qreal top = list->property("originY").toReal();
+        emit f.vm->scrollRequested(QStringLiteral("largeFiles"), 0);
+        QQuickItem *header = nullptr;
+        QTRY_VERIFY((header = find(f.root(), [](QQuickItem *i) {
+                         return i->objectName() == QLatin1String("sectionHeader") && LayoutChecks::isShown(i)
+                             && i->parentItem() && i->parentItem()->parentItem()
+                             && i->parentItem()->parentItem()->property("category").toString() == QLatin1String("largeFiles");
+                     })));
+        QTRY_COMPARE(header->mapToItem(list, QPointF(0, 0)).y(), 0.0);
+        QVERIFY(list->property("contentY").toReal() > top);
+        emit f.vm->scrollRequested(QStringLiteral("top"), 0);
+        QTRY_COMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
+    }
+
     void pictures_data()
     {
         QTest::addColumn<QString>("state");
