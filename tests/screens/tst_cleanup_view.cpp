@@ -324,31 +324,11 @@ private slots:
             f.center->activate(C::logs);
         }
         f.settleFrames();
-        QTest::qWait(state == QLatin1String("dialog") ? 300 : 50);
+        QTest::qWait(state == QLatin1String("dialog") || state == QLatin1String("report") ? 500 : 50);
         const QImage image = f.window->grabWindow();
         const QString file = KitTestSupport::renderDir() + QStringLiteral("/cleanup-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(image.save(file));
-        QStringList problems = LayoutChecks::problems(f.view);
-        // What the list scrolled out of sight, or cuts at its edges, is meant to be cut.
-        auto *list = f.view->property("list").value<QQuickItem *>();
-        const QRectF viewport = LayoutChecks::sceneRect(list);
-        QSet<QString> scrolledAway;
-        std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
-            const QRectF r = LayoutChecks::sceneRect(item);
-            if (r.top() < viewport.top() - 0.5 || r.bottom() > viewport.bottom() + 0.5)
-                scrolledAway.insert(LayoutChecks::describe(item));
-            for (QQuickItem *child : item->childItems())
-                collect(child);
-        };
-        collect(list);
-        problems.removeIf([&](const QString &p) {
-            if (p.contains(QLatin1String("(cleanupList)")))
-                return true;
-            for (const QString &d : scrolledAway)
-                if (p == d + QLatin1String(" lies outside the page"))
-                    return true;
-            return false;
-        });
+        const QStringList problems = LayoutChecks::problems(f.view);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
         f.work.openAll();
