@@ -32,7 +32,7 @@ const Widths &widths()
     static const Widths w = [] {
         using S = CleanupItem::Status;
         Widths m;
-        m.button = widest({QCoreApplication::translate("CleanupRow", "Im Finder zeigen"),
+        m.button = widest({QCoreApplication::translate("CleanupListRow", "Im Finder zeigen"),
                            QCoreApplication::translate("CleanupSummary", "Jetzt prüfen"),
                            QCoreApplication::translate("CleanupReportBox", "Protokoll")},
                           PelkamFont::TextStyle::caption, true)

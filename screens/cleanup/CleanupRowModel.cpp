@@ -1,6 +1,7 @@
 #include "CleanupRowModel.h"
 
 #include "CleanupTexts.h"
+#include "DisplayText.h"
 #include "Format.h"
 
 #include <QCoreApplication>
@@ -100,14 +101,14 @@ QVariant CleanupRowModel::data(const QModelIndex &index, int role) const
         return CleanupTexts::isDeveloperArea(row.category);
     case TitleRole:
         if (item)
-            return CleanupTexts::oneLine(item->title);
+            return DisplayText::oneLine(item->title);
         return CleanupCategories::title(row.category);
     case DetailRole:
-        return item ? CleanupTexts::oneLine(item->detail) : QString();
+        return item ? DisplayText::oneLine(item->detail) : QString();
     case PathRole:
         return item ? item->url : QString();
     case DisplayPathRole:
-        return item ? CleanupTexts::oneLine(Format::path(item->url)) : QString();
+        return item ? DisplayText::oneLine(Format::path(item->url)) : QString();
     case SizeTextRole:
         if (item)
             return CleanupTexts::bytes(item->size);

@@ -70,12 +70,12 @@ Item {
             Tooltip.text: qsTr("Alle Bereiche neu untersuchen (⌘R) – es wird dabei nichts gelöscht")
             onClicked: card.model.rescan()
         }
-        CleanupProgressBar {
+        UpdateProgressBar {
             id: progress
             objectName: "progressBar"
             visible: !card.model.showsRescan
             width: parent.width
-            fraction: card.model.progressFraction
+            fraction: card.model.progressFraction < 0 ? undefined : card.model.progressFraction
             label: card.model.progressLabel
         }
     }

@@ -68,11 +68,6 @@ QString teaser(const QString &explanation);
 // The detail width the screen asks of the window.
 qreal requiredWidth(qreal buttonColumn, qreal statusColumn, qreal sizeColumn, bool compact);
 
-// A text from disk on one line: control characters (line breaks, tabs,
-// escapes) shown as escapes ("\n", "\t", "\x1B"), so nothing is hidden or
-// breaks the row.
-QString oneLine(const QString &text);
-
 qint64 sizeSum(const QList<CleanupItem> &items);
 // File-style byte count, never below 0.
 QString bytes(qint64 count);

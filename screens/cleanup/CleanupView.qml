@@ -55,7 +55,18 @@ Rectangle {
         // grows (a report, the hint); at the top it stays at the top.
         property bool pinnedTop: true
         property bool measuring: false
-        onOriginYChanged: if (pinnedTop && !measuring) contentY = originY
+        // A scroll to the top ends at the top even when the header grows on the way.
+        property bool scrollingTop: false
+        onOriginYChanged: {
+            if (measuring)
+                return
+            if (scrollingTop && scroller.running) {
+                scroller.stop()
+                pinnedTop = true
+            }
+            if (pinnedTop)
+                contentY = originY
+        }
         onContentYChanged: if (!measuring) pinnedTop = contentY <= originY + 0.5
 
         header: CleanupHeader { width: list.width; screen: page }
@@ -74,7 +85,10 @@ Rectangle {
         function bottomY() { return Math.max(originY, originY + contentHeight - height) }
         // Wheel steps stop at the list's ends; targets of scroll requests are
         // positions the list laid out itself.
-        function scrollBy(step) { scrollTo(Math.max(topY(), Math.min(bottomY(), contentY + step)), 0) }
+        function scrollBy(step) {
+            scrollingTop = false
+            scrollTo(Math.max(topY(), Math.min(bottomY(), contentY + step)), 0)
+        }
         function scrollTo(to, duration) {
             scroller.stop()
             // Set first: moving the list may move its origin on the way.
@@ -107,14 +121,24 @@ Rectangle {
             return to
         }
 
-        NumberAnimation { id: scroller; target: list; property: "contentY"; easing.type: Easing.InOutQuad }
+        NumberAnimation {
+            id: scroller
+            target: list
+            property: "contentY"
+            easing.type: Easing.InOutQuad
+            onStopped: if (list.scrollingTop) list.contentY = list.originY
+        }
 
         T.ScrollBar.vertical: PageScrollBar {}
     }
 
     Connections {
         target: vm
-        function onScrollRequested(name, durationMs) { list.scrollTo(list.targetOf(name), durationMs) }
+        function onScrollRequested(name, durationMs) {
+            list.scrollingTop = false
+            list.scrollTo(list.targetOf(name), durationMs)
+            list.scrollingTop = name === "top"
+        }
     }
 
     Rectangle {

@@ -10,6 +10,7 @@
 #include "Kit.h"
 #include "LayoutModel.h"
 #include "Preferences.h"
+#include "Reveal.h"
 #include "SettingsNavigator.h"
 #include "ShellActions.h"
 #include "Workspace.h"
@@ -61,6 +62,7 @@ void CleanupViewModel::connectCenter()
         connect(c, signal, this, &CleanupViewModel::refreshRows);
     }
     connect(c, &CleanupCenter::selectedChanged, this, &CleanupViewModel::refreshSelection);
+    connect(c, &CleanupCenter::enabledCategoriesChanged, this, &CleanupViewModel::inactiveChanged);
     for (auto signal : {&CleanupCenter::isCleaningChanged, &CleanupCenter::scanningChanged,
                         &CleanupCenter::scannedCountChanged, &CleanupCenter::cleanProgressChanged,
                         &CleanupCenter::justActivatedChanged}) {
@@ -392,7 +394,7 @@ void CleanupViewModel::deactivate(const QString &category)
         m_center.deactivate(*c);
 }
 
-void CleanupViewModel::reveal(const QString &path) { Workspace::current().reveal({path}); }
+void CleanupViewModel::reveal(const QString &path) { Reveal::show(path); }
 
 void CleanupViewModel::openFullDiskAccess() { FullDiskAccess::openSettings(); }
 

@@ -64,9 +64,10 @@ class CleanupViewModel : public QObject
     Q_PROPERTY(bool canClean READ canClean NOTIFY changed FINAL)
 
     // Inactive block: [{category, title, symbol, teaser, developer}].
-    Q_PROPERTY(QVariantList inactiveEveryday READ inactiveEveryday NOTIFY changed FINAL)
-    Q_PROPERTY(QVariantList inactiveDeveloper READ inactiveDeveloper NOTIFY changed FINAL)
-    Q_PROPERTY(bool hasInactive READ hasInactive NOTIFY changed FINAL)
+    // Told only when the enabled categories change, so the rows stay.
+    Q_PROPERTY(QVariantList inactiveEveryday READ inactiveEveryday NOTIFY inactiveChanged FINAL)
+    Q_PROPERTY(QVariantList inactiveDeveloper READ inactiveDeveloper NOTIFY inactiveChanged FINAL)
+    Q_PROPERTY(bool hasInactive READ hasInactive NOTIFY inactiveChanged FINAL)
 
     Q_PROPERTY(qreal requiredWidth READ requiredWidth NOTIFY changed FINAL)
 
@@ -149,6 +150,7 @@ public:
 
 signals:
     void changed();
+    void inactiveChanged();
     // Scroll the list: target "top", a category's raw value or "weitere";
     // `durationMs` of an ease-in-out animation.
     void scrollRequested(const QString &target, int durationMs);

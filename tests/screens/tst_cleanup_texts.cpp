@@ -245,12 +245,6 @@ private slots:
         QVERIFY(button > 28 && CleanupColumns::status() > 26 && CleanupColumns::size() > 12);
         QCOMPARE(CleanupColumns::button(), button);
     }
-
-    void oneLine()
-    {
-        QCOMPARE(CleanupTexts::oneLine(QStringLiteral("a\nb\tc\x1b[1m\x7f")), QStringLiteral("a\\nb\\tc\\x1B[1m\\x7F"));
-        QCOMPARE(CleanupTexts::oneLine(QStringLiteral("Müll <b>fett</b>")), QStringLiteral("Müll <b>fett</b>"));
-    }
 };
 
 QTEST_MAIN(TestCleanupTexts)

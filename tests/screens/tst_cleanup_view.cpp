@@ -82,7 +82,7 @@ class TestCleanupView : public QObject
                                  finding(C::caches, QStringLiteral("com.example.<b>Editor</b>\nzweite Zeile"), 2400000,
                                          Status::safe(), false),
                                  finding(C::caches, QStringLiteral("Mail"), 880000,
-                                         Status::blocked(QStringLiteral("Mail läuft gerade")))});
+                                         Status::blocked(QStringLiteral("Mail läuft gerade")), false)});
             work.set(C::trash, {finding(C::trash, QStringLiteral("Papierkorb"), 4000000)});
             work.set(C::installers, {finding(C::installers, QStringLiteral("Firefox 128.dmg"), 130000000,
                                              Status::likely(), false)});
@@ -237,6 +237,28 @@ private slots:
         QTRY_VERIFY(named(f.root(), QStringLiteral("reportBox")));
     }
 
+    // A scroll request puts the category's section at the top, its own top
+    // padding inside the target; "top" goes back to the summary.
+    void scrollsToASection()
+    {
+        Fixture f;
+        QVERIFY(f.show(900, 500));
+        QVERIFY(f.idle());
+        auto *list = f.view->property("list").value<QQuickItem *>();
+        const qreal top = list->property("originY").toReal();
+        emit f.vm->scrollRequested(QStringLiteral("largeFiles"), 0);
+        QQuickItem *header = nullptr;
+        QTRY_VERIFY((header = find(f.root(), [](QQuickItem *i) {
+                         return i->objectName() == QLatin1String("sectionHeader") && LayoutChecks::isShown(i)
+                             && i->parentItem() && i->parentItem()->parentItem()
+                             && i->parentItem()->parentItem()->property("category").toString() == QLatin1String("largeFiles");
+                     })));
+        QTRY_COMPARE(header->mapToItem(list, QPointF(0, 0)).y(), 0.0);
+        QVERIFY(list->property("contentY").toReal() > top);
+        emit f.vm->scrollRequested(QStringLiteral("top"), 0);
+        QTRY_COMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
+    }
+
     void pictures_data()
     {
         QTest::addColumn<QString>("state");
@@ -302,31 +324,11 @@ private slots:
             f.center->activate(C::logs);
         }
         f.settleFrames();
-        QTest::qWait(state == QLatin1String("dialog") ? 300 : 50);
+        QTest::qWait(state == QLatin1String("dialog") || state == QLatin1String("report") ? 500 : 50);
         const QImage image = f.window->grabWindow();
         const QString file = KitTestSupport::renderDir() + QStringLiteral("/cleanup-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(image.save(file));
-        QStringList problems = LayoutChecks::problems(f.view);
-        // What the list scrolled out of sight, or cuts at its edges, is meant to be cut.
-        auto *list = f.view->property("list").value<QQuickItem *>();
-        const QRectF viewport = LayoutChecks::sceneRect(list);
-        QSet<QString> scrolledAway;
-        std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
-            const QRectF r = LayoutChecks::sceneRect(item);
-            if (r.top() < viewport.top() - 0.5 || r.bottom() > viewport.bottom() + 0.5)
-                scrolledAway.insert(LayoutChecks::describe(item));
-            for (QQuickItem *child : item->childItems())
-                collect(child);
-        };
-        collect(list);
-        problems.removeIf([&](const QString &p) {
-            if (p.contains(QLatin1String("(cleanupList)")))
-                return true;
-            for (const QString &d : scrolledAway)
-                if (p == d + QLatin1String(" lies outside the page"))
-                    return true;
-            return false;
-        });
+        const QStringList problems = LayoutChecks::problems(f.view);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
         f.work.openAll();
