@@ -18,8 +18,6 @@ Image {
     sourceSize: Qt.size(size, size)
     source: AppIcons.source(url, grey)
     asynchronous: true
-    // The icon cache is the one cache: it keeps each icon for the process.
-    cache: false
     smooth: true
     fillMode: Image.PreserveAspectFit
     Accessible.ignored: true

@@ -9,18 +9,18 @@ bool turnsDirection(char32_t c)
     return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-bool needsEscape(char32_t c)
+bool needsEscape(char32_t c, bool keepsLines)
 {
+    if (keepsLines && c == U'\n')
+        return false;
     return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029 || turnsDirection(c);
 }
 
-} // namespace
-
-QString oneLine(const QString &text)
+QString escaped(const QString &text, bool keepsLines)
 {
     bool plain = true;
     for (const char32_t c : QStringView(text).toUcs4())
-        if (needsEscape(c)) {
+        if (needsEscape(c, keepsLines)) {
             plain = false;
             break;
         }
@@ -29,7 +29,7 @@ QString oneLine(const QString &text)
     QString out;
     out.reserve(text.size() + 8);
     for (const char32_t c : text.toUcs4()) {
-        if (!needsEscape(c)) {
+        if (!needsEscape(c, keepsLines)) {
             out.append(QString::fromUcs4(&c, 1));
             continue;
         }
@@ -46,6 +46,12 @@ QString oneLine(const QString &text)
     }
     return out;
 }
+
+} // namespace
+
+QString oneLine(const QString &text) { return escaped(text, false); }
+
+QString multiLine(const QString &text) { return escaped(text, true); }
 
 } // namespace DisplayText
 

@@ -10,9 +10,11 @@
 // actions and the pasteboard keep the exact text.
 namespace DisplayText {
 QString oneLine(const QString &text);
+// The same, but line breaks ("\n") stay: a message of several lines.
+QString multiLine(const QString &text);
 } // namespace DisplayText
 
-// QML face: DisplayText.oneLine(text).
+// QML face: DisplayText.oneLine(text), DisplayText.multiLine(text).
 class DisplayTextQml : public QObject
 {
     Q_OBJECT
@@ -25,4 +27,5 @@ public:
     {
     }
     Q_INVOKABLE QString oneLine(const QString &text) const { return DisplayText::oneLine(text); }
+    Q_INVOKABLE QString multiLine(const QString &text) const { return DisplayText::multiLine(text); }
 };

@@ -13,6 +13,7 @@
 #include "ui-kit/KitTestSupport.h"
 #include "MacTree.h"
 #include "RemovalReport.h"
+#include "Symbols.h"
 #include "Typography.h"
 
 #include <QDir>
@@ -438,6 +439,20 @@ private slots:
         QCOMPARE(AppListColumns::status(), widestLabel + 26);
         // "Unbekannt" is not among them.
         QVERIFY(AppListColumns::status() > 40 && AppListColumns::status() < 160);
+    }
+
+    // The symbol the generic icon draws is in the table and in its face.
+    void genericIconSymbolHasAGlyph()
+    {
+        Symbols::registerFont();
+        const QString name = QStringLiteral("app.dashed");
+        QVERIFY(Symbols::isKnown(name));
+        const QFont face(Symbols::family(Symbols::face(name, QStringLiteral("regular"))));
+        QCOMPARE(QFontInfo(face).family(), face.family());
+        QVERIFY(QFontMetrics(face).inFontUcs4(uint(*Symbols::glyph(name))));
+        // The drawn icon is not empty.
+        const QImage generic = AppIconCache::generic(64);
+        QVERIFY(qAlpha(generic.pixel(32, 32)) > 0);
     }
 
 private:
