@@ -75,9 +75,6 @@ void click(QQuickWindow &window, QQuickItem *item, QPointF at = {-1, -1})
     QTest::mouseClick(&window, Qt::LeftButton, {}, item->mapToScene(at).toPoint());
 }
 
-} // namespace tst_maintenance_render
-
-using namespace tst_maintenance_render;
 
 class TestMaintenanceRender : public QObject
 {
@@ -253,12 +250,14 @@ private slots:
     }
 };
 
+} // namespace tst_maintenance_render
+
 QUORVEL_TEST_MAIN_FUNCTION
 {
     qputenv("TZ", "UTC");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QGuiApplication app(argc, argv);
-    TestMaintenanceRender test;
+    tst_maintenance_render::TestMaintenanceRender test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
