@@ -132,11 +132,13 @@ Rectangle {
             opacity: bar.running ? 1 : 0
             visible: opacity > 0
             Behavior on opacity { enabled: bar.motion; NumberAnimation { duration: 250 } }
-            PassProgress {
+            UpdateProgressBar {
                 id: progress
+                objectName: "passProgress"
                 width: parent.width
                 fraction: bar.model.progressFraction
                 label: bar.model.progressLabel
+                barHeight: 8
             }
         }
 

@@ -85,9 +85,6 @@ QStringList stripStates(const MaintenanceViewModel &vm)
 const LocalSnapshot snapshot{QStringLiteral("com.apple.TimeMachine.2026-01-01-110000.local"),
                              QDateTime(QDate(2026, 1, 1), QTime(11, 0), Qt::UTC)};
 
-} // namespace tst_maintenance_flows
-
-using namespace tst_maintenance_flows;
 
 class TestMaintenanceFlows : public QObject
 {
@@ -365,5 +362,7 @@ private slots:
     }
 };
 
-MAINTENANCE_TEST_MAIN(TestMaintenanceFlows)
+} // namespace tst_maintenance_flows
+
+MAINTENANCE_TEST_MAIN(tst_maintenance_flows::TestMaintenanceFlows)
 #include "tst_maintenance_flows.moc"

@@ -58,9 +58,23 @@ void giveReadings(MaintenanceFixture &f)
     f.status = std::make_unique<SystemStatus>(f.clock, readers);
 }
 
-} // namespace tst_maintenance_render
+QQuickItem *findNamed(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findNamed(child, name))
+            return found;
+    return nullptr;
+}
 
-using namespace tst_maintenance_render;
+void click(QQuickWindow &window, QQuickItem *item, QPointF at = {-1, -1})
+{
+    if (at.x() < 0)
+        at = QPointF(item->width() / 2, item->height() / 2);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, item->mapToScene(at).toPoint());
+}
+
 
 class TestMaintenanceRender : public QObject
 {
@@ -148,7 +162,9 @@ private slots:
                     break;
                 window.resize(width, height);
                 view->setSize(QSizeF(width, height));
-                QTest::qWait(50);
+                QVERIFY(QTest::qWaitFor([&] { return window.contentItem()->height() == height; }));
+                // A grab lays out and draws at once, however slow the machine.
+                window.grabWindow();
             }
             const QImage image = window.grabWindow();
             QVERIFY(image.save(QDir(KitTestSupport::renderDir())
@@ -186,14 +202,62 @@ private slots:
         QVERIFY(vm->summaryAllGood());
         shoot(QStringLiteral("success"));
     }
+
+    // Clicks reach the model: a tap on a card's text toggles its job, the
+    // strip's icon too, a card's button runs its job; during the job the
+    // other buttons are off.
+    void clicksReachTheModel()
+    {
+        Theme::shared().pinAppearance(Theme::Appearance::light);
+        KitEnvironment::shared().setDensityName(QStringLiteral("regular"));
+        MaintenanceFixture f(chosen());
+        f.allTools();
+        giveReadings(f);
+        MaintenanceViewModel::setCenterForNewModels(f.center.get());
+        auto reset = qScopeGuard([] { MaintenanceViewModel::setCenterForNewModels(nullptr); });
+        KitTestSupport::WarningCollector warnings;
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quorvel.Screens.Maintenance\nMaintenanceView {}\n", QUrl());
+        QQuickWindow window;
+        QScopedPointer<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *view = qobject_cast<QQuickItem *>(made.data());
+        view->setParentItem(window.contentItem());
+        window.resize(1044, 1800);
+        view->setSize(QSizeF(1044, 1800));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.grabWindow();
+
+        QQuickItem *spotlight = findNamed(window.contentItem(), QStringLiteral("card-spotlight"));
+        QVERIFY(spotlight);
+        QVERIFY(!f.center->selection().contains(Job::spotlight));
+        click(window, findNamed(spotlight, QStringLiteral("cardTitle")));
+        QVERIFY(f.center->selection().contains(Job::spotlight));
+        click(window, findNamed(spotlight, QStringLiteral("checkbox")));
+        QVERIFY(!f.center->selection().contains(Job::spotlight));
+        click(window, findNamed(window.contentItem(), QStringLiteral("stripIcon-verifyDisk")));
+        QVERIFY(f.center->selection().contains(Job::verifyDisk));
+
+        QQuickItem *quickLook = findNamed(window.contentItem(), QStringLiteral("card-quickLook"));
+        click(window, findNamed(quickLook, QStringLiteral("actionButton")));
+        QCOMPARE(f.center->running(), std::optional(Job::quickLook));
+        QVERIFY(!findNamed(window.contentItem(), QStringLiteral("runAllButton"))->isEnabled());
+        QVERIFY(f.drive([&] { return !f.center->running(); }));
+        QVERIFY(f.center->outcomes().value(Job::quickLook).success);
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+    }
 };
+
+} // namespace tst_maintenance_render
 
 QUORVEL_TEST_MAIN_FUNCTION
 {
     qputenv("TZ", "UTC");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QGuiApplication app(argc, argv);
-    TestMaintenanceRender test;
+    tst_maintenance_render::TestMaintenanceRender test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

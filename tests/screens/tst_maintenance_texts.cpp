@@ -7,6 +7,10 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(MaintenanceCenter::Summary)
+Q_DECLARE_METATYPE(MaintenanceLooks::PassState)
+Q_DECLARE_METATYPE(MaintenanceLooks::Card)
+
 namespace tst_maintenance_texts {
 
 using Job = MaintenanceCenter::Job;
@@ -48,13 +52,6 @@ Card look(Area area, bool enabled, bool current, bool queued, bool toggle, bool 
     return c;
 }
 
-} // namespace tst_maintenance_texts
-
-using namespace tst_maintenance_texts;
-
-Q_DECLARE_METATYPE(Summary)
-Q_DECLARE_METATYPE(MaintenanceLooks::PassState)
-Q_DECLARE_METATYPE(MaintenanceLooks::Card)
 
 class TestMaintenanceTexts : public QObject
 {
@@ -304,5 +301,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMaintenanceTexts)
+} // namespace tst_maintenance_texts
+
+QTEST_GUILESS_MAIN(tst_maintenance_texts::TestMaintenanceTexts)
 #include "tst_maintenance_texts.moc"
