@@ -213,17 +213,6 @@ QString AppDetailTexts::successText(const RemovalReport &report, const Installed
         .arg(first, QString::number(trashed.size()), Format::bytes(sizeSum(trashed)));
 }
 
-QString AppDetailTexts::removalCancelNote()
-{
-    return tr("Ohne Admin-Passwort konnten einige Einträge nicht entfernt werden. Alles andere ist erledigt.");
-}
-
-QString AppDetailTexts::undoNote()
-{
-    return tr("Hinweis zu „Rückgängig machen“: Installationsbelege bleiben ausgetragen (das Programm funktioniert "
-              "trotzdem), Hintergrunddienste starten erst nach dem nächsten Neustart wieder.");
-}
-
 bool AppDetailTexts::showsUndoNote(const RemovalReport &report)
 {
     return report.canRestore()
@@ -250,11 +239,6 @@ QString AppDetailTexts::restoreSuccess(const RestoreReport &result, const QStrin
         return {};
     return tr("%1 Einträge von „%2“ liegen wieder an ihrem alten Platz.")
         .arg(QString::number(result.restored.size()), oneLine(appName));
-}
-
-QString AppDetailTexts::restoreCancelNote()
-{
-    return tr("Ohne Admin-Passwort konnten einige Einträge nicht zurückgelegt werden. Sie liegen weiter im Papierkorb.");
 }
 
 QString AppDetailTexts::confidenceExplanation(const Leftover &l)

@@ -74,14 +74,11 @@ public:
 
     // Results.
     static QString successText(const RemovalReport &report, const InstalledApp &app);
-    static QString removalCancelNote();
-    static QString undoNote();
     static bool showsUndoNote(const RemovalReport &report);
     // The failures worth listing: with a cancelled prompt, those it caused
     // are already told by the note.
     static QList<FailedLeftover> listedFailures(const RemovalReport &report);
     static QString restoreSuccess(const RestoreReport &result, const QString &appName);
-    static QString restoreCancelNote();
 
     // Confidence badge.
     static QString confidenceExplanation(const Leftover &leftover);

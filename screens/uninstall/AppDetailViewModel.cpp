@@ -10,6 +10,7 @@
 #include "LeftoverSelection.h"
 #include "Paths.h"
 #include "Remover.h"
+#include "Reveal.h"
 #include "RunningApplications.h"
 #include "Workspace.h"
 
@@ -30,19 +31,6 @@ QVariantList failureRows(const QList<FailedLeftover> &failed)
                            {QStringLiteral("message"), f.message}};
     }
     return out;
-}
-
-// Plain folders open; files, bundles and other packages are selected in
-// their folder, never opened or launched.
-void revealPath(const QString &path)
-{
-    const QFileInfo info(path);
-    const bool plainFolder = info.isDir() && !info.isSymLink() && !info.isBundle()
-                             && !path.endsWith(QLatin1String(".app")) && !path.endsWith(QLatin1String(".pkg"));
-    if (plainFolder)
-        Workspace::current().openUrl(QUrl::fromLocalFile(path));
-    else
-        Workspace::current().reveal({path});
 }
 
 } // namespace
@@ -505,13 +493,20 @@ void AppDetailViewModel::restoredDone()
     search();
 }
 
+// The desktop opener runs what it is given: only our own regular log file is
+// handed to it, never a link or anything else that took its place; the Trash
+// goes through Reveal (a real folder is shown, anything else selected).
 void AppDetailViewModel::showLog() const
 {
-    if (m_app)
-        Workspace::current().openUrl(QUrl::fromLocalFile(Remover::logURL(*m_app)));
+    if (!m_app)
+        return;
+    const QString log = Remover::logURL(*m_app);
+    const QFileInfo info(log);
+    if (info.isFile() && !info.isSymLink())
+        Workspace::current().openUrl(QUrl::fromLocalFile(log));
 }
 
-void AppDetailViewModel::openTrash() const { Workspace::current().openUrl(QUrl::fromLocalFile(Paths::userTrash())); }
+void AppDetailViewModel::openTrash() const { Reveal::show(Paths::userTrash()); }
 
 void AppDetailViewModel::revealApp() const
 {
@@ -522,7 +517,7 @@ void AppDetailViewModel::revealApp() const
 void AppDetailViewModel::reveal(const QString &id) const
 {
     if (const Leftover *l = leftover(id))
-        revealPath(l->url);
+        Reveal::show(l->url);
 }
 
 void AppDetailViewModel::copyPath(const QString &id) const

@@ -50,13 +50,8 @@ ColumnLayout {
             SelectAllCheckbox {
                 objectName: "selectAll"
                 text: qsTr("Alle")
-                states: {
-                    const ticked = list.model.selectedIDs.length
-                    const out = []
-                    for (let i = 0; i < list.model.leftoverCount; ++i)
-                        out.push(i < ticked)
-                    return out
-                }
+                selectedCount: list.model.selectedIDs.length
+                totalCount: list.model.leftoverCount
                 Tooltip.text: qsTr("Alle Einträge an- oder abwählen – auch die mit „vermutlich“. Diese vorher mit „Ordner ansehen“ prüfen.")
                 Accessible.name: qsTr("Alle auswählen")
                 onSetAll: (value) => list.model.setAllSelected(value)

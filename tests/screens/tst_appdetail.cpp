@@ -20,6 +20,7 @@
 #include "RewardCenter.h"
 #include "RunningApplications.h"
 #include "SavingsCenter.h"
+#include "Workspace.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -637,6 +638,42 @@ private slots:
         QCOMPARE(m_running->state(), QProcess::Running); // left alone
         QCOMPARE(vm->phase(), AppDetailViewModel::Phase::ready);
         QVERIFY(QFileInfo::exists(m_app.url));
+    }
+
+    // The desktop opener runs what it is given: only the real log file and
+    // the real Trash folder reach it.
+    void workspaceGetsOnlyTheRealLogAndTrash()
+    {
+        buildApp();
+        RecordingWorkspace workspace;
+        Workspace::setCurrent(&workspace);
+        auto restore = qScopeGuard([] { Workspace::setCurrent(nullptr); });
+        auto vm = readyPane();
+        vm->revealApp();
+        QCOMPARE(workspace.revealed(), QList<QStringList>{{m_app.url}});
+        vm->showLog(); // no log yet
+        QVERIFY(workspace.opened().isEmpty());
+        write(Remover::logURL(m_app), 10);
+        vm->showLog();
+        QCOMPARE(workspace.opened(), QList<QUrl>{QUrl::fromLocalFile(Remover::logURL(m_app))});
+        QDir().mkpath(Paths::userTrash());
+        vm->openTrash();
+        QTRY_COMPARE(workspace.shownFolders(), QStringList{Paths::userTrash()});
+        // A launcher in the Trash's place is selected, never opened.
+        QVERIFY(QDir(Paths::userTrash()).removeRecursively());
+        write(home("evil.desktop"), 10);
+        QVERIFY(QFile::link(home("evil.desktop"), Paths::userTrash()));
+        vm->openTrash();
+        QTRY_COMPARE(workspace.revealed().size(), 2);
+        QCOMPARE(workspace.revealed().last(), QStringList{Paths::userTrash()});
+        // Rows: a plain folder is shown, the bundle is only selected.
+        vm->reveal(m_found.at(2).id());
+        QTRY_COMPARE(workspace.shownFolders().size(), 2);
+        QCOMPARE(workspace.shownFolders().last(), m_found.at(2).url);
+        vm->reveal(m_found.at(0).id());
+        QTRY_COMPARE(workspace.revealed().size(), 3);
+        QCOMPARE(workspace.revealed().last(), QStringList{m_app.url});
+        QCOMPARE(workspace.opened().size(), 1); // only the log
     }
 
     void copyPathKeepsTheExactPath()
