@@ -17,6 +17,12 @@
 
 #include <functional>
 
+// The cleanup screen's view model observes the model it is told to use.
+#if __has_include("CleanupViewModel.h")
+#include "CleanupViewModel.h"
+#define BENCH_HAS_CLEANUP_VIEW_MODEL 1
+#endif
+
 namespace {
 
 bool waitUntil(const std::function<bool()> &condition, int ms)
@@ -195,6 +201,9 @@ OursFindings::OursFindings(QQmlApplicationEngine &engine, const QList<CleanupIte
     }
 
     // The screen is the module's CleanupView over its CleanupViewModel.
+#ifdef BENCH_HAS_CLEANUP_VIEW_MODEL
+    CleanupViewModel::useCenter(m_center.get());
+#endif
     m_window = show(m_engine,
                     "import QtQuick\n"
                     "import Quorvel.Screens.Cleanup\n"
@@ -210,18 +219,73 @@ OursFindings::OursFindings(QQmlApplicationEngine &engine, const QList<CleanupIte
         m_why = QStringLiteral("CleanupView (Quorvel.Screens.Cleanup) shows no list of the findings yet");
         return;
     }
+    // A section header's height, for the bare list's headings.
+    int row = -1;
+    if (QObject *rows = m_list->property("model").value<QObject *>())
+        QMetaObject::invokeMethod(rows, "rowOf", Q_RETURN_ARG(int, row), Q_ARG(QString, QStringLiteral("largeFiles")));
+    if (row >= 0) {
+        QMetaObject::invokeMethod(m_list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1));
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(m_list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
+        if (item)
+            m_headingHeight = item->height();
+        QMetaObject::invokeMethod(m_list, "positionViewAtBeginning");
+    }
 }
 
-OursFindings::~OursFindings() = default;
+OursFindings::~OursFindings()
+{
+#ifdef BENCH_HAS_CLEANUP_VIEW_MODEL
+    CleanupViewModel::useCenter(nullptr);
+#endif
+}
 
+// The screen's own scroll to a category's section, at once: what its jump
+// ends in, without the ease-in-out animation, so that one jump is one frame
+// as in the bare list. Falls back to the list's own positioning.
 void OursFindings::jump(CleanupCategory category)
 {
+    const QString name = CleanupCategories::rawValue(category);
+    QVariant to;
+    if (QMetaObject::invokeMethod(m_list, "targetOf", Q_RETURN_ARG(QVariant, to), Q_ARG(QVariant, name))
+        && QMetaObject::invokeMethod(m_list, "scrollTo", Q_ARG(QVariant, to), Q_ARG(QVariant, 0)))
+        return;
     m_center->requestReveal(category);
 }
 
 bool OursFindings::jumping() const
 {
     return false;
+}
+
+double OursFindings::revealMs(CleanupCategory category)
+{
+    // From the request to the list at rest after its animation; frames drawn
+    // as fast as they come.
+    QObject *scroller = nullptr;
+    for (QObject *o : m_list->findChildren<QObject *>())
+        if (o->inherits("QQuickNumberAnimation"))
+            scroller = o;
+    QElapsedTimer t;
+    t.start();
+    m_center->requestReveal(category);
+    const double start = m_list->property("contentY").toDouble();
+    double last = start;
+    int still = 0;
+    while (t.elapsed() < 10000) {
+        bool swapped = false;
+        const auto c = QObject::connect(m_window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+        m_window->update();
+        waitUntil([&] { return swapped; }, 2000);
+        QObject::disconnect(c);
+        const double y = m_list->property("contentY").toDouble();
+        const bool running = scroller && scroller->property("running").toBool();
+        still = (y == last && !running) ? still + 1 : 0;
+        if (y != start && still >= 2)
+            return t.nsecsElapsed() / 1e6;
+        last = y;
+    }
+    return -1;
 }
 
 OursFindings::Timings OursFindings::timeSelection(int repeats)

@@ -33,6 +33,9 @@ public:
     void jump(CleanupCategory category);
     // True while the screen's jump still moves the list.
     bool jumping() const;
+    // The screen's whole jump on a reveal request: its waits, its animation,
+    // until the list rests; -1 when it never moved.
+    double revealMs(CleanupCategory category);
     double headingHeight() const { return m_headingHeight; }
 
     struct Timings

@@ -226,7 +226,7 @@ int main(int argc, char **argv)
     // ---- findings ----
     {
         double rowHeight = 50, headingHeight = 56;
-        QList<double> oMed, oP95, oJump, oHwm, bMed, bP95, bJump, bHwm;
+        QList<double> oMed, oP95, oJump, oJumpP95, oReveal, oHwm, bMed, bP95, bJump, bJumpP95, bHwm;
         QString why;
         for (int round = 0; round <= rounds; ++round) {
             const QStringList extra = {QString::number(frames), QString::number(rowHeight), QString::number(headingHeight)};
@@ -251,10 +251,13 @@ int main(int argc, char **argv)
             oMed << median(of);
             oP95 << percentile(of, 0.95);
             oJump << median(numbers(o.value(QStringLiteral("jumps"))));
+            oJumpP95 << percentile(numbers(o.value(QStringLiteral("jumps"))), 0.95);
+            oReveal << median(numbers(o.value(QStringLiteral("reveals"))));
             oHwm << o.value(QStringLiteral("hwm")).toDouble();
             bMed << median(bf);
             bP95 << percentile(bf, 0.95);
             bJump << median(numbers(b.value(QStringLiteral("jumps"))));
+            bJumpP95 << percentile(numbers(b.value(QStringLiteral("jumps"))), 0.95);
             bHwm << b.value(QStringLiteral("hwm")).toDouble();
             out() << QStringLiteral("findings round %1: frame median %2 / %3 ms, p95 %4 / %5 ms, jump %6 / %7 ms, "
                                     "VmHWM %8 / %9 MB (ours / bare)")
@@ -278,6 +281,10 @@ int main(int argc, char **argv)
                                     "p95 %4 ms vs %5 ms, ratio %6 (goal ≤ 2); jump frames %7 ms vs %8 ms, ratio %9")
                          .arg(f1(median(oMed)), f1(median(bMed)), f1(rMed), f1(median(oP95)), f1(median(bP95)), f1(rP95),
                               f1(median(oJump)), f1(median(bJump)), f1(median(oJump) / median(bJump)))
+                  << Qt::endl;
+            out() << QStringLiteral("findings jumps to the 18 categories: p95 %1 ms vs %2 ms; the screen's own jump on a "
+                                    "reveal request (its waits and animation), request to rest: median %3 ms")
+                         .arg(f1(median(oJumpP95)), f1(median(bJumpP95)), f1(median(oReveal)))
                   << Qt::endl;
             out() << QStringLiteral("findings VmHWM: ours %1 MB, bare %2 MB, difference %3 MB (goal ≤ +60)")
                          .arg(median(oHwm), 0, 'f', 1)

@@ -404,6 +404,16 @@ void findingsCase(bool ours, int totalFrames, double rowHeight, double headingHe
             jumps << frames.frame([] {});
         }
     }
+    // The screen's own jump machine on a reveal request, start to rest.
+    if (ours) {
+        QList<double> reveals;
+        for (int c = 0; c < 18; ++c) {
+            QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+            frames.settle(2);
+            reveals << oursScene->revealMs(CleanupCategories::all().at(c));
+        }
+        g_result.insert(QStringLiteral("reveals"), array(reveals));
+    }
     g_result.insert(QStringLiteral("ok"), true);
     g_result.insert(QStringLiteral("count"), count);
     g_result.insert(QStringLiteral("frames"), array(scrolled));
