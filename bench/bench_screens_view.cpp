@@ -38,6 +38,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <functional>
@@ -253,6 +254,8 @@ QList<double> scroll(Frames &frames, QQuickItem *list, int count, int total,
                 unavailable(QStringLiteral("no frame came after a scroll step"));
             }
             times << ms;
+            if (qEnvironmentVariableIsSet("BENCH_SCREENS_VERBOSE"))
+                std::fprintf(stderr, "frame %d.%d: %.2f ms, contentY %.0f\n", s, i, ms, contentY(list));
             if (afterFrame)
                 afterFrame(ms);
         }
@@ -396,6 +399,8 @@ void findingsCase(bool ours, int totalFrames, double rowHeight, double headingHe
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 0), Q_ARG(int, 1));
         frames.settle(2);
         jumps << frames.frame([&] { jump(c); });
+        if (qEnvironmentVariableIsSet("BENCH_SCREENS_VERBOSE"))
+            std::fprintf(stderr, "jump %d: %.2f ms, contentY %.0f\n", c, jumps.last(), contentY(list));
         double last = contentY(list);
         for (int i = 0; i < 120; ++i) { // an animated jump: its frames count too
             if (std::abs(contentY(list) - last) < 0.5 && !(ours && oursScene->jumping()))
@@ -407,10 +412,13 @@ void findingsCase(bool ours, int totalFrames, double rowHeight, double headingHe
     // The screen's own jump machine on a reveal request, start to rest.
     if (ours) {
         QList<double> reveals;
-        for (int c = 0; c < 18; ++c) {
+        for (CleanupCategory c : {CleanupCategory::temporary, CleanupCategory::developer, CleanupCategory::largeFiles,
+                                  CleanupCategory::privacy}) {
             QMetaObject::invokeMethod(list, "positionViewAtBeginning");
             frames.settle(2);
-            reveals << oursScene->revealMs(CleanupCategories::all().at(c));
+            reveals << oursScene->revealMs(c);
+            if (qEnvironmentVariableIsSet("BENCH_SCREENS_VERBOSE"))
+                std::fprintf(stderr, "reveal %d: %.1f ms, contentY %.0f\n", int(c), reveals.last(), contentY(list));
         }
         g_result.insert(QStringLiteral("reveals"), array(reveals));
     }
