@@ -264,6 +264,35 @@ void CleanupCenter::set(const CleanupItem &item, bool selected)
     setSelected(next);
 }
 
+void CleanupCenter::set(const QSet<QString> &ids, bool selected)
+{
+    if (ids.isEmpty())
+        return;
+    QSet<QString> next = m_selected;
+    for (const QList<CleanupItem> &list : std::as_const(m_found)) {
+        for (const CleanupItem &item : list) {
+            if (!item.status.isSelectable())
+                continue;
+            const QString id = item.id();
+            if (!ids.contains(id))
+                continue;
+            if (selected)
+                next.insert(id);
+            else
+                next.remove(id);
+        }
+    }
+    setSelected(next);
+}
+
+void CleanupCenter::clearReport() { assign(m_report, std::optional<CleanupRunner::Report>(), &CleanupCenter::reportChanged); }
+
+void CleanupCenter::clearReport(quint64 serial)
+{
+    if (serial == m_reportSerial)
+        clearReport();
+}
+
 QList<CleanupItem> CleanupCenter::selectable(CleanupCategory category) const
 {
     QList<CleanupItem> list;

@@ -151,6 +151,9 @@ public:
     CleanupCenter(Services services, const Clock &clock, QObject *parent = nullptr);
     ~CleanupCenter() override;
 
+    // The clock every wait of the model runs on (screens time their own waits by it).
+    const Clock &clock() const { return m_clock; }
+
     // Not owned; must outlive the model or be replaced first. Null: none.
     void setWindowWatch(WindowWatch *watch);
 
@@ -166,6 +169,8 @@ public:
     bool isCleaning() const { return m_isCleaning; }
     CleanProgress cleanProgress() const { return m_cleanProgress; }
     const std::optional<CleanupRunner::Report> &report() const { return m_report; }
+    // Counts the reports a clean stored; two equal reports of two runs still differ in it.
+    quint64 reportSerial() const { return m_reportSerial; }
     const QList<CleanupCategory> &enabledCategories() const { return m_enabledCategories; }
     const QSet<CleanupCategory> &activating() const { return m_activating; }
     std::optional<CleanupCategory> justActivated() const { return m_justActivated; }
@@ -197,6 +202,14 @@ public:
     // --- selection and clean ---
     void toggle(const CleanupItem &item);
     void set(const CleanupItem &item, bool selected);
+    // The same rule for every finding named in `ids` (unknown identifiers and
+    // findings that cannot be selected are left alone); one change of the
+    // selection, one notification.
+    void set(const QSet<QString> &ids, bool selected);
+    // Closes the report box: drops the stored report. With a serial, only
+    // while that report is still the one stored (a newer one stays).
+    void clearReport();
+    void clearReport(quint64 serial);
     QList<CleanupItem> selectable(CleanupCategory category) const;
     bool emptiesTrashWithRun(const QList<CleanupItem> &items) const;
     QFuture<void> clean();
@@ -314,6 +327,7 @@ private:
     bool m_isCleaning = false;
     CleanProgress m_cleanProgress;
     std::optional<CleanupRunner::Report> m_report;
+    quint64 m_reportSerial = 0;
     QList<CleanupCategory> m_enabledCategories;
     QSet<CleanupCategory> m_activating;
     std::optional<CleanupCategory> m_justActivated;

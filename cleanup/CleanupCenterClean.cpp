@@ -78,7 +78,10 @@ Task<void> CleanupCenter::runClean()
     }
 
     assign(m_isCleaning, false, &CleanupCenter::isCleaningChanged);
-    assign(m_report, std::optional<CleanupRunner::Report>(report), &CleanupCenter::reportChanged);
+    // Stored and announced even when equal to the last one: it is a new report.
+    m_report = report;
+    ++m_reportSerial;
+    emit reportChanged();
     recordSavings(report);
     SystemStatusLink::changed(SystemStatusLink::Change::disk);
 

@@ -4,7 +4,6 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QProcess>
@@ -59,24 +58,74 @@ bool DesktopWorkspace::openUrl(const QUrl &url)
     return true;
 }
 
+DesktopWorkspace::DesktopWorkspace(const QDBusConnection &bus)
+    : m_bus(bus)
+{
+}
+
+bool DesktopWorkspace::askFileManager(const QString &method, const QStringList &paths)
+{
+    QStringList uris;
+    for (const QString &p : paths)
+        uris.append(QUrl::fromLocalFile(QFileInfo(p).absoluteFilePath()).toString(QUrl::FullyEncoded));
+    QDBusConnection bus = m_bus ? *m_bus : QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), method);
+    call << uris << QString();
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+bool DesktopWorkspace::openFolderOnly(const QString &folder)
+{
+    const QString opener = ToolTable::resolve(QStringLiteral("/usr/bin/xdg-open"));
+    if (opener.isEmpty() || folder.isEmpty())
+        return false;
+    // "/." resolves only through a folder: whatever took its place (a link
+    // is followed, a file is not entered) cannot be run by the opener.
+    QString target = QFileInfo(folder).absoluteFilePath();
+    if (!target.endsWith(QLatin1Char('/')))
+        target += QLatin1Char('/');
+    target += QLatin1Char('.');
+    auto *process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({target});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted(5000)) {
+        delete process;
+        return false;
+    }
+    if (process->waitForFinished(2000)) {
+        const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        delete process;
+        return ok;
+    }
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
+}
+
 bool DesktopWorkspace::reveal(const QStringList &paths)
 {
     if (paths.isEmpty())
         return false;
-    QStringList uris;
-    for (const QString &p : paths)
-        uris.append(QUrl::fromLocalFile(QFileInfo(p).absoluteFilePath()).toString(QUrl::FullyEncoded));
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-        call << uris << QString();
-        const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
-        if (reply.type() == QDBusMessage::ReplyMessage)
-            return true;
-    }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(paths.first()).absolutePath()));
+    if (askFileManager(QStringLiteral("ShowItems"), paths))
+        return true;
+    return openFolderOnly(QFileInfo(QFileInfo(paths.first()).absoluteFilePath()).absolutePath());
+}
+
+bool DesktopWorkspace::showFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    if (askFileManager(QStringLiteral("ShowFolders"), {path}))
+        return true;
+    return openFolderOnly(path);
 }
 
 bool RecordingWorkspace::openUrl(const QUrl &url)
@@ -91,6 +140,19 @@ bool RecordingWorkspace::reveal(const QStringList &paths)
     QMutexLocker lock(&m_mutex);
     m_revealed.append(paths);
     return true;
+}
+
+bool RecordingWorkspace::showFolder(const QString &path)
+{
+    QMutexLocker lock(&m_mutex);
+    m_shownFolders.append(path);
+    return true;
+}
+
+QStringList RecordingWorkspace::shownFolders() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_shownFolders;
 }
 
 QList<QUrl> RecordingWorkspace::opened() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -7,6 +8,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 // The desktop workspace: opening addresses and files in their default
 // application, and showing files in the file manager. Replaceable so that
@@ -21,6 +23,9 @@ public:
     virtual bool openUrl(const QUrl &url) = 0;
     // Shows the files selected in the file manager; false when that failed.
     virtual bool reveal(const QStringList &paths) = 0;
+    // Shows what is inside the folder in the file manager; false when that
+    // failed. Never starts anything in the folder's place.
+    virtual bool showFolder(const QString &path) = 0;
 
     // The workspace in use: the desktop one unless a test replaced it.
     static Workspace &current();
@@ -28,14 +33,26 @@ public:
     static void setCurrent(Workspace *workspace);
 };
 
-// The real desktop: QDesktopServices for addresses, the freedesktop file
-// manager interface (org.freedesktop.FileManager1.ShowItems) for revealing,
-// else the folder of the first file.
+// The real desktop: the desktop's opener for addresses, the freedesktop file
+// manager interface (org.freedesktop.FileManager1 ShowItems / ShowFolders)
+// for revealing, else the opener on the folder (of the first file). The
+// opener is only ever given a folder as "<folder>/.", which names nothing
+// when a file (a .desktop launcher) has taken the folder's place.
 class DesktopWorkspace : public Workspace
 {
 public:
+    DesktopWorkspace() = default;
+    // Asks the file manager on `bus` instead of the session bus (tests).
+    explicit DesktopWorkspace(const QDBusConnection &bus);
+
     bool openUrl(const QUrl &url) override;
     bool reveal(const QStringList &paths) override;
+    bool showFolder(const QString &path) override;
+
+private:
+    bool askFileManager(const QString &method, const QStringList &paths);
+    bool openFolderOnly(const QString &folder);
+    std::optional<QDBusConnection> m_bus;
 };
 
 // Records every request; `accepts` decides what openUrl() answers (default:
@@ -45,9 +62,11 @@ class RecordingWorkspace : public Workspace
 public:
     bool openUrl(const QUrl &url) override;
     bool reveal(const QStringList &paths) override;
+    bool showFolder(const QString &path) override;
 
     QList<QUrl> opened() const;
     QList<QStringList> revealed() const;
+    QStringList shownFolders() const;
 
     std::function<bool(const QUrl &)> accepts;
 
@@ -55,4 +74,5 @@ private:
     mutable QMutex m_mutex;
     QList<QUrl> m_opened;
     QList<QStringList> m_revealed;
+    QStringList m_shownFolders;
 };

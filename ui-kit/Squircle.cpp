@@ -134,6 +134,15 @@ qreal Squircle::effectiveRadius() const
     return m_capsule ? std::min(r.width(), r.height()) / 2 : m_radius;
 }
 
+QSGNode *Squircle::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data)
+{
+    if (width() < 1 || height() < 1) {
+        delete oldNode;
+        return nullptr;
+    }
+    return QQuickPaintedItem::updatePaintNode(oldNode, data);
+}
+
 void Squircle::paint(QPainter *painter)
 {
     const QRectF rect = shapeRect();

@@ -49,6 +49,9 @@ public:
     void setGlowRadius(qreal r);
 
     void paint(QPainter *painter) override;
+    // Nothing to draw below one pixel: a shape growing from zero width (an
+    // animated fill) would otherwise be painted into an empty image.
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
 
     // Hit testing follows the shape, not the rectangle.
     bool contains(const QPointF &point) const override;

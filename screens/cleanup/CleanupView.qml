@@ -1,6 +1,161 @@
 import QtQuick
+import QtQuick.Templates as T
+import Quorvel.Kit
 import Quorvel.Screens
+import Quorvel.Screens.Cleanup
 
-SectionScreen {
-    section: "cleanup"
+// The "Bereinigen" section: summary, hint, report and column header above
+// the category block, which is one list of rows (only those in sight exist),
+// the inactive categories below it, and the action bar at the foot. The view
+// model holds every text and rule; this file only lays out.
+Rectangle {
+    id: page
+    objectName: "cleanupView"
+
+    readonly property CleanupViewModel model: vm
+    readonly property bool compact: KitEnvironment.compact
+    readonly property real gap: compact ? 12 : 18
+    readonly property real pad: compact ? 14 : 20
+    readonly property var layoutModel: typeof appLayout === "undefined" ? null : appLayout
+    property alias list: list
+
+    color: Theme.paper
+    implicitWidth: 640
+    implicitHeight: 560
+
+    CleanupViewModel { id: vm }
+
+    ReportsDetailArea { anchors.fill: parent; layout: page.layoutModel }
+    WindowDragArea {}
+
+    Component.onCompleted: vm.appear(page.layoutModel)
+    Component.onDestruction: vm.disappear()
+
+    Shortcut {
+        objectName: "rescanShortcut"
+        sequence: "Ctrl+R"
+        enabled: vm.showsRescan
+        onActivated: vm.rescan()
+    }
+
+    ListView {
+        id: list
+        objectName: "cleanupList"
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: divider.visible ? divider.top : parent.bottom }
+        clip: true
+        // Mouse drags never flick: the wheel and the scroll bar scroll, empty
+        // space drags the window.
+        interactive: false
+        boundsBehavior: Flickable.StopAtBounds
+        reuseItems: true
+        cacheBuffer: 400
+        model: vm.rows
+
+        // The list keeps its first row in place when the header above it
+        // grows (a report, the hint); at the top it stays at the top.
+        property bool pinnedTop: true
+        property bool measuring: false
+        // A scroll to the top ends at the top even when the header grows on the way.
+        property bool scrollingTop: false
+        onOriginYChanged: {
+            if (measuring)
+                return
+            if (scrollingTop && scroller.running) {
+                scroller.stop()
+                pinnedTop = true
+            }
+            if (pinnedTop)
+                contentY = originY
+        }
+        onContentYChanged: if (!measuring) pinnedTop = contentY <= originY + 0.5
+
+        header: CleanupHeader { width: list.width; screen: page }
+        delegate: CleanupListRow { width: list.width; screen: page }
+        footer: CleanupInactiveBlock { width: list.width; screen: page }
+
+        WheelHandler {
+            acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+            onWheel: event => {
+                const step = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * 60
+                list.scrollBy(-step)
+            }
+        }
+
+        function topY() { return originY }
+        function bottomY() { return Math.max(originY, originY + contentHeight - height) }
+        // Wheel steps stop at the list's ends; targets of scroll requests are
+        // positions the list laid out itself.
+        function scrollBy(step) {
+            scrollingTop = false
+            scrollTo(Math.max(topY(), Math.min(bottomY(), contentY + step)), 0)
+        }
+        function scrollTo(to, duration) {
+            scroller.stop()
+            // Set first: moving the list may move its origin on the way.
+            pinnedTop = to <= topY() + 0.5
+            if (duration <= 0) {
+                contentY = to
+                return
+            }
+            scroller.from = contentY
+            scroller.to = to
+            scroller.duration = duration
+            scroller.start()
+        }
+        function targetOf(name) {
+            if (name === "top")
+                return topY()
+            const row = vm.rows.rowOf(name)
+            if (name !== "weitere" && row < 0)
+                return contentY
+            measuring = true
+            const from = contentY
+            if (name === "weitere")
+                positionViewAtEnd()
+            else
+                positionViewAtIndex(row, ListView.Beginning)
+            // The footer's place is known once the list laid out its end.
+            const to = name === "weitere" && footerItem ? Math.min(footerItem.y, bottomY()) : contentY
+            contentY = from
+            measuring = false
+            return to
+        }
+
+        NumberAnimation {
+            id: scroller
+            target: list
+            property: "contentY"
+            easing.type: Easing.InOutQuad
+            onStopped: if (list.scrollingTop) list.contentY = list.originY
+        }
+
+        T.ScrollBar.vertical: PageScrollBar {}
+    }
+
+    Connections {
+        target: vm
+        function onScrollRequested(name, durationMs) {
+            list.scrollingTop = false
+            list.scrollTo(list.targetOf(name), durationMs)
+            list.scrollingTop = name === "top"
+        }
+    }
+
+    Rectangle {
+        id: divider
+        visible: vm.showsCategories
+        anchors { left: parent.left; right: parent.right; bottom: bar.top }
+        height: 1
+        color: Theme.divider
+    }
+
+    CleanupActionBar {
+        id: bar
+        visible: vm.showsCategories
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: visible ? implicitHeight : 0
+        model: vm
+    }
+
+    ConfirmDialog { slot: vm.dialog }
 }

@@ -5,7 +5,8 @@ import Quorvel.Screens
 
 // The screen's one dialog for confirmations and alerts: shows the request its
 // slot holds, modal over the window. The title is always shown, the message
-// is plain text; Return chooses the first button, Escape and a click beside
+// is plain text, its control characters and direction marks shown as escapes
+// (a name from disk cannot reorder or break it); Return chooses the first button, Escape and a click beside
 // the dialog cancel.
 Popup {
     id: dialog
@@ -55,7 +56,7 @@ Popup {
 
             KitText {
                 width: parent.width
-                text: dialog.request ? dialog.request.title : ""
+                text: dialog.request ? DisplayText.oneLine(dialog.request.title) : ""
                 textStyle: "headline"
                 bold: true
                 wrapMode: Text.Wrap
@@ -64,7 +65,7 @@ Popup {
             KitText {
                 width: parent.width
                 visible: text.length > 0
-                text: dialog.request ? dialog.request.message : ""
+                text: dialog.request ? DisplayText.multiLine(dialog.request.message) : ""
                 textStyle: "body"
                 color: Theme.secondaryText
                 wrapMode: Text.Wrap

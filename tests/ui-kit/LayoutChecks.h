@@ -73,13 +73,26 @@ inline void checkSymbol(const QQuickItem *symbol, QStringList &out)
         out << QStringLiteral("symbol \"%1\": face %2 is missing").arg(name, font.family());
 }
 
+// Above or below the visible part of a scrolling view, at full width: the
+// user scrolls to it, the view's clip is meant.
+inline bool scrolledAway(const QRectF &rect, const QQuickItem *scroller)
+{
+    if (!scroller)
+        return false;
+    const QRectF view = sceneRect(scroller);
+    const bool fitsAcross = rect.left() >= view.left() - kTolerance && rect.right() <= view.right() + kTolerance;
+    return fitsAcross && (rect.top() < view.top() - kTolerance || rect.bottom() > view.bottom() + kTolerance);
+}
+
 inline void walk(const QQuickItem *item, const QQuickItem *page, const QQuickItem *clipper,
-                 const QQuickItem *control, const QQuickItem *cardRow, QStringList &out)
+                 const QQuickItem *control, const QQuickItem *cardRow, QStringList &out,
+                 const QQuickItem *scroller = nullptr)
 {
     const bool shown = isShown(item);
     if (shown && item != page) {
         const QRectF rect = sceneRect(item);
-        const bool content = (isText(item) || isControl(item) || isSymbol(item)) && !rect.isEmpty();
+        const bool content = (isText(item) || isControl(item) || isSymbol(item)) && !rect.isEmpty()
+            && !scrolledAway(rect, scroller);
         if (isText(item))
             checkText(item, out);
         if (isSymbol(item))
@@ -101,8 +114,10 @@ inline void walk(const QQuickItem *item, const QQuickItem *page, const QQuickIte
         control = item;
     if (item->property("isCardRow").toBool())
         cardRow = item;
+    if (item->inherits("QQuickFlickable") && item->clip())
+        scroller = item;
     for (const QQuickItem *child : item->childItems())
-        walk(child, page, clipper, control, cardRow, out);
+        walk(child, page, clipper, control, cardRow, out, scroller);
 }
 
 // Everything found wrong below `page`, one line each; empty when all is well.

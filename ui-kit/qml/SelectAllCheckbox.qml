@@ -3,18 +3,26 @@ import QtQuick.Templates as T
 import Quorvel.Kit
 
 // Shows whether all, none or some entries of a list are ticked and ticks or
-// unticks them all at once. `states` holds the entries' booleans; a click
-// emits setAll(value): true when the box was unticked or mixed, false when
-// it was ticked. The box always shows `states`, never a state of its own.
-// With no entries it shows unticked and cannot be clicked.
+// unticks them all at once. Two forms: `states` holds the entries' booleans,
+// or (for long lists whose counts a model keeps) `selectedCount` of
+// `totalCount` are ticked. A click emits one setAll(value): true when the
+// box was unticked or mixed, false when it was ticked. The box always shows
+// what it is given, never a state of its own. With no entries it shows
+// unticked and cannot be clicked.
 T.AbstractButton {
     id: all
 
     property var states: []
+    // The count form: used when totalCount is set (0 or more).
+    property int selectedCount: 0
+    property int totalCount: -1
     signal setAll(bool value)
 
-    readonly property int total: states ? states.length : 0
+    readonly property bool countForm: totalCount >= 0
+    readonly property int total: countForm ? totalCount : states ? states.length : 0
     readonly property int tickedCount: {
+        if (countForm)
+            return Math.max(0, Math.min(selectedCount, totalCount))
         let n = 0
         for (let i = 0; i < total; ++i)
             if (states[i]) ++n

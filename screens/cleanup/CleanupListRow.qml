@@ -1,0 +1,346 @@
+import QtQuick
+import Quorvel.Kit
+import Quorvel.Screens
+import Quorvel.Screens.Cleanup
+
+// One row of the category block: a section's header line, a slice of its
+// card (state line or finding), the card's footer, or the developer heading.
+// Cards are drawn slice by slice, so a long card never exists whole.
+Item {
+    id: row
+
+    required property Item screen
+    required property int index
+    required property int kind
+    required property string category
+    required property bool developer
+    required property string title
+    required property string detail
+    required property string path
+    required property string displayPath
+    required property string sizeText
+    required property string status
+    required property string statusLabel
+    required property string reason
+    required property bool selected
+    required property bool selectable
+    required property bool firstInCard
+    required property bool lastInCard
+    required property string symbol
+    required property int checkState
+    required property int selectedCount
+    required property int selectableCount
+    required property int lineState
+    required property string stateText
+    required property string explanation
+
+    // CleanupRowModel::Kind, in its order.
+    enum Kind { SectionHeader, StateLine, Finding, CardFooter, DevHeading }
+    readonly property CleanupViewModel vm: screen.model
+    readonly property real pad: screen.pad
+    readonly property bool compact: screen.compact
+    readonly property bool lit: vm.justActivated === category && kind !== CleanupListRow.DevHeading
+
+    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+
+    // The tint behind a section switched on a moment ago, slice by slice:
+    // rounded above its header and below its footer, straight between.
+    Item {
+        readonly property bool atTop: row.kind === CleanupListRow.SectionHeader
+        readonly property bool atBottom: row.kind === CleanupListRow.CardFooter
+        x: row.pad - 6
+        y: atTop ? row.screen.gap - 6 : 0
+        width: row.width - row.pad * 2 + 12
+        height: row.height - y + (atBottom ? 6 : 0)
+        clip: true
+        opacity: row.lit ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 350; easing.type: Easing.InOutQuad } }
+        Squircle {
+            y: parent.atTop ? 0 : -20
+            width: parent.width
+            height: parent.height - y + (parent.atBottom ? 0 : 20)
+            radius: 16
+            color: Theme.accentTint
+        }
+    }
+
+    Loader {
+        id: loader
+        width: row.width
+        sourceComponent: [sectionHeader, stateLine, finding, cardFooter, devHeading][row.kind]
+    }
+
+    Component {
+        id: sectionHeader
+        Item {
+            objectName: "sectionHeader"
+            implicitHeight: row.screen.gap + line.height + 8
+            Item {
+                id: line
+                x: row.pad + 15
+                y: row.screen.gap
+                width: row.width - row.pad * 2 - 30
+                height: Math.max(box.implicitHeight, power.implicitHeight, size.implicitHeight)
+
+                CleanupSelectBox {
+                    id: box
+                    objectName: "sectionBox"
+                    anchors.verticalCenter: parent.verticalCenter
+                    total: row.selectableCount
+                    ticked: row.selectedCount
+                    Tooltip.text: qsTr("Alle auswählbaren Einträge in diesem Bereich an- oder abwählen")
+                    Accessible.name: row.title
+                    onSetAll: value => row.vm.setAll(row.category, value)
+                    SectionHeader {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.title
+                    }
+                }
+                MavrixPill {
+                    id: pill
+                    visible: row.developer
+                    x: box.x + box.implicitWidth + 7
+                    anchors.verticalCenter: parent.verticalCenter
+                    opensMavrix: true
+                }
+                KitText {
+                    id: size
+                    objectName: "sectionSize"
+                    anchors { right: power.left; rightMargin: 16; verticalCenter: parent.verticalCenter }
+                    text: row.sizeText
+                    textStyle: "caption"
+                    bold: true
+                    color: Theme.secondaryText
+                }
+                PowerSwitch {
+                    id: power
+                    objectName: "sectionSwitch"
+                    anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                    isOn: true
+                    enabled: !row.vm.isCleaning
+                    Accessible.name: qsTr("%1 deaktivieren").arg(row.title)
+                    Tooltip.text: qsTr("Aktiv (1) – klicken zum Deaktivieren (0): „%1“ wird nicht mehr untersucht und steht danach unter „Weitere Bereiche“, wo er sich jederzeit wieder aktivieren lässt.").arg(row.title)
+                    onClicked: row.vm.deactivate(row.category)
+                }
+            }
+        }
+    }
+
+    // A slice of the card: the card's border and fill, rounded at its first
+    // and last slice, a divider below every slice but the last.
+    component CardSlice: Item {
+        id: slice
+        default property alias content: holder.data
+        readonly property real vPad: row.compact ? 4 : 7
+        readonly property real minHeight: row.compact ? 26 : 32
+        property real contentHeight: 0
+        implicitHeight: Math.max(minHeight, contentHeight) + vPad * 2 + (row.lastInCard ? 0 : 1)
+        Item {
+            x: row.pad
+            width: row.width - row.pad * 2
+            height: parent.height
+            clip: true
+            Squircle {
+                y: row.firstInCard ? 0 : -20
+                width: parent.width
+                height: parent.height - y + (row.lastInCard ? 0 : 20)
+                radius: 14
+                color: Theme.raised
+                borderWidth: 1
+                borderColor: Theme.cardBorder
+            }
+            Rectangle {
+                visible: !row.lastInCard
+                x: 14
+                width: parent.width - 15
+                height: 1
+                anchors.bottom: parent.bottom
+                color: Theme.divider
+            }
+        }
+        Item {
+            id: holder
+            x: row.pad + 14
+            y: slice.vPad
+            width: row.width - row.pad * 2 - 28
+            height: Math.max(slice.minHeight, slice.contentHeight)
+        }
+    }
+
+    Component {
+        id: stateLine
+        CardSlice {
+            objectName: "stateLine"
+            contentHeight: stateText.implicitHeight
+            SpinningSymbol {
+                id: spinner
+                visible: row.lineState !== 2
+                width: 22
+                anchors.verticalCenter: parent.verticalCenter
+                name: "arrow.triangle.2.circlepath"
+                size: 12
+                isActive: visible
+                color: Theme.secondaryText
+            }
+            SymbolIcon {
+                visible: row.lineState === 2
+                width: 22
+                anchors.verticalCenter: parent.verticalCenter
+                name: "checkmark.circle"
+                size: 14
+                color: Theme.successText
+            }
+            KitText {
+                id: stateText
+                x: 32
+                width: parent.width - x
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.stateText
+                textStyle: "subheadline"
+                color: Theme.secondaryText
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    Component {
+        id: finding
+        CardSlice {
+            id: findingRow
+            objectName: "findingRow"
+            contentHeight: texts.implicitHeight
+            opacity: row.selectable ? 1 : 0.75
+
+            Accessible.role: Accessible.ListItem
+            Accessible.name: row.title
+            Accessible.description: row.reason
+
+            TapHandler {
+                objectName: "rowTap"
+                onTapped: row.vm.toggle(row.index)
+            }
+
+            KitCheckBox {
+                id: check
+                objectName: "findingBox"
+                anchors.verticalCenter: parent.verticalCenter
+                checkState: row.selected ? Qt.Checked : Qt.Unchecked
+                nextCheckState: function() { return checkState }
+                enabled: row.selectable
+                Accessible.name: row.title
+                onClicked: row.vm.toggle(row.index)
+            }
+            SymbolIcon {
+                id: symbolIcon
+                x: check.width + 10
+                width: 22
+                anchors.verticalCenter: parent.verticalCenter
+                name: row.symbol
+                size: 13
+                color: Theme.secondaryText
+            }
+            Column {
+                id: texts
+                x: symbolIcon.x + symbolIcon.width + 10
+                width: trailing.x - 8 - x
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 1
+                KitText {
+                    objectName: "findingTitle"
+                    width: parent.width
+                    text: row.title
+                    textStyle: "body"
+                    bold: true
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                }
+                KitText {
+                    objectName: "findingDetail"
+                    width: parent.width
+                    visible: text.length > 0
+                    text: row.detail
+                    textStyle: "caption"
+                    color: Theme.secondaryText
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                }
+            }
+            Row {
+                id: trailing
+                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                spacing: 12
+                SecondaryButton {
+                    objectName: "revealButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Im Finder zeigen")
+                    size: "compact"
+                    fixedWidth: row.vm.buttonColumn
+                    Tooltip.text: row.displayPath
+                    onClicked: row.vm.reveal(row.path)
+                }
+                Badge {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: row.statusLabel
+                    fixedWidth: row.vm.statusColumn
+                    explanation: row.reason
+                    foreground: row.status === "safe" ? Theme.successText
+                              : row.status === "likely" ? Theme.hintText
+                              : row.status === "blocked" ? Theme.danger : Theme.badgeText
+                    background: row.status === "safe" ? Theme.successTint
+                              : row.status === "likely" ? Theme.hintTint
+                              : row.status === "blocked" ? Theme.dangerTint : Theme.badgeFill
+                }
+                KitText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: row.vm.sizeColumn
+                    horizontalAlignment: Text.AlignRight
+                    text: row.sizeText
+                    textStyle: "caption"
+                    color: Theme.secondaryText
+                    elide: Text.ElideLeft
+                }
+            }
+        }
+    }
+
+    Component {
+        id: cardFooter
+        Item {
+            objectName: "cardFooter"
+            implicitHeight: 8 + footerText.implicitHeight
+            SectionText {
+                id: footerText
+                x: row.pad + 4
+                y: 8
+                width: row.width - row.pad * 2 - 8
+                text: row.explanation
+            }
+        }
+    }
+
+    Component {
+        id: devHeading
+        Item {
+            objectName: "devHeading"
+            implicitHeight: row.screen.gap + mark.implicitHeight
+            Accessible.role: Accessible.Heading
+            Accessible.name: "Mavrix"
+            MavrixMark {
+                id: mark
+                x: row.pad + 4
+                y: row.screen.gap
+                font: Typography.font("caption", true)
+                proColor: Theme.secondaryText
+                active: true
+            }
+            Rectangle {
+                x: mark.x + mark.implicitWidth + 8
+                width: row.width - row.pad - 4 - x
+                height: 1
+                anchors.verticalCenter: mark.verticalCenter
+                color: Theme.divider
+            }
+        }
+    }
+}

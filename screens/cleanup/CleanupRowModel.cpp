@@ -1,0 +1,347 @@
+#include "CleanupRowModel.h"
+
+#include "CleanupTexts.h"
+#include "DisplayText.h"
+#include "Format.h"
+
+#include <QCoreApplication>
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+QString statusName(CleanupItem::Status::Kind kind)
+{
+    switch (kind) {
+    case CleanupItem::Status::Kind::blocked:
+        return QStringLiteral("blocked");
+    case CleanupItem::Status::Kind::infoOnly:
+        return QStringLiteral("infoOnly");
+    case CleanupItem::Status::Kind::safe:
+        return QStringLiteral("safe");
+    case CleanupItem::Status::Kind::likely:
+        break;
+    }
+    return QStringLiteral("likely");
+}
+
+QString stateText(CleanupRowModel::State state)
+{
+    switch (state) {
+    case CleanupRowModel::State::activating:
+        return QCoreApplication::translate("CleanupRowModel", "Aktiviert – wird untersucht …");
+    case CleanupRowModel::State::scanning:
+        return QCoreApplication::translate("CleanupRowModel", "Wird untersucht …");
+    case CleanupRowModel::State::empty:
+        break;
+    }
+    return QCoreApplication::translate("CleanupRowModel", "Nichts zu bereinigen – wird ab jetzt bei jeder Prüfung beachtet.");
+}
+
+} // namespace
+
+CleanupRowModel::CleanupRowModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+int CleanupRowModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+QHash<int, QByteArray> CleanupRowModel::roleNames() const
+{
+    return {
+        {KindRole, "kind"},
+        {CategoryRole, "category"},
+        {DeveloperRole, "developer"},
+        {TitleRole, "title"},
+        {DetailRole, "detail"},
+        {PathRole, "path"},
+        {DisplayPathRole, "displayPath"},
+        {SizeTextRole, "sizeText"},
+        {StatusRole, "status"},
+        {StatusLabelRole, "statusLabel"},
+        {ReasonRole, "reason"},
+        {SelectedRole, "selected"},
+        {SelectableRole, "selectable"},
+        {FirstInCardRole, "firstInCard"},
+        {LastInCardRole, "lastInCard"},
+        {SymbolRole, "symbol"},
+        {CheckStateRole, "checkState"},
+        {SelectableCountRole, "selectableCount"},
+        {SelectedCountRole, "selectedCount"},
+        {StateRole, "lineState"},
+        {StateTextRole, "stateText"},
+        {ExplanationRole, "explanation"},
+        {KeyRole, "key"},
+    };
+}
+
+
+const CleanupItem *CleanupRowModel::itemAt(int row) const
+{
+    if (row < 0 || row >= m_rows.size() || m_rows[row].item < 0)
+        return nullptr;
+    return &m_items[m_rows[row].item];
+}
+
+QVariant CleanupRowModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const Row &row = m_rows[index.row()];
+    const CleanupItem *item = row.item >= 0 ? &m_items[row.item] : nullptr;
+    const Counts counts = m_counts.value(row.category);
+    switch (role) {
+    case KindRole:
+        return int(row.kind);
+    case CategoryRole:
+        return CleanupCategories::rawValue(row.category);
+    case DeveloperRole:
+        return CleanupTexts::isDeveloperArea(row.category);
+    case TitleRole:
+        if (item)
+            return DisplayText::oneLine(item->title);
+        return CleanupCategories::title(row.category);
+    case DetailRole:
+        return item ? DisplayText::oneLine(item->detail) : QString();
+    case PathRole:
+        return item ? item->url : QString();
+    case DisplayPathRole:
+        return item ? DisplayText::oneLine(Format::path(item->url)) : QString();
+    case SizeTextRole:
+        if (item)
+            return CleanupTexts::bytes(item->size);
+        return CleanupTexts::bytes(counts.size);
+    case StatusRole:
+        return item ? statusName(item->status.kind) : QString();
+    case StatusLabelRole:
+        return item ? item->status.label() : QString();
+    case ReasonRole:
+        return item ? item->reason : QString();
+    case SelectedRole:
+        return row.item >= 0 && m_selected[size_t(row.item)];
+    case SelectableRole:
+        return item && item->status.isSelectable();
+    case FirstInCardRole:
+        return row.first;
+    case LastInCardRole:
+        return row.last;
+    case SymbolRole:
+        return CleanupCategories::symbol(row.category);
+    case CheckStateRole:
+        return counts.selected == 0 ? int(Qt::Unchecked)
+             : counts.selected == counts.selectable ? int(Qt::Checked)
+                                                    : int(Qt::PartiallyChecked);
+    case SelectableCountRole:
+        return counts.selectable;
+    case SelectedCountRole:
+        return counts.selected;
+    case StateRole:
+        return int(row.state);
+    case StateTextRole:
+        return row.kind == Kind::stateLine ? stateText(row.state) : QString();
+    case ExplanationRole:
+        return row.kind == Kind::cardFooter ? CleanupCategories::explanation(row.category) : QString();
+    case KeyRole:
+        return keyOf(row, m_items, m_ids);
+    default:
+        return {};
+    }
+}
+
+QString CleanupRowModel::keyOf(const Row &row, const QList<CleanupItem> &, const QStringList &ids) const
+{
+    if (row.kind == Kind::finding)
+        return ids[row.item];
+    return QString::number(int(row.kind)) + QLatin1Char(':') + CleanupCategories::rawValue(row.category);
+}
+
+void CleanupRowModel::update(const Input &input)
+{
+    QList<CleanupItem> items;
+    QList<Row> rows;
+    bool devHeadingDone = false;
+    for (CleanupCategory c : input.shown) {
+        if (CleanupTexts::isDeveloperArea(c) && !devHeadingDone) {
+            rows.append(Row{Kind::devHeading, c});
+            devHeadingDone = true;
+        }
+        rows.append(Row{Kind::sectionHeader, c});
+        const QList<CleanupItem> list = input.items.value(c);
+        std::optional<State> state;
+        if (input.activating.contains(c))
+            state = State::activating;
+        else if (list.isEmpty())
+            state = input.isScanning ? State::scanning : State::empty;
+        if (state) {
+            rows.append(Row{Kind::stateLine, c, -1, *state, true, true});
+        } else {
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                rows.append(Row{Kind::finding, c, int(items.size()), State::empty, i == 0, i == list.size() - 1});
+                items.append(list[i]);
+            }
+        }
+        rows.append(Row{Kind::cardFooter, c});
+    }
+    // The heading row names the first developer area; its key must not
+    // follow that area around.
+    for (Row &row : rows) {
+        if (row.kind == Kind::devHeading)
+            row.category = CleanupCategory::developer;
+    }
+    m_sizes.clear();
+    for (CleanupCategory c : input.shown)
+        m_sizes.insert(c, CleanupTexts::sizeSum(input.items.value(c)));
+    QStringList ids;
+    ids.reserve(items.size());
+    for (const CleanupItem &item : std::as_const(items))
+        ids.append(item.id());
+
+    QStringList oldKeys, newKeys;
+    for (const Row &row : std::as_const(m_rows))
+        oldKeys.append(keyOf(row, m_items, m_ids));
+    for (const Row &row : std::as_const(rows))
+        newKeys.append(keyOf(row, items, ids));
+
+    qsizetype prefix = 0;
+    while (prefix < oldKeys.size() && prefix < newKeys.size() && oldKeys[prefix] == newKeys[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < oldKeys.size() - prefix && suffix < newKeys.size() - prefix
+           && oldKeys[oldKeys.size() - 1 - suffix] == newKeys[newKeys.size() - 1 - suffix])
+        ++suffix;
+
+    const QList<Row> oldRows = m_rows;
+    const QList<CleanupItem> oldItems = m_items;
+    const std::vector<bool> oldSelected = m_selected;
+    const QHash<CleanupCategory, Counts> oldCounts = m_counts;
+
+    const qsizetype oldMiddle = oldKeys.size() - prefix - suffix;
+    const qsizetype newMiddle = newKeys.size() - prefix - suffix;
+    if (oldMiddle > 0) {
+        beginRemoveRows({}, int(prefix), int(prefix + oldMiddle - 1));
+        m_rows = oldRows.mid(0, prefix) + oldRows.mid(prefix + oldMiddle);
+        endRemoveRows();
+    }
+    m_items = items;
+    m_ids = ids;
+    m_selected.assign(size_t(items.size()), false);
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        m_selected[size_t(i)] = input.selected.contains(ids[i]) && items[i].status.isSelectable();
+    if (newMiddle > 0) {
+        m_rows = rows.mid(0, prefix) + rows.mid(prefix + newMiddle);
+        beginInsertRows({}, int(prefix), int(prefix + newMiddle - 1));
+        m_rows = rows;
+        endInsertRows();
+    } else {
+        m_rows = rows;
+    }
+    recount();
+
+    // Rows that stayed: tell only those whose content changed.
+    auto changed = [&](qsizetype oldIndex, qsizetype newIndex) {
+        const Row &o = oldRows[oldIndex];
+        const Row &n = rows[newIndex];
+        if (o.first != n.first || o.last != n.last || o.state != n.state)
+            return true;
+        if (n.kind == Kind::finding)
+            return oldItems[o.item] != items[n.item] || oldSelected[size_t(o.item)] != m_selected[size_t(n.item)];
+        if (n.kind == Kind::sectionHeader)
+            return oldCounts.value(n.category) != m_counts.value(n.category);
+        return false;
+    };
+    for (qsizetype i = 0; i < prefix + suffix; ++i) {
+        const qsizetype newIndex = i < prefix ? i : newKeys.size() - (prefix + suffix - i);
+        const qsizetype oldIndex = i < prefix ? i : oldKeys.size() - (prefix + suffix - i);
+        if (changed(oldIndex, newIndex))
+            emit dataChanged(index(int(newIndex)), index(int(newIndex)));
+    }
+}
+
+void CleanupRowModel::updateSelection(const QSet<QString> &selected)
+{
+    QSet<CleanupCategory> touched;
+    int runStart = -1;
+    auto flush = [&](int end) {
+        if (runStart >= 0)
+            emit dataChanged(index(runStart), index(end - 1), {SelectedRole});
+        runStart = -1;
+    };
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const Row &row = m_rows[r];
+        bool differs = false;
+        if (row.kind == Kind::finding) {
+            const bool now = m_items[row.item].status.isSelectable() && selected.contains(m_ids[row.item]);
+            if (now != m_selected[size_t(row.item)]) {
+                m_selected[size_t(row.item)] = now;
+                touched.insert(row.category);
+                differs = true;
+            }
+        }
+        if (differs && runStart < 0)
+            runStart = r;
+        else if (!differs)
+            flush(r);
+    }
+    flush(int(m_rows.size()));
+    if (touched.isEmpty())
+        return;
+    recount();
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (m_rows[r].kind == Kind::sectionHeader && touched.contains(m_rows[r].category))
+            emit dataChanged(index(r), index(r), {CheckStateRole, SelectedCountRole});
+    }
+}
+
+void CleanupRowModel::recount()
+{
+    QHash<CleanupCategory, Counts> counts;
+    int selectable = 0;
+    int chosen = 0;
+    for (const Row &row : std::as_const(m_rows)) {
+        if (row.kind == Kind::sectionHeader)
+            counts.insert(row.category, Counts{0, 0, m_sizes.value(row.category)});
+        if (row.kind != Kind::finding)
+            continue;
+        const CleanupItem &item = m_items[row.item];
+        Counts &c = counts[row.category];
+        if (item.status.isSelectable()) {
+            ++c.selectable;
+            ++selectable;
+            if (m_selected[size_t(row.item)]) {
+                ++c.selected;
+                ++chosen;
+            }
+        }
+    }
+    const bool totalsChanged = selectable != m_selectableTotal || chosen != m_selectedTotal;
+    m_counts = counts;
+    m_selectableTotal = selectable;
+    m_selectedTotal = chosen;
+    if (totalsChanged)
+        emit countsChanged();
+}
+
+int CleanupRowModel::rowOf(const QString &category) const
+{
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (m_rows[r].kind == Kind::sectionHeader && CleanupCategories::rawValue(m_rows[r].category) == category)
+            return r;
+    }
+    return -1;
+}
+
+QSet<QString> CleanupRowModel::selectableIds(const QString &category) const
+{
+    QSet<QString> out;
+    for (const Row &row : m_rows) {
+        if (row.kind != Kind::finding || !m_items[row.item].status.isSelectable())
+            continue;
+        if (category.isEmpty() || CleanupCategories::rawValue(row.category) == category)
+            out.insert(m_ids[row.item]);
+    }
+    return out;
+}
+
+#include "moc_CleanupRowModel.cpp"

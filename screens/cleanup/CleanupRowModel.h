@@ -1,0 +1,122 @@
+#pragma once
+
+#include "CleanupCategory.h"
+#include "CleanupItem.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+// The category block of the cleanup screen as one flat list, so that a
+// ListView creates only the rows in sight: per shown category a section
+// header, its card's state line or findings, and the card's footer; the
+// developer areas follow their heading. Texts are made when a row is asked
+// for. Selection changes touch only the rows whose state changed, in one pass.
+// Main thread only.
+class CleanupRowModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Held by CleanupViewModel")
+
+public:
+    enum class Kind { sectionHeader, stateLine, finding, cardFooter, devHeading };
+    Q_ENUM(Kind)
+    enum class State { activating, scanning, empty };
+    Q_ENUM(State)
+
+    enum Role {
+        KindRole = Qt::UserRole + 1,
+        CategoryRole,     // raw value
+        DeveloperRole,    // a developer area
+        TitleRole,        // section: category title; finding: title on one line
+        DetailRole,       // finding: detail on one line
+        PathRole,         // finding: the exact path (actions, pasteboard)
+        DisplayPathRole,  // finding: the path for the tooltip
+        SizeTextRole,     // finding: its size; section: the found size
+        StatusRole,       // finding: "safe", "likely", "blocked", "infoOnly"
+        StatusLabelRole,
+        ReasonRole,
+        SelectedRole,
+        SelectableRole,
+        FirstInCardRole,
+        LastInCardRole,
+        SymbolRole,       // category symbol
+        CheckStateRole,   // section: Qt::CheckState over its selectable findings
+        SelectableCountRole,
+        SelectedCountRole,
+        StateRole,        // state line: State (role "lineState")
+        StateTextRole,
+        ExplanationRole,  // footer: the category's explanation
+        KeyRole,
+    };
+
+    struct Input
+    {
+        QList<CleanupCategory> shown; // everyday areas first, then developer areas
+        QHash<CleanupCategory, QList<CleanupItem>> items;
+        QSet<CleanupCategory> activating;
+        bool isScanning = false;
+        QSet<QString> selected;
+    };
+
+    explicit CleanupRowModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Replaces the rows; rows that stay keep their delegates.
+    void update(const Input &input);
+    // Only the selection changed.
+    void updateSelection(const QSet<QString> &selected);
+
+    // First row of a category's section, -1 when not shown.
+    Q_INVOKABLE int rowOf(const QString &category) const;
+    // Identifiers of the selectable findings of a category (all shown ones for an empty name).
+    QSet<QString> selectableIds(const QString &category) const;
+    // Selectable findings in all shown categories, and how many of them are selected.
+    int selectableCount() const { return m_selectableTotal; }
+    int selectedSelectableCount() const { return m_selectedTotal; }
+    // The finding of a row, nullptr for other rows.
+    const CleanupItem *itemAt(int row) const;
+
+signals:
+    void countsChanged();
+
+private:
+    struct Row
+    {
+        Kind kind = Kind::sectionHeader;
+        CleanupCategory category = CleanupCategory::caches;
+        int item = -1; // index in m_items
+        State state = State::empty;
+        bool first = false;
+        bool last = false;
+        bool operator==(const Row &) const = default;
+    };
+    struct Counts
+    {
+        int selectable = 0;
+        int selected = 0;
+        qint64 size = 0;
+        bool operator==(const Counts &) const = default;
+    };
+
+    QString keyOf(const Row &row, const QList<CleanupItem> &items, const QStringList &ids) const;
+    void recount();
+
+    QList<Row> m_rows;
+    QList<CleanupItem> m_items;
+    QStringList m_ids;
+    std::vector<bool> m_selected; // per m_items
+    QHash<CleanupCategory, Counts> m_counts;
+    QHash<CleanupCategory, qint64> m_sizes; // found size per shown category, blocked ones included when shown
+    int m_selectableTotal = 0;
+    int m_selectedTotal = 0;
+};
