@@ -3,6 +3,7 @@
 #include "AboutWindow.h"
 #include "AppWindowWatch.h"
 #include "AppLanguage.h"
+#include "AppDetailFlows.h"
 #include "AppLibrary.h"
 #include "AppearanceKeeper.h"
 #include "BackgroundMode.h"
@@ -140,6 +141,7 @@ void AppShell::wireKitAndFoundation()
     UpdateCenter::shared();
 
     DashboardModel::shared().setLibrary(m_library);
+    AppDetailFlows::shared().setLibrary(m_library);
     DashboardModel::shared().setUpdates(&UpdateCenter::shared());
     m_engine->rootContext()->setContextProperty(QStringLiteral("appLayout"), m_layout);
 

@@ -226,7 +226,7 @@ private:
         if (outcome.failure && outcome.failure->cancelled) {
             m_report.cancelledByUser = true;
             for (const Leftover &l : list)
-                m_report.failed << FailedLeftover{l, QCoreApplication::translate("Remover", "Abgebrochen – kein Admin-Passwort eingegeben")};
+                m_report.failed << FailedLeftover{l, Privileged::cancelledText()};
             return;
         }
         // The reason of an item is the first failure among its own

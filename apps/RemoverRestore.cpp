@@ -113,7 +113,7 @@ RestoreReport restore(const RemovalReport &report, const InstalledApp &app)
             if (exists(l.url))
                 out.restored << l;
             else
-                out.failed << FailedLeftover{l, out.cancelledByUser ? QCoreApplication::translate("Remover", "Abgebrochen – kein Admin-Passwort eingegeben")
+                out.failed << FailedLeftover{l, out.cancelledByUser ? Privileged::cancelledText()
                                                                     : notRestoredText()};
         }
     }

@@ -59,7 +59,6 @@ QString promptFailedText(const AdminPrompt::Result &run, const QString &tool)
         why = QCoreApplication::translate("Privileged", "Die Passwortabfrage endete mit dem Fehlerstatus %1.").arg(run.status);
     return QCoreApplication::translate("Privileged", "Der Vorgang mit Administratorrechten ist fehlgeschlagen: %1").arg(why);
 }
-QString cancelledText() { return QCoreApplication::translate("Privileged", "Abgebrochen – kein Admin-Passwort eingegeben."); }
 QString notPerformedText()
 {
     return HelperMessage::localized(QStringLiteral("Nicht ausgeführt (vorheriger Schritt fehlgeschlagen)"));
@@ -219,6 +218,8 @@ Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool
 }
 
 } // namespace
+
+QString cancelledText() { return QCoreApplication::translate("Privileged", "Abgebrochen – kein Admin-Passwort eingegeben."); }
 
 Environment environment()
 {

@@ -60,6 +60,10 @@ std::optional<Failure> require(const QList<PrivilegedOp> &ops, const QString &pr
 // for a move that must take only that item; nullopt when nothing is there.
 std::optional<PrivilegedOp::Identity> identityOf(const QString &path);
 
+// The message of every step the user cancelled at the password prompt; the
+// one text screens compare with to tell a cancel from a failure.
+QString cancelledText();
+
 HelperStatus helperStatus();
 // The app runs from a bundle that carries the helper: Contents/MacOS/QuorvelHelper
 // and, in Contents/Library/LaunchDaemons, its launchd description and the

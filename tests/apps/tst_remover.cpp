@@ -171,7 +171,7 @@ private slots:
         }
         QCOMPARE(report.failed.size(), adminCount);
         for (const FailedLeftover &f : report.failed)
-            QCOMPARE(f.message, QStringLiteral("Abgebrochen – kein Admin-Passwort eingegeben"));
+            QCOMPARE(f.message, Privileged::cancelledText());
         // Exactly the leftovers removed directly, in their order, then the
         // folders they left empty; nothing of the administrator list.
         QStringList direct;

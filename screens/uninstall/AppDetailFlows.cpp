@@ -1,0 +1,205 @@
+#include "AppDetailFlows.h"
+
+#include "AppDetailTexts.h"
+#include "AppLibrary.h"
+#include "Clock.h"
+#include "LeftoverFinder.h"
+#include "Remover.h"
+#include "RewardCenter.h"
+#include "RunningApplications.h"
+#include "SavingsCenter.h"
+
+#include <QDir>
+#include <QFutureWatcher>
+#include <QSet>
+#include <QtConcurrent>
+
+#include <memory>
+
+namespace {
+
+template <typename T, typename F>
+void whenDone(QObject *owner, QFuture<T> future, F &&then)
+{
+    auto *watcher = new QFutureWatcher<T>(owner);
+    QObject::connect(watcher, &QFutureWatcher<T>::finished, owner, [watcher, then = std::forward<F>(then)]() mutable {
+        watcher->deleteLater();
+        then(watcher->result());
+    });
+    watcher->setFuture(future);
+}
+
+qint64 sizeOf(const QList<Leftover> &items)
+{
+    qint64 sum = 0;
+    for (const Leftover &l : items)
+        sum += std::max<qint64>(0, l.size);
+    return sum;
+}
+
+} // namespace
+
+AppDetailFlows &AppDetailFlows::shared()
+{
+    static AppDetailFlows *instance = new AppDetailFlows;
+    return *instance;
+}
+
+AppDetailFlows::AppDetailFlows(QObject *parent)
+    : QObject(parent)
+{
+}
+
+std::optional<AppDetailFlows::Running> AppDetailFlows::running(const QString &appURL) const
+{
+    const auto it = m_running.constFind(appURL);
+    if (it == m_running.cend())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<AppDetailFlows::Outcome> AppDetailFlows::takeOutcome(const QString &appURL)
+{
+    const auto it = m_outcomes.find(appURL);
+    if (it == m_outcomes.end())
+        return std::nullopt;
+    Outcome out = *it;
+    m_outcomes.erase(it);
+    return out;
+}
+
+QFuture<QList<Leftover>> AppDetailFlows::find(const InstalledApp &app, const QList<InstalledApp> &all) const
+{
+    if (m_finder)
+        return QtConcurrent::run([finder = m_finder, app, all] { return finder(app, all); });
+    return LeftoverFinder::findAsync(app, all);
+}
+
+bool AppDetailFlows::remove(const InstalledApp &app, const QList<Leftover> &leftovers, RemovalMode mode)
+{
+    if (m_running.contains(app.url))
+        return false;
+    m_outcomes.remove(app.url);
+    m_running.insert(app.url, Running{Kind::removing, mode, {}});
+    emit started(app.url);
+    whenDone(this, Remover::removeAsync(leftovers, app, mode),
+             [this, app](const RemovalReport &report) { removalDone(app, report); });
+    return true;
+}
+
+bool AppDetailFlows::restore(const InstalledApp &app, const RemovalReport &report)
+{
+    if (m_running.contains(app.url))
+        return false;
+    m_outcomes.remove(app.url);
+    m_running.insert(app.url, Running{Kind::restoring, report.mode, report});
+    emit started(app.url);
+    whenDone(this, Remover::restoreAsync(report, app),
+             [this, app, report](const RestoreReport &result) { restoreDone(app, report, result); });
+    return true;
+}
+
+void AppDetailFlows::removalDone(const InstalledApp &app, const RemovalReport &report)
+{
+    if (!report.removed.isEmpty()) {
+        if (m_library)
+            m_library->markRemoved(app, report);
+        const qint64 total = sizeOf(report.removed);
+        QList<SavingsCenter::TrashItem> trashed;
+        for (const Leftover &l : report.removed) {
+            if (l.trashedURL)
+                trashed << SavingsCenter::TrashItem{QDir::cleanPath(*l.trashedURL), std::max<qint64>(0, l.size)};
+        }
+        SavingsCenter::shared().recordUninstall(app.name, total, trashed);
+        if (RewardCenter::isEnabled()) {
+            RewardCenter::shared().setCurrent(Reward::make(QStringLiteral("checkmark.seal.fill"),
+                                                           AppDetailTexts::rewardTitle(report, app),
+                                                           AppDetailTexts::rewardSubtitle(report.mode),
+                                                           total > 0 ? std::optional<qint64>(total) : std::nullopt));
+        }
+    }
+    end(app.url, report);
+}
+
+std::optional<RemovalReport> AppDetailFlows::remainder(const RemovalReport &report, const RestoreReport &result)
+{
+    QSet<QString> back;
+    for (const Leftover &l : result.restored)
+        back.insert(l.id());
+    RemovalReport rest;
+    rest.mode = report.mode;
+    for (const Leftover &l : report.removed) {
+        if (!l.trashedURL || back.contains(l.id()))
+            continue;
+        rest.removed << l;
+        const auto identity = report.trashedIdentities.constFind(*l.trashedURL);
+        if (identity != report.trashedIdentities.cend())
+            rest.trashedIdentities.insert(identity.key(), *identity);
+    }
+    if (rest.removed.isEmpty())
+        return std::nullopt;
+    return rest;
+}
+
+void AppDetailFlows::restoreDone(const InstalledApp &app, const RemovalReport &report, const RestoreReport &result)
+{
+    if (!result.restored.isEmpty()) {
+        if (m_library)
+            m_library->didRestore(app);
+        QStringList paths;
+        for (const Leftover &l : result.restored) {
+            if (l.trashedURL)
+                paths << QDir::cleanPath(*l.trashedURL);
+        }
+        SavingsCenter::shared().revertUninstall(app.name, sizeOf(result.restored), paths);
+        // What stayed in the Trash keeps a report, so it can still be put
+        // back and a bundle lying there does not count as installed.
+        if (const auto rest = remainder(report, result); rest && m_library)
+            m_library->markRemoved(app, *rest);
+    }
+    end(app.url, result);
+}
+
+void AppDetailFlows::end(const QString &appURL, Outcome outcome)
+{
+    m_running.remove(appURL);
+    m_outcomes.insert(appURL, std::move(outcome));
+    emit finished(appURL);
+}
+
+void AppDetailFlows::quit(const InstalledApp &app, QObject *context, std::function<void(bool)> done)
+{
+    RunningApps &apps = RunningApplications::shared();
+    const QList<RunningApp> instances = apps.withBundleIdentifier(app.bundleID);
+    for (const RunningApp &p : instances)
+        apps.terminate(p);
+    auto allEnded = [instances] {
+        RunningApps &now = RunningApplications::shared();
+        return std::all_of(instances.cbegin(), instances.cend(),
+                           [&](const RunningApp &p) { return now.isTerminated(p); });
+    };
+    QPointer<QObject> guard(context);
+    auto answer = [guard, done = std::move(done)](bool ended) {
+        if (guard)
+            done(ended);
+    };
+    if (allEnded()) {
+        QMetaObject::invokeMethod(this, [answer] { answer(true); }, Qt::QueuedConnection);
+        return;
+    }
+    auto *timer = new ClockTimer(Remover::clock(), this);
+    timer->setInterval(quitPollMs);
+    auto polls = std::make_shared<int>(0);
+    connect(timer, &ClockTimer::timeout, this, [timer, polls, allEnded, answer] {
+        ++*polls;
+        const bool ended = allEnded();
+        if (!ended && *polls < quitPolls)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        answer(ended);
+    });
+    timer->start();
+}
+
+#include "moc_AppDetailFlows.cpp"

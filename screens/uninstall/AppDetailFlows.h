@@ -1,0 +1,88 @@
+#pragma once
+
+#include "AppRecords.h"
+#include "Preferences.h"
+#include "RemovalReport.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+class AppLibrary;
+class Clock;
+
+// The work of the uninstall section that outlives a detail pane: searching,
+// removing, putting back and quitting an application, one at a time per
+// application (keyed by bundle path). A removal goes on to the library,
+// the savings store and the reward when its pane is gone, and its result
+// waits here until a pane for that application takes it. GUI thread only;
+// the file work runs on workers (QFutureWatcher hands it back).
+class AppDetailFlows : public QObject
+{
+    Q_OBJECT
+
+public:
+    static AppDetailFlows &shared();
+    explicit AppDetailFlows(QObject *parent = nullptr);
+
+    // The app library every pane works on (the shell sets it).
+    void setLibrary(AppLibrary *library) { m_library = library; }
+    AppLibrary *library() const { return m_library; }
+
+    enum class Kind { removing, restoring };
+    struct Running
+    {
+        Kind kind = Kind::removing;
+        RemovalMode mode = RemovalMode::trash;
+        RemovalReport report; // restoring: the report being put back
+    };
+    // What runs for the application now, if anything.
+    std::optional<Running> running(const QString &appURL) const;
+    bool isBusy(const QString &appURL) const { return m_running.contains(appURL); }
+
+    // A finished removal or restore that no pane has taken yet.
+    using Outcome = std::variant<RemovalReport, RestoreReport>;
+    std::optional<Outcome> takeOutcome(const QString &appURL);
+
+    // The leftover search (the finder may be replaced by tests).
+    using Finder = std::function<QList<Leftover>(const InstalledApp &app, const QList<InstalledApp> &all)>;
+    QFuture<QList<Leftover>> find(const InstalledApp &app, const QList<InstalledApp> &all) const;
+    void setFinder(Finder finder) { m_finder = std::move(finder); }
+
+    // Starts the removal or the restore; false (nothing started) while other
+    // work runs for the application.
+    bool remove(const InstalledApp &app, const QList<Leftover> &leftovers, RemovalMode mode);
+    bool restore(const InstalledApp &app, const RemovalReport &report);
+
+    // Asks every running instance to quit (TERM, never a forced end) and
+    // waits up to 100 × 0.1 s on the engines' clock; `done` gets whether
+    // all have ended and runs only while `context` lives.
+    static constexpr int quitPolls = 100;
+    static constexpr int quitPollMs = 100;
+    void quit(const InstalledApp &app, QObject *context, std::function<void(bool ended)> done);
+
+    // The report of what a restore left in the Trash (only the items that
+    // still lie there); nothing when all came back.
+    static std::optional<RemovalReport> remainder(const RemovalReport &report, const RestoreReport &result);
+
+signals:
+    // Work for the application began or ended (its outcome is waiting).
+    void started(const QString &appURL);
+    void finished(const QString &appURL);
+
+private:
+    void removalDone(const InstalledApp &app, const RemovalReport &report);
+    void restoreDone(const InstalledApp &app, const RemovalReport &report, const RestoreReport &result);
+    void end(const QString &appURL, Outcome outcome);
+
+    QPointer<AppLibrary> m_library;
+    Finder m_finder;
+    QHash<QString, Running> m_running;
+    QHash<QString, Outcome> m_outcomes;
+};

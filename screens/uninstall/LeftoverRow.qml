@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvel.Kit
+import Quorvel.Screens
+import Quorvel.Screens.Uninstall
+
+// One leftover of the list: checkbox, icon, name and folder (or reason),
+// the lock, the reveal button of a name-only match, the confidence badge
+// and the size. A click anywhere outside its buttons flips the tick; the
+// context menu reveals the item or copies its exact path.
+CardRow {
+    id: row
+
+    required property var entry
+    required property AppDetailViewModel model
+    readonly property bool ticked: model.selectedIDs.indexOf(entry.id) >= 0
+    readonly property var columns: model.columns
+
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: entry.name
+    Accessible.description: entry.reason
+    Accessible.checked: ticked
+
+    MouseArea {
+        // Its own tiny size, so the row's height never follows it round.
+        implicitWidth: 1
+        implicitHeight: 1
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: (mouse) => {
+            if (mouse.button === Qt.RightButton)
+                menu.popup()
+            else
+                row.model.toggle(row.entry.id)
+        }
+    }
+
+    RowLayout {
+        width: parent.width
+        spacing: 10
+
+        KitCheckBox {
+            objectName: "leftoverCheck"
+            checked: row.ticked
+            nextCheckState: function() { return checkState }
+            onClicked: row.model.toggle(row.entry.id)
+            Accessible.name: row.entry.name
+        }
+        Item {
+            implicitWidth: 20
+            implicitHeight: 20
+            Accessible.ignored: true
+            AppIcon {
+                anchors.centerIn: parent
+                visible: row.entry.isBundle
+                url: row.entry.isBundle ? row.entry.path : ""
+                size: 20
+            }
+            SymbolIcon {
+                anchors.centerIn: parent
+                visible: !row.entry.isBundle
+                name: row.entry.symbol
+                size: 15
+                color: Theme.secondaryText
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 1
+            KitText {
+                objectName: "leftoverName"
+                Layout.fillWidth: true
+                text: row.entry.name
+                bold: true
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+            }
+            KitText {
+                Layout.fillWidth: true
+                text: row.entry.detail
+                textStyle: "caption"
+                color: Theme.secondaryText
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+            }
+        }
+        Item { implicitWidth: 8 }
+        RowLayout {
+            spacing: 12
+            Item {
+                implicitWidth: 16
+                implicitHeight: 16
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    visible: row.entry.requiresAdmin
+                    name: "lock.fill"
+                    size: 13
+                    color: Theme.secondaryText
+                    Tooltip.text: qsTr("Zum Entfernen fragt macOS nach deinem Admin-Passwort – die Datei gehört dem System.")
+                    Accessible.name: qsTr("Admin-Passwort nötig")
+                }
+            }
+            Item {
+                implicitWidth: row.columns.action
+                implicitHeight: reveal.implicitHeight
+                SecondaryButton {
+                    id: reveal
+                    objectName: "revealButton"
+                    visible: row.entry.isLikely
+                    size: "compact"
+                    fixedWidth: row.columns.action
+                    text: row.entry.revealTitle
+                    Tooltip.text: row.entry.revealTooltip
+                    onClicked: row.model.reveal(row.entry.id)
+                }
+            }
+            Badge {
+                text: row.entry.badgeText
+                fixedWidth: row.columns.status
+                explanation: row.entry.explanation
+                foreground: row.entry.confidence === 0 ? Theme.successText
+                          : row.entry.confidence === 1 ? Theme.accent : Theme.hintText
+                background: row.entry.confidence === 0 ? Theme.successTint
+                          : row.entry.confidence === 1 ? Theme.accentTint : Theme.hintTint
+            }
+            KitText {
+                Layout.preferredWidth: row.columns.size
+                horizontalAlignment: Text.AlignRight
+                text: row.entry.sizeText
+                textStyle: "caption"
+                color: Theme.secondaryText
+            }
+        }
+    }
+
+    Menu {
+        id: menu
+        delegate: KitMenuItem {}
+        Action { text: row.entry.menuRevealTitle; onTriggered: row.model.reveal(row.entry.id) }
+        Action { text: qsTr("Pfad kopieren"); onTriggered: row.model.copyPath(row.entry.id) }
+    }
+}
