@@ -23,6 +23,11 @@
 #include "CleanupViewModel.h"
 #define BENCH_HAS_CLEANUP_VIEW_MODEL 1
 #endif
+// The uninstall list reads the library of the detail flows.
+#if __has_include("AppDetailFlows.h")
+#include "AppDetailFlows.h"
+#define BENCH_HAS_APP_DETAIL_FLOWS 1
+#endif
 
 namespace {
 
@@ -100,13 +105,17 @@ bool isSelectAllBox(QObject *o)
     return o->metaObject()->indexOfSignal("setAll(bool)") >= 0 && o->metaObject()->indexOfProperty("checkState") >= 0;
 }
 
+// The action bar's two lines, by their names; any text that reads like them
+// where the names are missing.
 bool isBarText(QQuickItem *item)
 {
+    const QString name = item->objectName();
+    if (name == QLatin1String("selectionLine") || name == QLatin1String("actionSubline"))
+        return true;
     if (!item->inherits("QQuickText"))
         return false;
     const QString text = item->property("text").toString();
-    return text.contains(QLatin1String("ausgewählt")) || text.contains(QLatin1String("endgültig"))
-        || text.contains(QLatin1String("in den Papierkorb"));
+    return text.size() < 200 && (text.contains(QLatin1String(" ausgewählt")) || text.contains(QLatin1String(" endgültig")));
 }
 
 // What the timing waits for: the select-all boxes' states and the bar's texts.
@@ -333,16 +342,24 @@ OursFindings::Timings OursFindings::timeSelection(int repeats)
         QElapsedTimer t;
         t.start();
         action();
+        const double inAction = t.nsecsElapsed() / 1e6;
+        int polls = 0;
         while (watch.values() != expected) {
+            ++polls;
             if (!watch.intact())
                 watch.collect(m_window->contentItem());
-            if (t.elapsed() > 30000) {
+            if (t.elapsed() > 10000) {
+                std::fprintf(stderr, "bench_screens_view: waited for\n  %s\nsaw\n  %s\n",
+                             qPrintable(expected.join(QStringLiteral(" | "))),
+                             qPrintable(watch.values().join(QStringLiteral(" | "))));
                 m_window->removeEventFilter(&hold);
                 return -1;
             }
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
         const double ms = t.nsecsElapsed() / 1e6;
+        if (qEnvironmentVariableIsSet("BENCH_SCREENS_VERBOSE"))
+            std::fprintf(stderr, "timed: %.1f ms, of which in the click %.1f ms, %d polls\n", ms, inAction, polls);
         m_window->removeEventFilter(&hold);
         settle();
         watch.collect(m_window->contentItem());
@@ -427,6 +444,10 @@ OursApps::OursApps(QQmlApplicationEngine &engine)
         m_why = QStringLiteral("the library did not finish its sizes");
         return;
     }
+#ifdef BENCH_HAS_APP_DETAIL_FLOWS
+    AppDetailFlows::shared().setLibrary(m_library.get());
+#endif
+    std::fprintf(stderr, "bench_screens_view: the library lists %d apps with their sizes\n", int(m_library->apps().size()));
     m_window = show(m_engine,
                     "import QtQuick\n"
                     "import Quorvel.Screens.Uninstall\n"
@@ -444,4 +465,9 @@ OursApps::OursApps(QQmlApplicationEngine &engine)
     }
 }
 
-OursApps::~OursApps() = default;
+OursApps::~OursApps()
+{
+#ifdef BENCH_HAS_APP_DETAIL_FLOWS
+    AppDetailFlows::shared().setLibrary(nullptr);
+#endif
+}

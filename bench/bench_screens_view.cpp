@@ -434,12 +434,15 @@ void findingsCase(bool ours, int totalFrames, double rowHeight, double headingHe
 
 // -------------------------------------------------------------------- apps
 
+// As wide as the uninstall list (330), the rest of the window empty.
 const char *const kBareApps = R"QML(
 import QtQuick
 Window {
     width: 1000; height: 800; color: "#f2efe8"
     ListView {
-        anchors.fill: parent
+        width: 330; height: parent.height
+        clip: true
+        spacing: 2; topMargin: 8; bottomMargin: 8
         model: appsModel
         reuseItems: false
         delegate: Item {
@@ -451,27 +454,27 @@ Window {
             width: ListView.view.width
             height: rowHeight
             Image {
-                x: 8; y: (parent.height - 30) / 2; width: 30; height: 30
+                x: 16; y: (parent.height - 30) / 2; width: 30; height: 30
                 source: icon; sourceSize.width: 60; sourceSize.height: 60
-                asynchronous: true; smooth: true; mipmap: false
+                asynchronous: true; smooth: true
             }
             Text {
-                x: 48; y: 7; width: parent.width - 280
+                x: 56; y: 7; width: parent.width - 56 - 170
                 text: name; textFormat: Text.PlainText; elide: Text.ElideRight
                 font.family: "Quorvel Rounded"; font.bold: true; font.pixelSize: 15
             }
             Text {
-                x: 48; y: 26; width: parent.width - 280
-                text: version; textFormat: Text.PlainText
+                x: 56; y: 26; width: parent.width - 56 - 170
+                text: version; textFormat: Text.PlainText; elide: Text.ElideRight
                 font.family: "Quorvel Rounded"; font.pixelSize: 13; color: "#6b6b6b"
             }
             Text {
-                x: parent.width - 220; y: 14; width: 80
+                x: parent.width - 166; y: 14; width: 64
                 text: sizeText; textFormat: Text.PlainText; horizontalAlignment: Text.AlignRight
                 font.family: "Quorvel Rounded"; font.pixelSize: 13; color: "#6b6b6b"
             }
             Text {
-                x: parent.width - 120; y: 14; width: 100
+                x: parent.width - 98; y: 14; width: 86
                 text: label; textFormat: Text.PlainText; horizontalAlignment: Text.AlignHCenter
                 font.family: "Quorvel Rounded"; font.bold: true; font.pixelSize: 12
             }
