@@ -82,7 +82,7 @@ class TestCleanupView : public QObject
                                  finding(C::caches, QStringLiteral("com.example.<b>Editor</b>\nzweite Zeile"), 2400000,
                                          Status::safe(), false),
                                  finding(C::caches, QStringLiteral("Mail"), 880000,
-                                         Status::blocked(QStringLiteral("Mail läuft gerade")))});
+                                         Status::blocked(QStringLiteral("Mail läuft gerade")), false)});
             work.set(C::trash, {finding(C::trash, QStringLiteral("Papierkorb"), 4000000)});
             work.set(C::installers, {finding(C::installers, QStringLiteral("Firefox 128.dmg"), 130000000,
                                              Status::likely(), false)});
