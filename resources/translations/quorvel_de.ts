@@ -4,7 +4,7 @@
 <context>
     <name>CleanupCenter</name>
     <message numerus="yes">
-        <location filename="../../cleanup/CleanupCenterClean.cpp" line="+107"/>
+        <location filename="../../cleanup/CleanupCenterClean.cpp" line="+110"/>
         <source>%n Einträge bereinigt</source>
         <translation>
             <numerusform>%n Eintrag bereinigt</numerusform>
@@ -120,6 +120,68 @@
         <translation>
             <numerusform>%n Update</numerusform>
             <numerusform>%n Updates</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>MaintenanceTexts</name>
+    <message numerus="yes">
+        <location filename="../../screens/maintenance/MaintenanceTexts.cpp" line="+42"/>
+        <source>
+Löschbarer Speicher: %n lokale Time-Machine-Schnappschüsse werden entfernt – die Backups auf dem Time-Machine-Laufwerk bleiben.</source>
+        <translation>
+            <numerusform>
+Löschbarer Speicher: %n lokaler Time-Machine-Schnappschuss wird entfernt – die Backups auf dem Time-Machine-Laufwerk bleiben.</numerusform>
+            <numerusform>
+Löschbarer Speicher: %n lokale Time-Machine-Schnappschüsse werden entfernt – die Backups auf dem Time-Machine-Laufwerk bleiben.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+18"/>
+        <source>%n Aufgaben erledigt</source>
+        <translation>
+            <numerusform>%n Aufgabe erledigt</numerusform>
+            <numerusform>%n Aufgaben erledigt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n mit Problem – siehe die jeweilige Karte</source>
+        <translation>
+            <numerusform>%n mit Problem – siehe die jeweilige Karte</numerusform>
+            <numerusform>%n mit Problem – siehe die jeweilige Karte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n angehalten, nicht ausgeführt</source>
+        <translation>
+            <numerusform>%n angehalten, nicht ausgeführt</numerusform>
+            <numerusform>%n angehalten, nicht ausgeführt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+6"/>
+        <source>%n lokale Schnappschüsse werden mit „tmutil“ von macOS entfernt. Damit lassen sich ältere Stände nicht mehr ohne das Time-Machine-Laufwerk zurückholen – die Backups auf dem Time-Machine-Laufwerk selbst bleiben vollständig erhalten. Time Machine legt neue lokale Schnappschüsse automatisch wieder an.</source>
+        <translation>
+            <numerusform>%n lokaler Schnappschuss wird mit „tmutil“ von macOS entfernt. Damit lassen sich ältere Stände nicht mehr ohne das Time-Machine-Laufwerk zurückholen – die Backups auf dem Time-Machine-Laufwerk selbst bleiben vollständig erhalten. Time Machine legt neue lokale Schnappschüsse automatisch wieder an.</numerusform>
+            <numerusform>%n lokale Schnappschüsse werden mit „tmutil“ von macOS entfernt. Damit lassen sich ältere Stände nicht mehr ohne das Time-Machine-Laufwerk zurückholen – die Backups auf dem Time-Machine-Laufwerk selbst bleiben vollständig erhalten. Time Machine legt neue lokale Schnappschüsse automatisch wieder an.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+26"/>
+        <source>%n – %1 bis %2</source>
+        <translation>
+            <numerusform>%n – %1 bis %2</numerusform>
+            <numerusform>%n – %1 bis %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+4"/>
+        <source>%n Aufgaben</source>
+        <translation>
+            <numerusform>%n Aufgabe</numerusform>
+            <numerusform>%n Aufgaben</numerusform>
         </translation>
     </message>
 </context>

@@ -15,6 +15,285 @@
     </message>
 </context>
 <context>
+    <name>AppDetailTexts</name>
+    <message>
+        <location filename="../../screens/uninstall/AppDetailTexts.cpp" line="+52"/>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Bundle-ID: %1 – die eindeutige Kennung der App, über die Quorvel zugehörige Dateien findet.</source>
+        <translation>Bundle ID: %1 – the app&apos;s unique identifier, which Quorvel uses to find its files.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>von Apple</source>
+        <translation>by Apple</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>App von Apple, die nicht zu macOS gehört (z. B. Pages, iMovie, Xcode). Sie lässt sich gefahrlos entfernen und über den App Store wieder laden.</source>
+        <translation>An Apple app that is not part of macOS (e.g. Pages, iMovie, Xcode). It can be removed safely and downloaded again from the App Store.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Zuletzt benutzt: %1</source>
+        <translation>Last used: %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Wann die App zuletzt geöffnet wurde, laut Spotlight.</source>
+        <translation>When the app was last opened, according to Spotlight.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>macOS hat nicht festgehalten, wann die App zuletzt geöffnet wurde – etwa weil sie nie gestartet wurde oder Spotlight ausgeschaltet ist.</source>
+        <translation>macOS has not recorded when the app was last opened – perhaps it was never started or Spotlight is turned off.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Zugehörige Dateien werden gesucht …</source>
+        <translation>Looking for related files …</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Wird gelöscht …</source>
+        <translation>Deleting …</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Wird in den Papierkorb gelegt …</source>
+        <translation>Moving to the Trash …</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Wird aus dem Papierkorb zurückgelegt …</source>
+        <translation>Putting back from the Trash …</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>„%1“ deinstallieren?</source>
+        <translation>Uninstall “%1”?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Daten von „%1“ entfernen?</source>
+        <translation>Remove data of “%1”?</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1 Einträge (%2) werden endgültig gelöscht. Das lässt sich nicht rückgängig machen.</source>
+        <translation>%1 items (%2) will be deleted permanently. This cannot be undone.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 Einträge (%2) werden in den Papierkorb gelegt. Solange du ihn nicht leerst, kannst du alles wiederherstellen.</source>
+        <translation>%1 items (%2) will be moved to the Trash. As long as you do not empty it, you can restore everything.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>
+
+Achtung: %1 ausgewählte Einträge sind nur „vermutlich“ zugehörig – der Name passt, eine eindeutige Zuordnung gibt es nicht. Du hast sie selbst ausgewählt; ob sie wirklich zu „%2“ gehören, liegt in deiner Verantwortung. Im Zweifel vorher mit „Ordner ansehen“ prüfen oder abwählen.</source>
+        <translation>
+
+Caution: %1 selected items only “probably” belong to the app – the name matches, but there is no clear link. You selected them yourself; whether they really belong to “%2” is your responsibility. If in doubt, check them first with “Show Folder” or deselect them.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Endgültig löschen</source>
+        <translation>Delete Permanently</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>In den Papierkorb legen</source>
+        <translation>Move to Trash</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>„%1“ ist noch geöffnet</source>
+        <translation>“%1” is still open</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Damit alle Dateien vollständig entfernt werden können, muss die App vorher beendet werden. Hat sie ungesicherte Änderungen, fragt sie selbst nach dem Sichern.</source>
+        <translation>The app must be quit first so that all its files can be removed completely. If it has unsaved changes, it will ask you to save them.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Beenden und fortfahren</source>
+        <translation>Quit and Continue</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>„%1“ ließ sich nicht beenden</source>
+        <translation>“%1” could not be quit</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Es wurde nichts entfernt. Bitte die App selbst schließen (evtl. fragt sie nach dem Sichern) und erneut versuchen.</source>
+        <translation>Nothing was removed. Please quit the app yourself (it may ask you to save) and try again.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>„%1“ deinstalliert</source>
+        <translation>“%1” uninstalled</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Daten von „%1“ entfernt</source>
+        <translation>Data of “%1” removed</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>im Papierkorb – rückgängig machbar</source>
+        <translation>in the Trash – can be undone</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>endgültig entfernt</source>
+        <translation>removed permanently</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 von %2 ausgewählt · %3</source>
+        <translation>%1 of %2 selected · %3</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>%1 brauchen dein Admin-Passwort</source>
+        <translation>%1 need your admin password</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Zufrieden? Dann „Abschließen“. Sonst lässt sich alles zurücklegen.</source>
+        <translation>Satisfied? Then “Finish”. Otherwise everything can be put back.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Mit „Abschließen“ ist der Vorgang beendet.</source>
+        <translation>“Finish” completes the process.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Beendet den Vorgang: Die App verschwindet aus der Liste, ihr Protokoll wird gelöscht.</source>
+        <translation>Completes the process: the app leaves the list and its log is deleted.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Beendet den Vorgang und löscht das Protokoll. Die App bleibt installiert.</source>
+        <translation>Completes the process and deletes the log. The app stays installed.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>„%1“ ist deinstalliert.</source>
+        <translation>“%1” is uninstalled.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Daten von „%1“ entfernt.</source>
+        <translation>Data of “%1” removed.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 %2 Einträge endgültig gelöscht, %3 frei.</source>
+        <translation>%1 %2 items deleted permanently, %3 freed.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1 %2 Einträge liegen im Papierkorb (%3). Der Platz wird frei, sobald du ihn leerst.</source>
+        <translation>%1 %2 items are in the Trash (%3). The space becomes free once you empty it.</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>%1 Einträge von „%2“ liegen wieder an ihrem alten Platz.</source>
+        <translation>%1 items of “%2” are back in their old place.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Eindeutig zugeordnet: %1.</source>
+        <translation>Clearly assigned: %1.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Laut Installationsbeleg von dieser App installiert: %1.</source>
+        <translation>Installed by this app according to the installer receipt: %1.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Nur der Name passt – bitte mit „Ordner ansehen“ prüfen, bevor du es anhakst. %1.</source>
+        <translation>Only the name matches – please check with “Show Folder” before you tick it. %1.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+20"/>
+        <location line="+18"/>
+        <source>Ordner ansehen</source>
+        <translation>Show Folder</translation>
+    </message>
+    <message>
+        <location line="-38"/>
+        <location line="+11"/>
+        <location line="+10"/>
+        <source>Im Finder zeigen</source>
+        <translation>Show in Finder</translation>
+    </message>
+    <message>
+        <location line="-16"/>
+        <source>Öffnet den Ordner im Finder, damit du den Inhalt prüfen kannst</source>
+        <translation>Opens the folder in the Finder so you can check its contents</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Zeigt die Datei im Finder</source>
+        <translation>Shows the file in the Finder</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Ordner öffnen</source>
+        <translation>Open Folder</translation>
+    </message>
+</context>
+<context>
+    <name>AppDetailView</name>
+    <message>
+        <location filename="../../screens/uninstall/AppDetailView.qml" line="+113"/>
+        <source>Im Finder zeigen</source>
+        <translation>Show in Finder</translation>
+    </message>
+    <message>
+        <location line="+99"/>
+        <source>Rückgängig machen</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Legt alles, was gerade in den Papierkorb gelegt wurde, an seinen alten Platz zurück.</source>
+        <translation>Puts everything that was just moved to the Trash back in its old place.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Abschließen</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Fertig</source>
+        <translation>Done</translation>
+    </message>
+</context>
+<context>
     <name>AppHeader</name>
     <message>
         <location filename="../../app/qml/AppHeader.qml" line="+14"/>
@@ -123,6 +402,34 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
+    <name>AppRow</name>
+    <message>
+        <location filename="../../screens/common/AppRowData.cpp" line="+27"/>
+        <source>Größe der App (ohne zugehörige Daten)</source>
+        <translation>Size of the app (without its data)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Größe wird berechnet</source>
+        <translation>Calculating size</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 – %2. Mit „Abschließen“ verschwindet die App aus der Liste; beim nächsten Start von Quorvel ist sie ohnehin nicht mehr aufgeführt.</source>
+        <translation>%1 – %2. “Finish” removes the app from the list; it will not be listed the next time Quorvel starts anyway.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Unbekannt</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Direkt vom Hersteller oder auf anderem Weg installiert – eine genaue Herkunft ist nicht erkennbar.</source>
+        <translation>Installed directly from the developer or some other way – its exact origin cannot be determined.</translation>
+    </message>
+</context>
+<context>
     <name>BrowserControl</name>
     <message>
         <location filename="../../devtools/BrowserControl.cpp" line="+10"/>
@@ -156,6 +463,14 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+23"/>
         <source>Version %1 gibt es nicht für diesen Mac (%2).</source>
         <translation>Version %1 isn’t available for this Mac (%2).</translation>
+    </message>
+</context>
+<context>
+    <name>CleanupActionBar</name>
+    <message>
+        <location filename="../../screens/cleanup/CleanupActionBar.qml" line="+45"/>
+        <source>Bereinigen</source>
+        <translation>Clean</translation>
     </message>
 </context>
 <context>
@@ -360,7 +675,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Settings</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../cleanup/CleanupCenterClean.cpp" line="+107"/>
+        <location filename="../../cleanup/CleanupCenterClean.cpp" line="+110"/>
         <source>%n Einträge bereinigt</source>
         <translation>
             <numerusform>%n item cleaned</numerusform>
@@ -381,6 +696,39 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+0"/>
         <source>Bereinigt</source>
         <translation>Cleaned</translation>
+    </message>
+</context>
+<context>
+    <name>CleanupColumnHeader</name>
+    <message>
+        <location filename="../../screens/cleanup/CleanupColumnHeader.qml" line="+29"/>
+        <source>Alle auswählbaren Einträge in allen Bereichen an- oder abwählen</source>
+        <translation>Select or deselect every selectable entry in all areas</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Alle auswählen</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Alle</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Aktion</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Größe</source>
+        <translation>Size</translation>
     </message>
 </context>
 <context>
@@ -429,6 +777,63 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
+    <name>CleanupHeader</name>
+    <message>
+        <location filename="../../screens/cleanup/CleanupHeader.qml" line="+30"/>
+        <source>Ohne Festplattenvollzugriff kann Quorvel den Papierkorb, die Zwischenspeicher mancher Apps und weitere geschützte Orte nicht prüfen. Quorvel steht bereits in der Liste – dort nur den Schalter einschalten.</source>
+        <translation>Without Full Disk Access, Quorvel cannot check the Trash, the caches of some apps and other protected places. Quorvel is already in the list – just turn on its switch there.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Festplattenvollzugriff öffnen</source>
+        <translation>Open Full Disk Access</translation>
+    </message>
+</context>
+<context>
+    <name>CleanupInactiveBlock</name>
+    <message>
+        <location filename="../../screens/cleanup/CleanupInactiveBlock.qml" line="+25"/>
+        <source>%1, nicht aktiviert</source>
+        <translation>%1, switched off</translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>%1 aktivieren</source>
+        <translation>Switch on %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Aus (0) – klicken zum Aktivieren (1): „%1“ wird gleich untersucht und ab jetzt bei jeder Prüfung beachtet.</source>
+        <translation>Off (0) – click to switch on (1): “%1” is scanned right away and from now on with every scan.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Weitere Bereiche (nicht aktiviert)</source>
+        <translation>More areas (switched off)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>In Einstellungen bearbeiten</source>
+        <translation>Edit in Settings</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Öffnet Einstellungen › Bereinigen – Bereiche und Alter. Geänderte Einstellungen gelten nach dem Schließen des Fensters.</source>
+        <translation>Opens Settings › Cleanup – areas and ages. Changed settings apply once the window is closed.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+11"/>
+        <source>Diese Bereiche sind nicht aktiviert und werden nicht untersucht. Aktiviert sucht Quorvel sofort – vorausgewählt wird auch dann nur, was „sicher“ ist.</source>
+        <translation>These areas are switched off and not scanned. Switched on, Quorvel scans them at once – and still preselects only what is “safe”.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Diese Bereiche gehören zu Mavrix. Aktiviert werden sie wie jeder andere Bereich – und untersucht wird auch dann nur, was sich gefahrlos neu anlegen lässt.</source>
+        <translation>These areas belong to Mavrix. Switched on, they work like any other area – and only what can safely be created again is scanned.</translation>
+    </message>
+</context>
+<context>
     <name>CleanupItem</name>
     <message>
         <location filename="../../cleanup/CleanupItem.cpp" line="+9"/>
@@ -452,6 +857,30 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
+    <name>CleanupListRow</name>
+    <message>
+        <location filename="../../screens/cleanup/CleanupListRow.qml" line="+92"/>
+        <source>Alle auswählbaren Einträge in diesem Bereich an- oder abwählen</source>
+        <translation>Select or deselect every selectable entry in this area</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>%1 deaktivieren</source>
+        <translation>Switch off %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Aktiv (1) – klicken zum Deaktivieren (0): „%1“ wird nicht mehr untersucht und steht danach unter „Weitere Bereiche“, wo er sich jederzeit wieder aktivieren lässt.</source>
+        <translation>On (1) – click to switch off (0): “%1” is no longer scanned and then appears under “More areas”, where it can be switched on again at any time.</translation>
+    </message>
+    <message>
+        <location line="+153"/>
+        <location filename="../../screens/cleanup/CleanupColumns.cpp" line="+35"/>
+        <source>Im Finder zeigen</source>
+        <translation>Show in Finder</translation>
+    </message>
+</context>
+<context>
     <name>CleanupPrefs</name>
     <message numerus="yes">
         <location filename="../../cleanup/CleanupPrefs.cpp" line="+134"/>
@@ -460,6 +889,38 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
             <numerusform>%n day</numerusform>
             <numerusform>%n days</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>CleanupReportBox</name>
+    <message>
+        <location filename="../../screens/cleanup/CleanupReportBox.qml" line="+43"/>
+        <location filename="../../screens/cleanup/CleanupColumns.cpp" line="+2"/>
+        <source>Protokoll</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CleanupRowModel</name>
+    <message>
+        <location filename="../../screens/cleanup/CleanupRowModel.cpp" line="+33"/>
+        <source>Aktiviert – wird untersucht …</source>
+        <translation>Switched on – scanning …</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Wird untersucht …</source>
+        <translation>Scanning …</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Nichts zu bereinigen – wird ab jetzt bei jeder Prüfung beachtet.</source>
+        <translation>Nothing to clean – checked from now on with every scan.</translation>
     </message>
 </context>
 <context>
@@ -1217,6 +1678,178 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
+    <name>CleanupSummary</name>
+    <message>
+        <location filename="../../screens/cleanup/CleanupSummary.qml" line="+67"/>
+        <location filename="../../screens/cleanup/CleanupColumns.cpp" line="-1"/>
+        <source>Jetzt prüfen</source>
+        <translation>Check now</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Alle Bereiche neu untersuchen (⌘R) – es wird dabei nichts gelöscht</source>
+        <translation>Scan all areas again (⌘R) – nothing is deleted</translation>
+    </message>
+</context>
+<context>
+    <name>CleanupTexts</name>
+    <message>
+        <location filename="../../screens/cleanup/CleanupTexts.cpp" line="+59"/>
+        <source>Wird untersucht</source>
+        <translation>Scanning</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Wird bereinigt</source>
+        <translation>Cleaning</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Noch nicht untersucht</source>
+        <translation>Not scanned yet</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 sicher bereinigen</source>
+        <translation>%1 safe to clean</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Alles sauber</source>
+        <translation>All clean</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Es wird nur gesucht – gelöscht wird erst, wenn du es bestätigst.</source>
+        <translation>This only looks – nothing is deleted until you confirm.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Zuletzt geprüft %1 · insgesamt %2 auswählbar</source>
+        <translation>Last checked %1 · %2 selectable in total</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Wird vorbereitet …</source>
+        <translation>Preparing …</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source> freigegeben</source>
+        <translation> freed</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 endgültig gelöscht</source>
+        <translation>%1 deleted for good</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 im Papierkorb</source>
+        <translation>%1 in the Trash</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>
+
+Ausgelassen (nichts verändert):
+</source>
+        <translation>
+
+Skipped (nothing changed):
+</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>
+• … und %1 weitere</source>
+        <translation>
+• … and %1 more</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>
+
+Platz aus dem Papierkorb wird erst frei, wenn du ihn leerst.</source>
+        <translation>
+
+Space in the Trash is only freed when you empty it.</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>%1 endgültig</source>
+        <translation>%1 for good</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 in den Papierkorb</source>
+        <translation>%1 to the Trash</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Nichts ausgewählt</source>
+        <translation>Nothing selected</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 ausgewählt · %2</source>
+        <translation>%1 selected · %2</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Papierkorb leeren (%1): wird endgültig gelöscht und lässt sich nicht wiederherstellen.</source>
+        <translation>Empty the Trash (%1): deleted for good and cannot be restored.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Endgültig löschen (%1): %2. Diese Daten legen die Apps bei Bedarf neu an.</source>
+        <translation>Delete for good (%1): %2. The apps create this data again when they need it.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Endgültig löschen (%1): %2. Nicht wiederherstellbar – so eingestellt unter Einstellungen › Bereinigen.</source>
+        <translation>Delete for good (%1): %2. Cannot be restored – as set in Settings › Cleanup.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>In den Papierkorb (%1): %2. Wiederherstellbar.</source>
+        <translation>To the Trash (%1): %2. Can be restored.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Verschwindet ganz (%1): %2. Geht mit dem Papierkorb gleich mit und lässt sich nicht wiederherstellen.</source>
+        <translation>Gone completely (%1): %2. Leaves with the emptied Trash and cannot be restored.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Unmittelbar vorher prüft Quorvel jeden Eintrag erneut – was inzwischen benutzt wird oder sich geändert hat, bleibt unberührt.</source>
+        <translation>Right before, Quorvel checks every entry again – whatever is in use by then or has changed stays untouched.</translation>
+    </message>
+</context>
+<context>
+    <name>CleanupViewModel</name>
+    <message>
+        <location filename="../../screens/cleanup/CleanupViewModel.cpp" line="+175"/>
+        <source>Wird bereinigt …</source>
+        <translation>Cleaning …</translation>
+    </message>
+    <message>
+        <location line="+105"/>
+        <source>Ausgewählte Einträge bereinigen?</source>
+        <translation>Clean the selected entries?</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Bereinigen</source>
+        <translation>Clean</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>CopyrightLink</name>
     <message>
         <location filename="../../app/qml/CopyrightLink.qml" line="+24"/>
@@ -1963,6 +2596,20 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
+    <name>DialogRequest</name>
+    <message>
+        <location filename="../../screens/common/DialogRequest.cpp" line="+11"/>
+        <location line="+71"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="-13"/>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>FdWalk</name>
     <message>
         <location filename="../../platform/core/FdFileData.cpp" line="+50"/>
@@ -2006,7 +2653,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>Format</name>
     <message>
-        <location filename="../../ui-kit/Format.cpp" line="+118"/>
+        <location filename="../../ui-kit/Format.cpp" line="+124"/>
         <source>unbekannt</source>
         <translation>unknown</translation>
     </message>
@@ -2851,6 +3498,49 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
+    <name>JobStripIconModel</name>
+    <message>
+        <location filename="../../screens/maintenance/JobStripIconModel.cpp" line="+28"/>
+        <source>läuft mit (klicken zum Abwählen)</source>
+        <translation>included (click to remove)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>läuft nicht mit (klicken zum Hinzufügen)</source>
+        <translation>not included (click to add)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>wartet</source>
+        <translation>waiting</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>läuft</source>
+        <translation>running</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>erledigt</source>
+        <translation>done</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>mit Problem</source>
+        <translation>with a problem</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>ausgewählt</source>
+        <translation>selected</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>nicht ausgewählt</source>
+        <translation>not selected</translation>
+    </message>
+</context>
+<context>
     <name>Leftover</name>
     <message>
         <location filename="../../foundation/LeftoverRecord.cpp" line="+62"/>
@@ -3019,6 +3709,77 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
+    <name>LeftoverList</name>
+    <message>
+        <location filename="../../screens/uninstall/LeftoverList.qml" line="+17"/>
+        <source>Von dieser App ist eine weitere Kopie installiert. Ihre Einstellungen und Daten werden noch gebraucht und deshalb nicht angezeigt – entfernt wird nur dieses Programm.</source>
+        <translation>Another copy of this app is installed. Its settings and data are still needed and therefore not shown – only this program is removed.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Einträge mit „vermutlich“ passen nur dem Namen nach und sind deshalb nicht angehakt. Mit „Ordner ansehen“ kannst du den Inhalt prüfen, bevor du sie auswählst.</source>
+        <translation>Items marked “probably” match by name only and are therefore not ticked. With “Show Folder” you can check their contents before you select them.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Endgültiges Löschen ist eingestellt: Ausgewählte Dateien lassen sich danach nicht wiederherstellen. Ändern unter Einstellungen › Deinstallieren.</source>
+        <translation>Permanent deletion is set: selected files cannot be restored afterwards. Change it under Settings › Uninstall.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Gefundene Einträge</source>
+        <translation>Items Found</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Alle</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Alle Einträge an- oder abwählen – auch die mit „vermutlich“. Diese vorher mit „Ordner ansehen“ prüfen.</source>
+        <translation>Select or deselect all items – including those marked “probably”. Check those first with “Show Folder”.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Alle auswählen</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Aktion</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Größe</source>
+        <translation>Size</translation>
+    </message>
+</context>
+<context>
+    <name>LeftoverRow</name>
+    <message>
+        <location filename="../../screens/uninstall/LeftoverRow.qml" line="+100"/>
+        <source>Zum Entfernen fragt macOS nach deinem Admin-Passwort – die Datei gehört dem System.</source>
+        <translation>macOS asks for your admin password to remove it – the file belongs to the system.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Admin-Passwort nötig</source>
+        <translation>Admin password needed</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>Pfad kopieren</source>
+        <translation>Copy Path</translation>
+    </message>
+</context>
+<context>
     <name>LoginItem</name>
     <message>
         <location filename="../../platform/LoginItem.cpp" line="+22"/>
@@ -3118,6 +3879,47 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+11"/>
         <source>Version %1 (%2)</source>
         <translation>Version %1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>MaintenanceCard</name>
+    <message>
+        <location filename="../../screens/maintenance/MaintenanceCard.qml" line="+155"/>
+        <source>Läuft …</source>
+        <translation>Running …</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Wartet …</source>
+        <translation>Waiting …</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>MaintenanceCardModel</name>
+    <message>
+        <location filename="../../screens/maintenance/MaintenanceCardModel.cpp" line="+26"/>
+        <source>Bei „Alle ausführen“ mitlaufen lassen</source>
+        <translation>Include in “Run All”</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 bei „Alle ausführen“ einbeziehen</source>
+        <translation>Include %1 in “Run All”</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Prüfung beenden – sie liest nur, am Laufwerk ändert sich nichts</source>
+        <translation>End the check – it only reads, nothing on the disk changes</translation>
     </message>
 </context>
 <context>
@@ -3333,7 +4135,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The thumbnail cache couldn’t be cleared.</translation>
     </message>
     <message>
-        <location filename="../../maintenance/MaintenanceRunner.cpp" line="+206"/>
+        <location filename="../../maintenance/MaintenanceRunner.cpp" line="+216"/>
         <source>%1 Aufgaben erledigt</source>
         <translation>%1 tasks done</translation>
     </message>
@@ -3356,6 +4158,346 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+77"/>
         <source>%1 Byte</source>
         <translation>%1 bytes</translation>
+    </message>
+</context>
+<context>
+    <name>MaintenanceTexts</name>
+    <message>
+        <location filename="../../screens/maintenance/MaintenanceTexts.cpp" line="+31"/>
+        <source>unter 1 Min.</source>
+        <translation>under 1 min.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>ca. %1 Min.</source>
+        <translation>about %1 min.</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+9"/>
+        <source>
+Löschbarer Speicher: %n lokale Time-Machine-Schnappschüsse werden entfernt – die Backups auf dem Time-Machine-Laufwerk bleiben.</source>
+        <translation>
+            <numerusform>
+Purgeable space: %n local Time Machine snapshot will be removed – the backups on the Time Machine disk stay.</numerusform>
+            <numerusform>
+Purgeable space: %n local Time Machine snapshots will be removed – the backups on the Time Machine disk stay.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Spotlight: Der Suchindex wird neu aufgebaut – das dauert bis zu einige Stunden.</source>
+        <translation>Spotlight: the search index will be rebuilt – this takes up to a few hours.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Laufwerk prüfen: Mauszeiger und Fenster können dabei einige Sekunden stocken – das ist normal, der Mac reagiert danach von selbst wieder.</source>
+        <translation>Verify disk: the pointer and windows may freeze for a few seconds – that is normal, the Mac responds again by itself afterwards.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>
+Für einige Aufgaben fragt macOS nach dem Admin-Passwort.</source>
+        <translation>
+For some tasks macOS asks for the admin password.</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+6"/>
+        <source>%n Aufgaben erledigt</source>
+        <translation>
+            <numerusform>%n task done</numerusform>
+            <numerusform>%n tasks done</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n mit Problem – siehe die jeweilige Karte</source>
+        <translation>
+            <numerusform>%n with a problem – see its card</numerusform>
+            <numerusform>%n with a problem – see their cards</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n angehalten, nicht ausgeführt</source>
+        <translation>
+            <numerusform>%n stopped, not run</numerusform>
+            <numerusform>%n stopped, not run</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Wartung abgeschlossen: </source>
+        <translation>Maintenance finished: </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>%n lokale Schnappschüsse werden mit „tmutil“ von macOS entfernt. Damit lassen sich ältere Stände nicht mehr ohne das Time-Machine-Laufwerk zurückholen – die Backups auf dem Time-Machine-Laufwerk selbst bleiben vollständig erhalten. Time Machine legt neue lokale Schnappschüsse automatisch wieder an.</source>
+        <translation>
+            <numerusform>%n local snapshot will be removed by macOS with “tmutil”. Older states can then no longer be restored without the Time Machine disk – the backups on the Time Machine disk itself stay complete. Time Machine creates new local snapshots automatically.</numerusform>
+            <numerusform>%n local snapshots will be removed by macOS with “tmutil”. Older states can then no longer be restored without the Time Machine disk – the backups on the Time Machine disk itself stay complete. Time Machine creates new local snapshots automatically.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>keine</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>unbekannten Datum</source>
+        <translation>an unknown date</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>1 – vom %1</source>
+        <translation>1 – from %1</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+4"/>
+        <source>%n – %1 bis %2</source>
+        <translation>
+            <numerusform>%n – %1 to %2</numerusform>
+            <numerusform>%n – %1 to %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+4"/>
+        <source>%n Aufgaben</source>
+        <translation>
+            <numerusform>%n task</numerusform>
+            <numerusform>%n tasks</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Symbole anklicken</source>
+        <translation>Click the symbols</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source> · Passwort nötig</source>
+        <translation> · password needed</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Abgeschlossen</source>
+        <translation>Finished</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Aufgabe %1 von %2: %3</source>
+        <translation>Task %1 of %2: %3</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Hält nach dieser Aufgabe an …</source>
+        <translation>Stops after this task …</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Eine begonnene Aufgabe wird immer zu Ende geführt.</source>
+        <translation>A task that has started is always finished.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 von %2 erledigt</source>
+        <translation>%1 of %2 done</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>macOS nutzt freien Arbeitsspeicher als Zwischenspeicher für Dateien und gibt ihn bei Bedarf selbst ab. Freigeben leert diesen Zwischenspeicher sofort – hilfreich, wenn der Speicherdruck hoch ist. Danach öffnen Apps und Dateien kurz etwas langsamer. Laufende Apps und ungesicherte Daten bleiben unberührt.</source>
+        <translation>macOS uses free memory as a cache for files and gives it back by itself when needed. Freeing empties this cache at once – helpful when memory pressure is high. Afterwards apps and files open a little more slowly for a short while. Running apps and unsaved data stay untouched.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Speicher, den macOS belegt hält, aber bei Bedarf selbst freigibt – vor allem lokale Time-Machine-Schnappschüsse, dazu Zwischenspeicher und iCloud-Dateien, die nur in der Cloud bleiben können. Sofort freigeben lassen sich nur die lokalen Schnappschüsse; deine Backups auf dem Time-Machine-Laufwerk bleiben erhalten. Den Rest gibt macOS selbst frei, sobald Platz gebraucht wird.</source>
+        <translation>Space that macOS keeps occupied but frees by itself when needed – mostly local Time Machine snapshots, plus caches and iCloud files that can stay in the cloud only. Only the local snapshots can be freed at once; your backups on the Time Machine disk stay. macOS frees the rest by itself as soon as space is needed.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>macOS merkt sich, zu welcher Adresse ein Name wie „example.com“ gehört – so lange, wie der DNS-Server es vorgibt. Wurde ein Eintrag auf dem Server geändert oder neu angelegt, lädt eine Website evtl. noch vom alten Ziel oder gar nicht. Leeren sorgt dafür, dass alle Namen sofort neu abgefragt werden. Ungefährlich – die ersten Aufrufe danach dauern einen Augenblick länger.</source>
+        <translation>macOS remembers which address a name like “example.com” belongs to – as long as the DNS server says. When an entry was changed or added on the server, a website may still load from the old target or not at all. Emptying makes every name be asked again at once. Harmless – the first requests afterwards take a moment longer.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>macOS führt eine Datenbank aller Programme, aus der das Kontextmenü „Öffnen mit“ und die Zuordnung von Dateien zu Apps entstehen. Mit der Zeit sammeln sich dort doppelte oder veraltete Einträge – etwa von gelöschten oder mehrfach installierten Apps. Neu aufbauen räumt das auf. Deine gewählten Standard-Apps bleiben erhalten; es dauert ein bis zwei Minuten.</source>
+        <translation>macOS keeps a database of all programs from which the “Open With” context menu and the mapping of files to apps are made. Over time duplicate or outdated entries collect there – from deleted apps or apps installed several times, for example. Rebuilding cleans this up. Your chosen default apps stay; it takes one to two minutes.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Der Finder merkt sich Miniaturen und Quick-Look-Vorschauen deiner Dateien. Zeigt er falsche, veraltete oder gar keine Vorschauen, hilft es, diesen Zwischenspeicher zu leeren – die Vorschauen werden dann neu erzeugt. Ungefährlich, ohne Passwort.</source>
+        <translation>The Finder remembers thumbnails and Quick Look previews of your files. When it shows wrong, outdated or no previews at all, emptying this cache helps – the previews are then made anew. Harmless, no password.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Findet die Suche Dateien oder Apps nicht mehr, die sicher vorhanden sind, ist oft der Suchindex beschädigt. Quorvel gibt macOS nur das Startsignal (dauert Sekunden); den Index baut macOS danach selbst im Hintergrund neu auf – je nach Datenmenge bis zu einige Stunden. So lange findet die Suche noch nicht alles, und der Mac ist etwas beschäftigter. Deine Dateien bleiben unberührt.</source>
+        <translation>When search no longer finds files or apps that surely exist, the search index is often damaged. Quorvel only gives macOS the start signal (takes seconds); macOS then rebuilds the index by itself in the background – up to a few hours depending on the amount of data. Until then search does not find everything yet, and the Mac is a little busier. Your files stay untouched.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Prüft das Dateisystem deines Startlaufwerks auf Fehler – wie „Erste Hilfe“ im Festplattendienstprogramm, aber nur lesend: Es wird nichts verändert oder repariert. Die Prüfung dauert einige Minuten; dabei können Mauszeiger und Fenster für einige Sekunden stocken – das ist normal, macOS hält das Laufwerk dafür kurz an. Findet sie Fehler, zeigt Quorvel, wie du weiter vorgehst.</source>
+        <translation>Checks the file system of your startup disk for errors – like “First Aid” in Disk Utility, but read-only: nothing is changed or repaired. The check takes a few minutes; the pointer and windows may freeze for a few seconds – that is normal, macOS briefly holds the disk for it. If it finds errors, Quorvel shows you how to go on.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Freigeben</source>
+        <comment>wartung.freigeben</comment>
+        <translation>Free Up</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Leeren</source>
+        <translation>Empty</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Reparieren</source>
+        <translation>Repair</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Neu aufbauen</source>
+        <translation>Rebuild</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Prüfen</source>
+        <translation>Verify</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Keine lokalen Schnappschüsse – den übrigen löschbaren Speicher gibt macOS selbst frei.</source>
+        <translation>No local snapshots – macOS frees the remaining purgeable space by itself.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>noch nie</source>
+        <translation>never</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>zuletzt %1</source>
+        <translation>last %1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Startlaufwerk: %1</source>
+        <translation>Startup disk: %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Administratorrechte sind freigegeben – ohne Passwortabfrage. Protokoll: ~/Library/Logs/Quorvel/Wartung.log</source>
+        <translation>Administrator rights are granted – no password prompt. Log: ~/Library/Logs/Quorvel/Wartung.log</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Für jede Aktion fragt macOS nach dem Admin-Passwort – einmalig freigeben unter Einstellungen › Berechtigungen. Protokoll: ~/Library/Logs/Quorvel/Wartung.log</source>
+        <translation>macOS asks for the admin password for every action – grant it once under Settings › Permissions. Log: ~/Library/Logs/Quorvel/Wartung.log</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Speicherdruck: %1 · %2 von %3 benutzt</source>
+        <translation>Memory pressure: %1 · %2 of %3 used</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 benutzt, %2 Zwischenspeicher, %3 frei</source>
+        <translation>%1 used, %2 cache, %3 free</translation>
+    </message>
+</context>
+<context>
+    <name>MaintenanceView</name>
+    <message>
+        <location filename="../../screens/maintenance/MaintenanceView.qml" line="+86"/>
+        <source>Protokoll</source>
+        <translation>Log</translation>
+    </message>
+</context>
+<context>
+    <name>MaintenanceViewModel</name>
+    <message>
+        <location filename="../../screens/maintenance/MaintenanceViewModel.cpp" line="+276"/>
+        <source>Apps</source>
+        <translation>Apps</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Fest belegt</source>
+        <translation>Wired</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Komprimiert</source>
+        <translation>Compressed</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Zwischenspeicher</source>
+        <translation>Cached</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Frei</source>
+        <translation>Free</translation>
+    </message>
+    <message>
+        <location line="+92"/>
+        <source>Lokale Time-Machine-Schnappschüsse entfernen?</source>
+        <translation>Remove local Time Machine snapshots?</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Entfernen</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Spotlight-Index neu aufbauen?</source>
+        <translation>Rebuild the Spotlight index?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Der Suchindex des Startlaufwerks wird gelöscht und von macOS neu angelegt. Bis er fertig ist (je nach Datenmenge bis zu einige Stunden), findet die Suche noch nicht alles. Deine Dateien bleiben unberührt.</source>
+        <translation>The search index of the startup disk is deleted and created anew by macOS. Until it is finished (up to a few hours depending on the amount of data), search does not find everything yet. Your files stay untouched.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Neu aufbauen</source>
+        <translation>Rebuild</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Startlaufwerk prüfen?</source>
+        <translation>Verify the startup disk?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Die Prüfung ist nur lesend und dauert einige Minuten.
+
+Wichtig: Während der Prüfung hält macOS das Startlaufwerk kurz an – Mauszeiger und Fenster können dann für einige Sekunden stocken. Das ist normal (genauso bei „Erste Hilfe“ im Festplattendienstprogramm); der Mac reagiert danach von selbst wieder. Ein Hinweis oben am Bildschirm kündigt es an. Sichere am besten vorher offene Dokumente.</source>
+        <translation>The check is read-only and takes a few minutes.
+
+Important: during the check macOS briefly holds the startup disk – the pointer and windows may then freeze for a few seconds. That is normal (just as with “First Aid” in Disk Utility); the Mac responds again by itself afterwards. A notice at the top of the screen announces it. Best save open documents first.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Prüfen</source>
+        <translation>Verify</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Alle ausgewählten Wartungsaufgaben ausführen?</source>
+        <translation>Run all selected maintenance tasks?</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Alle ausführen</source>
+        <translation>Run All</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -3382,6 +4524,14 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+1"/>
         <source>Öffnet die Mavrix-Seite im Hauptfenster</source>
         <translation>Opens the Mavrix page in the main window</translation>
+    </message>
+</context>
+<context>
+    <name>MemoryPanel</name>
+    <message>
+        <location filename="../../screens/maintenance/MemoryPanel.qml" line="+21"/>
+        <source>Arbeitsspeicher</source>
+        <translation>Memory</translation>
     </message>
 </context>
 <context>
@@ -3546,17 +4696,17 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The operation with administrator rights failed: %1</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+162"/>
         <source>Abgebrochen – kein Admin-Passwort eingegeben.</source>
         <translation>Canceled—no administrator password entered.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="-152"/>
         <source>Keine Antwort vom Hilfsdienst – unklar, ob dieser Schritt ausgeführt wurde.</source>
         <translation>No response from the helper—it’s unclear whether this step was carried out.</translation>
     </message>
     <message>
-        <location line="+253"/>
+        <location line="+255"/>
         <source>Künftig ohne Passwort-Abfrage?</source>
         <translation>Skip the password prompt from now on?</translation>
     </message>
@@ -3600,6 +4750,24 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location filename="../../app/qml/ProjectFolderWindow.qml" line="+13"/>
         <source>Projektordner wählen</source>
         <translation>Choose the project folder</translation>
+    </message>
+</context>
+<context>
+    <name>PurgeablePanel</name>
+    <message>
+        <location filename="../../screens/maintenance/PurgeablePanel.qml" line="+31"/>
+        <source>Sofort frei</source>
+        <translation>Free now</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Löschbar</source>
+        <translation>Purgeable</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Lokale Schnappschüsse</source>
+        <translation>Local snapshots</translation>
     </message>
 </context>
 <context>
@@ -3661,6 +4829,34 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+2"/>
         <source>Indizierung ausgeschaltet</source>
         <translation>Indexing turned off</translation>
+    </message>
+</context>
+<context>
+    <name>RemovalResultView</name>
+    <message>
+        <location filename="../../screens/uninstall/RemovalResultView.qml" line="+16"/>
+        <source>Ohne Admin-Passwort konnten einige Einträge nicht entfernt werden. Alles andere ist erledigt.</source>
+        <translation>Without the admin password some items could not be removed. Everything else is done.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Protokoll anzeigen</source>
+        <translation>Show Log</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Papierkorb öffnen</source>
+        <translation>Open Trash</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Hinweis zu „Rückgängig machen“: Installationsbelege bleiben ausgetragen (das Programm funktioniert trotzdem), Hintergrunddienste starten erst nach dem nächsten Neustart wieder.</source>
+        <translation>Note on “Undo”: installer receipts stay forgotten (the program works anyway), background services start again only after the next restart.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Nicht entfernt</source>
+        <translation>Not Removed</translation>
     </message>
 </context>
 <context>
@@ -3735,11 +4931,54 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <source>Quorvel möchte Dateien von „%1“ aus dem Papierkorb an ihren alten Platz zurücklegen.</source>
         <translation>Quorvel wants to put files of “%1” back from the Trash to their original location.</translation>
     </message>
+</context>
+<context>
+    <name>RestoreResultView</name>
     <message>
-        <location filename="../../apps/Remover.cpp" line="-93"/>
-        <location filename="../../apps/RemoverRestore.cpp" line="+8"/>
-        <source>Abgebrochen – kein Admin-Passwort eingegeben</source>
-        <translation>Canceled—no administrator password entered</translation>
+        <location filename="../../screens/uninstall/RestoreResultView.qml" line="+22"/>
+        <source>Ohne Admin-Passwort konnten einige Einträge nicht zurückgelegt werden. Sie liegen weiter im Papierkorb.</source>
+        <translation>Without the admin password some items could not be put back. They remain in the Trash.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Nicht zurückgelegt</source>
+        <translation>Not Put Back</translation>
+    </message>
+</context>
+<context>
+    <name>ResultBox</name>
+    <message>
+        <location filename="../../screens/maintenance/ResultBox.qml" line="+47"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>RunAllBar</name>
+    <message>
+        <location filename="../../screens/maintenance/RunAllBar.qml" line="+54"/>
+        <source>Profil</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <location line="+96"/>
+        <source>Die ausgewählten Aufgaben nacheinander ausführen</source>
+        <translation>Run the selected tasks one after the other</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Alle ausführen</source>
+        <translation>Run All</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Anhalten</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Nach der laufenden Aufgabe anhalten – sie selbst wird zu Ende geführt</source>
+        <translation>Stop after the running task – it is finished itself</translation>
     </message>
 </context>
 <context>
@@ -4667,6 +5906,19 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
+    <name>UninstallView</name>
+    <message>
+        <location filename="../../screens/uninstall/UninstallView.qml" line="+70"/>
+        <source>Keine App ausgewählt</source>
+        <translation>No App Selected</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Wähle links eine App aus oder ziehe eine App aus dem Finder hierher. Quorvel sucht dann alle zugehörigen Dateien – entfernt wird erst, wenn du es bestätigst.</source>
+        <translation>Choose an app on the left or drag an app here from the Finder. Quorvel then looks for all its files – nothing is removed until you confirm.</translation>
+    </message>
+</context>
+<context>
     <name>UpdateCenter</name>
     <message>
         <location filename="../../updates/center/Checking.cpp" line="+170"/>
@@ -5366,9 +6618,27 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
 </context>
 <context>
+    <name>UpdateProgressBar</name>
+    <message>
+        <location filename="../../screens/common/UpdateProgress.cpp" line="+33"/>
+        <source>%1 %</source>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 Prozent</source>
+        <translation>%1 percent</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>läuft</source>
+        <translation>in progress</translation>
+    </message>
+</context>
+<context>
     <name>UpdateSafety</name>
     <message>
-        <location filename="../../updates/install/BackupStore.cpp" line="+130"/>
+        <location filename="../../updates/install/BackupStore.cpp" line="+131"/>
         <source>„%1“ ist nicht lesbar.</source>
         <translation>“%1” isn’t readable.</translation>
     </message>
