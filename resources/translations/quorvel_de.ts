@@ -126,14 +126,11 @@
 <context>
     <name>MaintenanceTexts</name>
     <message numerus="yes">
-        <location filename="../../screens/maintenance/MaintenanceTexts.cpp" line="+42"/>
-        <source>
-Löschbarer Speicher: %n lokale Time-Machine-Schnappschüsse werden entfernt – die Backups auf dem Time-Machine-Laufwerk bleiben.</source>
+        <location filename="../../screens/maintenance/MaintenanceTexts.cpp" line="+43"/>
+        <source>Löschbarer Speicher: %n lokale Time-Machine-Schnappschüsse werden entfernt – die Backups auf dem Time-Machine-Laufwerk bleiben.</source>
         <translation>
-            <numerusform>
-Löschbarer Speicher: %n lokaler Time-Machine-Schnappschuss wird entfernt – die Backups auf dem Time-Machine-Laufwerk bleiben.</numerusform>
-            <numerusform>
-Löschbarer Speicher: %n lokale Time-Machine-Schnappschüsse werden entfernt – die Backups auf dem Time-Machine-Laufwerk bleiben.</numerusform>
+            <numerusform>Löschbarer Speicher: %n lokaler Time-Machine-Schnappschuss wird entfernt – die Backups auf dem Time-Machine-Laufwerk bleiben.</numerusform>
+            <numerusform>Löschbarer Speicher: %n lokale Time-Machine-Schnappschüsse werden entfernt – die Backups auf dem Time-Machine-Laufwerk bleiben.</numerusform>
         </translation>
     </message>
     <message numerus="yes">

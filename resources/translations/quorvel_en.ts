@@ -24,7 +24,7 @@
     <message>
         <location line="+5"/>
         <source>Bundle-ID: %1 – die eindeutige Kennung der App, über die Quorvel zugehörige Dateien findet.</source>
-        <translation>Bundle ID: %1 – the app&apos;s unique identifier, which Quorvel uses to find its files.</translation>
+        <translation>Bundle ID: %1—the app&apos;s unique identifier, which Quorvel uses to find its files.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -49,7 +49,7 @@
     <message>
         <location line="+1"/>
         <source>macOS hat nicht festgehalten, wann die App zuletzt geöffnet wurde – etwa weil sie nie gestartet wurde oder Spotlight ausgeschaltet ist.</source>
-        <translation>macOS has not recorded when the app was last opened – perhaps it was never started or Spotlight is turned off.</translation>
+        <translation>macOS has not recorded when the app was last opened—perhaps it was never started or Spotlight is turned off.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -98,7 +98,7 @@
 Achtung: %1 ausgewählte Einträge sind nur „vermutlich“ zugehörig – der Name passt, eine eindeutige Zuordnung gibt es nicht. Du hast sie selbst ausgewählt; ob sie wirklich zu „%2“ gehören, liegt in deiner Verantwortung. Im Zweifel vorher mit „Ordner ansehen“ prüfen oder abwählen.</source>
         <translation>
 
-Caution: %1 selected items only “probably” belong to the app – the name matches, but there is no clear link. You selected them yourself; whether they really belong to “%2” is your responsibility. If in doubt, check them first with “Show Folder” or deselect them.</translation>
+Caution: %1 selected items only “probably” belong to the app—the name matches, but there is no clear link. You selected them yourself; whether they really belong to “%2” is your responsibility. If in doubt, check them first with “Show Folder” or deselect them.</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -153,7 +153,7 @@ Caution: %1 selected items only “probably” belong to the app – the name ma
     <message>
         <location line="+5"/>
         <source>im Papierkorb – rückgängig machbar</source>
-        <translation>in the Trash – can be undone</translation>
+        <translation>in the Trash—can be undone</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -173,7 +173,7 @@ Caution: %1 selected items only “probably” belong to the app – the name ma
     <message>
         <location line="+5"/>
         <source>%1 – %2</source>
-        <translation>%1 – %2</translation>
+        <translation>%1—%2</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -233,7 +233,7 @@ Caution: %1 selected items only “probably” belong to the app – the name ma
     <message>
         <location line="+4"/>
         <source>Nur der Name passt – bitte mit „Ordner ansehen“ prüfen, bevor du es anhakst. %1.</source>
-        <translation>Only the name matches – please check with “Show Folder” before you tick it. %1.</translation>
+        <translation>Only the name matches—please check with “Show Folder” before you tick it. %1.</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -416,7 +416,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location line="+6"/>
         <source>%1 – %2. Mit „Abschließen“ verschwindet die App aus der Liste; beim nächsten Start von Quorvel ist sie ohnehin nicht mehr aufgeführt.</source>
-        <translation>%1 – %2. “Finish” removes the app from the list; it will not be listed the next time Quorvel starts anyway.</translation>
+        <translation>%1—%2. “Finish” removes the app from the list; it will not be listed the next time Quorvel starts anyway.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -426,7 +426,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location line="+1"/>
         <source>Direkt vom Hersteller oder auf anderem Weg installiert – eine genaue Herkunft ist nicht erkennbar.</source>
-        <translation>Installed directly from the developer or some other way – its exact origin cannot be determined.</translation>
+        <translation>Installed directly from the developer or some other way—its exact origin cannot be determined.</translation>
     </message>
 </context>
 <context>
@@ -781,7 +781,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../screens/cleanup/CleanupHeader.qml" line="+30"/>
         <source>Ohne Festplattenvollzugriff kann Quorvel den Papierkorb, die Zwischenspeicher mancher Apps und weitere geschützte Orte nicht prüfen. Quorvel steht bereits in der Liste – dort nur den Schalter einschalten.</source>
-        <translation>Without Full Disk Access, Quorvel cannot check the Trash, the caches of some apps and other protected places. Quorvel is already in the list – just turn on its switch there.</translation>
+        <translation>Without Full Disk Access, Quorvel cannot check the Trash, the caches of some apps and other protected places. Quorvel is already in the list—just turn on its switch there.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -804,7 +804,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location line="+1"/>
         <source>Aus (0) – klicken zum Aktivieren (1): „%1“ wird gleich untersucht und ab jetzt bei jeder Prüfung beachtet.</source>
-        <translation>Off (0) – click to switch on (1): “%1” is scanned right away and from now on with every scan.</translation>
+        <translation>Off (0)—click to switch on (1): “%1” is scanned right away and from now on with every scan.</translation>
     </message>
     <message>
         <location line="+22"/>
@@ -819,18 +819,18 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location line="+2"/>
         <source>Öffnet Einstellungen › Bereinigen – Bereiche und Alter. Geänderte Einstellungen gelten nach dem Schließen des Fensters.</source>
-        <translation>Opens Settings › Cleanup – areas and ages. Changed settings apply once the window is closed.</translation>
+        <translation>Opens Settings › Cleanup—areas and ages. Changed settings apply once the window is closed.</translation>
     </message>
     <message>
         <location line="+8"/>
         <location line="+11"/>
         <source>Diese Bereiche sind nicht aktiviert und werden nicht untersucht. Aktiviert sucht Quorvel sofort – vorausgewählt wird auch dann nur, was „sicher“ ist.</source>
-        <translation>These areas are switched off and not scanned. Switched on, Quorvel scans them at once – and still preselects only what is “safe”.</translation>
+        <translation>These areas are switched off and not scanned. Switched on, Quorvel scans them at once—and still preselects only what is “safe”.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Diese Bereiche gehören zu Mavrix. Aktiviert werden sie wie jeder andere Bereich – und untersucht wird auch dann nur, was sich gefahrlos neu anlegen lässt.</source>
-        <translation>These areas belong to Mavrix. Switched on, they work like any other area – and only what can safely be created again is scanned.</translation>
+        <translation>These areas belong to Mavrix. Switched on, they work like any other area—and only what can safely be created again is scanned.</translation>
     </message>
 </context>
 <context>
@@ -871,7 +871,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location line="+1"/>
         <source>Aktiv (1) – klicken zum Deaktivieren (0): „%1“ wird nicht mehr untersucht und steht danach unter „Weitere Bereiche“, wo er sich jederzeit wieder aktivieren lässt.</source>
-        <translation>On (1) – click to switch off (0): “%1” is no longer scanned and then appears under “More areas”, where it can be switched on again at any time.</translation>
+        <translation>On (1)—click to switch off (0): “%1” is no longer scanned and then appears under “More areas”, where it can be switched on again at any time.</translation>
     </message>
     <message>
         <location line="+153"/>
@@ -910,7 +910,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../screens/cleanup/CleanupRowModel.cpp" line="+33"/>
         <source>Aktiviert – wird untersucht …</source>
-        <translation>Switched on – scanning …</translation>
+        <translation>Switched on—scanning …</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -920,7 +920,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location line="+4"/>
         <source>Nichts zu bereinigen – wird ab jetzt bei jeder Prüfung beachtet.</source>
-        <translation>Nothing to clean – checked from now on with every scan.</translation>
+        <translation>Nothing to clean—checked from now on with every scan.</translation>
     </message>
 </context>
 <context>
@@ -1688,7 +1688,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location line="+3"/>
         <source>Alle Bereiche neu untersuchen (⌘R) – es wird dabei nichts gelöscht</source>
-        <translation>Scan all areas again (⌘R) – nothing is deleted</translation>
+        <translation>Scan all areas again (⌘R)—nothing is deleted</translation>
     </message>
 </context>
 <context>
@@ -1721,7 +1721,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location line="+6"/>
         <source>Es wird nur gesucht – gelöscht wird erst, wenn du es bestätigst.</source>
-        <translation>This only looks – nothing is deleted until you confirm.</translation>
+        <translation>This only looks—nothing is deleted until you confirm.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1808,7 +1808,7 @@ Space in the Trash is only freed when you empty it.</translation>
     <message>
         <location line="+3"/>
         <source>Endgültig löschen (%1): %2. Nicht wiederherstellbar – so eingestellt unter Einstellungen › Bereinigen.</source>
-        <translation>Delete for good (%1): %2. Cannot be restored – as set in Settings › Cleanup.</translation>
+        <translation>Delete for good (%1): %2. Cannot be restored—as set in Settings › Cleanup.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -1823,7 +1823,7 @@ Space in the Trash is only freed when you empty it.</translation>
     <message>
         <location line="+3"/>
         <source>Unmittelbar vorher prüft Quorvel jeden Eintrag erneut – was inzwischen benutzt wird oder sich geändert hat, bleibt unberührt.</source>
-        <translation>Right before, Quorvel checks every entry again – whatever is in use by then or has changed stays untouched.</translation>
+        <translation>Right before, Quorvel checks every entry again—whatever is in use by then or has changed stays untouched.</translation>
     </message>
 </context>
 <context>
@@ -3713,7 +3713,7 @@ Space in the Trash is only freed when you empty it.</translation>
     <message>
         <location filename="../../screens/uninstall/LeftoverList.qml" line="+17"/>
         <source>Von dieser App ist eine weitere Kopie installiert. Ihre Einstellungen und Daten werden noch gebraucht und deshalb nicht angezeigt – entfernt wird nur dieses Programm.</source>
-        <translation>Another copy of this app is installed. Its settings and data are still needed and therefore not shown – only this program is removed.</translation>
+        <translation>Another copy of this app is installed. Its settings and data are still needed and therefore not shown—only this program is removed.</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -3738,7 +3738,7 @@ Space in the Trash is only freed when you empty it.</translation>
     <message>
         <location line="+3"/>
         <source>Alle Einträge an- oder abwählen – auch die mit „vermutlich“. Diese vorher mit „Ordner ansehen“ prüfen.</source>
-        <translation>Select or deselect all items – including those marked “probably”. Check those first with “Show Folder”.</translation>
+        <translation>Select or deselect all items—including those marked “probably”. Check those first with “Show Folder”.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -3766,7 +3766,7 @@ Space in the Trash is only freed when you empty it.</translation>
     <message>
         <location filename="../../screens/uninstall/LeftoverRow.qml" line="+100"/>
         <source>Zum Entfernen fragt macOS nach deinem Admin-Passwort – die Datei gehört dem System.</source>
-        <translation>macOS asks for your admin password to remove it – the file belongs to the system.</translation>
+        <translation>macOS asks for your admin password to remove it—the file belongs to the system.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -3919,7 +3919,7 @@ Space in the Trash is only freed when you empty it.</translation>
     <message>
         <location line="+4"/>
         <source>Prüfung beenden – sie liest nur, am Laufwerk ändert sich nichts</source>
-        <translation>End the check – it only reads, nothing on the disk changes</translation>
+        <translation>End the check—it only reads, nothing on the disk changes</translation>
     </message>
 </context>
 <context>
@@ -4173,25 +4173,24 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>about %1 min.</translation>
     </message>
     <message numerus="yes">
-        <location line="+9"/>
-        <source>
-Löschbarer Speicher: %n lokale Time-Machine-Schnappschüsse werden entfernt – die Backups auf dem Time-Machine-Laufwerk bleiben.</source>
+        <location line="+10"/>
+        <source>Löschbarer Speicher: %n lokale Time-Machine-Schnappschüsse werden entfernt – die Backups auf dem Time-Machine-Laufwerk bleiben.</source>
         <translation>
             <numerusform>
-Purgeable space: %n local Time Machine snapshot will be removed – the backups on the Time Machine disk stay.</numerusform>
+Purgeable space: %n local Time Machine snapshot will be removed—the backups on the Time Machine disk stay.</numerusform>
             <numerusform>
-Purgeable space: %n local Time Machine snapshots will be removed – the backups on the Time Machine disk stay.</numerusform>
+Purgeable space: %n local Time Machine snapshots will be removed—the backups on the Time Machine disk stay.</numerusform>
         </translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Spotlight: Der Suchindex wird neu aufgebaut – das dauert bis zu einige Stunden.</source>
-        <translation>Spotlight: the search index will be rebuilt – this takes up to a few hours.</translation>
+        <translation>Spotlight: the search index will be rebuilt—this takes up to a few hours.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Laufwerk prüfen: Mauszeiger und Fenster können dabei einige Sekunden stocken – das ist normal, der Mac reagiert danach von selbst wieder.</source>
-        <translation>Verify disk: the pointer and windows may freeze for a few seconds – that is normal, the Mac responds again by itself afterwards.</translation>
+        <translation>Verify disk: the pointer and windows may freeze for a few seconds—that is normal, the Mac responds again by itself afterwards.</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -4212,8 +4211,8 @@ For some tasks macOS asks for the admin password.</translation>
         <location line="+2"/>
         <source>%n mit Problem – siehe die jeweilige Karte</source>
         <translation>
-            <numerusform>%n with a problem – see its card</numerusform>
-            <numerusform>%n with a problem – see their cards</numerusform>
+            <numerusform>%n with a problem—see its card</numerusform>
+            <numerusform>%n with a problem—see their cards</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -4233,8 +4232,8 @@ For some tasks macOS asks for the admin password.</translation>
         <location line="+5"/>
         <source>%n lokale Schnappschüsse werden mit „tmutil“ von macOS entfernt. Damit lassen sich ältere Stände nicht mehr ohne das Time-Machine-Laufwerk zurückholen – die Backups auf dem Time-Machine-Laufwerk selbst bleiben vollständig erhalten. Time Machine legt neue lokale Schnappschüsse automatisch wieder an.</source>
         <translation>
-            <numerusform>%n local snapshot will be removed by macOS with “tmutil”. Older states can then no longer be restored without the Time Machine disk – the backups on the Time Machine disk itself stay complete. Time Machine creates new local snapshots automatically.</numerusform>
-            <numerusform>%n local snapshots will be removed by macOS with “tmutil”. Older states can then no longer be restored without the Time Machine disk – the backups on the Time Machine disk itself stay complete. Time Machine creates new local snapshots automatically.</numerusform>
+            <numerusform>%n local snapshot will be removed by macOS with “tmutil”. Older states can then no longer be restored without the Time Machine disk—the backups on the Time Machine disk itself stay complete. Time Machine creates new local snapshots automatically.</numerusform>
+            <numerusform>%n local snapshots will be removed by macOS with “tmutil”. Older states can then no longer be restored without the Time Machine disk—the backups on the Time Machine disk itself stay complete. Time Machine creates new local snapshots automatically.</numerusform>
         </translation>
     </message>
     <message>
@@ -4250,14 +4249,14 @@ For some tasks macOS asks for the admin password.</translation>
     <message>
         <location line="+2"/>
         <source>1 – vom %1</source>
-        <translation>1 – from %1</translation>
+        <translation>1—from %1</translation>
     </message>
     <message numerus="yes">
         <location line="+4"/>
         <source>%n – %1 bis %2</source>
         <translation>
-            <numerusform>%n – %1 to %2</numerusform>
-            <numerusform>%n – %1 to %2</numerusform>
+            <numerusform>%n—%1 to %2</numerusform>
+            <numerusform>%n—%1 to %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -4306,37 +4305,37 @@ For some tasks macOS asks for the admin password.</translation>
     <message>
         <location line="+14"/>
         <source>macOS nutzt freien Arbeitsspeicher als Zwischenspeicher für Dateien und gibt ihn bei Bedarf selbst ab. Freigeben leert diesen Zwischenspeicher sofort – hilfreich, wenn der Speicherdruck hoch ist. Danach öffnen Apps und Dateien kurz etwas langsamer. Laufende Apps und ungesicherte Daten bleiben unberührt.</source>
-        <translation>macOS uses free memory as a cache for files and gives it back by itself when needed. Freeing empties this cache at once – helpful when memory pressure is high. Afterwards apps and files open a little more slowly for a short while. Running apps and unsaved data stay untouched.</translation>
+        <translation>macOS uses free memory as a cache for files and gives it back by itself when needed. Freeing empties this cache at once—helpful when memory pressure is high. Afterwards apps and files open a little more slowly for a short while. Running apps and unsaved data stay untouched.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Speicher, den macOS belegt hält, aber bei Bedarf selbst freigibt – vor allem lokale Time-Machine-Schnappschüsse, dazu Zwischenspeicher und iCloud-Dateien, die nur in der Cloud bleiben können. Sofort freigeben lassen sich nur die lokalen Schnappschüsse; deine Backups auf dem Time-Machine-Laufwerk bleiben erhalten. Den Rest gibt macOS selbst frei, sobald Platz gebraucht wird.</source>
-        <translation>Space that macOS keeps occupied but frees by itself when needed – mostly local Time Machine snapshots, plus caches and iCloud files that can stay in the cloud only. Only the local snapshots can be freed at once; your backups on the Time Machine disk stay. macOS frees the rest by itself as soon as space is needed.</translation>
+        <translation>Space that macOS keeps occupied but frees by itself when needed—mostly local Time Machine snapshots, plus caches and iCloud files that can stay in the cloud only. Only the local snapshots can be freed at once; your backups on the Time Machine disk stay. macOS frees the rest by itself as soon as space is needed.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>macOS merkt sich, zu welcher Adresse ein Name wie „example.com“ gehört – so lange, wie der DNS-Server es vorgibt. Wurde ein Eintrag auf dem Server geändert oder neu angelegt, lädt eine Website evtl. noch vom alten Ziel oder gar nicht. Leeren sorgt dafür, dass alle Namen sofort neu abgefragt werden. Ungefährlich – die ersten Aufrufe danach dauern einen Augenblick länger.</source>
-        <translation>macOS remembers which address a name like “example.com” belongs to – as long as the DNS server says. When an entry was changed or added on the server, a website may still load from the old target or not at all. Emptying makes every name be asked again at once. Harmless – the first requests afterwards take a moment longer.</translation>
+        <translation>macOS remembers which address a name like “example.com” belongs to—as long as the DNS server says. When an entry was changed or added on the server, a website may still load from the old target or not at all. Emptying makes every name be asked again at once. Harmless—the first requests afterwards take a moment longer.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>macOS führt eine Datenbank aller Programme, aus der das Kontextmenü „Öffnen mit“ und die Zuordnung von Dateien zu Apps entstehen. Mit der Zeit sammeln sich dort doppelte oder veraltete Einträge – etwa von gelöschten oder mehrfach installierten Apps. Neu aufbauen räumt das auf. Deine gewählten Standard-Apps bleiben erhalten; es dauert ein bis zwei Minuten.</source>
-        <translation>macOS keeps a database of all programs from which the “Open With” context menu and the mapping of files to apps are made. Over time duplicate or outdated entries collect there – from deleted apps or apps installed several times, for example. Rebuilding cleans this up. Your chosen default apps stay; it takes one to two minutes.</translation>
+        <translation>macOS keeps a database of all programs from which the “Open With” context menu and the mapping of files to apps are made. Over time duplicate or outdated entries collect there—from deleted apps or apps installed several times, for example. Rebuilding cleans this up. Your chosen default apps stay; it takes one to two minutes.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Der Finder merkt sich Miniaturen und Quick-Look-Vorschauen deiner Dateien. Zeigt er falsche, veraltete oder gar keine Vorschauen, hilft es, diesen Zwischenspeicher zu leeren – die Vorschauen werden dann neu erzeugt. Ungefährlich, ohne Passwort.</source>
-        <translation>The Finder remembers thumbnails and Quick Look previews of your files. When it shows wrong, outdated or no previews at all, emptying this cache helps – the previews are then made anew. Harmless, no password.</translation>
+        <translation>The Finder remembers thumbnails and Quick Look previews of your files. When it shows wrong, outdated or no previews at all, emptying this cache helps—the previews are then made anew. Harmless, no password.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Findet die Suche Dateien oder Apps nicht mehr, die sicher vorhanden sind, ist oft der Suchindex beschädigt. Quorvel gibt macOS nur das Startsignal (dauert Sekunden); den Index baut macOS danach selbst im Hintergrund neu auf – je nach Datenmenge bis zu einige Stunden. So lange findet die Suche noch nicht alles, und der Mac ist etwas beschäftigter. Deine Dateien bleiben unberührt.</source>
-        <translation>When search no longer finds files or apps that surely exist, the search index is often damaged. Quorvel only gives macOS the start signal (takes seconds); macOS then rebuilds the index by itself in the background – up to a few hours depending on the amount of data. Until then search does not find everything yet, and the Mac is a little busier. Your files stay untouched.</translation>
+        <translation>When search no longer finds files or apps that surely exist, the search index is often damaged. Quorvel only gives macOS the start signal (takes seconds); macOS then rebuilds the index by itself in the background—up to a few hours depending on the amount of data. Until then search does not find everything yet, and the Mac is a little busier. Your files stay untouched.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Prüft das Dateisystem deines Startlaufwerks auf Fehler – wie „Erste Hilfe“ im Festplattendienstprogramm, aber nur lesend: Es wird nichts verändert oder repariert. Die Prüfung dauert einige Minuten; dabei können Mauszeiger und Fenster für einige Sekunden stocken – das ist normal, macOS hält das Laufwerk dafür kurz an. Findet sie Fehler, zeigt Quorvel, wie du weiter vorgehst.</source>
-        <translation>Checks the file system of your startup disk for errors – like “First Aid” in Disk Utility, but read-only: nothing is changed or repaired. The check takes a few minutes; the pointer and windows may freeze for a few seconds – that is normal, macOS briefly holds the disk for it. If it finds errors, Quorvel shows you how to go on.</translation>
+        <translation>Checks the file system of your startup disk for errors—like “First Aid” in Disk Utility, but read-only: nothing is changed or repaired. The check takes a few minutes; the pointer and windows may freeze for a few seconds—that is normal, macOS briefly holds the disk for it. If it finds errors, Quorvel shows you how to go on.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -4367,7 +4366,7 @@ For some tasks macOS asks for the admin password.</translation>
     <message>
         <location line="+7"/>
         <source>Keine lokalen Schnappschüsse – den übrigen löschbaren Speicher gibt macOS selbst frei.</source>
-        <translation>No local snapshots – macOS frees the remaining purgeable space by itself.</translation>
+        <translation>No local snapshots—macOS frees the remaining purgeable space by itself.</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -4387,12 +4386,12 @@ For some tasks macOS asks for the admin password.</translation>
     <message>
         <location line="+5"/>
         <source>Administratorrechte sind freigegeben – ohne Passwortabfrage. Protokoll: ~/Library/Logs/Quorvel/Wartung.log</source>
-        <translation>Administrator rights are granted – no password prompt. Log: ~/Library/Logs/Quorvel/Wartung.log</translation>
+        <translation>Administrator rights are granted—no password prompt. Log: ~/Library/Logs/Quorvel/Wartung.log</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Für jede Aktion fragt macOS nach dem Admin-Passwort – einmalig freigeben unter Einstellungen › Berechtigungen. Protokoll: ~/Library/Logs/Quorvel/Wartung.log</source>
-        <translation>macOS asks for the admin password for every action – grant it once under Settings › Permissions. Log: ~/Library/Logs/Quorvel/Wartung.log</translation>
+        <translation>macOS asks for the admin password for every action—grant it once under Settings › Permissions. Log: ~/Library/Logs/Quorvel/Wartung.log</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -4477,7 +4476,7 @@ For some tasks macOS asks for the admin password.</translation>
 Wichtig: Während der Prüfung hält macOS das Startlaufwerk kurz an – Mauszeiger und Fenster können dann für einige Sekunden stocken. Das ist normal (genauso bei „Erste Hilfe“ im Festplattendienstprogramm); der Mac reagiert danach von selbst wieder. Ein Hinweis oben am Bildschirm kündigt es an. Sichere am besten vorher offene Dokumente.</source>
         <translation>The check is read-only and takes a few minutes.
 
-Important: during the check macOS briefly holds the startup disk – the pointer and windows may then freeze for a few seconds. That is normal (just as with “First Aid” in Disk Utility); the Mac responds again by itself afterwards. A notice at the top of the screen announces it. Best save open documents first.</translation>
+Important: during the check macOS briefly holds the startup disk—the pointer and windows may then freeze for a few seconds. That is normal (just as with “First Aid” in Disk Utility); the Mac responds again by itself afterwards. A notice at the top of the screen announces it. Best save open documents first.</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -4978,7 +4977,7 @@ Important: during the check macOS briefly holds the startup disk – the pointer
     <message>
         <location line="+2"/>
         <source>Nach der laufenden Aufgabe anhalten – sie selbst wird zu Ende geführt</source>
-        <translation>Stop after the running task – it is finished itself</translation>
+        <translation>Stop after the running task—it is finished itself</translation>
     </message>
 </context>
 <context>
@@ -5915,7 +5914,7 @@ Important: during the check macOS briefly holds the startup disk – the pointer
     <message>
         <location line="+1"/>
         <source>Wähle links eine App aus oder ziehe eine App aus dem Finder hierher. Quorvel sucht dann alle zugehörigen Dateien – entfernt wird erst, wenn du es bestätigst.</source>
-        <translation>Choose an app on the left or drag an app here from the Finder. Quorvel then looks for all its files – nothing is removed until you confirm.</translation>
+        <translation>Choose an app on the left or drag an app here from the Finder. Quorvel then looks for all its files—nothing is removed until you confirm.</translation>
     </message>
 </context>
 <context>

@@ -39,7 +39,8 @@ QString MaintenanceTexts::runAllMessage(const QList<Job> &jobs, int snapshotCoun
     for (int i = 0; i < jobs.size(); ++i)
         lines.append(QString::number(i + 1) + QStringLiteral(". ") + MaintenanceCenter::title(jobs.at(i)));
     if (jobs.contains(Job::purgeable) && snapshotCount > 0)
-        lines.append(tr("\nLöschbarer Speicher: %n lokale Time-Machine-Schnappschüsse werden entfernt – die Backups "
+        lines.append(QLatin1Char('\n')
+                     + tr("Löschbarer Speicher: %n lokale Time-Machine-Schnappschüsse werden entfernt – die Backups "
                         "auf dem Time-Machine-Laufwerk bleiben.",
                         nullptr, snapshotCount));
     if (jobs.contains(Job::spotlight))
