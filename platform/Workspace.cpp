@@ -14,6 +14,31 @@ namespace {
 
 std::atomic<Workspace *> g_currentWorkspace{nullptr};
 
+// Runs the desktop's opener on one argument. It usually hands the argument on
+// and ends at once; one that keeps running (a viewer in its own process) has
+// taken it.
+bool runOpener(const QString &opener, const QString &argument)
+{
+    auto *process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({argument});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted(5000)) {
+        delete process;
+        return false;
+    }
+    if (process->waitForFinished(2000)) {
+        const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        delete process;
+        return ok;
+    }
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
+}
+
 } // namespace
 
 Workspace &Workspace::current()
@@ -36,26 +61,7 @@ bool DesktopWorkspace::openUrl(const QUrl &url)
     const QString opener = ToolTable::resolve(QStringLiteral("/usr/bin/xdg-open"));
     if (opener.isEmpty())
         return false;
-    auto *process = new QProcess;
-    process->setProgram(opener);
-    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    process->start();
-    if (!process->waitForStarted(5000)) {
-        delete process;
-        return false;
-    }
-    // It usually hands the address on and ends at once; one that keeps
-    // running (a viewer in its own process) has taken it.
-    if (process->waitForFinished(2000)) {
-        const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-        delete process;
-        return ok;
-    }
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    return true;
+    return runOpener(opener, url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded));
 }
 
 DesktopWorkspace::DesktopWorkspace(const QDBusConnection &bus)
@@ -90,24 +96,7 @@ bool DesktopWorkspace::openFolderOnly(const QString &folder)
     if (!target.endsWith(QLatin1Char('/')))
         target += QLatin1Char('/');
     target += QLatin1Char('.');
-    auto *process = new QProcess;
-    process->setProgram(opener);
-    process->setArguments({target});
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    process->start();
-    if (!process->waitForStarted(5000)) {
-        delete process;
-        return false;
-    }
-    if (process->waitForFinished(2000)) {
-        const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-        delete process;
-        return ok;
-    }
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    return true;
+    return runOpener(opener, target);
 }
 
 bool DesktopWorkspace::reveal(const QStringList &paths)

@@ -276,11 +276,11 @@ void CleanupViewModel::clean()
 void CleanupViewModel::ask()
 {
     const Confirmed shown = current();
-    DialogRequest::Spec spec;
-    spec.title = tr("Ausgewählte Einträge bereinigen?");
-    spec.message = confirmMessage();
-    spec.buttons = {tr("Bereinigen"), tr("Abbrechen")};
-    m_dialog.confirm(spec, [this, shown] { confirmed(shown); });
+    DialogRequest::Content content;
+    content.title = tr("Ausgewählte Einträge bereinigen?");
+    content.message = confirmMessage();
+    content.buttons = {tr("Bereinigen"), tr("Abbrechen")};
+    m_dialog.confirm(content, [this, shown] { confirmed(shown); });
 }
 
 void CleanupViewModel::confirmed(const Confirmed &shown)

@@ -2,19 +2,19 @@
 
 #include <QCoreApplication>
 
-DialogRequest::DialogRequest(Spec spec, Answer answer, QObject *parent)
+DialogRequest::DialogRequest(Content content, Answer answer, QObject *parent)
     : QObject(parent)
-    , m_spec(std::move(spec))
+    , m_content(std::move(content))
     , m_answer(std::move(answer))
 {
-    if (m_spec.buttons.isEmpty())
-        m_spec.buttons << QCoreApplication::translate("DialogRequest", "OK");
+    if (m_content.buttons.isEmpty())
+        m_content.buttons << QCoreApplication::translate("DialogRequest", "OK");
 }
 
 int DialogRequest::cancelIndex() const
 {
-    const int n = int(m_spec.buttons.size());
-    return m_spec.cancelIndex >= 0 && m_spec.cancelIndex < n ? m_spec.cancelIndex : n - 1;
+    const int n = int(m_content.buttons.size());
+    return m_content.cancelIndex >= 0 && m_content.cancelIndex < n ? m_content.cancelIndex : n - 1;
 }
 
 void DialogRequest::choose(int index)
@@ -22,7 +22,7 @@ void DialogRequest::choose(int index)
     if (m_answered)
         return;
     m_answered = true;
-    if (index < 0 || index >= m_spec.buttons.size())
+    if (index < 0 || index >= m_content.buttons.size())
         index = cancelIndex();
     emit answered(index);
     if (auto answer = std::move(m_answer))
@@ -58,16 +58,16 @@ void DialogSlot::take(DialogRequest *request)
         old->cancel();
 }
 
-void DialogSlot::ask(DialogRequest::Spec spec, DialogRequest::Answer answer)
+void DialogSlot::ask(DialogRequest::Content content, DialogRequest::Answer answer)
 {
-    take(new DialogRequest(std::move(spec), std::move(answer), this));
+    take(new DialogRequest(std::move(content), std::move(answer), this));
 }
 
-void DialogSlot::confirm(DialogRequest::Spec spec, std::function<void()> confirm, std::function<void()> cancelled)
+void DialogSlot::confirm(DialogRequest::Content content, std::function<void()> confirm, std::function<void()> cancelled)
 {
-    if (spec.buttons.size() < 2)
-        spec.buttons << QCoreApplication::translate("DialogRequest", "Abbrechen");
-    ask(std::move(spec), [confirm = std::move(confirm), cancelled = std::move(cancelled)](int index) {
+    if (content.buttons.size() < 2)
+        content.buttons << QCoreApplication::translate("DialogRequest", "Abbrechen");
+    ask(std::move(content), [confirm = std::move(confirm), cancelled = std::move(cancelled)](int index) {
         if (index == 0) {
             if (confirm)
                 confirm();

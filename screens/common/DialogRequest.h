@@ -26,7 +26,7 @@ class DialogRequest : public QObject
     Q_PROPERTY(int destructiveIndex READ destructiveIndex CONSTANT FINAL)
 
 public:
-    struct Spec
+    struct Content
     {
         QString title;
         QString message;
@@ -36,13 +36,13 @@ public:
     };
     using Answer = std::function<void(int index)>;
 
-    DialogRequest(Spec spec, Answer answer, QObject *parent = nullptr);
+    DialogRequest(Content content, Answer answer, QObject *parent = nullptr);
 
-    QString title() const { return m_spec.title; }
-    QString message() const { return m_spec.message; }
-    QStringList buttons() const { return m_spec.buttons; }
+    QString title() const { return m_content.title; }
+    QString message() const { return m_content.message; }
+    QStringList buttons() const { return m_content.buttons; }
     int cancelIndex() const;
-    int destructiveIndex() const { return m_spec.destructiveIndex; }
+    int destructiveIndex() const { return m_content.destructiveIndex; }
     bool isAnswered() const { return m_answered; }
 
     // The first call answers (an index out of range counts as cancel); later
@@ -54,7 +54,7 @@ signals:
     void answered(int index);
 
 private:
-    Spec m_spec;
+    Content m_content;
     Answer m_answer;
     bool m_answered = false;
 };
@@ -78,9 +78,9 @@ public:
 
     // Shows a confirmation: `confirm` runs when the first button is chosen,
     // `cancelled` (if given) on any other answer, Escape or replacement.
-    void confirm(DialogRequest::Spec spec, std::function<void()> confirm, std::function<void()> cancelled = {});
+    void confirm(DialogRequest::Content content, std::function<void()> confirm, std::function<void()> cancelled = {});
     // Any number of buttons; `answer` gets the chosen index.
-    void ask(DialogRequest::Spec spec, DialogRequest::Answer answer);
+    void ask(DialogRequest::Content content, DialogRequest::Answer answer);
     // A message with one button ("OK").
     void alert(const QString &title, const QString &message);
     // Closes the open dialog without an answer.

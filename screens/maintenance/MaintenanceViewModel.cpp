@@ -418,8 +418,8 @@ void MaintenanceViewModel::runAll()
 void MaintenanceViewModel::confirm(const QString &title, const QString &message, const QString &button,
                                    std::function<QString()> messageNow, std::function<void()> run)
 {
-    DialogRequest::Spec spec{title, message, {button, tr("Abbrechen")}};
-    m_dialog->confirm(spec, [this, title, message, button, messageNow, run] {
+    DialogRequest::Content content{title, message, {button, tr("Abbrechen")}};
+    m_dialog->confirm(content, [this, title, message, button, messageNow, run] {
         // The answer covers what the message said: when the jobs or the
         // snapshots changed meanwhile, ask again with the new message.
         if (messageNow && messageNow() != message) {

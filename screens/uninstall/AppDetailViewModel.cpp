@@ -401,13 +401,13 @@ void AppDetailViewModel::confirmRemoval()
 {
     const QList<Leftover> shown = selectedItems();
     const RemovalMode mode = removalMode();
-    DialogRequest::Spec spec;
-    spec.title = AppDetailTexts::confirmTitle(*m_app, shown);
-    spec.message = AppDetailTexts::confirmMessage(*m_app, shown, mode);
-    spec.buttons = {AppDetailTexts::removeButton(mode), AppDetailTexts::cancel()};
-    spec.cancelIndex = 1;
-    spec.destructiveIndex = mode == RemovalMode::permanent ? 0 : -1;
-    m_dialog->confirm(spec, [this, shown, mode] {
+    DialogRequest::Content content;
+    content.title = AppDetailTexts::confirmTitle(*m_app, shown);
+    content.message = AppDetailTexts::confirmMessage(*m_app, shown, mode);
+    content.buttons = {AppDetailTexts::removeButton(mode), AppDetailTexts::cancel()};
+    content.cancelIndex = 1;
+    content.destructiveIndex = mode == RemovalMode::permanent ? 0 : -1;
+    m_dialog->confirm(content, [this, shown, mode] {
         if (m_phase != Phase::ready)
             return;
         // The answer covers only what the message told: a selection or mode
@@ -423,12 +423,12 @@ void AppDetailViewModel::confirmRemoval()
 
 void AppDetailViewModel::askToQuit()
 {
-    DialogRequest::Spec spec;
-    spec.title = AppDetailTexts::stillOpenTitle(*m_app);
-    spec.message = AppDetailTexts::stillOpenMessage();
-    spec.buttons = {AppDetailTexts::quitAndContinue(), AppDetailTexts::cancel()};
-    spec.cancelIndex = 1;
-    m_dialog->confirm(spec, [this] {
+    DialogRequest::Content content;
+    content.title = AppDetailTexts::stillOpenTitle(*m_app);
+    content.message = AppDetailTexts::stillOpenMessage();
+    content.buttons = {AppDetailTexts::quitAndContinue(), AppDetailTexts::cancel()};
+    content.cancelIndex = 1;
+    m_dialog->confirm(content, [this] {
         m_flows->quit(*m_app, this, [this](bool ended) {
             if (ended)
                 requestRemoval();
