@@ -316,7 +316,7 @@ private slots:
             fails = true;
         }
         dns->pressAction();
-        QVERIFY(f.drive([&] { return dns->outcomeTone() == QLatin1String("danger"); }));
+        QVERIFY(f.drive([&] { return dns->hasOutcome() && dns->outcomeTone() == QLatin1String("danger"); }));
         QCOMPARE(dns->outcomeMessage(), QStringLiteral("Abgebrochen\\n<b>kein</b> Passwort"));
         f.clock.advanceMs(60000);
         QVERIFY(dns->hasOutcome());
