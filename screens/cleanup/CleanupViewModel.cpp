@@ -326,7 +326,7 @@ bool CleanupViewModel::hasInactive() const { return m_center.enabledCategories()
 
 void CleanupViewModel::editSettings()
 {
-    SettingsNavigator::shared().show(SettingsTab::cleanup);
+    SettingsNavigator::shared().show(SettingsTab::cleanup, QStringLiteral("bereiche"));
     ShellActions::shared().showSettings();
 }
 

@@ -4,16 +4,69 @@ import Quorvel.Screens
 import Quorvel.Screens.Settings
 
 // The scrolling page of one settings tab: its sections, at most 700 points
-// wide and centred, each a heading, a card of rows and an explanation.
+// wide and centred, each a heading, a card of rows and an explanation. It
+// takes a requested place on its page: scrolls there and lights it up.
 Rectangle {
     id: frame
 
     property alias tab: settingsModel.tab
+    // The window is on screen.
+    property bool shown: false
     readonly property alias model: settingsModel
 
     color: Theme.settingsPage
 
-    SettingsPageModel { id: settingsModel }
+    SettingsPageModel {
+        id: settingsModel
+        shown: frame.shown
+    }
+
+    SettingsJump {
+        id: jump
+        tab: settingsModel.tab
+        shown: frame.shown
+        onScrollTo: anchor => frame.scrollTo(anchor)
+    }
+
+    // The view that carries `anchor`: a card, a heading or a row.
+    function anchorItem(anchor) {
+        if (anchor.length === 0)
+            return null
+        for (let i = 0; i < sections.count; ++i) {
+            const s = sections.itemAt(i)
+            if (!s)
+                continue
+            if (s.modelData.anchor === anchor)
+                return s.card
+            if (s.modelData.headerAnchor === anchor)
+                return s.header
+            for (let j = 0; j < s.rowItems.count; ++j) {
+                const r = s.rowItems.itemAt(j)
+                if (r && r.modelData.anchor === anchor)
+                    return r
+            }
+        }
+        return null
+    }
+
+    // Centres the anchor's view; an anchor the page does not declare leaves
+    // the page where it is.
+    function scrollTo(anchor) {
+        const item = anchorItem(anchor)
+        if (!item)
+            return
+        const y = item.mapToItem(scroller.contentItem, 0, 0).y + item.height / 2 - scroller.height / 2
+        scroll.to = Math.max(0, Math.min(y, scroller.contentHeight - scroller.height))
+        scroll.restart()
+    }
+
+    NumberAnimation {
+        id: scroll
+        target: scroller
+        property: "contentY"
+        duration: KitEnvironment.reduceMotion ? 0 : 500
+        easing.type: Easing.InOutQuad
+    }
 
     DraggableScrollView {
         id: scroller
@@ -27,42 +80,73 @@ Rectangle {
             bottomPadding: 26
             spacing: 26
             Repeater {
+                id: sections
                 model: settingsModel.sections
                 Column {
                     id: section
                     required property var modelData
+                    readonly property alias card: card
+                    readonly property alias header: header
+                    readonly property alias rowItems: rowItems
+                    readonly property bool lit: modelData.anchor.length > 0
+                                                && SettingsNavigator.highlighted === modelData.anchor
                     width: column.width
                     spacing: 8
                     SectionHeader {
+                        id: header
                         visible: text.length > 0
                         x: 4
                         width: parent.width - 8
                         text: section.modelData.header
+                        SettingsAnchorMarker { anchor: section.modelData.headerAnchor }
                     }
                     Item {
+                        id: card
                         width: parent.width
                         height: rows.implicitHeight
                         Squircle {
                             anchors.fill: parent
-                            radius: 14
-                            color: Theme.raised
-                            borderWidth: 1
-                            borderColor: Theme.cardBorder
+                            radius: 12
+                            color: Theme.settingsCard
+                            borderWidth: section.lit ? 2.5 : 1
+                            borderColor: section.lit ? Theme.selectionLine : Theme.cardBorder
+                            glowRadius: section.lit ? 8 : 0
+                            glowColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, section.lit ? 0.35 : 0)
+                            Behavior on borderWidth {
+                                enabled: !KitEnvironment.reduceMotion
+                                NumberAnimation { duration: 350; easing.type: Easing.InOutQuad }
+                            }
                         }
                         Column {
                             id: rows
                             width: parent.width
                             Repeater {
+                                id: rowItems
                                 model: section.modelData.rows
                                 SettingsRow { pageModel: settingsModel }
                             }
                         }
                     }
-                    SectionText {
-                        visible: text.length > 0
+                    Column {
+                        visible: footerText.visible || footerButton.visible
                         x: 4
                         width: parent.width - 8
-                        text: section.modelData.footer
+                        spacing: 8
+                        SectionText {
+                            id: footerText
+                            visible: text.length > 0
+                            width: parent.width
+                            text: section.modelData.footer
+                        }
+                        SecondaryButton {
+                            id: footerButton
+                            readonly property var footerAction: section.modelData.footerAction
+                            visible: !!footerAction
+                            size: "compact"
+                            text: footerAction ? footerAction.title : ""
+                            enabled: !!footerAction && footerAction.enabled
+                            onClicked: settingsModel.trigger(footerAction.key)
+                        }
                     }
                 }
             }

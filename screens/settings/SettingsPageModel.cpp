@@ -2,13 +2,20 @@
 
 #include "AppInfo.h"
 #include "CleanupPrefs.h"
+#include "CleanupRunner.h"
+#include "Clock.h"
 #include "Defaults.h"
 #include "FullDiskAccess.h"
+#include "MotionClock.h"
 #include "Preferences.h"
 #include "Sections.h"
+#include "SettingsNavigator.h"
+#include "Workspace.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QUrl>
 
 namespace {
 struct Tr
@@ -19,10 +26,16 @@ struct Tr
 const QString kStartSection = QStringLiteral("startSection");
 const QString kShowsDashboard = QStringLiteral("showsDashboard");
 const QString kFullDiskAccess = QStringLiteral("fullDiskAccess");
+const QString kCleanupLog = QStringLiteral("cleanupLog");
+const QString kRestoreCategories = QStringLiteral("restoreCategories");
+// A switch of one cleanup category: this prefix and its raw value.
+const QString kCategoryPrefix = QStringLiteral("category:");
 
 QVariantMap section(const QString &header, const QVariantList &rows, const QString &footer = {})
 {
-    return {{QStringLiteral("header"), header}, {QStringLiteral("rows"), rows}, {QStringLiteral("footer"), footer}};
+    return {{QStringLiteral("header"), header},         {QStringLiteral("rows"), rows},
+            {QStringLiteral("footer"), footer},         {QStringLiteral("headerAnchor"), QString()},
+            {QStringLiteral("anchor"), QString()},      {QStringLiteral("footerAction"), QVariant()}};
 }
 
 QVariantMap row(const QString &kind, const QString &key, const QString &title, const QVariant &value,
@@ -31,12 +44,40 @@ QVariantMap row(const QString &kind, const QString &key, const QString &title, c
     return {{QStringLiteral("kind"), kind},   {QStringLiteral("key"), key},
             {QStringLiteral("title"), title}, {QStringLiteral("detail"), detail},
             {QStringLiteral("value"), value}, {QStringLiteral("enabled"), true},
-            {QStringLiteral("options"), QVariantList()}, {QStringLiteral("tone"), QString()}};
+            {QStringLiteral("options"), QVariantList()}, {QStringLiteral("tone"), QString()},
+            {QStringLiteral("numeric"), false},          {QStringLiteral("symbol"), QString()},
+            {QStringLiteral("anchor"), QString()}};
 }
 
-QVariantMap option(const QString &value, const QString &title)
+QVariantMap option(const QVariant &value, const QString &title)
 {
     return {{QStringLiteral("value"), value}, {QStringLiteral("title"), title}};
+}
+
+// A choice over whole numbers: the stored number is marked only when it is
+// one of the choices; a number stored outside them stays as it is.
+QVariantMap numberRow(const Defaults &d, const QString &key, const QString &title, int fallback,
+                      const QList<std::pair<int, QString>> &choices)
+{
+    const QVariant stored = d.value(key);
+    bool isNumber = false;
+    int current = fallback;
+    switch (stored.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        current = stored.toInt(&isNumber);
+        break;
+    default:
+        isNumber = !stored.isValid();
+    }
+    QVariantList options;
+    for (const auto &[value, label] : choices)
+        options << option(value, label);
+    QVariantMap r = row(QStringLiteral("choice"), key, title, isNumber ? QVariant(current) : QVariant());
+    r[QStringLiteral("options")] = options;
+    r[QStringLiteral("numeric")] = true;
+    return r;
 }
 
 // The cases of a stored choice with their titles.
@@ -59,9 +100,22 @@ SettingsPageModel::SettingsPageModel(QObject *parent)
 }
 
 SettingsPageModel::SettingsPageModel(Defaults &defaults, QObject *parent)
+    : SettingsPageModel(defaults, SettingsNavigator::shared(), MotionClock::clock(), parent)
+{
+}
+
+SettingsPageModel::SettingsPageModel(Defaults &defaults, SettingsNavigator &navigator, const Clock &clock,
+                                     QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
+    , m_navigator(navigator)
+    , m_clock(clock)
 {
+    m_handOverTimer = new ClockTimer(m_clock, this);
+    m_handOverTimer->setSingleShot(true);
+    m_handOverTimer->setInterval(handOverDelayMs);
+    connect(m_handOverTimer, &ClockTimer::timeout, this, &SettingsPageModel::finishHandOver);
+    connect(&m_navigator, &SettingsNavigator::activateChanged, this, &SettingsPageModel::startHandOver);
     connect(&m_defaults, &Defaults::changed, this, &SettingsPageModel::rebuild, Qt::QueuedConnection);
     // A permission granted elsewhere shows when the user comes back.
     if (qGuiApp)
@@ -70,6 +124,46 @@ SettingsPageModel::SettingsPageModel(Defaults &defaults, QObject *parent)
                 rebuild();
         });
     rebuild();
+}
+
+SettingsPageModel::~SettingsPageModel()
+{
+    // A page that goes finishes its hand-over at once.
+    finishHandOver();
+}
+
+void SettingsPageModel::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    emit shownChanged();
+    if (shown)
+        startHandOver();
+    else
+        finishHandOver();
+}
+
+void SettingsPageModel::startHandOver()
+{
+    finishHandOver();
+    if (!m_shown || m_tab != SettingsTab::cleanup)
+        return;
+    m_handOver = m_navigator.activate();
+    if (m_handOver)
+        m_handOverTimer->start();
+}
+
+void SettingsPageModel::finishHandOver()
+{
+    m_handOverTimer->stop();
+    const auto category = std::exchange(m_handOver, std::nullopt);
+    if (!category)
+        return;
+    CleanupPrefs::setEnabled(CleanupPrefs::enabledSet() + QSet<CleanupCategory>{*category});
+    // A newer hand-over that replaced this one stays for its own run.
+    if (m_navigator.activate() == category)
+        m_navigator.setActivate(std::nullopt);
 }
 
 bool SettingsPageModel::flag(const Defaults &defaults, const QString &key, bool fallback)
@@ -86,10 +180,27 @@ void SettingsPageModel::setTabName(const QString &tab)
     m_tab = shown;
     emit tabChanged();
     rebuild();
+    // Another tab is another page: the old one's hand-over ends, the new
+    // one's starts.
+    startHandOver();
 }
 
 void SettingsPageModel::setSwitch(const QString &key, bool on)
 {
+    if (key.startsWith(kCategoryPrefix)) {
+        const auto category = CleanupCategories::fromRawValue(key.mid(kCategoryPrefix.size()));
+        if (!category)
+            return;
+        // Applied to the set stored now: a category switched on elsewhere
+        // while the page was open stays on.
+        QSet<CleanupCategory> enabled = CleanupPrefs::enabledSet();
+        if (on)
+            enabled.insert(*category);
+        else
+            enabled.remove(*category);
+        CleanupPrefs::setEnabled(enabled);
+        return;
+    }
     m_defaults.setValue(key, on);
     // Without the dashboard the start page falls back to the first section.
     if (key == kShowsDashboard && !on) {
@@ -101,10 +212,101 @@ void SettingsPageModel::setSwitch(const QString &key, bool on)
 
 void SettingsPageModel::choose(const QString &key, const QString &value) { m_defaults.setValue(key, value); }
 
+void SettingsPageModel::chooseNumber(const QString &key, int value) { m_defaults.setValue(key, value); }
+
 void SettingsPageModel::trigger(const QString &key)
 {
-    if (key == kFullDiskAccess)
+    if (key == kFullDiskAccess) {
         FullDiskAccess::openSettings();
+    } else if (key == kRestoreCategories) {
+        // The default is what a missing list means; no list of three is stored.
+        m_defaults.remove(QString(CleanupPrefs::enabledKey));
+    } else if (key == kCleanupLog) {
+        const QString log = CleanupRunner::logFile();
+        if (QFileInfo(log).isFile())
+            Workspace::current().openUrl(QUrl::fromLocalFile(log));
+    }
+}
+
+QVariantList SettingsPageModel::cleanupPage() const
+{
+    const Defaults &d = m_defaults;
+    auto toggle = [&d](const QString &key, const QString &title, bool fallback) {
+        return row(QStringLiteral("switch"), key, title, SettingsPageModel::flag(d, key, fallback));
+    };
+    QVariantList out;
+
+    // The developer areas are listed on the Mavrix page.
+    static const QSet<CleanupCategory> elsewhere{CleanupCategory::developer, CleanupCategory::browserCaches,
+                                                 CleanupCategory::aiTools, CleanupCategory::aiModels};
+    const QSet<CleanupCategory> enabled = CleanupPrefs::enabledSet();
+    QVariantList areas;
+    for (CleanupCategory c : CleanupCategories::all()) {
+        if (elsewhere.contains(c))
+            continue;
+        const QString raw = CleanupCategories::rawValue(c);
+        QVariantMap r = row(QStringLiteral("switch"), kCategoryPrefix + raw, CleanupCategories::title(c),
+                            enabled.contains(c));
+        r[QStringLiteral("symbol")] = CleanupCategories::symbol(c);
+        r[QStringLiteral("anchor")] = QStringLiteral("bereich-") + raw;
+        areas << r;
+    }
+    QVariantMap areaSection =
+        section(Tr::tr("Bereiche"), areas,
+                Tr::tr("Nur eingeschaltete Bereiche werden untersucht. Vorausgewählt wird immer nur, was „sicher“ "
+                       "ist. Vorgabe: Caches, Temporäre Dateien und Papierkorb."));
+    areaSection[QStringLiteral("headerAnchor")] = QStringLiteral("bereiche");
+    areaSection[QStringLiteral("footerAction")] =
+        QVariantMap{{QStringLiteral("key"), kRestoreCategories},
+                    {QStringLiteral("title"), Tr::tr("Vorgabe wiederherstellen")},
+                    {QStringLiteral("enabled"), enabled != CleanupPrefs::defaultCategories()}};
+    out << areaSection;
+
+    const bool permanent = flag(d, QString(CleanupPrefs::deletesPermanentlyKey), false);
+    out << section(Tr::tr("Ziel"),
+                   {toggle(QString(CleanupPrefs::deletesPermanentlyKey),
+                           Tr::tr("Endgültig löschen statt in den Papierkorb"), false)},
+                   Tr::tr("Zwischenspeicher, temporäre Dateien und Protokolle löscht Quorvel immer sofort – im "
+                          "Papierkorb würden sie weiter Platz belegen. Bereiche mit deinen eigenen Dateien "
+                          "(Installer, Downloads, Sicherungen, große Dateien, Reste, Browserdaten) kommen dagegen in "
+                          "den Papierkorb und lassen sich von dort zurückholen. Eingeschaltet werden auch sie "
+                          "endgültig gelöscht: Der Platz ist sofort frei, zurückholen lässt sich nichts mehr. Das "
+                          "Deinstallieren bleibt davon unberührt – „Rückgängig machen“ funktioniert dort weiter."));
+
+    QVariantMap asks = toggle(QString(PrefKey::asksBeforeCleanup), Tr::tr("Vor dem Bereinigen nachfragen"), true);
+    asks[QStringLiteral("enabled")] = !permanent;
+    out << section(Tr::tr("Rückfrage"), {asks},
+                   permanent ? Tr::tr("Solange „Endgültig löschen“ gilt, fragt Quorvel immer nach – dort lässt "
+                                      "sich nichts zurückholen.")
+                             : Tr::tr("Ausgeschaltet startet die Auswahl sofort. Eigene Dateien kommen dabei in "
+                                      "den Papierkorb und lassen sich zurückholen."));
+
+    out << section(Tr::tr("Anzeige"),
+                   {toggle(QString(CleanupPrefs::showsBlockedKey), Tr::tr("Gesperrte Einträge anzeigen"), false)},
+                   Tr::tr("„Gesperrt“ sind Einträge, die gerade nicht entfernt werden können – z. B. weil die App "
+                          "läuft oder eine Datei geöffnet ist. Ausgeschaltet werden sie nicht aufgelistet."));
+
+    out << section(
+        Tr::tr("Alter und Größe"),
+        {numberRow(d, QString(CleanupPrefs::temporaryDaysKey), Tr::tr("Temporäre Dateien älter als"), 3,
+                   {{1, Tr::tr("1 Tag")}, {3, Tr::tr("3 Tage")}, {7, Tr::tr("7 Tage")}, {14, Tr::tr("14 Tage")}}),
+         numberRow(d, QString(CleanupPrefs::logDaysKey), Tr::tr("Protokolle älter als"), 7,
+                   {{7, Tr::tr("7 Tage")}, {14, Tr::tr("14 Tage")}, {30, Tr::tr("30 Tage")}, {90, Tr::tr("90 Tage")}}),
+         numberRow(d, QString(CleanupPrefs::largeFileMBKey), Tr::tr("Große Dateien ab"), 500,
+                   {{250, Tr::tr("250 MB")},
+                    {500, Tr::tr("500 MB")},
+                    {1000, Tr::tr("1 GB")},
+                    {2000, Tr::tr("2 GB")},
+                    {5000, Tr::tr("5 GB")}}),
+         numberRow(d, QString(CleanupPrefs::largeFileMonthsKey), Tr::tr("… und nicht geöffnet seit"), 12,
+                   {{3, Tr::tr("3 Monaten")}, {6, Tr::tr("6 Monaten")}, {12, Tr::tr("1 Jahr")}, {24, Tr::tr("2 Jahren")}})});
+
+    QVariantMap log = row(QStringLiteral("action"), kCleanupLog, Tr::tr("Protokoll"), Tr::tr("Öffnen"));
+    log[QStringLiteral("enabled")] = QFileInfo(CleanupRunner::logFile()).isFile();
+    out << section(QString(), {log},
+                   Tr::tr("Jede Bereinigung wird mit Datum und Pfad in ~/Library/Logs/Quorvel/Bereinigen.log "
+                          "festgehalten."));
+    return out;
 }
 
 void SettingsPageModel::rebuild()
@@ -154,21 +356,9 @@ void SettingsPageModel::rebuild()
                        {toggle(QStringLiteral("rewardAnimation"), Tr::tr("Erfolg mit grünem Leuchten zeigen"), true)});
         break;
     }
-    case SettingsTab::cleanup: {
-        const bool permanent = flag(d, QString(CleanupPrefs::deletesPermanentlyKey), false);
-        QVariantMap asks = toggle(QString(PrefKey::asksBeforeCleanup), Tr::tr("Vor dem Bereinigen nachfragen"), true);
-        asks[QStringLiteral("enabled")] = !permanent;
-        out << section(Tr::tr("Ziel"), {toggle(QString(CleanupPrefs::deletesPermanentlyKey),
-                                                Tr::tr("Endgültig löschen statt in den Papierkorb"), false)});
-        out << section(Tr::tr("Rückfrage"), {asks},
-                       permanent ? Tr::tr("Solange „Endgültig löschen“ gilt, fragt Quorvel immer nach – dort lässt "
-                                          "sich nichts zurückholen.")
-                                 : Tr::tr("Ausgeschaltet startet die Auswahl sofort. Eigene Dateien kommen dabei in "
-                                          "den Papierkorb und lassen sich zurückholen."));
-        out << section(Tr::tr("Anzeige"), {toggle(QString(CleanupPrefs::showsBlockedKey),
-                                                   Tr::tr("Gesperrte Einträge anzeigen"), false)});
+    case SettingsTab::cleanup:
+        out = cleanupPage();
         break;
-    }
     case SettingsTab::maintenance:
         out << section(Tr::tr("Rückfrage"),
                        {toggle(QString(PrefKey::asksBeforeMaintenance), Tr::tr("Vor Wartungsaufgaben nachfragen"), true),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CleanupCategory.h"
 #include "SettingsTab.h"
 
 #include <QObject>
@@ -7,34 +8,53 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
+class Clock;
+class ClockTimer;
 class Defaults;
+class SettingsNavigator;
 
 // The content of one settings page: its sections with their switches,
 // choices and status rows, built from the stored settings the app already
-// reads. Each section is {header, footer, rows}; each row is {kind ("switch",
+// reads. Each section is {header, headerAnchor, anchor, footer, footerAction
+// ({key, title, enabled} or none), rows}; each row is {kind ("switch",
 // "choice", "status", "action", "about"), key, title, detail, value, options
-// [{value, title}], enabled, tone ("" or "success")}. Rebuilt on every change of the settings
-// and when the app becomes active again.
-// Main thread only.
+// [{value, title}], numeric, enabled, tone ("" or "success"), symbol, anchor}.
+// Rebuilt on every change of the settings and when the app becomes active
+// again. While the cleanup page is shown it switches on the category handed
+// over through the navigator. Main thread only.
 class SettingsPageModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString tab READ tabName WRITE setTabName NOTIFY tabChanged FINAL)
     Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged FINAL)
+    // The page is on screen.
+    Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged FINAL)
 
 public:
     explicit SettingsPageModel(QObject *parent = nullptr);
     SettingsPageModel(Defaults &defaults, QObject *parent = nullptr);
+    SettingsPageModel(Defaults &defaults, SettingsNavigator &navigator, const Clock &clock,
+                      QObject *parent = nullptr);
+    ~SettingsPageModel() override;
+
+    // How long a handed-over category waits before its switch turns on.
+    static constexpr qint64 handOverDelayMs = 1100;
 
     QString tabName() const { return SettingsTabs::rawValue(m_tab); }
     void setTabName(const QString &tab);
     QVariantList sections() const { return m_sections; }
+    bool isShown() const { return m_shown; }
+    void setShown(bool shown);
 
     // A switch row: stores the boolean under its key.
     Q_INVOKABLE void setSwitch(const QString &key, bool on);
     // A choice row: stores the chosen raw value under its key.
     Q_INVOKABLE void choose(const QString &key, const QString &value);
+    // A choice row over whole numbers: stored as a number.
+    Q_INVOKABLE void chooseNumber(const QString &key, int value);
     // An action row.
     Q_INVOKABLE void trigger(const QString &key);
 
@@ -44,11 +64,23 @@ public:
 signals:
     void tabChanged();
     void sectionsChanged();
+    void shownChanged();
 
 private:
     void rebuild();
+    QVariantList cleanupPage() const;
+    // The hand-over: starts for the navigator's category while the cleanup
+    // page shows; a running one finishes at once when it is replaced or the
+    // page goes.
+    void startHandOver();
+    void finishHandOver();
 
     Defaults &m_defaults;
+    SettingsNavigator &m_navigator;
+    const Clock &m_clock;
     SettingsTab m_tab = SettingsTab::general;
+    bool m_shown = false;
     QVariantList m_sections;
+    ClockTimer *m_handOverTimer = nullptr;
+    std::optional<CleanupCategory> m_handOver;
 };

@@ -12,21 +12,51 @@ CardRow {
 
     readonly property string kind: modelData.kind
     readonly property var options: modelData.options
-    // Segments that leave the title too little room go under it, three a line.
-    readonly property real segmentsWidth: {
+    // Segments that leave the title too little room go under it.
+    readonly property real widestSegment: {
         let widest = 0
         for (let i = 0; i < options.length; ++i)
             widest = Math.max(widest, Typography.width(String(options[i].title), "caption", true))
-        return (widest + 24) * options.length + 4
+        return widest + 24
     }
+    readonly property real segmentsWidth: widestSegment * options.length + 4
+    // Lines of equal length: six choices that fit five a line go three and three.
+    readonly property int perLine: {
+        const fit = Math.max(1, Math.floor((width - 32) / widestSegment))
+        return Math.ceil(options.length / Math.ceil(options.length / fit))
+    }
+    // Numbers are stored as numbers, raw values as text.
+    function pick(value) {
+        if (modelData.numeric)
+            pageModel.chooseNumber(modelData.key, value)
+        else
+            pageModel.choose(modelData.key, value)
+    }
+
     readonly property bool wideChoice: kind === "choice" && (options.length > 3 || segmentsWidth > width * 0.7)
 
+    SettingsAnchorMarker {
+        target: layout
+        anchor: settingsRow.modelData.anchor
+    }
+
     RowLayout {
+        id: layout
         width: parent.width
         anchors.verticalCenter: parent.verticalCenter
         spacing: 12
-        enabled: settingsRow.modelData.enabled
+        // An action row keeps its title; only its button waits.
+        enabled: settingsRow.kind === "action" || settingsRow.modelData.enabled
         opacity: enabled ? 1 : 0.45
+
+        SymbolIcon {
+            visible: settingsRow.modelData.symbol.length > 0
+            Layout.alignment: Qt.AlignVCenter
+            Layout.preferredWidth: 22
+            name: visible ? settingsRow.modelData.symbol : ""
+            size: 15
+            color: Theme.accent
+        }
 
         ColumnLayout {
             Layout.fillWidth: true
@@ -56,13 +86,13 @@ CardRow {
                 Layout.topMargin: 6
                 spacing: 6
                 Repeater {
-                    model: settingsRow.wideChoice ? Math.ceil(settingsRow.options.length / 3) : 0
+                    model: settingsRow.wideChoice ? Math.ceil(settingsRow.options.length / settingsRow.perLine) : 0
                     PelkamSwitch {
                         required property int index
-                        options: settingsRow.options.slice(index * 3, index * 3 + 3)
+                        options: settingsRow.options.slice(index * settingsRow.perLine, (index + 1) * settingsRow.perLine)
                         selection: settingsRow.modelData.value
                         Accessible.name: settingsRow.modelData.title
-                        onPicked: value => settingsRow.pageModel.choose(settingsRow.modelData.key, value)
+                        onPicked: value => settingsRow.pick(value)
                     }
                 }
             }
@@ -81,7 +111,7 @@ CardRow {
             options: visible ? settingsRow.options : []
             selection: settingsRow.modelData.value
             Accessible.name: settingsRow.modelData.title
-            onPicked: value => settingsRow.pageModel.choose(settingsRow.modelData.key, value)
+            onPicked: value => settingsRow.pick(value)
         }
         Row {
             visible: settingsRow.kind === "status"
@@ -106,6 +136,7 @@ CardRow {
             visible: settingsRow.kind === "action"
             Layout.alignment: Qt.AlignVCenter
             size: "compact"
+            enabled: settingsRow.modelData.enabled
             text: settingsRow.kind === "action" ? settingsRow.modelData.value : ""
             onClicked: settingsRow.pageModel.trigger(settingsRow.modelData.key)
         }

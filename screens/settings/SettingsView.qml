@@ -60,6 +60,7 @@ Rectangle {
         objectName: "settingsPage"
         anchors { left: line.right; right: parent.right; top: parent.top; bottom: footer.top }
         tab: selection.shownTab
+        shown: selection.windowVisible
     }
 
     SettingsFooter {

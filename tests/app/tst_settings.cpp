@@ -16,6 +16,9 @@
 #include "Kit.h"
 #include "MacTree.h"
 #include "MainWindowModel.h"
+#include "CleanupRunner.h"
+#include "MotionClock.h"
+#include "SettingsJump.h"
 #include "SettingsNavigator.h"
 #include "SettingsPageModel.h"
 #include "SettingsSelection.h"
@@ -64,6 +67,25 @@ void clickOn(QQuickWindow *window, QQuickItem *item)
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
 
+QVariantMap sectionWith(const SettingsPageModel &page, const QString &header)
+{
+    for (const QVariant &section : page.sections())
+        if (section.toMap().value(QStringLiteral("header")).toString() == header)
+            return section.toMap();
+    return {};
+}
+
+// The stored list of enabled categories, sorted; "absent" when none is stored.
+QString storedCategories()
+{
+    const QVariant v = Defaults::shared().value(QString(CleanupPrefs::enabledKey));
+    if (!v.isValid())
+        return QStringLiteral("absent");
+    QStringList out = v.toStringList();
+    out.sort();
+    return out.join(QLatin1Char(','));
+}
+
 QStringList optionValues(const QVariantMap &row)
 {
     QStringList out;
@@ -91,7 +113,250 @@ private slots:
     void init()
     {
         Defaults::shared().remove(kRequested);
-        SettingsNavigator::shared().setContextTab(std::nullopt);
+        SettingsNavigator &nav = SettingsNavigator::shared();
+        nav.setContextTab(std::nullopt);
+        nav.setTarget(std::nullopt);
+        nav.setActivate(std::nullopt);
+        nav.setHighlighted(QString());
+    }
+
+    // A request drops what an earlier one left pending; an equal target
+    // notifies nobody, so it starts no second jump.
+    void navigatorRequests()
+    {
+        SettingsNavigator &nav = SettingsNavigator::shared();
+        QSignalSpy targets(&nav, &SettingsNavigator::targetChanged);
+        nav.show(SettingsTab::cleanup, QStringLiteral("bereiche"));
+        QCOMPARE(nav.targetTabName(), QStringLiteral("cleanup"));
+        QCOMPARE(nav.targetAnchor(), QStringLiteral("bereiche"));
+        QCOMPARE(Defaults::shared().value(kRequested).toString(), QStringLiteral("cleanup"));
+        QCOMPARE(targets.count(), 1);
+        nav.setTarget(SettingsNavigator::Target{SettingsTab::cleanup, QStringLiteral("bereiche")});
+        QCOMPARE(targets.count(), 1);
+
+        nav.setActivate(CleanupCategory::logs);
+        nav.show(SettingsTab::about);
+        QVERIFY(!nav.target());
+        QVERIFY(!nav.activate());
+        QCOMPARE(Defaults::shared().value(kRequested).toString(), QStringLiteral("about"));
+
+        nav.setActivate(CleanupCategory::logs);
+        nav.showAnchor(QStringLiteral("developer"), QStringLiteral("dev-kacheln"));
+        QVERIFY(!nav.activate());
+        QCOMPARE(nav.targetTabName(), QStringLiteral("developer"));
+        // The cleanup screen's link asks for the list of areas.
+        Defaults::shared().remove(kRequested);
+    }
+
+    // A page takes only its own tab's target and only while on screen:
+    // scroll at 0.35 s, light at 0.8 s, dark 2.2 s later; a second jump's
+    // light is not put out by the first's timer.
+    void jumpTiming()
+    {
+        ManualClock clock;
+        SettingsNavigator &nav = SettingsNavigator::shared();
+        SettingsJump jump(nav, clock);
+        QSignalSpy scrolls(&jump, &SettingsJump::scrollTo);
+        jump.setTab(QStringLiteral("cleanup"));
+
+        nav.show(SettingsTab::cleanup, QStringLiteral("bereiche"));
+        QVERIFY(nav.target()); // off screen: pending
+        nav.show(SettingsTab::developer, QStringLiteral("dev-profile"));
+        jump.setShown(true);
+        QVERIFY(nav.target()); // another page's target stays
+        QCOMPARE(scrolls.count(), 0);
+
+        nav.show(SettingsTab::cleanup, QStringLiteral("bereich-logs"));
+        QVERIFY(!nav.target()); // taken at once
+        clock.advanceMs(349);
+        QCOMPARE(scrolls.count(), 0);
+        clock.advanceMs(1);
+        QCOMPARE(scrolls.count(), 1);
+        QCOMPARE(scrolls.at(0).at(0).toString(), QStringLiteral("bereich-logs"));
+        clock.advanceMs(449);
+        QCOMPARE(nav.highlighted(), QString());
+        clock.advanceMs(1);
+        QCOMPARE(nav.highlighted(), QStringLiteral("bereich-logs"));
+
+        // A second jump one second later.
+        clock.advanceMs(1000);
+        nav.show(SettingsTab::cleanup, QStringLiteral("bereiche"));
+        clock.advanceMs(800);
+        QCOMPARE(nav.highlighted(), QStringLiteral("bereiche"));
+        clock.advanceMs(400); // the first jump's 2.2 s are over
+        QCOMPARE(nav.highlighted(), QStringLiteral("bereiche"));
+        clock.advanceMs(1799);
+        QCOMPARE(nav.highlighted(), QStringLiteral("bereiche"));
+        clock.advanceMs(1);
+        QCOMPARE(nav.highlighted(), QString());
+
+        // A page that comes on screen takes what waited for it.
+        nav.show(SettingsTab::developer, QStringLiteral("dev-profile"));
+        QVERIFY(nav.target());
+        SettingsJump other(nav, clock);
+        QSignalSpy otherScrolls(&other, &SettingsJump::scrollTo);
+        other.setShown(true);
+        other.setTab(QStringLiteral("developer"));
+        QVERIFY(!nav.target());
+        clock.advanceMs(350);
+        QCOMPARE(otherScrolls.count(), 1);
+        QCOMPARE(otherScrolls.at(0).at(0).toString(), QStringLiteral("dev-profile"));
+        clock.advanceMs(3000);
+        Defaults::shared().remove(kRequested);
+    }
+
+    // The cleanup page over the stored settings, and what its controls store.
+    void cleanupPage()
+    {
+        Defaults &d = Defaults::shared();
+        for (QLatin1StringView key : {CleanupPrefs::enabledKey, CleanupPrefs::deletesPermanentlyKey,
+                                      CleanupPrefs::largeFileMBKey, CleanupPrefs::logDaysKey})
+            d.remove(QString(key));
+        QFile::remove(CleanupRunner::logFile());
+        ManualClock clock;
+        SettingsPageModel page(d, SettingsNavigator::shared(), clock);
+        page.setTabName(QStringLiteral("cleanup"));
+
+        // Nothing stored: the three default areas are on, the reset is off.
+        QCOMPARE(sectionWith(page, QStringLiteral("Bereiche")).value("headerAnchor").toString(),
+                 QStringLiteral("bereiche"));
+        const auto on = [&page](const QString &raw) {
+            return rowFor(page, QStringLiteral("category:") + raw).value(QStringLiteral("value")).toBool();
+        };
+        QVERIFY(on("caches") && on("temporary") && on("trash") && !on("logs"));
+        QCOMPARE(rowFor(page, QStringLiteral("category:privacy")).value("anchor").toString(),
+                 QStringLiteral("bereich-privacy"));
+        QVERIFY(rowFor(page, QStringLiteral("category:aiTools")).isEmpty()); // on the Mavrix page
+        QVERIFY(!sectionWith(page, QStringLiteral("Bereiche")).value("footerAction").toMap().value("enabled").toBool());
+
+        // A switch applies to the set stored now: an area switched on
+        // elsewhere while the page was open stays on.
+        CleanupPrefs::setEnabled(CleanupPrefs::enabledSet() + QSet<CleanupCategory>{CleanupCategory::aiTools});
+        page.setSwitch(QStringLiteral("category:logs"), true);
+        QCOMPARE(storedCategories(), QStringLiteral("aiTools,caches,logs,temporary,trash"));
+        page.setSwitch(QStringLiteral("category:caches"), false);
+        QCOMPARE(storedCategories(), QStringLiteral("aiTools,logs,temporary,trash"));
+        QTRY_VERIFY(!on("caches") && on("logs"));
+        QTRY_VERIFY(sectionWith(page, QStringLiteral("Bereiche")).value("footerAction").toMap().value("enabled").toBool());
+
+        // The reset removes the key, the developer areas go with it.
+        page.trigger(QStringLiteral("restoreCategories"));
+        QCOMPARE(storedCategories(), QStringLiteral("absent"));
+        QTRY_VERIFY(on("caches") && !on("logs"));
+
+        // "Endgültig" greys the question out and keeps its value.
+        d.setValue(QString(PrefKey::asksBeforeCleanup), false);
+        d.setValue(QString(CleanupPrefs::deletesPermanentlyKey), true);
+        QTRY_VERIFY(!rowFor(page, QString(PrefKey::asksBeforeCleanup)).value("enabled").toBool());
+        QCOMPARE(rowFor(page, QString(PrefKey::asksBeforeCleanup)).value("value"), QVariant(false));
+        QCOMPARE(sectionWith(page, QStringLiteral("Rückfrage")).value("footer").toString(),
+                 QStringLiteral("Solange „Endgültig löschen“ gilt, fragt Quorvel immer nach – dort lässt sich nichts "
+                                "zurückholen."));
+        d.setValue(QString(CleanupPrefs::deletesPermanentlyKey), false);
+        QTRY_VERIFY(rowFor(page, QString(PrefKey::asksBeforeCleanup)).value("enabled").toBool());
+        d.remove(QString(PrefKey::asksBeforeCleanup));
+
+        // Pickers store numbers; one stored outside the choices stays and
+        // marks none.
+        const QVariantMap large = rowFor(page, QString(CleanupPrefs::largeFileMBKey));
+        QCOMPARE(optionValues(large), (QStringList{"250", "500", "1000", "2000", "5000"}));
+        QCOMPARE(large.value("value"), QVariant(500));
+        page.chooseNumber(QString(CleanupPrefs::largeFileMBKey), 1000);
+        // Stored as a property-list integer, never as text.
+        QCOMPARE(d.value(QString(CleanupPrefs::largeFileMBKey)), QVariant(qint64(1000)));
+        d.setValue(QString(CleanupPrefs::largeFileMBKey), 50);
+        QTRY_COMPARE(rowFor(page, QString(CleanupPrefs::largeFileMBKey)).value("value"), QVariant(50));
+        QCOMPARE(d.value(QString(CleanupPrefs::largeFileMBKey)), QVariant(50));
+        d.setValue(QString(CleanupPrefs::logDaysKey), QStringLiteral("viele"));
+        QTRY_VERIFY(!rowFor(page, QString(CleanupPrefs::logDaysKey)).value("value").isValid());
+
+        // "Öffnen" waits for the first cleanup's log.
+        QVERIFY(!rowFor(page, QStringLiteral("cleanupLog")).value("enabled").toBool());
+        QVERIFY(QDir().mkpath(QFileInfo(CleanupRunner::logFile()).path()));
+        QFile log(CleanupRunner::logFile());
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.close();
+        d.setValue(QString(CleanupPrefs::logDaysKey), 14);
+        QTRY_VERIFY(rowFor(page, QStringLiteral("cleanupLog")).value("enabled").toBool());
+        for (QLatin1StringView key : {CleanupPrefs::largeFileMBKey, CleanupPrefs::logDaysKey})
+            d.remove(QString(key));
+        QFile::remove(CleanupRunner::logFile());
+    }
+
+    // A category handed over is switched on 1.1 s after the cleanup page
+    // shows; a newer hand-over ends the older one at once and is not
+    // cleared by it.
+    void handOver()
+    {
+        Defaults::shared().remove(QString(CleanupPrefs::enabledKey));
+        ManualClock clock;
+        SettingsNavigator &nav = SettingsNavigator::shared();
+        SettingsPageModel page(Defaults::shared(), nav, clock);
+        page.setShown(true);
+        nav.setActivate(CleanupCategory::logs);
+        clock.advanceMs(5000);
+        QCOMPARE(storedCategories(), QStringLiteral("absent")); // not the cleanup page
+        page.setTabName(QStringLiteral("cleanup"));
+        clock.advanceMs(1099);
+        QCOMPARE(storedCategories(), QStringLiteral("absent"));
+        clock.advanceMs(1);
+        QCOMPARE(storedCategories(), QStringLiteral("caches,logs,temporary,trash"));
+        QVERIFY(!nav.activate());
+
+        // A second hand-over while the first waits.
+        nav.setActivate(CleanupCategory::privacy);
+        clock.advanceMs(500);
+        nav.setActivate(CleanupCategory::aiModels);
+        QCOMPARE(storedCategories(), QStringLiteral("caches,logs,privacy,temporary,trash"));
+        QCOMPARE(nav.activateName(), QStringLiteral("aiModels"));
+        clock.advanceMs(1100);
+        QCOMPARE(storedCategories(), QStringLiteral("aiModels,caches,logs,privacy,temporary,trash"));
+        QVERIFY(!nav.activate());
+
+        // A page that goes finishes at once.
+        nav.setActivate(CleanupCategory::orphans);
+        page.setShown(false);
+        QVERIFY(storedCategories().contains(QStringLiteral("orphans")));
+        QVERIFY(!nav.activate());
+        Defaults::shared().remove(QString(CleanupPrefs::enabledKey));
+    }
+
+    // The real window scrolls to a requested row and lights it.
+    void jumpInWindow()
+    {
+        ManualClock clock;
+        MotionClock::set(&clock);
+        auto reset = qScopeGuard([] { MotionClock::set(nullptr); });
+        KitEnvironment::shared().setReduceMotion(true);
+        auto motion = qScopeGuard([] { KitEnvironment::shared().setReduceMotion(false); });
+        KitTestSupport::WarningCollector warnings;
+        AppShell shell({});
+        SettingsNavigator::shared().show(SettingsTab::cleanup, QStringLiteral("bereich-privacy"));
+        shell.openSettings();
+        QQuickWindow *window = shell.settingsWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *scroller = window->findChild<QQuickItem *>(QStringLiteral("settingsScroller"));
+        QVERIFY(scroller);
+        QTRY_VERIFY(!SettingsNavigator::shared().target());
+        QCOMPARE(scroller->property("contentY").toReal(), 0.0);
+        clock.advanceMs(350);
+        QTRY_VERIFY(scroller->property("contentY").toReal() > 100);
+        clock.advanceMs(450);
+        QCOMPARE(SettingsNavigator::shared().highlighted(), QStringLiteral("bereich-privacy"));
+        QQuickItem *marker = nullptr;
+        for (QQuickItem *item : shownItems(window, "SettingsAnchorMarker"))
+            if (item->property("anchor").toString() == QLatin1String("bereich-privacy"))
+                marker = item;
+        QVERIFY(marker);
+        QTRY_COMPARE(marker->opacity(), 1.0);
+        // The lit row is on screen.
+        const QPointF at = marker->mapToItem(scroller, QPointF(0, marker->height() / 2));
+        QVERIFY2(at.y() > 0 && at.y() < scroller->height(), qPrintable(QString::number(at.y())));
+        QVERIFY(window->grabWindow().save(QDir(KitTestSupport::renderDir()).filePath("settings-cleanup-lit.png")));
+        clock.advanceMs(2200);
+        QCOMPARE(SettingsNavigator::shared().highlighted(), QString());
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
     }
 
     // Which page a window coming on screen shows, and what stays stored.

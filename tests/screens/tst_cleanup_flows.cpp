@@ -8,6 +8,8 @@
 #include "FullDiskAccess.h"
 #include "LayoutModel.h"
 #include "Preferences.h"
+#include "SettingsNavigator.h"
+#include "ShellActions.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -81,6 +83,24 @@ class TestCleanupFlows : public QObject
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    // "In Einstellungen bearbeiten" opens the settings at the list of areas.
+    void settingsLink()
+    {
+        Screen s;
+        int opened = 0;
+        ShellActions::shared().openSettings = [&opened] { ++opened; };
+        auto reset = qScopeGuard([] { ShellActions::shared().openSettings = {}; });
+        s.make().editSettings();
+        QCOMPARE(opened, 1);
+        const auto target = SettingsNavigator::shared().target();
+        QVERIFY(target);
+        QCOMPARE(target->tab, SettingsTab::cleanup);
+        QCOMPARE(target->anchor, QStringLiteral("bereiche"));
+        QCOMPARE(Defaults::shared().value(SettingsNavigator::requestedTabKey).toString(), QStringLiteral("cleanup"));
+        SettingsNavigator::shared().setTarget(std::nullopt);
+        Defaults::shared().remove(SettingsNavigator::requestedTabKey);
+    }
 
     void scanDecisionOnAppear_data()
     {

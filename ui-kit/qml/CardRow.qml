@@ -32,7 +32,8 @@ Item {
         const items = holder.children
         for (let i = 0; i < items.length; ++i) {
             const c = items[i]
-            if (!c.visible)
+            // A decoration drawn around the content does not size the row.
+            if (!c.visible || c.sizesCardRow === false)
                 continue
             w = Math.max(w, c.implicitWidth > 0 ? c.implicitWidth : c.width)
             h = Math.max(h, c.implicitHeight > 0 ? c.implicitHeight : c.height)
