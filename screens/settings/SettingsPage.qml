@@ -92,16 +92,37 @@ Rectangle {
                                                 && SettingsNavigator.highlighted === modelData.anchor
                     width: column.width
                     spacing: 8
-                    SectionHeader {
-                        id: header
-                        visible: text.length > 0
+                    readonly property var selfCard: modelData.card
+                    Row {
+                        visible: header.text.length > 0
                         x: 4
                         width: parent.width - 8
-                        text: section.modelData.header
-                        SettingsAnchorMarker { anchor: section.modelData.headerAnchor }
+                        spacing: 8
+                        SectionHeader {
+                            id: header
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, parent.width - (badge.visible ? badge.width + 8 : 0))
+                            text: section.modelData.header
+                            SettingsAnchorMarker { anchor: section.modelData.headerAnchor }
+                        }
+                        Badge {
+                            id: badge
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: section.modelData.badge.length > 0
+                            text: section.modelData.badge
+                            foreground: Theme.accent
+                            background: Theme.accentTint
+                        }
+                    }
+                    SettingsSelfRemovalCard {
+                        visible: !!section.selfCard
+                        width: parent.width
+                        card: section.selfCard
+                        onClicked: settingsModel.trigger(section.selfCard.key)
                     }
                     Item {
                         id: card
+                        visible: section.modelData.rows.length > 0
                         width: parent.width
                         height: rows.implicitHeight
                         Squircle {

@@ -6,7 +6,9 @@
 #include "Clock.h"
 #include "Defaults.h"
 #include "FullDiskAccess.h"
+#include "MaintenanceCenter.h"
 #include "MotionClock.h"
+#include "Paths.h"
 #include "Preferences.h"
 #include "Sections.h"
 #include "SettingsNavigator.h"
@@ -28,6 +30,14 @@ const QString kShowsDashboard = QStringLiteral("showsDashboard");
 const QString kFullDiskAccess = QStringLiteral("fullDiskAccess");
 const QString kCleanupLog = QStringLiteral("cleanupLog");
 const QString kRestoreCategories = QStringLiteral("restoreCategories");
+const QString kResetPresets = QStringLiteral("resetMaintenancePresets");
+const QString kLogFolder = QStringLiteral("uninstallLogs");
+const QString kToRemoval = QStringLiteral("toSelfRemoval");
+// A job switch of one maintenance profile: this prefix, the profile's and
+// the job's raw values, "profile/job".
+const QString kJobPrefix = QStringLiteral("job:");
+
+MaintenanceCenter *maintenanceForNewModels = nullptr;
 // A switch of one cleanup category: this prefix and its raw value.
 const QString kCategoryPrefix = QStringLiteral("category:");
 
@@ -35,7 +45,8 @@ QVariantMap section(const QString &header, const QVariantList &rows, const QStri
 {
     return {{QStringLiteral("header"), header},         {QStringLiteral("rows"), rows},
             {QStringLiteral("footer"), footer},         {QStringLiteral("headerAnchor"), QString()},
-            {QStringLiteral("anchor"), QString()},      {QStringLiteral("footerAction"), QVariant()}};
+            {QStringLiteral("anchor"), QString()},      {QStringLiteral("footerAction"), QVariant()},
+            {QStringLiteral("badge"), QString()},       {QStringLiteral("card"), QVariant()}};
 }
 
 QVariantMap row(const QString &kind, const QString &key, const QString &title, const QVariant &value,
@@ -116,6 +127,10 @@ SettingsPageModel::SettingsPageModel(Defaults &defaults, SettingsNavigator &navi
     m_handOverTimer->setInterval(handOverDelayMs);
     connect(m_handOverTimer, &ClockTimer::timeout, this, &SettingsPageModel::finishHandOver);
     connect(&m_navigator, &SettingsNavigator::activateChanged, this, &SettingsPageModel::startHandOver);
+    m_maintenance = maintenanceForNewModels ? maintenanceForNewModels : &MaintenanceCenter::shared();
+    connect(m_maintenance, &MaintenanceCenter::profileChanged, this, &SettingsPageModel::rebuild, Qt::QueuedConnection);
+    connect(m_maintenance, &MaintenanceCenter::selectionChanged, this, &SettingsPageModel::rebuild,
+            Qt::QueuedConnection);
     connect(&m_defaults, &Defaults::changed, this, &SettingsPageModel::rebuild, Qt::QueuedConnection);
     // A permission granted elsewhere shows when the user comes back.
     if (qGuiApp)
@@ -187,6 +202,15 @@ void SettingsPageModel::setTabName(const QString &tab)
 
 void SettingsPageModel::setSwitch(const QString &key, bool on)
 {
+    if (key.startsWith(kJobPrefix)) {
+        const QStringList parts = key.mid(kJobPrefix.size()).split(QLatin1Char('/'));
+        const auto profile = parts.size() == 2 ? MaintenanceCenter::profileFromRaw(parts[0]) : std::nullopt;
+        const auto job = parts.size() == 2 ? MaintenanceCenter::jobFromRaw(parts[1]) : std::nullopt;
+        // The chosen profile stays as it is.
+        if (profile && job)
+            m_maintenance->setJob(*job, *profile, on);
+        return;
+    }
     if (key.startsWith(kCategoryPrefix)) {
         const auto category = CleanupCategories::fromRawValue(key.mid(kCategoryPrefix.size()));
         if (!category)
@@ -221,11 +245,137 @@ void SettingsPageModel::trigger(const QString &key)
     } else if (key == kRestoreCategories) {
         // The default is what a missing list means; no list of three is stored.
         m_defaults.remove(QString(CleanupPrefs::enabledKey));
+    } else if (key == kResetPresets) {
+        m_maintenance->resetPresets();
+    } else if (key == kLogFolder) {
+        if (QFileInfo(Paths::appLogs()).isDir())
+            Workspace::current().showFolder(Paths::appLogs());
+    } else if (key == kToRemoval) {
+        // Replaces a pending hand-over or target; the window switches tab itself.
+        m_navigator.show(SettingsTab::about, QStringLiteral("quorvel-entfernen"), m_defaults);
     } else if (key == kCleanupLog) {
         const QString log = CleanupRunner::logFile();
         if (QFileInfo(log).isFile())
             Workspace::current().openUrl(QUrl::fromLocalFile(log));
     }
+}
+
+void SettingsPageModel::setMaintenanceCenterForNewModels(MaintenanceCenter *center)
+{
+    maintenanceForNewModels = center;
+}
+
+QVariantList SettingsPageModel::maintenancePage() const
+{
+    const Defaults &d = m_defaults;
+    auto toggle = [&d](const QString &key, const QString &title, bool fallback) {
+        return row(QStringLiteral("switch"), key, title, SettingsPageModel::flag(d, key, fallback));
+    };
+    using Center = MaintenanceCenter;
+    QVariantList out;
+    out << section(Tr::tr("Rückfrage"),
+                   {toggle(QString(PrefKey::asksBeforeMaintenance), Tr::tr("Vor Wartungsaufgaben nachfragen"), true),
+                    toggle(QString(PrefKey::asksBeforeSnapshots),
+                           Tr::tr("Vor dem Entfernen von Time-Machine-Schnappschüssen nachfragen"), true)},
+                   Tr::tr("Der erste Schalter gilt für „Alle ausführen“, den Neuaufbau des Spotlight-Index und die "
+                          "Laufwerksprüfung: Ausgeschaltet geht es sofort los. Das Entfernen lokaler Schnappschüsse "
+                          "hat einen eigenen Schalter, weil es sich nicht zurückholen lässt – die Backups auf dem "
+                          "Time-Machine-Laufwerk bleiben davon unberührt."));
+
+    // The symbols this page draws beside the jobs.
+    static const QHash<Center::Job, QString> symbols{
+        {Center::Job::memory, QStringLiteral("memorychip")},
+        {Center::Job::purgeable, QStringLiteral("internaldrive")},
+        {Center::Job::dns, QStringLiteral("network")},
+        {Center::Job::launchServices, QStringLiteral("filemenu.and.selection")},
+        {Center::Job::quickLook, QStringLiteral("eye")},
+        {Center::Job::spotlight, QStringLiteral("magnifyingglass")},
+        {Center::Job::verifyDisk, QStringLiteral("stethoscope")}};
+    QList<Center::Job> supported;
+    for (Center::Job job : Center::allJobs())
+        if (Center::isSupported(job))
+            supported << job;
+    for (Center::Profile profile : {Center::Profile::quick, Center::Profile::thorough, Center::Profile::custom}) {
+        const QSet<Center::Job> jobs = m_maintenance->jobs(profile);
+        QVariantList rows;
+        for (Center::Job job : std::as_const(supported)) {
+            QVariantMap r = row(QStringLiteral("switch"),
+                                kJobPrefix + Center::rawValue(profile) + QLatin1Char('/') + Center::rawValue(job),
+                                Center::title(job), jobs.contains(job));
+            r[QStringLiteral("symbol")] = symbols.value(job);
+            rows << r;
+        }
+        QVariantMap profileSection = section(Center::title(profile), rows, Center::explanation(profile));
+        if (profile == m_maintenance->profile())
+            profileSection[QStringLiteral("badge")] = Tr::tr("gewählt");
+        out << profileSection;
+    }
+
+    QVariantMap reset = row(QStringLiteral("button"), kResetPresets, Tr::tr("Voreinstellungen zurücksetzen"), QVariant());
+    reset[QStringLiteral("enabled")] = !m_maintenance->presetsAreDefault();
+    out << section(QString(), {reset},
+                   Tr::tr("Schnell, Gründlich und Eigene gelten danach wieder so, wie Quorvel sie mitbringt, und "
+                          "„Gründlich“ ist gewählt."));
+    return out;
+}
+
+QVariantList SettingsPageModel::uninstallPage() const
+{
+    const Defaults &d = m_defaults;
+    auto toggle = [&d](const QString &key, const QString &title, bool fallback) {
+        return row(QStringLiteral("switch"), key, title, SettingsPageModel::flag(d, key, fallback));
+    };
+    const RemovalMode mode = Prefs::removalMode(d);
+    QVariantList out;
+    out << section(Tr::tr("Rückfrage"),
+                   {toggle(QString(PrefKey::asksBeforeUninstall), Tr::tr("Vor dem Deinstallieren nachfragen"), true)},
+                   mode == RemovalMode::permanent
+                       ? Tr::tr("Solange „Endgültig löschen“ gilt, fragt Quorvel immer nach – dort lässt sich nichts "
+                                "zurückholen.")
+                       : Tr::tr("Ausgeschaltet beginnt das Deinstallieren sofort. „Rückgängig machen“ holt die App "
+                                "und ihre Daten danach zurück."));
+
+    QVariantMap removal = row(QStringLiteral("choice"), QString(PrefKey::removalMode), Tr::tr("Gefundene Dateien"),
+                              Prefs::rawValue(mode));
+    removal[QStringLiteral("options")] =
+        QVariantList{option(Prefs::rawValue(RemovalMode::trash), Tr::tr("In den Papierkorb legen (empfohlen)")),
+                     option(Prefs::rawValue(RemovalMode::permanent), Tr::tr("Sofort endgültig löschen"))};
+    QVariantList removalRows{removal};
+    if (mode == RemovalMode::permanent) {
+        QVariantMap warning = row(QStringLiteral("hint"), QString(),
+                                  Tr::tr("Endgültig gelöschte Dateien lassen sich nicht wiederherstellen – auch nicht "
+                                         "aus dem Papierkorb."),
+                                  QVariant());
+        warning[QStringLiteral("tone")] = QStringLiteral("danger");
+        removalRows << warning;
+    }
+    out << section(Tr::tr("Entfernen"), removalRows);
+
+    out << section(Tr::tr("Auswahl"),
+                   {toggle(QStringLiteral("preselectsLikely"),
+                           Tr::tr("„Vermutlich“ zugehörige Dateien vorab auswählen"), false),
+                    toggle(QStringLiteral("showsAppleApps"), Tr::tr("Apps von Apple anzeigen (z. B. Pages, iMovie, Xcode)"),
+                           false)},
+                   Tr::tr("Programme, die zu macOS gehören (Safari, Mail, Fotos …), erscheinen nie – sie liegen auf "
+                          "dem schreibgeschützten System-Volume."));
+
+    QVariantMap logs = row(QStringLiteral("action"), kLogFolder, Tr::tr("Protokolle"), Tr::tr("Ordner öffnen"));
+    logs[QStringLiteral("enabled")] = QFileInfo(Paths::appLogs()).isDir();
+    out << section(QString(), {logs},
+                   Tr::tr("Je App ein Protokoll mit Datum und Pfaden in ~/Library/Logs/Quorvel. Es bleibt, bis du den "
+                          "Vorgang mit „Abschließen“ beendest – dann wird es mit gelöscht."));
+
+    QVariantMap card = section(QString(), {});
+    card[QStringLiteral("card")] = QVariantMap{
+        {QStringLiteral("symbol"), QStringLiteral("trash.circle.fill")},
+        {QStringLiteral("title"), Tr::tr("Quorvel nicht mehr nötig?")},
+        {QStringLiteral("text"), Tr::tr("Quorvel lässt sich selbst genauso sauber entfernen wie jede andere App – "
+                                        "rückstandslos, mit allen Einstellungen, Sicherungen, dem Hilfsdienst und "
+                                        "den Berechtigungen.")},
+        {QStringLiteral("button"), Tr::tr("Zu „Quorvel entfernen“ unter „Über“")},
+        {QStringLiteral("key"), kToRemoval}};
+    out << card;
+    return out;
 }
 
 QVariantList SettingsPageModel::cleanupPage() const
@@ -360,10 +510,7 @@ void SettingsPageModel::rebuild()
         out = cleanupPage();
         break;
     case SettingsTab::maintenance:
-        out << section(Tr::tr("Rückfrage"),
-                       {toggle(QString(PrefKey::asksBeforeMaintenance), Tr::tr("Vor Wartungsaufgaben nachfragen"), true),
-                        toggle(QString(PrefKey::asksBeforeSnapshots),
-                               Tr::tr("Vor dem Entfernen von Time-Machine-Schnappschüssen nachfragen"), true)});
+        out = maintenancePage();
         break;
     case SettingsTab::updates:
         out << section(Tr::tr("Rückfrage"),
@@ -371,19 +518,9 @@ void SettingsPageModel::rebuild()
                        Tr::tr("Ausgeschaltet lädt und installiert Quorvel ein Update gleich nach dem Klick. Signatur, "
                               "Entwickler und Prozessor prüft es in jedem Fall."));
         break;
-    case SettingsTab::uninstall: {
-        out << section(Tr::tr("Rückfrage"), {toggle(QString(PrefKey::asksBeforeUninstall),
-                                                     Tr::tr("Vor dem Deinstallieren nachfragen"), true)});
-        QVariantMap removal = row(QStringLiteral("choice"), QString(PrefKey::removalMode), Tr::tr("Gefundene Dateien"),
-                                  Prefs::rawValue(Prefs::removalMode(d)));
-        removal[QStringLiteral("options")] =
-            QVariantList{option(Prefs::rawValue(RemovalMode::trash), Tr::tr("In den Papierkorb legen (empfohlen)")),
-                         option(Prefs::rawValue(RemovalMode::permanent), Tr::tr("Sofort endgültig löschen"))};
-        out << section(Tr::tr("Entfernen"), {removal});
-        out << section(Tr::tr("Auswahl"), {toggle(QStringLiteral("showsAppleApps"),
-                                                   Tr::tr("Apps von Apple anzeigen (z. B. Pages, iMovie, Xcode)"), false)});
+    case SettingsTab::uninstall:
+        out = uninstallPage();
         break;
-    }
     case SettingsTab::developer:
         out << section(Tr::tr("Trockenlauf und Protokoll"),
                        {toggle(QStringLiteral("devDryRun"), Tr::tr("Trockenlauf – nur zeigen, nichts tun"), false),

@@ -13,13 +13,15 @@
 class Clock;
 class ClockTimer;
 class Defaults;
+class MaintenanceCenter;
 class SettingsNavigator;
 
 // The content of one settings page: its sections with their switches,
 // choices and status rows, built from the stored settings the app already
 // reads. Each section is {header, headerAnchor, anchor, footer, footerAction
-// ({key, title, enabled} or none), rows}; each row is {kind ("switch",
-// "choice", "status", "action", "about"), key, title, detail, value, options
+// ({key, title, enabled} or none), badge, card ({symbol, title, text,
+// button, key} or none), rows}; each row is {kind ("switch",
+// "choice", "status", "action", "button", "hint", "about"), key, title, detail, value, options
 // [{value, title}], numeric, enabled, tone ("" or "success"), symbol, anchor}.
 // Rebuilt on every change of the settings and when the app becomes active
 // again. While the cleanup page is shown it switches on the category handed
@@ -58,6 +60,9 @@ public:
     // An action row.
     Q_INVOKABLE void trigger(const QString &key);
 
+    // The maintenance model pages made from now on use; null for the shared one.
+    static void setMaintenanceCenterForNewModels(MaintenanceCenter *center);
+
     // The boolean stored under `key`, or `fallback` when none is stored.
     static bool flag(const Defaults &defaults, const QString &key, bool fallback);
 
@@ -69,6 +74,8 @@ signals:
 private:
     void rebuild();
     QVariantList cleanupPage() const;
+    QVariantList maintenancePage() const;
+    QVariantList uninstallPage() const;
     // The hand-over: starts for the navigator's category while the cleanup
     // page shows; a running one finishes at once when it is replaced or the
     // page goes.
@@ -77,6 +84,7 @@ private:
 
     Defaults &m_defaults;
     SettingsNavigator &m_navigator;
+    MaintenanceCenter *m_maintenance = nullptr;
     const Clock &m_clock;
     SettingsTab m_tab = SettingsTab::general;
     bool m_shown = false;

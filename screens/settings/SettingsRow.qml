@@ -46,7 +46,7 @@ CardRow {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 12
         // An action row keeps its title; only its button waits.
-        enabled: settingsRow.kind === "action" || settingsRow.modelData.enabled
+        enabled: settingsRow.kind === "action" || settingsRow.kind === "button" || settingsRow.modelData.enabled
         opacity: enabled ? 1 : 0.45
 
         SymbolIcon {
@@ -59,6 +59,7 @@ CardRow {
         }
 
         ColumnLayout {
+            visible: settingsRow.kind !== "hint" && settingsRow.kind !== "button"
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
             spacing: 2
@@ -131,6 +132,19 @@ CardRow {
                 color: settingsRow.modelData.tone === "success" ? Theme.successText : Theme.ink
                 textFormat: Text.PlainText
             }
+        }
+        HintBox {
+            visible: settingsRow.kind === "hint"
+            Layout.fillWidth: true
+            tone: settingsRow.modelData.tone
+            text: settingsRow.kind === "hint" ? settingsRow.modelData.title : ""
+        }
+        SecondaryButton {
+            visible: settingsRow.kind === "button"
+            size: "compact"
+            enabled: settingsRow.modelData.enabled
+            text: settingsRow.kind === "button" ? settingsRow.modelData.title : ""
+            onClicked: settingsRow.pageModel.trigger(settingsRow.modelData.key)
         }
         SecondaryButton {
             visible: settingsRow.kind === "action"

@@ -17,7 +17,10 @@
 #include "MacTree.h"
 #include "MainWindowModel.h"
 #include "CleanupRunner.h"
+#include "MaintenanceCenter.h"
 #include "MotionClock.h"
+#include "Paths.h"
+#include "Preferences.h"
 #include "SettingsJump.h"
 #include "SettingsNavigator.h"
 #include "SettingsPageModel.h"
@@ -281,6 +284,105 @@ private slots:
         for (QLatin1StringView key : {CleanupPrefs::largeFileMBKey, CleanupPrefs::logDaysKey})
             d.remove(QString(key));
         QFile::remove(CleanupRunner::logFile());
+    }
+
+    // The maintenance page: the two questions, each profile's jobs this Mac
+    // can run with the badge at the chosen one, and the reset.
+    void maintenancePage()
+    {
+        for (MaintenanceCenter::Job job : MaintenanceCenter::allJobs())
+            if (job != MaintenanceCenter::Job::verifyDisk)
+                for (const QString &tool : MaintenanceCenter::tools(job))
+                    m_tree.fakeTool(tool);
+        MaintenanceCenter center;
+        center.resetPresets();
+        SettingsPageModel::setMaintenanceCenterForNewModels(&center);
+        auto reset = qScopeGuard([] { SettingsPageModel::setMaintenanceCenterForNewModels(nullptr); });
+        ManualClock clock;
+        SettingsPageModel page(Defaults::shared(), SettingsNavigator::shared(), clock);
+        page.setTabName(QStringLiteral("maintenance"));
+
+        QVERIFY(rowFor(page, QString(PrefKey::asksBeforeMaintenance)).value("value").toBool());
+        QVERIFY(rowFor(page, QString(PrefKey::asksBeforeSnapshots)).value("value").toBool());
+        QCOMPARE(sectionWith(page, QStringLiteral("Gründlich")).value("badge").toString(), QStringLiteral("gewählt"));
+        QCOMPARE(sectionWith(page, QStringLiteral("Eigene")).value("badge").toString(), QString());
+        const QVariantMap resetRow = rowFor(page, QStringLiteral("resetMaintenancePresets"));
+        QVERIFY(!resetRow.value("enabled").toBool());
+        // A job this Mac cannot run has no switch in any profile.
+        QVERIFY(rowFor(page, QStringLiteral("job:quick/verifyDisk")).isEmpty());
+        QVERIFY(rowFor(page, QStringLiteral("job:thorough/verifyDisk")).isEmpty());
+        QVERIFY(rowFor(page, QStringLiteral("job:thorough/memory")).value("value").toBool());
+        QVERIFY(!rowFor(page, QStringLiteral("job:thorough/spotlight")).value("value").toBool());
+        QCOMPARE(rowFor(page, QStringLiteral("job:custom/dns")).value("symbol").toString(), QStringLiteral("network"));
+
+        // A job switched in the custom profile leaves the chosen profile.
+        const bool dns = rowFor(page, QStringLiteral("job:custom/dns")).value("value").toBool();
+        page.setSwitch(QStringLiteral("job:custom/dns"), !dns);
+        QCOMPARE(center.jobs(MaintenanceCenter::Profile::custom).contains(MaintenanceCenter::Job::dns), !dns);
+        QCOMPARE(center.profile(), MaintenanceCenter::Profile::thorough);
+        QTRY_COMPARE(rowFor(page, QStringLiteral("job:custom/dns")).value("value").toBool(), !dns);
+        QVERIFY(rowFor(page, QStringLiteral("resetMaintenancePresets")).value("enabled").toBool());
+
+        // A profile chosen on the screen moves the badge; the reset brings all back.
+        center.setProfile(MaintenanceCenter::Profile::quick);
+        QTRY_COMPARE(sectionWith(page, QStringLiteral("Schnell")).value("badge").toString(), QStringLiteral("gewählt"));
+        page.trigger(QStringLiteral("resetMaintenancePresets"));
+        QCOMPARE(center.profile(), MaintenanceCenter::Profile::thorough);
+        QVERIFY(center.presetsAreDefault());
+        QTRY_VERIFY(!rowFor(page, QStringLiteral("resetMaintenancePresets")).value("enabled").toBool());
+        QCOMPARE(sectionWith(page, QStringLiteral("Gründlich")).value("badge").toString(), QStringLiteral("gewählt"));
+    }
+
+    // The uninstall page: the question's explanation and the warning follow
+    // the removal mode; the log folder waits for its first log; the card
+    // leads to the removal on the About page, replacing what was pending.
+    void uninstallPage()
+    {
+        Defaults &d = Defaults::shared();
+        d.remove(QString(PrefKey::removalMode));
+        QDir(Paths::appLogs()).removeRecursively();
+        ManualClock clock;
+        SettingsNavigator &nav = SettingsNavigator::shared();
+        SettingsPageModel page(d, nav, clock);
+        page.setTabName(QStringLiteral("uninstall"));
+        const auto hints = [&page] {
+            int n = 0;
+            for (const QVariant &section : page.sections())
+                for (const QVariant &row : section.toMap().value("rows").toList())
+                    n += row.toMap().value("kind").toString() == QLatin1String("hint");
+            return n;
+        };
+        QCOMPARE(sectionWith(page, QStringLiteral("Rückfrage")).value("footer").toString(),
+                 QStringLiteral("Ausgeschaltet beginnt das Deinstallieren sofort. „Rückgängig machen“ holt die App und "
+                                "ihre Daten danach zurück."));
+        QCOMPARE(hints(), 0);
+        QVERIFY(!rowFor(page, QStringLiteral("preselectsLikely")).value("value").toBool());
+        QVERIFY(!rowFor(page, QStringLiteral("showsAppleApps")).value("value").toBool());
+
+        page.choose(QString(PrefKey::removalMode), QStringLiteral("permanent"));
+        QTRY_COMPARE(hints(), 1);
+        QVERIFY(sectionWith(page, QStringLiteral("Rückfrage")).value("footer").toString().startsWith("Solange"));
+        // The question stays usable in both modes.
+        QVERIFY(rowFor(page, QString(PrefKey::asksBeforeUninstall)).value("enabled").toBool());
+        d.remove(QString(PrefKey::removalMode));
+        QTRY_COMPARE(hints(), 0);
+
+        QVERIFY(!rowFor(page, QStringLiteral("uninstallLogs")).value("enabled").toBool());
+        QVERIFY(QDir().mkpath(Paths::appLogs()));
+        d.setValue(QStringLiteral("preselectsLikely"), true);
+        QTRY_VERIFY(rowFor(page, QStringLiteral("uninstallLogs")).value("enabled").toBool());
+        d.remove(QStringLiteral("preselectsLikely"));
+
+        nav.setActivate(CleanupCategory::logs);
+        nav.show(SettingsTab::cleanup, QStringLiteral("bereiche"));
+        nav.setActivate(CleanupCategory::logs);
+        page.trigger(QStringLiteral("toSelfRemoval"));
+        QVERIFY(!nav.activate());
+        QCOMPARE(nav.targetTabName(), QStringLiteral("about"));
+        QCOMPARE(nav.targetAnchor(), QStringLiteral("quorvel-entfernen"));
+        QCOMPARE(d.value(kRequested).toString(), QStringLiteral("about"));
+        nav.setTarget(std::nullopt);
+        d.remove(kRequested);
     }
 
     // A category handed over is switched on 1.1 s after the cleanup page
