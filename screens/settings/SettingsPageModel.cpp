@@ -6,11 +6,13 @@
 #include "Clock.h"
 #include "Defaults.h"
 #include "FullDiskAccess.h"
+#include "InAppUpdateTrigger.h"
 #include "MaintenanceCenter.h"
 #include "MotionClock.h"
 #include "Paths.h"
 #include "Preferences.h"
 #include "Sections.h"
+#include "UpdateSettings.h"
 #include "SettingsNavigator.h"
 #include "Workspace.h"
 
@@ -33,6 +35,7 @@ const QString kRestoreCategories = QStringLiteral("restoreCategories");
 const QString kResetPresets = QStringLiteral("resetMaintenancePresets");
 const QString kLogFolder = QStringLiteral("uninstallLogs");
 const QString kToRemoval = QStringLiteral("toSelfRemoval");
+const QString kAccessibility = QStringLiteral("accessibility");
 // A job switch of one maintenance profile: this prefix, the profile's and
 // the job's raw values, "profile/job".
 const QString kJobPrefix = QStringLiteral("job:");
@@ -127,6 +130,7 @@ SettingsPageModel::SettingsPageModel(Defaults &defaults, SettingsNavigator &navi
     m_handOverTimer->setInterval(handOverDelayMs);
     connect(m_handOverTimer, &ClockTimer::timeout, this, &SettingsPageModel::finishHandOver);
     connect(&m_navigator, &SettingsNavigator::activateChanged, this, &SettingsPageModel::startHandOver);
+    m_hasAccessibility = InAppUpdateTrigger::Accessibility::platform().isTrusted();
     m_maintenance = maintenanceForNewModels ? maintenanceForNewModels : &MaintenanceCenter::shared();
     connect(m_maintenance, &MaintenanceCenter::profileChanged, this, &SettingsPageModel::rebuild, Qt::QueuedConnection);
     connect(m_maintenance, &MaintenanceCenter::selectionChanged, this, &SettingsPageModel::rebuild,
@@ -135,8 +139,12 @@ SettingsPageModel::SettingsPageModel(Defaults &defaults, SettingsNavigator &navi
     // A permission granted elsewhere shows when the user comes back.
     if (qGuiApp)
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive)
+            if (state == Qt::ApplicationActive) {
+                // The trust changes only in the system settings, so it is
+                // read again when the user comes back.
+                m_hasAccessibility = InAppUpdateTrigger::Accessibility::platform().isTrusted();
                 rebuild();
+            }
         });
     rebuild();
 }
@@ -316,6 +324,55 @@ QVariantList SettingsPageModel::maintenancePage() const
     out << section(QString(), {reset},
                    Tr::tr("Schnell, Gründlich und Eigene gelten danach wieder so, wie Quorvel sie mitbringt, und "
                           "„Gründlich“ ist gewählt."));
+    return out;
+}
+
+QVariantList SettingsPageModel::updatesPage() const
+{
+    const Defaults &d = m_defaults;
+    auto toggle = [&d](const QString &key, const QString &title, bool fallback) {
+        return row(QStringLiteral("switch"), key, title, SettingsPageModel::flag(d, key, fallback));
+    };
+    QVariantList out;
+    out << section(Tr::tr("Rückfrage"),
+                   {toggle(QString(PrefKey::asksBeforeUpdate), Tr::tr("Vor dem Aktualisieren nachfragen"), true)},
+                   Tr::tr("Ausgeschaltet lädt und installiert Quorvel ein Update gleich nach dem Klick. Signatur, "
+                          "Entwickler und Prozessor prüft es in jedem Fall."));
+    out << section(Tr::tr("Prüfung"),
+                   {numberRow(d, QStringLiteral("updateIntervalHours"), Tr::tr("Automatisch prüfen"), 24,
+                              {{6, Tr::tr("Alle 6 Stunden")},
+                               {12, Tr::tr("Alle 12 Stunden")},
+                               {24, Tr::tr("Täglich")},
+                               {168, Tr::tr("Wöchentlich")},
+                               {0, Tr::tr("Nur von Hand")}}),
+                    toggle(QStringLiteral("notifiesUpdates"), Tr::tr("Mitteilung, wenn neue Updates verfügbar sind"),
+                           true)},
+                   Tr::tr("Geprüft wird im Hintergrund, solange Quorvel läuft (Symbol in der Menüleiste). Jedes "
+                          "Update wird nur einmal gemeldet."));
+
+    QVariantMap trust = row(m_hasAccessibility ? QStringLiteral("status") : QStringLiteral("action"), kAccessibility,
+                            Tr::tr("Bedienungshilfen"),
+                            m_hasAccessibility ? Tr::tr("Erteilt") : Tr::tr("Freigeben"),
+                            Tr::tr("Damit „In der App aktualisieren“ den Menüpunkt „Nach Updates suchen“ direkt "
+                                   "öffnet."));
+    if (m_hasAccessibility)
+        trust[QStringLiteral("tone")] = QStringLiteral("success");
+    out << section(Tr::tr("In der App aktualisieren"), {trust});
+
+    out << section(Tr::tr("Liste"),
+                   {toggle(QStringLiteral("showsUninstallInUpdates"),
+                           Tr::tr("Papierkorb-Symbol zum Deinstallieren zeigen"), false)},
+                   Tr::tr("Zeigt in jeder Zeile ein kleines Papierkorb-Symbol, das die App im Bereich "
+                          "„Deinstallieren“ öffnet. Ausgeschaltet bleibt die Liste ruhiger."));
+
+    // The host that update discovery actually asks.
+    const QString host = QUrl(UpdateSettings::caskIndexURL()).host();
+    out << section(Tr::tr("Datenschutz"), {},
+                   Tr::tr("Für die Prüfung fragt Quorvel den Mac App Store, die Update-Server der Hersteller (wie die "
+                          "jeweilige App selbst) und die öffentliche Homebrew-Datenbank (%1). Übertragen werden nur "
+                          "Bundle-IDs bzw. die Anfrage nach dem Update-Verzeichnis – keine persönlichen Daten. Beta- "
+                          "und Testversionen werden nie angeboten.")
+                       .arg(host));
     return out;
 }
 
@@ -513,10 +570,7 @@ void SettingsPageModel::rebuild()
         out = maintenancePage();
         break;
     case SettingsTab::updates:
-        out << section(Tr::tr("Rückfrage"),
-                       {toggle(QString(PrefKey::asksBeforeUpdate), Tr::tr("Vor dem Aktualisieren nachfragen"), true)},
-                       Tr::tr("Ausgeschaltet lädt und installiert Quorvel ein Update gleich nach dem Klick. Signatur, "
-                              "Entwickler und Prozessor prüft es in jedem Fall."));
+        out = updatesPage();
         break;
     case SettingsTab::uninstall:
         out = uninstallPage();

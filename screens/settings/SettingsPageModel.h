@@ -76,6 +76,7 @@ private:
     QVariantList cleanupPage() const;
     QVariantList maintenancePage() const;
     QVariantList uninstallPage() const;
+    QVariantList updatesPage() const;
     // The hand-over: starts for the navigator's category while the cleanup
     // page shows; a running one finishes at once when it is replaced or the
     // page goes.
@@ -88,6 +89,7 @@ private:
     const Clock &m_clock;
     SettingsTab m_tab = SettingsTab::general;
     bool m_shown = false;
+    bool m_hasAccessibility = false;
     QVariantList m_sections;
     ClockTimer *m_handOverTimer = nullptr;
     std::optional<CleanupCategory> m_handOver;

@@ -26,6 +26,7 @@
 #include "SettingsPageModel.h"
 #include "SettingsSelection.h"
 #include "Theme.h"
+#include "UpdateSettings.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -331,6 +332,42 @@ private slots:
         QVERIFY(center.presetsAreDefault());
         QTRY_VERIFY(!rowFor(page, QStringLiteral("resetMaintenancePresets")).value("enabled").toBool());
         QCOMPARE(sectionWith(page, QStringLiteral("Gründlich")).value("badge").toString(), QStringLiteral("gewählt"));
+    }
+
+    // The updates page: defaults, the interval stored as a number (one
+    // outside the choices stays and marks none), the trust row on a system
+    // that never trusts, and the index host the discovery really asks.
+    void updatesPage()
+    {
+        Defaults &d = Defaults::shared();
+        for (const char *key : {"updateIntervalHours", "notifiesUpdates", "showsUninstallInUpdates", "asksBeforeUpdate"})
+            d.remove(QLatin1String(key));
+        ManualClock clock;
+        SettingsPageModel page(d, SettingsNavigator::shared(), clock);
+        page.setTabName(QStringLiteral("updates"));
+        QVERIFY(rowFor(page, QStringLiteral("asksBeforeUpdate")).value("value").toBool());
+        QCOMPARE(rowFor(page, QStringLiteral("updateIntervalHours")).value("value"), QVariant(24));
+        QCOMPARE(optionValues(rowFor(page, QStringLiteral("updateIntervalHours"))),
+                 (QStringList{"6", "12", "24", "168", "0"}));
+        QVERIFY(rowFor(page, QStringLiteral("notifiesUpdates")).value("value").toBool());
+        QVERIFY(!rowFor(page, QStringLiteral("showsUninstallInUpdates")).value("value").toBool());
+        const QVariantMap trust = rowFor(page, QStringLiteral("accessibility"));
+        QCOMPARE(trust.value("kind").toString(), QStringLiteral("action"));
+        QCOMPARE(trust.value("value").toString(), QStringLiteral("Freigeben"));
+
+        page.chooseNumber(QStringLiteral("updateIntervalHours"), 0);
+        QCOMPARE(d.value(QStringLiteral("updateIntervalHours")), QVariant(qint64(0)));
+        QTRY_COMPARE(rowFor(page, QStringLiteral("updateIntervalHours")).value("value"), QVariant(0));
+        d.setValue(QStringLiteral("updateIntervalHours"), 48);
+        QTRY_COMPARE(rowFor(page, QStringLiteral("updateIntervalHours")).value("value"), QVariant(48));
+        QVERIFY(!optionValues(rowFor(page, QStringLiteral("updateIntervalHours"))).contains("48"));
+        QCOMPARE(d.value(QStringLiteral("updateIntervalHours")), QVariant(qint64(48)));
+        d.remove(QStringLiteral("updateIntervalHours"));
+
+        const QString privacy = sectionWith(page, QStringLiteral("Datenschutz")).value("footer").toString();
+        const QString host = QUrl(UpdateSettings::caskIndexURL()).host();
+        QVERIFY(!host.isEmpty());
+        QVERIFY2(privacy.contains(QLatin1Char('(') + host + QLatin1Char(')')), qPrintable(privacy));
     }
 
     // The uninstall page: the question's explanation and the warning follow
