@@ -60,6 +60,8 @@ Rectangle {
         scroll.restart()
     }
 
+    ConfirmDialog { slot: settingsModel.dialog }
+
     NumberAnimation {
         id: scroll
         target: scroller
@@ -147,6 +149,14 @@ Rectangle {
                                 SettingsRow { pageModel: settingsModel }
                             }
                         }
+                    }
+                    InfoAccordion {
+                        readonly property var accordion: section.modelData.accordion
+                        visible: !!accordion
+                        x: 4
+                        width: parent.width - 8
+                        title: accordion ? accordion.title : ""
+                        text: accordion ? accordion.text : ""
                     }
                     Column {
                         visible: footerText.visible || footerButton.visible

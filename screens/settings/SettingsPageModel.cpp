@@ -1,16 +1,20 @@
 #include "SettingsPageModel.h"
 
 #include "AppInfo.h"
+#include "AppLanguage.h"
+#include "ByteCount.h"
 #include "CleanupPrefs.h"
 #include "CleanupRunner.h"
 #include "Clock.h"
 #include "Defaults.h"
 #include "FullDiskAccess.h"
 #include "InAppUpdateTrigger.h"
+#include "LoginItem.h"
 #include "MaintenanceCenter.h"
 #include "MotionClock.h"
 #include "Paths.h"
 #include "Preferences.h"
+#include "SavingsCenter.h"
 #include "Sections.h"
 #include "UpdateSettings.h"
 #include "SettingsNavigator.h"
@@ -19,6 +23,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QUrl>
 
 namespace {
@@ -36,6 +41,9 @@ const QString kResetPresets = QStringLiteral("resetMaintenancePresets");
 const QString kLogFolder = QStringLiteral("uninstallLogs");
 const QString kToRemoval = QStringLiteral("toSelfRemoval");
 const QString kAccessibility = QStringLiteral("accessibility");
+const QString kLanguage = QStringLiteral("appLanguage");
+const QString kLogin = QStringLiteral("launchesAtLogin");
+const QString kResetSavings = QStringLiteral("resetSavings");
 // A job switch of one maintenance profile: this prefix, the profile's and
 // the job's raw values, "profile/job".
 const QString kJobPrefix = QStringLiteral("job:");
@@ -49,7 +57,8 @@ QVariantMap section(const QString &header, const QVariantList &rows, const QStri
     return {{QStringLiteral("header"), header},         {QStringLiteral("rows"), rows},
             {QStringLiteral("footer"), footer},         {QStringLiteral("headerAnchor"), QString()},
             {QStringLiteral("anchor"), QString()},      {QStringLiteral("footerAction"), QVariant()},
-            {QStringLiteral("badge"), QString()},       {QStringLiteral("card"), QVariant()}};
+            {QStringLiteral("badge"), QString()},       {QStringLiteral("card"), QVariant()},
+            {QStringLiteral("accordion"), QVariant()}};
 }
 
 QVariantMap row(const QString &kind, const QString &key, const QString &title, const QVariant &value,
@@ -131,6 +140,10 @@ SettingsPageModel::SettingsPageModel(Defaults &defaults, SettingsNavigator &navi
     connect(m_handOverTimer, &ClockTimer::timeout, this, &SettingsPageModel::finishHandOver);
     connect(&m_navigator, &SettingsNavigator::activateChanged, this, &SettingsPageModel::startHandOver);
     m_hasAccessibility = InAppUpdateTrigger::Accessibility::platform().isTrusted();
+    m_language = InterfaceLanguage::chosen(m_defaults);
+    m_launchesAtLogin = LoginItem::status() == LoginItem::Status::enabled;
+    connect(&SavingsCenter::shared(), &SavingsCenter::storeChanged, this, &SettingsPageModel::rebuild,
+            Qt::QueuedConnection);
     m_maintenance = maintenanceForNewModels ? maintenanceForNewModels : &MaintenanceCenter::shared();
     connect(m_maintenance, &MaintenanceCenter::profileChanged, this, &SettingsPageModel::rebuild, Qt::QueuedConnection);
     connect(m_maintenance, &MaintenanceCenter::selectionChanged, this, &SettingsPageModel::rebuild,
@@ -210,6 +223,15 @@ void SettingsPageModel::setTabName(const QString &tab)
 
 void SettingsPageModel::setSwitch(const QString &key, bool on)
 {
+    if (key == kLogin) {
+        // Only a change of the real registration is tried; afterwards the
+        // switch shows what the system holds, also after a failure.
+        if (on != (LoginItem::status() == LoginItem::Status::enabled))
+            m_loginError = LoginItem::setEnabled(on);
+        m_launchesAtLogin = LoginItem::status() == LoginItem::Status::enabled;
+        rebuild();
+        return;
+    }
     if (key.startsWith(kJobPrefix)) {
         const QStringList parts = key.mid(kJobPrefix.size()).split(QLatin1Char('/'));
         const auto profile = parts.size() == 2 ? MaintenanceCenter::profileFromRaw(parts[0]) : std::nullopt;
@@ -242,7 +264,22 @@ void SettingsPageModel::setSwitch(const QString &key, bool on)
     }
 }
 
-void SettingsPageModel::choose(const QString &key, const QString &value) { m_defaults.setValue(key, value); }
+void SettingsPageModel::choose(const QString &key, const QString &value)
+{
+    if (key == kLanguage) {
+        const auto language = Prefs::fromRawValue<AppLanguage>(value);
+        if (!language || Prefs::rawValue(*language) == Prefs::rawValue(InterfaceLanguage::chosen(m_defaults)))
+            return;
+        InterfaceLanguage::choose(*language, m_defaults);
+        m_language = *language;
+        rebuild();
+        m_dialog.confirm({Tr::tr("Quorvel neu starten?"), Tr::tr("Damit die neue Sprache gilt, muss Quorvel neu starten."),
+                          {Tr::tr("Jetzt neu starten"), Tr::tr("Später")}},
+                         [] { InterfaceLanguage::relaunch(); });
+        return;
+    }
+    m_defaults.setValue(key, value);
+}
 
 void SettingsPageModel::chooseNumber(const QString &key, int value) { m_defaults.setValue(key, value); }
 
@@ -253,6 +290,12 @@ void SettingsPageModel::trigger(const QString &key)
     } else if (key == kRestoreCategories) {
         // The default is what a missing list means; no list of three is stored.
         m_defaults.remove(QString(CleanupPrefs::enabledKey));
+    } else if (key == kResetSavings) {
+        m_dialog.confirm({Tr::tr("Statistik zurücksetzen?"),
+                          Tr::tr("Die Summe und der Verlauf beginnen wieder bei null. Es werden keine Dateien "
+                                 "verändert."),
+                          {Tr::tr("Zurücksetzen"), Tr::tr("Abbrechen")}, 1, 0},
+                         [] { SavingsCenter::shared().reset(); });
     } else if (key == kResetPresets) {
         m_maintenance->resetPresets();
     } else if (key == kLogFolder) {
@@ -324,6 +367,80 @@ QVariantList SettingsPageModel::maintenancePage() const
     out << section(QString(), {reset},
                    Tr::tr("Schnell, Gründlich und Eigene gelten danach wieder so, wie Quorvel sie mitbringt, und "
                           "„Gründlich“ ist gewählt."));
+    return out;
+}
+
+QVariantList SettingsPageModel::generalPage() const
+{
+    const Defaults &d = m_defaults;
+    auto toggle = [&d](const QString &key, const QString &title, bool fallback) {
+        return row(QStringLiteral("switch"), key, title, SettingsPageModel::flag(d, key, fallback));
+    };
+    QVariantList out;
+    const bool dashboard = flag(d, kShowsDashboard, true);
+    QVariantList options;
+    if (dashboard)
+        options << option(QStringLiteral("dashboard"), Tr::tr("Dashboard"));
+    for (SidebarItem item : Sections::all())
+        options << option(Sections::rawValue(item), Sections::title(item));
+    const QVariant stored = d.value(kStartSection);
+    QString start = stored.typeId() == QMetaType::QString ? stored.toString() : QStringLiteral("dashboard");
+    if (!Sections::fromRaw(start))
+        start = dashboard ? QStringLiteral("dashboard") : Sections::rawValue(SidebarItem::cleanup);
+    QVariantMap picker = row(QStringLiteral("choice"), kStartSection, Tr::tr("Beim Öffnen zeigen"), start);
+    picker[QStringLiteral("options")] = options;
+    QVariantMap startSection = section(Tr::tr("Start"),
+                                       {picker, toggle(kShowsDashboard, Tr::tr("Dashboard anzeigen"), true),
+                                        toggle(QStringLiteral("settingsDocksLeft"),
+                                               Tr::tr("Einstellungen links neben dem Hauptfenster öffnen"), true)});
+    startSection[QStringLiteral("accordion")] = QVariantMap{
+        {QStringLiteral("title"), Tr::tr("Was zeigt das Dashboard?")},
+        {QStringLiteral("text"), Tr::tr("Das Dashboard zeigt die vier Bereiche mit aktuellen Zahlen auf einen Blick. "
+                                        "Ausgeblendet verschwindet auch die Schaltfläche „Dashboard“ oben in der "
+                                        "Seitenleiste. Gilt ab dem nächsten Öffnen des Fensters.")}};
+    out << startSection;
+
+    // "Deutsch" and "English" are shown as they stand in every language.
+    QVariantMap language = row(QStringLiteral("choice"), kLanguage, Tr::tr("Sprache"), Prefs::rawValue(m_language));
+    language[QStringLiteral("options")] =
+        QVariantList{option(Prefs::rawValue(AppLanguage::system), Tr::tr("Wie das System")),
+                     option(Prefs::rawValue(AppLanguage::de), QStringLiteral("Deutsch")),
+                     option(Prefs::rawValue(AppLanguage::en), QStringLiteral("English"))};
+    out << section(Tr::tr("Sprache"), {language},
+                   Tr::tr("„Wie das System“ folgt der Sprache von macOS. Die gewählte Sprache gilt nach einem "
+                          "Neustart von Quorvel."));
+
+    QVariantList running{toggle(QStringLiteral("showsMenuBarIcon"), Tr::tr("Symbol in der Menüleiste zeigen"), true),
+                         toggle(QStringLiteral("runsInBackground"), Tr::tr("Im Hintergrund weiterlaufen"), true),
+                         row(QStringLiteral("switch"), kLogin, Tr::tr("Beim Anmelden starten"), m_launchesAtLogin)};
+    if (m_loginError) {
+        QVariantMap error = row(QStringLiteral("note"), QString(), *m_loginError, QVariant());
+        error[QStringLiteral("tone")] = QStringLiteral("danger");
+        running << error;
+    }
+    QVariantMap background = section(QString(), running);
+    background[QStringLiteral("accordion")] = QVariantMap{
+        {QStringLiteral("title"), Tr::tr("Wie arbeitet Quorvel im Hintergrund?")},
+        {QStringLiteral("text"),
+         Tr::tr("Über das Symbol in der Menüleiste erreichst du Quorvel auch, wenn das Fenster geschlossen ist. Die "
+                "Update-Suche im Hintergrund braucht beides.")
+             + QStringLiteral("\n\n")
+             + Tr::tr("„Im Hintergrund weiterlaufen“: ⌘Q schließt das Fenster und legt Quorvel in die Menüleiste, "
+                      "damit die Update-Suche weiterläuft – ein zweites ⌘Q beendet es vollständig. Beim Anmelden "
+                      "startet Quorvel dann gleich unsichtbar im Hintergrund. Ausgeschaltet beendet ⌘Q sofort.")}};
+    out << background;
+
+    const SavingsCenter &savings = SavingsCenter::shared();
+    const QLocale locale = AppInfo::languageLocale();
+    QVariantMap total = row(QStringLiteral("action"), kResetSavings,
+                            Tr::tr("Insgesamt freigegeben: %1").arg(ByteCount::fileStyle(qMax<qint64>(0, savings.total()), locale)),
+                            Tr::tr("Zurücksetzen"),
+                            Tr::tr("Seit %1").arg(locale.toString(savings.since().toLocalTime().date(),
+                                                                  Tr::tr("d. MMMM yyyy", "langes Datum"))));
+    total[QStringLiteral("enabled")] = savings.total() != 0;
+    out << section(Tr::tr("Statistik"), {total},
+                   Tr::tr("Zählt, was Bereinigen, löschbarer Speicher und Deinstallieren wirklich freigegeben haben – "
+                          "zu sehen auf dem Dashboard."));
     return out;
 }
 
@@ -524,28 +641,9 @@ void SettingsPageModel::rebuild()
     };
     QVariantList out;
     switch (m_tab) {
-    case SettingsTab::general: {
-        const bool dashboard = flag(d, kShowsDashboard, true);
-        QVariantList options;
-        if (dashboard)
-            options << option(QStringLiteral("dashboard"), Tr::tr("Dashboard"));
-        for (SidebarItem item : Sections::all())
-            options << option(Sections::rawValue(item), Sections::title(item));
-        const QVariant stored = d.value(kStartSection);
-        QString start = stored.typeId() == QMetaType::QString ? stored.toString() : QStringLiteral("dashboard");
-        if (!Sections::fromRaw(start))
-            start = dashboard ? QStringLiteral("dashboard") : Sections::rawValue(SidebarItem::cleanup);
-        QVariantMap picker = row(QStringLiteral("choice"), kStartSection, Tr::tr("Beim Öffnen zeigen"), start);
-        picker[QStringLiteral("options")] = options;
-        out << section(Tr::tr("Start"),
-                       {picker, toggle(kShowsDashboard, Tr::tr("Dashboard anzeigen"), true),
-                        toggle(QStringLiteral("settingsDocksLeft"),
-                               Tr::tr("Einstellungen links neben dem Hauptfenster öffnen"), true)});
-        out << section(QString(),
-                       {toggle(QStringLiteral("showsMenuBarIcon"), Tr::tr("Symbol in der Menüleiste zeigen"), true),
-                        toggle(QStringLiteral("runsInBackground"), Tr::tr("Im Hintergrund weiterlaufen"), true)});
+    case SettingsTab::general:
+        out = generalPage();
         break;
-    }
     case SettingsTab::design: {
         out << section(Tr::tr("Darstellung"),
                        {choiceRow(QString(PrefKey::appearance), Tr::tr("Darstellung"), Prefs::appearance(d))},

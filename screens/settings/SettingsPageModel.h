@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CleanupCategory.h"
+#include "DialogRequest.h"
+#include "Preferences.h"
 #include "SettingsTab.h"
 
 #include <QObject>
@@ -19,9 +21,9 @@ class SettingsNavigator;
 // The content of one settings page: its sections with their switches,
 // choices and status rows, built from the stored settings the app already
 // reads. Each section is {header, headerAnchor, anchor, footer, footerAction
-// ({key, title, enabled} or none), badge, card ({symbol, title, text,
+// ({key, title, enabled} or none), accordion ({title, text} or none), badge, card ({symbol, title, text,
 // button, key} or none), rows}; each row is {kind ("switch",
-// "choice", "status", "action", "button", "hint", "about"), key, title, detail, value, options
+// "choice", "status", "action", "button", "hint", "note", "about"), key, title, detail, value, options
 // [{value, title}], numeric, enabled, tone ("" or "success"), symbol, anchor}.
 // Rebuilt on every change of the settings and when the app becomes active
 // again. While the cleanup page is shown it switches on the category handed
@@ -34,6 +36,8 @@ class SettingsPageModel : public QObject
     Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged FINAL)
     // The page is on screen.
     Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged FINAL)
+    // The page's one open question (restart, statistics reset).
+    Q_PROPERTY(DialogSlot *dialog READ dialog CONSTANT FINAL)
 
 public:
     explicit SettingsPageModel(QObject *parent = nullptr);
@@ -49,6 +53,7 @@ public:
     void setTabName(const QString &tab);
     QVariantList sections() const { return m_sections; }
     bool isShown() const { return m_shown; }
+    DialogSlot *dialog() { return &m_dialog; }
     void setShown(bool shown);
 
     // A switch row: stores the boolean under its key.
@@ -77,6 +82,7 @@ private:
     QVariantList maintenancePage() const;
     QVariantList uninstallPage() const;
     QVariantList updatesPage() const;
+    QVariantList generalPage() const;
     // The hand-over: starts for the navigator's category while the cleanup
     // page shows; a running one finishes at once when it is replaced or the
     // page goes.
@@ -90,6 +96,10 @@ private:
     SettingsTab m_tab = SettingsTab::general;
     bool m_shown = false;
     bool m_hasAccessibility = false;
+    AppLanguage m_language = AppLanguage::system;
+    bool m_launchesAtLogin = false;
+    std::optional<QString> m_loginError;
+    DialogSlot m_dialog;
     QVariantList m_sections;
     ClockTimer *m_handOverTimer = nullptr;
     std::optional<CleanupCategory> m_handOver;

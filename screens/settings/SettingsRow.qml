@@ -59,7 +59,7 @@ CardRow {
         }
 
         ColumnLayout {
-            visible: settingsRow.kind !== "hint" && settingsRow.kind !== "button"
+            visible: settingsRow.kind !== "hint" && settingsRow.kind !== "button" && settingsRow.kind !== "note"
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
             spacing: 2
@@ -132,6 +132,15 @@ CardRow {
                 color: settingsRow.modelData.tone === "success" ? Theme.successText : Theme.ink
                 textFormat: Text.PlainText
             }
+        }
+        Text {
+            visible: settingsRow.kind === "note"
+            Layout.fillWidth: true
+            text: settingsRow.kind === "note" ? settingsRow.modelData.title : ""
+            font: Typography.sized(13, false)
+            color: settingsRow.modelData.tone === "danger" ? Theme.danger : Theme.secondaryText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
         }
         HintBox {
             visible: settingsRow.kind === "hint"

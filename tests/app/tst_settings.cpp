@@ -17,7 +17,11 @@
 #include "MacTree.h"
 #include "MainWindowModel.h"
 #include "CleanupRunner.h"
+#include "AppLanguage.h"
+#include "DialogRequest.h"
+#include "LoginItem.h"
 #include "MaintenanceCenter.h"
+#include "SavingsCenter.h"
 #include "MotionClock.h"
 #include "Paths.h"
 #include "Preferences.h"
@@ -332,6 +336,81 @@ private slots:
         QVERIFY(center.presetsAreDefault());
         QTRY_VERIFY(!rowFor(page, QStringLiteral("resetMaintenancePresets")).value("enabled").toBool());
         QCOMPARE(sectionWith(page, QStringLiteral("Gründlich")).value("badge").toString(), QStringLiteral("gewählt"));
+    }
+
+    // The general page: the language asks for a restart only when it really
+    // changes, a failed login registration shows why and springs back, and
+    // the statistics reset asks first.
+    void generalPage()
+    {
+        Defaults &d = Defaults::shared();
+        InterfaceLanguage::choose(AppLanguage::system, d);
+        int relaunches = 0;
+        InterfaceLanguage::setLauncherForTesting([](const QString &, const QStringList &) { return true; });
+        InterfaceLanguage::setTerminatorForTesting([&relaunches] { ++relaunches; });
+        auto restore = qScopeGuard([&d] {
+            InterfaceLanguage::setLauncherForTesting({});
+            InterfaceLanguage::setTerminatorForTesting({});
+            InterfaceLanguage::choose(AppLanguage::system, d);
+            LoginItem::setExecutableForTesting({});
+        });
+        ManualClock clock;
+        SettingsPageModel page(d, SettingsNavigator::shared(), clock);
+        page.setTabName(QStringLiteral("general"));
+        QCOMPARE(rowFor(page, QStringLiteral("appLanguage")).value("value").toString(), QStringLiteral("system"));
+        QCOMPARE(optionValues(rowFor(page, QStringLiteral("appLanguage"))), (QStringList{"system", "de", "en"}));
+        QVERIFY(sectionWith(page, QStringLiteral("Start")).value("accordion").toMap().value("title").toString()
+                == QStringLiteral("Was zeigt das Dashboard?"));
+
+        // The same language again: nothing stored, no question.
+        page.choose(QStringLiteral("appLanguage"), QStringLiteral("system"));
+        QVERIFY(!page.dialog()->isOpen());
+        QVERIFY(!d.value(QStringLiteral("appLanguage")).isValid());
+        // Another: stored at once, then "Später" keeps it.
+        page.choose(QStringLiteral("appLanguage"), QStringLiteral("en"));
+        QCOMPARE(d.value(QStringLiteral("appLanguage")).toString(), QStringLiteral("en"));
+        QVERIFY(page.dialog()->isOpen());
+        QCOMPARE(page.dialog()->request()->title(), QStringLiteral("Quorvel neu starten?"));
+        page.dialog()->request()->choose(1);
+        QCOMPARE(relaunches, 0);
+        QCOMPARE(InterfaceLanguage::chosen(d), AppLanguage::en);
+        QTRY_COMPARE(rowFor(page, QStringLiteral("appLanguage")).value("value").toString(), QStringLiteral("en"));
+
+        // A registration that fails shows the reason and the switch stays off.
+        LoginItem::setExecutableForTesting(m_tree.path("/Applications/Missing.app/Contents/MacOS/Missing"));
+        page.setSwitch(QStringLiteral("launchesAtLogin"), true);
+        QVERIFY(!rowFor(page, QStringLiteral("launchesAtLogin")).value("value").toBool());
+        const auto note = [&page] {
+            for (const QVariant &section : page.sections())
+                for (const QVariant &row : section.toMap().value("rows").toList())
+                    if (row.toMap().value("kind").toString() == QLatin1String("note"))
+                        return row.toMap().value("title").toString();
+            return QString();
+        };
+        QVERIFY2(note().startsWith(QStringLiteral("Das hat nicht geklappt: ")), qPrintable(note()));
+        const QString app = m_tree.makeApp("/Applications/Quorvel.app", "com.pelkam.Quorvel", "1.0");
+        LoginItem::setExecutableForTesting(app + "/Contents/MacOS/Quorvel");
+        page.setSwitch(QStringLiteral("launchesAtLogin"), true);
+        QVERIFY(rowFor(page, QStringLiteral("launchesAtLogin")).value("value").toBool());
+        QCOMPARE(note(), QString());
+        page.setSwitch(QStringLiteral("launchesAtLogin"), false);
+        QCOMPARE(LoginItem::status(), LoginItem::Status::notRegistered);
+
+        // Statistics: nothing saved, nothing to reset; the reset asks first.
+        SavingsCenter::shared().reset();
+        QTRY_VERIFY(!rowFor(page, QStringLiteral("resetSavings")).value("enabled").toBool());
+        SavingsCenter::shared().add(SavingsCenter::Source::cleanup, 2500000000, QStringLiteral("Caches"));
+        QTRY_VERIFY(rowFor(page, QStringLiteral("resetSavings")).value("enabled").toBool());
+        QVERIFY(rowFor(page, QStringLiteral("resetSavings")).value("title").toString().contains(QStringLiteral("2,5 GB")));
+        page.trigger(QStringLiteral("resetSavings"));
+        QVERIFY(page.dialog()->isOpen());
+        QCOMPARE(page.dialog()->request()->destructiveIndex(), 0);
+        page.dialog()->request()->cancel();
+        QCOMPARE(SavingsCenter::shared().total(), 2500000000);
+        page.trigger(QStringLiteral("resetSavings"));
+        page.dialog()->request()->choose(0);
+        QCOMPARE(SavingsCenter::shared().total(), 0);
+        QTRY_VERIFY(!rowFor(page, QStringLiteral("resetSavings")).value("enabled").toBool());
     }
 
     // The updates page: defaults, the interval stored as a number (one
