@@ -111,7 +111,7 @@ Item {
         GridSlot {
             objectName: "middleSlot"
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.mode === "columns" && row.columns.middle === "control"
+            visible: row.ready && row.mode === "columns" && row.columns.middle === "control"
             Loader {
                 active: parent.visible
                 sourceComponent: row.middle
@@ -119,7 +119,7 @@ Item {
         }
         EmptySlot {
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.mode === "columns" && row.columns.middle === "empty"
+            visible: row.ready && row.mode === "columns" && row.columns.middle === "empty"
         }
         UninstallShortcut {
             anchors.verticalCenter: parent.verticalCenter

@@ -1,16 +1,14 @@
 #include "RecentCountdown.h"
 
 #include "Clock.h"
+#include "UpdatesClock.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace {
-
-std::atomic<const Clock *> countdownClock{nullptr};
 
 QString countdownText(const char *text)
 {
@@ -68,19 +66,8 @@ double RecentCountdown::fraction(const QDateTime &start, const QDateTime &until,
     return std::min(1.0, left / total);
 }
 
-void RecentCountdown::setClock(const Clock *clock)
-{
-    countdownClock = clock;
-}
-
-const Clock &RecentCountdown::clock()
-{
-    const Clock *set = countdownClock;
-    return set ? *set : Clock::system();
-}
-
 CountdownTicker::CountdownTicker(QObject *parent)
-    : CountdownTicker(RecentCountdown::clock(), parent)
+    : CountdownTicker(UpdatesClock::clock(), parent)
 {
 }
 

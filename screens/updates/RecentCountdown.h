@@ -21,11 +21,6 @@ QString tooltip(const QDateTime &until, const QDateTime &now, bool launched);
 // What is left of the stay from start to until: 0…1; 0 when until is not
 // after start.
 double fraction(const QDateTime &start, const QDateTime &until, const QDateTime &now);
-
-// The clock the countdowns made from QML tick on; tests set a ManualClock
-// before they make one. Null returns to the system clock.
-void setClock(const Clock *clock);
-const Clock &clock();
 } // namespace RecentCountdown
 
 // The countdown of one entry: now, redrawn every 30 s from when it is made,

@@ -36,7 +36,6 @@ Item {
         text: ticker.shortText
         textStyle: "caption"
         color: Theme.secondaryText
-        font.features: { "tnum": 1 }
         elide: Text.ElideLeft
         maximumLineCount: 1
         Accessible.ignored: true

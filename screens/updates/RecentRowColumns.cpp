@@ -93,7 +93,8 @@ QList<RecentRowColumns> RecentRowColumns::forList(const QList<RecentUpdate> &lis
         row.startsAt = record.launchedAt.value_or(record.date);
         row.launched = record.launchedAt.has_value();
         const bool restoring = lookups.restoring.contains(record.bundleID);
-        row.canDismiss = true;
+        // Dismissing discards the backup that the running restore reads from.
+        row.canDismiss = !restoring;
 
         const QStringList names = shownFileNames(files.at(i));
         if (!names.isEmpty()) {
@@ -114,8 +115,9 @@ QList<RecentRowColumns> RecentRowColumns::forList(const QList<RecentUpdate> &lis
             row.restore = UpdateSlot::button(
                 restoring ? recentText("Wird zurückgelegt …") : recentText("Vorherige Version"),
                 QStringLiteral("restore"), QStringLiteral("secondary"),
-                recentText("Version %1 wurde vor dem Update gesichert und lässt sich 7 Tage lang zurücklegen. Die "
-                           "neue Version kommt dann in den Papierkorb.")
+                // The backup is discarded with its entry, not after a fixed time.
+                recentText("Version %1 wurde vor dem Update gesichert und lässt sich zurücklegen, solange dieser "
+                           "Eintrag steht. Die neue Version kommt dann in den Papierkorb.")
                     .arg(label));
             row.restore.enabled = !restoring;
         } else if (anyBackup) {

@@ -109,14 +109,20 @@ Item {
                 maximumLineCount: 1
                 wrapMode: Text.NoWrap
             }
-            Item { width: 4 - versions.spacing; height: 1; visible: width > 0 }
-            Badge {
+            // The badge keeps 4 more points from the version.
+            Item {
                 id: badge
                 anchors.verticalCenter: parent.verticalCenter
-                text: row.ready ? row.columns.badgeText : ""
-                explanation: row.ready ? row.columns.badgeExplanation : ""
-                foreground: Theme.accent
-                background: Theme.accentTint
+                width: 4 + available.implicitWidth
+                height: available.implicitHeight
+                Badge {
+                    id: available
+                    x: 4
+                    text: row.ready ? row.columns.badgeText : ""
+                    explanation: row.ready ? row.columns.badgeExplanation : ""
+                    foreground: Theme.accent
+                    background: Theme.accentTint
+                }
             }
         }
 

@@ -67,7 +67,11 @@ UpdateSlot addressButton(const QString &title, const QUrl &url, const QString &t
 
 bool UpdateLinks::isWeb(const QUrl &url)
 {
-    return url.isValid();
+    // A feed or bundle could name a local file, a script or another app's
+    // scheme; the desktop would open any of them.
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"))
+        && !url.host().isEmpty();
 }
 
 std::optional<QUrl> UpdateLinks::web(const std::optional<QUrl> &url)

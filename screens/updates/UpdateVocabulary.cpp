@@ -283,6 +283,14 @@ UpdateStatusPill UpdateVocabularyQml::pill(const QString &raw) const
     return UpdateStatusPill::fromRawValue(raw).value_or(UpdateStatusPill(UpdateStatusPill::unknown));
 }
 
+QStringList UpdateVocabularyQml::pillNames() const
+{
+    QStringList out;
+    for (const UpdateStatusPill pill : UpdateStatusPill::allCases())
+        out << pill.rawValue();
+    return out;
+}
+
 QStringList UpdateVocabularyQml::kinds() const
 {
     QStringList out;

@@ -166,6 +166,8 @@ public:
     }
     // The pill of a raw value ("unknown" for anything else).
     Q_INVOKABLE UpdateStatusPill pill(const QString &raw) const;
+    // The eight raw values in case order.
+    Q_INVOKABLE QStringList pillNames() const;
     Q_INVOKABLE QStringList kinds() const;
     Q_INVOKABLE QString kindTitle(const QString &raw) const;
     Q_INVOKABLE QString kindExplanation(const QString &raw) const;
