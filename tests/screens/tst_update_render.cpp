@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 namespace tst_update_render {
 
@@ -388,6 +389,41 @@ private slots:
         click(p.window, findNamed(findNamed(p.root, QStringLiteral("full2")), QStringLiteral("slot-stopWatching")));
         QCOMPARE(p.log().last(), QStringLiteral("stopWatching 2"));
         QCOMPARE(p.log().size(), 9);
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+    }
+
+    // A fraction that is not a number or infinite shows the moving bar; a
+    // negative one shows 1 %.
+    void oddFractions_data()
+    {
+        QTest::addColumn<QVariant>("fraction");
+        QTest::addColumn<QString>("percent");
+        QTest::newRow("not a number") << QVariant(std::nan("")) << QString();
+        QTest::newRow("infinite") << QVariant(std::numeric_limits<double>::infinity()) << QString();
+        QTest::newRow("negative") << QVariant(-0.4) << QStringLiteral("1 %");
+        QTest::newRow("negative download") << RowState::installing(Step::downloading(-50, 100)).fractionVariant()
+                                           << QStringLiteral("1 %");
+    }
+    void oddFractions()
+    {
+        QFETCH(QVariant, fraction);
+        QFETCH(QString, percent);
+        Theme::shared().pinAppearance(Theme::Appearance::light);
+        KitTestSupport::WarningCollector warnings;
+        UpdateRowColumns row = UpdateRowColumns::make(update(QStringLiteral("Öl Maler")),
+                                                      RowState::installing(Step::of(Step::Kind::verifying)), false,
+                                                      false);
+        row.bar.fraction = fraction;
+        Page p;
+        QVERIFY(p.make(1240));
+        p.root->setProperty("full", variants(QList<UpdateRowColumns>{row}));
+        p.shoot();
+        QQuickItem *bar = findNamed(p.root, QStringLiteral("rowBar"));
+        QQuickItem *shown = findNamed(bar, QStringLiteral("progressPercent"));
+        QCOMPARE(shown->isVisible(), !percent.isEmpty());
+        if (!percent.isEmpty())
+            QCOMPARE(shown->property("text").toString(), percent);
+        QCOMPARE(findNamed(bar, QStringLiteral("progressFill"))->isVisible(), !percent.isEmpty());
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
     }
 
