@@ -9,6 +9,7 @@
 #include "SuccessGlow.h"
 #include "Theme.h"
 #include "UpdateCenterLink.h"
+#include "devtools/Child.h"
 #include "devtools/ToolFixture.h"
 #include "ui-kit/KitTestSupport.h"
 
@@ -18,6 +19,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace tst_developer_view {
 
@@ -55,7 +58,9 @@ struct ViewFixture
     std::unique_ptr<QObject> made;
     QQuickItem *view = nullptr;
 
-    ViewFixture()
+    // `fakeScans`: the scans answer from the lists above; else the real
+    // scans run the tools of the tree.
+    explicit ViewFixture(bool fakeScans = true)
     {
         DeveloperActions::Environment env;
         env.process = [this]() -> DevProcess & { return *tools.process; };
@@ -64,8 +69,10 @@ struct ViewFixture
         env.clock = &tools.clock;
         env.browsers = &tools.browsers;
         env.chooser = &tools.chooser;
-        env.listeners = [this](const QList<int> &) { return DevPorts::Scan{listeners, std::nullopt}; };
-        env.helpers = [this] { return helpers; };
+        if (fakeScans) {
+            env.listeners = [this](const QList<int> &) { return DevPorts::Scan{listeners, std::nullopt}; };
+            env.helpers = [this] { return helpers; };
+        }
         actions = std::make_unique<DeveloperActions>(env);
         DeveloperViewModel::setToolsForNewModels(actions.get(), tools.process.get());
         QQmlComponent component(&engine);
@@ -347,6 +354,47 @@ private slots:
         f.window.grabWindow();
         QVERIFY(!f.cardShown());
         QCOMPARE(f.enabledButtons(), allOn);
+    }
+
+    // The ports tool through a fake lsof that prints what the real one
+    // prints, with a command name carrying an escape sequence and a
+    // direction mark: the card's question, the row and the log's run stay
+    // readable and nothing is ended on "Abbrechen".
+    void portsThroughTheTool()
+    {
+        ViewFixture f(false);
+        QVERIFY(f.view);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        Defaults::shared().setValue(QStringLiteral("developerPorts"), QVariantList{3000, 5173});
+        // The listeners must be live processes: lsof's answer for a gone one is dropped.
+        Child node(QStringList{QStringLiteral("sleep"), QStringLiteral("600")});
+        Child vite(QStringList{QStringLiteral("sleep"), QStringLiteral("600")});
+        QVERIFY(node.pid > 0 && vite.pid > 0);
+        f.tools.tree.fakeTool(QStringLiteral("/usr/sbin/lsof"),
+                              "p" + QByteArray::number(node.pid) + "\ncnode\x1b[31m\xe2\x80\xae" "evil\nn127.0.0.1:3000\n"
+                              "p" + QByteArray::number(vite.pid) + "\ncvite\nn*:5173\n");
+
+        f.clickRow(QStringLiteral("Ports"));
+        QVERIFY(f.tools.drive([&] { return f.process().phase() != Phase::measuring; }));
+        QCOMPARE(f.process().phase(), Phase::asking);
+        f.window.grabWindow();
+        const QList<QStringList> calls = f.tools.tree.calls(QStringLiteral("/usr/sbin/lsof"));
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first(), DevPorts::lsofArguments({3000, 5173}, ::getuid()));
+        const QString name = QStringLiteral("node\\x1B[31m\\u202Eevil");
+        QCOMPARE(findNamed(f.card(), QStringLiteral("questionText"))->property("text").toString(),
+                 QStringLiteral("„%1“ hört auf Port 3000 und wird beendet. Es bekommt zuerst Gelegenheit aufzuräumen; "
+                                "ungesicherte Änderungen können verloren gehen. Weitere belegte Ports: 5173 (vite).")
+                     .arg(name));
+        QCOMPARE(f.detail(QStringLiteral("Ports")), QStringLiteral("3000 · %1 · 5173 · vite").arg(name));
+        f.clickCard(QStringLiteral("cancelButton"));
+        QVERIFY(f.tools.drive([&] { return f.process().phase() == Phase::finished; }));
+        QCOMPARE(f.process().outcome(), std::optional(DevProcess::Outcome::cancelled));
+        QCOMPARE(f.tools.tree.calls(QStringLiteral("/usr/sbin/lsof")).size(), 1);
+        f.window.grabWindow();
+        QCOMPARE(findNamed(f.card(), QStringLiteral("summary"))->property("text").toString(),
+                 QStringLiteral("Abgebrochen – es läuft weiter."));
+        QVERIFY(!Pidfd(node.pid, node.startTicks()).isGone());
     }
 
     void density_data()
