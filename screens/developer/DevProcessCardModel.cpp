@@ -78,10 +78,9 @@ QString DevProcessCardModel::title() const { return DisplayText::oneLine(m_proce
 
 QString DevProcessCardModel::statusLine() const
 {
-    switch (m_process.phase()) {
-    case Phase::finished: return {};
-    default: break;
-    }
+    // The result row speaks for a finished run; a late status stays unsaid.
+    if (m_process.phase() == Phase::finished)
+        return {};
     if (!m_process.status().isEmpty())
         return DisplayText::oneLine(m_process.status());
     switch (m_process.phase()) {
