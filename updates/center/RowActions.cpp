@@ -25,6 +25,11 @@ std::optional<QString> UpdateCenter::opener(const QUrl &url) const
     return m_env.launcher->opener(url);
 }
 
+bool UpdateCenter::openAddress(const QUrl &url)
+{
+    return m_env.launcher->openUrl(url);
+}
+
 void UpdateCenter::perform(const UpdateInfo &info, Done done)
 {
     const std::optional<UpdateInfo::Action> action = info.action();
