@@ -14,7 +14,7 @@ QString tr(const char *text) { return QCoreApplication::translate("UpdateKind", 
 
 QString webText(const std::optional<QUrl> &address)
 {
-    const std::optional<QUrl> web = address;
+    const std::optional<QUrl> web = UpdateInfo::webAddress(address);
     return web ? web->toString(QUrl::FullyEncoded) : QString();
 }
 

@@ -42,8 +42,9 @@ QString UpdatesTexts::summaryColor(int resultCount, int availableCount, bool isC
 
 QString UpdatesTexts::schedulePart(const QVariant &storedInterval)
 {
-    const qint64 hours = storedInterval.isValid() ? storedInterval.toLongLong() : 24;
-    if (hours == 0)
+    const qint64 hours = intervalHours(storedInterval);
+    // Below one hour the schedule never checks: say so, not "alle -5 Stunden".
+    if (hours <= 0)
         return tr("automatische Prüfung aus");
     if (hours == 168)
         return tr("automatisch wöchentlich");
@@ -142,7 +143,7 @@ QString UpdatesTexts::collapsibleAccessibleName(const QString &title, int count,
 std::optional<UpdatesTexts::DownloadButton> UpdatesTexts::downloadButton(const UpdateInfo &info,
                                                                          const QString &processor)
 {
-    const std::optional<QUrl> direct = info.directDownload;
+    const std::optional<QUrl> direct = UpdateInfo::webAddress(info.directDownload);
     if (direct && info.status.kind == UpdateInfo::StatusKind::managedByApp) {
         const QString file = QFileInfo(direct->path()).fileName();
         return DownloadButton{DownloadButton::Kind::directDownload, tr("Direkt-Download"),
@@ -150,8 +151,8 @@ std::optional<UpdatesTexts::DownloadButton> UpdatesTexts::downloadButton(const U
                                  "die neue Version installiert ist.")
                                   .arg(file, processor)};
     }
-    const std::optional<QUrl> downloadPage = info.downloadPage;
-    const std::optional<QUrl> page = downloadPage ? downloadPage : info.homepage;
+    const std::optional<QUrl> downloadPage = UpdateInfo::webAddress(info.downloadPage);
+    const std::optional<QUrl> page = downloadPage ? downloadPage : UpdateInfo::webAddress(info.homepage);
     if (!page)
         return std::nullopt;
     const QString host = page->host(QUrl::FullyEncoded);
@@ -189,7 +190,7 @@ UpdatesTexts::Trailing UpdatesTexts::unconfirmedTrailing(const UpdateInfo &info)
         return {Trailing::Kind::checkInApp, tr("In der App prüfen"),
                 tr("Fragt den Updater der App – er weiß, ob die Version für diesen Mac bereitsteht."), false};
     }
-    if (!info.downloadPage && !info.homepage)
+    if (!UpdateInfo::webAddress(info.downloadPage) && !UpdateInfo::webAddress(info.homepage))
         return {};
     return {Trailing::Kind::openDownloadPage, tr("Download-Seite"),
             tr("Seite des Herstellers – dort steht, für welche Macs die Version gedacht ist."), false};
@@ -218,12 +219,13 @@ QString UpdatesTexts::confirmMessage(bool isPackage, bool isRunning)
     const QString backup = tr("Vorher sichert Quorvel die bisherige Version. Ist die App nach dem Update "
                               "unvollständig oder beschädigt, wird sie automatisch zurückgelegt.");
     const QString quit = isRunning ? tr(" Die App wird dafür beendet.") : QString();
+    // The backup goes with its entry under "Gerade aktualisiert", not after a week.
     if (isPackage)
         return tr("Quorvel lädt das Installationspaket vom Hersteller, prüft Signatur und Entwickler und öffnet es "
                   "im Installer von macOS – dort bestätigst du die Installation. %1%2")
             .arg(backup, quit);
     return tr("Quorvel lädt das Update vom Hersteller, prüft Signatur und Entwickler und ersetzt dann die App. "
-              "%1 Die bisherige Version bleibt 7 Tage gesichert.%2")
+              "%1 Die bisherige Version bleibt gesichert, solange das Update unter „Gerade aktualisiert“ steht.%2")
         .arg(backup, quit);
 }
 

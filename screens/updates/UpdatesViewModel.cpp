@@ -610,8 +610,11 @@ void UpdatesViewModel::dismissRecent(const QString &id)
 void UpdatesViewModel::dismissAllRecent()
 {
     const QList<RecentUpdate> all = center().recentUpdates();
-    for (const RecentUpdate &r : all)
-        m_env.center->dismissRecent(r, false);
+    for (const RecentUpdate &r : all) {
+        // Its backup is being copied back: dismissing would delete it under the restore.
+        if (!center().restoring().contains(r.bundleID))
+            m_env.center->dismissRecent(r, false);
+    }
     m_env.center->saveHistory();
 }
 

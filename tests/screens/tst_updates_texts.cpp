@@ -7,6 +7,7 @@
 
 Q_DECLARE_METATYPE(UpdateInfo)
 Q_DECLARE_METATYPE(std::optional<QDateTime>)
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace tst_updates_texts {
 
@@ -54,9 +55,12 @@ private slots:
         QFETCH(int, results);
         QFETCH(int, available);
         QFETCH(bool, checking);
-        QCOMPARE(UpdatesTexts::headline(results, available, checking), QFETCH(QString, headline));
-        QCOMPARE(UpdatesTexts::summarySymbol(results, available, checking), QFETCH(QString, symbol));
-        QCOMPARE(UpdatesTexts::summaryColor(results, available, checking), QFETCH(QString, color));
+        QFETCH(QString, headline);
+        QCOMPARE(UpdatesTexts::headline(results, available, checking), headline);
+        QFETCH(QString, symbol);
+        QCOMPARE(UpdatesTexts::summarySymbol(results, available, checking), symbol);
+        QFETCH(QString, color);
+        QCOMPARE(UpdatesTexts::summaryColor(results, available, checking), color);
     }
 
     void subline_data()
@@ -80,7 +84,8 @@ private slots:
     {
         QFETCH(QVariant, interval);
         QFETCH(std::optional<QDateTime>, lastCheck);
-        QCOMPARE(UpdatesTexts::subline(lastCheck, interval, now), QFETCH(QString, expected));
+        QFETCH(QString, expected);
+        QCOMPARE(UpdatesTexts::subline(lastCheck, interval, now), expected);
     }
 
     void checkProgress()
@@ -109,7 +114,8 @@ private slots:
     void managedDetail()
     {
         QFETCH(UpdateInfo, info);
-        QCOMPARE(UpdatesTexts::managedDetail(info), QFETCH(QString, expected));
+        QFETCH(QString, expected);
+        QCOMPARE(UpdatesTexts::managedDetail(info), expected);
     }
 
     void unknownReason()
@@ -166,7 +172,8 @@ private slots:
         QCOMPARE(button.has_value(), !title.isEmpty());
         if (button) {
             QCOMPARE(button->title, title);
-            QCOMPARE(button->tooltip, QFETCH(QString, tooltip));
+            QFETCH(QString, tooltip);
+            QCOMPARE(button->tooltip, tooltip);
         }
     }
 
@@ -213,7 +220,8 @@ private slots:
     {
         QFETCH(bool, package);
         QFETCH(bool, running);
-        QCOMPARE(UpdatesTexts::confirmMessage(package, running), QFETCH(QString, expected));
+        QFETCH(QString, expected);
+        QCOMPARE(UpdatesTexts::confirmMessage(package, running), expected);
     }
 
     void confirmTitle()
@@ -235,7 +243,8 @@ private slots:
     {
         QFETCH(std::optional<QString>, failure);
         const QString message = UpdatesTexts::overrideMessage(failure);
-        QVERIFY2(message.startsWith(QFETCH(QString, start)), qPrintable(message));
+        QFETCH(QString, start);
+        QVERIFY2(message.startsWith(start), qPrintable(message));
         QVERIFY(message.endsWith(QStringLiteral("Du installierst auf eigene Verantwortung.")));
     }
 
