@@ -1,0 +1,151 @@
+import QtQuick
+import Quorvel.Kit
+import Quorvel.Screens
+import Quorvel.Screens.Updates
+
+// The one-line row of the other update lists: icon, name, the section's
+// detail and a state line; on the right the mechanism, the status pill, the
+// section's middle control, the uninstall shortcut and the section's own
+// control, each in its button-wide column. While the app is watched or
+// opened a bar covers some of them. `columns` (a compactRowColumns) decides
+// what stands where; `middle` and `trailing` are the section's controls.
+Item {
+    id: row
+
+    property var columns
+    property Component middle: null
+    property Component trailing: null
+
+    signal stopWatching()
+    signal uninstallRequested()
+
+    readonly property bool ready: columns !== undefined && columns !== null
+    readonly property string mode: ready ? columns.mode : "columns"
+
+    implicitWidth: 22 + 10 + 120 + 10 + 160 + 8 + block.implicitWidth
+    implicitHeight: Math.max(22, name.implicitHeight, texts.implicitHeight, block.implicitHeight)
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: ready ? columns.name : ""
+
+    AppIcon {
+        id: icon
+        anchors.verticalCenter: parent.verticalCenter
+        size: 22
+        url: row.ready ? row.columns.url : ""
+    }
+
+    KitText {
+        id: name
+        objectName: "rowName"
+        readonly property real room: block.x - 8 - x
+        anchors.left: icon.right
+        anchors.leftMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.max(0, Math.min(implicitWidth, texts.implicitWidth > 0 ? room * 0.5 : room))
+        text: row.ready ? row.columns.name : ""
+        textStyle: "body"
+        bold: true
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        wrapMode: Text.NoWrap
+    }
+
+    Column {
+        id: texts
+        anchors.left: name.right
+        anchors.leftMargin: 10
+        anchors.right: block.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
+
+        KitText {
+            objectName: "rowDetail"
+            width: parent.width
+            visible: text !== ""
+            text: row.ready ? row.columns.detail : ""
+            textStyle: "caption"
+            color: Theme.secondaryText
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+        UpdateStateLineView {
+            width: parent.width
+            stateLine: row.ready ? row.columns.stateLine : null
+        }
+    }
+
+    Row {
+        id: block
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 10
+
+        Badge {
+            objectName: "mechanismBadge"
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.ready ? row.columns.mechanismLabel : ""
+            explanation: row.ready ? row.columns.mechanismExplanation : ""
+            foreground: row.ready ? Theme[row.columns.mechanismTextColorName] : Theme.badgeText
+            background: row.ready ? Theme[row.columns.mechanismFillColorName] : Theme.badgeFill
+            fixedWidth: UpdateGrid.buttonWidth
+        }
+        UpdateProgressBar {
+            objectName: "rowBar"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.mode !== "columns"
+            width: row.ready ? row.columns.bar.width : 0
+            fraction: undefined
+            label: row.ready ? row.columns.bar.label : ""
+            detail: row.ready ? row.columns.bar.detail : ""
+            barHeight: 8
+        }
+        StatusPillView {
+            objectName: "statusPill"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.mode === "columns"
+            pill: row.ready ? row.columns.pill : UpdateVocabulary.pill("unknown")
+        }
+        GridSlot {
+            objectName: "middleSlot"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.ready && row.mode === "columns" && row.columns.middle === "control"
+            Loader {
+                active: parent.visible
+                sourceComponent: row.middle
+            }
+        }
+        EmptySlot {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.ready && row.mode === "columns" && row.columns.middle === "empty"
+        }
+        UninstallShortcut {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.ready && row.columns.showsShortcut && form !== "none"
+            look: row.ready ? row.columns.shortcut : undefined
+            onRequested: row.uninstallRequested()
+        }
+        GridSlot {
+            objectName: "trailingSlot"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.ready && row.columns.trailing === "section"
+            Loader {
+                active: parent.visible
+                sourceComponent: row.trailing
+            }
+        }
+        GridSlot {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.ready && row.columns.trailing === "stopWatching"
+            SecondaryButton {
+                objectName: "stopWatchingButton"
+                size: "compact"
+                fixedWidth: UpdateGrid.buttonWidth
+                text: qsTr("Nicht beobachten")
+                onClicked: row.stopWatching()
+            }
+        }
+    }
+}

@@ -1,0 +1,115 @@
+#include "RecentCountdown.h"
+
+#include "Clock.h"
+#include "UpdatesClock.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString countdownText(const char *text)
+{
+    return QCoreApplication::translate("RecentCountdown", text);
+}
+
+// The whole minutes left, rounded up, at least 1.
+qint64 minutesLeft(const QDateTime &until, const QDateTime &now)
+{
+    const double seconds = double(now.msecsTo(until)) / 1000.0;
+    const qint64 minutes = qint64(std::ceil(seconds / 60.0));
+    return std::max<qint64>(minutes, 1);
+}
+
+// The duration, and whether it counts in hours.
+std::pair<qint64, bool> remaining(const QDateTime &until, const QDateTime &now)
+{
+    const qint64 m = minutesLeft(until, now);
+    if (m < 60)
+        return {m, false};
+    return {(m + 59) / 60, true};
+}
+
+} // namespace
+
+QString RecentCountdown::shortText(const QDateTime &until, const QDateTime &now)
+{
+    const auto [count, hours] = remaining(until, now);
+    return hours ? countdownText("noch %1 Std.").arg(count) : countdownText("noch %1 Min.").arg(count);
+}
+
+QString RecentCountdown::text(const QDateTime &until, const QDateTime &now, bool launched)
+{
+    const auto [count, hours] = remaining(until, now);
+    const QString duration = hours ? countdownText("%1 Std.").arg(count) : countdownText("%1 Min.").arg(count);
+    const QString lead = launched ? countdownText("läuft – ") : QString();
+    return lead + countdownText("blendet sich in %1 aus").arg(duration);
+}
+
+QString RecentCountdown::tooltip(const QDateTime &until, const QDateTime &now, bool launched)
+{
+    return countdownText("Erledigt – jetzt ausblenden. Sonst verschwindet der Eintrag von selbst (%1). Die "
+                         "gesicherte Vorversion wird dabei gelöscht.")
+        .arg(text(until, now, launched));
+}
+
+double RecentCountdown::fraction(const QDateTime &start, const QDateTime &until, const QDateTime &now)
+{
+    if (!start.isValid() || !until.isValid() || !now.isValid())
+        return 0;
+    const double total = double(start.msecsTo(until));
+    if (total <= 0)
+        return 0;
+    const double left = std::max(0.0, double(now.msecsTo(until)));
+    return std::min(1.0, left / total);
+}
+
+CountdownTicker::CountdownTicker(QObject *parent)
+    : CountdownTicker(UpdatesClock::clock(), parent)
+{
+}
+
+CountdownTicker::CountdownTicker(const Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_now(clock.now())
+{
+    m_timer = new ClockTimer(m_clock, this);
+    m_timer->setInterval(tickMs);
+    connect(m_timer, &ClockTimer::timeout, this, &CountdownTicker::tick);
+    m_timer->start();
+}
+
+void CountdownTicker::setExpiresAt(const QDateTime &date)
+{
+    if (date == m_expiresAt)
+        return;
+    m_expiresAt = date;
+    emit changed();
+}
+
+void CountdownTicker::setStartsAt(const QDateTime &date)
+{
+    if (date == m_startsAt)
+        return;
+    m_startsAt = date;
+    emit changed();
+}
+
+void CountdownTicker::setLaunched(bool launched)
+{
+    if (launched == m_launched)
+        return;
+    m_launched = launched;
+    emit changed();
+}
+
+void CountdownTicker::tick()
+{
+    m_now = m_clock.now();
+    emit changed();
+}
+
+#include "moc_RecentCountdown.cpp"

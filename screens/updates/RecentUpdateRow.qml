@@ -1,0 +1,166 @@
+import QtQuick
+import Quorvel.Kit
+import Quorvel.Screens
+import Quorvel.Screens.Updates
+
+// One recently updated application: versions, when and how, the countdown
+// with "Erledigt", the "App ist aktuell" badge and the columns for the
+// downloaded files, the previous version and opening the app. `columns` (a
+// recentRowColumns of the whole list) decides what stands where; the row
+// asks for the confirmations and actions through its signals.
+Item {
+    id: row
+
+    property var columns
+
+    signal dismiss()
+    // Pressed "DMG löschen" / "Vorherige Version": the caller confirms first.
+    signal trashRequested()
+    signal restoreRequested()
+    signal openApp()
+
+    readonly property bool ready: columns !== undefined && columns !== null
+
+    implicitWidth: 34 + 12 + 200 + 12 + trailing.implicitWidth
+    implicitHeight: Math.max(34, texts.implicitHeight, trailing.implicitHeight)
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: ready ? columns.name : ""
+
+    function handle(press) {
+        switch (press) {
+        case "trashDownloads": row.trashRequested(); break
+        case "restore": row.restoreRequested(); break
+        case "openApp": row.openApp(); break
+        }
+    }
+
+    AppIcon {
+        id: icon
+        anchors.verticalCenter: parent.verticalCenter
+        size: 34
+        url: row.ready ? row.columns.url : ""
+    }
+
+    Column {
+        id: texts
+        anchors.left: icon.right
+        anchors.leftMargin: 12
+        anchors.right: trailing.left
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 3
+
+        KitText {
+            objectName: "rowName"
+            width: parent.width
+            text: row.ready ? row.columns.name : ""
+            textStyle: "body"
+            bold: true
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            wrapMode: Text.NoWrap
+        }
+        Row {
+            id: versions
+            width: parent.width
+            spacing: 6
+            readonly property real versionRoom: Math.max(24, (width - arrow.width - 3 * spacing) / 4)
+
+            KitText {
+                objectName: "fromVersion"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, versions.versionRoom)
+                text: row.ready ? row.columns.fromVersion : ""
+                textStyle: "subheadline"
+                color: Theme.secondaryText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                wrapMode: Text.NoWrap
+            }
+            SymbolIcon {
+                id: arrow
+                anchors.verticalCenter: parent.verticalCenter
+                name: "arrow.right"
+                size: 11
+                color: Theme.secondaryText
+                Accessible.ignored: false
+                Accessible.name: qsTr("auf")
+            }
+            KitText {
+                id: toVersion
+                objectName: "toVersion"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, versions.versionRoom)
+                text: row.ready ? row.columns.toVersion : ""
+                textStyle: "subheadline"
+                bold: true
+                color: Theme.successText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                wrapMode: Text.NoWrap
+            }
+            KitText {
+                objectName: "dateAndMethod"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, Math.min(implicitWidth, versions.width - x))
+                text: row.ready ? row.columns.dateAndMethod : ""
+                textStyle: "subheadline"
+                color: Theme.secondaryText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                wrapMode: Text.NoWrap
+            }
+        }
+    }
+
+    Row {
+        id: trailing
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 10
+
+        RecentCountdown {
+            anchors.verticalCenter: parent.verticalCenter
+            expiresAt: row.ready ? row.columns.expiresAt : new Date(0)
+            startsAt: row.ready ? row.columns.startsAt : new Date(0)
+            launched: row.ready && row.columns.launched
+            canDismiss: row.ready && row.columns.canDismiss
+            onDismiss: row.dismiss()
+        }
+        Badge {
+            objectName: "currentBadge"
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.ready ? row.columns.badgeText : ""
+            explanation: row.ready ? row.columns.badgeExplanation : ""
+            foreground: Theme.successText
+            background: Theme.successTint
+            fixedWidth: UpdateGrid.buttonWidth
+        }
+        UpdateSlotView {
+            objectName: "trashSlot"
+            anchors.verticalCenter: parent.verticalCenter
+            slot: row.ready ? row.columns.trash : undefined
+            onPressed: (press) => row.handle(press)
+        }
+        UpdateSlotView {
+            objectName: "restoreSlot"
+            anchors.verticalCenter: parent.verticalCenter
+            slot: row.ready ? row.columns.restore : undefined
+            onPressed: (press) => row.handle(press)
+        }
+        Item {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.ready && row.columns.showsUninstallSpace
+            width: 34
+            height: 1
+            Accessible.ignored: true
+        }
+        UpdateSlotView {
+            objectName: "openAppSlot"
+            anchors.verticalCenter: parent.verticalCenter
+            slot: row.ready ? row.columns.openApp : undefined
+            onPressed: (press) => row.handle(press)
+        }
+    }
+}
