@@ -12,7 +12,6 @@ Column {
     objectName: "availableSection"
 
     property UpdatesViewModel model
-    property real buttonWidth: 132
 
     spacing: KitEnvironment.compact ? 12 : 18
 
@@ -30,7 +29,7 @@ Column {
             id: arrangementSwitch
             objectName: "arrangementSwitch"
             anchors { right: filter.left; rightMargin: 14; verticalCenter: parent.verticalCenter }
-            options: [{ value: "byName", title: qsTr("Nach Name") }, { value: "byKind", title: qsTr("Nach Update-Art") }]
+            options: UpdateVocabulary.arrangements().map(raw => ({ value: raw, title: UpdateVocabulary.arrangementTitle(raw) }))
             selection: section.model.arrangement
             Tooltip.text: qsTr("Alle Updates alphabetisch oder in Unterrubriken nach Update-Art")
             onPicked: value => section.model.setArrangement(value)
@@ -75,7 +74,6 @@ Column {
             AvailableRowSlot {
                 width: parent ? parent.width : 0
                 view: section.model
-                buttonWidth: section.buttonWidth
             }
         }
     }
@@ -99,7 +97,6 @@ Column {
                 AvailableRowSlot {
                     width: parent ? parent.width : 0
                     view: section.model
-                    buttonWidth: section.buttonWidth
                 }
             }
         }

@@ -14,8 +14,6 @@ Column {
     property string footer
     property var rows
     property bool isOpen: false
-    property bool reservesMiddle: false
-    property real buttonWidth: 132
 
     visible: rows && rows.count > 0
     spacing: 8
@@ -25,8 +23,7 @@ Column {
         width: headerRow.implicitWidth + 8
         height: headerRow.implicitHeight + 4
         Accessible.role: Accessible.Button
-        Accessible.name: qsTr("%1, %2 Apps, %3").arg(group.title).arg(group.rows ? group.rows.count : 0)
-                         .arg(group.isOpen ? qsTr("zuklappen") : qsTr("aufklappen"))
+        Accessible.name: group.view.groupAccessibleName(group.title, group.rows ? group.rows.count : 0, group.isOpen)
         Row {
             id: headerRow
             x: 4
@@ -59,8 +56,6 @@ Column {
             CompactRowSlot {
                 width: parent ? parent.width : 0
                 view: group.view
-                reservesMiddle: group.reservesMiddle
-                buttonWidth: group.buttonWidth
             }
         }
     }

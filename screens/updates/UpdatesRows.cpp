@@ -1,5 +1,7 @@
 #include "UpdatesRows.h"
 
+#include "UpdateRowColumns.h"
+#include "UpdateVocabulary.h"
 #include "UpdatesTexts.h"
 
 #include <QCoreApplication>
@@ -9,8 +11,6 @@
 namespace UpdatesRows {
 
 namespace {
-
-QString tr(const char *text) { return QCoreApplication::translate("UpdateKind", text); }
 
 QString webText(const std::optional<QUrl> &address)
 {
@@ -32,7 +32,7 @@ QList<QByteArray> availableRoles()
 {
     return {"id", "appPath", "name", "bundleID", "installedVersion", "latestVersion", "mechanismLabel",
             "mechanismExplanation", "kind", "hasAction", "stateKind", "stateText", "stepLabel", "fraction",
-            "canOverride", "releaseNotes", "homepage"};
+            "canOverride", "releaseNotes", "homepage", "columns"};
 }
 
 QList<QByteArray> compactRoles()
@@ -40,65 +40,41 @@ QList<QByteArray> compactRoles()
     return {"id", "appPath", "name", "bundleID", "section", "detail", "stateKind", "stateText", "stepLabel",
             "fraction", "pill", "tooltip", "mechanismLabel", "mechanismExplanation", "statusKind", "middleKind",
             "middleTitle", "middleTooltip", "trailingKind", "trailingTitle", "trailingTooltip", "trailingProminent",
-            "stopsWatching"};
+            "stopsWatching", "columns"};
 }
 
 QList<QByteArray> recentRoles()
 {
-    return {"id", "appPath", "name", "bundleID", "fromVersion", "toVersion", "method", "date", "launchedAt",
-            "expiresAt", "hasPrevious", "backupLabel", "downloads", "downloadNames", "isRestoring"};
+    return {"id", "appPath", "columns"};
 }
 
 const QStringList &kinds()
 {
-    static const QStringList all{QStringLiteral("install"), QStringLiteral("appStore"), QStringLiteral("inApp"),
-                                 QStringLiteral("website")};
+    static const QStringList all = [] {
+        QStringList raw;
+        for (const UpdateKind &kind : UpdateKind::allCases())
+            raw << kind.rawValue();
+        return raw;
+    }();
     return all;
 }
 
 QString kindOf(const UpdateInfo &info)
 {
-    const std::optional<UpdateInfo::Action> action = info.action();
-    if (!action)
-        return {};
-    switch (action->kind) {
-    case UpdateInfo::ActionKind::openAppStore:
-        return QStringLiteral("appStore");
-    case UpdateInfo::ActionKind::openWebsite:
-        return QStringLiteral("website");
-    case UpdateInfo::ActionKind::install:
-        return QStringLiteral("install");
-    case UpdateInfo::ActionKind::updateInApp:
-        return QStringLiteral("inApp");
-    }
-    return {};
+    const std::optional<UpdateKind> kind = UpdateKind::fromAction(info.action());
+    return kind ? kind->rawValue() : QString();
 }
 
 QString kindTitle(const QString &kind)
 {
-    if (kind == QLatin1String("install"))
-        return tr("Direkt installieren");
-    if (kind == QLatin1String("appStore"))
-        return tr("App Store");
-    if (kind == QLatin1String("inApp"))
-        return tr("In der App");
-    if (kind == QLatin1String("website"))
-        return tr("Download-Seite");
-    return {};
+    const std::optional<UpdateKind> k = UpdateKind::fromRawValue(kind);
+    return k ? k->title() : QString();
 }
 
 QString kindExplanation(const QString &kind)
 {
-    if (kind == QLatin1String("install"))
-        return tr("Quorvel lädt das Update direkt vom Hersteller, prüft Signatur, Entwickler und Prozessor und "
-                  "installiert es.");
-    if (kind == QLatin1String("appStore"))
-        return tr("Wird im App Store aktualisiert.");
-    if (kind == QLatin1String("inApp"))
-        return tr("Die App aktualisiert sich über ihren eigenen Menüpunkt „Nach Updates suchen“.");
-    if (kind == QLatin1String("website"))
-        return tr("Neue Version von der Download-Seite des Herstellers laden.");
-    return {};
+    const std::optional<UpdateKind> k = UpdateKind::fromRawValue(kind);
+    return k ? k->explanation() : QString();
 }
 
 QString stateName(const RowState &state)
@@ -106,7 +82,7 @@ QString stateName(const RowState &state)
     return QString::fromLatin1(QMetaEnum::fromType<RowState::Kind>().valueToKey(int(state.kind)));
 }
 
-QVariantMap availableRow(const UpdateInfo &info, const RowState &state, bool canOverride)
+QVariantMap availableRow(const UpdateInfo &info, const RowState &state, bool canOverride, bool showsUninstall)
 {
     QVariantMap row{{"id", info.id()},
                     {"appPath", info.app.url},
@@ -120,13 +96,14 @@ QVariantMap availableRow(const UpdateInfo &info, const RowState &state, bool can
                     {"hasAction", info.action().has_value()},
                     {"canOverride", canOverride},
                     {"releaseNotes", webText(info.releaseNotesURL)},
-                    {"homepage", webText(info.homepage)}};
+                    {"homepage", webText(info.homepage)},
+                    {"columns", QVariant::fromValue(UpdateRowColumns::make(info, state, canOverride, showsUninstall))}};
     putState(row, state);
     return row;
 }
 
 QVariantMap compactRow(const UpdateInfo &info, const QString &section, const RowState &state,
-                       const QString &processor)
+                       const QString &processor, bool reservesMiddle, bool showsUninstall)
 {
     QVariantMap row{{"id", info.id()},
                     {"appPath", info.app.url},
@@ -188,37 +165,17 @@ QVariantMap compactRow(const UpdateInfo &info, const QString &section, const Row
     row.insert("trailingTooltip", trailing.tooltip);
     row.insert("trailingProminent", trailing.prominent);
     putState(row, shown);
+    const std::optional<UpdateStatusPill> pill =
+        section == QLatin1String("skipped") ? UpdateStatusPill::fromRawValue(QStringLiteral("skipped")) : std::nullopt;
+    row.insert("columns", QVariant::fromValue(CompactRowColumns::make(info, row.value("detail").toString(), shown, pill,
+                                                                      middle.has_value(), reservesMiddle,
+                                                                      showsUninstall)));
     return row;
 }
 
-QString backupLabel(const std::optional<UpdateSafety::Backup> &previous, const QString &fallback)
+QVariantMap recentRow(const RecentRowColumns &columns)
 {
-    if (!previous)
-        return fallback;
-    return previous->version.value_or(previous->build.value_or(QStringLiteral("–")));
-}
-
-QVariantMap recentRow(const RecentUpdate &update, const std::optional<UpdateSafety::Backup> &previous,
-                      const QStringList &files, bool isRestoring)
-{
-    QStringList names;
-    for (const QString &f : files)
-        names << QFileInfo(f).fileName();
-    return {{"id", update.id()},
-            {"appPath", update.url},
-            {"name", update.name},
-            {"bundleID", update.bundleID},
-            {"fromVersion", update.fromVersion},
-            {"toVersion", update.toVersion},
-            {"method", update.method},
-            {"date", update.date},
-            {"launchedAt", update.launchedAt ? QVariant(*update.launchedAt) : QVariant()},
-            {"expiresAt", update.expiresAt()},
-            {"hasPrevious", previous.has_value()},
-            {"backupLabel", backupLabel(previous, QStringLiteral("–"))},
-            {"downloads", files},
-            {"downloadNames", names},
-            {"isRestoring", isRestoring}};
+    return {{"id", columns.id}, {"appPath", columns.url}, {"columns", QVariant::fromValue(columns)}};
 }
 
 } // namespace UpdatesRows

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecentRowColumns.h"
 #include "RecentUpdate.h"
 #include "RowState.h"
 #include "UpdateInfo.h"
@@ -17,6 +18,8 @@
 // finished texts and plain flags, so that a row's QML only binds.
 namespace UpdatesRows {
 
+// Each row also holds "columns": the row component's decisions
+// (updateRowColumns, compactRowColumns, recentRowColumns).
 QList<QByteArray> availableRoles();
 QList<QByteArray> compactRoles();
 QList<QByteArray> recentRoles();
@@ -31,15 +34,10 @@ QString kindExplanation(const QString &kind);
 // The state's case name ("idle", "installing" …).
 QString stateName(const RowState &state);
 
-QVariantMap availableRow(const UpdateInfo &info, const RowState &state, bool canOverride);
+QVariantMap availableRow(const UpdateInfo &info, const RowState &state, bool canOverride, bool showsUninstall);
 // `section`: skipped, managed, unconfirmed, upToDate, unknown.
 QVariantMap compactRow(const UpdateInfo &info, const QString &section, const RowState &state,
-                       const QString &processor);
-QVariantMap recentRow(const RecentUpdate &update, const std::optional<UpdateSafety::Backup> &previous,
-                      const QStringList &files, bool isRestoring);
-
-// The backed-up version: its version, else its build, else "–"; `fallback`
-// when there is no backup.
-QString backupLabel(const std::optional<UpdateSafety::Backup> &previous, const QString &fallback);
+                       const QString &processor, bool reservesMiddle, bool showsUninstall);
+QVariantMap recentRow(const RecentRowColumns &columns);
 
 } // namespace UpdatesRows

@@ -243,37 +243,6 @@ QString UpdatesTexts::overrideMessage(const std::optional<QString> &failure)
 
 QString UpdatesTexts::recentTitle(int count) { return tr("Gerade aktualisiert (%1)").arg(count); }
 
-QString UpdatesTexts::restoreTitle(const QString &name, const QString &backupLabel)
-{
-    return tr("„%1“ auf Version %2 zurücksetzen?").arg(name, backupLabel);
-}
-
-QString UpdatesTexts::restoreMessage(const QString &backupLabel, const QString &toVersion)
-{
-    return tr("Die gesicherte Version %1 kommt an ihren Platz, Version %2 in den Papierkorb. Läuft die App, wird sie "
-              "dafür beendet.")
-        .arg(backupLabel, toVersion);
-}
-
-QString UpdatesTexts::trashTitle(int fileCount)
-{
-    return fileCount == 1 ? tr("Heruntergeladene DMG-Datei löschen?") : tr("Heruntergeladene DMG-Dateien löschen?");
-}
-
-QString UpdatesTexts::trashMessage(const QString &name, const QStringList &files)
-{
-    QStringList lines;
-    for (const QString &f : files)
-        lines << QStringLiteral("• ") + QFileInfo(f).fileName();
-    const QString sentence =
-        files.size() == 1
-            ? tr("\n\n„%1“ ist bereits installiert und geprüft – die Datei wird nicht mehr gebraucht.").arg(name)
-            : tr("\n\n„%1“ ist bereits installiert und geprüft – die Dateien werden nicht mehr gebraucht.").arg(name);
-    return lines.join(QLatin1Char('\n')) + sentence;
-}
-
 QString UpdatesTexts::confirmButton() { return tr("Jetzt aktualisieren"); }
 QString UpdatesTexts::overrideButton() { return tr("Auf eigene Verantwortung installieren"); }
-QString UpdatesTexts::restoreButton() { return tr("Vorherige Version zurücklegen"); }
-QString UpdatesTexts::trashButton() { return tr("In den Papierkorb legen"); }
 QString UpdatesTexts::cancelButton() { return tr("Abbrechen"); }

@@ -84,15 +84,9 @@ public:
     static QString overrideMessage(const std::optional<QString> &failure);
 
     static QString recentTitle(int count);
-    static QString restoreTitle(const QString &name, const QString &backupLabel);
-    static QString restoreMessage(const QString &backupLabel, const QString &toVersion);
-    static QString trashTitle(int fileCount);
-    static QString trashMessage(const QString &name, const QStringList &files);
 
     // Dialog buttons.
     static QString confirmButton();
     static QString overrideButton();
-    static QString restoreButton();
-    static QString trashButton();
     static QString cancelButton();
 };

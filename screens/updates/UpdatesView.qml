@@ -14,15 +14,13 @@ Rectangle {
     property UpdatesViewModel model: UpdatesViewModel {}
     readonly property bool compact: KitEnvironment.compact
     readonly property var appLayoutModel: typeof appLayout === "undefined" ? null : appLayout
-    // The shared column width of the update rows and the width of all columns.
-    readonly property real buttonWidth: 132
-    readonly property real gridWidth: 110 + 4 * buttonWidth + 40
+    readonly property real buttonWidth: UpdateGrid.buttonWidth
 
     color: Theme.paper
     implicitWidth: 980
     implicitHeight: 720
 
-    Component.onCompleted: model.appear(appLayoutModel, gridWidth, compact)
+    Component.onCompleted: model.appear(appLayoutModel, UpdateGrid.totalWidth, compact)
 
     Connections {
         target: Qt.application
@@ -94,7 +92,6 @@ Rectangle {
                     RecentRowSlot {
                         width: parent ? parent.width : 0
                         view: screen.model
-                        buttonWidth: screen.buttonWidth
                     }
                 }
             }
@@ -103,7 +100,6 @@ Rectangle {
                 visible: screen.model.availableCount > 0
                 width: parent.width
                 model: screen.model
-                buttonWidth: screen.buttonWidth
             }
 
             CardSection {
@@ -117,7 +113,6 @@ Rectangle {
                     CompactRowSlot {
                         width: parent ? parent.width : 0
                         view: screen.model
-                        buttonWidth: screen.buttonWidth
                     }
                 }
             }
@@ -130,9 +125,7 @@ Rectangle {
                 footer: screen.model.managedFooter
                 rows: screen.model.managed
                 isOpen: screen.model.showsManaged
-                reservesMiddle: screen.model.managedReservesMiddle
                 view: screen.model
-                buttonWidth: screen.buttonWidth
             }
             UpdatesGroup {
                 objectName: "unconfirmedGroup"
@@ -143,7 +136,6 @@ Rectangle {
                 rows: screen.model.unconfirmed
                 isOpen: screen.model.showsUnconfirmed
                 view: screen.model
-                buttonWidth: screen.buttonWidth
             }
             UpdatesGroup {
                 objectName: "upToDateGroup"
@@ -153,7 +145,6 @@ Rectangle {
                 rows: screen.model.upToDate
                 isOpen: screen.model.showsUpToDate
                 view: screen.model
-                buttonWidth: screen.buttonWidth
             }
             UpdatesGroup {
                 objectName: "unknownGroup"
@@ -163,9 +154,7 @@ Rectangle {
                 footer: qsTr("Für diese Apps gibt es keine öffentliche Versionsangabe. Viele prüfen beim Start selbst auf Updates.")
                 rows: screen.model.unknown
                 isOpen: screen.model.showsUnknown
-                reservesMiddle: screen.model.unknownReservesMiddle
                 view: screen.model
-                buttonWidth: screen.buttonWidth
             }
         }
     }

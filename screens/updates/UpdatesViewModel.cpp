@@ -1,6 +1,7 @@
 #include "UpdatesViewModel.h"
 
 #include "AppInfo.h"
+#include "AppLibrary.h"
 #include "Clock.h"
 #include "Defaults.h"
 #include "DialogRequest.h"
@@ -10,6 +11,7 @@
 #include "RunningApplications.h"
 #include "SystemInfo.h"
 #include "UpdateCenter.h"
+#include "UpdateRowColumns.h"
 #include "UpdateRowsModel.h"
 #include "UpdatesRows.h"
 #include "UpdatesTexts.h"
@@ -24,6 +26,7 @@
 namespace {
 
 std::optional<UpdatesViewModel::Environment> environmentForNewModels;
+QPointer<AppLibrary> sharedLibrary;
 
 const QString keyInterval = QStringLiteral("updateIntervalHours");
 const QString keyArrangement = QStringLiteral("updatesArrangement");
@@ -63,6 +66,7 @@ UpdatesViewModel::Environment UpdatesViewModel::Environment::system()
     env.running = &RunningApplications::shared();
     env.launcher = &RunningApplications::launcher();
     env.accessibility = &InAppUpdateTrigger::Accessibility::platform();
+    env.library = sharedLibrary;
     env.processorName = SystemInfo::processorName();
     env.macOSVersion = SystemInfo::macOSVersion().description();
     return env;
@@ -116,6 +120,14 @@ UpdatesViewModel::~UpdatesViewModel()
     setObservingRunning(false);
 }
 
+void UpdatesViewModel::setLibrary(AppLibrary *library) { sharedLibrary = library; }
+
+bool UpdatesViewModel::showsUninstall() const
+{
+    const QVariant v = m_env.defaults->value(QStringLiteral("showsUninstallInUpdates"));
+    return v.typeId() == QMetaType::Bool && v.toBool();
+}
+
 void UpdatesViewModel::setEnvironmentForNewModels(const std::optional<Environment> &environment)
 {
     environmentForNewModels = environment;
@@ -149,7 +161,8 @@ void UpdatesViewModel::connectCenter()
         } else if (key == keyInterval) {
             emit summaryChanged();
         } else if (key == QLatin1String("showsUninstallInUpdates")) {
-            emit sectionsChanged();
+            updateSections();
+            updateRecent();
         }
     });
 }
@@ -295,6 +308,11 @@ void UpdatesViewModel::toggleGroup(const QString &group)
         m_env.defaults->setValue(g->key, !readBool(g->key, g->fallback));
 }
 
+QString UpdatesViewModel::groupAccessibleName(const QString &title, int count, bool isOpen) const
+{
+    return UpdatesTexts::collapsibleAccessibleName(title, count, isOpen);
+}
+
 QVariantList UpdatesViewModel::kindEntries() const
 {
     QVariantList out;
@@ -371,12 +389,14 @@ QString UpdatesViewModel::unconfirmedFooter() const
     return UpdatesTexts::unconfirmedFooter(m_env.processorName, m_env.macOSVersion);
 }
 
-QList<QVariantMap> UpdatesViewModel::compactRows(const QList<UpdateInfo> &list, const QString &section) const
+QList<QVariantMap> UpdatesViewModel::compactRows(const QList<UpdateInfo> &list, const QString &section,
+                                                 bool reservesMiddle) const
 {
     QList<QVariantMap> rows;
     rows.reserve(list.size());
     for (const UpdateInfo &info : list)
-        rows.append(UpdatesRows::compactRow(info, section, center().state(info.app.url), m_env.processorName));
+        rows.append(UpdatesRows::compactRow(info, section, center().state(info.app.url), m_env.processorName,
+                                            reservesMiddle, showsUninstall()));
     return rows;
 }
 
@@ -390,7 +410,7 @@ void UpdatesViewModel::updateSections()
     QList<QList<QVariantMap>> byKind(UpdatesRows::kinds().size());
     for (const UpdateInfo &info : filtered) {
         const QVariantMap row = UpdatesRows::availableRow(info, c.state(info.app.url),
-                                                          c.canOverride().contains(info.app.url));
+                                                          c.canOverride().contains(info.app.url), showsUninstall());
         rows.append(row);
         const qsizetype k = UpdatesRows::kinds().indexOf(UpdatesRows::kindOf(info));
         if (k >= 0)
@@ -409,11 +429,11 @@ void UpdatesViewModel::updateSections()
     };
     m_managedReservesMiddle = std::any_of(managed.cbegin(), managed.cend(), yieldsDownload);
     m_unknownReservesMiddle = std::any_of(unknown.cbegin(), unknown.cend(), yieldsDownload);
-    m_skipped->setRows(compactRows(c.skippedUpdates(), QStringLiteral("skipped")));
-    m_managed->setRows(compactRows(managed, QStringLiteral("managed")));
-    m_unconfirmed->setRows(compactRows(c.unconfirmed(), QStringLiteral("unconfirmed")));
-    m_upToDate->setRows(compactRows(c.upToDate(), QStringLiteral("upToDate")));
-    m_unknown->setRows(compactRows(unknown, QStringLiteral("unknown")));
+    m_skipped->setRows(compactRows(c.skippedUpdates(), QStringLiteral("skipped"), false));
+    m_managed->setRows(compactRows(managed, QStringLiteral("managed"), m_managedReservesMiddle));
+    m_unconfirmed->setRows(compactRows(c.unconfirmed(), QStringLiteral("unconfirmed"), false));
+    m_upToDate->setRows(compactRows(c.upToDate(), QStringLiteral("upToDate"), false));
+    m_unknown->setRows(compactRows(unknown, QStringLiteral("unknown"), m_unknownReservesMiddle));
     emit sectionsChanged();
 }
 
@@ -422,18 +442,21 @@ void UpdatesViewModel::updateRecent()
     // The disk is read here once for all rows: the backup record and the
     // downloads of each entry.
     const UpdateCenter &c = center();
-    QList<QVariantMap> rows;
-    bool anyDownloads = false;
-    bool anyPrevious = false;
+    QHash<QString, std::optional<UpdateSafety::Backup>> previous;
+    QHash<QString, QStringList> files;
     for (const RecentUpdate &r : c.recentUpdates()) {
-        const std::optional<UpdateSafety::Backup> previous = c.previousVersion(r);
-        const QStringList files = c.downloads(r);
-        anyDownloads = anyDownloads || !files.isEmpty();
-        anyPrevious = anyPrevious || previous.has_value();
-        rows.append(UpdatesRows::recentRow(r, previous, files, c.restoring().contains(r.bundleID)));
+        previous.insert(r.id(), c.previousVersion(r));
+        files.insert(r.id(), c.downloads(r));
     }
-    m_recentHasDownloads = anyDownloads;
-    m_recentHasPrevious = anyPrevious;
+    RecentRowColumns::Lookups lookups;
+    lookups.previous = [&previous](const RecentUpdate &r) { return previous.value(r.id()); };
+    lookups.downloads = [&files](const RecentUpdate &r) { return files.value(r.id()); };
+    lookups.restoring = c.restoring();
+    m_recentHasDownloads = std::any_of(files.cbegin(), files.cend(), [](const QStringList &f) { return !f.isEmpty(); });
+    m_recentHasPrevious = std::any_of(previous.cbegin(), previous.cend(), [](const auto &p) { return p.has_value(); });
+    QList<QVariantMap> rows;
+    for (const RecentRowColumns &columns : RecentRowColumns::forList(c.recentUpdates(), lookups, showsUninstall(), now()))
+        rows.append(UpdatesRows::recentRow(columns));
     m_recent->setRows(rows);
     emit sectionsChanged();
 }
@@ -584,7 +607,8 @@ void UpdatesViewModel::trailingAction(const QString &section, const QString &url
     const std::optional<UpdateInfo> info = findAnywhere(url);
     if (!info)
         return;
-    const QString kind = UpdatesRows::compactRow(*info, section, center().state(url), m_env.processorName)
+    const QString kind = UpdatesRows::compactRow(*info, section, center().state(url), m_env.processorName, false,
+                                                 false)
                              .value(QStringLiteral("trailingKind"))
                              .toString();
     if (kind == QLatin1String("restart"))
@@ -624,12 +648,9 @@ void UpdatesViewModel::askRestore(const QString &id)
     if (!r)
         return;
     closeInstallDialogs();
-    const QString label = UpdatesRows::backupLabel(center().previousVersion(*r), r->fromVersion);
-    DialogRequest::Content content{UpdatesTexts::restoreTitle(r->name, label),
-                                   UpdatesTexts::restoreMessage(label, r->toVersion),
-                                   {UpdatesTexts::restoreButton(), UpdatesTexts::cancelButton()}};
     ++m_dialogGeneration;
-    m_dialog->confirm(content, [this, record = *r] { m_env.center->restorePrevious(record); });
+    const RecentRowColumns columns = m_recent->row(id).value(QStringLiteral("columns")).value<RecentRowColumns>();
+    m_dialog->confirm(columns.restoreConfirmation(), [this, record = *r] { m_env.center->restorePrevious(record); });
 }
 
 void UpdatesViewModel::askTrash(const QString &id)
@@ -638,12 +659,15 @@ void UpdatesViewModel::askTrash(const QString &id)
     if (!r)
         return;
     closeInstallDialogs();
-    const QStringList files = center().downloads(*r);
-    DialogRequest::Content content{UpdatesTexts::trashTitle(int(files.size())),
-                                   UpdatesTexts::trashMessage(r->name, files),
-                                   {UpdatesTexts::trashButton(), UpdatesTexts::cancelButton()}};
     ++m_dialogGeneration;
-    m_dialog->confirm(content, [this, record = *r] { m_env.center->trashDownloads(record); });
+    const RecentRowColumns columns = m_recent->row(id).value(QStringLiteral("columns")).value<RecentRowColumns>();
+    m_dialog->confirm(columns.trashConfirmation(), [this, record = *r] { m_env.center->trashDownloads(record); });
+}
+
+void UpdatesViewModel::requestUninstall(const QString &url)
+{
+    if (m_env.library)
+        UninstallShortcut::request(*m_env.library, *m_env.center, url);
 }
 
 // ---- dialogs ------------------------------------------------------------

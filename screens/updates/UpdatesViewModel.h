@@ -14,6 +14,7 @@
 #include <optional>
 
 class AppLauncher;
+class AppLibrary;
 class Clock;
 class ClockTimer;
 class Defaults;
@@ -101,6 +102,7 @@ public:
         RunningApps *running = nullptr;
         AppLauncher *launcher = nullptr;
         InAppUpdateTrigger::Accessibility *accessibility = nullptr;
+        AppLibrary *library = nullptr; // for the uninstall shortcut
         QString processorName;
         QString macOSVersion;
         // The real system.
@@ -115,6 +117,8 @@ public:
     ~UpdatesViewModel() override;
     // The environment that models made from QML use; none restores the system.
     static void setEnvironmentForNewModels(const std::optional<Environment> &environment);
+    // The app's one library (the shell sets it), for the uninstall shortcut.
+    static void setLibrary(AppLibrary *library);
 
     UpdateCenter &center() const { return *m_env.center; }
     DialogSlot *dialog() const { return m_dialog; }
@@ -192,6 +196,7 @@ public:
     Q_INVOKABLE void setArrangement(const QString &arrangement);
     Q_INVOKABLE void setKindFilter(const QString &filter);
     Q_INVOKABLE void toggleGroup(const QString &group);
+    Q_INVOKABLE QString groupAccessibleName(const QString &title, int count, bool isOpen) const;
 
     // Rows, by the application's URL.
     Q_INVOKABLE void start(const QString &url);
@@ -217,6 +222,8 @@ public:
     Q_INVOKABLE void dismissAllRecent();
     Q_INVOKABLE void askRestore(const QString &id);
     Q_INVOKABLE void askTrash(const QString &id);
+    // The uninstall shortcut: the uninstall section with this application.
+    Q_INVOKABLE void requestUninstall(const QString &url);
 
 signals:
     void summaryChanged();
@@ -245,7 +252,8 @@ private:
     void setObservingRunning(bool on);
     // Before another question takes the slot.
     void closeInstallDialogs();
-    QList<QVariantMap> compactRows(const QList<UpdateInfo> &list, const QString &section) const;
+    QList<QVariantMap> compactRows(const QList<UpdateInfo> &list, const QString &section, bool reservesMiddle) const;
+    bool showsUninstall() const;
 
     Environment m_env;
     DialogSlot *m_dialog = nullptr;

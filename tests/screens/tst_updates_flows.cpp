@@ -8,6 +8,7 @@
 #include "DialogRequest.h"
 #include "InAppUpdateTrigger.h"
 #include "LayoutModel.h"
+#include "RecentRowColumns.h"
 #include "RunningApps.h"
 #include "UpdateRowsModel.h"
 #include "UpdatesViewModel.h"
@@ -326,7 +327,7 @@ private slots:
         QCOMPARE(m.dialog()->request()->title(), QStringLiteral("„Alpha“ auf Version 1.0 zurücksetzen?"));
         m.dialog()->request()->choose(0);
         QTRY_VERIFY(f.center->restoring().contains(a.bundleID));
-        QTRY_VERIFY(m.recent()->row(a.bundleID + "@2.0").value("isRestoring").toBool());
+        QTRY_VERIFY(!m.recent()->row(a.bundleID + "@2.0").value("columns").value<RecentRowColumns>().canDismiss);
 
         m.dismissAllRecent();
         QCOMPARE(f.rig.fakes.discarded, QList<QString>{b.bundleID});

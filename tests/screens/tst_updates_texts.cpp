@@ -257,16 +257,6 @@ private slots:
         QCOMPARE(UpdatesTexts::kindCardTitle(UpdatesRows::kindTitle("inApp"), 3), QStringLiteral("In der App (3)"));
         QCOMPARE(UpdatesTexts::kindEntry(UpdatesRows::kindTitle("appStore"), 2), QStringLiteral("App Store (2)"));
     }
-
-    void trashDialog()
-    {
-        const QStringList two{"/Users/t/Downloads/A 1.dmg", "/Users/t/Downloads/A 2.dmg"};
-        QCOMPARE(UpdatesTexts::trashTitle(2), QStringLiteral("Heruntergeladene DMG-Dateien löschen?"));
-        QCOMPARE(UpdatesTexts::trashMessage("Äpfel", two),
-                 QStringLiteral("• A 1.dmg\n• A 2.dmg\n\n„Äpfel“ ist bereits installiert und geprüft – die Dateien "
-                                "werden nicht mehr gebraucht."));
-        QCOMPARE(UpdatesTexts::trashTitle(1), QStringLiteral("Heruntergeladene DMG-Datei löschen?"));
-    }
 };
 
 } // namespace tst_updates_texts
