@@ -45,6 +45,15 @@ Column {
             displayText: currentIndex >= 0 ? currentText : qsTr("Zeigen")
             implicitContentWidthPolicy: ComboBox.WidestText
             font: Typography.font("caption", true)
+            palette.button: Theme.raised
+            palette.buttonText: Theme.ink
+            palette.text: Theme.ink
+            palette.window: Theme.raised
+            palette.windowText: Theme.ink
+            palette.base: Theme.raised
+            palette.mid: Theme.cardBorder
+            palette.highlight: Theme.selectionFill
+            palette.highlightedText: Theme.ink
             Tooltip.text: qsTr("Nur eine Update-Art zeigen")
             Accessible.name: qsTr("Zeigen")
             onActivated: index => section.model.setKindFilter(valueAt(index))

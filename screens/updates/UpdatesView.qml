@@ -15,6 +15,8 @@ Rectangle {
     readonly property bool compact: KitEnvironment.compact
     readonly property var appLayoutModel: typeof appLayout === "undefined" ? null : appLayout
     readonly property real buttonWidth: UpdateGrid.buttonWidth
+    // The height that shows every section without scrolling.
+    readonly property real contentNeed: column.y + column.implicitHeight
 
     color: Theme.paper
     implicitWidth: 980
