@@ -33,6 +33,7 @@
 #include "SystemStatus.h"
 #include "TrayIcon.h"
 #include "UpdateCenter.h"
+#include "UpdatesViewModel.h"
 #include "WindowOnce.h"
 
 #include <QApplication>
@@ -142,6 +143,7 @@ void AppShell::wireKitAndFoundation()
 
     DashboardModel::shared().setLibrary(m_library);
     AppDetailFlows::shared().setLibrary(m_library);
+    UpdatesViewModel::setLibrary(m_library);
     DashboardModel::shared().setUpdates(&UpdateCenter::shared());
     m_engine->rootContext()->setContextProperty(QStringLiteral("appLayout"), m_layout);
 

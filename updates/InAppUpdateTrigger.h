@@ -39,6 +39,9 @@ class Accessibility
 public:
     virtual ~Accessibility() = default;
     virtual bool isTrusted() const = 0;
+    // Asks the system to show its request for the permission; the answer
+    // shows only in a later isTrusted(). Linux has no such request.
+    virtual void requestTrust() {}
     virtual bool hasFinishedLaunching(qint64 pid) const = 0;
     // The application's menu bar, none while it has none.
     virtual std::shared_ptr<Element> menuBar(qint64 pid) const = 0;

@@ -13,11 +13,21 @@ std::optional<UpdateInfo::Action> UpdateInfo::action() const
         return Action{ActionKind::install, {}};
     if (mechanism.hasOwnUpdater())
         return Action{ActionKind::updateInApp, {}};
-    if (downloadPage)
-        return Action{ActionKind::openWebsite, *downloadPage};
-    if (homepage)
-        return Action{ActionKind::openWebsite, *homepage};
+    if (const std::optional<QUrl> page = webAddress(downloadPage))
+        return Action{ActionKind::openWebsite, *page};
+    if (const std::optional<QUrl> page = webAddress(homepage))
+        return Action{ActionKind::openWebsite, *page};
     return std::nullopt;
+}
+
+std::optional<QUrl> UpdateInfo::webAddress(const std::optional<QUrl> &address)
+{
+    if (!address || !address->isValid())
+        return std::nullopt;
+    const QString scheme = address->scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return std::nullopt;
+    return address;
 }
 
 bool UpdateInfo::isDirectlyInstallable(const SparkleItem &item)

@@ -64,6 +64,10 @@ public:
     QString id() const { return app.url; }
     std::optional<Action> action() const;
 
+    // An address read from a feed or a bundle counts only as a web address
+    // (http, https); anything else counts as absent.
+    static std::optional<QUrl> webAddress(const std::optional<QUrl> &address);
+
     static QString label(Source source);
     static QString rawValue(Source source);
     static std::optional<Source> sourceFromRawValue(const QString &raw);

@@ -39,6 +39,10 @@ void UpdateCenter::refreshRecentUpdates()
         setRecentUpdates(list);
     const QList<RecentUpdate> snapshot = m_recentUpdates;
     for (const RecentUpdate &r : snapshot) {
+        // A restore copies this backup back right now; the entry goes at a
+        // later refresh, once the restore has ended.
+        if (m_restoring.contains(r.bundleID))
+            continue;
         if (current >= r.expiresAt()) {
             dismissRecent(r, false);
             changed = true;

@@ -25,6 +25,15 @@ std::optional<QString> UpdateCenter::opener(const QUrl &url) const
     return m_env.launcher->opener(url);
 }
 
+bool UpdateCenter::openAddress(const QUrl &url)
+{
+    // Feeds and bundles are written by others: a file, a script or another
+    // application's address must not be started from a button.
+    if (!UpdateInfo::webAddress(url))
+        return false;
+    return m_env.launcher->openUrl(url);
+}
+
 void UpdateCenter::perform(const UpdateInfo &info, Done done)
 {
     const std::optional<UpdateInfo::Action> action = info.action();
@@ -37,7 +46,8 @@ void UpdateCenter::perform(const UpdateInfo &info, Done done)
                       std::nullopt, false, QStringLiteral("com.apple.AppStore"));
         return finish(done);
     case UpdateInfo::ActionKind::openWebsite:
-        m_env.launcher->openUrl(action->url);
+        if (!openAddress(action->url))
+            return finish(done);
         startWatching(info.app, tr("Download-Seite geöffnet – neue Version in den Programme-Ordner legen."),
                       tr("Von der Download-Seite"), std::nullopt, false, opener(action->url));
         return finish(done);
@@ -201,9 +211,8 @@ void UpdateCenter::restartToInstall(const UpdateInfo &info, Done done)
 
 void UpdateCenter::openDirectDownload(const UpdateInfo &info)
 {
-    if (!info.directDownload)
+    if (!info.directDownload || !openAddress(*info.directDownload))
         return;
-    m_env.launcher->openUrl(*info.directDownload);
     startWatching(info.app,
                   tr("Direkt-Download gestartet – die geladene Datei öffnen und die App in den Programme-Ordner "
                      "ziehen."),
@@ -212,10 +221,10 @@ void UpdateCenter::openDirectDownload(const UpdateInfo &info)
 
 void UpdateCenter::openDownloadPage(const UpdateInfo &info)
 {
-    const std::optional<QUrl> page = info.downloadPage ? info.downloadPage : info.homepage;
-    if (!page)
+    const std::optional<QUrl> downloadPage = UpdateInfo::webAddress(info.downloadPage);
+    const std::optional<QUrl> page = downloadPage ? downloadPage : UpdateInfo::webAddress(info.homepage);
+    if (!page || !openAddress(*page))
         return;
-    m_env.launcher->openUrl(*page);
     startWatching(info.app, tr("Download-Seite geöffnet – neue Version in den Programme-Ordner legen."),
                   tr("Von der Download-Seite"), std::nullopt, false, opener(*page));
 }

@@ -160,6 +160,9 @@ public:
     void restartToInstall(const UpdateInfo &info, Done done = {});
     void openDirectDownload(const UpdateInfo &info);
     void openDownloadPage(const UpdateInfo &info);
+    // Opens an address that a feed or a bundle gave (release notes, pages,
+    // downloads); false when it was not opened.
+    bool openAddress(const QUrl &url);
     void skip(const UpdateInfo &info);
     void unskip(const UpdateInfo &info);
     void resetState(const UpdateInfo &info);
