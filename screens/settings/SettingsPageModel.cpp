@@ -290,6 +290,9 @@ void SettingsPageModel::trigger(const QString &key)
     } else if (key == kRestoreCategories) {
         // The default is what a missing list means; no list of three is stored.
         m_defaults.remove(QString(CleanupPrefs::enabledKey));
+    } else if (key == kAccessibility) {
+        // Asks the system; the row changes only when the user comes back.
+        InAppUpdateTrigger::Accessibility::platform().requestTrust();
     } else if (key == kResetSavings) {
         m_dialog.confirm({Tr::tr("Statistik zurücksetzen?"),
                           Tr::tr("Die Summe und der Verlauf beginnen wieder bei null. Es werden keine Dateien "
