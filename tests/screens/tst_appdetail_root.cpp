@@ -291,6 +291,7 @@ struct Rig
 {
     MacTree tree{QStringLiteral("nobody")};
     RealHelperRun run;
+    QTemporaryDir runtime; // nobody's, for the driver's Qt
     QProcess driver;
     QProcess app;
     QByteArray pending;
@@ -347,6 +348,7 @@ struct Rig
         tree.fakeTool(QStringLiteral("/bin/launchctl"));
 
         QVERIFY(run.prepare(tree)); // the home becomes nobody's
+        QVERIFY(::chown(QFile::encodeName(runtime.path()).constData(), nobody, nobody) == 0);
         openCallLogs();
         QVERIFY2(run.startHelper(), "QuorvelHelper from the built bundle did not start");
     }
@@ -372,7 +374,7 @@ struct Rig
         env.insert("HOME", tree.home());
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("TZ", "UTC");
-        env.remove("XDG_RUNTIME_DIR");
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
         env.remove("XDG_CONFIG_HOME");
         env.remove("XDG_CACHE_HOME");
         env.remove("XDG_DATA_HOME");
@@ -447,6 +449,9 @@ struct Rig
                 driver.kill();
             driver.waitForFinished();
         }
+        // What the engines logged as nobody tells why a step went wrong.
+        if (QTest::currentTestFailed())
+            qWarning().noquote() << "driver:" << driver.readAllStandardError();
         if (app.state() != QProcess::NotRunning) {
             app.kill();
             app.waitForFinished();
