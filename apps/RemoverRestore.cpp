@@ -97,8 +97,12 @@ RestoreReport restore(const RemovalReport &report, const InstalledApp &app)
             // The password prompt may wait long: the privileged side checks
             // the entry once more where it moves it.
             const Trash::Identity expected = report.trashedIdentities.value(*l.trashedURL);
-            ops << PrivilegedOp::makeDirectory(parentOf(l.url))
-                << PrivilegedOp::move(*l.trashedURL, l.url,
+            // Only a missing folder is asked for: the system's own folders
+            // (/Applications, /Library/LaunchDaemons) always stand, and the
+            // helper refuses to touch them.
+            if (!exists(parentOf(l.url)))
+                ops << PrivilegedOp::makeDirectory(parentOf(l.url));
+            ops << PrivilegedOp::move(*l.trashedURL, l.url,
                                       PrivilegedOp::Identity{quint64(expected.device), quint64(expected.inode)});
             sent << l;
         }

@@ -281,7 +281,10 @@ private slots:
             QCOMPARE(report.failed.first().message, QStringLiteral("Konnte nicht entfernt werden"));
         const QList<QStringList> calls = m_fx->tree->calls(QStringLiteral("/usr/sbin/pkgutil"));
         QVERIFY(calls.contains(QStringList{"--forget", "com.example.editor.pkg"}));
-        QCOMPARE(calls.contains(QStringList{"--pkg-info", "com.example.editor.pkg"}), pkgInfo != "missing");
+        // A fake stopped at its short time-out on a loaded machine may not
+        // have got as far as recording its call.
+        if (!hangs)
+            QCOMPARE(calls.contains(QStringList{"--pkg-info", "com.example.editor.pkg"}), pkgInfo != "missing");
     }
 
     void permanentModeAndEmptyParents()

@@ -40,7 +40,12 @@ int maintenanceClient(int argc, char *argv[])
     Defaults defaults(Paths::preferencesFile());
     defaults.setValue(QStringLiteral("maintenanceProfile"), QStringLiteral("custom"));
     defaults.setValue(QStringLiteral("maintenanceCustomSelection"), QStringList{"dns", "memory", "quickLook"});
-    SystemStatus status(clock);
+    // The machine's memory moves with whatever else runs beside the test:
+    // one fixed reading keeps the fake purge's gain at what it did, nothing.
+    SystemStatus::Readers readers;
+    const std::optional<MemoryStats> memory = MemoryStats::current();
+    readers.memory = [memory] { return memory; };
+    SystemStatus status(clock, readers);
     SavingsCenter savings(Paths::appSupport() + QStringLiteral("/Freigegeben.json"), clock);
 
     MaintenanceCenter::Environment e;
