@@ -7,7 +7,10 @@
 // (and its update check stays off without an update address), the project
 // tool chooses its folder through the desktop portal or the app's own dialog,
 // a tray host that comes (or changes) after the start gets the item, and the
-// help window closes with Ctrl+W.
+// help window closes with Ctrl+W. Through the accessibility bus, as a screen
+// reader would, a user scans and cleans, runs a maintenance job and moves an
+// application to the Trash.
+#include "AtSpi.h"
 #include "Defaults.h"
 #include "HttpsFixture.h"
 #include "MacTree.h"
@@ -93,6 +96,19 @@ public slots:
     }
 };
 
+// The session's pointer to the accessibility bus: the test's own bus.
+class FakeAccessibilityBus : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.Bus")
+
+public:
+    QString address;
+
+public slots:
+    QString GetAddress() const { return address; }
+};
+
 // logind's manager, only to announce a shutdown.
 class FakeLogind : public QObject
 {
@@ -149,6 +165,14 @@ private slots:
         }
         m_first.reset();
         QTRY_VERIFY_WITH_TIMEOUT(!m_conn->interface()->isServiceRegistered(QStringLiteral("com.pelkam.Quorvel")), 30000);
+        if (m_accessible) {
+            m_conn->unregisterService(QStringLiteral("org.a11y.Bus"));
+            m_conn->unregisterObject(QStringLiteral("/org/a11y/bus"));
+            Defaults prefs(prefsFile());
+            prefs.remove(QStringLiteral("showsDashboard"));
+            prefs.remove(QStringLiteral("startSection"));
+            m_accessible = false;
+        }
     }
 
     // A login start shows no window; the tray item opens the panel, a second
@@ -444,6 +468,71 @@ private slots:
         QVERIFY(ended(*m_first));
     }
 
+    // ---- the sections, driven through the accessibility tree ----------
+
+    // A cache of a known tool is found and proposed; "Bereinigen" and the
+    // confirmation clean it and write the cleanup log.
+    void cleanupScanAndClean()
+    {
+        const QString cache = m_tree.userPath(QStringLiteral("Library/Caches/pip/wheels/Ünï wheel.whl"));
+        QVERIFY(QDir().mkpath(QFileInfo(cache).path()));
+        writeBytes(cache, 300000);
+        const QString service = startInSection(QStringLiteral("cleanup"));
+        QVERIFY(!service.isEmpty());
+        // The screen scans on its first appearance; the button waits for it.
+        QTRY_VERIFY_WITH_TIMEOUT(AtSpi::press(*m_conn, service, QStringLiteral("Bereinigen"))
+                                     && AtSpi::findShowing(*m_conn, service, QStringLiteral("Abbrechen")).size() == 1,
+                                 60000);
+        // The dialog's "Bereinigen" comes after the bar's.
+        QVERIFY(AtSpi::press(*m_conn, service, QStringLiteral("Bereinigen")));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(cache), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_tree.userPath(QStringLiteral("Library/Logs/Quorvel/Bereinigen.log"))), 30000);
+        QVERIFY(QFileInfo(QFileInfo(cache).path()).isDir());
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+    }
+
+    // The card of the one job whose tool is there runs it: both calls of the
+    // tool, and the maintenance log.
+    void maintenanceRunsAJob()
+    {
+        m_tree.fakeTool(QStringLiteral("/usr/bin/qlmanage"));
+        const QString service = startInSection(QStringLiteral("maintenance"));
+        QVERIFY(!service.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(AtSpi::press(*m_conn, service, QStringLiteral("Leeren")), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_tree.calls(QStringLiteral("/usr/bin/qlmanage")).size(), 2, 60000);
+        QCOMPARE(m_tree.calls(QStringLiteral("/usr/bin/qlmanage")).first(), (QStringList{QStringLiteral("-r"), QStringLiteral("cache")}));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_tree.userPath(QStringLiteral("Library/Logs/Quorvel/Wartung.log"))), 30000);
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+    }
+
+    // An application picked in the list goes to the Trash with its support
+    // folder after the confirmation; "Abschließen" takes it off the list.
+    void uninstallMovesAnAppToTheTrash()
+    {
+        const QString app = m_tree.makeApp(QStringLiteral("/Applications/Zettel Täst.app"), QStringLiteral("com.example.zetteltaest"),
+                                           QStringLiteral("1.0"));
+        const QString support = m_tree.userPath(QStringLiteral("Library/Application Support/com.example.zetteltaest/notes.db"));
+        QVERIFY(QDir().mkpath(QFileInfo(support).path()));
+        writeBytes(support, 4096);
+        const QString service = startInSection(QStringLiteral("uninstall"));
+        QVERIFY(!service.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(AtSpi::press(*m_conn, service, QStringLiteral("Zettel Täst")), 60000);
+        const QString remove = QStringLiteral("In den Papierkorb legen");
+        QTRY_VERIFY_WITH_TIMEOUT(AtSpi::press(*m_conn, service, remove)
+                                     && AtSpi::findShowing(*m_conn, service, QStringLiteral("Abbrechen")).size() == 1,
+                                 60000);
+        QVERIFY(AtSpi::press(*m_conn, service, remove));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(app) && !QFileInfo::exists(support), 60000);
+        const QStringList trashed = QDir(m_tree.userPath(QStringLiteral(".Trash"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        QVERIFY2(trashed.filter(QStringLiteral("Zettel Täst")).size() == 1, qPrintable(trashed.join(QLatin1Char(','))));
+        QTRY_VERIFY_WITH_TIMEOUT(AtSpi::press(*m_conn, service, QStringLiteral("Abschließen")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(AtSpi::findShowing(*m_conn, service, QStringLiteral("Zettel Täst")).isEmpty(), 30000);
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+    }
+
     // The developer tile "Projekt" (here by its hot key) asks the desktop's
     // folder chooser for folders only; a cancelled choice starts no run, a
     // chosen project is scanned (dry run: remembered, nothing deleted).
@@ -593,6 +682,32 @@ private:
         return false;
     }
 
+    static void writeBytes(const QString &path, qint64 size)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write(QByteArray(int(size), 'q')) == size);
+    }
+
+    // Starts the app on `section` with the accessibility bus on; the app's
+    // service that serves its tree, empty when it never did.
+    QString startInSection(const QString &section)
+    {
+        m_a11yBus.address = m_bus.address();
+        const auto exported = QDBusConnection::ExportAllSlots;
+        if (!m_conn->registerObject(QStringLiteral("/org/a11y/bus"), &m_a11yBus, exported)
+            || !m_conn->registerService(QStringLiteral("org.a11y.Bus")))
+            return {};
+        m_accessible = true;
+        Defaults prefs(prefsFile());
+        prefs.setValue(QStringLiteral("showsDashboard"), false);
+        prefs.setValue(QStringLiteral("startSection"), section);
+        startFirst({});
+        QString service;
+        (void)QTest::qWaitFor([&] { return !(service = AtSpi::appService(*m_conn, m_first->processId())).isEmpty(); }, 60000);
+        return service;
+    }
+
     QString prefsFile() const { return m_tree.userPath(QStringLiteral("Library/Preferences/com.pelkam.Quorvel.plist")); }
 
     void startFirst(const QStringList &arguments)
@@ -624,6 +739,8 @@ private:
         env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_bus.address());
         env.insert(QStringLiteral("HOME"), m_tree.home());
         env.insert(QStringLiteral("QUORVEL_ROOT"), m_tree.root());
+        if (m_accessible)
+            env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         return env;
     }
 
@@ -701,6 +818,8 @@ private:
     FakeWatcher m_watcher;
     FakeNotifications m_notifications;
     FakeLogind m_logind;
+    FakeAccessibilityBus m_a11yBus;
+    bool m_accessible = false;
     FakePortal m_portal;
     std::unique_ptr<QProcess> m_first;
     QString m_app;
