@@ -17,6 +17,20 @@ T.CheckBox {
     // Quick successive clicks each toggle, as on the Mac.
     onDoubleClicked: { toggle(); toggled() }
 
+    // A press or toggle by assistive technology does what a click does; Qt's
+    // own only flips `checked`, unseen by the toggled and clicked handlers.
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: text
+    Accessible.onPressAction: box.clickByAssistant()
+    Accessible.onToggleAction: box.clickByAssistant()
+    function clickByAssistant() {
+        if (!enabled)
+            return
+        toggle()
+        toggled()
+        clicked()
+    }
+
     indicator: CheckBoxIndicator {
         x: box.leftPadding
         y: (box.height - height) / 2
