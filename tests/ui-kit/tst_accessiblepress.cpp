@@ -1,6 +1,6 @@
 // A press (or toggle) by assistive technology does what a click does on
 // every control of the kit: the same signals, in the same order, and nothing
-// while the control is disabled. A screen reader's press arrives through the
+// while the control is disabled; and the kit's texts are read. A screen reader's press arrives through the
 // control's accessibility interface, not as a mouse event.
 #include "KitPlugin.h"
 #include "Kit.h"
@@ -34,6 +34,15 @@ Column {
         onClicked: note("clicked " + checked)
     }
     KitCheckBox { objectName: "checkBoxOff"; text: "Aus"; enabled: false; onToggled: note("toggled") }
+    // A box whose model keeps the tick: only the click reaches the model.
+    KitCheckBox {
+        objectName: "modelBox"; text: "Modell"
+        property bool ticked: false
+        checked: ticked
+        nextCheckState: function() { return checkState }
+        onToggled: note("toggled")
+        onClicked: { note("clicked " + checked); ticked = !ticked }
+    }
     SelectAllCheckbox { objectName: "selectAll"; text: "Alle"; states: [false, true]; onSetAll: value => note("setAll " + value) }
     SelectAllCheckbox { objectName: "selectNone"; text: "Leer"; onSetAll: value => note("setAll " + value) }
     PowerSwitch { objectName: "power"; onClicked: note("clicked") }
@@ -41,6 +50,8 @@ Column {
     MailLink { objectName: "mail"; onClicked: note("clicked") }
     InfoAccordion { objectName: "accordion"; title: "Mehr"; onIsOpenChanged: note("open " + isOpen) }
     MavrixPill { objectName: "pill"; opensMavrix: true; onClicked: note("clicked") }
+    KitText { objectName: "text"; text: "Vorschaubilder werden neu erzeugt" }
+    KitText { objectName: "alert"; text: "Ausgewählte Einträge bereinigen?"; Accessible.role: Accessible.AlertMessage }
     Menu {
         id: menu
         KitMenuItem { objectName: "menuItem"; text: "Öffnen"; onTriggered: note("triggered") }
@@ -93,6 +104,8 @@ private slots:
             << "checkBox" << press << QStringList{QStringLiteral("toggled true"), QStringLiteral("clicked true")};
         QTest::newRow("check box toggle")
             << "checkBox" << toggle << QStringList{QStringLiteral("toggled true"), QStringLiteral("clicked true")};
+        QTest::newRow("check box kept by a model")
+            << "modelBox" << press << QStringList{QStringLiteral("clicked false")};
         QTest::newRow("check box disabled") << "checkBoxOff" << toggle << QStringList();
         QTest::newRow("select all") << "selectAll" << press << QStringList{QStringLiteral("setAll true")};
         QTest::newRow("select all toggle") << "selectAll" << toggle << QStringList{QStringLiteral("setAll true")};
@@ -125,12 +138,33 @@ private slots:
             QVERIFY2(actions->actionNames().contains(action), qPrintable(actions->actionNames().join(QLatin1Char(','))));
         actions->doAction(action);
         QCOMPARE(m_root->property("log").toStringList(), expected);
+        if (control == QLatin1String("modelBox")) {
+            QVERIFY(item->property("checked").toBool()); // the model's tick, through the binding
+            item->setProperty("ticked", false);
+            QVERIFY(!item->property("checked").toBool());
+        }
         if (control == QLatin1String("checkBox")) {
             QVERIFY(item->property("checked").toBool());
             item->setProperty("checked", false);
         }
         if (control == QLatin1String("accordion"))
             m_root->findChild<QQuickItem *>(control)->setProperty("isOpen", false);
+    }
+
+    // What the page says, a screen reader reads: a text of the kit is a
+    // named static text; an owner's role keeps the name.
+    void textsAreRead()
+    {
+        auto *text = m_root->findChild<QQuickItem *>(QStringLiteral("text"));
+        QAccessibleInterface *accessible = text ? QAccessible::queryAccessibleInterface(text) : nullptr;
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::StaticText);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Vorschaubilder werden neu erzeugt"));
+        auto *alert = m_root->findChild<QQuickItem *>(QStringLiteral("alert"));
+        accessible = alert ? QAccessible::queryAccessibleInterface(alert) : nullptr;
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::AlertMessage);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Ausgewählte Einträge bereinigen?"));
     }
 
 private:

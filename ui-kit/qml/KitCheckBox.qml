@@ -23,11 +23,18 @@ T.CheckBox {
     Accessible.name: text
     Accessible.onPressAction: box.clickByAssistant()
     Accessible.onToggleAction: box.clickByAssistant()
+    // As a click: the owner's nextCheckState decides (a box whose model
+    // keeps the tick returns the state it has), else the tick flips.
     function clickByAssistant() {
         if (!enabled)
             return
-        toggle()
-        toggled()
+        const was = checked
+        if (typeof nextCheckState === "function")
+            checkState = nextCheckState()
+        else
+            toggle()
+        if (checked !== was)
+            toggled()
         clicked()
     }
 
