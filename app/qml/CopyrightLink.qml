@@ -22,6 +22,8 @@ Item {
 
     Accessible.role: Accessible.Link
     Accessible.name: qsTr("Quorvel %1, %2. Über Quorvel öffnen").arg(versionLine).arg(legalNotice)
+    // A press by assistive technology does what a click does.
+    Accessible.onPressAction: link.clicked()
     Tooltip.text: qsTr("Über Quorvel – Version und Anbieter")
 
     Column {

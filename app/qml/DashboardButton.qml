@@ -20,6 +20,8 @@ Rectangle {
 
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("Dashboard")
+    // A press by assistive technology does what a click does.
+    Accessible.onPressAction: button.clicked()
     Tooltip.text: qsTr("Übersicht mit allen drei Bereichen")
 
     Row {

@@ -24,6 +24,8 @@ Rectangle {
 
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("Einstellungen")
+    // A press by assistive technology does what a click does.
+    Accessible.onPressAction: gear.clicked()
     // The Mac's key names the shortcut; elsewhere it is Ctrl.
     Tooltip.text: qsTr("Einstellungen (⌘,)").replace("⌘", Qt.platform.os === "osx" ? "⌘" : "Ctrl+")
 

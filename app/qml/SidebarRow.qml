@@ -28,6 +28,8 @@ Rectangle {
     Accessible.role: Accessible.Button
     Accessible.name: SectionInfo.title(section)
     Accessible.selected: isSelected
+    // A press by assistive technology does what a click does.
+    Accessible.onPressAction: row.clicked()
 
     Column {
         id: column

@@ -215,6 +215,8 @@ Item {
             Accessible.role: Accessible.ListItem
             Accessible.name: row.title
             Accessible.description: row.reason
+            // A press by assistive technology flips the tick as a click on the row does.
+            Accessible.onPressAction: row.vm.toggle(row.index)
 
             TapHandler {
                 objectName: "rowTap"

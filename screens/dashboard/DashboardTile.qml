@@ -31,6 +31,8 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("%1: %2, %3").arg(SectionInfo.title(section)).arg(value).arg(caption)
     Accessible.description: qsTr("Öffnet den Bereich %1").arg(SectionInfo.title(section))
+    // A press by assistive technology does what a click does.
+    Accessible.onPressAction: tile.clicked()
 
     Squircle {
         // The glow behind the card while hovered: the accent-filled shape,

@@ -244,6 +244,8 @@ Item {
             FocusRing { capsuleShape: true }
             Accessible.role: Accessible.Button
             Accessible.name: badgeText.text
+            // A press by assistive technology does what a click does.
+            Accessible.onPressAction: figures.dismissMilestone()
             Row {
                 id: badgeRow
                 anchors.centerIn: parent

@@ -43,6 +43,9 @@ Item {
             Accessible.description: icon.accessibleValue
             Accessible.checkable: icon.isButton
             Accessible.checked: icon.state === "on"
+            // A press or toggle by assistive technology does what a click does.
+            Accessible.onPressAction: if (icon.isButton && icon.shown) icon.click()
+            Accessible.onToggleAction: if (icon.isButton && icon.shown) icon.click()
             Tooltip.text: icon.tooltip
 
             readonly property color fill: ({

@@ -92,6 +92,8 @@ Column {
                 opacity: dev.canStart ? 1 : 0.5
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData.title
+                // A press by assistive technology does what a click does.
+                Accessible.onPressAction: dev.run(modelData.id)
                 Column {
                     anchors.centerIn: parent
                     width: parent.width - 8

@@ -24,6 +24,8 @@ Rectangle {
     Accessible.role: Accessible.PageTab
     Accessible.name: title
     Accessible.selected: isSelected
+    // A press by assistive technology does what a click does.
+    Accessible.onPressAction: row.clicked()
 
     Row {
         anchors { left: parent.left; right: parent.right; leftMargin: 10; rightMargin: 10; verticalCenter: parent.verticalCenter }

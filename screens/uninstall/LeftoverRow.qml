@@ -21,6 +21,9 @@ CardRow {
     Accessible.name: entry.name
     Accessible.description: entry.reason
     Accessible.checked: ticked
+    // A press or toggle by assistive technology flips the tick as a click does.
+    Accessible.onPressAction: row.model.toggle(row.entry.id)
+    Accessible.onToggleAction: row.model.toggle(row.entry.id)
 
     MouseArea {
         // Its own tiny size, so the row's height never follows it round.

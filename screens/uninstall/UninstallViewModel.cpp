@@ -4,11 +4,18 @@
 #include "AppRowData.h"
 #include "AppLibrary.h"
 #include "LayoutModel.h"
+#include "Defaults.h"
 
 UninstallViewModel::UninstallViewModel(QObject *parent)
     : QObject(parent)
 {
     setLibrary(AppDetailFlows::shared().library());
+    // The section needs the list: a window opened straight on it (no
+    // dashboard before) reads the applications itself.
+    if (m_library && !m_library->hasScanned()) {
+        const QVariant apple = Defaults::shared().value(QStringLiteral("showsAppleApps"));
+        m_library->refresh(apple.typeId() == QMetaType::Bool && apple.toBool());
+    }
 }
 
 void UninstallViewModel::setLibrary(AppLibrary *library)

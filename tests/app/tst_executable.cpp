@@ -7,7 +7,10 @@
 // (and its update check stays off without an update address), the project
 // tool chooses its folder through the desktop portal or the app's own dialog,
 // a tray host that comes (or changes) after the start gets the item, and the
-// help window closes with Ctrl+W.
+// help window closes with Ctrl+W. Through the accessibility bus, as a screen
+// reader would, a user scans and cleans, runs a maintenance job, and moves an
+// application with its leftovers to the Trash and back.
+#include "AtSpi.h"
 #include "Defaults.h"
 #include "HttpsFixture.h"
 #include "MacTree.h"
@@ -93,6 +96,19 @@ public slots:
     }
 };
 
+// The session's pointer to the accessibility bus: the test's own bus.
+class FakeAccessibilityBus : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.Bus")
+
+public:
+    QString address;
+
+public slots:
+    QString GetAddress() const { return address; }
+};
+
 // logind's manager, only to announce a shutdown.
 class FakeLogind : public QObject
 {
@@ -149,6 +165,14 @@ private slots:
         }
         m_first.reset();
         QTRY_VERIFY_WITH_TIMEOUT(!m_conn->interface()->isServiceRegistered(QStringLiteral("com.pelkam.Quorvel")), 30000);
+        if (m_accessible) {
+            m_conn->unregisterService(QStringLiteral("org.a11y.Bus"));
+            m_conn->unregisterObject(QStringLiteral("/org/a11y/bus"));
+            Defaults prefs(prefsFile());
+            prefs.remove(QStringLiteral("showsDashboard"));
+            prefs.remove(QStringLiteral("startSection"));
+            m_accessible = false;
+        }
     }
 
     // A login start shows no window; the tray item opens the panel, a second
@@ -444,6 +468,104 @@ private slots:
         QVERIFY(ended(*m_first));
     }
 
+    // ---- the sections, driven through the accessibility tree ----------
+
+    // The screen scans on its first appearance; a cache of a known tool is
+    // proposed. "Bereinigen" asks first, the dialog's "Bereinigen" cleans:
+    // the file is gone, the report tells it and the cleanup log names it.
+    void cleanupScanAndClean()
+    {
+        const QString cache = m_tree.userPath(QStringLiteral("Library/Caches/pip/wheels/Ünï wheel.whl"));
+        QVERIFY(QDir().mkpath(QFileInfo(cache).path()));
+        writeBytes(cache, 300000);
+        const QString log = m_tree.userPath(QStringLiteral("Library/Logs/Quorvel/Bereinigen.log"));
+        QFile::remove(log);
+        const QString service = startInSection(QStringLiteral("cleanup"));
+        QVERIFY(!service.isEmpty());
+        // The action bar comes with the scan's findings; its "Bereinigen"
+        // then follows the sidebar's.
+        QVERIFY(waitForPart(service, QStringLiteral("1 ausgewählt"), 60000));
+        QVERIFY(pressUntilShown(service, QStringLiteral("Bereinigen"), QStringLiteral("Ausgewählte Einträge bereinigen?")));
+        QVERIFY(QFileInfo::exists(cache)); // asked, nothing done yet
+        // The dialog's "Bereinigen" comes after the bar's.
+        QVERIFY(AtSpi::press(*m_conn, service, QStringLiteral("Bereinigen")));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(cache), 60000);
+        QVERIFY(waitForPart(service, QStringLiteral(" freigegeben"), 30000));
+        QVERIFY(!shows(service, QStringLiteral("Ausgewählte Einträge bereinigen?")));
+        // The log names what went and where; a move to the Trash is there.
+        static const QRegularExpression removed(QStringLiteral("^(GELÖSCHT|PAPIERKORB) +(\\S.*/Library/Caches/pip\\S*)"),
+                                                QRegularExpression::MultilineOption);
+        QRegularExpressionMatch line;
+        QTRY_VERIFY_WITH_TIMEOUT((line = removed.match(readText(log))).hasMatch(), 30000);
+        if (line.captured(1) == QLatin1String("PAPIERKORB"))
+            QVERIFY(!QDir(m_tree.userPath(QStringLiteral(".Trash"))).isEmpty());
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+    }
+
+    // "Leeren" on the preview card runs its tool twice as the job does; the
+    // card then shows the job's outcome, and the maintenance log is written.
+    void maintenanceRunsAJob()
+    {
+        m_tree.fakeTool(QStringLiteral("/usr/bin/qlmanage"));
+        const QString service = startInSection(QStringLiteral("maintenance"));
+        QVERIFY(!service.isEmpty());
+        QVERIFY(pressWhenReady(service, QStringLiteral("Leeren"), 60000));
+        QVERIFY(waitForPart(service, QStringLiteral("Vorschaubilder werden neu erzeugt"), 60000));
+        QCOMPARE(m_tree.calls(QStringLiteral("/usr/bin/qlmanage")),
+                 (QList<QStringList>{{QStringLiteral("-r"), QStringLiteral("cache")}, {QStringLiteral("-r")}}));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_tree.userPath(QStringLiteral("Library/Logs/Quorvel/Wartung.log"))), 30000);
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+    }
+
+    // An application picked in the list shows its leftovers; after the
+    // confirmation the bundle and its leftovers lie in the Trash, and
+    // "Rückgängig machen" puts every one back where it was.
+    void uninstallRemovesAndRestores()
+    {
+        const QString app = m_tree.makeApp(QStringLiteral("/Applications/Zettel Täst.app"), QStringLiteral("com.example.zetteltaest"),
+                                           QStringLiteral("1.0"));
+        const QString support = m_tree.userPath(QStringLiteral("Library/Application Support/com.example.zetteltaest"));
+        const QString prefs = m_tree.userPath(QStringLiteral("Library/Preferences/com.example.zetteltaest.plist"));
+        QVERIFY(QDir().mkpath(support));
+        writeBytes(support + QStringLiteral("/notes.db"), 4096);
+        writeBytes(prefs, 512);
+        const QString trash = m_tree.userPath(QStringLiteral(".Trash"));
+        auto trashed = [&] { return QDir(trash).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); };
+        const QStringList before = trashed();
+
+        const QString service = startInSection(QStringLiteral("uninstall"));
+        QVERIFY(!service.isEmpty());
+        QVERIFY(pressWhenReady(service, QStringLiteral("Zettel Täst"), 60000));
+        // The leftovers are listed by their names, ticked for removal.
+        QVERIFY(waitForText(service, QStringLiteral("com.example.zetteltaest"), 60000));
+        QVERIFY(waitForText(service, QStringLiteral("com.example.zetteltaest.plist"), 30000));
+        const QString remove = QStringLiteral("In den Papierkorb legen");
+        QVERIFY(pressUntilShown(service, remove, QStringLiteral("„Zettel Täst“ deinstallieren?")));
+        QVERIFY(QFileInfo::exists(app));
+        // The dialog's button comes after the pane's.
+        QVERIFY(AtSpi::press(*m_conn, service, remove));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(app) && !QFileInfo::exists(support) && !QFileInfo::exists(prefs), 60000);
+        QStringList added = trashed();
+        for (const QString &name : before)
+            added.removeOne(name);
+        added.sort();
+        QCOMPARE(added, (QStringList{QStringLiteral("Zettel Täst.app"), QStringLiteral("com.example.zetteltaest"),
+                                     QStringLiteral("com.example.zetteltaest.plist")}));
+        QVERIFY(QFileInfo::exists(trash + QStringLiteral("/com.example.zetteltaest/notes.db")));
+
+        QVERIFY(pressWhenReady(service, QStringLiteral("Rückgängig machen"), 30000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(app) && QFileInfo::exists(support + QStringLiteral("/notes.db"))
+                                     && QFileInfo::exists(prefs),
+                                 60000);
+        QCOMPARE(trashed(), before);
+        QVERIFY(QFileInfo(app + QStringLiteral("/Contents/Info.plist")).isFile());
+        QVERIFY(waitForPart(service, QStringLiteral("liegen wieder an ihrem alten Platz"), 30000));
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+    }
+
     // The developer tile "Projekt" (here by its hot key) asks the desktop's
     // folder chooser for folders only; a cancelled choice starts no run, a
     // chosen project is scanned (dry run: remembered, nothing deleted).
@@ -593,6 +715,82 @@ private:
         return false;
     }
 
+    // Presses `text` once it shows and is enabled; the press runs once (a
+    // QTRY macro would evaluate it again after success).
+    bool pressWhenReady(const QString &service, const QString &text, int timeout)
+    {
+        if (QTest::qWaitFor([&] { return AtSpi::press(*m_conn, service, text); }, timeout))
+            return true;
+        qWarning().noquote() << "on screen:" << AtSpi::showingNames(*m_conn, service).join(QLatin1Char('|'));
+        return false;
+    }
+
+    // Presses `button` until `shown` is on screen (a refresh that starts
+    // between a look and the press turns the press down); never presses
+    // once it shows, where a dialog's own button may bear the same name.
+    bool pressUntilShown(const QString &service, const QString &button, const QString &shown)
+    {
+        return QTest::qWaitFor([&] { return shows(service, shown) || (AtSpi::press(*m_conn, service, button), false); },
+                               60000);
+    }
+
+    // Waits until a screen reader finds `text` on screen (by deadline: a
+    // walk of the tree takes a while, a QTRY macro would count it as a step).
+    // What was on screen goes to the log when it never came.
+    bool waitForText(const QString &service, const QString &text, int timeout)
+    {
+        return waitForNames(service, [&](const QStringList &names) { return names.contains(text); }, timeout);
+    }
+    // ... a text that holds `part`.
+    bool waitForPart(const QString &service, const QString &part, int timeout)
+    {
+        return waitForNames(service, [&](const QStringList &names) { return !names.filter(part).isEmpty(); }, timeout);
+    }
+    bool waitForNames(const QString &service, const std::function<bool(const QStringList &)> &wanted, int timeout)
+    {
+        QStringList names;
+        if (QTest::qWaitFor([&] { return wanted(names = AtSpi::showingNames(*m_conn, service)); }, timeout))
+            return true;
+        qWarning().noquote() << "on screen:" << names.join(QLatin1Char('|'));
+        return false;
+    }
+    bool shows(const QString &service, const QString &text) const
+    {
+        return AtSpi::showingNames(*m_conn, service).contains(text);
+    }
+
+    static QString readText(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    static void writeBytes(const QString &path, qint64 size)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write(QByteArray(int(size), 'q')) == size);
+    }
+
+    // Starts the app on `section` with the accessibility bus on; the app's
+    // service that serves its tree, empty when it never did.
+    QString startInSection(const QString &section)
+    {
+        m_a11yBus.address = m_bus.address();
+        const auto exported = QDBusConnection::ExportAllSlots;
+        if (!m_conn->registerObject(QStringLiteral("/org/a11y/bus"), &m_a11yBus, exported)
+            || !m_conn->registerService(QStringLiteral("org.a11y.Bus")))
+            return {};
+        m_accessible = true;
+        Defaults prefs(prefsFile());
+        prefs.setValue(QStringLiteral("showsDashboard"), false);
+        prefs.setValue(QStringLiteral("startSection"), section);
+        startFirst({});
+        QString service;
+        (void)QTest::qWaitFor([&] { return !(service = AtSpi::appService(*m_conn, m_first->processId())).isEmpty(); }, 60000);
+        return service;
+    }
+
     QString prefsFile() const { return m_tree.userPath(QStringLiteral("Library/Preferences/com.pelkam.Quorvel.plist")); }
 
     void startFirst(const QStringList &arguments)
@@ -624,6 +822,8 @@ private:
         env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_bus.address());
         env.insert(QStringLiteral("HOME"), m_tree.home());
         env.insert(QStringLiteral("QUORVEL_ROOT"), m_tree.root());
+        if (m_accessible)
+            env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         return env;
     }
 
@@ -701,6 +901,8 @@ private:
     FakeWatcher m_watcher;
     FakeNotifications m_notifications;
     FakeLogind m_logind;
+    FakeAccessibilityBus m_a11yBus;
+    bool m_accessible = false;
     FakePortal m_portal;
     std::unique_ptr<QProcess> m_first;
     QString m_app;

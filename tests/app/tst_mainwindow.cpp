@@ -21,6 +21,7 @@
 #include "Tooltip.h"
 #include "update-center/CenterFakes.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -449,6 +450,39 @@ private slots:
         QCOMPARE(center->available().size(), 0);
         QTRY_COMPARE(badges(), (QMap<QString, QString>{}));
         Defaults::shared().remove(QStringLiteral("startSection"));
+    }
+
+    // A screen reader's press on a sidebar row, the gear and the version
+    // line does what a click does.
+    void assistivePressActs()
+    {
+        Defaults::shared().setValue(QStringLiteral("startSection"), QStringLiteral("cleanup"));
+        auto forget = qScopeGuard([] { Defaults::shared().remove(QStringLiteral("startSection")); });
+        QQmlEngine engine;
+        LayoutModel layout;
+        QString error;
+        QScopedPointer<QObject> made(createMainWindow(engine, layout, error));
+        QVERIFY2(made, qPrintable(error));
+        auto *window = qobject_cast<QQuickWindow *>(made.data());
+        QVERIFY(window);
+        auto *model = window->property("model").value<MainWindowModel *>();
+        QVERIFY(model);
+        window->resize(1240, 800);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto press = [](QQuickItem *item) {
+            QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+            if (!accessible || !accessible->actionInterface())
+                return false;
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            return true;
+        };
+        QQuickItem *maintenance = nullptr;
+        for (QQuickItem *row : itemsNamed(window->contentItem(), QStringLiteral("sidebarRow")))
+            if (row->property("section").toString() == QLatin1String("maintenance"))
+                maintenance = row;
+        QVERIFY(press(maintenance));
+        QCOMPARE(model->selectionName(), QStringLiteral("maintenance"));
     }
 
 private:

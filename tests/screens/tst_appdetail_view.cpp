@@ -19,6 +19,7 @@
 #include "Privileged.h"
 #include "Remover.h"
 #include "Theme.h"
+#include "UninstallViewModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -294,6 +295,31 @@ private slots:
 
     // The whole section: the list beside the empty state, then beside the
     // pane of the selected application.
+    // The section opened before anything read the applications (no
+    // dashboard first) reads them itself, once.
+    void listReadOnFirstShow()
+    {
+        m_tree = std::make_unique<MacTree>();
+        m_tree->activate();
+        const QString bundle = m_tree->makeApp(QStringLiteral("/Applications/Zettel Täst.app"),
+                                               QStringLiteral("com.example.zetteltaest"), QStringLiteral("1.0"));
+        auto scans = std::make_shared<int>(0);
+        AppLibrary::Services services;
+        services.scan = [bundle, scans](bool) {
+            ++*scans;
+            return QList<InstalledApp>{*InstalledApp::fromBundle(bundle)};
+        };
+        services.measure = [](const QString &) { return qint64(4096); };
+        services.read = [](const QString &path) { return InstalledApp::fromBundle(path); };
+        m_library = std::make_unique<AppLibrary>(services);
+        AppDetailFlows::shared().setLibrary(m_library.get());
+        UninstallViewModel first;
+        QTRY_COMPARE(first.apps().size(), 1);
+        UninstallViewModel second;
+        QCOMPARE(second.apps().size(), 1);
+        QCOMPARE(*scans, 1);
+    }
+
     void screen_data() { KitTestSupport::addAppearanceRows(); }
     void screen()
     {

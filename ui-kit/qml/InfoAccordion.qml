@@ -26,6 +26,7 @@ Item {
 
     T.AbstractButton {
         id: header
+        objectName: "accordionHeader"
         width: parent.width
         implicitHeight: Math.max(28, titleText.implicitHeight + 10)
         hoverEnabled: true
@@ -37,6 +38,8 @@ Item {
         Accessible.name: accordion.title
         Accessible.description: (accordion.isOpen ? qsTr("aufgeklappt") : qsTr("zugeklappt"))
                                 + " – " + qsTr("Zeigt oder verbirgt die Erklärung")
+        // A press by assistive technology does what a click does.
+        Accessible.onPressAction: if (header.enabled) header.clicked()
 
         contentItem: Item {
             implicitHeight: titleText.implicitHeight

@@ -17,6 +17,27 @@ T.CheckBox {
     // Quick successive clicks each toggle, as on the Mac.
     onDoubleClicked: { toggle(); toggled() }
 
+    // A press or toggle by assistive technology does what a click does; Qt's
+    // own only flips `checked`, unseen by the toggled and clicked handlers.
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: text
+    Accessible.onPressAction: box.clickByAssistant()
+    Accessible.onToggleAction: box.clickByAssistant()
+    // As a click: the owner's nextCheckState decides (a box whose model
+    // keeps the tick returns the state it has), else the tick flips.
+    function clickByAssistant() {
+        if (!enabled)
+            return
+        const was = checked
+        if (typeof nextCheckState === "function")
+            checkState = nextCheckState()
+        else
+            toggle()
+        if (checked !== was)
+            toggled()
+        clicked()
+    }
+
     indicator: CheckBoxIndicator {
         x: box.leftPadding
         y: (box.height - height) / 2

@@ -15,6 +15,17 @@ T.MenuItem {
     rightPadding: 12
     opacity: enabled ? 1 : 0.45
 
+    // A press by assistive technology chooses the entry as a click does.
+    Accessible.onPressAction: {
+        if (!control.enabled)
+            return
+        if (control.checkable) {
+            control.toggle()
+            control.toggled()
+        }
+        control.clicked()
+    }
+
     contentItem: Item {
         Text {
             id: label

@@ -22,6 +22,8 @@ T.AbstractButton {
 
     Accessible.role: Accessible.Link
     Accessible.name: SupportMail.accessibilityLabel()
+    // A press by assistive technology does what a click does.
+    Accessible.onPressAction: if (link.enabled) link.clicked()
 
     contentItem: Text {
         id: label

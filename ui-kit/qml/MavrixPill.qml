@@ -23,6 +23,8 @@ T.AbstractButton {
     Accessible.role: opensMavrix ? Accessible.Link : Accessible.StaticText
     Accessible.name: qsTr("Mavrix – das Extra für alle, die tiefer einsteigen.")
     Accessible.description: opensMavrix ? qsTr("Öffnet die Mavrix-Seite im Hauptfenster") : ""
+    // A press by assistive technology does what a click does.
+    Accessible.onPressAction: if (pill.enabled) pill.clicked()
 
     contentItem: MavrixMark {
         id: mark

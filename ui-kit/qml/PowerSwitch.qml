@@ -20,6 +20,9 @@ T.AbstractButton {
     Accessible.checkable: true
     Accessible.checked: isOn
     Accessible.description: isOn ? qsTr("an") : qsTr("aus")
+    // A press or toggle by assistive technology does what a click does.
+    Accessible.onPressAction: if (power.enabled) power.clicked()
+    Accessible.onToggleAction: if (power.enabled) power.clicked()
 
     // A mark in the rounded face, its ink centred on whole pixels so that the
     // digits stay crisp at 1x.

@@ -46,6 +46,9 @@ T.AbstractButton {
     Accessible.checkable: true
     Accessible.checked: checkState === Qt.Checked
     Accessible.checkStateMixed: checkState === Qt.PartiallyChecked
+    // A press or toggle by assistive technology does what a click does.
+    Accessible.onPressAction: if (all.enabled) all.clicked()
+    Accessible.onToggleAction: if (all.enabled) all.clicked()
 
     onClicked: setAll(checkState !== Qt.Checked)
     // Quick successive clicks each count, as on the Mac.

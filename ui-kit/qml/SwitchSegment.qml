@@ -23,6 +23,9 @@ T.AbstractButton {
     Accessible.checkable: true
     Accessible.checked: isSelected
     Accessible.selected: isSelected
+    // A press by assistive technology does what a click does.
+    Accessible.onPressAction: if (segment.enabled) segment.clicked()
+    Accessible.onToggleAction: if (segment.enabled) segment.clicked()
 
     contentItem: Text {
         text: segment.text
