@@ -200,7 +200,7 @@ std::optional<InstalledApp> AppLibrary::app(const QString &url) const
     return std::nullopt;
 }
 
-std::optional<InstalledApp> AppLibrary::adopt(const QString &url)
+std::optional<InstalledApp> AppLibrary::adoptable(const QString &url) const
 {
     const QString clean = standardized(url);
     if (auto listed = app(clean))
@@ -213,8 +213,18 @@ std::optional<InstalledApp> AppLibrary::adopt(const QString &url)
     const QString ownID = PropertyList::string(AppInfo::infoDictionary(), QStringLiteral("CFBundleIdentifier"));
     if (!ownID.isEmpty() && record->bundleID == ownID)
         return std::nullopt;
-    // Listed at once; the size walk joins the background measurement.
     record->size.reset();
+    return record;
+}
+
+std::optional<InstalledApp> AppLibrary::adopt(const QString &url)
+{
+    if (auto listed = app(url))
+        return listed;
+    std::optional<InstalledApp> record = adoptable(url);
+    if (!record)
+        return std::nullopt;
+    // Listed at once; the size walk joins the background measurement.
     QList<InstalledApp> apps = m_apps;
     apps << *record;
     AppScanner::sortByName(apps);

@@ -60,6 +60,9 @@ public:
     // GUI thread never walks the bundle); none where no user-installed app
     // may live, for a non-bundle and for this app itself.
     std::optional<InstalledApp> adopt(const QString &url);
+    // What adopt() would take, without taking it: the listed entry or the
+    // bundle's record (no size); none where adopt() gives none.
+    std::optional<InstalledApp> adoptable(const QString &url) const;
     void markRemoved(const InstalledApp &app, const RemovalReport &report);
     void finish(const InstalledApp &app);
     void didRestore(const InstalledApp &app);

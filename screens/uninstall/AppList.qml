@@ -55,7 +55,7 @@ Rectangle {
         GridLayout {
             id: countRow
             readonly property bool narrow: countMetrics.advanceWidth + 16 + sortButton.implicitWidth
-                                           + refreshButton.implicitWidth > width
+                                           + refreshButton.implicitWidth > pane.width - 28
             Layout.fillWidth: true
             Layout.margins: 14
             columns: narrow ? 2 : 3
@@ -288,16 +288,24 @@ Rectangle {
         objectName: "dropArea"
         anchors.fill: parent
         keys: ["text/uri-list"]
+        // What the drag carried when it came in: on X11 the drop itself may
+        // arrive without readable data.
+        property var hoverUrls: []
         onEntered: (drag) => {
             if (!pane.vm.acceptsDrag(drag.urls) || !(drag.supportedActions & Qt.CopyAction)) {
+                hoverUrls = []
                 drag.accepted = false
                 return
             }
+            hoverUrls = drag.urls
             drag.accept(Qt.CopyAction)
         }
         onPositionChanged: (drag) => drag.accept(Qt.CopyAction)
+        onExited: hoverUrls = []
         onDropped: (drop) => {
-            if (pane.vm.drop(drop.urls))
+            const urls = drop.urls.length > 0 ? drop.urls : hoverUrls
+            hoverUrls = []
+            if (pane.vm.drop(urls))
                 drop.accept(Qt.CopyAction)
             else
                 drop.accepted = false

@@ -326,18 +326,30 @@ void UninstallViewModel::refresh()
 
 void UninstallViewModel::openFullDiskAccess() { FullDiskAccess::openSettings(); }
 
+namespace {
+bool looksLikeBundle(const QString &path)
+{
+    return path.size() > 5 && path.endsWith(QLatin1String(".app"))
+           && path.section(QLatin1Char('/'), -1) != QLatin1String(".app");
+}
+} // namespace
+
 bool UninstallViewModel::acceptsDrag(const QList<QUrl> &urls) const
 {
     const QString path = firstLocalPath(urls);
-    return path.size() > 5 && path.endsWith(QLatin1String(".app"))
-           && path.section(QLatin1Char('/'), -1) != QLatin1String(".app");
+    if (!m_library || !looksLikeBundle(path))
+        return false;
+    const QString clean = QDir::cleanPath(path);
+    return m_library->app(clean) || (inApplicationsFolder(clean) && m_library->adoptable(clean));
 }
 
 bool UninstallViewModel::drop(const QList<QUrl> &urls)
 {
-    if (!m_library || !acceptsDrag(urls))
+    const QString first = firstLocalPath(urls);
+    if (!m_library || !looksLikeBundle(first))
         return false;
-    const QString path = QDir::cleanPath(firstLocalPath(urls));
+    // Judged again: the bundle may have changed since the drag came in.
+    const QString path = QDir::cleanPath(first);
     // Listed already: selected, nothing read.
     if (const auto listed = m_library->app(path)) {
         select(listed->url);

@@ -101,7 +101,10 @@ public:
     Q_INVOKABLE void selectRequestedApp();
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void openFullDiskAccess();
-    // A drag over the list: only a local path ending ".app" as its first item.
+    // A drag over the list: its first item is a local path ending ".app"
+    // that the library would take (listed, or a readable bundle in an
+    // applications folder that is not this app). Reads the bundle's
+    // Info.plist, nothing more.
     Q_INVOKABLE bool acceptsDrag(const QList<QUrl> &urls) const;
     // The drop itself: true when the library took the first item (listed
     // before or adopted now, in an applications folder) and it is selected.

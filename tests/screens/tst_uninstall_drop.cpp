@@ -277,6 +277,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("make");       // "app:<mac path>", "file:…", "dir:…", "bare:…", "link:<mac path>"
         QTest::addColumn<QStringList>("uris");       // "tree:<mac path>" or a URI as is
+        // Every refusal is decided while the drag hovers (the file manager
+        // hears "no" before the drop), so nothing lights up for it.
         QTest::addColumn<bool>("highlight");         // the list lit up while hovering
         QTest::addColumn<QString>("selected");       // mac path selected after, "" = as before
         QTest::addColumn<int>("added");              // new rows
@@ -293,13 +295,13 @@ private slots:
                                     << false << QString() << 0;
         QTest::newRow("folder") << QStringList{"dir:" + apps + "Werkzeuge"} << QStringList{"tree:" + apps + "Werkzeuge"} << false
                                 << QString() << 0;
-        QTest::newRow("no Info.plist") << QStringList{"bare:" + apps + "X.app"} << QStringList{"tree:" + apps + "X.app"} << true
+        QTest::newRow("no Info.plist") << QStringList{"bare:" + apps + "X.app"} << QStringList{"tree:" + apps + "X.app"} << false
                                        << QString() << 0;
         QTest::newRow("in Downloads") << QStringList{"app:" + home + "Downloads/Geladen.app"}
-                                      << QStringList{"tree:" + home + "Downloads/Geladen.app"} << true << QString() << 0;
-        QTest::newRow("Quorvel itself") << QStringList{} << QStringList{"tree:" + apps + "Quorvel.app"} << true << QString() << 0;
+                                      << QStringList{"tree:" + home + "Downloads/Geladen.app"} << false << QString() << 0;
+        QTest::newRow("Quorvel itself") << QStringList{} << QStringList{"tree:" + apps + "Quorvel.app"} << false << QString() << 0;
         QTest::newRow("link to an app") << QStringList{"app:" + home + "Ablage/Ziel.app", "link:" + apps + "Verweis.app"}
-                                        << QStringList{"tree:" + apps + "Verweis.app"} << true << QString() << 0;
+                                        << QStringList{"tree:" + apps + "Verweis.app"} << false << QString() << 0;
         QTest::newRow("web address") << QStringList{} << QStringList{"https://example.com/Fern.app"} << false << QString() << 0;
         QTest::newRow("space, percent, newline") << QStringList{"app:" + apps + "Mein 100% Werkzeug\nNeu.app"}
                                                  << QStringList{"tree:" + apps + "Mein 100% Werkzeug\nNeu.app"} << true
@@ -375,7 +377,11 @@ private slots:
         xcb_flush(m_pointer->c);
         QTRY_VERIFY_WITH_TIMEOUT((source.waitForReadyRead(50), source.canReadLine()), 60000);
         const QByteArray action = source.readLine().trimmed();
-        QVERIFY(source.waitForFinished(30000));
+        // It has said what it got; it need not tidy up its connection.
+        if (!source.waitForFinished(3000)) {
+            source.kill();
+            source.waitForFinished(10000);
+        }
 
         const bool accepted = !selected.isEmpty();
         QCOMPARE(action, accepted ? QByteArray("action=1") : QByteArray("action=0")); // copy, or refused

@@ -223,6 +223,7 @@ private slots:
         // A bundle hovering over the list: the highlight.
         auto *pane = uninstallItem(screen, QStringLiteral("appListPane"));
         QVERIFY(pane);
+        m_tree->makeApp(QStringLiteral("/Applications/Neu.app"), QStringLiteral("com.example.new"), QStringLiteral("1.0"));
         auto *mime = new QMimeData;
         mime->setUrls({QUrl::fromLocalFile(m_tree->path(QStringLiteral("/Applications/Neu.app")))});
         const QPointF at = pane->mapToScene(QPointF(pane->width() / 2, pane->height() / 2));
