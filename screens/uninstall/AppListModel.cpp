@@ -202,9 +202,22 @@ void AppListModel::update()
                 first = last + 1;
             }
         } else {
-            beginResetModel();
-            m_rows = rows;
-            endResetModel();
+            // Another order or another mix: the rows are slots that take
+            // their new entries, so the view rebinds the rows it shows
+            // instead of building them all again.
+            const size_t common = std::min(rows.size(), m_rows.size());
+            std::copy(rows.begin(), rows.begin() + common, m_rows.begin());
+            if (rows.size() < m_rows.size()) {
+                beginRemoveRows({}, int(rows.size()), int(m_rows.size()) - 1);
+                m_rows.resize(rows.size());
+                endRemoveRows();
+            } else if (rows.size() > m_rows.size()) {
+                beginInsertRows({}, int(m_rows.size()), int(rows.size()) - 1);
+                m_rows.insert(m_rows.end(), rows.begin() + common, rows.end());
+                endInsertRows();
+            }
+            if (common > 0)
+                emit dataChanged(index(0), index(int(common) - 1));
         }
     }
     if (count() != before)
