@@ -87,7 +87,7 @@ void AppLibrary::refresh(bool includeAppleApps)
     setScanning(true);
     const auto scan = m_services.scan;
     QtConcurrent::run(&m_scanPool, [scan, includeAppleApps] { return scan(includeAppleApps); })
-        .then(this, [this](QList<InstalledApp> scanned) {
+        .then(this, [this, includeAppleApps](QList<InstalledApp> scanned) {
             // Read after the scan: sizes measured while it ran are kept too.
             QHash<QString, qint64> known;
             for (const InstalledApp &a : std::as_const(m_apps)) {
@@ -114,6 +114,7 @@ void AppLibrary::refresh(bool includeAppleApps)
                 emit removalsChanged();
                 notifyCount();
             }
+            m_lastScanAppleApps = includeAppleApps;
             setScanning(false);
             if (!m_hasScanned) {
                 m_hasScanned = true;
@@ -199,7 +200,7 @@ std::optional<InstalledApp> AppLibrary::app(const QString &url) const
     return std::nullopt;
 }
 
-std::optional<InstalledApp> AppLibrary::adopt(const QString &url)
+std::optional<InstalledApp> AppLibrary::adoptable(const QString &url) const
 {
     const QString clean = standardized(url);
     if (auto listed = app(clean))
@@ -212,11 +213,23 @@ std::optional<InstalledApp> AppLibrary::adopt(const QString &url)
     const QString ownID = PropertyList::string(AppInfo::infoDictionary(), QStringLiteral("CFBundleIdentifier"));
     if (!ownID.isEmpty() && record->bundleID == ownID)
         return std::nullopt;
-    record->size = m_services.measure(clean);
+    record->size.reset();
+    return record;
+}
+
+std::optional<InstalledApp> AppLibrary::adopt(const QString &url)
+{
+    if (auto listed = app(url))
+        return listed;
+    std::optional<InstalledApp> record = adoptable(url);
+    if (!record)
+        return std::nullopt;
+    // Listed at once; the size walk joins the background measurement.
     QList<InstalledApp> apps = m_apps;
     apps << *record;
     AppScanner::sortByName(apps);
     setApps(std::move(apps));
+    loadSizes();
     return record;
 }
 

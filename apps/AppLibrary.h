@@ -47,14 +47,22 @@ public:
 
     // Rescans; while a scan runs, returns at once and changes nothing.
     void refresh(bool includeAppleApps);
+    // The Apple-apps value of the last finished scan; none before the first.
+    // A screen compares it with its setting to catch a change that came
+    // while a scan ran.
+    std::optional<bool> lastScanIncludedAppleApps() const { return m_lastScanAppleApps; }
     // Entries whose bundle was not removed by a report still open.
     int installedCount() const;
     // The entry of that bundle (the path is standardized first).
     std::optional<InstalledApp> app(const QString &url) const;
     // A bundle the user dropped onto the list: the listed entry, or a new one
-    // measured at once; none where no user-installed app may live, for a
-    // non-bundle and for this app itself.
+    // appended at once without a size (measured in the background, so the
+    // GUI thread never walks the bundle); none where no user-installed app
+    // may live, for a non-bundle and for this app itself.
     std::optional<InstalledApp> adopt(const QString &url);
+    // What adopt() would take, without taking it: the listed entry or the
+    // bundle's record (no size); none where adopt() gives none.
+    std::optional<InstalledApp> adoptable(const QString &url) const;
     void markRemoved(const InstalledApp &app, const RemovalReport &report);
     void finish(const InstalledApp &app);
     void didRestore(const InstalledApp &app);
@@ -84,6 +92,7 @@ private:
     QList<InstalledApp> m_apps;
     bool m_isScanning = false;
     bool m_hasScanned = false;
+    std::optional<bool> m_lastScanAppleApps;
     QString m_requestedApp;
     QHash<QString, RemovalReport> m_removals;
     QThreadPool m_scanPool;

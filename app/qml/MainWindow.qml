@@ -16,6 +16,9 @@ ApplicationWindow {
     id: window
     objectName: "main"
     property alias model: model
+    // The screen of the shown section; one with a headerAccessory (the
+    // uninstall section's search field) gets it into the header bar.
+    property var sectionScreen: null
 
     title: model.windowTitle
     width: 1240
@@ -102,6 +105,12 @@ ApplicationWindow {
             visible: !model.dashboardShown
             anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
             section: model.selection
+        }
+        Loader {
+            objectName: "headerAccessory"
+            anchors { right: gear.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
+            active: !model.dashboardShown && !!window.sectionScreen && !!window.sectionScreen.headerAccessory
+            sourceComponent: active ? window.sectionScreen.headerAccessory : null
         }
         GearButton {
             id: gear
@@ -206,6 +215,7 @@ ApplicationWindow {
             }
             Loader {
                 objectName: "detail"
+                onLoaded: window.sectionScreen = item
                 anchors { left: sidebar.right; right: parent.right; top: parent.top; bottom: parent.bottom }
                 sourceComponent: ({
                     cleanup: cleanupView, maintenance: maintenanceView, updates: updatesView,

@@ -6,43 +6,41 @@ import Quorvel.Screens.Uninstall
 
 // The uninstall section: the installed applications on the left, the
 // detail pane of the selected one (a fresh pane per application) or the
-// empty state on the right.
+// empty state on the right. Its search field goes into the main window's
+// header bar (headerAccessory).
 Rectangle {
     id: screen
     objectName: "uninstallView"
     color: Theme.paper
 
     property alias model: vm
+    readonly property Item appList: appList
+    // Shown by the main window in its header bar while the section is shown.
+    property Component headerAccessory: Component {
+        AppSearchField {
+            objectName: "appSearchField"
+            text: vm.searchText
+            onEdited: (text) => vm.searchText = text
+        }
+    }
 
     UninstallViewModel {
         id: vm
         layout: typeof appLayout === "undefined" ? null : appLayout
     }
+    Component.onCompleted: vm.appear()
 
     RowLayout {
         anchors.fill: parent
         spacing: 0
 
-        ListView {
-            id: list
-            objectName: "appList"
+        AppList {
+            id: appList
+            vm: screen.model
             Layout.fillHeight: true
-            Layout.preferredWidth: vm.layout ? vm.layout.listWidth : 330
-            clip: true
-            model: vm.apps
-            boundsBehavior: Flickable.StopAtBounds
-            currentIndex: -1
-            spacing: 2
-            topMargin: 8
-            bottomMargin: 8
-            delegate: AppRow {
-                required property var modelData
-                x: 8
-                width: ListView.view.width - 16
-                app: modelData
-                isSelected: modelData.url === vm.selection
-                onClicked: vm.select(modelData.url)
-            }
+            Layout.preferredWidth: vm.listWidth
+            Layout.minimumWidth: vm.listWidth
+            Layout.maximumWidth: vm.listWidth
         }
         Rectangle { Layout.fillHeight: true; implicitWidth: 1; color: Theme.divider }
 
@@ -54,6 +52,10 @@ Rectangle {
             Layout.fillHeight: true
             Layout.minimumWidth: 560
 
+            ReportsDetailArea {
+                anchors.fill: parent
+                layout: vm.layout
+            }
             Repeater {
                 model: vm.displayedURL.length > 0 ? [vm.displayedURL] : []
                 delegate: AppDetailView {
@@ -64,6 +66,7 @@ Rectangle {
                 }
             }
             EmptyStateView {
+                objectName: "noAppSelected"
                 anchors.fill: parent
                 visible: vm.displayedURL.length === 0
                 symbol: "app.dashed"

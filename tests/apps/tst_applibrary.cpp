@@ -45,6 +45,7 @@ class TestAppLibrary : public QObject
     bool m_gateMeasure = false;
     QMutex m_lock;
     QStringList m_measured;
+    bool m_measuredOnGuiThread = false;
     QList<SystemStatusLink::Changes> m_reports;
     QStringList m_forgotten;
     QStringList m_rechecked;
@@ -64,6 +65,8 @@ class TestAppLibrary : public QObject
                 m_measureGate.acquire();
             QMutexLocker locker(&m_lock);
             m_measured << path;
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                m_measuredOnGuiThread = true;
             return qint64(path.size() * 1000);
         };
         m_library = std::make_unique<AppLibrary>(s);
@@ -92,6 +95,7 @@ private slots:
         m_forgotten.clear();
         m_rechecked.clear();
         m_gateMeasure = false;
+        m_measuredOnGuiThread = false;
         SystemStatusLink::setReceiver([this](SystemStatusLink::Changes c) { m_reports << c; });
         UpdateCenterLink::shared().setAppActions([this](const InstalledApp &a) { m_forgotten << a.url; },
                                              [this](const InstalledApp &a) { m_rechecked << a.url; });
@@ -111,12 +115,15 @@ private slots:
     {
         auto library = make();
         setNext({entry("/A/b.app", "B"), entry("/A/a.app", "A")});
+        QCOMPARE(library->lastScanIncludedAppleApps(), std::nullopt);
         library->refresh(false);
         QVERIFY(library->isScanning());
-        library->refresh(false); // returns at once
+        library->refresh(true); // returns at once
         m_scanGate.release();
         QTRY_VERIFY(library->hasScanned());
         QVERIFY(!library->isScanning());
+        // The value the finished scan used, not the ignored request's.
+        QCOMPARE(library->lastScanIncludedAppleApps(), std::optional<bool>(false));
         QCOMPARE(library->apps().size(), 2);
         QCOMPARE(m_scanGate.available(), 0); // the second call never scanned
         QTRY_COMPARE(measured().size(), 2);  // then every size, one after another
@@ -204,10 +211,18 @@ private slots:
         QCOMPARE(library->adopt(self), std::nullopt);
         QCOMPARE(library->adopt(nested), std::nullopt);
         QCOMPARE(library->adopt(tree.mkdir("/Applications/Plain.app")), std::nullopt);
+        // Listed at once without a size: the walk runs on the size worker,
+        // never on the GUI thread, and fills the size in afterwards.
         const auto adopted = library->adopt(dropped + "/."); // Apple app, switch ignored here
-        QVERIFY(adopted && adopted->size);
+        QVERIFY(adopted);
+        QCOMPARE(adopted->url, dropped);
+        QCOMPARE(adopted->size, std::nullopt);
         QCOMPARE(library->apps().size(), 1);
-        QCOMPARE(library->adopt(dropped), adopted); // already listed: not measured again
+        QTRY_VERIFY(library->app(dropped)->size);
+        QVERIFY(!m_measuredOnGuiThread);
+        QTRY_VERIFY(!library->isMeasuring());
+        QCOMPARE(library->adopt(dropped)->url, dropped); // already listed: not measured again
+        QCOMPARE(library->apps().size(), 1);
         QCOMPARE(measured().size(), 1);
         AppInfo::setInfoDictionaryForTesting(std::nullopt);
     }

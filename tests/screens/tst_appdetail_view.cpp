@@ -352,7 +352,7 @@ ApplicationWindow {
         QVERIFY(QTest::qWaitForWindowExposed(window));
         auto *screenItem = root->property("screen").value<QObject *>();
         QObject *model = screenItem->property("model").value<QObject *>();
-        QTRY_COMPARE(model->property("apps").toList().size(), 2);
+        QTRY_COMPARE(model->property("count").toInt(), 2);
         QTest::qWait(100);
         QVERIFY(window->grabWindow().save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("uninstall-empty-%1.png").arg(name))));
         QStringList found = LayoutChecks::problems(window->contentItem());
