@@ -313,10 +313,13 @@ private slots:
         services.read = [](const QString &path) { return InstalledApp::fromBundle(path); };
         m_library = std::make_unique<AppLibrary>(services);
         AppDetailFlows::shared().setLibrary(m_library.get());
+        // The section reads the list as it first shows; a second one finds it read.
         UninstallViewModel first;
-        QTRY_COMPARE(first.apps().size(), 1);
+        first.appear();
+        QTRY_COMPARE(first.count(), 1);
         UninstallViewModel second;
-        QCOMPARE(second.apps().size(), 1);
+        second.appear();
+        QCOMPARE(second.count(), 1);
         QCOMPARE(*scans, 1);
     }
 
