@@ -59,9 +59,6 @@ RemoverWindow::RemoverWindow(const RemoverText &text, const QPixmap &icon, QWidg
     // A long message from the script is cut off rather than growing the window.
     m_detail->setMaximumHeight(3 * fontMetrics().lineSpacing() + 2);
     m_detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette detailPalette = m_detail->palette();
-    detailPalette.setColor(QPalette::WindowText, secondaryText(palette()));
-    m_detail->setPalette(detailPalette);
     texts->addWidget(m_headline);
     texts->addWidget(m_detail);
     texts->addStretch();
@@ -89,6 +86,7 @@ RemoverWindow::RemoverWindow(const RemoverText &text, const QPixmap &icon, QWidg
         m_labels.append(label);
     }
     column->addStretch();
+    applyTextColors();
 
     auto *footer = new QHBoxLayout;
     footer->addStretch();
@@ -115,12 +113,30 @@ void RemoverWindow::showSteps(const ScriptProgress &progress)
     for (int step = 1; step <= ScriptProgress::stepCount; ++step) {
         const ScriptProgress::State state = progress.state(step);
         m_marks.at(step - 1)->setState(state, m_text.stateDescription(int(state)));
-        QPalette p = m_labels.at(step - 1)->palette();
-        p.setColor(QPalette::WindowText, state == ScriptProgress::State::waiting ? secondaryText(palette())
-                                                                                 : palette().color(QPalette::WindowText));
-        m_labels.at(step - 1)->setPalette(p);
+        m_waiting[step - 1] = state == ScriptProgress::State::waiting;
     }
     m_progress->setValue(progress.settledCount());
+    applyTextColors();
+}
+
+void RemoverWindow::applyTextColors()
+{
+    auto tint = [this](QLabel *label, bool secondary) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, secondary ? secondaryText(palette()) : palette().color(QPalette::WindowText));
+        label->setPalette(p);
+    };
+    tint(m_detail, true);
+    for (qsizetype i = 0; i < m_labels.size(); ++i)
+        tint(m_labels.at(i), m_waiting[size_t(i)]);
+}
+
+void RemoverWindow::changeEvent(QEvent *event)
+{
+    // The secondary colours follow a palette that changes while the window shows.
+    if (event->type() == QEvent::PaletteChange && m_detail)
+        applyTextColors();
+    QWidget::changeEvent(event);
 }
 
 void RemoverWindow::showOutcome(const QString &headline, const QString &detail)

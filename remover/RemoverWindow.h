@@ -4,6 +4,8 @@
 #include "ScriptProgress.h"
 
 #include <QPixmap>
+
+#include <array>
 #include <QWidget>
 
 class QLabel;
@@ -43,8 +45,11 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void applyTextColors();
+
     RemoverText m_text;
     QLabel *m_headline = nullptr;
     QLabel *m_detail = nullptr;
@@ -52,4 +57,5 @@ private:
     QPushButton *m_ok = nullptr;
     QList<StepMark *> m_marks;
     QList<QLabel *> m_labels;
+    std::array<bool, ScriptProgress::stepCount> m_waiting{true, true, true, true, true};
 };
