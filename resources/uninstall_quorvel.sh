@@ -79,7 +79,7 @@ tool() {
   esac
   [[ -f $root_prefix$mac && -x $root_prefix$mac ]] && { REPLY=$root_prefix$mac; return 0 }
   case $name in
-    lsof|pgrep|pkill|kill|killall|tar|zsh|sh|chown|bash|true|false|sleep)
+    lsof|pgrep|pkill|kill|killall|tar|zsh|sh|chown|bash|true|false|sleep|du)
       for d in /usr/bin /bin /usr/sbin /sbin; do
         [[ -f $d/$name && -x $d/$name ]] && { REPLY=$d/$name; return 0 }
       done ;;
@@ -108,21 +108,23 @@ no_link_below() {
 present() { [[ -e $1 || -L $1 ]] }
 
 # Bytes the disk gives back for $1 (a folder with all it holds), without
-# following links; hard-linked files count once.
+# following links: du where the tool table has it, else zsh's own stat.
 size_of() {
-  setopt localoptions glob null_glob dot_glob
-  local -a files
-  local -A seen st
-  local f total=0
-  if [[ -d $1 && ! -L $1 ]]; then files=("$1" "$1"/**/*(DN)); else files=("$1"); fi
-  for f in "${files[@]}"; do
-    zstat -L -H st -- "$f" 2>/dev/null || continue
-    if (( st[nlink] > 1 )) && [[ ! -d $f ]]; then
-      [[ -n ${seen[$st[device]:$st[inode]]:-} ]] && continue
-      seen[$st[device]:$st[inode]]=1
+  local kib
+  if tool /usr/bin/du; then
+    kib=$($REPLY -sk -- "$1" 2>/dev/null)
+    kib=${kib%%[[:space:]]*}
+    if [[ $kib == <-> ]]; then
+      REPLY=$(( kib * 1024 ))
+      return
     fi
-    (( total += st[blocks] * 512 ))
-  done
+  fi
+  setopt localoptions glob null_glob dot_glob
+  local -a files blocks
+  local b total=0
+  if [[ -d $1 && ! -L $1 ]]; then files=("$1" "$1"/**/*(DN)); else files=("$1"); fi
+  zstat -L -A blocks +blocks -- "${files[@]}" 2>/dev/null
+  for b in $blocks; do (( total += b * 512 )); done
   REPLY=$total
 }
 
