@@ -15,13 +15,18 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // The arguments as started, the program path included, read before Qt
+    // sees them: Qt takes options such as "-reverse" or "-style" out of
+    // argv, and a path or bundle value must never be one of them.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel Entfernen"));
     QApplication::setDesktopFileName(QStringLiteral("com.pelkam.Quorvel.Remover"));
 
-    // The arguments as started, the program path included: an option's value
-    // is the argument after the first one equal to its name.
-    const RemoverOptions options = RemoverOptions::parse(QCoreApplication::arguments(), QDir::currentPath());
+    const RemoverOptions options = RemoverOptions::parse(arguments, QDir::currentPath());
 
     QPixmap icon;
     if (const QImage image = IconFile::load(options.icon); !image.isNull())

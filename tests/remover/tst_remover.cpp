@@ -235,9 +235,14 @@ private slots:
         QTest::addColumn<QString>("scriptName");
         QTest::addColumn<QStringList>("extra");
         QTest::addColumn<QString>("language");
-        QTest::newRow("plain") << QStringLiteral("s.sh") << QStringList{} << QStringLiteral("de");
-        QTest::newRow("leading dash") << QStringLiteral("-x.sh") << QStringList{} << QStringLiteral("de");
-        QTest::newRow("dash c") << QStringLiteral("-c") << QStringList{"--lang", "en_US"} << QStringLiteral("en");
+        QTest::addColumn<QString>("app");
+        const QString app = QStringLiteral("/Programme/Quor vel.app");
+        QTest::newRow("plain") << QStringLiteral("s.sh") << QStringList{} << QStringLiteral("de") << app;
+        QTest::newRow("leading dash") << QStringLiteral("-x.sh") << QStringList{} << QStringLiteral("de") << app;
+        QTest::newRow("dash c") << QStringLiteral("-c") << QStringList{"--lang", "en_US"} << QStringLiteral("en") << app;
+        // Values that Qt would take for its own options.
+        QTest::newRow("Qt's options as values") << QStringLiteral("-reverse") << QStringList{"-style", "fusion"}
+                                                << QStringLiteral("de") << QStringLiteral("-platform");
     }
 
     void scriptArguments()
@@ -245,11 +250,11 @@ private slots:
         QFETCH(QString, scriptName);
         QFETCH(QStringList, extra);
         QFETCH(QString, language);
+        QFETCH(QString, app);
         Place place;
         const QString record = place.dir.path() + QStringLiteral("/args");
         QVERIFY(writeScript(place.dir.path() + QLatin1Char('/') + scriptName,
                             "print -rl -- \"$0\" \"$@\" > '" + QFile::encodeName(record) + "'\nprint '@@FERTIG ok'"));
-        const QString app = QStringLiteral("/Programme/Quor vel.app");
         const Run r = runRemover(exeIn(removerBundle()),
                                  QStringList{"--script", scriptName, "--pid", "12;3", "--app", app, "--auto-ok", "0"} + extra,
                                  place, place.dir.path());
