@@ -77,7 +77,7 @@ file(CONFIGURE OUTPUT "${_remover_bundle}/Contents/Info.plist" @ONLY CONTENT [[<
 <plist version="1.0">
 <dict>
 	<key>CFBundleIdentifier</key>
-	<string>com.pelkam.QuorvelRemover</string>
+	<string>com.pelkam.Quorvel.Remover</string>
 	<key>CFBundleName</key>
 	<string>Quorvel Entfernen</string>
 	<key>CFBundleExecutable</key>

@@ -4,9 +4,11 @@
 #include "RemoverLayout.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +56,34 @@ std::optional<QString> remove(const QString &folder)
     if (const FdWalk::Error e = FdWalk::removeTree(parent.get(), name, folder))
         return e.text();
     return std::nullopt;
+}
+
+void removeOwnTraces(const QString &home)
+{
+    static const char *const traces[][2] = {
+        {"Saved Application State", "com.pelkam.Quorvel.Remover.savedState"},
+        {"Preferences", "com.pelkam.Quorvel.Remover.plist"},
+        {"Caches", "com.pelkam.Quorvel.Remover"},
+        {"HTTPStorages", "com.pelkam.Quorvel.Remover"},
+    };
+    if (!QDir::isAbsolutePath(home))
+        return;
+    const int nofollow = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    // The home itself may be reached through a link; nothing below it is.
+    const FdWalk::Fd homeFd(::open(QFile::encodeName(home).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!homeFd.valid())
+        return;
+    const FdWalk::Fd library(::openat(homeFd.get(), "Library", nofollow));
+    if (!library.valid())
+        return;
+    for (const auto &trace : traces) {
+        const FdWalk::Fd parent(::openat(library.get(), trace[0], nofollow));
+        const QString name = QString::fromUtf8(trace[1]);
+        struct stat st {};
+        if (parent.valid() && FdWalk::statAt(parent.get(), name, &st))
+            FdWalk::removeTree(parent.get(), name,
+                               home + QStringLiteral("/Library/") + QString::fromUtf8(trace[0]) + QLatin1Char('/') + name);
+    }
 }
 
 } // namespace OwnFolder

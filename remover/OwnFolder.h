@@ -20,4 +20,9 @@ std::optional<QString> find(const QString &executablePath, const QString &tempDi
 // Nothing on success, else why it stayed.
 std::optional<QString> remove(const QString &folder);
 
+// The remover's own files under "<home>/Library" (saved state, preferences,
+// caches, web storage), each removed where it lies: no link on the way is
+// followed and a link in their place goes as a link. Errors are ignored.
+void removeOwnTraces(const QString &home);
+
 } // namespace OwnFolder

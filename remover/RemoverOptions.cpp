@@ -1,10 +1,12 @@
 #include "RemoverOptions.h"
 
-#include <algorithm>
+#include <QDir>
+
+#include <cmath>
 
 namespace {
 
-std::optional<QString> valueOf(const QStringList &args, const QString &name)
+std::optional<QString> optionValue(const QStringList &args, const QString &name)
 {
     const qsizetype at = args.indexOf(name);
     if (at < 0 || at + 1 >= args.size())
@@ -14,30 +16,31 @@ std::optional<QString> valueOf(const QStringList &args, const QString &name)
 
 } // namespace
 
-std::optional<RemoverOptions> RemoverOptions::parse(const QStringList &args, bool *englishOut)
+RemoverOptions RemoverOptions::parse(const QStringList &args, const QString &workingDirectory)
 {
     RemoverOptions o;
-    o.english = valueOf(args, QStringLiteral("--lang")).value_or(QString()).startsWith(QLatin1String("en"));
-    if (englishOut)
-        *englishOut = o.english;
-
-    const auto script = valueOf(args, QStringLiteral("--script"));
-    const auto pid = valueOf(args, QStringLiteral("--pid"));
-    const auto app = valueOf(args, QStringLiteral("--app"));
-    if (!script || !pid || !app || script->isEmpty() || app->isEmpty())
-        return std::nullopt;
-    // Only digits: the number is handed on to the script as its own argument.
-    bool ok = false;
-    o.pid = pid->toLongLong(&ok, 10);
-    if (!ok || o.pid <= 0 || !std::all_of(pid->cbegin(), pid->cend(), [](QChar c) { return c.isDigit(); }))
-        return std::nullopt;
-    o.script = *script;
-    o.app = *app;
-    o.icon = valueOf(args, QStringLiteral("--icon")).value_or(QString());
-    if (const auto autoOk = valueOf(args, QStringLiteral("--auto-ok"))) {
-        const double seconds = autoOk->toDouble(&ok);
-        if (ok && seconds >= 0)
+    o.english = optionValue(args, QStringLiteral("--lang")).value_or(QString()).startsWith(QLatin1String("en"));
+    const QString script = optionValue(args, QStringLiteral("--script")).value_or(QString());
+    // zsh reads a first argument beginning with "-" as its own options; an
+    // absolute path never does.
+    if (!script.isEmpty())
+        o.script = QDir::isAbsolutePath(script) ? script : QDir(workingDirectory).absoluteFilePath(script);
+    o.pid = optionValue(args, QStringLiteral("--pid")).value_or(QString());
+    o.app = optionValue(args, QStringLiteral("--app")).value_or(QString());
+    o.icon = optionValue(args, QStringLiteral("--icon")).value_or(QString());
+    if (const auto autoOk = optionValue(args, QStringLiteral("--auto-ok"))) {
+        bool ok = false;
+        const double seconds = autoOk->trimmed().toDouble(&ok);
+        // "nan" and "inf" read as numbers, but no timer can wait for them.
+        if (ok && std::isfinite(seconds))
             o.autoOkSeconds = seconds;
     }
     return o;
+}
+
+QStringList RemoverOptions::scriptArguments() const
+{
+    return {script,           QStringLiteral("--yes"),      QStringLiteral("--gui"),
+            QStringLiteral("--lang"), scriptLanguage(),     QStringLiteral("--wait-pid"),
+            pid,              QStringLiteral("--app"),      app};
 }

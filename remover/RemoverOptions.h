@@ -5,21 +5,24 @@
 
 #include <optional>
 
-// The remover's command line. Each option's value is the argument after the
-// first argument equal to the option's name.
+// The remover's command line. An option's value is the argument right after
+// the first argument equal to the option's name (the program path included in
+// the search); an option that is the last argument has no value.
 struct RemoverOptions
 {
-    QString script;      // "--script", required
-    qint64 pid = 0;      // "--pid", required, decimal and > 0
-    QString app;         // "--app", required
-    QString icon;        // "--icon"
-    bool english = false; // "--lang" starting with "en"
-    std::optional<double> autoOkSeconds; // "--auto-ok"
+    QString script; // "--script", required; made absolute for the shell
+    QString pid;    // "--pid", required; handed on unchanged, the script checks it
+    QString app;    // "--app", required; handed on unchanged
+    QString icon;   // "--icon"
+    bool english = false; // "--lang" starting with "en" (case matters)
+    std::optional<double> autoOkSeconds; // "--auto-ok", only a finite number
 
-    // The language code handed to the script.
+    // "en" or "de" for the script, from the language, not the raw option.
     QString scriptLanguage() const { return english ? QStringLiteral("en") : QStringLiteral("de"); }
+    // Everything there is to read; `isComplete()` says whether the script may run.
+    static RemoverOptions parse(const QStringList &arguments, const QString &workingDirectory);
+    bool isComplete() const { return !script.isEmpty() && !pid.isEmpty() && !app.isEmpty(); }
 
-    // nullopt when a required option is missing or its value unusable; the
-    // language is still read into `englishOut` for the message.
-    static std::optional<RemoverOptions> parse(const QStringList &arguments, bool *englishOut = nullptr);
+    // The nine arguments for /bin/zsh, in their fixed order.
+    QStringList scriptArguments() const;
 };

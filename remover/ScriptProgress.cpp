@@ -1,99 +1,126 @@
 #include "ScriptProgress.h"
 
+#include "RemoverText.h"
+
+#include <algorithm>
+
 namespace {
 
-// "<tag> <rest>" → rest, or nullopt when the line does not carry the tag.
-std::optional<QString> after(const QString &line, QLatin1StringView tag)
+// Up to three fields split at blanks (U+0020 only), empty fields left out;
+// the third is the rest after the blank that ends the second, unchanged.
+struct ProgressFields
 {
-    if (line == tag)
-        return QString();
-    if (!line.startsWith(tag) || line.size() <= tag.size() || line.at(tag.size()) != QLatin1Char(' '))
-        return std::nullopt;
-    return line.mid(tag.size() + 1).trimmed();
+    QStringView first, second, rest;
+    bool hasSecond = false, hasRest = false;
+};
+
+ProgressFields splitProgressLine(QStringView line)
+{
+    ProgressFields f;
+    const QChar blank(u' ');
+    qsizetype at = 0;
+    auto skipBlanks = [&] {
+        while (at < line.size() && line.at(at) == blank)
+            ++at;
+    };
+    auto word = [&] {
+        const qsizetype start = at;
+        while (at < line.size() && line.at(at) != blank)
+            ++at;
+        return line.sliced(start, at - start);
+    };
+    skipBlanks();
+    f.first = word();
+    skipBlanks();
+    if (at >= line.size())
+        return f;
+    f.second = word();
+    f.hasSecond = true;
+    if (at + 1 < line.size()) { // the blank after the second field, then the rest
+        f.rest = line.sliced(at + 1);
+        f.hasRest = true;
+    }
+    return f;
 }
 
-// The leading step number of `rest` (1…count) and the text after it.
-std::optional<std::pair<int, QString>> stepAndText(const QString &rest, int count)
+// A decimal integer with an optional sign, digits only, within 64 bits.
+std::optional<qint64> stepNumber(QStringView field)
 {
-    const qsizetype space = rest.indexOf(QLatin1Char(' '));
-    bool ok = false;
-    const int n = rest.left(space < 0 ? rest.size() : space).toInt(&ok);
-    if (!ok || n < 1 || n > count)
+    const QStringView digits = field.startsWith(u'+') || field.startsWith(u'-') ? field.sliced(1) : field;
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
-    return std::make_pair(n, space < 0 ? QString() : rest.mid(space + 1).trimmed());
+    bool ok = false;
+    const qint64 n = field.toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return n;
 }
 
 } // namespace
 
-QString ScriptProgress::text(const char *de, const char *en) const
-{
-    return QString::fromUtf8(m_english ? en : de);
-}
-
-QString ScriptProgress::stepTitle(int step) const
+QString RemoverText::stepTitle(int step) const
 {
     switch (step) {
-    case 1: return text("Quorvel beenden", "Quit Quorvel");
-    case 2: return text("Anmeldeobjekt entfernen", "Remove the login item");
-    case 3: return text("Programm entfernen", "Remove the application");
-    case 4: return text("Einstellungen und Caches entfernen", "Remove settings and caches");
-    case 5: return text("Protokolle und Daten entfernen", "Remove logs and data");
+    case 1: return pick("Quorvel beenden", "Quit Quorvel");
+    case 2: return pick("Hilfsdienst und Anmeldeobjekt abmelden", "Deregister the helper service and login item");
+    case 3: return pick("Berechtigungen zurücksetzen", "Reset permissions");
+    case 4: return pick("Einstellungen, Sicherungen und Daten löschen", "Delete settings, backups and data");
+    case 5: return pick("Programm löschen", "Delete the application");
     default: return {};
     }
 }
 
-QString ScriptProgress::statusLine(int step) const
+QString RemoverText::stateDescription(int state) const
 {
-    return QStringLiteral("%1/%2 %3").arg(step).arg(stepCount).arg(stepTitle(step));
-}
-
-QString ScriptProgress::take(const QString &raw)
-{
-    const QString line = raw.trimmed();
-    if (const auto rest = after(line, QLatin1StringView("@@SCHRITT"))) {
-        const auto parsed = stepAndText(*rest, stepCount);
-        if (!parsed || parsed->first == m_step)
-            return {};
-        m_step = parsed->first;
-        return statusLine(m_step);
-    }
-    if (const auto rest = after(line, QLatin1StringView("@@WARNUNG"))) {
-        const auto parsed = stepAndText(*rest, stepCount);
-        if (!parsed)
-            return {};
-        const QString warning = parsed->second.isEmpty() ? stepTitle(parsed->first) : parsed->second;
-        m_warnings.append(warning);
-        return text("Warnung: ", "Warning: ") + warning;
-    }
-    if (const auto rest = after(line, QLatin1StringView("@@FERTIG"))) {
-        if (rest->isEmpty())
-            return {};
-        const qsizetype space = rest->indexOf(QLatin1Char(' '));
-        m_finishWord = rest->left(space < 0 ? rest->size() : space);
-        m_finishText = space < 0 ? QString() : rest->mid(space + 1).trimmed();
-        return {};
+    switch (ScriptProgress::State(state)) {
+    case ScriptProgress::State::waiting: return pick("wartet", "waiting");
+    case ScriptProgress::State::done: return pick("erledigt", "done");
+    case ScriptProgress::State::failed: return pick("nicht vollständig", "incomplete");
+    case ScriptProgress::State::running: return {};
     }
     return {};
 }
 
-QString ScriptProgress::resultLine(bool endedNormally, int exitStatus) const
+int ScriptProgress::settledCount() const
 {
-    const bool ok = endedNormally && exitStatus == 0 && m_finishWord == QLatin1String("ok") && m_warnings.isEmpty();
-    if (ok)
-        return QStringLiteral("ERGEBNIS ok ") + text("Quorvel wurde entfernt.", "Quorvel has been removed.");
+    int n = 0;
+    for (State s : m_states)
+        n += s == State::done || s == State::failed;
+    return n;
+}
 
-    QString why;
-    if (!m_finishText.isEmpty())
-        why = m_finishText;
-    else if (!m_warnings.isEmpty())
-        why = m_warnings.join(QStringLiteral("; "));
-    else if (!endedNormally)
-        why = text("Das Entfernen-Skript wurde abgebrochen.", "The removal script was aborted.");
-    else if (!m_finishWord)
-        why = text("Das Entfernen-Skript endete ohne Abschluss (Status %1).",
-                   "The removal script ended without finishing (status %1).").arg(exitStatus);
-    else
-        why = text("Das Entfernen-Skript meldet: %1", "The removal script reports: %1").arg(*m_finishWord);
-    return QStringLiteral("ERGEBNIS teilweise ") + text("Quorvel wurde nicht vollständig entfernt: ",
-                                                         "Quorvel was not removed completely: ") + why;
+ScriptProgress::Outcome ScriptProgress::take(const QString &line)
+{
+    const ProgressFields f = splitProgressLine(line);
+    Outcome outcome;
+    if (f.first.isEmpty())
+        return outcome;
+
+    const bool isStep = f.first == u"@@SCHRITT";
+    if (isStep || f.first == u"@@WARNUNG") {
+        const auto n = f.hasSecond ? stepNumber(f.second) : std::nullopt;
+        if (!n || *n < 1 || *n > stepCount)
+            return outcome;
+        const int step = int(*n);
+        if (isStep) {
+            for (int i = 1; i < step; ++i) {
+                if (state(i) != State::failed)
+                    setState(i, State::done);
+            }
+            setState(step, State::running);
+        } else {
+            setState(step, State::failed);
+        }
+        outcome.changed = true;
+        return outcome;
+    }
+    if (f.first == u"@@FERTIG") {
+        for (State &s : m_states) {
+            if (s != State::failed)
+                s = State::done;
+        }
+        outcome.changed = true;
+        outcome.finish = Finish{f.hasSecond && f.second == u"ok", f.hasRest ? f.rest.toString() : m_completeText};
+    }
+    return outcome;
 }

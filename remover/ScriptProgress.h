@@ -1,45 +1,44 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
+#include <array>
 #include <optional>
 
-// Follows the removal script's progress lines ("@@SCHRITT <n>",
-// "@@WARNUNG <n> <text>", "@@FERTIG <word> [<text>]") and words the result.
-// Other lines are the script's own business and are passed over.
+// The five steps and the script's progress lines ("@@SCHRITT n",
+// "@@WARNUNG n", "@@FERTIG status [message]"). Any other line is the script's
+// own business. Plain logic on decoded lines: the caller owns the thread.
 class ScriptProgress
 {
 public:
     static constexpr int stepCount = 5;
+    enum class State { waiting, running, done, failed };
 
-    explicit ScriptProgress(bool english) : m_english(english) {}
+    struct Finish
+    {
+        bool ok = false;
+        QString message;
+        bool operator==(const Finish &) const = default;
+    };
+    struct Outcome
+    {
+        bool changed = false;          // a step changed: redraw
+        std::optional<Finish> finish;  // "@@FERTIG" arrived
+    };
 
-    // The title of step 1…stepCount in the remover's language.
-    QString stepTitle(int step) const;
+    // `completeText` is the message of a "@@FERTIG" without one.
+    explicit ScriptProgress(QString completeText) : m_completeText(std::move(completeText)) {}
 
-    // Takes one output line; returns the status line to show, or an empty
-    // text when the line changes nothing shown.
-    QString take(const QString &line);
+    // Handles one line (without its line feed). Does not look at whether the
+    // run has ended: a late line still moves the steps.
+    Outcome take(const QString &line);
 
-    // The step now running (the first step runs from the start).
-    int currentStep() const { return m_step; }
-    const QStringList &warnings() const { return m_warnings; }
-    bool finished() const { return m_finishWord.has_value(); }
-
-    // "ERGEBNIS ok <text>" when the script ended normally with status 0 and
-    // "@@FERTIG ok", else "ERGEBNIS teilweise <text>".
-    QString resultLine(bool endedNormally, int exitStatus) const;
-
-    // A status line for the step (shown while it runs).
-    QString statusLine(int step) const;
+    State state(int step) const { return m_states.at(step - 1); }
+    void setState(int step, State state) { m_states.at(step - 1) = state; }
+    // Steps that are done or failed, for the progress bar.
+    int settledCount() const;
 
 private:
-    QString text(const char *de, const char *en) const;
-
-    bool m_english = false;
-    int m_step = 1;
-    QStringList m_warnings;
-    std::optional<QString> m_finishWord;
-    QString m_finishText;
+    std::array<State, stepCount> m_states{};
+    QString m_completeText;
 };

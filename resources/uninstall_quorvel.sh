@@ -4,143 +4,384 @@
 #   uninstall_quorvel.sh --dry-run [--lang de|en] [--app <bundle>]
 #   uninstall_quorvel.sh --yes [--gui] [--lang de|en] [--wait-pid <pid>] --app <bundle>
 #
-# Progress on standard output, one line each: "@@SCHRITT <n>" when step n
-# (1 to 5) begins, "@@WARNUNG <n> <text>" when part of it failed, and at the
-# end "@@FERTIG ok" or "@@FERTIG teilweise <text>". Every path removed is a
-# fixed name below $HOME or the bundle given by --app; nothing else from
-# outside names a path.
+# Five steps: 1 wait for Quorvel to quit and end what is left of it (this
+# user's processes of its executable only); 2 the helper service off and the
+# login item; 3 the privacy grants, where tccutil exists; 4 Quorvel's own
+# files in the home folder (never the Trash, never other apps' data); 5 the
+# bundle given by --app, only a real folder ending ".app" whose Info.plist
+# names com.pelkam.Quorvel.
+#
+# With --gui, progress on standard output: "@@SCHRITT <n>" when step n
+# begins, "@@WARNUNG <n> <text>" when it could not be completed, and last
+# "@@FERTIG ok" or "@@FERTIG teilweise <text>". Without --gui the same in words.
+# Every path is built on $HOME or the bundle given by --app; no link is
+# followed below the home folder or the system root (QUORVEL_ROOT).
+# Tools are found as Quorvel's tool table finds them: under the system root
+# first, else the system's own of the same name where it speaks the same
+# options; pkexec and systemctl only from the system's folders (under
+# QUORVEL_DESKTOP_ROOT, which only tests set).
 
 emulate -R zsh
-setopt no_glob no_nomatch pipe_fail
-unsetopt bg_nice
+setopt no_glob no_nomatch pipe_fail no_bg_nice
+zmodload zsh/stat zsh/zselect 2>/dev/null
 
-dry_run=0 confirmed=0 lang=de wait_pid='' app=''
+dry_run=0 confirmed=0 gui=0 lang=de wait_pid='' app='' app_given=0
 while (( $# > 0 )); do
   case $1 in
     --dry-run) dry_run=1 ;;
     --yes) confirmed=1 ;;
-    --gui) ;;
+    --gui) gui=1 ;;
     --lang) shift; [[ ${1:-} == en* ]] && lang=en || lang=de ;;
     --wait-pid) shift; wait_pid=${1:-} ;;
-    --app) shift; app=${1:-} ;;
+    --app) shift; app=${1:-}; app_given=1 ;;
     *) ;;
   esac
   (( $# > 0 )) && shift
 done
 
-t() { [[ $lang == en ]] && print -r -- "$2" || print -r -- "$1" }
+t() { [[ $lang == en ]] && REPLY=$2 || REPLY=$1 }
+say() { t "$@"; print -r -- "$REPLY" }
 
-fail() {
-  print -r -- "@@FERTIG fehler $1"
+finish_refused() {
+  t "$1" "$2"
+  if (( gui )); then print -r -- "@@FERTIG fehler $REPLY"; else print -r -- "$REPLY"; fi
   exit 2
 }
 
-# The home folder must be a real, absolute folder: every path below is built on it.
-[[ $HOME == /?* && $HOME != *//* && -d $HOME && ! -L $HOME ]] \
-  || fail "$(t 'Der Benutzerordner ist unbekannt – nichts verändert.' 'The home folder is unknown. Nothing was changed.')"
+# --- Where things are -------------------------------------------------------
 
-# The bundle: an absolute path to an existing folder ending in ".app", no link.
-app_ok=0
-if [[ -n $app ]]; then
-  if [[ $app == /* && $app == *.app && $app != */../* && $app != */./* && -d $app && ! -L $app ]]; then
-    app_ok=1
-  elif (( ! dry_run )); then
-    fail "$(t 'Der Programmpfad ist ungültig – nichts verändert.' 'The application path is invalid. Nothing was changed.')"
-  fi
-fi
+# The home folder and the system root as real, absolute folders. The home
+# may be reached through a link (its physical path is used); below both no
+# link is followed.
+[[ $HOME == /* && -d $HOME ]] \
+  || finish_refused 'Der Benutzerordner ist unbekannt – nichts verändert.' 'The home folder is unknown. Nothing was changed.'
+home=${HOME:A}
+root=${QUORVEL_ROOT:-/}
+[[ $root == /* && -d $root ]] \
+  || finish_refused 'Der Systemordner ist unbekannt – nichts verändert.' 'The system folder is unknown. Nothing was changed.'
+root=${root:A}
+[[ $root == / ]] && root_prefix='' || root_prefix=$root
+desktop_root=${QUORVEL_DESKTOP_ROOT:-/}
+[[ $desktop_root == /* ]] || desktop_root=/
+desktop_root=${desktop_root:A}
+[[ $desktop_root == / ]] && desktop_prefix='' || desktop_prefix=$desktop_root
 
-if [[ -n $wait_pid && $wait_pid != <1-> ]]; then
-  fail "$(t 'Die Prozessnummer ist ungültig – nichts verändert.' 'The process identifier is invalid. Nothing was changed.')"
-fi
-
-# The user's traces of the app, by step.
-step2=("$HOME/.config/autostart/com.pelkam.Quorvel.desktop")
-step4=(
-  "$HOME/Library/Preferences/com.pelkam.Quorvel.plist"
-  "$HOME/Library/Caches/com.pelkam.Quorvel"
-  "$HOME/Library/Saved Application State/com.pelkam.Quorvel.savedState"
-)
-step5=(
-  "$HOME/Library/Logs/Quorvel"
-  "$HOME/Library/Application Support/Quorvel"
-)
-
-present() { [[ -e $1 || -L $1 ]] }
-
-if (( dry_run )); then
-  t 'Quorvel entfernen' 'Remove Quorvel'
-  t '=================' '=============='
-  any=0
-  items=()
-  (( app_ok )) && items+=("$app")
-  for p in "${items[@]}" "${step2[@]}" "${step4[@]}" "${step5[@]}"; do
-    if present "$p"; then
-      print -r -- "• ${p/#${(b)HOME}/~}"
-      any=1
-    fi
-  done
-  (( any )) || t 'Nichts gefunden.' 'Nothing found.'
-  print
-  t '(Probelauf – nichts entfernt)' '(Dry run: nothing removed)'
-  exit 0
-fi
-
-(( confirmed )) || fail "$(t 'Ohne --yes wird nichts entfernt.' 'Nothing is removed without --yes.')"
-(( app_ok )) || fail "$(t 'Der Programmpfad fehlt – nichts verändert.' 'The application path is missing. Nothing was changed.')"
-
-warnings=0
-warn() {
-  print -r -- "@@WARNUNG $1 $2"
-  warnings=$(( warnings + 1 ))
+# REPLY: the program for a macOS tool path, empty when there is none.
+tool() {
+  local mac=$1 name=${1:t} d
+  REPLY=''
+  case $name in
+    pkexec|systemctl)
+      for d in /usr/bin /bin /usr/sbin /sbin; do
+        [[ -f $desktop_prefix$d/$name && -x $desktop_prefix$d/$name ]] && { REPLY=$desktop_prefix$d/$name; return 0 }
+      done
+      return 1 ;;
+  esac
+  [[ -f $root_prefix$mac && -x $root_prefix$mac ]] && { REPLY=$root_prefix$mac; return 0 }
+  case $name in
+    lsof|pgrep|pkill|kill|killall|tar|zsh|sh|chown|bash|true|false|sleep|du)
+      for d in /usr/bin /bin /usr/sbin /sbin; do
+        [[ -f $d/$name && -x $d/$name ]] && { REPLY=$d/$name; return 0 }
+      done ;;
+  esac
+  return 1
 }
 
-# Removes one fixed path; checked again right before, a link goes as a link.
-remove_one() {
-  local n=$1 p=$2
-  present "$p" || return 0
-  rm -rf -- "$p" 2>/dev/null
-  present "$p" && warn $n "$(t "Nicht entfernt: ${p/#${(b)HOME}/~}" "Not removed: ${p/#${(b)HOME}/~}")"
+# True when no component of $2 below the real folder $1 is a link (the last
+# one included unless $3 is "last-may-link").
+no_link_below() {
+  local base=${1%/} rel=${2#${1%/}/} p=${1%/} c
+  local -a parts=(${(s:/:)rel})
+  local i
+  for (( i = 1; i <= $#parts; ++i )); do
+    c=$parts[i]
+    [[ $c == . || $c == .. ]] && return 1
+    p+=/$c
+    if [[ -L $p ]]; then
+      (( i == $#parts )) && [[ ${3:-} == last-may-link ]] && return 0
+      return 1
+    fi
+  done
   return 0
 }
 
-# 1: wait for the app to end (at most 30 s; its files go either way).
-print -r -- "@@SCHRITT 1"
-if [[ -n $wait_pid ]]; then
-  waited=0
-  while kill -0 $wait_pid 2>/dev/null; do
-    if (( waited >= 300 )); then
-      warn 1 "$(t 'Quorvel läuft noch.' 'Quorvel is still running.')"
-      break
+present() { [[ -e $1 || -L $1 ]] }
+
+# Bytes the disk gives back for $1 (a folder with all it holds), without
+# following links: du where the tool table has it, else zsh's own stat.
+size_of() {
+  local kib
+  if tool /usr/bin/du; then
+    kib=$($REPLY -sk -- "$1" 2>/dev/null)
+    kib=${kib%%[[:space:]]*}
+    if [[ $kib == <-> ]]; then
+      REPLY=$(( kib * 1024 ))
+      return
     fi
-    sleep 0.1
-    waited=$(( waited + 1 ))
+  fi
+  setopt localoptions glob null_glob dot_glob
+  local -a files blocks
+  local b total=0
+  if [[ -d $1 && ! -L $1 ]]; then files=("$1" "$1"/**/*(DN)); else files=("$1"); fi
+  zstat -L -A blocks +blocks -- "${files[@]}" 2>/dev/null
+  for b in $blocks; do (( total += b * 512 )); done
+  REPLY=$total
+}
+
+# "1,2 MB" / "1.2 MB": decimal units as the Finder shows them.
+format_size() {
+  local LC_NUMERIC=C unit text
+  if (( $1 < 1000 )); then
+    t "$1 Byte" "$1 bytes"
+    return
+  fi
+  local -F value=$(( $1 / 1000.0 ))
+  for unit in KB MB GB TB; do
+    (( value < 999.95 )) && break
+    (( value /= 1000.0 ))
   done
+  printf -v text '%.1f' $value
+  [[ $lang == de ]] && text=${text/./,}
+  REPLY="$text $unit"
+}
+
+shown() { REPLY=${1/#${(b)home}/\~} }
+
+# --- What belongs to Quorvel ------------------------------------------------
+
+autostart="$home/.config/autostart/com.pelkam.Quorvel.desktop"
+own_files=(
+  "$home/Library/Preferences/com.pelkam.Quorvel.plist"
+  "$home/Library/Caches/com.pelkam.Quorvel"
+  "$home/Library/HTTPStorages/com.pelkam.Quorvel"
+  "$home/Library/HTTPStorages/com.pelkam.Quorvel.binarycookies"
+  "$home/Library/WebKit/com.pelkam.Quorvel"
+  "$home/Library/Saved Application State/com.pelkam.Quorvel.savedState"
+  "$home/Library/Logs/Quorvel"
+  "$home/Library/Application Support/Quorvel"
+)
+helper_units=(com.pelkam.Quorvel.Helper.service com.pelkam.Quorvel.Helper.socket)
+
+# The bundle of --app when it is Quorvel's: REPLY holds it, or why not.
+app_ok=0 app_why=''
+check_app() {
+  local a=$1 name=${1:t} plist id line
+  app_ok=0
+  t 'Der Programmpfad ist ungültig.' 'The application path is invalid.'; app_why=$REPLY
+  [[ -n $a && $a == /* && $a != *//* && $a != */ ]] || return 1
+  local odd=$'"\'`\n\r\t\\'
+  [[ $a != *[$odd]* ]] || return 1
+  [[ $name == ?*.app && $name != -* && $name != .* ]] || return 1
+  [[ $a == $root_prefix/* || $a == $home/* ]] || return 1
+  # The folders that must never go, whatever they are called.
+  [[ $a != / && $a != $home && $a != $root && $a != $home/.Trash && $a != $home/.Trash/* ]] || return 1
+  [[ $a != */.Trashes/* ]] || return 1
+  if [[ $a == $home/* ]]; then no_link_below $home $a || return 1
+  else no_link_below "$root" $a || return 1
+  fi
+  [[ -d $a && ! -L $a ]] || return 1
+  plist=$a/Contents/Info.plist
+  t 'Das ist nicht Quorvel – das Programm bleibt.' 'This is not Quorvel. The application stays.'; app_why=$REPLY
+  [[ -f $plist && ! -L $plist && ! -L $a/Contents ]] || return 1
+  id=''
+  if [[ $(head -c 8 -- $plist 2>/dev/null) == bplist* ]]; then
+    tool /usr/bin/plutil && id=$($REPLY -extract CFBundleIdentifier raw -o - -- $plist 2>/dev/null)
+  else
+    # XML: the string right after the key.
+    local text=$(<$plist)
+    text=${text//$'\n'/}
+    text=${text//$'\t'/}
+    if [[ $text =~ '<key>CFBundleIdentifier</key> *<string>([^<]*)</string>' ]]; then
+      id=$match[1]
+    fi
+  fi
+  [[ $id == com.pelkam.Quorvel ]] || return 1
+  app_ok=1
+  return 0
+}
+# The same bundle by its physical path when it was named through a linked
+# home or system root.
+if [[ -n $app && $HOME != $home && $app == ${HOME%/}/* ]]; then app=$home${app#${HOME%/}}
+elif [[ -n $app && -n ${QUORVEL_ROOT:-} && ${QUORVEL_ROOT%/} != $root && $app == ${QUORVEL_ROOT%/}/* ]]; then
+  app=$root${app#${QUORVEL_ROOT%/}}
+fi
+(( app_given )) && check_app "$app"
+
+# Registered helper units, as systemctl reports them (no change).
+helper_registered=0
+check_helper() {
+  helper_registered=0
+  tool /usr/bin/systemctl || return 1
+  local out state
+  out=$($REPLY is-enabled -- "${helper_units[@]}" 2>/dev/null)
+  for state in ${(f)out}; do
+    case ${state// /} in
+      ''|not-found|bad) ;;
+      *) helper_registered=1 ;;
+    esac
+  done
+  return 0
+}
+
+# --- Dry run ----------------------------------------------------------------
+
+if (( dry_run )); then
+  say 'Quorvel entfernen' 'Remove Quorvel'
+  say '=================' '=============='
+  any=0
+  show_item() {
+    local p=$1
+    present "$p" || return 0
+    no_link_below $home "$p" last-may-link || [[ $p != $home/* ]] || return 0
+    size_of "$p"; format_size $REPLY; local size=$REPLY
+    shown "$p"
+    print -r -- "• $REPLY – $size"
+    any=1
+  }
+  (( app_ok )) && show_item "$app"
+  check_helper
+  if (( helper_registered )); then
+    say '• Hilfsdienst (com.pelkam.Quorvel.Helper)' '• Helper service (com.pelkam.Quorvel.Helper)'
+    any=1
+  fi
+  show_item "$autostart"
+  for p in "${own_files[@]}"; do show_item "$p"; done
+  (( any )) || say 'Nichts gefunden.' 'Nothing found.'
+  print
+  say '(Probelauf – nichts entfernt)' '(Dry run: nothing removed)'
+  exit 0
 fi
 
-# 2: the login item.
-print -r -- "@@SCHRITT 2"
-for p in "${step2[@]}"; do remove_one 2 "$p"; done
+(( confirmed )) || finish_refused 'Ohne --yes wird nichts entfernt.' 'Nothing is removed without --yes.'
 
-# 3: the application bundle, checked again right before.
-print -r -- "@@SCHRITT 3"
-if [[ -d $app && ! -L $app ]]; then
-  rm -rf -- "$app" 2>/dev/null
-  present "$app" && warn 3 "$(t 'Das Programm ließ sich nicht entfernen.' 'The application could not be removed.')"
-elif present "$app"; then
-  warn 3 "$(t 'Das Programm wurde während des Entfernens verändert.' 'The application changed during the removal.')"
+# --- The run ----------------------------------------------------------------
+
+warnings=0
+step() {
+  if (( gui )); then print -r -- "@@SCHRITT $1"
+  else t "$2" "$3"; print -r -- "$1/5 $REPLY"
+  fi
+}
+warn() {
+  local n=$1
+  t "$2" "$3"
+  if (( gui )); then print -r -- "@@WARNUNG $n $REPLY"
+  else print -r -- "  ! $REPLY"
+  fi
+  warnings=$(( warnings + 1 ))
+}
+
+# Removes one of Quorvel's paths below the home folder, checked again right
+# before: nothing on the way may be a link (the item itself goes as a link).
+remove_own() {
+  local n=$1 p=$2
+  present "$p" || return 0
+  shown "$p"; local s=$REPLY
+  if ! no_link_below $home "$p" last-may-link; then
+    warn $n "Nicht entfernt (Verknüpfung auf dem Weg): $s" "Not removed (a link on the way): $s"
+    return 0
+  fi
+  /bin/rm -rf -- "$p" 2>/dev/null
+  present "$p" && warn $n "Nicht entfernt: $s" "Not removed: $s"
+  return 0
+}
+
+pause() { zselect -t $1 2>/dev/null || sleep $(( $1 / 100.0 )) }
+
+# This user's processes whose executable is $1 (Linux: /proc; elsewhere pgrep).
+typeset -a found_pids
+find_processes() {
+  local exe=$1 d
+  local -a st
+  found_pids=()
+  if [[ -d /proc/self ]]; then
+    setopt localoptions glob null_glob
+    for d in /proc/<->(N); do
+      [[ ${d:t} == $$ ]] && continue
+      zstat -L -A st +uid -- $d 2>/dev/null || continue
+      (( st[1] == EUID )) || continue
+      zstat -L -A st +link -- $d/exe 2>/dev/null || continue
+      [[ $st[1] == $exe ]] && found_pids+=(${d:t})
+    done
+  elif tool /usr/bin/pgrep; then
+    found_pids=(${(f)"$($REPLY -U $EUID -f -- "^${(b)exe}( |\$)" 2>/dev/null)"})
+  fi
+}
+
+# 1: Quorvel quits by itself (at most 30 s), then what is left of it is ended.
+step 1 'Quorvel beenden' 'Quit Quorvel'
+if [[ -n $wait_pid ]]; then
+  if [[ $wait_pid == <1-> ]]; then
+    waited=0
+    while kill -0 $wait_pid 2>/dev/null && (( waited < 300 )); do
+      pause 10
+      waited=$(( waited + 1 ))
+    done
+  else
+    warn 1 'Die Prozessnummer ist ungültig.' 'The process identifier is invalid.'
+  fi
+fi
+if (( app_ok )); then
+  exe=${app}/Contents/MacOS/Quorvel
+  find_processes $exe
+  if (( $#found_pids )); then
+    for p in $found_pids; do kill -TERM $p 2>/dev/null; done
+    for (( i = 0; i < 50; ++i )); do
+      find_processes $exe
+      (( $#found_pids )) || break
+      pause 10
+    done
+    # Checked again: a number freed in between may belong to another program now.
+    for p in $found_pids; do kill -KILL $p 2>/dev/null; done
+    for (( i = 0; i < 20; ++i )); do
+      find_processes $exe
+      (( $#found_pids )) || break
+      pause 10
+    done
+    (( $#found_pids )) && warn 1 'Quorvel läuft noch.' 'Quorvel is still running.'
+  fi
 fi
 
-# 4: settings and caches.
-print -r -- "@@SCHRITT 4"
-for p in "${step4[@]}"; do remove_one 4 "$p"; done
+# 2: the helper service (as administrator) and the login item.
+step 2 'Hilfsdienst und Anmeldeobjekt abmelden' 'Deregister the helper service and login item'
+if check_helper && (( helper_registered )); then
+  tool /usr/bin/systemctl; systemctl_tool=$REPLY
+  if tool /usr/bin/pkexec; then
+    $REPLY $systemctl_tool disable --now -- "${helper_units[@]}" >/dev/null 2>&1
+    check_helper
+    (( helper_registered )) && warn 2 'Der Hilfsdienst ist noch angemeldet (Anmeldung als Administrator abgebrochen?).' \
+                                      'The helper service is still registered (administrator login cancelled?).'
+  else
+    warn 2 'Der Hilfsdienst ist noch angemeldet: pkexec fehlt.' 'The helper service is still registered: pkexec is missing.'
+  fi
+fi
+remove_own 2 "$autostart"
 
-# 5: logs and data.
-print -r -- "@@SCHRITT 5"
-for p in "${step5[@]}"; do remove_one 5 "$p"; done
+# 3: the privacy grants, where the system keeps them.
+step 3 'Berechtigungen zurücksetzen' 'Reset permissions'
+if tool /usr/bin/tccutil; then
+  $REPLY reset All com.pelkam.Quorvel >/dev/null 2>&1 \
+    || warn 3 'Die Berechtigungen ließen sich nicht zurücksetzen.' 'The permissions could not be reset.'
+fi
+
+# 4: Quorvel's settings, backups, caches, logs and data.
+step 4 'Einstellungen, Sicherungen und Daten löschen' 'Delete settings, backups and data'
+for p in "${own_files[@]}"; do remove_own 4 "$p"; done
+
+# 5: the bundle, checked again right before.
+step 5 'Programm löschen' 'Delete the application'
+if (( app_given )) && check_app "$app"; then
+  /bin/rm -rf -- "$app" 2>/dev/null
+  present "$app" && warn 5 'Das Programm ließ sich nicht vollständig löschen.' 'The application could not be deleted completely.'
+else
+  (( app_given )) || { t 'Der Programmpfad fehlt.' 'The application path is missing.'; app_why=$REPLY }
+  warn 5 "$app_why" "$app_why"
+fi
 
 if (( warnings == 0 )); then
-  print -r -- "@@FERTIG ok"
-else
-  print -r -- "@@FERTIG teilweise $(t 'Einiges ließ sich nicht entfernen.' 'Some items could not be removed.')"
+  if (( gui )); then print -r -- '@@FERTIG ok'; else say 'Quorvel wurde entfernt.' 'Quorvel was removed.'; fi
+  exit 0
 fi
-exit 0
+t 'Einiges ließ sich nicht entfernen.' 'Some items could not be removed.'
+if (( gui )); then print -r -- "@@FERTIG teilweise $REPLY"; else print -r -- "$REPLY"; fi
+exit 1

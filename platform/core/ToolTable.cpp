@@ -36,7 +36,7 @@ bool hasLinuxEquivalent(const QString &name)
         QStringLiteral("lsof"), QStringLiteral("pgrep"), QStringLiteral("pkill"),
         QStringLiteral("kill"), QStringLiteral("killall"), QStringLiteral("tar"),
         QStringLiteral("zsh"), QStringLiteral("sh"), QStringLiteral("chown"), QStringLiteral("bash"),
-        QStringLiteral("true"), QStringLiteral("false"), QStringLiteral("sleep"),
+        QStringLiteral("true"), QStringLiteral("false"), QStringLiteral("sleep"), QStringLiteral("du"),
     };
     return same.contains(name);
 }

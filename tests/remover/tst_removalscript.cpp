@@ -1,0 +1,369 @@
+// The removal script end to end, run by the real zsh on a Mac-like tree:
+// QUORVEL_ROOT, HOME and TMPDIR lie in the test's tree, and systemctl,
+// pkexec and tccutil are fakes there that record what they are given.
+
+#include "fixtures/BuildTree.h"
+#include "fixtures/MacTree.h"
+#include "helper/TreeSnapshot.h"
+
+#include "AppInfo.h"
+#include "SelfRemoval.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace tst_removalscript {
+
+QString shippedScript() { return BuildTree::bundle() + QStringLiteral("/Contents/Resources/uninstall_quorvel.sh"); }
+
+const QStringList units{"com.pelkam.Quorvel.Helper.service", "com.pelkam.Quorvel.Helper.socket"};
+
+// Quorvel with its traces, and beside them what belongs to others.
+struct Fixture
+{
+    MacTree tree;
+    QString temp = tree.mkdir(QStringLiteral("/private/tmp/tester"));
+    QString app;
+    QStringList traces;
+    QStringList others;
+    QString linkTarget;
+    QString systemctl, pkexec, tccutil;
+    QString unitState = tree.root() + QStringLiteral("/unit-state");
+
+    explicit Fixture(const QByteArray &pkexecBody = "exec \"$@\"\n")
+    {
+        app = tree.makeApp(QStringLiteral("/Applications/Quorvel.app"), QStringLiteral("com.pelkam.Quorvel"), QStringLiteral("1.0"));
+        const QString u = QStringLiteral("/Users/tester/");
+        traces << tree.writeFile(u + ".config/autostart/com.pelkam.Quorvel.desktop", "[Desktop Entry]\n")
+               << tree.writeFile(u + "Library/Preferences/com.pelkam.Quorvel.plist", "<plist/>")
+               << tree.writeFile(u + "Library/Caches/com.pelkam.Quorvel/Pakete/ä b.pkg", QByteArray(5000, 'p'))
+               << tree.writeFile(u + "Library/Saved Application State/com.pelkam.Quorvel.savedState/w", "w")
+               << tree.writeFile(u + "Library/Logs/Quorvel/Bereinigen.log", "log")
+               << tree.writeFile(u + "Library/Application Support/Quorvel/Sicherungen/Größe\nneu.zip", "zip");
+        others << tree.makeApp("/Applications/Quorvel Pro.app", "com.other.pro", "2")
+               << tree.writeFile(u + ".config/autostart/other.desktop", "x")
+               << tree.writeFile(u + "Library/Preferences/com.pelkam.QuorvelX.plist", "x")
+               << tree.writeFile(u + "Library/Caches/com.pelkam.Quorvel2/a", "x")
+               << tree.writeFile(u + "Library/Logs/Quorvel.log", "x")
+               << tree.writeFile(u + "Library/Application Support/Quorvelle/a", "x")
+               << tree.writeFile(u + ".Trash/Quorvel.app/Contents/Info.plist", "x")
+               << tree.writeFile(u + "Documents/keep.txt", "keep");
+        // A link inside Quorvel's data goes as a link; what it points to stays.
+        linkTarget = tree.userPath(QStringLiteral("Documents"));
+        tree.symlink(linkTarget, u + "Library/Application Support/Quorvel/Dokumente");
+        others << linkTarget;
+
+        // The service manager as it answers for linked units, until disabled.
+        const QByteArray state = QFile::encodeName(unitState);
+        systemctl = tree.fakeToolScript("/usr/bin/systemctl",
+            "case \"$1\" in\n"
+            "is-enabled) if [ -e '" + state + "' ]; then\n"
+            "    echo 'Failed to get unit file state for com.pelkam.Quorvel.Helper.service: No such file or directory' >&2; exit 1\n"
+            "  fi; printf 'linked\\nlinked\\n'; exit 0 ;;\n"
+            "disable) touch '" + state + "'; echo 'Removed \"/etc/systemd/system/com.pelkam.Quorvel.Helper.service\".' >&2; exit 0 ;;\n"
+            "esac\nexit 1\n");
+        pkexec = tree.fakeToolScript("/usr/bin/pkexec", pkexecBody);
+        tccutil = tree.fakeTool("/usr/bin/tccutil", "Successfully reset All approval status for com.pelkam.Quorvel\n");
+    }
+
+    QProcessEnvironment environment(const QString &home = {}) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUORVEL_ROOT", tree.root());
+        env.insert("QUORVEL_DESKTOP_ROOT", tree.root());
+        env.insert("HOME", home.isEmpty() ? tree.home() : home);
+        env.insert("TMPDIR", temp);
+        return env;
+    }
+
+    TreeSnapshot othersSnapshot() const { return TreeSnapshot(others); }
+};
+
+struct ScriptRun
+{
+    QStringList lines;
+    int exitCode = -1;
+};
+
+ScriptRun runScript(const Fixture &f, const QStringList &args, const QString &home = {})
+{
+    QProcess zsh;
+    zsh.setProcessEnvironment(f.environment(home));
+    zsh.setWorkingDirectory(f.temp);
+    zsh.setStandardInputFile(QProcess::nullDevice());
+    zsh.start(QStringLiteral("zsh"), QStringList{shippedScript()} + args);
+    ScriptRun r;
+    if (!zsh.waitForFinished(120000)) {
+        zsh.kill();
+        zsh.waitForFinished();
+        return r;
+    }
+    r.exitCode = zsh.exitStatus() == QProcess::NormalExit ? zsh.exitCode() : -1;
+    r.lines = QString::fromUtf8(zsh.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return r;
+}
+
+QStringList progressLines(const QStringList &lines)
+{
+    QStringList out;
+    for (const QString &l : lines)
+        out << (l.startsWith(QLatin1String("@@WARNUNG")) ? l.section(QLatin1Char(' '), 0, 1) : l);
+    return out;
+}
+
+QStringList gone(const QStringList &paths)
+{
+    QStringList left;
+    for (const QString &p : paths) {
+        if (QFileInfo::exists(p) || QFileInfo(p).isSymLink())
+            left << p;
+    }
+    return left;
+}
+
+// A process whose executable is `exe` (a copy of sleep placed there).
+QProcess *startAs(const QString &exe, QObject *parent)
+{
+    QFile::remove(exe);
+    if (!QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), exe))
+        return nullptr;
+    QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto *p = new QProcess(parent);
+    p->start(exe, {QStringLiteral("600")});
+    return p->waitForStarted() ? p : nullptr;
+}
+
+} // namespace tst_removalscript
+
+using namespace tst_removalscript;
+
+class RemovalScriptTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("zsh")).isEmpty())
+            QFAIL("zsh is not installed (scripts/setup installs it)");
+        QVERIFY(QFileInfo(shippedScript()).isFile());
+    }
+
+    // The preview through the app: title block and note removed, what exists
+    // with its size, nothing changed, no tool asked to change anything.
+    void dryRunChangesNothing_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("helperLine");
+        QTest::addColumn<QString>("nothingFound");
+        QTest::newRow("de") << "de" << "• Hilfsdienst (com.pelkam.Quorvel.Helper)" << "Nichts gefunden.";
+        QTest::newRow("en") << "en" << "• Helper service (com.pelkam.Quorvel.Helper)" << "Nothing found.";
+    }
+
+    void dryRunChangesNothing()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, helperLine);
+        QFETCH(QString, nothingFound);
+        Fixture f;
+        const QProcessEnvironment env = f.environment();
+        const QStringList keys{"QUORVEL_ROOT", "QUORVEL_DESKTOP_ROOT", "HOME", "TMPDIR"};
+        QMap<QString, QByteArray> saved;
+        for (const QString &k : keys) {
+            saved[k] = qgetenv(k.toUtf8().constData());
+            qputenv(k.toUtf8().constData(), env.value(k).toUtf8());
+        }
+        AppInfo::setResourcesPathForTesting(QFileInfo(shippedScript()).absolutePath());
+        AppInfo::setBundlePathForTesting(f.app);
+        AppInfo::setLanguageCodeForTesting(language);
+        const TreeSnapshot before({f.tree.root()});
+
+        const QString report = SelfRemoval::preview();
+        const QStringList lines = report.split(QLatin1Char('\n'));
+        const QString kb = language == QLatin1String("de") ? QStringLiteral(",") : QStringLiteral(".");
+        QVERIFY2(lines.value(0).startsWith(QStringLiteral("• ") + f.app + QStringLiteral(" – ")), qPrintable(report));
+        QVERIFY2(lines.contains(helperLine), qPrintable(report));
+        // Sizes are what the disk gives back, so they depend on its blocks.
+        const QRegularExpression cacheLine(QStringLiteral("^• ~/Library/Caches/com.pelkam.Quorvel – [0-9]+\\") + kb
+                                           + QStringLiteral("[0-9] KB$"));
+        QVERIFY2(!lines.filter(cacheLine).isEmpty(), qPrintable(report));
+        for (const char *item : {"~/.config/autostart/com.pelkam.Quorvel.desktop – ", "~/Library/Application Support/Quorvel – ",
+                                 "~/Library/Preferences/com.pelkam.Quorvel.plist – "})
+            QVERIFY2(report.contains(QStringLiteral("• ") + QString::fromUtf8(item)), item);
+        QVERIFY2(!report.contains(QLatin1String("Quorvel Pro")) && !report.contains(QLatin1String("Quorvelle"))
+                     && !report.contains(QLatin1String(".Trash")) && !report.contains(QLatin1String("@@"))
+                     && !report.contains(QLatin1String("===")) && !report.contains(QLatin1Char('(') + language),
+                 qPrintable(report));
+        const TreeSnapshot after({f.tree.root()});
+        QVERIFY2(before == after, qPrintable(before.diff(after)));
+        QVERIFY(f.tree.calls("/usr/bin/pkexec").isEmpty());
+        QVERIFY(f.tree.calls("/usr/bin/tccutil").isEmpty());
+        for (const QStringList &call : f.tree.calls("/usr/bin/systemctl"))
+            QCOMPARE(call.value(0), QStringLiteral("is-enabled"));
+
+        // After a removal the preview finds nothing.
+        runScript(f, {"--yes", "--gui", "--app", f.app});
+        QCOMPARE(SelfRemoval::preview(), nothingFound);
+
+        AppInfo::setResourcesPathForTesting({});
+        AppInfo::setBundlePathForTesting({});
+        AppInfo::setLanguageCodeForTesting(std::nullopt);
+        for (const QString &k : keys)
+            qputenv(k.toUtf8().constData(), saved[k]);
+    }
+
+    // Started while Quorvel still runs: the script waits for it, ends this
+    // user's leftover Quorvel processes and nothing else, and removes
+    // Quorvel's traces only. The home may be reached through a link.
+    void realRunRemovesOnlyQuorvelsTraces_data()
+    {
+        QTest::addColumn<bool>("linkedHome");
+        QTest::newRow("home") << false;
+        QTest::newRow("home through a link") << true;
+    }
+
+    void realRunRemovesOnlyQuorvelsTraces()
+    {
+        QFETCH(bool, linkedHome);
+        Fixture f;
+        QString home;
+        if (linkedHome) {
+            home = f.tree.root() + QStringLiteral("/Users/Verknüpft");
+            QVERIFY(QFile::link(f.tree.home(), home));
+        }
+        QObject owner;
+        QProcess *leftover = startAs(f.app + "/Contents/MacOS/Quorvel", &owner);
+        QProcess *stranger = startAs(f.others.at(0) + "/Contents/MacOS/Quorvel Pro", &owner);
+        QVERIFY(leftover && stranger);
+        auto *quitting = new QProcess(&owner); // stands for the quitting app
+        quitting->start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        QVERIFY(quitting->waitForStarted());
+        const TreeSnapshot othersBefore = f.othersSnapshot();
+
+        QProcess zsh;
+        zsh.setProcessEnvironment(f.environment(home));
+        zsh.start("zsh", {shippedScript(), "--yes", "--gui", "--lang", "de", "--wait-pid",
+                          QString::number(quitting->processId()), "--app", f.app});
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += zsh.readAllStandardOutput()).contains("@@SCHRITT 1\n"), 60000);
+        // Still waiting for the app: nothing removed yet.
+        QVERIFY(!zsh.waitForFinished(200));
+        QVERIFY(QFileInfo::exists(f.app));
+        QCOMPARE(leftover->state(), QProcess::Running);
+        quitting->kill();
+        QVERIFY(zsh.waitForFinished(120000));
+        out += zsh.readAllStandardOutput();
+        QCOMPARE(zsh.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts),
+                 QStringList({"@@SCHRITT 1", "@@SCHRITT 2", "@@SCHRITT 3", "@@SCHRITT 4", "@@SCHRITT 5", "@@FERTIG ok"}));
+
+        QVERIFY(leftover->waitForFinished(10000));
+        QCOMPARE(stranger->state(), QProcess::Running);
+        stranger->kill();
+        stranger->waitForFinished();
+        QCOMPARE(gone(f.traces + QStringList{f.app, f.tree.userPath("Library/Application Support/Quorvel")}), QStringList());
+        const TreeSnapshot othersAfter = f.othersSnapshot();
+        QVERIFY2(othersBefore == othersAfter, qPrintable(othersBefore.diff(othersAfter)));
+
+        // The helper went off as administrator, the grants were reset.
+        const QList<QStringList> pk = f.tree.calls("/usr/bin/pkexec");
+        QCOMPARE(pk.size(), 1);
+        QCOMPARE(pk.at(0), QStringList({f.systemctl, "disable", "--now", "--"}) + units);
+        QCOMPARE(f.tree.calls("/usr/bin/tccutil"), QList<QStringList>{QStringList({"reset", "All", "com.pelkam.Quorvel"})});
+    }
+
+    // A dismissed password prompt leaves the helper registered: step 2 is
+    // reported incomplete, the rest still goes.
+    void cancelledPromptIsPartial()
+    {
+        Fixture f("exit 126\n");
+        const ScriptRun r = runScript(f, {"--yes", "--gui", "--lang", "de", "--wait-pid", "999999", "--app", f.app});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(progressLines(r.lines), QStringList({"@@SCHRITT 1", "@@SCHRITT 2", "@@WARNUNG 2", "@@SCHRITT 3", "@@SCHRITT 4",
+                                                      "@@SCHRITT 5", "@@FERTIG teilweise Einiges ließ sich nicht entfernen."}));
+        QVERIFY(!QFileInfo::exists(f.unitState));
+        QCOMPARE(gone(f.traces + QStringList{f.app}), QStringList());
+    }
+
+    // An --app that is not Quorvel's bundle stays, whatever it is; Quorvel's
+    // own traces still go and the end is not ok.
+    void foreignAppStays_data()
+    {
+        QTest::addColumn<QString>("app");
+        QTest::newRow("root") << "/";
+        QTest::newRow("system root") << "@ROOT";
+        QTest::newRow("home") << "@HOME";
+        QTest::newRow("another app") << "@ROOT/Applications/Quorvel Pro.app";
+        QTest::newRow("link to the bundle") << "@ROOT/Applications/Link.app";
+        QTest::newRow("through a linked folder") << "@ROOT/Linked/Quorvel.app";
+        QTest::newRow("quote in the name") << "@ROOT/Applications/Quor'vel.app";
+        QTest::newRow("newline in the name") << "@ROOT/Applications/Quor\nvel.app";
+        QTest::newRow("leading dash") << "@ROOT/Applications/-Quorvel.app";
+        QTest::newRow("relative") << "Applications/Quorvel.app";
+        QTest::newRow("with ..") << "@ROOT/Applications/../Applications/Quorvel.app";
+        QTest::newRow("in the Trash") << "@HOME/.Trash/Quorvel.app";
+        QTest::newRow("outside root and home") << "@OUTSIDE/Quorvel.app";
+        QTest::newRow("missing") << "@ROOT/Applications/Weg.app";
+        QTest::newRow("empty") << "";
+    }
+
+    void foreignAppStays()
+    {
+        QFETCH(QString, app);
+        Fixture f;
+        QTemporaryDir outside;
+        // Quorvel-like bundles under odd names: only their names or places refuse them.
+        for (const char *name : {"Quor'vel.app", "Quor\nvel.app", "-Quorvel.app"})
+            f.others << f.tree.makeApp(QStringLiteral("/Applications/") + QString::fromUtf8(name), "com.pelkam.Quorvel", "1");
+        f.others << f.tree.makeApp("/Users/tester/.Trash/Quorvel.app", "com.pelkam.Quorvel", "1");
+        f.others << f.tree.symlink(f.app, "/Applications/Link.app");
+        f.others << f.tree.symlink(f.tree.path("/Applications"), "/Linked");
+        QDir().mkpath(outside.path() + "/Quorvel.app/Contents");
+        QFile::copy(f.app + "/Contents/Info.plist", outside.path() + "/Quorvel.app/Contents/Info.plist");
+        f.others << outside.path() << f.app;
+        app.replace("@ROOT", f.tree.root()).replace("@HOME", f.tree.home()).replace("@OUTSIDE", outside.path());
+        const TreeSnapshot before = f.othersSnapshot();
+
+        const ScriptRun r = runScript(f, {"--yes", "--gui", "--lang", "de", "--wait-pid", "999999", "--app", app});
+        QCOMPARE(r.exitCode, 1);
+        const QStringList progress = progressLines(r.lines);
+        QCOMPARE(progress.mid(progress.size() - 3, 2), QStringList({"@@SCHRITT 5", "@@WARNUNG 5"}));
+        QVERIFY2(r.lines.last().startsWith(QLatin1String("@@FERTIG teilweise ")), qPrintable(r.lines.last()));
+        QCOMPARE(gone(f.traces), QStringList());
+        const TreeSnapshot after = f.othersSnapshot();
+        QVERIFY2(before == after, qPrintable(before.diff(after)));
+    }
+
+    // Without --yes, or without a usable home, nothing changes.
+    void refusalsChangeNothing_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("home");
+        QTest::newRow("no --yes") << QStringList{"--gui", "--app", "@APP"} << QString();
+        QTest::newRow("relative home") << QStringList{"--yes", "--gui", "--app", "@APP"} << "Users/tester";
+        QTest::newRow("missing home") << QStringList{"--yes", "--gui", "--app", "@APP"} << "@ROOT/Users/niemand";
+    }
+
+    void refusalsChangeNothing()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, home);
+        Fixture f;
+        args.replaceInStrings("@APP", f.app);
+        home.replace("@ROOT", f.tree.root());
+        const TreeSnapshot before({f.tree.root()});
+        const ScriptRun r = runScript(f, args, home);
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.lines.size(), 1);
+        QVERIFY2(r.lines.at(0).startsWith("@@FERTIG fehler "), qPrintable(r.lines.join('|')));
+        const TreeSnapshot after({f.tree.root()});
+        QVERIFY2(before == after, qPrintable(before.diff(after)));
+        QVERIFY(f.tree.calls("/usr/bin/pkexec").isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(RemovalScriptTest)
+#include "tst_removalscript.moc"

@@ -1,0 +1,139 @@
+// The remover's window in its three states, in light, dark and both
+// high-contrast palettes, German and English: pictures to look at, and no
+// text cut off.
+
+#include "RemoverText.h"
+#include "RemoverWindow.h"
+#include "ScriptProgress.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+namespace tst_removerpictures {
+
+QString pictureDir()
+{
+    const QString dir =
+        QDir(qEnvironmentVariable("QUORVEL_BINARY_DIR", QDir::currentPath())).filePath(QStringLiteral("render"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QPalette paletteFor(const QString &name)
+{
+    QPalette p;
+    auto set = [&p](QColor window, QColor text, QColor placeholder, QColor button, QColor highlight) {
+        p.setColor(QPalette::Window, window);
+        p.setColor(QPalette::Base, window);
+        p.setColor(QPalette::WindowText, text);
+        p.setColor(QPalette::Text, text);
+        p.setColor(QPalette::ButtonText, text);
+        p.setColor(QPalette::PlaceholderText, placeholder);
+        p.setColor(QPalette::Button, button);
+        p.setColor(QPalette::Highlight, highlight);
+        p.setColor(QPalette::HighlightedText, Qt::white);
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, placeholder);
+        p.setColor(QPalette::Disabled, QPalette::WindowText, placeholder);
+    };
+    if (name == QLatin1String("light"))
+        set(QColor(0xEC, 0xEC, 0xEC), QColor(0x1D, 0x1D, 0x1F), QColor(0x86, 0x86, 0x8B), QColor(0xFF, 0xFF, 0xFF), QColor(0x0A, 0x64, 0xD8));
+    else if (name == QLatin1String("dark"))
+        set(QColor(0x2A, 0x2A, 0x2C), QColor(0xF2, 0xF2, 0xF7), QColor(0x98, 0x98, 0x9F), QColor(0x48, 0x48, 0x4A), QColor(0x0A, 0x84, 0xFF));
+    else if (name == QLatin1String("contrast-light"))
+        set(Qt::white, Qt::black, Qt::black, Qt::white, QColor(0x00, 0x3A, 0x99));
+    else
+        set(Qt::black, Qt::white, Qt::white, Qt::black, QColor(0x4D, 0xA3, 0xFF));
+    return p;
+}
+
+} // namespace tst_removerpictures
+
+using namespace tst_removerpictures;
+
+class RemoverPicturesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void window_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("palette");
+        QTest::addColumn<bool>("english");
+        for (const char *state : {"running", "ok", "partial"}) {
+            for (const char *palette : {"light", "dark", "contrast-light", "contrast-dark"}) {
+                for (bool english : {false, true}) {
+                    const QString name = QStringLiteral("%1-%2-%3").arg(QLatin1String(state), QLatin1String(palette),
+                                                                      english ? QStringLiteral("en") : QStringLiteral("de"));
+                    QTest::newRow(qPrintable(name)) << QString::fromLatin1(state) << QString::fromLatin1(palette) << english;
+                }
+            }
+        }
+    }
+
+    void window()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, palette);
+        QFETCH(bool, english);
+        const RemoverText text(english);
+        RemoverWindow window(text, RemoverWindow::ownIcon(96));
+        window.setPalette(paletteFor(palette));
+        ScriptProgress progress(text.complete());
+        using S = ScriptProgress::State;
+        if (state == QLatin1String("running")) {
+            progress.take(QStringLiteral("@@SCHRITT 3"));
+            progress.take(QStringLiteral("@@WARNUNG 2"));
+            window.showSteps(progress);
+        } else if (state == QLatin1String("ok")) {
+            progress.take(QStringLiteral("@@FERTIG ok"));
+            window.showSteps(progress);
+            window.showOutcome(text.headlineOk(), text.complete());
+        } else {
+            progress.take(QStringLiteral("@@SCHRITT 4"));
+            progress.take(QStringLiteral("@@WARNUNG 2"));
+            window.showSteps(progress);
+            window.showOutcome(text.headlinePartial(), text.cancelled());
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.freezeSpinners();
+
+        QCOMPARE(window.isOkEnabled(), state != QLatin1String("running"));
+        QCOMPARE(window.progressValue(), state == QLatin1String("running") ? 2 : 5);
+        QCOMPARE(window.size(), QSize(460, 360));
+        // No text cut off: every label fits where it is.
+        for (const QLabel *label : window.findChildren<QLabel *>()) {
+            if (label->text().isEmpty())
+                continue;
+            if (label->wordWrap())
+                QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
+            else
+                QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
+            QVERIFY2(window.rect().contains(QRect(label->mapTo(&window, QPoint()), label->size())), qPrintable(label->text()));
+        }
+        const QPushButton *ok = window.findChild<QPushButton *>();
+        QVERIFY(window.rect().contains(QRect(ok->mapTo(&window, QPoint()), ok->size())));
+
+        const QString file = pictureDir() + QStringLiteral("/remover-%1-%2-%3.png")
+                                                .arg(state, palette, english ? QStringLiteral("en") : QStringLiteral("de"));
+        QVERIFY(window.grab().save(file));
+    }
+
+    // The window cannot be closed by the window manager, only through OK.
+    void closeIsRefused()
+    {
+        RemoverWindow window(RemoverText(false), RemoverWindow::ownIcon(48));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.close());
+        QVERIFY(window.isVisible());
+        QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(!(window.windowFlags() & Qt::WindowCloseButtonHint));
+    }
+};
+
+QTEST_MAIN(RemoverPicturesTest)
+#include "tst_removerpictures.moc"
