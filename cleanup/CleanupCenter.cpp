@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <limits>
 
 CleanupCenter::Services CleanupCenter::Services::standard()
 {
@@ -153,6 +154,10 @@ void CleanupCenter::setFound(const Found &found)
     if (m_found == found)
         return;
     m_found = found;
+    m_index.clear();
+    m_sums = {};
+    for (auto it = m_found.cbegin(); it != m_found.cend(); ++it)
+        indexEntry(it.key());
     emit itemsChanged();
 }
 
@@ -162,7 +167,80 @@ void CleanupCenter::setFoundEntry(CleanupCategory category, const QList<CleanupI
     if (it != m_found.constEnd() && *it == list)
         return;
     m_found.insert(category, list);
+    indexEntry(category);
     emit itemsChanged();
+}
+
+// ---- the selection's index ----
+
+void CleanupCenter::indexEntry(CleanupCategory category)
+{
+    m_sums[size_t(category)] = {};
+    const auto found = m_found.constFind(category);
+    if (found == m_found.constEnd()) {
+        m_index.remove(category);
+        return;
+    }
+    Index &index = m_index[category];
+    index.ids.clear();
+    index.ids.reserve(found->size());
+    index.facts.assign(size_t(found->size()), Fact{});
+    QSet<QString> seen;
+    seen.reserve(found->size());
+    index.hasTwins = false;
+    for (qsizetype i = 0; i < found->size(); ++i) {
+        const CleanupItem &item = found->at(i);
+        Fact &fact = index.facts[size_t(i)];
+        fact.size = std::max<qint64>(0, item.size);
+        fact.selectable = item.status.isSelectable();
+        fact.blocked = item.status.kind == CleanupItem::Status::Kind::blocked;
+        index.ids.append(item.id());
+        const QString &id = index.ids.constLast();
+        const qsizetype known = seen.size();
+        seen.insert(id);
+        index.hasTwins = index.hasTwins || seen.size() == known;
+        if (m_selected.contains(id))
+            mark(category, fact, true);
+    }
+}
+
+void CleanupCenter::recountSelection()
+{
+    for (auto it = m_index.begin(); it != m_index.end(); ++it) {
+        Index &index = it.value();
+        m_sums[size_t(it.key())] = {};
+        for (qsizetype i = 0; i < index.ids.size(); ++i) {
+            Fact &fact = index.facts[size_t(i)];
+            fact.chosen = false;
+            if (m_selected.contains(index.ids.at(i)))
+                mark(it.key(), fact, true);
+        }
+    }
+}
+
+void CleanupCenter::mark(CleanupCategory category, Fact &fact, bool selected)
+{
+    if (fact.chosen == selected)
+        return;
+    fact.chosen = selected;
+    Sums &sums = m_sums[size_t(category)];
+    const qint64 step = selected ? 1 : -1;
+    const __int128 size = selected ? __int128(fact.size) : -__int128(fact.size);
+    sums.all.count += step;
+    sums.all.size += size;
+    if (fact.blocked) {
+        sums.blocked.count += step;
+        sums.blocked.size += size;
+    }
+}
+
+void CleanupCenter::setSelected(const QSet<QString> &selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    recountSelection();
+    emit selectedChanged();
 }
 
 void CleanupCenter::setLastScanNow()
@@ -210,11 +288,51 @@ QList<CleanupItem> CleanupCenter::allItems() const
 QList<CleanupItem> CleanupCenter::selectedItems() const
 {
     QList<CleanupItem> chosen;
-    for (const CleanupItem &item : allItems()) {
-        if (m_selected.contains(item.id()))
-            chosen.append(item);
+    for (CleanupCategory category : m_enabledCategories) {
+        const auto found = m_found.constFind(category);
+        if (found == m_found.constEnd())
+            continue;
+        const Index &index = *m_index.constFind(category);
+        for (qsizetype i = 0; i < found->size(); ++i) {
+            const CleanupItem &item = found->at(i);
+            if (index.facts[size_t(i)].chosen && (m_showsBlocked || item.status.kind != CleanupItem::Status::Kind::blocked))
+                chosen.append(item);
+        }
     }
     return chosen;
+}
+
+CleanupCenter::Tallies CleanupCenter::selectionTallies() const
+{
+    Tallies out{};
+    for (CleanupCategory category : m_enabledCategories) {
+        const Sums &sums = m_sums[size_t(category)];
+        const qint64 count = sums.all.count - (m_showsBlocked ? 0 : sums.blocked.count);
+        const __int128 size = sums.all.size - (m_showsBlocked ? 0 : sums.blocked.size);
+        out[size_t(category)] = {int(count), size > std::numeric_limits<qint64>::max()
+                                                 ? std::numeric_limits<qint64>::max()
+                                                 : qint64(size)};
+    }
+    return out;
+}
+
+QHash<CleanupCategory, QStringList> CleanupCenter::itemIds() const
+{
+    QHash<CleanupCategory, QStringList> out;
+    for (auto it = m_index.cbegin(); it != m_index.cend(); ++it) {
+        if (m_showsBlocked) {
+            out.insert(it.key(), it->ids);
+            continue;
+        }
+        const QList<CleanupItem> list = m_found.value(it.key());
+        QStringList ids;
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (list[i].status.kind != CleanupItem::Status::Kind::blocked)
+                ids.append(it->ids[i]);
+        }
+        out.insert(it.key(), ids);
+    }
+    return out;
 }
 
 qint64 CleanupCenter::suggestedSize() const
@@ -256,33 +374,87 @@ void CleanupCenter::set(const CleanupItem &item, bool selected)
 {
     if (!item.status.isSelectable())
         return;
-    QSet<QString> next = m_selected;
+    const QString id = item.id();
+    const qsizetype before = m_selected.size();
     if (selected)
-        next.insert(item.id());
+        m_selected.insert(id);
     else
-        next.remove(item.id());
-    setSelected(next);
+        m_selected.remove(id);
+    if (m_selected.size() == before)
+        return;
+    // Every finding of that identifier follows (a scanner may list one twice).
+    const auto found = m_found.constFind(item.category);
+    if (found != m_found.constEnd()) {
+        Index &index = m_index[item.category];
+        for (qsizetype i = 0; i < index.ids.size(); ++i) {
+            if (index.ids.at(i) == id)
+                mark(item.category, index.facts[size_t(i)], selected);
+        }
+    }
+    emit selectedChanged();
 }
 
 void CleanupCenter::set(const QSet<QString> &ids, bool selected)
 {
     if (ids.isEmpty())
         return;
-    QSet<QString> next = m_selected;
-    for (const QList<CleanupItem> &list : std::as_const(m_found)) {
-        for (const CleanupItem &item : list) {
-            if (!item.status.isSelectable())
-                continue;
-            const QString id = item.id();
-            if (!ids.contains(id))
+    bool changed = false;
+    for (auto it = m_found.cbegin(); it != m_found.cend(); ++it) {
+        Index &index = m_index[it.key()];
+        bool touched = false;
+        for (qsizetype i = 0; i < index.ids.size(); ++i) {
+            Fact &fact = index.facts[size_t(i)];
+            const QString &id = index.ids.at(i);
+            if (!fact.selectable || fact.chosen == selected || !ids.contains(id))
                 continue;
             if (selected)
-                next.insert(id);
+                m_selected.insert(id);
             else
-                next.remove(id);
+                m_selected.remove(id);
+            mark(it.key(), fact, selected);
+            touched = true;
         }
+        if (touched && index.hasTwins)
+            indexEntry(it.key());
+        changed = changed || touched;
     }
-    setSelected(next);
+    if (changed)
+        emit selectedChanged();
+}
+
+void CleanupCenter::setAll(const QList<CleanupCategory> &categories, bool selected)
+{
+    if (selected) {
+        qsizetype more = 0;
+        for (CleanupCategory category : categories)
+            more += m_index.value(category).ids.size();
+        m_selected.reserve(m_selected.size() + more);
+    }
+    bool changed = false;
+    for (CleanupCategory category : categories) {
+        const auto found = m_index.find(category);
+        if (found == m_index.end())
+            continue;
+        Index &index = *found;
+        bool touched = false;
+        for (qsizetype i = 0; i < index.ids.size(); ++i) {
+            Fact &fact = index.facts[size_t(i)];
+            if (!fact.selectable || fact.chosen == selected)
+                continue;
+            if (selected)
+                m_selected.insert(index.ids.at(i));
+            else
+                m_selected.remove(index.ids.at(i));
+            mark(category, fact, selected);
+            touched = true;
+        }
+        // A finding that shares its identifier with one just changed follows it.
+        if (touched && index.hasTwins)
+            indexEntry(category);
+        changed = changed || touched;
+    }
+    if (changed)
+        emit selectedChanged();
 }
 
 void CleanupCenter::clearReport() { assign(m_report, std::optional<CleanupRunner::Report>(), &CleanupCenter::reportChanged); }
@@ -295,8 +467,9 @@ void CleanupCenter::clearReport(quint64 serial)
 
 QList<CleanupItem> CleanupCenter::selectable(CleanupCategory category) const
 {
+    // Blocked findings are never selectable: what items() hides does not matter here.
     QList<CleanupItem> list;
-    for (const CleanupItem &item : items().value(category)) {
+    for (const CleanupItem &item : m_found.value(category)) {
         if (item.status.isSelectable())
             list.append(item);
     }
@@ -305,12 +478,19 @@ QList<CleanupItem> CleanupCenter::selectable(CleanupCategory category) const
 
 bool CleanupCenter::emptiesTrashWithRun(const QList<CleanupItem> &items) const
 {
+    return emptiesTrashWithRun(std::any_of(items.cbegin(), items.cend(), [](const CleanupItem &item) {
+        return item.category == CleanupCategory::trash;
+    }));
+}
+
+bool CleanupCenter::emptiesTrashWithRun(bool runHoldsTrash) const
+{
     if (!CleanupPrefs::enabledSet().contains(CleanupCategory::trash))
         return false;
-    if (selectable(CleanupCategory::trash).isEmpty())
+    const QList<CleanupItem> trash = m_found.value(CleanupCategory::trash);
+    if (std::none_of(trash.cbegin(), trash.cend(), [](const CleanupItem &item) { return item.status.isSelectable(); }))
         return true;
-    return std::any_of(items.cbegin(), items.cend(),
-                       [](const CleanupItem &item) { return item.category == CleanupCategory::trash; });
+    return runHoldsTrash;
 }
 
 // ---- property forms ----

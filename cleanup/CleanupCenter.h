@@ -18,8 +18,10 @@
 #include <QThreadPool>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace Async {
 template<typename T>
@@ -80,6 +82,17 @@ public:
         int total = 0;
         bool operator==(const CleanProgress &) const = default;
     };
+
+    // What a selection holds of one category: how many findings and their
+    // size (a negative size counts as 0; the sum stops at the largest count).
+    struct Tally
+    {
+        int count = 0;
+        qint64 size = 0;
+        bool operator==(const Tally &) const = default;
+    };
+    // One per category, indexed by the category's value.
+    using Tallies = std::array<Tally, 18>;
 
     // What the developer tools get back from a direct clean and a preview.
     struct DirectResult
@@ -184,6 +197,11 @@ public:
     // The findings of the enabled categories, in category order.
     QList<CleanupItem> allItems() const;
     QList<CleanupItem> selectedItems() const;
+    // selectedItems() counted per category, without making the list.
+    Tallies selectionTallies() const;
+    // The identifiers of items(), list by list in the same order (kept with
+    // the findings, not made on each read).
+    QHash<CleanupCategory, QStringList> itemIds() const;
     qint64 suggestedSize() const;
     bool needsScan() const;
     bool isOutdated(qint64 seconds) const;
@@ -206,12 +224,17 @@ public:
     // findings that cannot be selected are left alone); one change of the
     // selection, one notification.
     void set(const QSet<QString> &ids, bool selected);
+    // The same rule for every finding of the given categories: what set()
+    // does with all their identifiers, without naming them.
+    void setAll(const QList<CleanupCategory> &categories, bool selected);
     // Closes the report box: drops the stored report. With a serial, only
     // while that report is still the one stored (a newer one stays).
     void clearReport();
     void clearReport(quint64 serial);
     QList<CleanupItem> selectable(CleanupCategory category) const;
     bool emptiesTrashWithRun(const QList<CleanupItem> &items) const;
+    // The same for a run that does or does not hold findings of the Trash category.
+    bool emptiesTrashWithRun(bool runHoldsTrash) const;
     QFuture<void> clean();
     // The safe findings of one category, for the developer tools: leaves the
     // model's findings, selection and clean state alone.
@@ -262,7 +285,7 @@ private:
     bool assign(T &field, const T &value, void (CleanupCenter::*signal)());
     void setFound(const Found &found);
     void setFoundEntry(CleanupCategory category, const QList<CleanupItem> &list);
-    void setSelected(const QSet<QString> &selected) { assign(m_selected, selected, &CleanupCenter::selectedChanged); }
+    void setSelected(const QSet<QString> &selected);
     void setEstimate(std::optional<qint64> v) { assign(m_estimate, v, &CleanupCenter::estimateChanged); }
     void setScanning(std::optional<CleanupCategory> v) { assign(m_scanning, v, &CleanupCenter::scanningChanged); }
     void setJustActivated(std::optional<CleanupCategory> v)
@@ -316,6 +339,40 @@ private:
     WindowWatch *m_windowWatch = nullptr;
 
     Found m_found;
+    // Beside each list of m_found, in its order: the findings' identifiers
+    // and whether each is in m_selected; per category the exact count and
+    // size of the selected findings (blocked ones apart, as showsBlocked
+    // decides whether they count). Kept in step with every change of
+    // m_found and m_selected, so that a selection change costs one pass over
+    // what changed.
+    struct Fact
+    {
+        qint64 size = 0; // never below 0
+        bool selectable = false;
+        bool blocked = false;
+        bool chosen = false; // the identifier is in m_selected
+    };
+    struct Index
+    {
+        QStringList ids;
+        std::vector<Fact> facts;
+        bool hasTwins = false; // some identifier appears twice
+    };
+    struct Sum
+    {
+        qint64 count = 0;
+        __int128 size = 0;
+    };
+    struct Sums
+    {
+        Sum all;
+        Sum blocked;
+    };
+    QHash<CleanupCategory, Index> m_index;
+    std::array<Sums, 18> m_sums{};
+    void indexEntry(CleanupCategory category);
+    void recountSelection();
+    void mark(CleanupCategory category, Fact &fact, bool selected);
     bool m_showsBlocked = false;
     bool m_isScanning = false;
     std::optional<CleanupCategory> m_scanning;

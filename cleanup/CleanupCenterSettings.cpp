@@ -109,8 +109,10 @@ void CleanupCenter::deactivate(CleanupCategory category)
     for (const CleanupItem &item : m_found.value(category))
         selected.remove(item.id());
     setSelected(selected);
-    if (m_found.remove(category) > 0)
+    if (m_found.remove(category) > 0) {
+        indexEntry(category);
         emit itemsChanged();
+    }
     QSet<CleanupCategory> activating = m_activating;
     activating.remove(category);
     setActivating(activating);

@@ -19,7 +19,12 @@ QString CleanupItem::Status::label() const
 
 QString CleanupItem::id() const
 {
-    return CleanupCategories::rawValue(category) + QLatin1Char('|') + url + QLatin1Char('|') + title;
+    // Made to its exact size: the model keeps one per finding.
+    const QString raw = CleanupCategories::rawValue(category);
+    QString id;
+    id.reserve(raw.size() + url.size() + title.size() + 2);
+    id.append(raw).append(QLatin1Char('|')).append(url).append(QLatin1Char('|')).append(title);
+    return id;
 }
 
 QStringList CleanupItem::paths() const { return targets.isEmpty() ? QStringList{url} : targets; }

@@ -137,18 +137,32 @@ Item {
         property real contentHeight: 0
         implicitHeight: Math.max(minHeight, contentHeight) + vPad * 2 + (row.lastInCard ? 0 : 1)
         Item {
+            id: card
+            readonly property bool rounded: row.firstInCard || row.lastInCard
             x: row.pad
             width: row.width - row.pad * 2
             height: parent.height
-            clip: true
-            Squircle {
+            clip: rounded
+            // Only a card's end slices are rounded; the straight ones between
+            // are plain rectangles, which cost no painted image per row.
+            Loader {
+                active: card.rounded
                 y: row.firstInCard ? 0 : -20
                 width: parent.width
                 height: parent.height - y + (row.lastInCard ? 0 : 20)
-                radius: 14
+                sourceComponent: Squircle {
+                    radius: 14
+                    color: Theme.raised
+                    borderWidth: 1
+                    borderColor: Theme.cardBorder
+                }
+            }
+            Rectangle {
+                visible: !card.rounded
+                anchors.fill: parent
                 color: Theme.raised
-                borderWidth: 1
-                borderColor: Theme.cardBorder
+                Rectangle { width: 1; height: parent.height; color: Theme.cardBorder }
+                Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: Theme.cardBorder }
             }
             Rectangle {
                 visible: !row.lastInCard

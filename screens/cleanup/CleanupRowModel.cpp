@@ -91,7 +91,7 @@ QVariant CleanupRowModel::data(const QModelIndex &index, int role) const
         return {};
     const Row &row = m_rows[index.row()];
     const CleanupItem *item = row.item >= 0 ? &m_items[row.item] : nullptr;
-    const Counts counts = m_counts.value(row.category);
+    const Counts &counts = m_counts[size_t(row.category)];
     switch (role) {
     case KindRole:
         return int(row.kind);
@@ -160,6 +160,7 @@ QString CleanupRowModel::keyOf(const Row &row, const QList<CleanupItem> &, const
 void CleanupRowModel::update(const Input &input)
 {
     QList<CleanupItem> items;
+    QStringList ids;
     QList<Row> rows;
     bool devHeadingDone = false;
     for (CleanupCategory c : input.shown) {
@@ -177,9 +178,13 @@ void CleanupRowModel::update(const Input &input)
         if (state) {
             rows.append(Row{Kind::stateLine, c, -1, *state, true, true});
         } else {
+            const auto known = input.ids.constFind(c);
+            const bool hasIds = known != input.ids.constEnd() && known->size() == list.size();
             for (qsizetype i = 0; i < list.size(); ++i) {
-                rows.append(Row{Kind::finding, c, int(items.size()), State::empty, i == 0, i == list.size() - 1});
+                rows.append(Row{Kind::finding, c, int(items.size()), State::empty, i == 0, i == list.size() - 1,
+                                list[i].status.isSelectable()});
                 items.append(list[i]);
+                ids.append(hasIds ? known->at(i) : list[i].id());
             }
         }
         rows.append(Row{Kind::cardFooter, c});
@@ -193,10 +198,6 @@ void CleanupRowModel::update(const Input &input)
     m_sizes.clear();
     for (CleanupCategory c : input.shown)
         m_sizes.insert(c, CleanupTexts::sizeSum(input.items.value(c)));
-    QStringList ids;
-    ids.reserve(items.size());
-    for (const CleanupItem &item : std::as_const(items))
-        ids.append(item.id());
 
     QStringList oldKeys, newKeys;
     for (const Row &row : std::as_const(m_rows))
@@ -215,7 +216,7 @@ void CleanupRowModel::update(const Input &input)
     const QList<Row> oldRows = m_rows;
     const QList<CleanupItem> oldItems = m_items;
     const std::vector<bool> oldSelected = m_selected;
-    const QHash<CleanupCategory, Counts> oldCounts = m_counts;
+    const std::array<Counts, 18> oldCounts = m_counts;
 
     const qsizetype oldMiddle = oldKeys.size() - prefix - suffix;
     const qsizetype newMiddle = newKeys.size() - prefix - suffix;
@@ -248,7 +249,7 @@ void CleanupRowModel::update(const Input &input)
         if (n.kind == Kind::finding)
             return oldItems[o.item] != items[n.item] || oldSelected[size_t(o.item)] != m_selected[size_t(n.item)];
         if (n.kind == Kind::sectionHeader)
-            return oldCounts.value(n.category) != m_counts.value(n.category);
+            return oldCounts[size_t(n.category)] != m_counts[size_t(n.category)];
         return false;
     };
     for (qsizetype i = 0; i < prefix + suffix; ++i) {
@@ -259,58 +260,135 @@ void CleanupRowModel::update(const Input &input)
     }
 }
 
-void CleanupRowModel::updateSelection(const QSet<QString> &selected)
+void CleanupRowModel::setView(QObject *view)
 {
-    QSet<CleanupCategory> touched;
+    if (m_view == view)
+        return;
+    m_view = view;
+    emit viewChanged();
+}
+
+std::pair<int, int> CleanupRowModel::liveRows() const
+{
+    const int last = int(m_rows.size()) - 1;
+    if (!m_view)
+        return {0, last};
+    const qreal top = m_view->property("contentY").toReal();
+    const qreal bottom = top + m_view->property("height").toReal();
+    int first = -1;
+    int end = -1;
+    if (!QMetaObject::invokeMethod(m_view, "indexAt", Qt::DirectConnection, Q_RETURN_ARG(int, first), Q_ARG(qreal, 0),
+                                   Q_ARG(qreal, top))
+        || !QMetaObject::invokeMethod(m_view, "indexAt", Qt::DirectConnection, Q_RETURN_ARG(int, end), Q_ARG(qreal, 0),
+                                      Q_ARG(qreal, bottom)))
+        return {0, last};
+    // Above the first row (the header) or below the last (the footer): from
+    // that end. The list keeps delegates in its cache beyond the view, far
+    // fewer than the margin.
+    constexpr int margin = 100;
+    return {first < 0 ? 0 : std::max(0, first - margin), end < 0 ? last : std::min(last, end + margin)};
+}
+
+template<typename F>
+void CleanupRowModel::reselect(int from, int to, F now)
+{
+    const auto [lo, hi] = liveRows();
+    const int totalBefore = m_selectedTotal;
+    std::array<bool, 18> touched{};
+    bool any = false;
     int runStart = -1;
     auto flush = [&](int end) {
         if (runStart >= 0)
             emit dataChanged(index(runStart), index(end - 1), {SelectedRole});
         runStart = -1;
     };
-    for (int r = 0; r < m_rows.size(); ++r) {
+    for (int r = from; r < to; ++r) {
         const Row &row = m_rows[r];
-        bool differs = false;
+        bool told = false;
         if (row.kind == Kind::finding) {
-            const bool now = m_items[row.item].status.isSelectable() && selected.contains(m_ids[row.item]);
-            if (now != m_selected[size_t(row.item)]) {
-                m_selected[size_t(row.item)] = now;
-                touched.insert(row.category);
-                differs = true;
+            const bool value = now(row);
+            if (value != bool(m_selected[size_t(row.item)])) {
+                m_selected[size_t(row.item)] = value;
+                m_counts[size_t(row.category)].selected += value ? 1 : -1;
+                m_selectedTotal += value ? 1 : -1;
+                touched[size_t(row.category)] = true;
+                any = true;
+                told = r >= lo && r <= hi;
             }
         }
-        if (differs && runStart < 0)
+        if (told && runStart < 0)
             runStart = r;
-        else if (!differs)
+        else if (!told)
             flush(r);
     }
-    flush(int(m_rows.size()));
-    if (touched.isEmpty())
+    flush(to);
+    if (!any)
         return;
-    recount();
-    for (int r = 0; r < m_rows.size(); ++r) {
-        if (m_rows[r].kind == Kind::sectionHeader && touched.contains(m_rows[r].category))
+    for (size_t c = 0; c < touched.size(); ++c) {
+        const int r = m_sectionRow[c];
+        if (touched[c] && r >= lo && r <= hi)
             emit dataChanged(index(r), index(r), {CheckStateRole, SelectedCountRole});
     }
+    if (m_selectedTotal != totalBefore)
+        emit countsChanged();
+}
+
+void CleanupRowModel::updateSelection(const QSet<QString> &selected)
+{
+    reselect(0, int(m_rows.size()), [&](const Row &row) {
+        return m_items[row.item].status.isSelectable() && selected.contains(m_ids[row.item]);
+    });
+}
+
+void CleanupRowModel::updateSelection(const QList<CleanupCategory> &categories, bool selected)
+{
+    const QList<CleanupCategory> all = categories.isEmpty() ? CleanupCategories::all() : categories;
+    for (CleanupCategory c : all) {
+        const int from = m_sectionRow[size_t(c)];
+        if (from < 0)
+            continue;
+        reselect(from, m_sectionEnd[size_t(c)],
+                 [&](const Row &row) { return row.selectable ? selected : bool(m_selected[size_t(row.item)]); });
+    }
+}
+
+void CleanupRowModel::updateSelection(CleanupCategory category, const QString &id, bool selected)
+{
+    const int from = m_sectionRow[size_t(category)];
+    if (from < 0)
+        return;
+    reselect(from, m_sectionEnd[size_t(category)], [&](const Row &row) {
+        if (m_ids[row.item] != id)
+            return bool(m_selected[size_t(row.item)]);
+        return m_items[row.item].status.isSelectable() && selected;
+    });
 }
 
 void CleanupRowModel::recount()
 {
-    QHash<CleanupCategory, Counts> counts;
+    std::array<Counts, 18> counts{};
     int selectable = 0;
     int chosen = 0;
-    for (const Row &row : std::as_const(m_rows)) {
-        if (row.kind == Kind::sectionHeader)
-            counts.insert(row.category, Counts{0, 0, m_sizes.value(row.category)});
+    m_sectionRow.fill(-1);
+    m_sectionEnd.fill(-1);
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const Row &row = m_rows[r];
+        const size_t c = size_t(row.category);
+        if (row.kind == Kind::sectionHeader) {
+            counts[c] = Counts{0, 0, m_sizes.value(row.category)};
+            m_sectionRow[c] = r;
+        }
+        if (row.kind == Kind::cardFooter)
+            m_sectionEnd[c] = r + 1;
         if (row.kind != Kind::finding)
             continue;
         const CleanupItem &item = m_items[row.item];
-        Counts &c = counts[row.category];
+        Counts &n = counts[c];
         if (item.status.isSelectable()) {
-            ++c.selectable;
+            ++n.selectable;
             ++selectable;
             if (m_selected[size_t(row.item)]) {
-                ++c.selected;
+                ++n.selected;
                 ++chosen;
             }
         }
@@ -325,11 +403,18 @@ void CleanupRowModel::recount()
 
 int CleanupRowModel::rowOf(const QString &category) const
 {
-    for (int r = 0; r < m_rows.size(); ++r) {
-        if (m_rows[r].kind == Kind::sectionHeader && CleanupCategories::rawValue(m_rows[r].category) == category)
-            return r;
+    const std::optional<CleanupCategory> c = CleanupCategories::fromRawValue(category);
+    return c ? m_sectionRow[size_t(*c)] : -1;
+}
+
+QList<CleanupCategory> CleanupRowModel::listedCategories() const
+{
+    QList<CleanupCategory> out;
+    for (const Row &row : m_rows) {
+        if (row.kind == Kind::finding && row.first)
+            out.append(row.category);
     }
-    return -1;
+    return out;
 }
 
 QSet<QString> CleanupRowModel::selectableIds(const QString &category) const

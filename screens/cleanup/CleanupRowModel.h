@@ -5,11 +5,13 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QPointer>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
 #include <vector>
 
 // The category block of the cleanup screen as one flat list, so that a
@@ -23,6 +25,10 @@ class CleanupRowModel : public QAbstractListModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Held by CleanupViewModel")
+    // The list that shows the rows: selection changes are told for the rows
+    // around its view only (the others have no delegate; they read their
+    // state when they get one). Without a list, for every row.
+    Q_PROPERTY(QObject *view READ view WRITE setView NOTIFY viewChanged FINAL)
 
 public:
     enum class Kind { sectionHeader, stateLine, finding, cardFooter, devHeading };
@@ -60,6 +66,8 @@ public:
     {
         QList<CleanupCategory> shown; // everyday areas first, then developer areas
         QHash<CleanupCategory, QList<CleanupItem>> items;
+        // The identifiers of `items`, list by list (made when missing).
+        QHash<CleanupCategory, QStringList> ids;
         QSet<CleanupCategory> activating;
         bool isScanning = false;
         QSet<QString> selected;
@@ -75,11 +83,21 @@ public:
     void update(const Input &input);
     // Only the selection changed.
     void updateSelection(const QSet<QString> &selected);
+    // Only the selection changed, and just so: every selectable finding of
+    // the categories is `selected` now (all categories when empty) /
+    // the findings of that identifier are `selected` now.
+    void updateSelection(const QList<CleanupCategory> &categories, bool selected);
+    void updateSelection(CleanupCategory category, const QString &id, bool selected);
+
+    QObject *view() const { return m_view; }
+    void setView(QObject *view);
 
     // First row of a category's section, -1 when not shown.
     Q_INVOKABLE int rowOf(const QString &category) const;
     // Identifiers of the selectable findings of a category (all shown ones for an empty name).
     QSet<QString> selectableIds(const QString &category) const;
+    // The categories whose findings are listed (not waiting behind a state line).
+    QList<CleanupCategory> listedCategories() const;
     // Selectable findings in all shown categories, and how many of them are selected.
     int selectableCount() const { return m_selectableTotal; }
     int selectedSelectableCount() const { return m_selectedTotal; }
@@ -88,6 +106,7 @@ public:
 
 signals:
     void countsChanged();
+    void viewChanged();
 
 private:
     struct Row
@@ -98,6 +117,7 @@ private:
         State state = State::empty;
         bool first = false;
         bool last = false;
+        bool selectable = false; // a finding that can be selected
         bool operator==(const Row &) const = default;
     };
     struct Counts
@@ -110,12 +130,22 @@ private:
 
     QString keyOf(const Row &row, const QList<CleanupItem> &items, const QStringList &ids) const;
     void recount();
+    // Rows [from, to): each finding row's selection becomes `now(row)`; the
+    // counts follow, and the rows around the view that changed are told.
+    template<typename F>
+    void reselect(int from, int to, F now);
+    // The rows that may have a delegate: around the list's view, all without one.
+    std::pair<int, int> liveRows() const;
 
     QList<Row> m_rows;
     QList<CleanupItem> m_items;
     QStringList m_ids;
     std::vector<bool> m_selected; // per m_items
-    QHash<CleanupCategory, Counts> m_counts;
+    std::array<Counts, 18> m_counts{};
+    // Per category: its section header row and the row after its footer; -1 when not shown.
+    std::array<int, 18> m_sectionRow{};
+    std::array<int, 18> m_sectionEnd{};
+    QPointer<QObject> m_view;
     QHash<CleanupCategory, qint64> m_sizes; // found size per shown category, blocked ones included when shown
     int m_selectableTotal = 0;
     int m_selectedTotal = 0;

@@ -128,32 +128,63 @@ QList<CleanupItem> vanishing(const QList<CleanupItem> &items, bool permanent, bo
     return out;
 }
 
+CleanupCenter::Tallies tallies(const QList<CleanupItem> &items)
+{
+    CleanupCenter::Tallies out{};
+    for (const CleanupItem &item : items) {
+        CleanupCenter::Tally &t = out[size_t(item.category)];
+        ++t.count;
+        t.size = addSaturating(t.size, item.size);
+    }
+    return out;
+}
+
 QString destinationSummary(const QList<CleanupItem> &items, bool permanent, bool emptiesTrash)
+{
+    return destinationSummary(tallies(items), permanent, emptiesTrash);
+}
+
+QString destinationSummary(const CleanupCenter::Tallies &tallies, bool permanent, bool emptiesTrash)
 {
     // By membership, not by size: a 0-byte simulator runtime is still deleted.
     // What the run trashes and empties again is gone for good, as the
     // confirmation says.
-    QList<CleanupItem> deleted, trashed;
-    for (const CleanupItem &item : items) {
-        const bool vanishes = emptiesTrash && CleanupRunner::vanishWithTrash().contains(item.category);
-        if (CleanupCategories::isAlwaysDeleted(item.category) || permanent || vanishes)
-            deleted.append(item);
-        else
-            trashed.append(item);
+    int deletedCount = 0, trashedCount = 0;
+    qint64 deleted = 0, trashed = 0;
+    for (CleanupCategory category : CleanupCategories::all()) {
+        const CleanupCenter::Tally &t = tallies[size_t(category)];
+        if (t.count == 0)
+            continue;
+        const bool vanishes = emptiesTrash && CleanupRunner::vanishWithTrash().contains(category);
+        if (CleanupCategories::isAlwaysDeleted(category) || permanent || vanishes) {
+            deletedCount += t.count;
+            deleted = addSaturating(deleted, t.size);
+        } else {
+            trashedCount += t.count;
+            trashed = addSaturating(trashed, t.size);
+        }
     }
     QStringList parts;
-    if (!deleted.isEmpty())
-        parts.append(tr("%1 endgültig").arg(bytes(sizeSum(deleted))));
-    if (!trashed.isEmpty())
-        parts.append(tr("%1 in den Papierkorb").arg(bytes(sizeSum(trashed))));
+    if (deletedCount > 0)
+        parts.append(tr("%1 endgültig").arg(bytes(deleted)));
+    if (trashedCount > 0)
+        parts.append(tr("%1 in den Papierkorb").arg(bytes(trashed)));
     if (parts.isEmpty())
         return tr("Nichts ausgewählt");
     return parts.join(QStringLiteral(" · "));
 }
 
-QString selectionLine(const QList<CleanupItem> &items)
+QString selectionLine(const QList<CleanupItem> &items) { return selectionLine(tallies(items)); }
+
+QString selectionLine(const CleanupCenter::Tallies &tallies)
 {
-    return tr("%1 ausgewählt · %2").arg(items.size()).arg(bytes(sizeSum(items)));
+    qsizetype count = 0;
+    qint64 size = 0;
+    for (const CleanupCenter::Tally &t : tallies) {
+        count += t.count;
+        size = addSaturating(size, t.size);
+    }
+    return tr("%1 ausgewählt · %2").arg(count).arg(bytes(size));
 }
 
 QString confirmMessage(const QList<CleanupItem> &items, bool permanent, bool emptiesTrash)

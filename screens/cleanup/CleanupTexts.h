@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CleanupCategory.h"
+#include "CleanupCenter.h"
 #include "CleanupItem.h"
 #include "CleanupRunner.h"
 
@@ -48,8 +49,13 @@ QString reportText(const CleanupRunner::Report &report);
 // "Nichts ausgewählt". `permanent` is "cleanupDeletesPermanently";
 // `emptiesTrash` whether the run empties what it moves into the Trash.
 QString destinationSummary(const QList<CleanupItem> &items, bool permanent, bool emptiesTrash);
+// The same from the findings counted per category.
+QString destinationSummary(const CleanupCenter::Tallies &tallies, bool permanent, bool emptiesTrash);
 // "%1 ausgewählt · %2".
 QString selectionLine(const QList<CleanupItem> &items);
+QString selectionLine(const CleanupCenter::Tallies &tallies);
+// The findings counted per category.
+CleanupCenter::Tallies tallies(const QList<CleanupItem> &items);
 // The confirmation's message, paragraphs joined by an empty line.
 QString confirmMessage(const QList<CleanupItem> &items, bool permanent, bool emptiesTrash);
 

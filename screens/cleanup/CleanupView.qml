@@ -50,6 +50,7 @@ Rectangle {
         reuseItems: true
         cacheBuffer: 400
         model: vm.rows
+        Binding { target: vm.rows; property: "view"; value: list }
 
         // The list keeps its first row in place when the header above it
         // grows (a report, the hint); at the top it stays at the top.
@@ -102,21 +103,36 @@ Rectangle {
             scroller.duration = duration
             scroller.start()
         }
-        function targetOf(name) {
-            if (name === "top")
+        // The target of a scroll request, found by the row (the list lays it
+        // out itself). A target more than two views away is first jumped to
+        // within a view of it, and only that last stretch glides: gliding
+        // across thousands of rows would lay out each of them on the way.
+        function targetOf(name, duration) {
+            const from = contentY
+            if (name === "top") {
+                if (from - topY() > height * 2) {
+                    measuring = true
+                    positionViewAtBeginning()
+                    if (duration > 0)
+                        contentY = Math.min(bottomY(), topY() + height)
+                    measuring = false
+                }
                 return topY()
+            }
             const row = vm.rows.rowOf(name)
             if (name !== "weitere" && row < 0)
                 return contentY
             measuring = true
-            const from = contentY
             if (name === "weitere")
                 positionViewAtEnd()
             else
                 positionViewAtIndex(row, ListView.Beginning)
             // The footer's place is known once the list laid out its end.
             const to = name === "weitere" && footerItem ? Math.min(footerItem.y, bottomY()) : contentY
-            contentY = from
+            if (Math.abs(to - from) <= height * 2)
+                contentY = from
+            else if (duration > 0)
+                contentY = Math.max(topY(), Math.min(bottomY(), to > from ? to - height : to + height))
             measuring = false
             return to
         }
@@ -136,7 +152,7 @@ Rectangle {
         target: vm
         function onScrollRequested(name, durationMs) {
             list.scrollingTop = false
-            list.scrollTo(list.targetOf(name), durationMs)
+            list.scrollTo(list.targetOf(name, durationMs), durationMs)
             list.scrollingTop = name === "top"
         }
     }

@@ -16,6 +16,8 @@
 #include "Workspace.h"
 
 #include <QGuiApplication>
+
+#include <algorithm>
 #include <QUrl>
 
 namespace {
@@ -69,7 +71,7 @@ void CleanupViewModel::connectCenter()
         connect(c, signal, this, &CleanupViewModel::changed);
     }
     connect(c, &CleanupCenter::reportChanged, this, &CleanupViewModel::reportArrived);
-    connect(&m_rows, &CleanupRowModel::countsChanged, this, &CleanupViewModel::changed);
+    connect(this, &CleanupViewModel::changed, this, &CleanupViewModel::selectionChanged);
 
     // The reactions of the screen to the model's requests, once it is on screen.
     connect(c, &CleanupCenter::justActivatedChanged, this, [this] {
@@ -108,8 +110,10 @@ void CleanupViewModel::refreshRows()
 {
     CleanupRowModel::Input input;
     input.shown = shownCategories();
-    if (!input.shown.isEmpty())
+    if (!input.shown.isEmpty()) {
         input.items = m_center.items();
+        input.ids = m_center.itemIds();
+    }
     input.activating = m_center.activating();
     input.isScanning = m_center.isScanning();
     input.selected = m_center.selected();
@@ -119,8 +123,11 @@ void CleanupViewModel::refreshRows()
 
 void CleanupViewModel::refreshSelection()
 {
-    m_rows.updateSelection(m_center.selected());
-    emit changed();
+    if (const std::function<void()> expected = std::exchange(m_expected, {}))
+        expected();
+    else
+        m_rows.updateSelection(m_center.selected());
+    emit selectionChanged();
 }
 
 qreal CleanupViewModel::buttonColumn() const { return CleanupColumns::button(); }
@@ -230,18 +237,21 @@ QString CleanupViewModel::justActivated() const
     return m_center.justActivated() ? CleanupCategories::rawValue(*m_center.justActivated()) : QString();
 }
 
-QString CleanupViewModel::selectionLine() const { return CleanupTexts::selectionLine(m_center.selectedItems()); }
+QString CleanupViewModel::selectionLine() const { return CleanupTexts::selectionLine(m_center.selectionTallies()); }
 
 QString CleanupViewModel::actionSubline() const
 {
-    const QList<CleanupItem> items = m_center.selectedItems();
-    return CleanupTexts::destinationSummary(items, CleanupPrefs::deletesPermanently(),
-                                            m_center.emptiesTrashWithRun(items));
+    const CleanupCenter::Tallies tallies = m_center.selectionTallies();
+    return CleanupTexts::destinationSummary(
+        tallies, CleanupPrefs::deletesPermanently(),
+        m_center.emptiesTrashWithRun(tallies[size_t(CleanupCategory::trash)].count > 0));
 }
 
 bool CleanupViewModel::canClean() const
 {
-    return !m_center.selectedItems().isEmpty() && !m_center.isScanning() && !m_center.isCleaning();
+    const CleanupCenter::Tallies tallies = m_center.selectionTallies();
+    const bool any = std::any_of(tallies.cbegin(), tallies.cend(), [](const CleanupCenter::Tally &t) { return t.count > 0; });
+    return any && !m_center.isScanning() && !m_center.isCleaning();
 }
 
 CleanupViewModel::Confirmed CleanupViewModel::current() const
@@ -371,13 +381,31 @@ void CleanupViewModel::rescan() { m_center.scan(CleanupCenter::Priority::userIni
 
 void CleanupViewModel::toggle(int row)
 {
-    if (const CleanupItem *item = m_rows.itemAt(row))
-        m_center.toggle(*item);
+    const CleanupItem *found = m_rows.itemAt(row);
+    if (!found)
+        return;
+    const CleanupItem item = *found;
+    const QString id = item.id();
+    m_expected = [this, category = item.category, id] {
+        m_rows.updateSelection(category, id, m_center.selected().contains(id));
+    };
+    m_center.toggle(item);
+    m_expected = {};
 }
 
 void CleanupViewModel::setAll(const QString &category, bool selected)
 {
-    m_center.set(m_rows.selectableIds(category), selected);
+    // The findings the rows list: a category behind a state line keeps its own.
+    QList<CleanupCategory> categories = m_rows.listedCategories();
+    if (!category.isEmpty()) {
+        const std::optional<CleanupCategory> c = CleanupCategories::fromRawValue(category);
+        categories = c && categories.contains(*c) ? QList<CleanupCategory>{*c} : QList<CleanupCategory>{};
+    }
+    if (categories.isEmpty())
+        return;
+    m_expected = [this, categories, selected] { m_rows.updateSelection(categories, selected); };
+    m_center.setAll(categories, selected);
+    m_expected = {};
 }
 
 void CleanupViewModel::activate(const QString &category)

@@ -13,6 +13,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
 class CleanupCenter;
@@ -54,14 +55,16 @@ class CleanupViewModel : public QObject
     Q_PROPERTY(QString reportTone READ reportTone NOTIFY changed FINAL)
     Q_PROPERTY(bool reportHovered READ reportHovered WRITE setReportHovered NOTIFY changed FINAL)
 
-    // Category block, column header, action bar.
+    // Category block, column header, action bar. What depends on the
+    // selection is told by selectionChanged, which also follows every
+    // changed(); a selection change alone leaves the rest alone.
     Q_PROPERTY(bool showsCategories READ showsCategories NOTIFY changed FINAL)
-    Q_PROPERTY(int selectableCount READ selectableCount NOTIFY changed FINAL)
-    Q_PROPERTY(int selectedSelectableCount READ selectedSelectableCount NOTIFY changed FINAL)
+    Q_PROPERTY(int selectableCount READ selectableCount NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(int selectedSelectableCount READ selectedSelectableCount NOTIFY selectionChanged FINAL)
     Q_PROPERTY(QString justActivated READ justActivated NOTIFY changed FINAL)
-    Q_PROPERTY(QString selectionLine READ selectionLine NOTIFY changed FINAL)
-    Q_PROPERTY(QString actionSubline READ actionSubline NOTIFY changed FINAL)
-    Q_PROPERTY(bool canClean READ canClean NOTIFY changed FINAL)
+    Q_PROPERTY(QString selectionLine READ selectionLine NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(QString actionSubline READ actionSubline NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(bool canClean READ canClean NOTIFY selectionChanged FINAL)
 
     // Inactive block: [{category, title, symbol, teaser, developer}].
     // Told only when the enabled categories change, so the rows stay.
@@ -150,6 +153,7 @@ public:
 
 signals:
     void changed();
+    void selectionChanged();
     void inactiveChanged();
     // Scroll the list: target "top", a category's raw value or "weitere";
     // `durationMs` of an ease-in-out animation.
@@ -188,6 +192,9 @@ private:
     bool m_hasFullDiskAccess = false;
     bool m_appeared = false;
     quint64 m_jumpTicket = 0;
+    // How the rows follow the selection change this screen is making (a
+    // select-all, a toggle); unset for changes from elsewhere.
+    std::function<void()> m_expected;
 
     ClockTimer *m_reportTimer = nullptr;
     bool m_reportHovered = false;

@@ -4,7 +4,37 @@
 #include "RewardCenter.h"
 #include "SavingsCenter.h"
 
+#include <QSignalSpy>
+
+#include <limits>
+
 namespace {
+
+// What selectedItems() holds, per category, taken the long way: every shown
+// finding whose identifier is selected.
+CleanupCenter::Tallies talliesByHand(const CleanupCenter &model)
+{
+    CleanupCenter::Tallies out{};
+    for (const CleanupItem &item : model.allItems()) {
+        if (!model.selected().contains(item.id()))
+            continue;
+        CleanupCenter::Tally &t = out[size_t(item.category)];
+        ++t.count;
+        const qint64 size = std::max<qint64>(0, item.size);
+        t.size = t.size > std::numeric_limits<qint64>::max() - size ? std::numeric_limits<qint64>::max() : t.size + size;
+    }
+    return out;
+}
+
+QList<CleanupItem> selectedByHand(const CleanupCenter &model)
+{
+    QList<CleanupItem> out;
+    for (const CleanupItem &item : model.allItems()) {
+        if (model.selected().contains(item.id()))
+            out.append(item);
+    }
+    return out;
+}
 
 class TestCleanupCenterClean : public QObject
 {
@@ -42,6 +72,80 @@ private slots:
         model().set(a, false);
         QCOMPARE(model().selected(), QSet<QString>{b.id()});
         QCOMPARE(model().selectable(C::caches), (QList<CleanupItem>{a, b}));
+    }
+
+    // The counts kept beside the findings follow every kind of change of the
+    // selection: batch sets, twins (one identifier listed twice, once
+    // blocked), sums past the largest count, negative sizes, blocked
+    // findings shown or not, a switched-off category.
+    void selectionCountsFollowEveryChange()
+    {
+        const qint64 huge = std::numeric_limits<qint64>::max() - 10;
+        const CleanupItem big = finding(C::caches, "big", huge, Status::likely(), false);
+        const CleanupItem twin = finding(C::caches, "a", 70, Status::blocked("läuft"));
+        const CleanupItem broken = finding(C::trash, "broken", -50);
+        const CleanupItem u = finding(C::temporary, "u", 9, Status::likely(), false);
+        f->work.set(C::caches, {a, b, blocked, big, twin});
+        f->work.set(C::trash, {t, broken});
+        f->work.set(C::temporary, {u});
+        f->enable({C::caches, C::trash, C::temporary});
+        QSignalSpy changes(&model(), &CleanupCenter::selectedChanged);
+        scanOnce();
+        auto check = [&](const char *step) {
+            const QByteArray where = QByteArray("after ") + step;
+            QVERIFY2(model().selectionTallies() == talliesByHand(model()), where.constData());
+            QVERIFY2(model().selectedItems() == selectedByHand(model()), where.constData());
+            const auto items = model().items();
+            const auto ids = model().itemIds();
+            QVERIFY2(ids.keys().size() == items.keys().size(), where.constData());
+            for (auto it = items.cbegin(); it != items.cend(); ++it) {
+                QStringList expected;
+                for (const CleanupItem &item : it.value())
+                    expected.append(item.id());
+                QVERIFY2(ids.value(it.key()) == expected, where.constData());
+            }
+        };
+        check("the scan");
+        QCOMPARE(model().selectionTallies()[size_t(C::caches)], (CleanupCenter::Tally{1, 1000}));
+
+        changes.clear();
+        model().setAll({C::caches, C::trash}, true);
+        QCOMPARE(changes.count(), 1);
+        check("selecting two categories");
+        QCOMPARE(model().selectionTallies()[size_t(C::caches)], (CleanupCenter::Tally{3, std::numeric_limits<qint64>::max()}));
+        QCOMPARE(model().selectionTallies()[size_t(C::trash)], (CleanupCenter::Tally{2, 500}));
+        model().setAll({C::caches, C::trash}, true);
+        QCOMPARE(changes.count(), 1);
+
+        // The blocked twin shares a's identifier: shown, it counts as selected too.
+        f->defaults().setValue(CleanupPrefs::showsBlockedKey, true);
+        f->settle();
+        QVERIFY(model().showsBlocked());
+        check("showing blocked findings");
+        QCOMPARE(model().selectionTallies()[size_t(C::caches)].count, 4);
+
+        model().toggle(a);
+        check("a toggle of a twin");
+        QCOMPARE(model().selectionTallies()[size_t(C::caches)].count, 2);
+        model().set(QSet<QString>{a.id(), u.id(), QStringLiteral("caches|/nowhere|x")}, true);
+        check("a set by identifiers");
+        QCOMPARE(model().selectionTallies()[size_t(C::temporary)], (CleanupCenter::Tally{1, 9}));
+        model().setAll({C::caches}, false);
+        check("deselecting a category");
+        QCOMPARE(model().selectionTallies()[size_t(C::caches)], (CleanupCenter::Tally{}));
+
+        f->defaults().setValue(CleanupPrefs::showsBlockedKey, false);
+        f->settle();
+        model().setAll({C::caches, C::temporary, C::trash}, true);
+        check("selecting everything with blocked findings hidden");
+        model().deactivate(C::trash);
+        check("switching a category off");
+        QCOMPARE(model().selectionTallies()[size_t(C::trash)], (CleanupCenter::Tally{}));
+        model().set(a, false);
+        check("a single set");
+        model().setAll({C::caches, C::temporary}, false);
+        check("deselecting everything");
+        QVERIFY(model().selected().isEmpty());
     }
 
     void emptiesTrashWithRun_data()

@@ -4,6 +4,8 @@
 // report box's dismissal, the preselection, the batch selection and the
 // confirmation that covers what it showed.
 #include "cleanup/CleanupCenterTestSupport.h"
+#include "CleanupPrefs.h"
+#include "CleanupTexts.h"
 #include "CleanupViewModel.h"
 #include "FullDiskAccess.h"
 #include "LayoutModel.h"
@@ -214,6 +216,59 @@ private slots:
         QCOMPARE(selections.count(), 3);
         s.center->set(QSet<QString>{s.item(C::caches, QStringLiteral("a")).id()}, true);
         QCOMPARE(selections.count(), 3);
+    }
+
+    // The rows, the boxes and the bar's texts after a select-all or a toggle
+    // (told to the rows directly) are what a full look at the model gives.
+    void selectionShownAsTheModelHasIt()
+    {
+        Screen s;
+        CleanupViewModel &vm = s.make();
+        QVERIFY(s.scanned());
+        auto matches = [&](const char *step) {
+            const QByteArray where = QByteArray("after ") + step;
+            const QList<CleanupItem> chosen = s.center->selectedItems();
+            const bool permanent = CleanupPrefs::deletesPermanently();
+            QVERIFY2(vm.selectionLine() == CleanupTexts::selectionLine(chosen), where.constData());
+            QVERIFY2(vm.actionSubline()
+                         == CleanupTexts::destinationSummary(chosen, permanent, s.center->emptiesTrashWithRun(chosen)),
+                     where.constData());
+            QVERIFY2(vm.canClean() == !chosen.isEmpty(), where.constData());
+            CleanupRowModel *rows = vm.rows();
+            int selected = 0;
+            QHash<QString, int> perSection;
+            for (int r = 0; r < rows->rowCount(); ++r) {
+                const QModelIndex index = rows->index(r);
+                const CleanupItem *item = rows->itemAt(r);
+                if (!item)
+                    continue;
+                const bool expected = item->status.isSelectable() && s.center->selected().contains(item->id());
+                QVERIFY2(index.data(CleanupRowModel::SelectedRole).toBool() == expected, where.constData());
+                selected += expected;
+                perSection[index.data(CleanupRowModel::CategoryRole).toString()] += expected;
+            }
+            QVERIFY2(vm.selectedSelectableCount() == selected, where.constData());
+            for (auto it = perSection.cbegin(); it != perSection.cend(); ++it) {
+                const QModelIndex header = rows->index(rows->rowOf(it.key()));
+                QVERIFY2(header.data(CleanupRowModel::SelectedCountRole).toInt() == it.value(), where.constData());
+            }
+        };
+        matches("the scan");
+        vm.setAll(QString(), true);
+        matches("select all");
+        vm.toggle(vm.rows()->rowOf(QStringLiteral("trash")) + 1);
+        matches("a toggle");
+        vm.setAll(QStringLiteral("caches"), false);
+        matches("a section's box");
+        s.defaults().setValue(QString(CleanupPrefs::deletesPermanentlyKey), true);
+        vm.setAll(QStringLiteral("installers"), false);
+        matches("another section's box, deleting for good");
+        // From elsewhere: the rows look again.
+        s.center->set(s.item(C::caches, QStringLiteral("b")), true);
+        matches("a change from elsewhere");
+        vm.setAll(QString(), false);
+        matches("deselect all");
+        QVERIFY(s.center->selected().isEmpty());
     }
 
     void jumpToActivatedCategory()
