@@ -194,6 +194,17 @@
     </message>
 </context>
 <context>
+    <name>UninstallViewModel</name>
+    <message numerus="yes">
+        <location filename="../../screens/uninstall/UninstallViewModel.cpp" line="+172"/>
+        <source>%n Apps</source>
+        <translation>
+            <numerusform>%n App</numerusform>
+            <numerusform>%n Apps</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>UpdateCenter</name>
     <message numerus="yes">
         <location filename="../../updates/center/Notifying.cpp" line="+72"/>
