@@ -68,21 +68,7 @@ private slots:
         KitEnvironment::shared().setReduceMotion(false);
     }
 
-    void states_data()
-    {
-        QTest::addColumn<Theme::Appearance>("appearance");
-        QTest::addColumn<QString>("density");
-        QTest::addColumn<int>("width");
-        const QList<std::pair<Theme::Appearance, QString>> looks{
-            {Theme::Appearance::light, "light"},
-            {Theme::Appearance::dark, "dark"},
-            {Theme::Appearance::highContrastLight, "hc-light"},
-            {Theme::Appearance::highContrastDark, "hc-dark"}};
-        for (const auto &[appearance, name] : looks) {
-            QTest::newRow(qPrintable(name + "-regular")) << appearance << QStringLiteral("regular") << 1000;
-            QTest::newRow(qPrintable(name + "-compact")) << appearance << QStringLiteral("compact") << 740;
-        }
-    }
+    void states_data() { KitTestSupport::addLookRows(1000, 740); }
     void states()
     {
         QFETCH(Theme::Appearance, appearance);

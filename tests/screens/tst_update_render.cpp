@@ -215,19 +215,8 @@ private slots:
         KitEnvironment::shared().setReduceMotion(false);
     }
 
-    void states_data()
-    {
-        QTest::addColumn<Theme::Appearance>("appearance");
-        QTest::addColumn<QString>("density");
-        const QList<std::pair<Theme::Appearance, QString>> looks{{Theme::Appearance::light, "light"},
-                                                                 {Theme::Appearance::dark, "dark"},
-                                                                 {Theme::Appearance::highContrastLight, "hc-light"},
-                                                                 {Theme::Appearance::highContrastDark, "hc-dark"}};
-        for (const auto &[appearance, name] : looks) {
-            QTest::newRow(qPrintable(name + "-regular")) << appearance << QStringLiteral("regular");
-            QTest::newRow(qPrintable(name + "-compact")) << appearance << QStringLiteral("compact");
-        }
-    }
+    // The rows take the width they are given; the window width is unused.
+    void states_data() { KitTestSupport::addLookRows(0, 0); }
     void states()
     {
         QFETCH(Theme::Appearance, appearance);

@@ -99,21 +99,7 @@ private slots:
         UpdatesViewModel::setEnvironmentForNewModels(std::nullopt);
     }
 
-    void states_data()
-    {
-        QTest::addColumn<Theme::Appearance>("appearance");
-        QTest::addColumn<QString>("density");
-        QTest::addColumn<int>("width");
-        const QList<std::pair<Theme::Appearance, QString>> looks{
-            {Theme::Appearance::light, "light"},
-            {Theme::Appearance::dark, "dark"},
-            {Theme::Appearance::highContrastLight, "hc-light"},
-            {Theme::Appearance::highContrastDark, "hc-dark"}};
-        for (const auto &[appearance, name] : looks) {
-            QTest::newRow(qPrintable(name + "-regular")) << appearance << QStringLiteral("regular") << 1120;
-            QTest::newRow(qPrintable(name + "-compact")) << appearance << QStringLiteral("compact") << 1080;
-        }
-    }
+    void states_data() { KitTestSupport::addLookRows(1120, 1080); }
     void states()
     {
         QFETCH(Theme::Appearance, appearance);

@@ -80,4 +80,22 @@ inline void addAppearanceRows()
     QTest::newRow("dark") << Theme::Appearance::dark << QStringLiteral("dark");
 }
 
+// The rows of a screen's render test: the four appearances, each in the
+// regular and the compact density, with the window width for each density.
+// Columns appearance, density, width; tags "<look>-<density>".
+inline void addLookRows(int regularWidth, int compactWidth)
+{
+    QTest::addColumn<Theme::Appearance>("appearance");
+    QTest::addColumn<QString>("density");
+    QTest::addColumn<int>("width");
+    const QList<std::pair<Theme::Appearance, QString>> looks{{Theme::Appearance::light, "light"},
+                                                             {Theme::Appearance::dark, "dark"},
+                                                             {Theme::Appearance::highContrastLight, "hc-light"},
+                                                             {Theme::Appearance::highContrastDark, "hc-dark"}};
+    for (const auto &[appearance, name] : looks) {
+        QTest::newRow(qPrintable(name + "-regular")) << appearance << QStringLiteral("regular") << regularWidth;
+        QTest::newRow(qPrintable(name + "-compact")) << appearance << QStringLiteral("compact") << compactWidth;
+    }
+}
+
 } // namespace KitTestSupport
