@@ -335,13 +335,26 @@ QHash<CleanupCategory, QStringList> CleanupCenter::itemIds() const
     return out;
 }
 
+void CleanupCenter::forEachShown(const std::function<void(const CleanupItem &)> &visit) const
+{
+    for (CleanupCategory category : m_enabledCategories) {
+        const auto found = m_found.constFind(category);
+        if (found == m_found.constEnd())
+            continue;
+        for (const CleanupItem &item : found.value()) {
+            if (m_showsBlocked || item.status.kind != CleanupItem::Status::Kind::blocked)
+                visit(item);
+        }
+    }
+}
+
 qint64 CleanupCenter::suggestedSize() const
 {
     qint64 sum = 0;
-    for (const CleanupItem &item : allItems()) {
+    forEachShown([&sum](const CleanupItem &item) {
         if (item.preselected)
             sum = ScanSupport::saturatingAdd(sum, item.size);
-    }
+    });
     return sum;
 }
 

@@ -203,6 +203,9 @@ public:
     // the findings, not made on each read).
     QHash<CleanupCategory, QStringList> itemIds() const;
     qint64 suggestedSize() const;
+    // Calls `visit` for every finding allItems() holds, in its order, without
+    // copying the findings.
+    void forEachShown(const std::function<void(const CleanupItem &)> &visit) const;
     bool needsScan() const;
     bool isOutdated(qint64 seconds) const;
 

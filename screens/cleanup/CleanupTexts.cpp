@@ -43,6 +43,8 @@ bool isDeveloperArea(CleanupCategory c)
         || c == CleanupCategory::aiModels;
 }
 
+qint64 addSize(qint64 sum, qint64 size) { return addSaturating(sum, size); }
+
 qint64 sizeSum(const QList<CleanupItem> &items)
 {
     qint64 sum = 0;

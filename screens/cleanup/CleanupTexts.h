@@ -75,6 +75,8 @@ QString teaser(const QString &explanation);
 qreal requiredWidth(qreal buttonColumn, qreal statusColumn, qreal sizeColumn, bool compact);
 
 qint64 sizeSum(const QList<CleanupItem> &items);
+// One size added to a sum as sizeSum does: negatives count 0, saturating.
+qint64 addSize(qint64 sum, qint64 size);
 // File-style byte count, never below 0.
 QString bytes(qint64 count);
 

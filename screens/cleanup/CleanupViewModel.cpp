@@ -147,14 +147,13 @@ QString CleanupViewModel::subline() const
 {
     const auto state = cleanupSummaryState(m_center);
     qint64 selectable = 0;
-    if (state.lastScan) {
-        QList<CleanupItem> list;
-        for (const CleanupItem &item : m_center.allItems()) {
+    // Summed in place: a copy of every finding for one line costs as much
+    // memory as the findings themselves.
+    if (state.lastScan)
+        m_center.forEachShown([&selectable](const CleanupItem &item) {
             if (item.status.isSelectable())
-                list.append(item);
-        }
-        selectable = CleanupTexts::sizeSum(list);
-    }
+                selectable = CleanupTexts::addSize(selectable, item.size);
+        });
     const QString when = Format::relativeDate(state.lastScan, m_center.clock().now(), AppInfo::languageLocale());
     return CleanupTexts::subline(state, when, selectable);
 }
