@@ -5,11 +5,12 @@
 #include <QApplication>
 #include <QQuickWindow>
 
-int main(int argc, char *argv[])
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+int run(int argc, char *argv[])
 {
-    // First: a SIGTERM during start-up must end the app through its own
-    // quit, not by the signal's default.
-    PowerOff::catchSignals();
     // Qt Charts needs the widgets application object.
     QApplication app(argc, argv);
     // Flat cards and text: the software scene graph repaints only what
@@ -30,4 +31,20 @@ int main(int argc, char *argv[])
     if (!shell.start())
         return 0;
     return app.exec();
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // First: a SIGTERM during start-up must end the app through its own
+    // quit, not by the signal's default.
+    PowerOff::catchSignals();
+    const int code = run(argc, argv);
+    // The shell and the application are gone. Engine workers still measuring
+    // (an estimate, a size) hold only values but call into tables of static
+    // lifetime, which a normal exit would destroy under them. Nothing of ours
+    // waits for a destructor: the stores write atomically and the logs line
+    // by line.
+    std::fflush(nullptr);
+    ::_exit(code);
 }

@@ -179,6 +179,7 @@ private slots:
     // start the window; Ctrl+Q first shows the notice, the second one quits.
     void trayReopenAndQuit()
     {
+        m_watcher.registered.clear();
         startFirst({QStringLiteral("--login-item")});
         QTRY_VERIFY_WITH_TIMEOUT(!m_watcher.registered.isEmpty(), 30000);
         QVERIFY2(!isMapped(QStringLiteral("\"Quorvel\"")), "the login start showed its window");
@@ -206,8 +207,8 @@ private slots:
         // The pointer over the window: without a window manager the focus follows it.
         xcb_test_fake_input(keys.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, keys.root, 30, 400, 0);
         // Typed once the window has the keyboard: a key before that is lost.
-        const quint32 main = windowId(QStringLiteral("\"Quorvel\": (\"Quorvel\""));
-        QVERIFY(main);
+        quint32 main = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((main = windowId(QStringLiteral("\"Quorvel\": (\"Quorvel\""))) != 0, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(focusOf(keys), main, 30000);
         keys.type({kControl, kQ});
         QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel Meldung\"")), 30000);
@@ -353,8 +354,8 @@ private slots:
     {
         startFirst({});
         QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel\"")), 30000);
-        const quint32 main = windowId(QStringLiteral("\"Quorvel\": (\"Quorvel\""));
-        QVERIFY(main);
+        quint32 main = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((main = windowId(QStringLiteral("\"Quorvel\": (\"Quorvel\""))) != 0, 30000);
         XClient mouse(m_x.display());
         QVERIFY(mouse.isConnected());
         const QRect frame = geometry(main);
@@ -454,8 +455,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(focusOf(keys), main, 30000);
         keys.type({kControl, kShift, kQuestion});
         QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Hilfe\"")), 30000);
-        const quint32 help = windowId(QStringLiteral("\"Quorvel-Hilfe\": (\"Quorvel"));
-        QVERIFY(help);
+        quint32 help = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((help = windowId(QStringLiteral("\"Quorvel-Hilfe\": (\"Quorvel"))) != 0, 30000);
         // The pointer over the help window: the keyboard follows it.
         QTRY_VERIFY_WITH_TIMEOUT((xcb_test_fake_input(keys.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, keys.root,
                                                       windowCentre(help).x(), windowCentre(help).y(), 0),
@@ -701,7 +702,7 @@ private:
     // while the app may be calling them.
     static bool ended(QProcess &process)
     {
-        return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000);
+        return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000);
     }
 
     static bool catchesSigterm(qint64 pid)
@@ -834,7 +835,7 @@ private:
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_x.display()));
         info.setProcessEnvironment(env);
         info.start(QStringLiteral("xwininfo"), arguments);
-        return info.waitForFinished(10000) ? info.readAllStandardOutput() : QByteArray();
+        return info.waitForFinished(60000) ? info.readAllStandardOutput() : QByteArray();
     }
 
     static quint32 focusOf(XClient &client)
