@@ -316,6 +316,14 @@ CleanupCenter::Tallies CleanupCenter::selectionTallies() const
     return out;
 }
 
+QHash<CleanupCategory, QStringList> CleanupCenter::foundIds() const
+{
+    QHash<CleanupCategory, QStringList> out;
+    for (auto it = m_index.cbegin(); it != m_index.cend(); ++it)
+        out.insert(it.key(), it->ids);
+    return out;
+}
+
 QHash<CleanupCategory, QStringList> CleanupCenter::itemIds() const
 {
     QHash<CleanupCategory, QStringList> out;

@@ -202,6 +202,10 @@ public:
     // The identifiers of items(), list by list in the same order (kept with
     // the findings, not made on each read).
     QHash<CleanupCategory, QStringList> itemIds() const;
+    // Every finding per category, blocked ones included, and their
+    // identifiers in the same order: shared with the model, not copied.
+    QHash<CleanupCategory, QList<CleanupItem>> foundItems() const { return m_found; }
+    QHash<CleanupCategory, QStringList> foundIds() const;
     qint64 suggestedSize() const;
     // Calls `visit` for every finding allItems() holds, in its order, without
     // copying the findings.

@@ -1,17 +1,24 @@
 #include "Squircle.h"
 
+#include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
 // Continuous-corner constants: each corner starts 1.528665 radii before the
 // edge's end and is made of three cubic curves.
 constexpr qreal kReach = 1.52866483;
+// Below this many pixels beyond the nine pieces' own extent a squircle is one picture.
+constexpr int kPieceSlack = 24;
 
 // Three passes of a box blur approximate a Gaussian.
 void blurAlpha(QImage &img, int radius)
@@ -47,13 +54,162 @@ void blurAlpha(QImage &img, int radius)
     }
 }
 
+// The pictures of one window's squircles, each made once and shared by
+// every node showing it; a picture goes when its last node does. Used only
+// where the scene graph builds and drops nodes (its render thread).
+class SquirclePictures
+{
+public:
+    static std::shared_ptr<SquirclePictures> of(QQuickWindow *window)
+    {
+        // Windows may render on threads of their own.
+        static QMutex lock;
+        static QHash<QQuickWindow *, std::weak_ptr<SquirclePictures>> all;
+        QMutexLocker locked(&lock);
+        std::shared_ptr<SquirclePictures> found = all.value(window).lock();
+        if (!found) {
+            found = std::make_shared<SquirclePictures>();
+            all.insert(window, found);
+        }
+        return found;
+    }
+    ~SquirclePictures() { qDeleteAll(m_textures); }
+
+    template<typename Paint>
+    QSGTexture *take(QQuickWindow *window, const QByteArray &key, Paint paint)
+    {
+        auto it = m_textures.constFind(key);
+        if (it == m_textures.constEnd()) {
+            QSGTexture *texture = window->createTextureFromImage(paint(), QQuickWindow::TextureHasAlphaChannel);
+            texture->setFiltering(QSGTexture::Linear);
+            it = m_textures.insert(key, texture);
+        }
+        ++m_users[key];
+        return *it;
+    }
+    void give(const QByteArray &key)
+    {
+        auto users = m_users.find(key);
+        if (users == m_users.end() || --*users > 0)
+            return;
+        m_users.erase(users);
+        delete m_textures.take(key);
+    }
+
+private:
+    QHash<QByteArray, QSGTexture *> m_textures;
+    QHash<QByteArray, int> m_users;
+};
+
+// A shown squircle: its picture, held while the node lives. A large one
+// is drawn from a small picture of the same shape in up to nine pieces: the
+// corners as they are, the one-pixel middle lines stretched along the edges
+// and across the inside, where the shape does not change.
+class SquircleNode : public QSGNode
+{
+public:
+    explicit SquircleNode(std::shared_ptr<SquirclePictures> pictures)
+        : m_pictures(std::move(pictures))
+    {
+    }
+    ~SquircleNode() override
+    {
+        // The pieces go with their parent; the picture may go after them.
+        removeAllChildNodes();
+        qDeleteAll(m_pieces);
+        if (!m_key.isEmpty())
+            m_pictures->give(m_key);
+    }
+    // `source`: the picture's pixel columns and rows, each split in up to
+    // three spans; `target`: where each span goes, in item coordinates.
+    template<typename Paint>
+    void show(QQuickWindow *window, const QByteArray &key, const QList<std::pair<qreal, qreal>> &sourceX,
+              const QList<std::pair<qreal, qreal>> &targetX, const QList<std::pair<qreal, qreal>> &sourceY,
+              const QList<std::pair<qreal, qreal>> &targetY, Paint paint)
+    {
+        QByteArray old;
+        QSGTexture *texture = m_pieces.isEmpty() ? nullptr : m_pieces.first()->texture();
+        if (key != m_key || !texture) {
+            texture = m_pictures->take(window, key, paint);
+            old = std::exchange(m_key, key);
+        }
+        const qsizetype count = sourceX.size() * sourceY.size();
+        while (m_pieces.size() > count) {
+            QSGImageNode *piece = m_pieces.takeLast();
+            removeChildNode(piece);
+            delete piece;
+        }
+        qsizetype i = 0;
+        for (qsizetype row = 0; row < sourceY.size(); ++row) {
+            for (qsizetype column = 0; column < sourceX.size(); ++column, ++i) {
+                const QRectF target(targetX[column].first, targetY[row].first, targetX[column].second,
+                                    targetY[row].second);
+                const QRectF source(sourceX[column].first, sourceY[row].first, sourceX[column].second,
+                                    sourceY[row].second);
+                // A piece joins the tree only complete: the renderer reads it at once.
+                const bool fresh = i >= m_pieces.size();
+                QSGImageNode *piece = fresh ? window->createImageNode() : m_pieces.at(i);
+                if (fresh) {
+                    piece->setOwnsTexture(false);
+                    piece->setFiltering(QSGTexture::Nearest);
+                }
+                if (piece->texture() != texture)
+                    piece->setTexture(texture);
+                if (piece->rect() != target)
+                    piece->setRect(target);
+                if (piece->sourceRect() != source)
+                    piece->setSourceRect(source);
+                if (fresh) {
+                    appendChildNode(piece);
+                    m_pieces.append(piece);
+                }
+            }
+        }
+        // The old picture goes once no piece shows it.
+        if (!old.isEmpty())
+            m_pictures->give(old);
+    }
+
+private:
+    std::shared_ptr<SquirclePictures> m_pictures;
+    QList<QSGImageNode *> m_pieces;
+    QByteArray m_key;
+};
+
 } // namespace
 
 Squircle::Squircle(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
+    setFlag(ItemHasContents, true);
     setAntialiasing(true);
     connect(this, &Squircle::shapeChanged, this, [this] { update(); });
+}
+
+void Squircle::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QByteArray Squircle::pictureKey(const QSize &pixels, const QSizeF &drawn, qreal radius, qreal dpr) const
+{
+    QByteArray key;
+    key.reserve(96);
+    auto add = [&key](qreal v) { key.append(QByteArray::number(v, 'g', 10)).append(','); };
+    add(pixels.width());
+    add(pixels.height());
+    add(drawn.width());
+    add(drawn.height());
+    add(dpr);
+    add(radius);
+    add(m_inset);
+    add(m_borderWidth);
+    add(m_glowRadius);
+    for (const QColor &c : {m_color, m_borderColor, m_glowColor})
+        key.append(QByteArray::number(c.rgba64(), 16)).append(',');
+    return key;
 }
 
 QPainterPath Squircle::path(const QRectF &rect, qreal radius)
@@ -134,26 +290,69 @@ qreal Squircle::effectiveRadius() const
     return m_capsule ? std::min(r.width(), r.height()) / 2 : m_radius;
 }
 
-QSGNode *Squircle::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data)
+QSGNode *Squircle::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
 {
-    if (width() < 1 || height() < 1) {
+    QQuickWindow *w = window();
+    if (width() < 1 || height() < 1 || !w) {
         delete oldNode;
         return nullptr;
     }
-    return QQuickPaintedItem::updatePaintNode(oldNode, data);
+    const qreal dpr = w->effectiveDevicePixelRatio();
+    const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+    const qreal radius = effectiveRadius();
+    // How far in from each side the shape still changes: the corner, the
+    // border and the glow's spread.
+    const int edge = int(std::ceil((m_inset + kReach * radius + m_borderWidth + 2 * m_glowRadius + 2) * dpr));
+    const int middle = 2 * edge + 1;
+    // Per axis: the picture's extent, and its spans with their places.
+    using Spans = QList<std::pair<qreal, qreal>>;
+    auto axis = [&](int extent, Spans &source, Spans &target) {
+        const qreal whole = extent / dpr;
+        if (extent <= middle + kPieceSlack) {
+            source = {{0, extent}};
+            target = {{0, whole}};
+            return extent;
+        }
+        source = {{0, edge}, {edge, 1}, {edge + 1, edge}};
+        const qreal side = edge / dpr;
+        target = {{0, side}, {side, whole - 2 * side}, {whole - side, side}};
+        return middle;
+    };
+    Spans sourceX, targetX, sourceY, targetY;
+    const QSize picture(axis(pixels.width(), sourceX, targetX), axis(pixels.height(), sourceY, targetY));
+    // The shape as the item has it, less the stretched middles: its far
+    // edges keep their place against the picture's.
+    const QSizeF drawn(width() - (pixels.width() - picture.width()) / dpr,
+                       height() - (pixels.height() - picture.height()) / dpr);
+    auto *node = static_cast<SquircleNode *>(oldNode);
+    if (!node)
+        node = new SquircleNode(SquirclePictures::of(w));
+    node->show(w, pictureKey(picture, drawn, radius, dpr), sourceX, targetX, sourceY, targetY, [&] {
+        QImage image(picture, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        image.setDevicePixelRatio(dpr);
+        QPainter painter(&image);
+        paint(&painter, drawn, radius, dpr);
+        return image;
+    });
+    return node;
 }
 
-void Squircle::paint(QPainter *painter)
+void Squircle::paint(QPainter *painter) const
 {
-    const QRectF rect = shapeRect();
+    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    paint(painter, QSizeF(width(), height()), effectiveRadius(), dpr);
+}
+
+void Squircle::paint(QPainter *painter, const QSizeF &size, qreal radius, qreal dpr) const
+{
+    const QRectF rect = QRectF(QPointF(0, 0), size).adjusted(m_inset, m_inset, -m_inset, -m_inset);
     if (rect.isEmpty())
         return;
-    const qreal radius = effectiveRadius();
     painter->setRenderHint(QPainter::Antialiasing, true);
 
     if (m_glowRadius > 0 && m_glowColor.alpha() > 0) {
-        const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-        QImage mask(QSize(std::ceil(width() * dpr), std::ceil(height() * dpr)), QImage::Format_Alpha8);
+        QImage mask(QSize(std::ceil(size.width() * dpr), std::ceil(size.height() * dpr)), QImage::Format_Alpha8);
         mask.fill(0);
         {
             QPainter mp(&mask);
@@ -181,7 +380,8 @@ void Squircle::paint(QPainter *painter)
         // Inside the edge: the same shape inset by half the line width.
         const qreal half = m_borderWidth / 2;
         const QRectF inner = rect.adjusted(half, half, -half, -half);
-        const qreal innerRadius = m_capsule ? std::min(inner.width(), inner.height()) / 2 : radius;
+        // A capsule keeps its ends round: half the real shorter side, less the half line.
+        const qreal innerRadius = m_capsule ? radius - half : radius;
         QPen pen(m_borderColor, m_borderWidth);
         pen.setJoinStyle(Qt::RoundJoin);
         painter->strokePath(path(inner, innerRadius), pen);

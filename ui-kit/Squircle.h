@@ -2,15 +2,17 @@
 
 #include <QColor>
 #include <QPainterPath>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 // The app's one rounded shape: a rectangle with continuous (smooth,
 // superellipse-like) corners of `radius`, laid into the item's rectangle
 // shrunk by `inset` on every side. It fills, draws a border inside its edge
 // and can cast a soft glow; the glow needs room, so a glowing squircle is
-// made larger than the shape and given a matching inset.
-class Squircle : public QQuickPaintedItem
+// made larger than the shape and given a matching inset. Squircles of one
+// look and size share one picture per window: a list of a thousand rows
+// with the same button paints it once.
+class Squircle : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -48,7 +50,11 @@ public:
     qreal glowRadius() const { return m_glowRadius; }
     void setGlowRadius(qreal r);
 
-    void paint(QPainter *painter) override;
+    // Draws the shape into an item-sized picture.
+    void paint(QPainter *painter) const;
+    // Draws the shape as it looks at `size` with `radius` (a capsule keeps
+    // the radius of its real size).
+    void paint(QPainter *painter, const QSizeF &size, qreal radius, qreal dpr) const;
     // Nothing to draw below one pixel: a shape growing from zero width (an
     // animated fill) would otherwise be painted into an empty image.
     QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
@@ -59,7 +65,12 @@ public:
 signals:
     void shapeChanged();
 
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
 private:
+    // What decides the picture: equal keys draw equal pixels.
+    QByteArray pictureKey(const QSize &pixels, const QSizeF &drawn, qreal radius, qreal dpr) const;
     QRectF shapeRect() const;
     qreal effectiveRadius() const;
     template <typename T>

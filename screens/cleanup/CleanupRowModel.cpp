@@ -82,7 +82,7 @@ const CleanupItem *CleanupRowModel::itemAt(int row) const
 {
     if (row < 0 || row >= m_rows.size() || m_rows[row].item < 0)
         return nullptr;
-    return &m_items[m_rows[row].item];
+    return &itemOf(m_rows[row]);
 }
 
 QVariant CleanupRowModel::data(const QModelIndex &index, int role) const
@@ -90,7 +90,7 @@ QVariant CleanupRowModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const Row &row = m_rows[index.row()];
-    const CleanupItem *item = row.item >= 0 ? &m_items[row.item] : nullptr;
+    const CleanupItem *item = row.item >= 0 ? &itemOf(row) : nullptr;
     const Counts &counts = m_counts[size_t(row.category)];
     switch (role) {
     case KindRole:
@@ -144,47 +144,66 @@ QVariant CleanupRowModel::data(const QModelIndex &index, int role) const
     case ExplanationRole:
         return row.kind == Kind::cardFooter ? CleanupCategories::explanation(row.category) : QString();
     case KeyRole:
-        return keyOf(row, m_items, m_ids);
+        return keyOf(row, m_idLists);
     default:
         return {};
     }
 }
 
-QString CleanupRowModel::keyOf(const Row &row, const QList<CleanupItem> &, const QStringList &ids) const
+QString CleanupRowModel::keyOf(const Row &row, const IdLists &ids) const
 {
     if (row.kind == Kind::finding)
-        return ids[row.item];
+        return ids[size_t(row.category)].at(row.pos);
     return QString::number(int(row.kind)) + QLatin1Char(':') + CleanupCategories::rawValue(row.category);
 }
 
 void CleanupRowModel::update(const Input &input)
 {
-    QList<CleanupItem> items;
-    QStringList ids;
+    Lists lists;
+    IdLists ids;
     QList<Row> rows;
+    std::vector<qint64> sizes(18, 0);
+    int findings = 0;
     bool devHeadingDone = false;
     for (CleanupCategory c : input.shown) {
+        const size_t ci = size_t(c);
         if (CleanupTexts::isDeveloperArea(c) && !devHeadingDone) {
             rows.append(Row{Kind::devHeading, c});
             devHeadingDone = true;
         }
         rows.append(Row{Kind::sectionHeader, c});
-        const QList<CleanupItem> list = input.items.value(c);
+        lists[ci] = input.items.value(c);
+        const QList<CleanupItem> &list = lists[ci];
+        QList<qsizetype> shown;
+        shown.reserve(list.size());
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (!input.hidesBlocked || list.at(i).status.kind != CleanupItem::Status::Kind::blocked) {
+                shown.append(i);
+                sizes[ci] = CleanupTexts::addSize(sizes[ci], list.at(i).size);
+            }
+        }
         std::optional<State> state;
         if (input.activating.contains(c))
             state = State::activating;
-        else if (list.isEmpty())
+        else if (shown.isEmpty())
             state = input.isScanning ? State::scanning : State::empty;
         if (state) {
-            rows.append(Row{Kind::stateLine, c, -1, *state, true, true});
+            rows.append(Row{Kind::stateLine, c, -1, -1, *state, true, true});
         } else {
             const auto known = input.ids.constFind(c);
-            const bool hasIds = known != input.ids.constEnd() && known->size() == list.size();
-            for (qsizetype i = 0; i < list.size(); ++i) {
-                rows.append(Row{Kind::finding, c, int(items.size()), State::empty, i == 0, i == list.size() - 1,
-                                list[i].status.isSelectable()});
-                items.append(list[i]);
-                ids.append(hasIds ? known->at(i) : list[i].id());
+            if (known != input.ids.constEnd() && known->size() == list.size()) {
+                ids[ci] = *known;
+            } else {
+                QStringList made;
+                made.reserve(list.size());
+                for (const CleanupItem &item : list)
+                    made.append(item.id());
+                ids[ci] = made;
+            }
+            for (qsizetype k = 0; k < shown.size(); ++k) {
+                const qsizetype i = shown.at(k);
+                rows.append(Row{Kind::finding, c, findings++, int(i), State::empty, k == 0, k == shown.size() - 1,
+                                list.at(i).status.isSelectable()});
             }
         }
         rows.append(Row{Kind::cardFooter, c});
@@ -197,13 +216,13 @@ void CleanupRowModel::update(const Input &input)
     }
     m_sizes.clear();
     for (CleanupCategory c : input.shown)
-        m_sizes.insert(c, CleanupTexts::sizeSum(input.items.value(c)));
+        m_sizes.insert(c, sizes[size_t(c)]);
 
     QStringList oldKeys, newKeys;
     for (const Row &row : std::as_const(m_rows))
-        oldKeys.append(keyOf(row, m_items, m_ids));
+        oldKeys.append(keyOf(row, m_idLists));
     for (const Row &row : std::as_const(rows))
-        newKeys.append(keyOf(row, items, ids));
+        newKeys.append(keyOf(row, ids));
 
     qsizetype prefix = 0;
     while (prefix < oldKeys.size() && prefix < newKeys.size() && oldKeys[prefix] == newKeys[prefix])
@@ -214,7 +233,7 @@ void CleanupRowModel::update(const Input &input)
         ++suffix;
 
     const QList<Row> oldRows = m_rows;
-    const QList<CleanupItem> oldItems = m_items;
+    const Lists oldLists = m_lists;
     const std::vector<bool> oldSelected = m_selected;
     const std::array<Counts, 18> oldCounts = m_counts;
 
@@ -225,11 +244,13 @@ void CleanupRowModel::update(const Input &input)
         m_rows = oldRows.mid(0, prefix) + oldRows.mid(prefix + oldMiddle);
         endRemoveRows();
     }
-    m_items = items;
-    m_ids = ids;
-    m_selected.assign(size_t(items.size()), false);
-    for (qsizetype i = 0; i < ids.size(); ++i)
-        m_selected[size_t(i)] = input.selected.contains(ids[i]) && items[i].status.isSelectable();
+    m_lists = lists;
+    m_idLists = ids;
+    m_selected.assign(size_t(findings), false);
+    for (const Row &row : std::as_const(rows)) {
+        if (row.kind == Kind::finding)
+            m_selected[size_t(row.item)] = row.selectable && input.selected.contains(idOf(row));
+    }
     if (newMiddle > 0) {
         m_rows = rows.mid(0, prefix) + rows.mid(prefix + newMiddle);
         beginInsertRows({}, int(prefix), int(prefix + newMiddle - 1));
@@ -247,7 +268,8 @@ void CleanupRowModel::update(const Input &input)
         if (o.first != n.first || o.last != n.last || o.state != n.state)
             return true;
         if (n.kind == Kind::finding)
-            return oldItems[o.item] != items[n.item] || oldSelected[size_t(o.item)] != m_selected[size_t(n.item)];
+            return oldLists[size_t(o.category)].at(o.pos) != itemOf(n)
+                || oldSelected[size_t(o.item)] != m_selected[size_t(n.item)];
         if (n.kind == Kind::sectionHeader)
             return oldCounts[size_t(n.category)] != m_counts[size_t(n.category)];
         return false;
@@ -336,7 +358,7 @@ void CleanupRowModel::reselect(int from, int to, F now)
 void CleanupRowModel::updateSelection(const QSet<QString> &selected)
 {
     reselect(0, int(m_rows.size()), [&](const Row &row) {
-        return m_items[row.item].status.isSelectable() && selected.contains(m_ids[row.item]);
+        return row.selectable && selected.contains(idOf(row));
     });
 }
 
@@ -358,9 +380,9 @@ void CleanupRowModel::updateSelection(CleanupCategory category, const QString &i
     if (from < 0)
         return;
     reselect(from, m_sectionEnd[size_t(category)], [&](const Row &row) {
-        if (m_ids[row.item] != id)
+        if (idOf(row) != id)
             return bool(m_selected[size_t(row.item)]);
-        return m_items[row.item].status.isSelectable() && selected;
+        return row.selectable && selected;
     });
 }
 
@@ -382,9 +404,8 @@ void CleanupRowModel::recount()
             m_sectionEnd[c] = r + 1;
         if (row.kind != Kind::finding)
             continue;
-        const CleanupItem &item = m_items[row.item];
         Counts &n = counts[c];
-        if (item.status.isSelectable()) {
+        if (row.selectable) {
             ++n.selectable;
             ++selectable;
             if (m_selected[size_t(row.item)]) {
@@ -421,10 +442,10 @@ QSet<QString> CleanupRowModel::selectableIds(const QString &category) const
 {
     QSet<QString> out;
     for (const Row &row : m_rows) {
-        if (row.kind != Kind::finding || !m_items[row.item].status.isSelectable())
+        if (row.kind != Kind::finding || !row.selectable)
             continue;
         if (category.isEmpty() || CleanupCategories::rawValue(row.category) == category)
-            out.insert(m_ids[row.item]);
+            out.insert(idOf(row));
     }
     return out;
 }

@@ -68,6 +68,9 @@ public:
         QHash<CleanupCategory, QList<CleanupItem>> items;
         // The identifiers of `items`, list by list (made when missing).
         QHash<CleanupCategory, QStringList> ids;
+        // Blocked findings in `items` get no row. The lists are kept as
+        // given (shared with the engine), never copied item by item.
+        bool hidesBlocked = false;
         QSet<CleanupCategory> activating;
         bool isScanning = false;
         QSet<QString> selected;
@@ -113,7 +116,8 @@ private:
     {
         Kind kind = Kind::sectionHeader;
         CleanupCategory category = CleanupCategory::caches;
-        int item = -1; // index in m_items
+        int item = -1; // index in m_selected
+        int pos = -1;  // index in its category's list
         State state = State::empty;
         bool first = false;
         bool last = false;
@@ -128,7 +132,11 @@ private:
         bool operator==(const Counts &) const = default;
     };
 
-    QString keyOf(const Row &row, const QList<CleanupItem> &items, const QStringList &ids) const;
+    using Lists = std::array<QList<CleanupItem>, 18>;
+    using IdLists = std::array<QStringList, 18>;
+    QString keyOf(const Row &row, const IdLists &ids) const;
+    const CleanupItem &itemOf(const Row &row) const { return m_lists[size_t(row.category)].at(row.pos); }
+    const QString &idOf(const Row &row) const { return m_idLists[size_t(row.category)].at(row.pos); }
     void recount();
     // Rows [from, to): each finding row's selection becomes `now(row)`; the
     // counts follow, and the rows around the view that changed are told.
@@ -138,9 +146,9 @@ private:
     std::pair<int, int> liveRows() const;
 
     QList<Row> m_rows;
-    QList<CleanupItem> m_items;
-    QStringList m_ids;
-    std::vector<bool> m_selected; // per m_items
+    Lists m_lists;
+    IdLists m_idLists;
+    std::vector<bool> m_selected; // per finding row, by Row::item
     std::array<Counts, 18> m_counts{};
     // Per category: its section header row and the row after its footer; -1 when not shown.
     std::array<int, 18> m_sectionRow{};

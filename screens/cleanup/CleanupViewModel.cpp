@@ -111,8 +111,9 @@ void CleanupViewModel::refreshRows()
     CleanupRowModel::Input input;
     input.shown = shownCategories();
     if (!input.shown.isEmpty()) {
-        input.items = m_center.items();
-        input.ids = m_center.itemIds();
+        input.items = m_center.foundItems();
+        input.ids = m_center.foundIds();
+        input.hidesBlocked = !m_center.showsBlocked();
     }
     input.activating = m_center.activating();
     input.isScanning = m_center.isScanning();

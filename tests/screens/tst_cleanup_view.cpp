@@ -8,6 +8,7 @@
 #include "ui-kit/LayoutChecks.h"
 #include "CleanupRunner.h"
 #include "CleanupViewModel.h"
+#include "Format.h"
 #include "FullDiskAccess.h"
 #include "Kit.h"
 #include "MacHome.h"
@@ -171,6 +172,45 @@ private slots:
         QTRY_COMPARE(f.workspace.revealed().size(), 1);
         QCOMPARE(f.workspace.revealed().first(),
                  QStringList{QStringLiteral("/findings/caches/com.example.<b>Editor</b>\nzweite Zeile")});
+    }
+
+    // Blocked findings: no row while they are hidden (the card ends on the
+    // row before, the found size leaves them out), their row and size back
+    // once shown, and no other row changes its place in between.
+    void blockedRowsFollowTheSwitch()
+    {
+        Fixture f;
+        QVERIFY(f.show());
+        QVERIFY(f.idle());
+        CleanupRowModel *rows = f.vm->rows();
+        auto cachesRows = [rows] {
+            QStringList out;
+            for (int r = 0; r < rows->rowCount(); ++r) {
+                const QModelIndex i = rows->index(r);
+                if (i.data(CleanupRowModel::CategoryRole).toString() != QLatin1String("caches"))
+                    continue;
+                const bool finding = i.data(CleanupRowModel::KindRole).toInt() == int(CleanupRowModel::Kind::finding);
+                out << (finding ? i.data(CleanupRowModel::TitleRole).toString()
+                                      + (i.data(CleanupRowModel::LastInCardRole).toBool() ? QStringLiteral(" (last)") : QString())
+                                : QStringLiteral("#") + i.data(CleanupRowModel::SizeTextRole).toString());
+            }
+            return out;
+        };
+        const QString editor = QStringLiteral("com.example.<b>Editor</b>\\nzweite Zeile");
+        QTRY_VERIFY(cachesRows().contains(QStringLiteral("Safari")));
+        const QStringList hidden = cachesRows();
+        QVERIFY2(!hidden.join(QLatin1Char('|')).contains(QStringLiteral("Mail")), qPrintable(hidden.join(QLatin1Char('|'))));
+        QVERIFY2(hidden.contains(editor + QStringLiteral(" (last)")), qPrintable(hidden.join(QLatin1Char('|'))));
+        f.defaults().setValue(QString(CleanupPrefs::showsBlockedKey), true);
+        QTRY_VERIFY(cachesRows().contains(QStringLiteral("Mail (last)")));
+        const QStringList shown = cachesRows();
+        QVERIFY2(shown.contains(editor), qPrintable(shown.join(QLatin1Char('|'))));
+        // The section's found size grows by Mail's 880 KB.
+        QVERIFY(hidden.first() != shown.first());
+        QCOMPARE(shown.first(), QStringLiteral("#") + Format::bytes(120000000 + 2400000 + 880000));
+        QCOMPARE(hidden.first(), QStringLiteral("#") + Format::bytes(120000000 + 2400000));
+        f.defaults().setValue(QString(CleanupPrefs::showsBlockedKey), false);
+        QTRY_COMPARE(cachesRows(), hidden);
     }
 
     void selectAllBoxes()
