@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMetaEnum>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -102,6 +103,31 @@ int serve(const QString &caPath)
     return QCoreApplication::exec();
 }
 
+// The check world's 40 Electron applications update themselves and would
+// not be listed as available: here they name an appcast instead, so that all
+// 300 applications have an update to show.
+void feedsForElectronApps(const QString &root)
+{
+    const QString folder = root + QStringLiteral("/Applications/");
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.app")}, QDir::Dirs)) {
+        const QString resources = folder + name + QStringLiteral("/Contents/Resources/app-update.yml");
+        if (!QFile::exists(resources))
+            continue;
+        QFile::remove(resources);
+        const QString plistPath = folder + name + QStringLiteral("/Contents/Info.plist");
+        QFile plist(plistPath);
+        if (!plist.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray bytes = plist.readAll();
+        plist.close();
+        const QByteArray number = name.section(u' ', 2, 2).section(u'.', 0, 0).toLatin1();
+        bytes.replace("</dict>", "<key>SUFeedURL</key><string>https://feeds.appcast.example/app" + QByteArray::number(number.toInt())
+                                     + "/appcast.xml</string><key>SUPublicEDKey</key>"
+                                       "<string>bJ1Zs1pE0bI6hRZxqsbaQ6PBbmpRPPNJ1u1IoTMmzME=</string></dict>");
+        UpdateCheckWorld::writeFile(plistPath, bytes);
+    }
+}
+
 bool waitFor(const std::function<bool()> &condition, int ms)
 {
     QElapsedTimer t;
@@ -114,46 +140,64 @@ bool waitFor(const std::function<bool()> &condition, int ms)
     return true;
 }
 
-// Polish + sync + render of every frame of one window: from the update
-// request that starts the frame to afterRendering, with the polish part up
-// to beforeSynchronizing.
+// Polish + sync + render of every frame of one window. The frame is the
+// handling of the window's update request (the software render loop
+// polishes, syncs and renders inside it): from its start to afterRendering,
+// the polish part up to beforeSynchronizing. A request that renders nothing
+// is no frame.
 class FrameTimes : public QObject
 {
 public:
     explicit FrameTimes(QQuickWindow *window)
+        : m_window(window)
     {
         window->installEventFilter(this);
         connect(window, &QQuickWindow::beforeSynchronizing, this, [this] { m_polished = nowMs(); },
                 Qt::DirectConnection);
-        connect(window, &QQuickWindow::afterRendering, this, [this] {
-            if (m_start >= 0 && m_recording) {
-                const double end = nowMs();
-                frames << end - m_start;
-                polish << (m_polished >= m_start ? m_polished - m_start : 0);
-            }
-            m_start = -1;
-        }, Qt::DirectConnection);
+        connect(window, &QQuickWindow::afterRendering, this, [this] { m_rendered = nowMs(); }, Qt::DirectConnection);
+        connect(window, &QQuickWindow::frameSwapped, this, [this] { m_swaps << nowMs(); }, Qt::DirectConnection);
     }
     void record(bool on)
     {
         m_recording = on;
         frames.clear();
         polish.clear();
+        m_swaps.clear();
+    }
+    // The longest wait between two frames on screen.
+    double longestGap() const
+    {
+        double gap = 0;
+        for (qsizetype i = 1; i < m_swaps.size(); ++i)
+            gap = std::max(gap, m_swaps.at(i) - m_swaps.at(i - 1));
+        return gap;
     }
     QList<double> frames, polish;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::UpdateRequest)
-            m_start = nowMs();
-        return false;
+        if (event->type() != QEvent::UpdateRequest || m_inside)
+            return false;
+        m_inside = true;
+        m_polished = m_rendered = -1;
+        const double start = nowMs();
+        QCoreApplication::sendEvent(m_window, event);
+        m_inside = false;
+        if (m_recording && m_rendered >= start) {
+            frames << m_rendered - start;
+            polish << (m_polished >= start ? m_polished - start : 0);
+        }
+        return true;
     }
 
 private:
-    double m_start = -1;
+    QQuickWindow *m_window;
     double m_polished = -1;
+    double m_rendered = -1;
+    bool m_inside = false;
     bool m_recording = false;
+    QList<double> m_swaps;
 };
 
 struct Round
@@ -161,6 +205,7 @@ struct Round
     bool progress = false;
     QList<double> frames, polish;
     double rssPeakMb = 0;
+    double longestGap = 0;
     int stateChanges = 0;
     int resets = 0, inserts = 0, removals = 0;
     int finished = 0; // installs that left the installing state within the round
@@ -168,7 +213,7 @@ struct Round
 
 struct Kind
 {
-    double median = 0, p95 = 0, polish = 0, fps = 0, rss = 0;
+    double median = 0, p95 = 0, polish = 0, fps = 0, rss = 0, gap = 0;
 };
 
 Kind summarize(const QList<Round> &rounds, bool progress, double seconds)
@@ -183,6 +228,7 @@ Kind summarize(const QList<Round> &rounds, bool progress, double seconds)
         polish << median(r.polish);
         fps << r.frames.size() / seconds;
         k.rss = std::max(k.rss, r.rssPeakMb);
+        k.gap = std::max(k.gap, r.longestGap);
     }
     k.median = median(medians);
     k.p95 = median(p95s);
@@ -216,6 +262,7 @@ int main(int argc, char **argv)
         std::printf("generating %d applications under %s …\n", UpdateCheckWorld::appCount, qPrintable(data));
         std::fflush(stdout);
         UpdateCheckWorld::generate(root);
+        feedsForElectronApps(root);
         UpdateCheckWorld::writeFile(root + QStringLiteral("/System/Library/CoreServices/SystemVersion.plist"),
                                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                                     "<key>ProductName</key><string>macOS</string><key>ProductVersion</key>"
@@ -304,6 +351,14 @@ ApplicationWindow {
     std::printf("check: %lld results, %d available, in %.1f s\n", qint64(center.results().size()), vm->availableCount(),
                 checkTime.elapsed() / 1000.0);
 
+    {
+        QMap<QString, int> kinds;
+        for (const UpdateInfo &r : center.results())
+            ++kinds[UpdateInfo::rawValue(r.source) + QLatin1Char('/')
+                    + QString::fromLatin1(QMetaEnum::fromType<UpdateInfo::StatusKind>().valueToKey(int(r.status.kind)))];
+        for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
+            std::printf("  %s: %d\n", qPrintable(it.key()), it.value());
+    }
     // The updates to install: every fifth of the directly installable ones.
     QList<UpdateInfo> installs;
     {
@@ -362,9 +417,10 @@ ApplicationWindow {
         waitFor([&] { return nowMs() - start >= seconds * 1000; }, int(seconds * 1000) + 60'000);
         tick.stop();
         round.rssPeakMb = std::max(round.rssPeakMb, BenchFigures::statusMb("VmRSS"));
-        times.record(false);
         round.frames = times.frames;
         round.polish = times.polish;
+        round.longestGap = times.longestGap();
+        times.record(false);
         if (round.progress) {
             round.finished = int(std::count_if(installs.cbegin(), installs.cend(), [&](const UpdateInfo &info) {
                 return center.state(info.app.url).kind != RowState::Kind::installing;
@@ -390,9 +446,9 @@ ApplicationWindow {
         Round round;
         round.progress = r % 2 == 1;
         runRound(round);
-        std::printf("round %d %-8s frames %4lld  median %6.2f ms  p95 %6.2f ms  polish %5.2f ms  rss %6.1f MB",
+        std::printf("round %d %-8s frames %4lld  median %6.2f ms  p95 %6.2f ms  polish %5.2f ms  longest gap %6.0f ms  rss %6.1f MB",
                     r + 1, round.progress ? "progress" : "idle", qint64(round.frames.size()), median(round.frames),
-                    percentile(round.frames, 0.95), median(round.polish), round.rssPeakMb);
+                    percentile(round.frames, 0.95), median(round.polish), round.longestGap, round.rssPeakMb);
         if (round.progress)
             std::printf("  row changes %d, installs ended %d/%lld, resets %d, rows in/out %d/%d", round.stateChanges,
                         round.finished, qint64(installs.size()), round.resets, round.inserts, round.removals);
@@ -414,10 +470,10 @@ ApplicationWindow {
     const double ratio = std::max(medianRatio, p95Ratio);
     const double peak = BenchFigures::statusMb("VmHWM");
     std::printf("\nframe time (polish + sync + render), medians over %d rounds of %.0f s each:\n", rounds, seconds);
-    std::printf("  idle:     median %6.2f ms  p95 %6.2f ms  polish %5.2f ms  %5.1f frames/s  peak rss %6.1f MB\n",
-                idle.median, idle.p95, idle.polish, idle.fps, idle.rss);
-    std::printf("  progress: median %6.2f ms  p95 %6.2f ms  polish %5.2f ms  %5.1f frames/s  peak rss %6.1f MB\n",
-                progress.median, progress.p95, progress.polish, progress.fps, progress.rss);
+    std::printf("  idle:     median %6.2f ms  p95 %6.2f ms  polish %5.2f ms  %5.1f frames/s  longest gap %6.0f ms  peak rss %6.1f MB\n",
+                idle.median, idle.p95, idle.polish, idle.fps, idle.gap, idle.rss);
+    std::printf("  progress: median %6.2f ms  p95 %6.2f ms  polish %5.2f ms  %5.1f frames/s  longest gap %6.0f ms  peak rss %6.1f MB\n",
+                progress.median, progress.p95, progress.polish, progress.fps, progress.gap, progress.rss);
     std::printf("ratio progress/idle: median %.2f, p95 %.2f (goal ≤ 1.5 each)\n", medianRatio, p95Ratio);
     std::printf("section model resets while downloading: %d (goal 0); rows inserted/removed: %d/%d\n", resets, inserts,
                 removals);
