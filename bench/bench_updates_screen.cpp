@@ -43,6 +43,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <tuple>
 
 using BenchFigures::median;
 
@@ -164,13 +165,18 @@ public:
         polish.clear();
         m_swaps.clear();
     }
-    // The longest wait between two frames on screen.
-    double longestGap() const
+    // The longest wait between two frames on screen, and when it began (ms
+    // after `since`).
+    std::pair<double, double> longestGap(double since) const
     {
-        double gap = 0;
-        for (qsizetype i = 1; i < m_swaps.size(); ++i)
-            gap = std::max(gap, m_swaps.at(i) - m_swaps.at(i - 1));
-        return gap;
+        double gap = 0, at = 0;
+        for (qsizetype i = 1; i < m_swaps.size(); ++i) {
+            if (m_swaps.at(i) - m_swaps.at(i - 1) > gap) {
+                gap = m_swaps.at(i) - m_swaps.at(i - 1);
+                at = m_swaps.at(i - 1) - since;
+            }
+        }
+        return {gap, at};
     }
     QList<double> frames, polish;
 
@@ -206,6 +212,7 @@ struct Round
     QList<double> frames, polish;
     double rssPeakMb = 0;
     double longestGap = 0;
+    double gapAt = 0;
     int stateChanges = 0;
     int resets = 0, inserts = 0, removals = 0;
     int finished = 0; // installs that left the installing state within the round
@@ -419,7 +426,7 @@ ApplicationWindow {
         round.rssPeakMb = std::max(round.rssPeakMb, BenchFigures::statusMb("VmRSS"));
         round.frames = times.frames;
         round.polish = times.polish;
-        round.longestGap = times.longestGap();
+        std::tie(round.longestGap, round.gapAt) = times.longestGap(start);
         times.record(false);
         if (round.progress) {
             round.finished = int(std::count_if(installs.cbegin(), installs.cend(), [&](const UpdateInfo &info) {
@@ -446,9 +453,9 @@ ApplicationWindow {
         Round round;
         round.progress = r % 2 == 1;
         runRound(round);
-        std::printf("round %d %-8s frames %4lld  median %6.2f ms  p95 %6.2f ms  polish %5.2f ms  longest gap %6.0f ms  rss %6.1f MB",
+        std::printf("round %d %-8s frames %4lld  median %6.2f ms  p95 %6.2f ms  polish %5.2f ms  longest gap %6.0f ms at %4.1f s  rss %6.1f MB",
                     r + 1, round.progress ? "progress" : "idle", qint64(round.frames.size()), median(round.frames),
-                    percentile(round.frames, 0.95), median(round.polish), round.longestGap, round.rssPeakMb);
+                    percentile(round.frames, 0.95), median(round.polish), round.longestGap, round.gapAt / 1000, round.rssPeakMb);
         if (round.progress)
             std::printf("  row changes %d, installs ended %d/%lld, resets %d, rows in/out %d/%d", round.stateChanges,
                         round.finished, qint64(installs.size()), round.resets, round.inserts, round.removals);
