@@ -82,20 +82,34 @@ void UpdateRowsModel::setRows(const QList<QVariantMap> &rows)
             m_rows.move(at, i);
             endMoveRows();
         }
-        QList<int> changed;
-        for (int k = 0; k < m_roles.size(); ++k) {
-            const QString key = QString::fromLatin1(m_roles.at(k));
-            if (m_rows.at(i).value(key) != row.value(key))
-                changed.append(Qt::UserRole + 1 + k);
-        }
-        if (!changed.isEmpty()) {
-            m_rows[i] = row;
-            const QModelIndex index = this->index(i);
-            emit dataChanged(index, index, changed);
-        }
+        replace(i, row);
     }
     if (count() != before)
         emit countChanged();
+}
+
+bool UpdateRowsModel::setRow(const QVariantMap &row)
+{
+    const int i = indexOf(idOf(row));
+    if (i < 0)
+        return false;
+    replace(i, row);
+    return true;
+}
+
+void UpdateRowsModel::replace(int i, const QVariantMap &row)
+{
+    QList<int> changed;
+    for (int k = 0; k < m_roles.size(); ++k) {
+        const QString key = QString::fromLatin1(m_roles.at(k));
+        if (m_rows.at(i).value(key) != row.value(key))
+            changed.append(Qt::UserRole + 1 + k);
+    }
+    if (!changed.isEmpty()) {
+        m_rows[i] = row;
+        const QModelIndex index = this->index(i);
+        emit dataChanged(index, index, changed);
+    }
 }
 
 #include "moc_UpdateRowsModel.cpp"

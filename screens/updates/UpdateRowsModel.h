@@ -34,11 +34,16 @@ public:
     int indexOf(const QString &id) const;
 
     void setRows(const QList<QVariantMap> &rows);
+    // The row with the same id takes these values, with one dataChanged for
+    // the roles that differ; false when there is no such row.
+    bool setRow(const QVariantMap &row);
 
 signals:
     void countChanged();
 
 private:
+    void replace(int i, const QVariantMap &row);
+
     QList<QByteArray> m_roles;
     QList<QVariantMap> m_rows;
 };

@@ -140,9 +140,10 @@ void UpdatesViewModel::connectCenter()
                         &UpdateCenter::checkedCountChanged, &UpdateCenter::totalCountChanged,
                         &UpdateCenter::lastCheckChanged})
         connect(c, signal, this, &UpdatesViewModel::updateSummary);
-    for (auto signal : {&UpdateCenter::listsChanged, &UpdateCenter::statesChanged, &UpdateCenter::canOverrideChanged,
-                        &UpdateCenter::resultsChanged, &UpdateCenter::skippedChanged})
+    for (auto signal : {&UpdateCenter::listsChanged, &UpdateCenter::canOverrideChanged, &UpdateCenter::resultsChanged,
+                        &UpdateCenter::skippedChanged})
         connect(c, signal, this, &UpdatesViewModel::updateSections);
+    connect(c, &UpdateCenter::statesChanged, this, &UpdatesViewModel::updateStates);
     connect(c, &UpdateCenter::listsChanged, this, &UpdatesViewModel::updateSummary);
     connect(c, &UpdateCenter::statesChanged, this, &UpdatesViewModel::updateDialog);
     connect(c, &UpdateCenter::recentUpdatesChanged, this, &UpdatesViewModel::updateRecent);
@@ -403,6 +404,7 @@ QList<QVariantMap> UpdatesViewModel::compactRows(const QList<UpdateInfo> &list, 
 void UpdatesViewModel::updateSections()
 {
     const UpdateCenter &c = center();
+    m_shownStates = c.states();
     m_availableList = c.available();
     const QList<UpdateInfo> filtered = filteredAvailable();
     QList<QVariantMap> rows;
@@ -435,6 +437,59 @@ void UpdatesViewModel::updateSections()
     m_upToDate->setRows(compactRows(c.upToDate(), QStringLiteral("upToDate"), false));
     m_unknown->setRows(compactRows(unknown, QStringLiteral("unknown"), m_unknownReservesMiddle));
     emit sectionsChanged();
+}
+
+void UpdatesViewModel::updateStates()
+{
+    // A row's state never moves it to another section, and no count or
+    // header depends on it: only the rows whose state changed are built
+    // again, so that a download reporting every percent repaints its own
+    // row and nothing else.
+    const RowStates &states = center().states();
+    QStringList changed;
+    for (auto it = states.cbegin(); it != states.cend(); ++it) {
+        const auto shown = m_shownStates.constFind(it.key());
+        if (shown == m_shownStates.cend() || !(*shown == it.value()))
+            changed << it.key();
+    }
+    for (auto it = m_shownStates.cbegin(); it != m_shownStates.cend(); ++it) {
+        if (!states.contains(it.key()))
+            changed << it.key();
+    }
+    m_shownStates = states;
+    for (const QString &url : std::as_const(changed))
+        updateRow(url);
+}
+
+void UpdatesViewModel::updateRow(const QString &url)
+{
+    const UpdateCenter &c = center();
+    const RowState state = c.state(url);
+    if (const std::optional<UpdateInfo> info = find(m_availableList, url)) {
+        // Rows the kind filter hides, or the arrangement not shown, stay absent.
+        const QVariantMap row = UpdatesRows::availableRow(*info, state, c.canOverride().contains(url), showsUninstall());
+        m_available->setRow(row);
+        for (UpdateRowsModel *kind : std::as_const(m_kindModels))
+            kind->setRow(row);
+        return;
+    }
+    const struct
+    {
+        UpdateRowsModel *model;
+        QString section;
+        bool reservesMiddle;
+    } compact[] = {{m_skipped, QStringLiteral("skipped"), false},
+                   {m_managed, QStringLiteral("managed"), m_managedReservesMiddle},
+                   {m_unconfirmed, QStringLiteral("unconfirmed"), false},
+                   {m_upToDate, QStringLiteral("upToDate"), false},
+                   {m_unknown, QStringLiteral("unknown"), m_unknownReservesMiddle}};
+    for (const auto &section : compact) {
+        if (section.model->indexOf(url) < 0)
+            continue;
+        if (const std::optional<UpdateInfo> info = findAnywhere(url))
+            section.model->setRow(UpdatesRows::compactRow(*info, section.section, state, m_env.processorName,
+                                                          section.reservesMiddle, showsUninstall()));
+    }
 }
 
 void UpdatesViewModel::updateRecent()

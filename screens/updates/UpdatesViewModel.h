@@ -1,8 +1,10 @@
 #pragma once
 
+#include "RowState.h"
 #include "UpdateInfo.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -237,6 +239,8 @@ private:
     void connectCenter();
     void updateSummary();
     void updateSections();
+    void updateStates();
+    void updateRow(const QString &url);
     void updateRecent();
     void updateDialog();
     void restartNoticeDismissal();
@@ -266,6 +270,7 @@ private:
     UpdateRowsModel *m_upToDate = nullptr;
     UpdateRowsModel *m_unknown = nullptr;
     QList<UpdateInfo> m_availableList;
+    QHash<QString, RowState> m_shownStates; // what the rows were built with
     bool m_hasAccessibility = false;
     bool m_recentHasDownloads = false;
     bool m_recentHasPrevious = false;

@@ -198,6 +198,38 @@ private slots:
         QCOMPARE(removed.size(), 0);
     }
 
+    // A download reports every percent: its row is built again, and nothing
+    // else, neither the header nor the counts nor the other rows; the row
+    // then equals what a whole rebuild makes of it.
+    void aProgressStepRebuildsOnlyItsRow()
+    {
+        Fixture f;
+        const InstalledApp a = f.answer("Alpha", "com.example.alpha", Fixture::installable);
+        f.answer("Beta", "com.example.beta", Fixture::installable);
+        f.checkAll();
+        f.rig.defaults->setValue(QStringLiteral("asksBeforeUpdate"), false);
+        UpdatesViewModel &m = f.make();
+        QSignalSpy sections(&m, &UpdatesViewModel::sectionsChanged);
+        m.start(a.url);
+        f.rig.fakes.installStep(UpdateInstaller::Step::downloading(300, 1000));
+        f.rig.fakes.installStep(UpdateInstaller::Step::downloading(600, 1000));
+        QTRY_COMPARE(m.available()->row(a.url).value("fraction").toDouble(), 0.6 * 0.75);
+        QCOMPARE(sections.size(), 0);
+        QCOMPARE(m.available()->row(a.url).value("stateKind").toString(), QStringLiteral("installing"));
+        // A whole rebuild (the arrangement written again) finds nothing to change.
+        QSignalSpy changed(m.available(), &QAbstractItemModel::dataChanged);
+        f.rig.defaults->setValue(QStringLiteral("updatesArrangement"), QStringLiteral("byKind"));
+        f.rig.defaults->setValue(QStringLiteral("updatesArrangement"), QStringLiteral("byName"));
+        QCOMPARE(changed.size(), 0);
+        sections.clear();
+        // The end of the run and the reset: the row follows.
+        f.rig.fakes.finishInstall(UpdateInstaller::Outcome::failed(QStringLiteral("Kaputt"), false));
+        QTRY_COMPARE(m.available()->row(a.url).value("stateKind").toString(), QStringLiteral("failed"));
+        m.resetState(a.url);
+        QCOMPARE(m.available()->row(a.url).value("stateKind").toString(), QStringLiteral("idle"));
+        QCOMPARE(sections.size(), 0);
+    }
+
     void asksBeforeUpdate_data()
     {
         QTest::addColumn<QVariant>("stored");

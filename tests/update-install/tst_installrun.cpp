@@ -15,6 +15,8 @@
 #include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -446,6 +448,26 @@ private slots:
         QVERIFY(!UpdateSafety::existingBackup(kIDInstallrun));
         QCOMPARE(entriesInstallrun(Paths::appCaches() + QStringLiteral("/Pakete")), QStringList());
         QCOMPARE(versionAt(m_installed), QStringLiteral("1.0"));
+    }
+
+    // A run waits on its download for as long as the network takes: it must
+    // leave the shared pool free, whose threads Qt's painter borrows for
+    // every frame of the windows.
+    void aRunLeavesTheSharedPoolFree()
+    {
+        HttpsFixture::Answer held(200, m_zip);
+        held.hold = true;
+        m_server->route(QStringLiteral("127.0.0.1"), QStringLiteral("/held.zip"), held);
+        QFuture<Outcome> f = UpdateInstaller::installAsync(info(https(QStringLiteral("/held.zip")), std::nullopt), true,
+                                                           false, {}, environment());
+        // Whatever the checks say, the run ends before the next test.
+        const auto finish = qScopeGuard([&] {
+            m_server->releaseHeld();
+            while (!f.isFinished())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), 1, 30000);
+        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
     }
 };
 

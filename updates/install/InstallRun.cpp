@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QUuid>
 #include <QtConcurrent>
 
@@ -167,6 +168,21 @@ Outcome run(const UpdateInfo &info, bool dryRun, bool skipVerification, const St
     return installApp(info, *file, work.path(), dryRun, skipVerification, step, env);
 }
 
+// Runs wait on downloads and tools for minutes, so they get threads of
+// their own: on the shared pool they would take the threads that Qt's
+// raster painter borrows for each frame, and the windows would stop drawing
+// while installs download. Quitting waits for a run, as it did on the shared
+// pool.
+QThreadPool &installRunPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        qAddPostRoutine([] { installRunPool().waitForDone(); });
+        return p;
+    }();
+    return *pool;
+}
+
 } // namespace
 
 Outcome install(const UpdateInfo &info, bool dryRun, bool skipVerification, const StepCallback &step,
@@ -179,7 +195,7 @@ Outcome install(const UpdateInfo &info, bool dryRun, bool skipVerification, cons
 QFuture<Outcome> installAsync(const UpdateInfo &info, bool dryRun, bool skipVerification, const StepCallback &step,
                               const InstallEnvironment &env)
 {
-    return QtConcurrent::run([=] { return install(info, dryRun, skipVerification, step, env); });
+    return QtConcurrent::run(&installRunPool(), [=] { return install(info, dryRun, skipVerification, step, env); });
 }
 
 } // namespace UpdateInstaller
