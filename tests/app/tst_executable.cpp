@@ -914,9 +914,10 @@ private slots:
         QVERIFY(ended(*m_first));
     }
 
-    // The trash button of an update row (switched on in the settings) opens
-    // "Deinstallieren" with that application chosen, in an app that has not
-    // listed its applications yet.
+    // A closed group opens by its header, and the trash button of an update
+    // row (switched on in the settings) opens "Deinstallieren" with that
+    // application chosen, in an app that has not listed its applications yet:
+    // both as a screen reader presses them.
     void updateRowOpensUninstall()
     {
         namespace U = tst_executable_updates;
@@ -930,10 +931,16 @@ private slots:
             {{QStringLiteral("SUFeedURL"), server.address(m_https.httpsPort(), QStringLiteral("klaepp"), QStringLiteral("appcast.xml"))}});
         const QString support = m_tree.userPath(QStringLiteral("Library/Application Support/") + bundleID);
         QVERIFY(U::writeFile(support + QStringLiteral("/board.db"), "b"));
+        // No source tells its version: it waits in the closed group "Nicht prüfbar".
+        const QString silent = m_tree.makeApp(QStringLiteral("/Applications/Stillé Uhr.app"),
+                                              QStringLiteral("com.example.stilleuhr"), QStringLiteral("1.0"));
         Defaults(prefsFile()).setValue(QStringLiteral("showsUninstallInUpdates"), true);
+        Defaults(prefsFile()).remove(QStringLiteral("updatesShowsUnknown"));
         auto tidy = qScopeGuard([&] {
             Defaults(prefsFile()).remove(QStringLiteral("showsUninstallInUpdates"));
+            Defaults(prefsFile()).remove(QStringLiteral("updatesShowsUnknown"));
             QDir(app).removeRecursively();
+            QDir(silent).removeRecursively();
             QDir(support).removeRecursively();
             m_https.setHandler([](const HttpsFixture::Hit &) { return HttpsFixture::Answer(404); });
         });
@@ -941,6 +948,15 @@ private slots:
 
         const QString service = startInSection(QStringLiteral("updates"));
         QVERIFY(!service.isEmpty());
+        // A screen reader opens the group by its header.
+        static const QRegularExpression closedGroup(QStringLiteral("^Nicht prüfbar, \\d+ Apps, aufklappen$"));
+        QString header;
+        QVERIFY(waitForNames(service, [&](const QStringList &names) { return !(header = names.filter(closedGroup).value(0)).isEmpty(); },
+                             60000));
+        QVERIFY(!shows(service, QStringLiteral("Stillé Uhr")));
+        QVERIFY(pressWhenReady(service, header, 30000));
+        QVERIFY(waitForText(service, QStringLiteral("Stillé Uhr"), 30000));
+
         QVERIFY(pressWhenReady(service, QStringLiteral("Kläpp Brett deinstallieren"), 60000));
         QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel – Deinstallieren\"")), 30000);
         // The detail of the chosen app lists its leftovers, ready to go.
