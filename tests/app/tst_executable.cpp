@@ -287,6 +287,25 @@ inline int shownPercent(QDBusConnection &bus, const QString &service, const QStr
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// The middle of the first showing object named `text`, in screen
+// coordinates, as a screen reader reports its place; null when none shows.
+inline QPoint middleOf(QDBusConnection &bus, const QString &service, const QString &text)
+{
+    const QList<AtSpi::Node> found = AtSpi::findShowing(bus, service, text);
+    if (found.isEmpty())
+        return {};
+    const QDBusMessage reply = AtSpi::call(bus, found.constFirst(), QStringLiteral("org.a11y.atspi.Component"),
+                                           QStringLiteral("GetExtents"), {uint(0)});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    const QDBusArgument arg = reply.arguments().constFirst().value<QDBusArgument>();
+    int x = 0, y = 0, width = 0, height = 0;
+    arg.beginStructure();
+    arg >> x >> y >> width >> height;
+    arg.endStructure();
+    return width > 0 && height > 0 ? QPoint(x + width / 2, y + height / 2) : QPoint();
+}
+
 } // namespace tst_executable_updates
 
 class TestExecutable : public QObject
@@ -904,6 +923,18 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(dmg), 30000);
         QVERIFY(QFileInfo::exists(trash + QStringLiteral("/Mühle Stift 2.0.dmg")));
 
+        // The notice of the restore takes the card's place and goes by itself
+        // unless the pointer rests on it: the pointer waits there, so the
+        // notice stays until it was read.
+        static const QRegularExpression recentTitle(QStringLiteral("^Gerade aktualisiert \\(\\d+\\)$"));
+        QString title;
+        QVERIFY(waitForNames(service, [&](const QStringList &names) { return !(title = names.filter(recentTitle).value(0)).isEmpty(); },
+                             30000));
+        const QPoint rest = U::middleOf(*m_conn, service, title);
+        QVERIFY(!rest.isNull());
+        XClient pointer(m_x.display());
+        QVERIFY(pointer.isConnected());
+        pointer.move(rest.x(), rest.y());
         QVERIFY(pressUntilShown(service, QStringLiteral("Vorherige Version"),
                                 QStringLiteral("„Mühle Stift“ auf Version 1.0 zurücksetzen?")));
         QCOMPARE(U::versionAt(app), QStringLiteral("2.0"));
