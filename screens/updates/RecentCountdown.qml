@@ -56,6 +56,8 @@ Item {
         Accessible.name: qsTr("Erledigt")
         Accessible.description: ticker.text
         Tooltip.text: ticker.tooltip
+        // A plain template button ignores a screen reader's press.
+        Accessible.onPressAction: if (done.enabled) done.clicked()
         onClicked: countdown.dismiss()
 
         readonly property bool hot: hovered && enabled

@@ -31,6 +31,8 @@ Item {
         Accessible.role: Accessible.Button
         Accessible.name: shortcut.look ? shortcut.look.accessibleName : ""
         Tooltip.text: shortcut.look ? shortcut.look.tooltip : ""
+        // A plain template button ignores a screen reader's press.
+        Accessible.onPressAction: if (button.enabled) button.clicked()
         onClicked: shortcut.requested()
 
         readonly property bool hot: hovered

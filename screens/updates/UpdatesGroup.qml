@@ -24,6 +24,7 @@ Column {
         height: headerRow.implicitHeight + 4
         Accessible.role: Accessible.Button
         Accessible.name: group.view.groupAccessibleName(group.title, group.rows ? group.rows.count : 0, group.isOpen)
+        Accessible.onPressAction: group.view.toggleGroup(group.group)
         Row {
             id: headerRow
             x: 4

@@ -30,6 +30,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QtEndian>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <csignal>
 
@@ -115,6 +118,195 @@ class FakeLogind : public QObject
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
 };
+
+// ---- helpers of the updates section's cases -----------------------------
+namespace tst_executable_updates {
+
+// The first words of an executable of this machine's kind: the new
+// version must run here, as the install checks.
+inline QByteArray hostExecutable()
+{
+#if defined(__aarch64__)
+    const quint32 cpu = 0x0100000c;
+#else
+    const quint32 cpu = 0x01000007;
+#endif
+    QByteArray file;
+    for (quint32 v : {0xfeedfacfu, cpu, 3u, 2u, 0u, 0u, 0u, 0u}) {
+        char raw[4];
+        qToLittleEndian(v, raw);
+        file.append(raw, 4);
+    }
+    return file;
+}
+
+inline bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    return QDir().mkpath(QFileInfo(path).path()) && f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+           && f.write(content) == content.size();
+}
+
+// Makes the bundle's executable one that runs on this machine.
+inline bool makeRunnable(const QString &bundle)
+{
+    const QString exe = bundle + QStringLiteral("/Contents/MacOS/") + QFileInfo(bundle).completeBaseName();
+    return writeFile(exe, hostExecutable())
+           && QFile::setPermissions(exe, QFile::permissions(exe) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+}
+
+// Bytes that no compression shrinks.
+inline QByteArray noise(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    for (char &c : bytes)
+        c = char(generator.bounded(256));
+    return bytes;
+}
+
+// A vendor's tarball of the application `name` at `version`, built as the
+// tree builds its apps; empty on failure.
+inline QByteArray tarball(const QString &name, const QString &bundleID, const QString &version)
+{
+    QTemporaryDir stage;
+    const QString bundle = stage.filePath(name + QStringLiteral(".app"));
+    const QMap<QString, QString> info{{QStringLiteral("CFBundleIdentifier"), bundleID},
+                                      {QStringLiteral("CFBundleShortVersionString"), version},
+                                      {QStringLiteral("CFBundleVersion"), version.section(u'.', 0, 0)},
+                                      {QStringLiteral("CFBundleName"), name},
+                                      {QStringLiteral("CFBundleExecutable"), name}};
+    // Some weight, so the download takes more than one read.
+    if (!stage.isValid() || !writeFile(bundle + QStringLiteral("/Contents/Info.plist"), xmlPlist(info))
+        || !makeRunnable(bundle)
+        || !writeFile(bundle + QStringLiteral("/Contents/Resources/payload"), noise(256 * 1024)))
+        return {};
+    QProcess tar;
+    tar.setWorkingDirectory(stage.path());
+    tar.start(QStringLiteral("tar"), {QStringLiteral("-czf"), QStringLiteral("new.tgz"), name + QStringLiteral(".app")});
+    if (!tar.waitForFinished(60000) || tar.exitCode() != 0)
+        return {};
+    QFile f(stage.filePath(QStringLiteral("new.tgz")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline QByteArray appcast(const QString &name, const QString &version, const QString &url, qsizetype length)
+{
+    return "<?xml version=\"1.0\"?><rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
+           "<channel><title>" + name.toUtf8() + "</title><item><title>" + version.toUtf8() + "</title>"
+           "<sparkle:version>" + version.section(u'.', 0, 0).toUtf8() + "</sparkle:version>"
+           "<sparkle:shortVersionString>" + version.toUtf8() + "</sparkle:shortVersionString>"
+           "<enclosure url=\"" + url.toUtf8() + "\" length=\"" + QByteArray::number(length)
+           + "\" type=\"application/octet-stream\"/></item></channel></rss>";
+}
+
+// The update server: feeds at /<key>/appcast.xml, each offering
+// /<key>/update.tgz, and that file let out no further than `allowed`.
+struct UpdateServer
+{
+    QByteArray archive;
+    std::shared_ptr<qint64> allowed = std::make_shared<qint64>(std::numeric_limits<qint64>::max());
+    QMap<QString, QPair<QString, QString>> feeds; // key -> name, version
+
+    QString address(quint16 port, const QString &key, const QString &file) const
+    {
+        return QStringLiteral("https://127.0.0.1:%1/%2/%3").arg(port).arg(key, file);
+    }
+
+    HttpsFixture::Handler handler(quint16 port) const
+    {
+        return [server = *this, port](const HttpsFixture::Hit &hit) {
+            const QString key = hit.target.section(u'/', 1, 1);
+            if (!server.feeds.contains(key))
+                return HttpsFixture::Answer(404);
+            const QByteArray &archive = server.archive;
+            const std::shared_ptr<qint64> allowed = server.allowed;
+            if (hit.target.endsWith(QLatin1String("/appcast.xml")))
+                return HttpsFixture::Answer(200, appcast(server.feeds[key].first, server.feeds[key].second,
+                                                         server.address(port, key, QStringLiteral("update.tgz")),
+                                                         archive.size()));
+            if (!hit.target.endsWith(QLatin1String("/update.tgz")))
+                return HttpsFixture::Answer(404);
+            HttpsFixture::Answer paced(200, archive);
+            paced.trickleBytes = 4096;
+            paced.allowance = [allowed] { return *allowed; };
+            paced.dripMs = 1000;
+            return paced;
+        };
+    }
+};
+
+
+// What a screen reader reads as the description of the first showing
+// object named `text`.
+inline QString description(QDBusConnection &bus, const QString &service, const QString &text)
+{
+    const QList<AtSpi::Node> found = AtSpi::findShowing(bus, service, text);
+    if (found.isEmpty())
+        return {};
+    const QDBusMessage reply = AtSpi::call(bus, found.constFirst(), QStringLiteral("org.freedesktop.DBus.Properties"),
+                                           QStringLiteral("Get"),
+                                           {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Description")});
+    return reply.arguments().isEmpty() ? QString()
+                                       : reply.arguments().constFirst().value<QDBusVariant>().variant().toString();
+}
+
+// codesign and spctl at their macOS places, silent and content as the real
+// ones are for a sound bundle; "codesign -dv" tells, on its error channel,
+// the executable it was given and the team.
+inline void placeSigningTools(MacTree &tree, const QString &team)
+{
+    tree.fakeToolScript(QStringLiteral("/usr/bin/codesign"),
+                        "if [ \"$1\" = -dv ]; then\n"
+                        "  name=$(basename \"$2\" .app)\n"
+                        "  printf 'Executable=%s/Contents/MacOS/%s\\nFormat=app bundle with Mach-O thin\\n"
+                        "TeamIdentifier=" + team.toUtf8() + "\\n' \"$2\" \"$name\" >&2\nfi\nexit 0\n");
+    tree.fakeToolScript(QStringLiteral("/usr/sbin/spctl"),
+                        "for a in \"$@\"; do last=$a; done\n"
+                        "case \" $* \" in *' -v '*) printf '%s: accepted\\nsource=Notarized Developer ID\\n' \"$last\" >&2;; esac\n"
+                        "exit 0\n");
+}
+
+// The version an Info.plist at `app` names, empty when none.
+inline QString versionAt(const QString &app)
+{
+    QFile f(app + QStringLiteral("/Contents/Info.plist"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression re(
+        QStringLiteral("<key>CFBundleShortVersionString</key>\\s*<string>([^<]*)</string>"));
+    return re.match(QString::fromUtf8(f.readAll())).captured(1);
+}
+
+// The percentage a screen reader hears from the progress bar labelled
+// `label` ("37 Prozent"), -1 when there is none.
+inline int shownPercent(QDBusConnection &bus, const QString &service, const QString &label)
+{
+    static const QRegularExpression percent(QStringLiteral("^(\\d{1,3}) Prozent$"));
+    const auto m = percent.match(description(bus, service, label));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The middle of the first showing object named `text`, in screen
+// coordinates, as a screen reader reports its place; null when none shows.
+inline QPoint middleOf(QDBusConnection &bus, const QString &service, const QString &text)
+{
+    const QList<AtSpi::Node> found = AtSpi::findShowing(bus, service, text);
+    if (found.isEmpty())
+        return {};
+    const QDBusMessage reply = AtSpi::call(bus, found.constFirst(), QStringLiteral("org.a11y.atspi.Component"),
+                                           QStringLiteral("GetExtents"), {uint(0)});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    const QDBusArgument arg = reply.arguments().constFirst().value<QDBusArgument>();
+    int x = 0, y = 0, width = 0, height = 0;
+    arg.beginStructure();
+    arg >> x >> y >> width >> height;
+    arg.endStructure();
+    return width > 0 && height > 0 ? QPoint(x + width / 2, y + height / 2) : QPoint();
+}
+
+} // namespace tst_executable_updates
 
 class TestExecutable : public QObject
 {
@@ -655,6 +847,154 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("▶ Mein Projekt")), 30000);
         QCOMPARE(logText().count(QStringLiteral("▶ ")), 1);
         QVERIFY(QDir(project + QStringLiteral("/node_modules/left-pad")).exists());
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+    }
+
+    // ---- the updates section, as a user works it -----------------------
+
+    // A feed offers a new version. "Installieren" asks first, naming the
+    // version; after "Jetzt aktualisieren" the percentage rises as the
+    // server lets the file out; the checked bundle replaces the app, which
+    // then shows as recently updated with its countdown. Its installer file
+    // in Downloads goes to the Trash, and "Vorherige Version" puts the old
+    // version back.
+    void updatesInstallTrashAndRestore()
+    {
+        namespace U = tst_executable_updates;
+        const QString name = QStringLiteral("Mühle Stift");
+        const QString bundleID = QStringLiteral("com.example.muehlestift");
+        U::UpdateServer server;
+        server.archive = U::tarball(name, bundleID, QStringLiteral("2.0"));
+        QVERIFY(!server.archive.isEmpty());
+        server.feeds.insert(QStringLiteral("muehle"), {name, QStringLiteral("2.0")});
+        const QString app = m_tree.makeApp(
+            QStringLiteral("/Applications/Mühle Stift.app"), bundleID, QStringLiteral("1.0"), QStringLiteral("1"),
+            {{QStringLiteral("SUFeedURL"), server.address(m_https.httpsPort(), QStringLiteral("muehle"), QStringLiteral("appcast.xml"))}});
+        QVERIFY(U::makeRunnable(app));
+        // The disk image the user downloaded by hand before.
+        const QString dmg = m_tree.userPath(QStringLiteral("Downloads/Mühle Stift 2.0.dmg"));
+        QVERIFY(U::writeFile(dmg, QByteArray(4096, 'd')));
+        const QString trash = m_tree.userPath(QStringLiteral(".Trash"));
+        U::placeSigningTools(m_tree, QString());
+        auto tidy = qScopeGuard([&] {
+            QFile::remove(m_tree.path(QStringLiteral("/usr/bin/codesign")));
+            QFile::remove(m_tree.path(QStringLiteral("/usr/sbin/spctl")));
+            QDir(app).removeRecursively();
+            m_https.setHandler([](const HttpsFixture::Hit &) { return HttpsFixture::Answer(404); });
+        });
+        // A third of the file, until the test has seen it arrive.
+        *server.allowed = server.archive.size() / 3;
+        m_https.setHandler(server.handler(m_https.httpsPort()));
+
+        const QString service = startInSection(QStringLiteral("updates"));
+        QVERIFY(!service.isEmpty());
+        QVERIFY(pressUntilShown(service, QStringLiteral("Installieren"), QStringLiteral("„Mühle Stift“ auf 2.0 aktualisieren?")));
+        QCOMPARE(U::versionAt(app), QStringLiteral("1.0")); // asked, nothing done yet
+        QVERIFY(pressWhenReady(service, QStringLiteral("Jetzt aktualisieren"), 30000));
+
+        const QString loading = QStringLiteral("Wird geladen …");
+        int first = -1;
+        QVERIFY(QTest::qWaitFor([&] { return (first = U::shownPercent(*m_conn, service, loading)) >= 10; }, 60000));
+        QVERIFY2(first < 100, qPrintable(QString::number(first)));
+        *server.allowed = server.archive.size() * 2 / 3;
+        int second = -1;
+        QVERIFY(QTest::qWaitFor([&] { return (second = U::shownPercent(*m_conn, service, loading)) >= 50; }, 60000));
+        QVERIFY2(second > first && second < 100, qPrintable(QStringLiteral("%1 then %2").arg(first).arg(second)));
+        *server.allowed = std::numeric_limits<qint64>::max();
+
+        // Recently updated: the countdown's "Erledigt" tells how long it stays.
+        QVERIFY(waitForText(service, QStringLiteral("App ist aktuell"), 60000));
+        QCOMPARE(U::versionAt(app), QStringLiteral("2.0"));
+        QVERIFY(waitForText(service, QStringLiteral("Erledigt"), 30000));
+        QCOMPARE(U::description(*m_conn, service, QStringLiteral("Erledigt")), QStringLiteral("blendet sich in 24 Std. aus"));
+        // The new bundle was checked where it was unpacked, before it went in.
+        const QList<QStringList> assessed = m_tree.calls(QStringLiteral("/usr/sbin/spctl"));
+        QVERIFY(!assessed.isEmpty());
+        QCOMPARE(assessed.first().mid(0, 3), (QStringList{QStringLiteral("--assess"), QStringLiteral("--type"), QStringLiteral("execute")}));
+        QVERIFY2(assessed.first().value(3).endsWith(QStringLiteral("/Mühle Stift.app")) && assessed.first().value(3) != app,
+                 qPrintable(assessed.first().join(u' ')));
+        QVERIFY(m_tree.calls(QStringLiteral("/usr/bin/codesign")).contains(
+            QStringList{QStringLiteral("--verify"), QStringLiteral("--deep"), QStringLiteral("--strict"), assessed.first().value(3)}));
+
+        // The download by hand belongs to this update: "DMG löschen" asks, then moves it.
+        QVERIFY(pressUntilShown(service, QStringLiteral("DMG löschen"), QStringLiteral("Heruntergeladene DMG-Datei löschen?")));
+        QVERIFY(QFileInfo::exists(dmg));
+        QVERIFY(AtSpi::press(*m_conn, service, QStringLiteral("In den Papierkorb legen")));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(dmg), 30000);
+        QVERIFY(QFileInfo::exists(trash + QStringLiteral("/Mühle Stift 2.0.dmg")));
+
+        // The notice of the restore takes the card's place and goes by itself
+        // unless the pointer rests on it: the pointer waits there, so the
+        // notice stays until it was read.
+        static const QRegularExpression recentTitle(QStringLiteral("^Gerade aktualisiert \\(\\d+\\)$"));
+        QString title;
+        QVERIFY(waitForNames(service, [&](const QStringList &names) { return !(title = names.filter(recentTitle).value(0)).isEmpty(); },
+                             30000));
+        const QPoint rest = U::middleOf(*m_conn, service, title);
+        QVERIFY(!rest.isNull());
+        XClient pointer(m_x.display());
+        QVERIFY(pointer.isConnected());
+        pointer.move(rest.x(), rest.y());
+        QVERIFY(pressUntilShown(service, QStringLiteral("Vorherige Version"),
+                                QStringLiteral("„Mühle Stift“ auf Version 1.0 zurücksetzen?")));
+        QCOMPARE(U::versionAt(app), QStringLiteral("2.0"));
+        QVERIFY(AtSpi::press(*m_conn, service, QStringLiteral("Vorherige Version zurücklegen")));
+        QVERIFY(waitForPart(service, QStringLiteral("„Mühle Stift“ ist wieder auf Version 1.0"), 60000));
+        QCOMPARE(U::versionAt(app), QStringLiteral("1.0"));
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+    }
+
+    // A closed group opens by its header, and the trash button of an update
+    // row (switched on in the settings) opens "Deinstallieren" with that
+    // application chosen, in an app that has not listed its applications yet:
+    // both as a screen reader presses them.
+    void updateRowOpensUninstall()
+    {
+        namespace U = tst_executable_updates;
+        const QString name = QStringLiteral("Kläpp Brett");
+        const QString bundleID = QStringLiteral("com.example.klaeppbrett");
+        U::UpdateServer server;
+        server.archive = "never fetched";
+        server.feeds.insert(QStringLiteral("klaepp"), {name, QStringLiteral("3.0")});
+        const QString app = m_tree.makeApp(
+            QStringLiteral("/Applications/Kläpp Brett.app"), bundleID, QStringLiteral("2.5"), QStringLiteral("2"),
+            {{QStringLiteral("SUFeedURL"), server.address(m_https.httpsPort(), QStringLiteral("klaepp"), QStringLiteral("appcast.xml"))}});
+        const QString support = m_tree.userPath(QStringLiteral("Library/Application Support/") + bundleID);
+        QVERIFY(U::writeFile(support + QStringLiteral("/board.db"), "b"));
+        // No source tells its version: it waits in the closed group "Nicht prüfbar".
+        const QString silent = m_tree.makeApp(QStringLiteral("/Applications/Stillé Uhr.app"),
+                                              QStringLiteral("com.example.stilleuhr"), QStringLiteral("1.0"));
+        Defaults(prefsFile()).setValue(QStringLiteral("showsUninstallInUpdates"), true);
+        Defaults(prefsFile()).remove(QStringLiteral("updatesShowsUnknown"));
+        auto tidy = qScopeGuard([&] {
+            Defaults(prefsFile()).remove(QStringLiteral("showsUninstallInUpdates"));
+            Defaults(prefsFile()).remove(QStringLiteral("updatesShowsUnknown"));
+            QDir(app).removeRecursively();
+            QDir(silent).removeRecursively();
+            QDir(support).removeRecursively();
+            m_https.setHandler([](const HttpsFixture::Hit &) { return HttpsFixture::Answer(404); });
+        });
+        m_https.setHandler(server.handler(m_https.httpsPort()));
+
+        const QString service = startInSection(QStringLiteral("updates"));
+        QVERIFY(!service.isEmpty());
+        // A screen reader opens the group by its header.
+        static const QRegularExpression closedGroup(QStringLiteral("^Nicht prüfbar, \\d+ Apps, aufklappen$"));
+        QString header;
+        QVERIFY(waitForNames(service, [&](const QStringList &names) { return !(header = names.filter(closedGroup).value(0)).isEmpty(); },
+                             60000));
+        QVERIFY(!shows(service, QStringLiteral("Stillé Uhr")));
+        QVERIFY(pressWhenReady(service, header, 30000));
+        QVERIFY(waitForText(service, QStringLiteral("Stillé Uhr"), 30000));
+
+        QVERIFY(pressWhenReady(service, QStringLiteral("Kläpp Brett deinstallieren"), 60000));
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel – Deinstallieren\"")), 30000);
+        // The detail of the chosen app lists its leftovers, ready to go.
+        QVERIFY(waitForText(service, bundleID, 60000));
+        QVERIFY(waitForText(service, QStringLiteral("In den Papierkorb legen"), 30000));
+        QVERIFY(QFileInfo::exists(app));
         ::kill(pid_t(m_first->processId()), SIGTERM);
         QVERIFY(ended(*m_first));
     }

@@ -15,6 +15,7 @@
 #include "ui-kit/KitTestSupport.h"
 #include "ui-kit/LayoutChecks.h"
 
+#include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -439,6 +440,11 @@ private slots:
         QCOMPARE(text->property("text").toString(), QStringLiteral("noch 59 Min."));
         click(p.window, findNamed(p.root, QStringLiteral("dismissButton")));
         QCOMPARE(p.log(), QStringList({"dismiss recent 0"}));
+        // A screen reader's press dismisses as the click does.
+        QAccessibleInterface *done = QAccessible::queryAccessibleInterface(findNamed(p.root, QStringLiteral("dismissButton")));
+        QVERIFY(done && done->actionInterface());
+        done->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(p.log(), QStringList({"dismiss recent 0", "dismiss recent 0"}));
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
     }
 };
