@@ -292,6 +292,11 @@ QFuture<std::optional<QString>> unregisterHelper()
     return QtConcurrent::run([reg] { return reg->unregisterService(); });
 }
 
+bool openApprovalSettings()
+{
+    return registration(environment())->openApprovalSettings();
+}
+
 Outcome perform(const QList<PrivilegedOp> &ops, bool stopOnError, const QString &prompt)
 {
     if (ops.isEmpty())

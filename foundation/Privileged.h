@@ -72,6 +72,9 @@ bool helperIsBundled();
 // nullopt on success, else the service manager's error text.
 std::optional<QString> registerHelper();
 QFuture<std::optional<QString>> unregisterHelper();
+// Shows the place where the user approves the registered helper; false where
+// the platform has none (Linux: the administrator enables the unit).
+bool openApprovalSettings();
 
 // Offers, once until answered for good, to approve the helper so that later
 // steps need no password. Shown on the GUI thread; a caller on another thread

@@ -7,11 +7,11 @@
 #include "CleanupRunner.h"
 #include "Clock.h"
 #include "Defaults.h"
-#include "FullDiskAccess.h"
 #include "InAppUpdateTrigger.h"
 #include "LoginItem.h"
 #include "MaintenanceCenter.h"
 #include "MotionClock.h"
+#include "PermissionSettings.h"
 #include "Paths.h"
 #include "Preferences.h"
 #include "SavingsCenter.h"
@@ -34,7 +34,6 @@ struct Tr
 
 const QString kStartSection = QStringLiteral("startSection");
 const QString kShowsDashboard = QStringLiteral("showsDashboard");
-const QString kFullDiskAccess = QStringLiteral("fullDiskAccess");
 const QString kCleanupLog = QStringLiteral("cleanupLog");
 const QString kRestoreCategories = QStringLiteral("restoreCategories");
 const QString kResetPresets = QStringLiteral("resetMaintenancePresets");
@@ -214,6 +213,9 @@ void SettingsPageModel::setTabName(const QString &tab)
     if (shown == m_tab)
         return;
     m_tab = shown;
+    // Coming back makes the permissions page anew: it reads the grants again.
+    if (m_tab != SettingsTab::permissions)
+        dropPermissions();
     emit tabChanged();
     rebuild();
     // Another tab is another page: the old one's hand-over ends, the new
@@ -285,9 +287,9 @@ void SettingsPageModel::chooseNumber(const QString &key, int value) { m_defaults
 
 void SettingsPageModel::trigger(const QString &key)
 {
-    if (key == kFullDiskAccess) {
-        FullDiskAccess::openSettings();
-    } else if (key == kRestoreCategories) {
+    if (m_permissions && m_permissions->trigger(key))
+        return;
+    if (key == kRestoreCategories) {
         // The default is what a missing list means; no list of three is stored.
         m_defaults.remove(QString(CleanupPrefs::enabledKey));
     } else if (key == kAccessibility) {
@@ -681,18 +683,9 @@ void SettingsPageModel::rebuild()
                        {toggle(QStringLiteral("devDryRun"), Tr::tr("Trockenlauf – nur zeigen, nichts tun"), false),
                         toggle(QStringLiteral("devLogging"), Tr::tr("Mitschreiben, was Mavrix tut"), true)});
         break;
-    case SettingsTab::permissions: {
-        const bool granted = FullDiskAccess::isGranted();
-        QVariantMap access = row(granted ? QStringLiteral("status") : QStringLiteral("action"), kFullDiskAccess,
-                                 Tr::tr("Festplattenvollzugriff"),
-                                 granted ? Tr::tr("Erteilt") : Tr::tr("Systemeinstellungen öffnen"),
-                                 Tr::tr("Nötig, um Container, Einstellungen, Caches und den Papierkorb aller Apps zu "
-                                        "finden."));
-        if (granted)
-            access[QStringLiteral("tone")] = QStringLiteral("success");
-        out << section(Tr::tr("Festplattenvollzugriff"), {access});
+    case SettingsTab::permissions:
+        out = permissionsPage();
         break;
-    }
     case SettingsTab::about:
         out << section(QString(), {row(QStringLiteral("about"), QString(), Tr::tr("Quorvel"),
                                        Tr::tr("Version %1").arg(AppInfo::fullVersion()))});

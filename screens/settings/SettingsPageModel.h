@@ -16,6 +16,7 @@ class Clock;
 class ClockTimer;
 class Defaults;
 class MaintenanceCenter;
+class PermissionSettings;
 class SettingsNavigator;
 
 // The content of one settings page: its sections with their switches,
@@ -23,8 +24,9 @@ class SettingsNavigator;
 // reads. Each section is {header, headerAnchor, anchor, footer, footerAction
 // ({key, title, enabled} or none), accordion ({title, text} or none), badge, card ({symbol, title, text,
 // button, key} or none), rows}; each row is {kind ("switch",
-// "choice", "status", "action", "button", "hint", "note", "about"), key, title, detail, value, options
-// [{value, title}], numeric, enabled, tone ("" or "success"), symbol, anchor}.
+// "choice", "status", "action", "button", "hint", "note", "about", "permission"), key, title, detail, value,
+// options [{value, title}], numeric, enabled, tone ("" or "success"), symbol, anchor}; a "permission" row
+// also has buttons [{key, title, prominent, busy, tooltip}].
 // Rebuilt on every change of the settings and when the app becomes active
 // again. While the cleanup page is shown it switches on the category handed
 // over through the navigator. Main thread only.
@@ -83,6 +85,8 @@ private:
     QVariantList uninstallPage() const;
     QVariantList updatesPage() const;
     QVariantList generalPage() const;
+    QVariantList permissionsPage();
+    void dropPermissions();
     // The hand-over: starts for the navigator's category while the cleanup
     // page shows; a running one finishes at once when it is replaced or the
     // page goes.
@@ -103,4 +107,6 @@ private:
     QVariantList m_sections;
     ClockTimer *m_handOverTimer = nullptr;
     std::optional<CleanupCategory> m_handOver;
+    // The permissions page's grants and watchers, while that page is shown.
+    PermissionSettings *m_permissions = nullptr;
 };

@@ -155,6 +155,15 @@ CardRow {
             text: settingsRow.kind === "button" ? settingsRow.modelData.title : ""
             onClicked: settingsRow.pageModel.trigger(settingsRow.modelData.key)
         }
+        Loader {
+            active: settingsRow.kind === "permission"
+            visible: active
+            Layout.alignment: Qt.AlignVCenter
+            sourceComponent: SettingsPermissionValue {
+                row: settingsRow.modelData
+                onPressed: key => settingsRow.pageModel.trigger(key)
+            }
+        }
         SecondaryButton {
             visible: settingsRow.kind === "action"
             Layout.alignment: Qt.AlignVCenter

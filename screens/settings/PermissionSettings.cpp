@@ -1,0 +1,203 @@
+#include "PermissionSettings.h"
+
+#include "Clock.h"
+#include "FullDiskAccess.h"
+
+#include <QGuiApplication>
+#include <QMetaEnum>
+#include <QtConcurrent>
+
+#include <memory>
+
+const QString PermissionSettings::registerKey = QStringLiteral("helperRegister");
+const QString PermissionSettings::unregisterKey = QStringLiteral("helperUnregister");
+const QString PermissionSettings::approvalKey = QStringLiteral("helperApproval");
+const QString PermissionSettings::fullDiskAccessKey = QStringLiteral("fullDiskAccess");
+const QString PermissionSettings::revealKey = QStringLiteral("revealApp");
+
+PermissionSettings::PermissionSettings(const Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_hasFullDiskAccess(FullDiskAccess::isGranted())
+    , m_helperStatus(Privileged::helperStatus())
+{
+    // A grant given in the system settings shows when the user comes back.
+    if (qGuiApp)
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                refresh();
+        });
+}
+
+PermissionSettings::~PermissionSettings() = default;
+
+QString PermissionSettings::certificateHolder() { return QStringLiteral("PELKAM"); }
+
+QString PermissionSettings::helperDetail(Privileged::HelperStatus status)
+{
+    using S = Privileged::HelperStatus;
+    switch (status) {
+    case S::enabled:
+        return tr("Der Hilfsdienst ist aktiv – macOS fragt nicht mehr nach dem Passwort.");
+    case S::requiresApproval:
+        return tr("Noch ein Schritt: In den Systemeinstellungen unter „Anmeldeobjekte & Erweiterungen“ › „Im "
+                  "Hintergrund erlauben“ den Schalter für Quorvel einschalten (der Eintrag kann auch „%1“ heißen – "
+                  "nach dem Zertifikat).")
+            .arg(certificateHolder());
+    case S::notRegistered:
+        return tr("Derzeit fragt macOS bei jedem geschützten Schritt nach dem Admin-Passwort.");
+    case S::unavailable:
+        break;
+    }
+    return tr("Der Hilfsdienst fehlt in dieser Version von Quorvel.");
+}
+
+bool PermissionSettings::trigger(const QString &key)
+{
+    if (key == registerKey)
+        registerHelper();
+    else if (key == unregisterKey)
+        unregisterHelper();
+    else if (key == approvalKey)
+        openApprovalSettings();
+    else if (key == fullDiskAccessKey)
+        openFullDiskAccessSettings();
+    else if (key == revealKey)
+        revealApp();
+    else
+        return false;
+    return true;
+}
+
+void PermissionSettings::registerHelper()
+{
+    if (m_busy)
+        return;
+    m_helperError.reset();
+    m_busy = true;
+    emit changed();
+    // The service manager may take its time; the window keeps answering and
+    // the button shows that it waits. The status after it is read there too.
+    using Answer = std::pair<std::optional<QString>, Privileged::HelperStatus>;
+    QtConcurrent::run([] {
+        const std::optional<QString> error = Privileged::registerHelper();
+        return Answer{error, Privileged::helperStatus()};
+    }).then(this, [this](const Answer &answer) { registered(answer.first, answer.second); });
+}
+
+void PermissionSettings::registered(const std::optional<QString> &error, Privileged::HelperStatus status)
+{
+    using S = Privileged::HelperStatus;
+    m_busy = false;
+    m_helperStatus = status;
+    if (status == S::requiresApproval) {
+        // A held error is dropped: the registration is there, only the
+        // approval is missing.
+        Privileged::openApprovalSettings();
+        watchApproval();
+    } else if (status != S::enabled) {
+        const QString reason =
+            error ? *error
+                  : tr("Status: %1")
+                        .arg(QLatin1String(QMetaEnum::fromType<S>().valueToKey(int(status))));
+        m_helperError = tr("Der Hilfsdienst ließ sich nicht anmelden – macOS meldet: %1. Quorvel fragt weiterhin "
+                           "nach dem Passwort.")
+                            .arg(reason);
+    }
+    emit changed();
+}
+
+void PermissionSettings::unregisterHelper()
+{
+    if (m_busy)
+        return;
+    m_helperError.reset();
+    m_busy = true;
+    emit changed();
+    using Answer = std::pair<std::optional<QString>, Privileged::HelperStatus>;
+    // The status is read where the answer arrives: it asks the service
+    // manager too.
+    Privileged::unregisterHelper()
+        .then([](const std::optional<QString> &error) { return Answer{error, Privileged::helperStatus()}; })
+        .then(this, [this](const Answer &answer) {
+            m_busy = false;
+            m_helperError = answer.first;
+            m_helperStatus = answer.second;
+            emit changed();
+        });
+}
+
+void PermissionSettings::openApprovalSettings()
+{
+    Privileged::openApprovalSettings();
+    watchApproval();
+}
+
+void PermissionSettings::openFullDiskAccessSettings()
+{
+    FullDiskAccess::openSettings();
+    watchFullDiskAccess();
+}
+
+void PermissionSettings::revealApp() { FullDiskAccess::revealApp(); }
+
+void PermissionSettings::refresh()
+{
+    setFullDiskAccess(FullDiskAccess::isGranted());
+    setHelperStatus(Privileged::helperStatus());
+}
+
+void PermissionSettings::setFullDiskAccess(bool granted)
+{
+    if (granted == m_hasFullDiskAccess)
+        return;
+    m_hasFullDiskAccess = granted;
+    emit changed();
+}
+
+void PermissionSettings::setHelperStatus(Privileged::HelperStatus status)
+{
+    if (status == m_helperStatus)
+        return;
+    m_helperStatus = status;
+    emit changed();
+}
+
+void PermissionSettings::watchApproval()
+{
+    watch([this] {
+        const Privileged::HelperStatus status = Privileged::helperStatus();
+        setHelperStatus(status);
+        return status == Privileged::HelperStatus::requiresApproval;
+    });
+}
+
+void PermissionSettings::watchFullDiskAccess()
+{
+    watch([this] {
+        const bool granted = FullDiskAccess::isGranted();
+        setFullDiskAccess(granted);
+        return !granted;
+    });
+}
+
+void PermissionSettings::watch(std::function<bool()> check)
+{
+    // Each press starts a watcher of its own; they run side by side and end
+    // with the page at the latest.
+    auto *timer = new ClockTimer(m_clock, this);
+    timer->setInterval(checkIntervalMs);
+    ++m_watchers;
+    auto checks = std::make_shared<int>(0);
+    connect(timer, &ClockTimer::timeout, this, [this, timer, checks, check = std::move(check)] {
+        const bool goesOn = check() && ++*checks < maxChecks;
+        if (goesOn)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        --m_watchers;
+    });
+    timer->start();
+}
+
+#include "moc_PermissionSettings.cpp"
