@@ -405,7 +405,7 @@ private slots:
         auto resetClock = qScopeGuard([] { MotionClock::set(nullptr); });
 
         FakeUpdater updater;
-        updater.lastCheck = QDateTime::currentDateTime().addDays(-2);
+        updater.lastCheck = clock.now().addDays(-2);
         updater.install();
         QString report;
         for (const char *item : {"~/Applications/Quorvel.app – 48,2 MB", "Hilfsdienst (com.pelkam.Quorvel.Helper)",
