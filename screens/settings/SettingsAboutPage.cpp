@@ -26,7 +26,7 @@ const QString kAboutCheckNow = QStringLiteral("selfUpdate:check");
 // A link row: this prefix and the address it opens.
 const QString kAboutLinkPrefix = QStringLiteral("link:");
 
-SelfRemovalFlow::Actions actionsForNewFlows;
+SelfRemovalFlow::Actions aboutFlowActions;
 
 QVariantMap aboutSection(const QString &header, const QVariantList &rows, const QString &footer,
                          const QString &anchor = {})
@@ -49,7 +49,7 @@ QVariantMap aboutRow(const QString &kind, const QString &key, const QString &tit
             {QStringLiteral("anchor"), QString()}};
 }
 
-QVariantMap linkRow(const QString &label, const QString &text, const QUrl &url)
+QVariantMap aboutLinkRow(const QString &label, const QString &text, const QUrl &url)
 {
     QVariantMap r = aboutRow(QStringLiteral("link"), kAboutLinkPrefix + url.toString(), label, text);
     if (label.isEmpty())
@@ -114,13 +114,13 @@ QVariantList SettingsPageModel::aboutPage() const
 
     out << aboutSection(AboutTr::tr("Anbieter"),
                         {aboutRow(QStringLiteral("status"), QString(), AboutTr::tr("Entwickler"), QStringLiteral("PELKAM")),
-                         linkRow(AboutTr::tr("Kontakt"), host, AppInfo::websiteURL())},
+                         aboutLinkRow(AboutTr::tr("Kontakt"), host, AppInfo::websiteURL())},
                         QString());
 
     out << aboutSection(AboutTr::tr("Rechtliches"),
-                        {linkRow(QString(), AboutTr::tr("Impressum auf %1").arg(host), AppInfo::imprintURL()),
-                         linkRow(QString(), AboutTr::tr("Datenschutz zu Quorvel"), AppInfo::privacyURL()),
-                         linkRow(QString(), AboutTr::tr("Lizenz- und Nutzungsbedingungen"), AppInfo::termsURL())},
+                        {aboutLinkRow(QString(), AboutTr::tr("Impressum auf %1").arg(host), AppInfo::imprintURL()),
+                         aboutLinkRow(QString(), AboutTr::tr("Datenschutz zu Quorvel"), AppInfo::privacyURL()),
+                         aboutLinkRow(QString(), AboutTr::tr("Lizenz- und Nutzungsbedingungen"), AppInfo::termsURL())},
                         AboutTr::tr("Schrift: Quicksand von The Quicksand Project Authors, lizenziert unter der SIL "
                                     "Open Font License 1.1; die runde Schrift von Quorvel ist daraus gemacht.\n\n"
                                     "Apple, Mac, macOS, App Store, Finder, Safari, Spotlight, Time Machine, iCloud, "
@@ -182,11 +182,11 @@ bool SettingsPageModel::aboutTrigger(const QString &key)
 
 // ---- the removal
 
-void SelfRemovalFlow::setActionsForNewFlows(const Actions &actions) { actionsForNewFlows = actions; }
+void SelfRemovalFlow::setActionsForNewFlows(const Actions &actions) { aboutFlowActions = actions; }
 
 SelfRemovalFlow::SelfRemovalFlow(QObject *parent)
     : QObject(parent)
-    , m_actions(actionsForNewFlows)
+    , m_actions(aboutFlowActions)
 {
     if (!m_actions.preview)
         m_actions.preview = [] { return SelfRemoval::preview(); };
