@@ -28,6 +28,7 @@
 #include "RunningBrowsers.h"
 #include "SelfRemoval.h"
 #include "SelfUpdater.h"
+#include "SelfUpdaterLink.h"
 #include "ShellActions.h"
 #include "SingleInstance.h"
 #include "SystemStatus.h"
@@ -109,6 +110,7 @@ bool AppShell::start()
 // clean-up follows 1.5 s after start.
 void AppShell::startUpdatesAndInstallCleanup()
 {
+    SelfUpdaterLink::connect(SelfUpdater::shared());
     SelfUpdater::shared().start();
     connect(qApp, &QCoreApplication::aboutToQuit, this, [] { SelfUpdater::shared().finishOnQuit(); });
     QTimer::singleShot(1500, this, [] { InstallCleanup::run(); });

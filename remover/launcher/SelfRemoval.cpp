@@ -243,10 +243,18 @@ QFuture<std::optional<QString>> run()
                 return;
             }
             // From here on the folder belongs to the remover and the run cannot fail.
+            // Only a helper that is registered is withdrawn: the service
+            // manager is not asked to change what it does not hold.
             auto helperOff = [reg = env.helperRegistration] {
-                if (reg)
-                    reg->unregisterService();
-                else
+                using Status = ServiceRegistration::Status;
+                if (reg) {
+                    const Status status = reg->status();
+                    if (status == Status::enabled || status == Status::requiresApproval)
+                        reg->unregisterService();
+                    return;
+                }
+                const Privileged::HelperStatus status = Privileged::helperStatus();
+                if (status == Privileged::HelperStatus::enabled || status == Privileged::HelperStatus::requiresApproval)
                     Privileged::unregisterHelper().waitForFinished();
             };
             auto loginItemOff = [withdraw = env.withdrawLoginItem] {

@@ -194,6 +194,8 @@ QList<HelpBook::Topic> HelpBook::build()
     book.append({QStringLiteral("entfernen"), QStringLiteral("xmark.bin"), tr("Quorvel entfernen"),
                  {untitled({tr("Beim Entfernen nimmt Quorvel mit, was es angelegt hat: sich selbst, die Einstellungen, "
                                "Caches, Sicherungen, Protokolle und die Statistik."),
+                            tr("Du startest es unter Einstellungen › Über mit „Entfernen …“: Quorvel zeigt dir "
+                               "vorher, was entfernt wird, und ein eigenes Fenster führt durch die Schritte."),
                             tr("Das erledigt das Skript „uninstall_quorvel.sh“ in Quorvel.app/Contents/Resources. "
                                "Mit --dry-run zeigt es vorher, was es mitnehmen würde, und entfernt nichts.")})}});
 

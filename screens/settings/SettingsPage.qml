@@ -61,6 +61,7 @@ Rectangle {
     }
 
     ConfirmDialog { slot: settingsModel.dialog }
+    SettingsRemovalSheet { id: removalSheet }
 
     NumberAnimation {
         id: scroll
@@ -146,7 +147,10 @@ Rectangle {
                             Repeater {
                                 id: rowItems
                                 model: section.modelData.rows
-                                SettingsRow { pageModel: settingsModel }
+                                SettingsRow {
+                                    pageModel: settingsModel
+                                    removalFlow: removalSheet.flow
+                                }
                             }
                         }
                     }

@@ -17,6 +17,7 @@
 #include "SavingsCenter.h"
 #include "Sections.h"
 #include "UpdateSettings.h"
+#include "SettingsAboutPage.h"
 #include "SettingsNavigator.h"
 #include "Workspace.h"
 
@@ -148,6 +149,7 @@ SettingsPageModel::SettingsPageModel(Defaults &defaults, SettingsNavigator &navi
     connect(m_maintenance, &MaintenanceCenter::selectionChanged, this, &SettingsPageModel::rebuild,
             Qt::QueuedConnection);
     connect(&m_defaults, &Defaults::changed, this, &SettingsPageModel::rebuild, Qt::QueuedConnection);
+    connect(&AboutUpdater::shared(), &AboutUpdater::changed, this, &SettingsPageModel::rebuild, Qt::QueuedConnection);
     // A permission granted elsewhere shows when the user comes back.
     if (qGuiApp)
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -225,6 +227,8 @@ void SettingsPageModel::setTabName(const QString &tab)
 
 void SettingsPageModel::setSwitch(const QString &key, bool on)
 {
+    if (aboutSwitch(key, on))
+        return;
     if (key == kLogin) {
         // Only a change of the real registration is tried; afterwards the
         // switch shows what the system holds, also after a failure.
@@ -288,6 +292,8 @@ void SettingsPageModel::chooseNumber(const QString &key, int value) { m_defaults
 void SettingsPageModel::trigger(const QString &key)
 {
     if (m_permissions && m_permissions->trigger(key))
+        return;
+    if (aboutTrigger(key))
         return;
     if (key == kRestoreCategories) {
         // The default is what a missing list means; no list of three is stored.
@@ -687,10 +693,7 @@ void SettingsPageModel::rebuild()
         out = permissionsPage();
         break;
     case SettingsTab::about:
-        out << section(QString(), {row(QStringLiteral("about"), QString(), Tr::tr("Quorvel"),
-                                       Tr::tr("Version %1").arg(AppInfo::fullVersion()))});
-        out << section(Tr::tr("Anbieter"), {row(QStringLiteral("status"), QString(), Tr::tr("Entwickler"),
-                                                QStringLiteral("PELKAM"))});
+        out = aboutPage();
         break;
     }
     if (out == m_sections)

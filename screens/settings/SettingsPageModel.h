@@ -87,6 +87,10 @@ private:
     QVariantList generalPage() const;
     QVariantList permissionsPage();
     void dropPermissions();
+    QVariantList aboutPage() const;
+    // The About page's own switches and actions; false for other keys.
+    bool aboutSwitch(const QString &key, bool on);
+    bool aboutTrigger(const QString &key);
     // The hand-over: starts for the navigator's category while the cleanup
     // page shows; a running one finishes at once when it is replaced or the
     // page goes.

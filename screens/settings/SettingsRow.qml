@@ -9,6 +9,9 @@ CardRow {
     id: settingsRow
     required property var modelData
     property var pageModel
+    // The About page's removal, for its row.
+    property var removalFlow
+    readonly property bool isAboutKind: kind === "aboutIdentity" || kind === "link" || kind === "removal"
 
     readonly property string kind: modelData.kind
     readonly property var options: modelData.options
@@ -40,8 +43,22 @@ CardRow {
         anchor: settingsRow.modelData.anchor
     }
 
+    // The About page's own rows.
+    Loader {
+        active: settingsRow.isAboutKind
+        visible: active
+        width: parent.width
+        anchors.verticalCenter: parent.verticalCenter
+        sourceComponent: SettingsAboutRow {
+            modelData: settingsRow.modelData
+            pageModel: settingsRow.pageModel
+            removalFlow: settingsRow.removalFlow
+        }
+    }
+
     RowLayout {
         id: layout
+        visible: !settingsRow.isAboutKind
         width: parent.width
         anchors.verticalCenter: parent.verticalCenter
         spacing: 12

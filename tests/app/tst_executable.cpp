@@ -23,7 +23,9 @@
 #include <QDBusObjectPath>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -34,6 +36,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 
 // The desktop's tray host as far as Qt's tray icon needs it: a host is
@@ -307,6 +310,171 @@ inline QPoint middleOf(QDBusConnection &bus, const QString &service, const QStri
 }
 
 } // namespace tst_executable_updates
+
+// ---- removing Quorvel itself: helpers of the removal cases ---------------
+namespace tst_executable_removal {
+
+constexpr quint32 kReturn = 0xff0d;
+
+// What a tree holds, for "nothing else changed": each item by its path
+// below `root` with its kind, its mode and its content (a file's digest, a
+// link's target). Folders count without their times, which removals change.
+QMap<QString, QByteArray> listing(const QString &root, const QStringList &skip = {})
+{
+    QMap<QString, QByteArray> items;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (std::any_of(skip.cbegin(), skip.cend(), [&](const QString &s) { return path == s || path.startsWith(s + '/'); }))
+            continue;
+        const QFileInfo info = it.fileInfo();
+        QByteArray item;
+        if (info.isSymLink()) {
+            item = "l " + QFile::encodeName(info.symLinkTarget());
+        } else if (info.isDir()) {
+            item = "d " + QByteArray::number(int(info.permissions()), 16);
+        } else {
+            QFile f(path);
+            QCryptographicHash hash(QCryptographicHash::Sha1);
+            if (f.open(QIODevice::ReadOnly))
+                hash.addData(&f);
+            item = "f " + QByteArray::number(int(info.permissions()), 16) + ' ' + hash.result().toHex();
+        }
+        items.insert(path.mid(root.size()), item);
+    }
+    return items;
+}
+
+QString listingDiff(const QMap<QString, QByteArray> &expected, const QMap<QString, QByteArray> &found)
+{
+    QStringList out;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        if (found.value(it.key()) != it.value())
+            out << QStringLiteral("%1: %2 → %3").arg(it.key(), QString::fromUtf8(it.value()),
+                                                     found.contains(it.key()) ? QString::fromUtf8(found.value(it.key()))
+                                                                              : QStringLiteral("fehlt"));
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        if (!expected.contains(it.key()))
+            out << QStringLiteral("%1: neu %2").arg(it.key(), QString::fromUtf8(it.value()));
+    return out.mid(0, 20).join(QLatin1Char('\n'));
+}
+
+// One notch of the mouse wheel down at (x, y) of the screen.
+void wheelDown(XClient &pointer, const QPoint &at)
+{
+    pointer.move(at.x(), at.y());
+    xcb_test_fake_input(pointer.c, XCB_BUTTON_PRESS, 5, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(pointer.c, XCB_BUTTON_RELEASE, 5, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(pointer.c);
+}
+
+// This user's processes whose executable lies below `root` (also one that
+// was deleted while it ran).
+QList<qint64> processesBelow(const QString &root)
+{
+    QList<qint64> pids;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).startsWith(root + '/'))
+            pids << pid;
+    }
+    return pids;
+}
+
+// A Mac of its own for one removal: a copy of the built app in its
+// Applications folder (as Quorvel, or renamed with a foreign identifier),
+// Quorvel's traces beside what belongs to others, and the service manager,
+// the administrator prompt and the privacy tool as fakes that record what
+// they are given.
+struct RemovalMac
+{
+    MacTree tree{QStringLiteral("Zoë Bär")};
+    QString temp = tree.mkdir(QStringLiteral("/private/tmp/Zoë"));
+    QString app;
+    QString output = tree.root() + QStringLiteral("/../quorvel-stdout");
+    QStringList others;
+    QString linkTarget;
+    QString unitState = tree.root() + QStringLiteral("/../unit-state");
+    // The desktop session's own folder, outside the Mac (Qt makes one in
+    // TMPDIR when the session has none).
+    QString runtime = tree.root() + QStringLiteral("/../run-user");
+    QString why;
+
+    RemovalMac(const QString &builtBundle, const QByteArray &pkexecBody, bool foreign)
+    {
+        app = tree.root() + (foreign ? QStringLiteral("/Applications/Notizen.app") : QStringLiteral("/Applications/Quorvel.app"));
+        QProcess copy;
+        copy.start(QStringLiteral("/bin/cp"), {QStringLiteral("-a"), QStringLiteral("--"), builtBundle, app});
+        if (!copy.waitForFinished(300000) || copy.exitCode() != 0) {
+            why = QStringLiteral("the bundle could not be copied");
+            return;
+        }
+        if (foreign) {
+            QFile plist(app + QStringLiteral("/Contents/Info.plist"));
+            QByteArray text;
+            if (plist.open(QIODevice::ReadOnly))
+                text = plist.readAll();
+            plist.close();
+            text.replace("<string>com.pelkam.Quorvel</string>", "<string>com.example.notizen</string>");
+            if (!plist.open(QIODevice::WriteOnly | QIODevice::Truncate) || plist.write(text) != text.size())
+                why = QStringLiteral("the copy's Info.plist could not be written");
+        }
+        if (!QDir().mkpath(runtime) || !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            why = QStringLiteral("no runtime folder");
+        const QString u = QStringLiteral("/Users/Zoë Bär/");
+        // Quorvel's own, from an earlier run.
+        tree.writeFile(u + "Library/Caches/com.pelkam.Quorvel/Pakete/ä b.pkg", QByteArray(5000, 'p'));
+        tree.writeFile(u + "Library/Application Support/Quorvel/Sicherungen/Größe\nneu.zip", "zip");
+        // Others' files with names like Quorvel's, and a link inside
+        // Quorvel's data to a folder of the user's.
+        others << tree.makeApp(QStringLiteral("/Applications/Quorvel Pro.app"), QStringLiteral("com.other.pro"), QStringLiteral("2"))
+               << tree.writeFile(u + ".config/autostart/other.desktop", "x")
+               << tree.writeFile(u + "Library/Preferences/com.pelkam.QuorvelX.plist", "x")
+               << tree.writeFile(u + "Library/Caches/com.pelkam.Quorvel2/a", "x")
+               << tree.writeFile(u + "Library/Logs/Quorvel.log", "x")
+               << tree.writeFile(u + ".Trash/Quorvel.app/Contents/Info.plist", "x")
+               << tree.writeFile(u + "Documents/Brief an Zoë.txt", "keep");
+        linkTarget = tree.userPath(QStringLiteral("Documents"));
+        tree.symlink(linkTarget, u + "Library/Application Support/Quorvel/Dokumente");
+
+        const QByteArray state = QFile::encodeName(unitState);
+        tree.fakeToolScript(QStringLiteral("/usr/bin/systemctl"),
+            "case \"$1\" in\n"
+            "is-enabled) if [ -e '" + state + "' ]; then\n"
+            "    echo 'Failed to get unit file state for com.pelkam.Quorvel.Helper.service: No such file or directory' >&2; exit 1\n"
+            "  fi; printf 'linked\\nlinked\\n'; exit 0 ;;\n"
+            "disable) touch '" + state + "'; echo 'Removed \"/etc/systemd/system/com.pelkam.Quorvel.Helper.service\".' >&2; exit 0 ;;\n"
+            "esac\nexit 1\n");
+        tree.fakeToolScript(QStringLiteral("/usr/bin/pkexec"), pkexecBody);
+        tree.fakeTool(QStringLiteral("/usr/bin/tccutil"), "Successfully reset All approval status for com.pelkam.Quorvel\n");
+    }
+
+    QString prefsFile() const { return tree.userPath(QStringLiteral("Library/Preferences/com.pelkam.Quorvel.plist")); }
+
+    // The app's environment: the test's desktop, this Mac's roots and temporary folder.
+    QProcessEnvironment environment(QProcessEnvironment env) const
+    {
+        env.insert(QStringLiteral("HOME"), tree.home());
+        env.insert(QStringLiteral("QUORVEL_ROOT"), tree.root());
+        env.insert(QStringLiteral("QUORVEL_DESKTOP_ROOT"), tree.root());
+        env.insert(QStringLiteral("TMPDIR"), temp);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QDir::cleanPath(runtime));
+        env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        return env;
+    }
+
+    QString result() const
+    {
+        QFile f(output);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};
+
+} // namespace tst_executable_removal
 
 class TestExecutable : public QObject
 {
@@ -997,6 +1165,131 @@ private slots:
         QVERIFY(QFileInfo::exists(app));
         ::kill(pid_t(m_first->processId()), SIGTERM);
         QVERIFY(ended(*m_first));
+    }
+
+    // ---- removing Quorvel itself, through the real app, remover and script ----
+
+    // Settings → "Über" → "Entfernen …" shows the real dry run and changes
+    // nothing; "Endgültig entfernen" hands over to the remover copy, which
+    // runs the script after the app has quit and writes its result line on
+    // the standard output it got from the app; Return closes it. Then
+    // nothing of Quorvel remains (bundle, its files, the remover copy, its
+    // processes), while others' files and the target of a link inside
+    // Quorvel's data stay as they were. A cancelled administrator prompt
+    // leaves the helper registered; a bundle that is not Quorvel's stays.
+    void removesItself_data()
+    {
+        QTest::addColumn<QByteArray>("pkexecBody");
+        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("complete") << QByteArray("exec \"$@\"\n") << false
+                                  << QStringLiteral("ERGEBNIS ok – Quorvel wurde vollständig von diesem Mac entfernt.\n");
+        // pkexec's status for a dismissed dialog.
+        QTest::newRow("prompt cancelled") << QByteArray("exit 126\n") << false
+                                          << QStringLiteral("ERGEBNIS teilweise – Einiges ließ sich nicht entfernen.\n");
+        QTest::newRow("another app") << QByteArray("exec \"$@\"\n") << true
+                                     << QStringLiteral("ERGEBNIS teilweise – Einiges ließ sich nicht entfernen.\n");
+    }
+    void removesItself()
+    {
+        using namespace tst_executable_removal;
+        QFETCH(QByteArray, pkexecBody);
+        QFETCH(bool, foreign);
+        QFETCH(QString, result);
+
+        const QString built = QFileInfo(m_app).absolutePath() + QStringLiteral("/../..");
+        RemovalMac mac(QDir::cleanPath(built), pkexecBody, foreign);
+        QVERIFY2(mac.why.isEmpty(), qPrintable(mac.why));
+        const QString root = mac.tree.root();
+        // Whatever happens, nothing this case started outlives it.
+        auto leftovers = qScopeGuard([&] {
+            for (qint64 pid : processesBelow(root))
+                ::kill(pid_t(pid), SIGKILL);
+        });
+        {
+            Defaults prefs(mac.prefsFile());
+            const QString local = QStringLiteral("https://127.0.0.1:%1").arg(m_https.httpsPort());
+            prefs.setValue(QStringLiteral("updateLookupEndpoint"), local + QStringLiteral("/lookup"));
+            prefs.setValue(QStringLiteral("updateCaskIndexURL"), local + QStringLiteral("/cask.json"));
+            prefs.setValue(QStringLiteral("updateGitHubBase"), local);
+            prefs.setValue(QStringLiteral("updateTrustedCertificates"), m_https.caPem());
+            prefs.setValue(QStringLiteral("showsDashboard"), false);
+            prefs.setValue(QStringLiteral("startSection"), QStringLiteral("cleanup"));
+        }
+        // Before the first start: what must be there again at the end.
+        const QStringList own{mac.prefsFile(), mac.tree.userPath(QStringLiteral("Library/Caches/com.pelkam.Quorvel")),
+                              mac.tree.userPath(QStringLiteral("Library/Application Support/Quorvel"))};
+        QMap<QString, QByteArray> expected = listing(root, own + QStringList{mac.app});
+        const QMap<QString, QByteArray> bundle = listing(mac.app);
+        const QMap<QString, QByteArray> target = listing(mac.linkTarget);
+
+        m_a11yBus.address = m_bus.address();
+        QVERIFY(m_conn->registerObject(QStringLiteral("/org/a11y/bus"), &m_a11yBus, QDBusConnection::ExportAllSlots));
+        QVERIFY(m_conn->registerService(QStringLiteral("org.a11y.Bus")));
+        m_accessible = true;
+        m_first = std::make_unique<QProcess>();
+        m_first->setProcessEnvironment(mac.environment(environment()));
+        m_first->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // A file, not a pipe: the remover keeps writing to it after the app ended.
+        m_first->setStandardOutputFile(mac.output);
+        m_first->setStandardInputFile(QProcess::nullDevice());
+        m_first->start(mac.app + QStringLiteral("/Contents/MacOS/Quorvel"), {});
+        QVERIFY(m_first->waitForStarted());
+        QString service;
+        QVERIFY(QTest::qWaitFor([&] { return !(service = AtSpi::appService(*m_conn, m_first->processId())).isEmpty(); },
+                                120000));
+
+        QVERIFY(pressWhenReady(service, QStringLiteral("Einstellungen"), 120000));
+        QVERIFY(pressWhenReady(service, QStringLiteral("Über"), 60000));
+        // The removal box is at the end of the page: the wheel over the page
+        // brings it into view.
+        XClient pointer(m_x.display());
+        QVERIFY(pointer.isConnected());
+        quint32 settings = 0;
+        QVERIFY(QTest::qWaitFor([&] { return (settings = windowId(QStringLiteral("\"Einstellungen\""))) != 0; }, 30000));
+        const QPoint page = windowCentre(settings) + QPoint(100, 0);
+        QVERIFY(QTest::qWaitFor([&] {
+            return AtSpi::press(*m_conn, service, QStringLiteral("Entfernen …")) || (wheelDown(pointer, page), false);
+        }, 60000));
+        // The real dry run names the bundle (when it is Quorvel's) and the
+        // registered helper, and removes nothing.
+        QVERIFY(waitForText(service, QStringLiteral("Quorvel vollständig entfernen?"), 120000));
+        QVERIFY(waitForPart(service, QStringLiteral("Hilfsdienst (com.pelkam.Quorvel.Helper)"), 30000));
+        QCOMPARE(AtSpi::showingNames(*m_conn, service).filter(QStringLiteral("Quorvel.app –")).isEmpty(), foreign);
+        for (const QString &path : own)
+            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+        QCOMPARE(listing(mac.app), bundle);
+        QVERIFY(mac.tree.calls(QStringLiteral("/usr/bin/pkexec")).isEmpty());
+        QVERIFY(mac.tree.calls(QStringLiteral("/usr/bin/tccutil")).isEmpty());
+        QVERIFY(QDir(mac.temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter(QStringLiteral("Quorvel-Entfernen-")).isEmpty());
+
+        QVERIFY(pressWhenReady(service, QStringLiteral("Endgültig entfernen"), 30000));
+        QVERIFY(QTest::qWaitFor([&] { return m_first->state() == QProcess::NotRunning; }, 120000));
+        QCOMPARE(m_first->exitStatus(), QProcess::NormalExit);
+        // The script waits for the app, then works; the remover tells the end.
+        QVERIFY2(QTest::qWaitFor([&] { return mac.result().contains(QLatin1Char('\n')); }, 180000),
+                 qPrintable(mac.result()));
+        QCOMPARE(mac.result(), result);
+
+        XClient keys(m_x.display());
+        QVERIFY(keys.isConnected());
+        QVERIFY(QTest::qWaitFor([&] { return processesBelow(root).isEmpty() || (keys.type({kReturn}), false); }, 60000));
+        leftovers.dismiss();
+
+        // Nothing of Quorvel is left: its files, the remover's copy, its
+        // traces; everything else is as it was before the first start.
+        const QMap<QString, QByteArray> after = listing(root, foreign ? QStringList{mac.app} : QStringList{});
+        QVERIFY2(after == expected, qPrintable(listingDiff(expected, after)));
+        QCOMPARE(listing(mac.linkTarget), target);
+        QCOMPARE(QFileInfo::exists(mac.app), foreign);
+        if (foreign)
+            QCOMPARE(listing(mac.app), bundle);
+        QVERIFY(mac.tree.calls(QStringLiteral("/usr/bin/pkexec")).size() == 1);
+        QCOMPARE(mac.tree.calls(QStringLiteral("/usr/bin/pkexec")).constFirst().mid(1),
+                 (QStringList{"disable", "--now", "--", "com.pelkam.Quorvel.Helper.service",
+                              "com.pelkam.Quorvel.Helper.socket"}));
+        QCOMPARE(mac.tree.calls(QStringLiteral("/usr/bin/tccutil")),
+                 (QList<QStringList>{{"reset", "All", "com.pelkam.Quorvel"}}));
     }
 
 private:

@@ -260,7 +260,7 @@ private slots:
         row("quorvel-updates", "arrow.down.circle", "Quorvel aktuell halten", {"-:4"});
         row("daten", "shield", "Deine Daten", {"-:3"});
         row("handbuch", "book", "Prozess-Handbuch", {"-:4"});
-        row("entfernen", "xmark.bin", "Quorvel entfernen", {"-:2"});
+        row("entfernen", "xmark.bin", "Quorvel entfernen", {"-:3"});
         row("hilfe", "envelope", "Noch Fragen?", {"-:3", "Marken:2"});
     }
     void topicTable()
@@ -459,6 +459,8 @@ private slots:
         row("disk image", "handbuch", "DMG", false, false);
         row("removal row", "entfernen", "„Quorvel entfernen“", hasRowTitle(T::about, QStringLiteral("Quorvel entfernen")),
             false);
+        row("removal button", "entfernen", "unter Einstellungen › Über mit „Entfernen …“",
+            hasRowWith(T::about, QStringLiteral("Entfernen …")), true);
         row("removal command", "entfernen", "„Quorvel entfernen.command“", false, false);
         row("removal script", "entfernen", "„uninstall_quorvel.sh“",
             QFileInfo(QDir(bundleResources()).filePath(QStringLiteral("uninstall_quorvel.sh"))).isFile(), false);
@@ -497,7 +499,7 @@ private slots:
         const QSet<QString> vouched{
             QStringLiteral("Schließen"), QStringLiteral("Mitschreiben, was Mavrix tut"), QStringLiteral("vermutlich"),
             QStringLiteral("Nach Updates suchen"), QStringLiteral("Nach Updates suchen …"), QStringLiteral("Quorvel"),
-            QStringLiteral("uninstall_quorvel.sh"),
+            QStringLiteral("uninstall_quorvel.sh"), QStringLiteral("Entfernen …"),
             QStringLiteral("Scannen"),    // the first step of every tool
             QStringLiteral("Öffnen mit"), // the Finder's menu
         };

@@ -24,7 +24,7 @@ class FakeRegistration : public ServiceRegistration
 public:
     explicit FakeRegistration(bool hangs) : m_hangs(hangs) {}
     ~FakeRegistration() override { release(); }
-    Status status() const override { return Status::enabled; }
+    Status status() const override { return state; }
     std::optional<QString> registerService() override { return std::nullopt; }
     std::optional<QString> unregisterService() override
     {
@@ -37,6 +37,7 @@ public:
     void release() { m_gate.release(1000); }
 
     std::atomic<bool> called{false};
+    std::atomic<Status> state{Status::enabled};
 
 private:
     bool m_hangs;
@@ -162,6 +163,30 @@ private slots:
         auto again = SelfRemoval::run();
         QTRY_COMPARE(fx.handOverFolders().size(), 2);
         QTRY_VERIFY(again.isFinished());
+    }
+
+    // Only a registered helper is withdrawn; the service manager is not
+    // asked to disable what it does not hold.
+    void withdrawsOnlyARegisteredHelper_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("withdrawn");
+        QTest::newRow("enabled") << int(ServiceRegistration::Status::enabled) << true;
+        QTest::newRow("awaiting approval") << int(ServiceRegistration::Status::requiresApproval) << true;
+        QTest::newRow("not registered") << int(ServiceRegistration::Status::notRegistered) << false;
+        QTest::newRow("no service manager") << int(ServiceRegistration::Status::unavailable) << false;
+    }
+    void withdrawsOnlyARegisteredHelper()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, withdrawn);
+        Fixture fx;
+        fx.helper->state = ServiceRegistration::Status(state);
+        auto result = SelfRemoval::run();
+        QTRY_VERIFY_WITH_TIMEOUT(*fx.loginCalled, 30000);
+        QTRY_VERIFY(result.isFinished());
+        QCOMPARE(result.result(), std::nullopt);
+        QCOMPARE(fx.helper->called.load(), withdrawn);
     }
 
     // The app ends within 5 s (helper) + 3 s (login item) + 3 s (forced exit)

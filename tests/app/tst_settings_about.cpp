@@ -1,0 +1,489 @@
+// The About page of the settings: the own updates' rows over the updater's
+// state and the stored switches, what its switches and links store and ask,
+// the removal's dry run off the GUI thread with its sheet, and the page and
+// sheet rendered in every look into render/settings-about-<state>-<look>.png.
+#include "ui-kit/KitTestSupport.h"
+#include "ui-kit/LayoutChecks.h"
+#include "app/LaptopScreen.h"
+#include "AppShell.h"
+#include "Clock.h"
+#include "DashboardModel.h"
+#include "Defaults.h"
+#include "KeyboardUse.h"
+#include "Kit.h"
+#include "MacTree.h"
+#include "MotionClock.h"
+#include "SelfUpdater.h"
+#include "SelfUpdaterLink.h"
+#include "SettingsAboutPage.h"
+#include "SettingsNavigator.h"
+#include "SettingsPageModel.h"
+#include "Theme.h"
+#include "Workspace.h"
+
+#include <QDir>
+#include <QPromise>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSemaphore>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+
+namespace tst_settings_about {
+
+QVariantMap aboutRowFor(const SettingsPageModel &page, const QString &key)
+{
+    for (const QVariant &section : page.sections())
+        for (const QVariant &row : section.toMap().value(QStringLiteral("rows")).toList())
+            if (row.toMap().value(QStringLiteral("key")).toString() == key)
+                return row.toMap();
+    return {};
+}
+
+QVariantMap aboutSectionAt(const SettingsPageModel &page, const QString &anchor)
+{
+    for (const QVariant &section : page.sections())
+        if (section.toMap().value(QStringLiteral("anchor")).toString() == anchor)
+            return section.toMap();
+    return {};
+}
+
+// A stand-in for the app's updater: its state as the test sets it, and what
+// the page asked of it.
+struct FakeUpdater
+{
+    bool running = true;
+    bool canCheck = true;
+    std::optional<QDateTime> lastCheck;
+    bool checks = true;
+    bool installs = false;
+    QStringList asked;
+
+    void install()
+    {
+        AboutUpdater::Hooks h;
+        h.isRunning = [this] { return running; };
+        h.canCheck = [this] { return canCheck; };
+        h.lastCheck = [this] { return lastCheck; };
+        h.automaticallyChecks = [this] { return running && checks; };
+        h.automaticallyInstalls = [this] { return running && installs; };
+        h.setAutomaticallyChecks = [this](bool on) { asked << QStringLiteral("checks=%1").arg(on); checks = on; };
+        h.setAutomaticallyInstalls = [this](bool on) { asked << QStringLiteral("installs=%1").arg(on); installs = on; };
+        h.setReceivesBeta = [this](bool on) { asked << QStringLiteral("beta=%1").arg(on); };
+        h.checkForUpdates = [this] { asked << QStringLiteral("check"); };
+        AboutUpdater::shared().setHooks(h);
+    }
+};
+
+// Shown items of the window whose class name starts with `type`, by object name.
+QQuickItem *shownNamed(QQuickWindow *window, const QString &name)
+{
+    QQuickItem *found = nullptr;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (!item->isVisible() || found)
+            return;
+        if (item->objectName() == name)
+            found = item;
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(window->contentItem());
+    // Popups live in the overlay.
+    if (!found && window->contentItem()->parentItem())
+        walk(window->contentItem()->parentItem());
+    return found;
+}
+
+} // namespace tst_settings_about
+
+using namespace tst_settings_about;
+
+class TestSettingsAbout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        KitTestSupport::quietPlatformMessages();
+        m_tree.activate();
+        Defaults::resetShared();
+        QuorvelLook::apply();
+        KeyboardUse::shared().start();
+        DashboardModel::shared().setStartsWork(false);
+    }
+    void cleanupTestCase()
+    {
+        Theme::shared().pinAppearance(std::nullopt);
+        KitEnvironment::shared().setDensityName(QStringLiteral("regular"));
+    }
+    void cleanup()
+    {
+        AboutUpdater::shared().setHooks({});
+        SelfRemovalFlow::setActionsForNewFlows({});
+        for (const char *key : {"updateKanalBeta", "SUEnableAutomaticChecks", "SUAutomaticallyUpdate", "SULastCheckTime"})
+            Defaults::shared().remove(QString::fromLatin1(key));
+    }
+
+    // The updater's state and the stored beta switch, as the first box shows them.
+    void updateRows_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("canCheck");
+        QTest::addColumn<qint64>("checkedSecondsAgo"); // -1: never
+        QTest::addColumn<bool>("checks");
+        QTest::addColumn<bool>("installs");
+        QTest::addColumn<QVariant>("storedBeta");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("checksEnabled");
+        QTest::addColumn<bool>("installsEnabled");
+        QTest::addColumn<bool>("beta");
+
+        QTest::newRow("not started") << false << false << qint64(-1) << true << true << QVariant() //
+                                     << "In diesem Build nicht aktiv" << false << false << true;
+        QTest::newRow("never checked") << true << true << qint64(-1) << true << false << QVariant(false)
+                                       << "Noch nie gesucht" << true << true << false;
+        QTest::newRow("just now") << true << true << qint64(30) << true << true << QVariant(true)
+                                  << "Zuletzt gesucht: gerade eben" << true << true << true;
+        QTest::newRow("days ago") << true << false << qint64(3 * 86400 + 60) << true << false << QVariant()
+                                  << "Zuletzt gesucht: vor 3 Tagen" << true << true << true;
+        // Automatic downloads keep their value while checks are off.
+        QTest::newRow("checks off") << true << true << qint64(-1) << false << true << QVariant()
+                                    << "Noch nie gesucht" << true << false << true;
+        // A beta switch stored as text is no choice: the default holds.
+        QTest::newRow("beta as text") << true << true << qint64(-1) << true << false
+                                      << QVariant(QStringLiteral("false")) << "Noch nie gesucht" << true << true << true;
+    }
+    void updateRows()
+    {
+        QFETCH(bool, running);
+        QFETCH(bool, canCheck);
+        QFETCH(qint64, checkedSecondsAgo);
+        QFETCH(bool, checks);
+        QFETCH(bool, installs);
+        QFETCH(QVariant, storedBeta);
+        QFETCH(QString, status);
+        QFETCH(bool, checksEnabled);
+        QFETCH(bool, installsEnabled);
+        QFETCH(bool, beta);
+
+        ManualClock clock;
+        FakeUpdater updater;
+        updater.running = running;
+        updater.canCheck = canCheck;
+        if (checkedSecondsAgo >= 0)
+            updater.lastCheck = clock.now().addSecs(-checkedSecondsAgo);
+        updater.checks = checks;
+        updater.installs = installs;
+        updater.install();
+        Defaults::shared().setValue(QStringLiteral("updateKanalBeta"), storedBeta);
+
+        SettingsPageModel page(Defaults::shared(), SettingsNavigator::shared(), clock);
+        page.setTabName(QStringLiteral("about"));
+        const QVariantMap identity = aboutRowFor(page, QStringLiteral("selfUpdate:check"));
+        QCOMPARE(identity.value(QStringLiteral("status")).toString(), status);
+        QCOMPARE(identity.value(QStringLiteral("enabled")).toBool(), canCheck);
+        QCOMPARE(identity.value(QStringLiteral("title")).toString(), QStringLiteral("Quorvel"));
+        QVERIFY(identity.value(QStringLiteral("value")).toString().startsWith(QStringLiteral("Version ")));
+
+        const QVariantMap checksRow = aboutRowFor(page, QStringLiteral("selfUpdate:checks"));
+        QCOMPARE(checksRow.value(QStringLiteral("value")).toBool(), running && checks);
+        QCOMPARE(checksRow.value(QStringLiteral("enabled")).toBool(), checksEnabled);
+        const QVariantMap installsRow = aboutRowFor(page, QStringLiteral("selfUpdate:installs"));
+        QCOMPARE(installsRow.value(QStringLiteral("value")).toBool(), running && installs);
+        QCOMPARE(installsRow.value(QStringLiteral("enabled")).toBool(), installsEnabled);
+        const QVariantMap betaRow = aboutRowFor(page, QStringLiteral("updateKanalBeta"));
+        QCOMPARE(betaRow.value(QStringLiteral("value")).toBool(), beta);
+        QVERIFY(betaRow.value(QStringLiteral("enabled")).toBool());
+
+        // The boxes that other parts jump to.
+        QCOMPARE(aboutSectionAt(page, QStringLiteral("quorvel-aktualisieren")).value(QStringLiteral("rows")).toList().size(), 4);
+        QCOMPARE(aboutSectionAt(page, QStringLiteral("quorvel-entfernen")).value(QStringLiteral("header")).toString(),
+                 QStringLiteral("Entfernen"));
+    }
+
+    // The updater tells of a check; the status line follows it.
+    void statusFollowsTheUpdater()
+    {
+        ManualClock clock;
+        FakeUpdater updater;
+        updater.install();
+        SettingsPageModel page(Defaults::shared(), SettingsNavigator::shared(), clock);
+        page.setTabName(QStringLiteral("about"));
+        QCOMPARE(aboutRowFor(page, QStringLiteral("selfUpdate:check")).value(QStringLiteral("status")).toString(),
+                 QStringLiteral("Noch nie gesucht"));
+        updater.lastCheck = clock.now();
+        AboutUpdater::shared().notifyChanged();
+        QTRY_COMPARE(aboutRowFor(page, QStringLiteral("selfUpdate:check")).value(QStringLiteral("status")).toString(),
+                     QStringLiteral("Zuletzt gesucht: gerade eben"));
+    }
+
+    // The switches through the real updater: each writes its own key with a
+    // Boolean; a switch of an updater that was not started stores nothing.
+    void switchesStoreThroughTheUpdater_data()
+    {
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("storedKey");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("checks off") << true << "selfUpdate:checks" << false << "SUEnableAutomaticChecks" << QVariant(false);
+        QTest::newRow("checks on") << true << "selfUpdate:checks" << true << "SUEnableAutomaticChecks" << QVariant(true);
+        QTest::newRow("installs on") << true << "selfUpdate:installs" << true << "SUAutomaticallyUpdate" << QVariant(true);
+        QTest::newRow("beta off") << true << "updateKanalBeta" << false << "updateKanalBeta" << QVariant(false);
+        QTest::newRow("not started: checks") << false << "selfUpdate:checks" << false << "SUEnableAutomaticChecks"
+                                             << QVariant();
+        QTest::newRow("not started: installs") << false << "selfUpdate:installs" << true << "SUAutomaticallyUpdate"
+                                               << QVariant();
+        // The beta channel is a choice of its own, updater or not.
+        QTest::newRow("not started: beta") << false << "updateKanalBeta" << false << "updateKanalBeta" << QVariant(false);
+    }
+    void switchesStoreThroughTheUpdater()
+    {
+        QFETCH(bool, started);
+        QFETCH(QString, key);
+        QFETCH(bool, on);
+        QFETCH(QString, storedKey);
+        QFETCH(QVariant, stored);
+
+        ManualClock clock;
+        SelfUpdater updater(nullptr);
+        updater.setEnvironment({&clock, [] {}, [] {}, [](const QString &, const QStringList &) {}});
+        SelfUpdaterLink::connect(updater);
+        if (started)
+            updater.start();
+        SettingsPageModel page(Defaults::shared(), SettingsNavigator::shared(), clock);
+        page.setTabName(QStringLiteral("about"));
+        page.setSwitch(key, on);
+        const QVariant value = Defaults::shared().value(storedKey);
+        QCOMPARE(value.typeId(), stored.typeId());
+        QCOMPARE(value, stored);
+        // The row shows what was stored.
+        if (stored.isValid())
+            QTRY_COMPARE(aboutRowFor(page, key).value(QStringLiteral("value")).toBool(), on);
+    }
+
+    // The check button and the beta switch go to the updater; links open
+    // only the maker's pages.
+    void actionsReachTheUpdaterAndTheBrowser()
+    {
+        ManualClock clock;
+        FakeUpdater updater;
+        updater.install();
+        RecordingWorkspace workspace;
+        Workspace::setCurrent(&workspace);
+        auto reset = qScopeGuard([] { Workspace::setCurrent(nullptr); });
+        SettingsPageModel page(Defaults::shared(), SettingsNavigator::shared(), clock);
+        page.setTabName(QStringLiteral("about"));
+
+        page.trigger(QStringLiteral("selfUpdate:check"));
+        page.setSwitch(QStringLiteral("updateKanalBeta"), true);
+        page.setSwitch(QStringLiteral("selfUpdate:checks"), false);
+        QCOMPARE(updater.asked, (QStringList{"check", "beta=1", "checks=0"}));
+        // Off, the downloads switch waits but keeps its value.
+        QTRY_VERIFY(!aboutRowFor(page, QStringLiteral("selfUpdate:installs")).value(QStringLiteral("enabled")).toBool());
+
+        // No check while the updater cannot check.
+        updater.canCheck = false;
+        page.trigger(QStringLiteral("selfUpdate:check"));
+        QCOMPARE(updater.asked.count(QStringLiteral("check")), 1);
+
+        QStringList linkKeys;
+        for (const QVariant &section : page.sections())
+            for (const QVariant &row : section.toMap().value(QStringLiteral("rows")).toList())
+                if (row.toMap().value(QStringLiteral("kind")).toString() == QLatin1String("link"))
+                    linkKeys << row.toMap().value(QStringLiteral("key")).toString();
+        QCOMPARE(linkKeys.size(), 4);
+        for (const QString &key : linkKeys)
+            page.trigger(key);
+        page.trigger(QStringLiteral("link:file:///etc/passwd"));
+        page.trigger(QStringLiteral("link:https://example.com/impressum.html"));
+        QStringList opened;
+        for (const QUrl &url : workspace.opened())
+            opened << url.path();
+        QCOMPARE(opened, (QStringList{"/", "/impressum.html", "/apps/legal/quorvel-datenschutz",
+                                      "/apps/legal/nutzungsbedingungen"}));
+    }
+
+    // The dry run takes its time off the GUI thread: the button is busy, the
+    // window keeps answering, a second press starts no second run, and the
+    // sheet comes with the report.
+    void dryRunLeavesTheWindowAnswering()
+    {
+        QSemaphore release;
+        std::atomic<int> runs{0};
+        SelfRemovalFlow::Actions actions;
+        actions.preview = [&] {
+            ++runs;
+            // Bounded, so that a blocking dry run fails the test instead of hanging it.
+            release.tryAcquire(1, 20000);
+            return QStringLiteral("• ~/Library/Logs/Quorvel – 4,1 KB");
+        };
+        SelfRemovalFlow::setActionsForNewFlows(actions);
+        SelfRemovalFlow flow;
+
+        flow.startPreview();
+        QVERIFY(flow.previewBusy());
+        QVERIFY(!flow.sheetShown());
+        bool answered = false;
+        QTimer::singleShot(0, this, [&] { answered = true; });
+        QTRY_VERIFY(answered && runs == 1);
+        flow.startPreview();
+        QVERIFY(flow.previewBusy());
+
+        release.release();
+        QTRY_VERIFY(flow.sheetShown());
+        QVERIFY(!flow.previewBusy());
+        QCOMPARE(flow.preview(), QStringLiteral("• ~/Library/Logs/Quorvel – 4,1 KB"));
+        QCOMPARE(runs.load(), 1);
+        flow.cancel();
+        QVERIFY(!flow.sheetShown());
+    }
+
+    // Confirming: busy until the answer; a failure stays until the next
+    // attempt replaces it, a success clears it. Cancel and a second confirm
+    // do nothing meanwhile.
+    void confirmShowsTheAnswer()
+    {
+        QList<std::shared_ptr<QPromise<std::optional<QString>>>> pending;
+        SelfRemovalFlow::Actions actions;
+        actions.preview = [] { return QString(); };
+        actions.run = [&] {
+            auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+            promise->start();
+            pending << promise;
+            return promise->future();
+        };
+        SelfRemovalFlow::setActionsForNewFlows(actions);
+        SelfRemovalFlow flow;
+        flow.confirm(); // no sheet, nothing to confirm
+        QCOMPARE(pending.size(), 0);
+        flow.startPreview();
+        QTRY_VERIFY(flow.sheetShown());
+        QCOMPARE(flow.preview(), QString());
+
+        auto answer = [&](const std::optional<QString> &text) {
+            pending.last()->addResult(text);
+            pending.last()->finish();
+        };
+        flow.confirm();
+        QVERIFY(flow.isRunning());
+        flow.confirm();
+        flow.cancel();
+        QCOMPARE(pending.size(), 1);
+        QVERIFY(flow.sheetShown());
+        answer(QStringLiteral("Das Entfernen ließ sich nicht vorbereiten: Kein Speicherplatz"));
+        QTRY_VERIFY(!flow.isRunning());
+        QCOMPARE(flow.error(), QStringLiteral("Das Entfernen ließ sich nicht vorbereiten: Kein Speicherplatz"));
+
+        flow.confirm();
+        QCOMPARE(flow.error(), QStringLiteral("Das Entfernen ließ sich nicht vorbereiten: Kein Speicherplatz"));
+        answer(std::nullopt);
+        QTRY_VERIFY(!flow.isRunning());
+        QCOMPARE(flow.error(), QString());
+        QCOMPARE(pending.size(), 2);
+    }
+
+    // The page and the sheet in every look: the top of the page, the
+    // removal box lit by a jump, the sheet with a long report, and the sheet
+    // starting the removal after a failed attempt.
+    void render_data() { KitTestSupport::addLookRows(820, 700); }
+    void render()
+    {
+        QFETCH(Theme::Appearance, appearance);
+        QFETCH(QString, density);
+        QFETCH(int, width);
+        const QString look = QString::fromLatin1(QTest::currentDataTag());
+        Theme::shared().pinAppearance(appearance);
+        KitEnvironment::shared().setDensityName(density);
+        KitEnvironment::shared().setReduceMotion(true);
+        auto motion = qScopeGuard([] { KitEnvironment::shared().setReduceMotion(false); });
+        ManualClock clock;
+        MotionClock::set(&clock);
+        auto resetClock = qScopeGuard([] { MotionClock::set(nullptr); });
+
+        FakeUpdater updater;
+        updater.lastCheck = clock.now().addDays(-2);
+        updater.install();
+        QString report;
+        for (const char *item : {"~/Applications/Quorvel.app – 48,2 MB", "Hilfsdienst (com.pelkam.Quorvel.Helper)",
+                                 "~/Library/Preferences/com.pelkam.Quorvel.plist – 4,1 KB",
+                                 "~/Library/Caches/com.pelkam.Quorvel – 12,7 MB", "~/Library/Logs/Quorvel – 20,5 KB",
+                                 "~/Library/Application Support/Quorvel – 310,0 MB"})
+            report += QStringLiteral("• %1\n").arg(QString::fromUtf8(item));
+        report = (report + report + report).trimmed();
+        QPromise<std::optional<QString>> started;
+        SelfRemovalFlow::Actions actions;
+        actions.preview = [report] { return report; };
+        int attempts = 0;
+        actions.run = [&] {
+            if (++attempts == 1)
+                return QtFuture::makeReadyFuture(
+                    std::optional<QString>(QStringLiteral("Das Statusfenster ließ sich nicht öffnen: Zugriff verweigert")));
+            started.start();
+            return started.future();
+        };
+        SelfRemovalFlow::setActionsForNewFlows(actions);
+
+        KitTestSupport::WarningCollector warnings;
+        AppShell shell({});
+        SettingsNavigator::shared().show(SettingsTab::about);
+        shell.openSettings();
+        QQuickWindow *window = shell.settingsWindow();
+        QVERIFY(window);
+        window->resize(width, 740);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto save = [&](const QString &state) {
+            QTest::qWait(50);
+            const QImage image = window->grabWindow();
+            QVERIFY(image.save(QDir(KitTestSupport::renderDir())
+                                   .filePath(QStringLiteral("settings-about-%1-%2.png").arg(state, look))));
+            QStringList found = LayoutChecks::problems(window->contentItem());
+            found.removeIf([](const QString &p) { return p.endsWith(QLatin1String("clipped by DraggableScrollView"))
+                                                         || p.contains(QLatin1String("Flickable")); });
+            QVERIFY2(found.isEmpty(), qPrintable(state + QLatin1Char('\n') + found.join(QLatin1Char('\n'))));
+        };
+        save(QStringLiteral("top"));
+
+        SettingsNavigator::shared().show(SettingsTab::about, QStringLiteral("quorvel-entfernen"));
+        QTRY_VERIFY(!SettingsNavigator::shared().target());
+        clock.advanceMs(800);
+        QTRY_COMPARE(SettingsNavigator::shared().highlighted(), QStringLiteral("quorvel-entfernen"));
+        save(QStringLiteral("removal"));
+        clock.advanceMs(2200);
+
+        QQuickItem *start = shownNamed(window, QStringLiteral("startSelfRemoval"));
+        QVERIFY(start);
+        const QPointF at = start->mapToScene(QPointF(start->width() / 2, start->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, at.toPoint());
+        QQuickItem *sheetConfirm = nullptr;
+        QTRY_VERIFY((sheetConfirm = shownNamed(window, QStringLiteral("selfRemovalConfirm"))));
+        save(QStringLiteral("sheet"));
+
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          sheetConfirm->mapToScene(QPointF(sheetConfirm->width() / 2, sheetConfirm->height() / 2)).toPoint());
+        QTRY_VERIFY(shownNamed(window, QStringLiteral("selfRemovalError")));
+        save(QStringLiteral("failed"));
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          sheetConfirm->mapToScene(QPointF(sheetConfirm->width() / 2, sheetConfirm->height() / 2)).toPoint());
+        QTRY_COMPARE(attempts, 2);
+        // Escape does nothing while the removal starts.
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(shownNamed(window, QStringLiteral("selfRemovalSheet")) || shownNamed(window, QStringLiteral("selfRemovalConfirm")));
+        save(QStringLiteral("running"));
+        started.addResult(std::optional<QString>());
+        started.finish();
+        QTRY_VERIFY(!shownNamed(window, QStringLiteral("selfRemovalError")));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!shownNamed(window, QStringLiteral("selfRemovalConfirm")));
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+    }
+
+private:
+    MacTree m_tree;
+};
+
+QUORVEL_LAPTOP_TEST_MAIN(TestSettingsAbout)
+#include "tst_settings_about.moc"
