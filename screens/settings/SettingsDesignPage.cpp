@@ -190,7 +190,11 @@ bool SettingsPageModel::triggerDesign(const QString &key)
         return false;
     // The settings window steps aside while the main window plays the glow,
     // and comes back 0.4 s after the glow's 3.4 s, even if this page has gone.
-    const QPointer<QWindow> window = QGuiApplication::focusWindow();
+    // Only a titled window counts as the key window: a notice panel with a
+    // button holds the keyboard for a while but is nothing to step aside.
+    QPointer<QWindow> window = QGuiApplication::focusWindow();
+    if (window && window->type() != Qt::Window && window->type() != Qt::Dialog)
+        window = nullptr;
     if (window) {
         WindowOrder::orderOut(window);
         ClockTimer::singleShot(m_clock, glowReturnMs, window, [window] { WindowOrder::orderFront(window); });

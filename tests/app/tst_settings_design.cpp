@@ -301,24 +301,29 @@ private slots:
     // the page's clock, also when the page has gone meanwhile.
     void glowPreview_data()
     {
-        QTest::addColumn<bool>("keyWindow");
+        QTest::addColumn<QString>("focus");
         QTest::addColumn<QVariant>("glow");
         QTest::addColumn<bool>("reward");
-        QTest::newRow("window, glow on") << true << QVariant() << true;
-        QTest::newRow("window, glow text") << true << QVariant("aus") << true;
-        QTest::newRow("window, glow off") << true << QVariant(false) << false;
-        QTest::newRow("no window") << false << QVariant() << true;
+        QTest::newRow("window, glow on") << "window" << QVariant() << true;
+        QTest::newRow("window, glow text") << "window" << QVariant("aus") << true;
+        QTest::newRow("window, glow off") << "window" << QVariant(false) << false;
+        QTest::newRow("no window") << "none" << QVariant() << true;
+        // A notice with a button holds the keyboard; it is no window to step aside.
+        QTest::newRow("panel") << "panel" << QVariant() << true;
     }
     void glowPreview()
     {
-        QFETCH(bool, keyWindow);
+        QFETCH(QString, focus);
         QFETCH(QVariant, glow);
         QFETCH(bool, reward);
         Defaults::shared().setValue(QStringLiteral("rewardAnimation"), glow);
         ManualClock clock;
         QQuickWindow window;
         window.resize(200, 100);
-        if (keyWindow) {
+        if (focus == QLatin1String("panel"))
+            window.setFlags(Qt::Tool | Qt::FramelessWindowHint);
+        const bool keyWindow = focus == QLatin1String("window");
+        if (focus != QLatin1String("none")) {
             window.show();
             window.requestActivate();
             QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -344,6 +349,7 @@ private slots:
         }
         if (!keyWindow) {
             QCOMPARE(clock.pendingTimers(), 0);
+            QCOMPARE(window.isVisible(), focus == QLatin1String("panel"));
             return;
         }
         QVERIFY(!window.isVisible());
