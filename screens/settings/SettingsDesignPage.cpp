@@ -78,7 +78,7 @@ QString noticeCaption(NoticePosition position)
 // Writes the raw value of a choice of E unless exactly that text is stored
 // already; a value that names no case is ignored.
 template <typename E>
-void storeChoice(Defaults &defaults, QLatin1StringView key, const QString &value)
+void storeChoice(Defaults &defaults, QLatin1StringView key, const QString &value, void (*store)(E, Defaults &))
 {
     const auto chosen = Prefs::fromRawValue<E>(value);
     if (!chosen)
@@ -86,7 +86,7 @@ void storeChoice(Defaults &defaults, QLatin1StringView key, const QString &value
     const QVariant stored = defaults.value(key);
     if (stored.typeId() == QMetaType::QString && stored.toString() == value)
         return;
-    defaults.setValue(key, Prefs::rawValue(*chosen));
+    store(*chosen, defaults);
 }
 
 } // namespace designpage
@@ -169,11 +169,11 @@ bool SettingsPageModel::chooseDesign(const QString &key, const QString &value)
 {
     using namespace designpage;
     if (key == PrefKey::appearance)
-        storeChoice<AppAppearance>(m_defaults, PrefKey::appearance, value);
+        storeChoice(m_defaults, PrefKey::appearance, value, &Prefs::setAppearance);
     else if (key == PrefKey::windowMode)
-        storeChoice<WindowMode>(m_defaults, PrefKey::windowMode, value);
+        storeChoice(m_defaults, PrefKey::windowMode, value, &Prefs::setWindowMode);
     else if (key == PrefKey::noticePosition)
-        storeChoice<NoticePosition>(m_defaults, PrefKey::noticePosition, value);
+        storeChoice(m_defaults, PrefKey::noticePosition, value, &Prefs::setNoticePosition);
     else
         return false;
     return true;
