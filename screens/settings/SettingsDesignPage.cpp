@@ -1,5 +1,8 @@
 // The design page: appearance, window size, tooltips, where notices appear
-// and the success glow, with a preview of the notice and of the glow.
+// and the success glow, with a preview of the notice and of the glow. Rows
+// of its own kinds: "appearance" (options with a symbol), "windowMode" (one
+// row per mode: choice, choiceSymbol, selected) and "noticePosition" (the six
+// places as options, and the caption).
 #include "SettingsPageModel.h"
 
 #include "BackgroundMode.h"

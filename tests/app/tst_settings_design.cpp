@@ -25,6 +25,7 @@
 #include "Theme.h"
 #include "WindowOrder.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -406,6 +407,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QQuickItem *compact = nullptr;
         QTRY_VERIFY((compact = itemWithText(window, "WindowModeRow", QStringLiteral("Kompakt"))));
+        // Read out as one element: the title, ": " and the explanation.
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(compact);
+        QVERIFY(spoken);
+        QCOMPARE(spoken->text(QAccessible::Name),
+                 QStringLiteral("Kompakt: Feste, kleine Größe mit engeren Abständen – nimmt wenig Platz ein."));
+        QCOMPARE(spoken->role(), QAccessible::Button);
+        QCOMPARE(spoken->childCount(), 0);
+        QQuickItem *screen = nullptr;
+        for (QQuickItem *item : itemsOfType(window, "QQuick"))
+            if (item->objectName() == QLatin1String("noticeScreen"))
+                screen = item;
+        QVERIFY(screen);
+        QCOMPARE(QAccessible::queryAccessibleInterface(screen)->text(QAccessible::Name), QStringLiteral("Lage der Meldungen"));
         click(window, compact);
         QCOMPARE(saved(QStringLiteral("windowMode")), QVariant(QStringLiteral("compact")));
         QTRY_VERIFY(itemWithText(window, "WindowModeRow", QStringLiteral("Kompakt"))->property("isSelected").toBool());
