@@ -1,5 +1,7 @@
 #include "WindowOnce.h"
 
+#include "WindowOrder.h"
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 
@@ -23,7 +25,8 @@ QQuickWindow *make(QPointer<QQuickWindow> &slot, QQmlEngine &engine, const QUrl 
         }
         slot = window;
         QObject::connect(window, &QWindow::visibleChanged, window, [window](bool visible) {
-            if (!visible)
+            // A window ordered out for a moment comes back; it was not closed.
+            if (!visible && !WindowOrder::isOrderedOut(window))
                 window->deleteLater();
         });
     }

@@ -150,6 +150,8 @@ SettingsPageModel::SettingsPageModel(Defaults &defaults, SettingsNavigator &navi
             Qt::QueuedConnection);
     connect(&m_defaults, &Defaults::changed, this, &SettingsPageModel::rebuild, Qt::QueuedConnection);
     connect(&AboutUpdater::shared(), &AboutUpdater::changed, this, &SettingsPageModel::rebuild, Qt::QueuedConnection);
+    m_noticeShown = Prefs::noticePosition(m_defaults);
+    connect(&m_defaults, &Defaults::changed, this, &SettingsPageModel::designKeyChanged);
     // A permission granted elsewhere shows when the user comes back.
     if (qGuiApp)
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -272,6 +274,8 @@ void SettingsPageModel::setSwitch(const QString &key, bool on)
 
 void SettingsPageModel::choose(const QString &key, const QString &value)
 {
+    if (chooseDesign(key, value))
+        return;
     if (key == kLanguage) {
         const auto language = Prefs::fromRawValue<AppLanguage>(value);
         if (!language || Prefs::rawValue(*language) == Prefs::rawValue(InterfaceLanguage::chosen(m_defaults)))
@@ -294,6 +298,8 @@ void SettingsPageModel::trigger(const QString &key)
     if (m_permissions && m_permissions->trigger(key))
         return;
     if (aboutTrigger(key))
+        return;
+    if (triggerDesign(key))
         return;
     if (key == kRestoreCategories) {
         // The default is what a missing list means; no list of three is stored.
@@ -655,23 +661,9 @@ void SettingsPageModel::rebuild()
     case SettingsTab::general:
         out = generalPage();
         break;
-    case SettingsTab::design: {
-        out << section(Tr::tr("Darstellung"),
-                       {choiceRow(QString(PrefKey::appearance), Tr::tr("Darstellung"), Prefs::appearance(d))},
-                       Tr::tr("„Automatisch“ folgt der Einstellung von macOS."));
-        const WindowMode mode = Prefs::windowMode(d);
-        QVariantMap sizes = choiceRow(QString(PrefKey::windowMode), Tr::tr("Fenstergröße"), mode);
-        sizes[QStringLiteral("detail")] = Prefs::detail(mode);
-        out << section(Tr::tr("Fenstergröße"), {sizes},
-                       Tr::tr("Auf kleineren Bildschirmen wird das Fenster höchstens so groß wie der sichtbare Bereich."));
-        out << section(Tr::tr("Hilfetexte"),
-                       {toggle(QStringLiteral("showsTooltips"), Tr::tr("Hilfetexte beim Überfahren zeigen"), true)});
-        out << section(Tr::tr("Meldungen"), {choiceRow(QString(PrefKey::noticePosition), Tr::tr("Wo Meldungen erscheinen"),
-                                                       Prefs::noticePosition(d))});
-        out << section(Tr::tr("Erfolgs-Animation"),
-                       {toggle(QStringLiteral("rewardAnimation"), Tr::tr("Erfolg mit grünem Leuchten zeigen"), true)});
+    case SettingsTab::design:
+        out = designPage();
         break;
-    }
     case SettingsTab::cleanup:
         out = cleanupPage();
         break;

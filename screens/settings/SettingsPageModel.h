@@ -50,6 +50,8 @@ public:
 
     // How long a handed-over category waits before its switch turns on.
     static constexpr qint64 handOverDelayMs = 1100;
+    // The glow preview: the glow plays 3.4 s, the settings window is back 0.4 s later.
+    static constexpr qint64 glowReturnMs = 3800;
 
     QString tabName() const { return SettingsTabs::rawValue(m_tab); }
     void setTabName(const QString &tab);
@@ -91,6 +93,13 @@ private:
     // The About page's own switches and actions; false for other keys.
     bool aboutSwitch(const QString &key, bool on);
     bool aboutTrigger(const QString &key);
+    QVariantList designPage() const;
+    // The design page's choices and actions; false for keys of other pages.
+    bool chooseDesign(const QString &key, const QString &value);
+    bool triggerDesign(const QString &key);
+    // Shows the example notice when the notice position changes while the
+    // design page is shown.
+    void designKeyChanged(const QString &key);
     // The hand-over: starts for the navigator's category while the cleanup
     // page shows; a running one finishes at once when it is replaced or the
     // page goes.
@@ -113,4 +122,5 @@ private:
     std::optional<CleanupCategory> m_handOver;
     // The permissions page's grants and watchers, while that page is shown.
     PermissionSettings *m_permissions = nullptr;
+    NoticePosition m_noticeShown = NoticePosition::topCenter;
 };

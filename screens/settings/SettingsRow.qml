@@ -77,6 +77,7 @@ CardRow {
 
         ColumnLayout {
             visible: settingsRow.kind !== "hint" && settingsRow.kind !== "button" && settingsRow.kind !== "note"
+                     && settingsRow.kind !== "windowMode"
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
             spacing: 2
@@ -114,6 +115,18 @@ CardRow {
                     }
                 }
             }
+        }
+
+        // Controls of their own kind, each a component of its own.
+        Loader {
+            active: sourceComponent !== null
+            visible: active
+            Layout.fillWidth: settingsRow.kind === "windowMode"
+            Layout.alignment: Qt.AlignVCenter
+            sourceComponent: settingsRow.kind === "windowMode" ? windowModeRow
+                           : settingsRow.kind === "appearance" ? appearancePicker
+                           : settingsRow.kind === "noticePosition" ? noticePositionPicker
+                           : null
         }
 
         PowerSwitch {
@@ -188,6 +201,35 @@ CardRow {
             enabled: settingsRow.modelData.enabled
             text: settingsRow.kind === "action" ? settingsRow.modelData.value : ""
             onClicked: settingsRow.pageModel.trigger(settingsRow.modelData.key)
+        }
+    }
+
+    Component {
+        id: windowModeRow
+        WindowModeRow {
+            title: settingsRow.modelData.title
+            detail: settingsRow.modelData.detail
+            symbol: settingsRow.modelData.choiceSymbol
+            isSelected: settingsRow.modelData.selected
+            onClicked: settingsRow.pageModel.choose(settingsRow.modelData.key, settingsRow.modelData.choice)
+        }
+    }
+    Component {
+        id: appearancePicker
+        SettingsAppearancePicker {
+            options: settingsRow.options
+            selection: settingsRow.modelData.value
+            accessibleName: settingsRow.modelData.title
+            onPicked: value => settingsRow.pageModel.choose(settingsRow.modelData.key, value)
+        }
+    }
+    Component {
+        id: noticePositionPicker
+        NoticePositionPicker {
+            options: settingsRow.options
+            selection: settingsRow.modelData.value
+            caption: settingsRow.modelData.caption
+            onPicked: value => settingsRow.pageModel.choose(settingsRow.modelData.key, value)
         }
     }
 }

@@ -17,7 +17,8 @@ Rectangle {
 
     SettingsSelection {
         id: selection
-        windowVisible: view.Window.visibility !== Window.Hidden
+        // A window only stepped aside for a moment keeps its page.
+        windowVisible: view.Window.visibility !== Window.Hidden || WindowOrder.orderedOut(view.Window.window)
     }
 
     Rectangle {
