@@ -215,6 +215,8 @@ void SettingsPageModel::setTabName(const QString &tab)
         return;
     m_tab = shown;
     emit tabChanged();
+    if (m_tab == SettingsTab::developer)
+        openDeveloperPage();
     rebuild();
     // Another tab is another page: the old one's hand-over ends, the new
     // one's starts.
@@ -223,6 +225,8 @@ void SettingsPageModel::setTabName(const QString &tab)
 
 void SettingsPageModel::setSwitch(const QString &key, bool on)
 {
+    if (developerSwitch(key, on))
+        return;
     if (key == kLogin) {
         // Only a change of the real registration is tried; afterwards the
         // switch shows what the system holds, also after a failure.
@@ -285,6 +289,8 @@ void SettingsPageModel::chooseNumber(const QString &key, int value) { m_defaults
 
 void SettingsPageModel::trigger(const QString &key)
 {
+    if (developerTrigger(key))
+        return;
     if (key == kFullDiskAccess) {
         FullDiskAccess::openSettings();
     } else if (key == kRestoreCategories) {
@@ -677,9 +683,7 @@ void SettingsPageModel::rebuild()
         out = uninstallPage();
         break;
     case SettingsTab::developer:
-        out << section(Tr::tr("Trockenlauf und Protokoll"),
-                       {toggle(QStringLiteral("devDryRun"), Tr::tr("Trockenlauf – nur zeigen, nichts tun"), false),
-                        toggle(QStringLiteral("devLogging"), Tr::tr("Mitschreiben, was Mavrix tut"), true)});
+        out = developerPage();
         break;
     case SettingsTab::permissions: {
         const bool granted = FullDiskAccess::isGranted();

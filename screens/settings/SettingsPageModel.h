@@ -38,6 +38,9 @@ class SettingsPageModel : public QObject
     Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged FINAL)
     // The page's one open question (restart, statistics reset).
     Q_PROPERTY(DialogSlot *dialog READ dialog CONSTANT FINAL)
+    // The developer page's ports field as typed; kept out of `sections` so
+    // that typing never rebuilds the field under the cursor.
+    Q_PROPERTY(QString portsText READ portsText NOTIFY portsTextChanged FINAL)
 
 public:
     explicit SettingsPageModel(QObject *parent = nullptr);
@@ -64,6 +67,9 @@ public:
     Q_INVOKABLE void chooseNumber(const QString &key, int value);
     // An action row.
     Q_INVOKABLE void trigger(const QString &key);
+    // The developer page's ports field changed: stores the ports it names.
+    Q_INVOKABLE void setPortsText(const QString &text);
+    QString portsText() const { return m_portsText; }
 
     // The maintenance model pages made from now on use; null for the shared one.
     static void setMaintenanceCenterForNewModels(MaintenanceCenter *center);
@@ -75,6 +81,7 @@ signals:
     void tabChanged();
     void sectionsChanged();
     void shownChanged();
+    void portsTextChanged();
 
 private:
     void rebuild();
@@ -83,6 +90,15 @@ private:
     QVariantList uninstallPage() const;
     QVariantList updatesPage() const;
     QVariantList generalPage() const;
+    // The developer page (SettingsDeveloperPage.cpp): its page value is made
+    // afresh when the tab turns to it; its switches and actions answer true
+    // when they took the key.
+    QVariantList developerPage() const;
+    void openDeveloperPage();
+    bool developerSwitch(const QString &key, bool on);
+    bool developerTrigger(const QString &key);
+    void chooseExtraFolder();
+    void takeExtraFolder(const std::optional<QString> &folder);
     // The hand-over: starts for the navigator's category while the cleanup
     // page shows; a running one finishes at once when it is replaced or the
     // page goes.
@@ -103,4 +119,8 @@ private:
     QVariantList m_sections;
     ClockTimer *m_handOverTimer = nullptr;
     std::optional<CleanupCategory> m_handOver;
+    // Developer page state, living as long as its page value.
+    QString m_portsText;
+    std::optional<QString> m_folderError;
+    bool m_choosingFolder = false;
 };
