@@ -16,6 +16,7 @@
 #include "ResolvedPath.h"
 #include "Workspace.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

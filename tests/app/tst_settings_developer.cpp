@@ -394,21 +394,26 @@ private slots:
         const QString outside = QStringLiteral("Nur Ordner in deinem Benutzerordner – alles andere rührt Quorvel nicht an.");
         const QString guarded = QStringLiteral("Dieser Ordner ist geschützt – dort könnten Zugangsdaten oder "
                                                "Einstellungen liegen.");
-        QTest::newRow("project cache") << "~/Projekte/Über Cache" << "";
-        QTest::newRow("inside Documents") << "~/Documents/cache" << "";
+        // The AI-tool folders the cleanup guard allows: a cache folder in the
+        // Library's caches or application support, or in ~/.cache.
+        QTest::newRow("tool cache") << "~/Library/Caches/Über Werkzeug/cache" << "";
+        QTest::newRow("dot cache") << "~/.cache/werkzeug/cache" << "";
         QTest::newRow("Documents") << "~/Documents" << standard.arg(QStringLiteral("Documents"));
         QTest::newRow("trailing slash") << "~/Schreibtisch/" << standard.arg(QStringLiteral("Schreibtisch"));
+        QTest::newRow("inside Documents") << "~/Documents/cache" << guarded;
         QTest::newRow("home") << "~" << home;
         QTest::newRow("outside") << "/private/tmp/cache" << outside;
         QTest::newRow("credentials") << "~/.ssh" << guarded;
-        QTest::newRow("link to Documents") << "~/Projekte/docs" << standard.arg(QStringLiteral("Documents"));
-        QTest::newRow("link to the home") << "~/zuhause" << home;
-        QTest::newRow("link outside") << "~/draussen" << outside;
-        QTest::newRow("link to credentials") << "~/schluessel" << guarded;
-        QTest::newRow("link to a project") << "~/projekt-link" << "";
-        QTest::newRow("through a link into Documents") << "~/Projekte/docs/cache" << "";
-        QTest::newRow("vanished") << "~/weg" << "„~/weg“ gibt es nicht mehr.";
-        QTest::newRow("dangling link") << "~/ins-leere" << "„~/ins-leere“ gibt es nicht mehr.";
+        // The chosen folder is itself a link: the guard leaves a link's own
+        // target alone, since removing a link never follows it.
+        QTest::newRow("link to Documents") << "~/Library/Caches/A/cache" << standard.arg(QStringLiteral("Documents"));
+        QTest::newRow("link to the home") << "~/Library/Caches/B/cache" << home;
+        QTest::newRow("link outside") << "~/Library/Caches/C/cache" << outside;
+        QTest::newRow("link to credentials") << "~/Library/Caches/D/cache" << guarded;
+        QTest::newRow("link to a tool cache") << "~/Library/Caches/E/cache" << "";
+        QTest::newRow("linked parent into Documents") << "~/Library/Caches/Dokumente-Link/cache" << guarded;
+        QTest::newRow("vanished") << "~/Library/Caches/weg/cache" << "„~/Library/Caches/weg/cache“ gibt es nicht mehr.";
+        QTest::newRow("dangling link") << "~/Library/Caches/F/cache" << "„~/Library/Caches/F/cache“ gibt es nicht mehr.";
         QTest::newRow("not UTF-8") << "<bytes>"
                                    << "Der Name dieses Ordners ist kein gültiger Text (UTF-8) – Quorvel kann ihn "
                                       "nicht sicher ansprechen. Benenne ihn um und wähle ihn erneut.";
@@ -418,22 +423,28 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(QString, reason);
         const QString home = m_tree.home();
-        for (const char *folder : {"Projekte/Über Cache", "Documents/cache", "Schreibtisch", ".ssh"})
+        for (const char *folder : {"Library/Caches/Über Werkzeug/cache", ".cache/werkzeug/cache", "Documents/cache",
+                                   "Schreibtisch", ".ssh"})
             QVERIFY(QDir().mkpath(m_tree.userPath(QLatin1String(folder))));
         QVERIFY(QDir().mkpath(m_tree.path(QStringLiteral("/private/tmp/cache"))));
-        const auto link = [](const QString &target, const QString &at) {
-            QFile::remove(at);
-            return QFile::link(target, at);
+        const auto link = [this](const QString &target, const QString &at) {
+            const QString path = m_tree.userPath(at);
+            QDir().mkpath(QFileInfo(path).path());
+            QFile::remove(path);
+            return QFile::link(target, path);
         };
-        QVERIFY(link(m_tree.userPath(QStringLiteral("Documents")), m_tree.userPath(QStringLiteral("Projekte/docs"))));
-        QVERIFY(link(home, m_tree.userPath(QStringLiteral("zuhause"))));
-        QVERIFY(link(m_tree.path(QStringLiteral("/private/tmp/cache")), m_tree.userPath(QStringLiteral("draussen"))));
-        QVERIFY(link(m_tree.userPath(QStringLiteral(".ssh")), m_tree.userPath(QStringLiteral("schluessel"))));
-        QVERIFY(link(m_tree.userPath(QStringLiteral("Projekte/Über Cache")), m_tree.userPath(QStringLiteral("projekt-link"))));
-        QVERIFY(link(m_tree.userPath(QStringLiteral("nirgends")), m_tree.userPath(QStringLiteral("ins-leere"))));
+        QVERIFY(link(m_tree.userPath(QStringLiteral("Documents")), QStringLiteral("Library/Caches/A/cache")));
+        QVERIFY(link(home, QStringLiteral("Library/Caches/B/cache")));
+        QVERIFY(link(m_tree.path(QStringLiteral("/private/tmp/cache")), QStringLiteral("Library/Caches/C/cache")));
+        QVERIFY(link(m_tree.userPath(QStringLiteral(".ssh")), QStringLiteral("Library/Caches/D/cache")));
+        QVERIFY(link(m_tree.userPath(QStringLiteral("Library/Caches/Über Werkzeug/cache")),
+                     QStringLiteral("Library/Caches/E/cache")));
+        QVERIFY(link(m_tree.userPath(QStringLiteral("Documents")), QStringLiteral("Library/Caches/Dokumente-Link")));
+        QVERIFY(link(m_tree.userPath(QStringLiteral("nirgends")), QStringLiteral("Library/Caches/F/cache")));
         // A name that is not valid UTF-8, made from its bytes.
-        const QByteArray badName = QFile::encodeName(home) + "/\xff-cache";
+        const QByteArray badName = QFile::encodeName(m_tree.userPath(QStringLiteral("Library/Caches"))) + "/\xff";
         ::mkdir(badName.constData(), 0700);
+        ::mkdir((badName + "/cache").constData(), 0700);
 
         QString path;
         if (chosen == QLatin1String("~"))
@@ -443,7 +454,7 @@ private slots:
         else
             path = m_tree.path(chosen);
         if (chosen == QLatin1String("<bytes>"))
-            path = QFile::decodeName(badName);
+            path = QFile::decodeName(badName + "/cache");
 
         SettingsPageModel page;
         page.setTabName(QStringLiteral("developer"));
@@ -469,8 +480,8 @@ private slots:
     // removes it; the list changes from the one stored at that moment.
     void extraFolderSequence()
     {
-        const QString cache = m_tree.userPath(QStringLiteral("Projekte/cache"));
-        const QString other = m_tree.userPath(QStringLiteral("Projekte/anderer"));
+        const QString cache = m_tree.userPath(QStringLiteral("Library/Caches/Werkzeug/cache"));
+        const QString other = m_tree.userPath(QStringLiteral("Library/Application Support/Werkzeug/Cache"));
         QVERIFY(QDir().mkpath(cache) && QDir().mkpath(other));
         SettingsPageModel page;
         page.setTabName(QStringLiteral("developer"));
@@ -571,7 +582,7 @@ private slots:
         QQuickWindow *window = shell.settingsWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY(window->isActive());
         QQuickItem *input = nullptr;
         QTRY_VERIFY((input = findNamed(window->contentItem(), QStringLiteral("portsInput"))));
         QCOMPARE(input->property("text").toString(), QStringLiteral("3000, 5173, 8080, 8000"));
@@ -602,8 +613,8 @@ private slots:
         KitEnvironment::shared().setDensityName(density);
         KitEnvironment::shared().setReduceMotion(true);
         auto motion = qScopeGuard([] { KitEnvironment::shared().setReduceMotion(false); });
-        const QString project = m_tree.userPath(QStringLiteral("Projekte/Ein sehr langer Projektname mit Umlauten "
-                                                               "äöü/node-cache/und noch tiefer/zwischenspeicher"));
+        const QString project = m_tree.userPath(QStringLiteral("Library/Application Support/Ein sehr langer "
+                                                               "Werkzeugname mit Umlauten äöü/und noch tiefer/Cache"));
         QVERIFY(QDir().mkpath(project));
         Defaults::shared().setValue(kFolders, strings({project, QStringLiteral("/Volumes/Extern/cache")}));
         Defaults::shared().setValue(kOff, strings({"ai.cursor", "browser.arc"}));
