@@ -30,6 +30,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tst_settings_developer {
 
@@ -147,10 +148,6 @@ QQuickItem *findNamed(QQuickItem *root, const QString &name)
             return found;
     return nullptr;
 }
-
-} // namespace tst_settings_developer
-
-using namespace tst_settings_developer;
 
 class TestSettingsDeveloper : public QObject
 {
@@ -425,7 +422,7 @@ private slots:
         const QString home = m_tree.home();
         for (const char *folder : {"Library/Caches/Über Werkzeug/cache", ".cache/werkzeug/cache", "Documents/cache",
                                    "Schreibtisch", ".ssh"})
-            QVERIFY(QDir().mkpath(m_tree.userPath(QLatin1String(folder))));
+            QVERIFY(QDir().mkpath(m_tree.userPath(QString::fromUtf8(folder))));
         QVERIFY(QDir().mkpath(m_tree.path(QStringLiteral("/private/tmp/cache"))));
         const auto link = [this](const QString &target, const QString &at) {
             const QString path = m_tree.userPath(at);
@@ -445,6 +442,11 @@ private slots:
         const QByteArray badName = QFile::encodeName(m_tree.userPath(QStringLiteral("Library/Caches"))) + "/\xff";
         ::mkdir(badName.constData(), 0700);
         ::mkdir((badName + "/cache").constData(), 0700);
+        // Qt cannot list such a name, so the tree's own removal leaves it behind.
+        auto removeBadName = qScopeGuard([badName] {
+            ::rmdir((badName + "/cache").constData());
+            ::rmdir(badName.constData());
+        });
 
         QString path;
         if (chosen == QLatin1String("~"))
@@ -586,10 +588,15 @@ private slots:
         QQuickItem *input = nullptr;
         QTRY_VERIFY((input = findNamed(window->contentItem(), QStringLiteral("portsInput"))));
         QCOMPARE(input->property("text").toString(), QStringLiteral("3000, 5173, 8080, 8000"));
+        // The window hands any start focus back to itself once it is in
+        // front (two queued steps); the user clicks into the field after that.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::sendPostedEvents();
         input->forceActiveFocus();
         QTRY_VERIFY(input->hasActiveFocus());
         QTest::keyClick(window, Qt::Key_End);
-        QTest::keyClicks(window, QStringLiteral(", 9"));
+        for (char c : {',', ' ', '9'})
+            QTest::keyClick(window, c);
         COMPARE_TYPED(saved().value(kPorts), QVariant(integers({3000, 5173, 8080, 8000, 9})));
         QTest::keyClick(window, Qt::Key_0);
         QCoreApplication::processEvents();
@@ -661,5 +668,7 @@ private:
     FolderChooser *m_previousChooser = nullptr;
 };
 
-QUORVEL_LAPTOP_TEST_MAIN(TestSettingsDeveloper)
+} // namespace tst_settings_developer
+
+QUORVEL_LAPTOP_TEST_MAIN(tst_settings_developer::TestSettingsDeveloper)
 #include "tst_settings_developer.moc"
