@@ -255,7 +255,7 @@ private slots:
         row("deinstallieren", "trash", "Deinstallieren", {"-:4"});
         row("mavrix", "chevron.left.forwardslash.chevron.right", "Mavrix",
             {"-:2", "So läuft ein Werkzeug ab:4", "Die Werkzeuge:7", "Im Menüleistenfenster:2",
-             "Bereiche beim Bereinigen:2", "Selbst bestimmen:1", "Was nie angefasst wird:3"});
+             "Bereiche beim Bereinigen:2", "Selbst bestimmen:2", "Was nie angefasst wird:3"});
         row("berechtigungen", "hand.raised", "Berechtigungen", {"Festplattenvollzugriff:1", "Hilfsdienst:2", "Bedienungshilfen:1"});
         row("quorvel-updates", "arrow.down.circle", "Quorvel aktuell halten", {"-:4"});
         row("daten", "shield", "Deine Daten", {"-:3"});
