@@ -248,6 +248,7 @@ void SettingsPageModel::chooseExtraFolder()
     FolderChooser::Request request;
     request.acceptLabel = tr("Hinzufügen");
     request.message = tr("Ordner wählen, den „KI-Werkzeuge“ zusätzlich leeren soll.");
+    request.title = tr("Ordner hinzufügen");
     chooser->choose(request).then(this, [this](const std::optional<QString> &folder) { takeExtraFolder(folder); });
 }
 

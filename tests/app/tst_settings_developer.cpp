@@ -464,6 +464,7 @@ private slots:
         page.trigger(kFolders);
         QCOMPARE(m_chooser.requests.size(), 1);
         QCOMPARE(m_chooser.requests.first().acceptLabel, QStringLiteral("Hinzufügen"));
+        QCOMPARE(m_chooser.requests.first().title, QStringLiteral("Ordner hinzufügen"));
         QCOMPARE(m_chooser.requests.first().message, QStringLiteral("Ordner wählen, den „KI-Werkzeuge“ zusätzlich leeren soll."));
         QTRY_VERIFY(rowFor(page, kFolders).value(QStringLiteral("enabled")).toBool());
         QCOMPARE(refusalShown(page), reason);
