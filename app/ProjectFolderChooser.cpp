@@ -76,7 +76,7 @@ bool ProjectFolderChooser::viaPortal(const Request &request)
         options.insert(QStringLiteral("current_folder"), QFile::encodeName(request.startFolder) + '\0');
     QDBusMessage call = QDBusMessage::createMethodCall(kPortal, kPortalPath, QStringLiteral("org.freedesktop.portal.FileChooser"),
                                                       QStringLiteral("OpenFile"));
-    call << QString() << tr("Projektordner wählen") << options;
+    call << QString() << (request.title.isEmpty() ? tr("Projektordner wählen") : request.title) << options;
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 30000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher *w) {
         w->deleteLater();
@@ -131,9 +131,12 @@ void ProjectFolderChooser::viaDialog(const Request &request)
                             QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/ProjectFolderWindow.qml")));
     const QString start = request.startFolder.isEmpty() || !QFileInfo(request.startFolder).isDir() ? QDir::homePath()
                                                                                                    : request.startFolder;
-    QObject *made = component.createWithInitialProperties({{QStringLiteral("acceptLabel"), request.acceptLabel},
-                                                           {QStringLiteral("message"), request.message},
-                                                           {QStringLiteral("startFolder"), QUrl::fromLocalFile(start)}});
+    QVariantMap properties{{QStringLiteral("acceptLabel"), request.acceptLabel},
+                           {QStringLiteral("message"), request.message},
+                           {QStringLiteral("startFolder"), QUrl::fromLocalFile(start)}};
+    if (!request.title.isEmpty())
+        properties.insert(QStringLiteral("title"), request.title);
+    QObject *made = component.createWithInitialProperties(properties);
     m_window = qobject_cast<QQuickWindow *>(made);
     if (!m_window) {
         qWarning("Ordnerauswahl: %s", qPrintable(component.errorString()));

@@ -62,10 +62,11 @@ QList<Target> targets(Group group)
     return out;
 }
 
-std::optional<QString> reasonAgainst(const QString &folder)
+std::optional<QString> reasonAgainst(const QString &folder) { return reasonAgainst(folder, CleanupGuard::home()); }
+
+std::optional<QString> reasonAgainst(const QString &folder, const QString &home)
 {
     const QString path = QDir::cleanPath(folder);
-    const QString home = CleanupGuard::home();
     if (path == home)
         return QCoreApplication::translate("DevTargets", "Der Benutzerordner selbst kommt nicht in Frage.");
     if (!path.startsWith(home + QLatin1Char('/')))

@@ -32,5 +32,8 @@ QList<Target> targets(Group group);
 
 // Nothing when the folder may be added as an extra cache folder, else why not.
 std::optional<QString> reasonAgainst(const QString &folder);
+// The same rules with `home` in place of the user's home folder as configured,
+// for judging where a link really leads against the home as it resolves.
+std::optional<QString> reasonAgainst(const QString &folder, const QString &home);
 
 } // namespace DevTargets

@@ -16,6 +16,7 @@ public:
         QString acceptLabel; // the confirm button
         QString message;     // the line above the folders
         QString startFolder; // empty: the chooser's own choice
+        QString title;       // the window's title; empty: the project tool's
     };
 
     virtual ~FolderChooser() = default;

@@ -136,7 +136,12 @@ QList<HelpBook::Topic> HelpBook::build()
                  {tr("Das Protokoll liegt in ~/Library/Logs/Quorvel/Mavrix.log und bleibt auf deinem Mac. Es hält fest, "
                      "was jedes Werkzeug gefragt und getan hat – mit den Namen der Programme, die beendet werden "
                      "sollten, und beim Projekt-Aufräumen mit den Pfaden der Ordner, die gelöscht werden sollten. "
-                     "Unter Einstellungen › Mavrix schaltest du es mit „Mitschreiben, was Mavrix tut“ ab.")}),
+                     "Unter Einstellungen › Mavrix schaltest du es mit „Mitschreiben, was Mavrix tut“ ab, zeigst es "
+                     "im Finder oder löschst es."),
+                  tr("Dort legst du auch fest, welche Ports das Werkzeug Ports beobachtet und ab wann ein "
+                     "Hilfsprogramm als hängend gilt – die zehn Minuten sind eine Einstellung. Browser und "
+                     "KI-Werkzeuge schaltest du für jedes Ziel einzeln ab, und unter Eigene Ordner nimmst du weitere "
+                     "Ordner auf, die KI-Werkzeuge mit leert.")}),
           titled(tr("Was nie angefasst wird"),
                  {tr("Anmeldungen, Passwörter, Cookies, Verläufe und Lesezeichen der Browser bleiben unberührt – "
                      "geleert werden nur Zwischenspeicher."),

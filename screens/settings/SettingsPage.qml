@@ -97,10 +97,18 @@ Rectangle {
                     spacing: 8
                     readonly property var selfCard: modelData.card
                     Row {
-                        visible: header.text.length > 0
+                        visible: header.text.length > 0 || mark.visible
                         x: 4
                         width: parent.width - 8
                         spacing: 8
+                        // A heading that is the add-on's word mark.
+                        MavrixMark {
+                            id: mark
+                            visible: section.modelData.headerMark === true
+                            anchors.verticalCenter: parent.verticalCenter
+                            font: Typography.sized(13, true)
+                            proColor: Theme.secondaryText
+                        }
                         SectionHeader {
                             id: header
                             anchors.verticalCenter: parent.verticalCenter

@@ -221,6 +221,8 @@ void SettingsPageModel::setTabName(const QString &tab)
     if (m_tab != SettingsTab::permissions)
         dropPermissions();
     emit tabChanged();
+    if (m_tab == SettingsTab::developer)
+        openDeveloperPage();
     rebuild();
     // Another tab is another page: the old one's hand-over ends, the new
     // one's starts.
@@ -229,7 +231,7 @@ void SettingsPageModel::setTabName(const QString &tab)
 
 void SettingsPageModel::setSwitch(const QString &key, bool on)
 {
-    if (aboutSwitch(key, on))
+    if (aboutSwitch(key, on) || developerSwitch(key, on))
         return;
     if (key == kLogin) {
         // Only a change of the real registration is tried; afterwards the
@@ -300,6 +302,8 @@ void SettingsPageModel::trigger(const QString &key)
     if (aboutTrigger(key))
         return;
     if (triggerDesign(key))
+        return;
+    if (developerTrigger(key))
         return;
     if (key == kRestoreCategories) {
         // The default is what a missing list means; no list of three is stored.
@@ -677,9 +681,7 @@ void SettingsPageModel::rebuild()
         out = uninstallPage();
         break;
     case SettingsTab::developer:
-        out << section(Tr::tr("Trockenlauf und Protokoll"),
-                       {toggle(QStringLiteral("devDryRun"), Tr::tr("Trockenlauf – nur zeigen, nichts tun"), false),
-                        toggle(QStringLiteral("devLogging"), Tr::tr("Mitschreiben, was Mavrix tut"), true)});
+        out = developerPage();
         break;
     case SettingsTab::permissions:
         out = permissionsPage();

@@ -40,6 +40,9 @@ class SettingsPageModel : public QObject
     Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged FINAL)
     // The page's one open question (restart, statistics reset).
     Q_PROPERTY(DialogSlot *dialog READ dialog CONSTANT FINAL)
+    // The developer page's ports field as typed; kept out of `sections` so
+    // that typing never rebuilds the field under the cursor.
+    Q_PROPERTY(QString portsText READ portsText NOTIFY portsTextChanged FINAL)
 
 public:
     explicit SettingsPageModel(QObject *parent = nullptr);
@@ -68,6 +71,9 @@ public:
     Q_INVOKABLE void chooseNumber(const QString &key, int value);
     // An action row.
     Q_INVOKABLE void trigger(const QString &key);
+    // The developer page's ports field changed: stores the ports it names.
+    Q_INVOKABLE void setPortsText(const QString &text);
+    QString portsText() const { return m_portsText; }
 
     // The maintenance model pages made from now on use; null for the shared one.
     static void setMaintenanceCenterForNewModels(MaintenanceCenter *center);
@@ -79,6 +85,7 @@ signals:
     void tabChanged();
     void sectionsChanged();
     void shownChanged();
+    void portsTextChanged();
 
 private:
     void rebuild();
@@ -100,6 +107,15 @@ private:
     // Shows the example notice when the notice position changes while the
     // design page is shown.
     void designKeyChanged(const QString &key);
+    // The developer page (SettingsDeveloperPage.cpp): its page value is made
+    // afresh when the tab turns to it; its switches and actions answer true
+    // when they took the key.
+    QVariantList developerPage() const;
+    void openDeveloperPage();
+    bool developerSwitch(const QString &key, bool on);
+    bool developerTrigger(const QString &key);
+    void chooseExtraFolder();
+    void takeExtraFolder(const std::optional<QString> &folder);
     // The hand-over: starts for the navigator's category while the cleanup
     // page shows; a running one finishes at once when it is replaced or the
     // page goes.
@@ -123,4 +139,8 @@ private:
     // The permissions page's grants and watchers, while that page is shown.
     PermissionSettings *m_permissions = nullptr;
     NoticePosition m_noticeShown = NoticePosition::topCenter;
+    // Developer page state, living as long as its page value.
+    QString m_portsText;
+    std::optional<QString> m_folderError;
+    bool m_choosingFolder = false;
 };

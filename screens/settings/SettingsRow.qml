@@ -56,9 +56,22 @@ CardRow {
         }
     }
 
+    // The Mavrix page's own kinds draw themselves.
+    readonly property bool developerKind: ["folder", "folderAdd", "ports", "minutes", "logButtons"].indexOf(kind) >= 0
+    Loader {
+        active: settingsRow.developerKind
+        visible: active
+        width: parent.width
+        anchors.verticalCenter: parent.verticalCenter
+        sourceComponent: SettingsDeveloperRow {
+            modelData: settingsRow.modelData
+            pageModel: settingsRow.pageModel
+        }
+    }
+
     RowLayout {
         id: layout
-        visible: !settingsRow.isAboutKind
+        visible: !settingsRow.isAboutKind && !settingsRow.developerKind
         width: parent.width
         anchors.verticalCenter: parent.verticalCenter
         spacing: 12
@@ -72,7 +85,7 @@ CardRow {
             Layout.preferredWidth: 22
             name: visible ? settingsRow.modelData.symbol : ""
             size: 15
-            color: Theme.accent
+            color: settingsRow.modelData.symbolTone === "dev" ? Theme.devAccent : Theme.accent
         }
 
         ColumnLayout {

@@ -255,7 +255,7 @@ private slots:
         row("deinstallieren", "trash", "Deinstallieren", {"-:4"});
         row("mavrix", "chevron.left.forwardslash.chevron.right", "Mavrix",
             {"-:2", "So läuft ein Werkzeug ab:4", "Die Werkzeuge:7", "Im Menüleistenfenster:2",
-             "Bereiche beim Bereinigen:2", "Selbst bestimmen:1", "Was nie angefasst wird:3"});
+             "Bereiche beim Bereinigen:2", "Selbst bestimmen:2", "Was nie angefasst wird:3"});
         row("berechtigungen", "hand.raised", "Berechtigungen", {"Festplattenvollzugriff:1", "Hilfsdienst:2", "Bedienungshilfen:1"});
         row("quorvel-updates", "arrow.down.circle", "Quorvel aktuell halten", {"-:4"});
         row("daten", "shield", "Deine Daten", {"-:3"});
@@ -430,8 +430,10 @@ private slots:
         row("hot keys", "mavrix", "Tastenkürzel", hasRowKey(T::developer, QStringLiteral("devShortcuts")), false);
         row("helper minutes", "mavrix", "Minuten sind eine Einstellung",
             hasRowKey(T::developer, QStringLiteral("devHelperMinutes")), false);
-        row("per-target places", "mavrix", "für jedes Ziel", hasRowKey(T::developer, QStringLiteral("devOffTargets")), false);
-        row("own folders", "mavrix", "Eigene Ordner", hasRowKey(T::developer, QStringLiteral("devOwnFolders")), false);
+        row("per-target places", "mavrix", "für jedes Ziel", hasSettingsRow(T::developer, [](const QVariantMap &r) {
+                return r[QStringLiteral("key")].toString().startsWith(QLatin1String("target:"));
+            }), false);
+        row("own folders", "mavrix", "Eigene Ordner", hasRowKey(T::developer, QStringLiteral("devExtraFolders")), false);
         row("panel gear", "mavrix", "Zahnrad", panel.contains(QLatin1String("GearButton")), false);
         row("panel sections", "mavrix", "Darüber stehen die Bereiche",
             panel.contains(QLatin1String("DashboardModel.tiles")) && panel.contains(QLatin1String("showSection")), false);
