@@ -7,6 +7,7 @@
 #include "CleanupRunner.h"
 #include "Clock.h"
 #include "Defaults.h"
+#include "DevProfilesSettings.h"
 #include "FullDiskAccess.h"
 #include "InAppUpdateTrigger.h"
 #include "LoginItem.h"
@@ -677,6 +678,7 @@ void SettingsPageModel::rebuild()
         out = uninstallPage();
         break;
     case SettingsTab::developer:
+        out << DevProfilesSettings::pageSection();
         out << section(Tr::tr("Trockenlauf und Protokoll"),
                        {toggle(QStringLiteral("devDryRun"), Tr::tr("Trockenlauf – nur zeigen, nichts tun"), false),
                         toggle(QStringLiteral("devLogging"), Tr::tr("Mitschreiben, was Mavrix tut"), true)});
