@@ -518,7 +518,8 @@ private slots:
         QList<QQuickItem *> buttons;
         QTRY_VERIFY(!(buttons = named(window->contentItem(), "devRecordButton")).isEmpty());
         // Reached through the page as a user would: "Ändern" of the first row.
-        QPointer<DevProfilesSettings> page = window->findChild<DevProfilesSettings *>();
+        QPointer<DevProfilesSettings> page =
+            named(window->contentItem(), "devProfilesSections").value(0)->findChild<DevProfilesSettings *>();
         QVERIFY(page);
         auto *scroller = window->findChild<QQuickItem *>(QStringLiteral("settingsScroller"));
         const QPointF at = buttons.first()->mapToItem(scroller, QPointF(0, 0));
@@ -526,7 +527,9 @@ private slots:
         QTRY_VERIFY(buttons.first()->mapToItem(scroller, QPointF(0, 0)).y() < 400);
         click(window, buttons.first());
         QVERIFY(page->isRecording());
-        QCOMPARE(buttons.first()->property("text").toString(), QStringLiteral("Abbrechen"));
+        // The rows are made anew with the recording state.
+        QTRY_COMPARE(named(window->contentItem(), "devRecordButton").first()->property("text").toString(),
+                     QStringLiteral("Abbrechen"));
 
         if (hideWindow) {
             window->hide();
@@ -663,8 +666,21 @@ private slots:
         QQuickWindow *window = shell.settingsWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_COMPARE_WITH_TIMEOUT(SettingsNavigator::shared().highlighted(), QStringLiteral("dev-kacheln"), 10000);
+        // The heading's marker lights, on screen.
+        QQuickItem *marker = nullptr;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (QLatin1String(item->metaObject()->className()).startsWith(QLatin1String("SettingsAnchorMarker"))
+                && item->property("anchor").toString() == QLatin1String("dev-kacheln"))
+                marker = item;
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(window->contentItem());
+        QVERIFY(marker);
+        QTRY_COMPARE(marker->opacity(), 1.0);
         auto *scroller = window->findChild<QQuickItem *>(QStringLiteral("settingsScroller"));
-        QTRY_VERIFY(scroller->property("contentY").toReal() > 100);
+        const QPointF at = marker->mapToItem(scroller, QPointF(0, marker->height() / 2));
+        QVERIFY2(at.y() > 0 && at.y() < scroller->height(), qPrintable(QString::number(at.y())));
         QTest::qWait(400);
         QVERIFY(window->grabWindow().save(QDir(KitTestSupport::renderDir()).filePath("settings-developer-kacheln-lit.png")));
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
