@@ -14,6 +14,7 @@ Column {
     readonly property alias model: devModel
 
     spacing: 26
+    objectName: "devProfilesSections"
 
     DevProfilesSettings {
         id: devModel
