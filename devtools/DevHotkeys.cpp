@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QScopeGuard>
 
 namespace {
 
@@ -51,8 +52,16 @@ void DevHotkeys::set(const std::optional<Shortcut> &shortcut, const QString &til
     else
         m_shortcuts.remove(tileID);
     Defaults::shared().setValue(kShortcutsKey, encode(m_shortcuts));
-    emit shortcutsChanged();
     registerHotkeys();
+}
+
+bool DevHotkeys::isWorking(const QString &tileID) const
+{
+    for (quint32 id : m_refs) {
+        if (m_byID.value(id) == tileID)
+            return true;
+    }
+    return false;
 }
 
 void DevHotkeys::registerHotkeys()
@@ -61,6 +70,8 @@ void DevHotkeys::registerHotkeys()
     hotkeys.removeAll();
     m_refs.clear();
     m_byID.clear();
+    // Told after the keys are taken, so a view sees which of them work.
+    auto told = qScopeGuard([this] { emit shortcutsChanged(); });
     if (m_shortcuts.isEmpty())
         return;
     if (!m_hasHandler) {
@@ -128,6 +139,31 @@ QString DevHotkeys::label(const QKeyEvent &event)
     else if (!event.text().isEmpty() && event.text().at(0).isPrint())
         characters = event.text();
     return label(event.modifiers(), characters);
+}
+
+QString DevHotkeys::keyName(quint32 keysym)
+{
+    if (keysym > 0x20 && keysym <= 0xff && keysym != 0x7f && keysym != 0xa0)
+        return QString(QChar(keysym)).toUpper();
+    if (keysym >= 0xffbe && keysym <= 0xffd1)
+        return QStringLiteral("F%1").arg(keysym - 0xffbe + 1);
+    static const QMap<quint32, QString> signs{
+        {0x20, QStringLiteral("␣")},   {0xff0d, QStringLiteral("↩")}, {0xff8d, QStringLiteral("⌤")},
+        {0xff09, QStringLiteral("⇥")}, {0xff08, QStringLiteral("⌫")}, {0xffff, QStringLiteral("⌦")},
+        {0xff50, QStringLiteral("↖")}, {0xff57, QStringLiteral("↘")}, {0xff55, QStringLiteral("⇞")},
+        {0xff56, QStringLiteral("⇟")}, {0xff51, QStringLiteral("←")}, {0xff53, QStringLiteral("→")},
+        {0xff52, QStringLiteral("↑")}, {0xff54, QStringLiteral("↓")},
+    };
+    return signs.value(keysym);
+}
+
+std::optional<DevHotkeys::Shortcut> DevHotkeys::recorded(quint32 keysym, Qt::KeyboardModifiers flags)
+{
+    const std::optional<quint32> keyCode = GlobalHotkeys::keyCode(keysym);
+    const quint32 mask = carbonModifiers(flags);
+    if (!keyCode || !mask)
+        return std::nullopt;
+    return Shortcut{*keyCode, mask, label(flags, keyName(keysym))};
 }
 
 QByteArray DevHotkeys::encode(const Shortcuts &shortcuts)

@@ -54,6 +54,10 @@ public:
     // stored and shown without being active.
     void registerHotkeys();
 
+    // The tile's shortcut is held by the system now; false for one another
+    // program holds, without a desktop to register with, or without a shortcut.
+    bool isWorking(const QString &tileID) const;
+
     // The ids registered now that the system took, and which tile each id starts.
     QList<quint32> refs() const { return m_refs; }
     const QMap<quint32, QString> &byID() const { return m_byID; }
@@ -65,6 +69,13 @@ public:
     // "⌃⌥⇧⌘" as held, then the key's characters in upper case, "?" without any.
     static QString label(Qt::KeyboardModifiers flags, const QString &characters);
     static QString label(const QKeyEvent &event);
+    // How a label names a key: its symbol in upper case, F1 … F20 and the
+    // arrows, Return, Tab and the like by their signs; empty for others.
+    static QString keyName(quint32 keysym);
+    // What a key pressed while recording gives: the Mac key code of the key
+    // (unshifted keysym), the mask and the label; nothing for a key the table
+    // lacks (a modifier on its own) or one pressed without a modifier.
+    static std::optional<Shortcut> recorded(quint32 keysym, Qt::KeyboardModifiers flags);
 
     // The JSON form kept under "devShortcuts"; decoding gives nothing when
     // any member is not a complete shortcut or has none of the four modifiers.
@@ -72,6 +83,7 @@ public:
     static std::optional<Shortcuts> decode(const QByteArray &json);
 
 signals:
+    // The shortcuts or what the system took of them changed.
     void shortcutsChanged();
 
 private:

@@ -1,5 +1,8 @@
 #include "GlobalHotkeys.h"
 
+#include <QGuiApplication>
+#include <QKeyEvent>
+
 #include <xcb/xcb.h>
 
 namespace {
@@ -140,6 +143,34 @@ quint16 GlobalHotkeys::xModifiers(quint32 carbonModifiers)
     if (carbonModifiers & cmdKey)
         mask |= XCB_MOD_MASK_4;
     return mask;
+}
+
+std::optional<quint32> GlobalHotkeys::pressedKeysym(const QKeyEvent &event)
+{
+    // Qt's own keysym carries the shift level; the desktop's map has the key itself.
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && event.nativeScanCode()) {
+        if (const std::optional<quint32> sym = current().baseKeysym(event.nativeScanCode()))
+            return sym;
+    }
+    if (event.nativeVirtualKey())
+        return event.nativeVirtualKey();
+    // Without a native key (an offscreen window): Qt's key, letters in lower case.
+    const int key = event.key();
+    if (key >= 0x20 && key <= 0xff)
+        return QChar(key).toLower().unicode();
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F20)
+        return 0xffbeu + quint32(key - Qt::Key_F1);
+    static const QList<std::pair<int, quint32>> special{
+        {Qt::Key_Return, 0xff0d}, {Qt::Key_Enter, 0xff8d}, {Qt::Key_Tab, 0xff09},  {Qt::Key_Backspace, 0xff08},
+        {Qt::Key_Escape, 0xff1b}, {Qt::Key_Delete, 0xffff}, {Qt::Key_Home, 0xff50}, {Qt::Key_End, 0xff57},
+        {Qt::Key_PageUp, 0xff55}, {Qt::Key_PageDown, 0xff56}, {Qt::Key_Left, 0xff51}, {Qt::Key_Right, 0xff53},
+        {Qt::Key_Up, 0xff52},     {Qt::Key_Down, 0xff54},     {Qt::Key_Help, 0xff6a},
+    };
+    for (const auto &[qtKey, sym] : special) {
+        if (qtKey == key)
+            return sym;
+    }
+    return std::nullopt;
 }
 
 GlobalHotkeys::Grab RecordingHotkeys::grab(quint32, Key key)

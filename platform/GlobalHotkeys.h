@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class QKeyEvent;
+
 // System-wide hot keys in the Mac's terms: a virtual key code and a Carbon
 // modifier mask. Each registered key carries an id; a press of it is reported
 // as pressed(id). A key the system refuses (another client holds it) is
@@ -61,6 +63,18 @@ public:
     // Control, option, shift and command as Control, Mod1, Shift and Mod4.
     static quint16 xModifiers(quint32 carbonModifiers);
 
+    // The keysym a key of this display gives without modifiers (the "1" of
+    // "!"); nothing where the display does not know the key.
+    virtual std::optional<quint32> baseKeysym(quint32 nativeScanCode) const
+    {
+        Q_UNUSED(nativeScanCode);
+        return std::nullopt;
+    }
+    // The keysym of a pressed key, unshifted where the display tells: on X11
+    // from the desktop's key map, else from the event's own key; nothing for
+    // a key without one.
+    static std::optional<quint32> pressedKeysym(const QKeyEvent &event);
+
 signals:
     void pressed(quint32 id);
 
@@ -91,6 +105,7 @@ public:
     ~X11Hotkeys() override;
 
     bool isAvailable() const override;
+    std::optional<quint32> baseKeysym(quint32 nativeScanCode) const override;
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 protected:

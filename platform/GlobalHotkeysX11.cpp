@@ -118,6 +118,16 @@ void X11Hotkeys::disconnectDisplay()
 
 bool X11Hotkeys::isAvailable() const { return d->c != nullptr; }
 
+std::optional<quint32> X11Hotkeys::baseKeysym(quint32 nativeScanCode) const
+{
+    if (!d->c || nativeScanCode < 8 || nativeScanCode > 255)
+        return std::nullopt;
+    const xcb_keysym_t sym = xcb_key_symbols_get_keysym(d->syms, xcb_keycode_t(nativeScanCode), 0);
+    if (sym == XCB_NO_SYMBOL)
+        return std::nullopt;
+    return sym;
+}
+
 GlobalHotkeys::Grab X11Hotkeys::grab(quint32 id, Key key)
 {
     const std::optional<quint32> sym = keysym(key.keyCode);

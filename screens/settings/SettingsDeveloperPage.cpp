@@ -2,6 +2,7 @@
 // targets the developer tools cover, the extra AI-tool folders, the watched
 // ports, the age of a hanging helper, the dry run and the tools' log.
 #include "SettingsPageModel.h"
+#include "DevProfilesSettings.h"
 
 #include "CleanupCategory.h"
 #include "CleanupGuard.h"
@@ -359,9 +360,9 @@ QVariantList SettingsPageModel::developerPage() const
                      "beiden Fällen nur, was dir selbst gehört, und erst nach Rückfrage."));
     out << limits;
 
-    // ---- Profiles ("dev-profile"), menu-bar tiles ("dev-kacheln") and hot
-    // keys ("dev-kuerzel") go here, in this order, between "Grenzen" and
-    // "Trockenlauf und Protokoll".
+    // Profiles ("dev-profile"), menu-bar tiles ("dev-kacheln") and hot keys
+    // ("dev-kuerzel"): one section the page draws from its own model.
+    out << DevProfilesSettings::pageSection();
 
     // The log keeps each question, also the project tool's list of generated
     // folders, so the text does not promise a log without names.

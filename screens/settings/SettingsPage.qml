@@ -36,6 +36,11 @@ Rectangle {
             const s = sections.itemAt(i)
             if (!s)
                 continue
+            if (s.own && s.own.anchorItem) {
+                const own = s.own.anchorItem(anchor)
+                if (own)
+                    return own
+            }
             if (s.modelData.anchor === anchor)
                 return s.card
             if (s.modelData.headerAnchor === anchor)
@@ -91,6 +96,7 @@ Rectangle {
                     readonly property alias card: card
                     readonly property alias header: header
                     readonly property alias rowItems: rowItems
+                    readonly property alias own: ownSections.item
                     readonly property bool lit: modelData.anchor.length > 0
                                                 && SettingsNavigator.highlighted === modelData.anchor
                     width: column.width
@@ -124,6 +130,14 @@ Rectangle {
                             foreground: Theme.accent
                             background: Theme.accentTint
                         }
+                    }
+                    // Sections a page draws itself.
+                    Loader {
+                        id: ownSections
+                        active: section.modelData.component === "devProfiles"
+                        visible: active
+                        width: parent.width
+                        sourceComponent: SettingsDevProfiles { shown: frame.shown }
                     }
                     SettingsSelfRemovalCard {
                         visible: !!section.selfCard

@@ -7,6 +7,7 @@
 #include "CleanupRunner.h"
 #include "Clock.h"
 #include "Defaults.h"
+#include "DevProfilesSettings.h"
 #include "InAppUpdateTrigger.h"
 #include "LoginItem.h"
 #include "MaintenanceCenter.h"
