@@ -5,7 +5,10 @@
 #include "ShellActions.h"
 #include "Theme.h"
 #include "TrayHostWatch.h"
+#include "TrayPeek.h"
 #include "TraySymbol.h"
+#include "MenuBarPanelModel.h"
+#include "SelfUpdater.h"
 #include "UpdateCenter.h"
 
 #include <QCursor>
@@ -21,6 +24,23 @@
 
 namespace {
 const QString kShowsIcon = QStringLiteral("showsMenuBarIcon");
+const QString kTiles = QStringLiteral("devTiles");
+
+// The app comes forward: its visible panel, else its main window.
+void activateApp(QQuickWindow *panel)
+{
+    QWindow *target = panel && panel->isVisible() ? panel : nullptr;
+    if (!target) {
+        for (QWindow *w : QGuiApplication::topLevelWindows()) {
+            if (w->isVisible() && w->objectName() == QLatin1String("main"))
+                target = w;
+        }
+    }
+    if (target) {
+        target->raise();
+        target->requestActivate();
+    }
+}
 const QUrl kPanel(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/TrayPanel.qml"));
 } // namespace
 
@@ -31,7 +51,19 @@ TrayIcon::TrayIcon(QQmlEngine &engine, QObject *parent)
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString &key) {
         if (key == kShowsIcon)
             setVisibleFromSettings();
+        // A new tile list is shown at once: a closed panel opens for a look.
+        if (key == kTiles)
+            TrayPeek::peek();
     });
+    TrayPeek::setTray(this);
+    MenuBarPanelModel::Environment env;
+    env.activate = [this] { activateApp(m_panel); };
+    env.checkForUpdates = [] {
+        // Without a started updater there is nothing to ask.
+        if (SelfUpdater::shared().isRunning())
+            SelfUpdater::shared().checkForUpdates();
+    };
+    MenuBarPanelModel::setShellEnvironment(env);
     UpdateCenter &center = UpdateCenter::shared();
     connect(&center, &UpdateCenter::isCheckingChanged, this, &TrayIcon::refresh);
     connect(&center, &UpdateCenter::listsChanged, this, &TrayIcon::refresh);
@@ -42,6 +74,8 @@ TrayIcon::TrayIcon(QQmlEngine &engine, QObject *parent)
 
 TrayIcon::~TrayIcon()
 {
+    TrayPeek::setTray(nullptr);
+    MenuBarPanelModel::setShellEnvironment({});
     delete m_panel;
     delete m_menu;
 }
@@ -92,7 +126,7 @@ void TrayIcon::setVisibleFromSettings()
         m_icon->setContextMenu(m_menu);
         connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger)
-                showPanel();
+                click();
         });
     }
     refresh();
@@ -169,7 +203,10 @@ void TrayIcon::showPanel()
     }
     m_panel->setPosition(at);
     m_panel->show();
+    m_panel->raise();
     m_panel->requestActivate();
 }
+
+void TrayIcon::click() { showPanel(); }
 
 #include "moc_TrayIcon.cpp"

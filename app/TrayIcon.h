@@ -41,6 +41,8 @@ public:
 
     // Opens the panel below the icon; an open panel stays open.
     void showPanel();
+    // What a click on the icon does.
+    void click();
     QQuickWindow *panel() const { return m_panel; }
 
 private:
