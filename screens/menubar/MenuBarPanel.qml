@@ -197,9 +197,11 @@ FocusScope {
                         GridView {
                             id: grid
                             objectName: "devTiles"
-                            anchors.fill: parent
+                            // Each cell carries the 8 of spacing on its right, the last one too.
+                            width: parent.width + 8
+                            height: parent.height
                             interactive: false
-                            cellWidth: (width + 8) / 3
+                            cellWidth: width / 3
                             cellHeight: Math.ceil(probe.implicitHeight) + 8
                             model: tiles
                             delegate: Materialize {
