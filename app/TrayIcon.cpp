@@ -21,6 +21,7 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace {
 const QString kShowsIcon = QStringLiteral("showsMenuBarIcon");
@@ -131,6 +132,11 @@ void TrayIcon::setVisibleFromSettings()
     }
     refresh();
     m_icon->show();
+    // The panel is made while the app waits anyway, so a click only shows it.
+    QTimer::singleShot(0, this, [this] {
+        if (isShown())
+            makePanel();
+    });
 }
 
 QImage TrayIcon::image(bool isChecking, int availableCount, const QColor &tint, int pixels)
@@ -178,18 +184,26 @@ void TrayIcon::refresh()
     m_icon->setToolTip(label(checking, count));
 }
 
+bool TrayIcon::makePanel()
+{
+    if (m_panel)
+        return true;
+    QQmlComponent component(&m_engine, kPanel);
+    QObject *made = component.create();
+    m_panel = qobject_cast<QQuickWindow *>(made);
+    if (!m_panel) {
+        qWarning("Menüleisten-Fenster: %s", qPrintable(component.errorString()));
+        delete made;
+        return false;
+    }
+    return true;
+}
+
 void TrayIcon::showPanel()
 {
-    if (!m_panel) {
-        QQmlComponent component(&m_engine, kPanel);
-        QObject *made = component.create();
-        m_panel = qobject_cast<QQuickWindow *>(made);
-        if (!m_panel) {
-            qWarning("Menüleisten-Fenster: %s", qPrintable(component.errorString()));
-            delete made;
-            BackgroundMode::shared().showMainWindow();
-            return;
-        }
+    if (!makePanel()) {
+        BackgroundMode::shared().showMainWindow();
+        return;
     }
     if (m_panel->isVisible())
         return;

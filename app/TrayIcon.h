@@ -49,6 +49,8 @@ private:
     // Picture and tooltip from the update center's state.
     void refresh();
     bool isTrayAvailable() const;
+    // Makes the hidden panel window once; false when its QML failed.
+    bool makePanel();
     void hostChanged();
 
     QQmlEngine &m_engine;
