@@ -100,7 +100,7 @@ QList<HelpBook::Topic> HelpBook::build()
           titled(tr("So läuft ein Werkzeug ab"),
                  {tr("Jedes Werkzeug beginnt mit dem Schritt „Scannen“: Er misst nur und löscht nichts. Danach zeigt "
                      "eine Karte, was gefunden wurde, und fragt einmal, ob es weitergehen soll."),
-                  tr("Erst nach deinem Ja wird gearbeitet. Die Karte bleibt stehen, bis du „Fertig“ drückst – du "
+                  tr("Erst nach deinem Ja wird gearbeitet. Die Karte bleibt stehen, bis du sie mit Fertig schließt – du "
                      "siehst das Ergebnis in Ruhe."),
                   tr("Jeder Schritt zeigt, wie er ausging, auch wenn es nichts zu tun gab: Ein gefüllter Haken "
                      "heißt erledigt, ein Strich heißt nichts zu tun oder nicht ausgeführt."),
