@@ -33,7 +33,6 @@
 #include "SingleInstance.h"
 #include "SystemStatus.h"
 #include "TrayIcon.h"
-#include "TrayPeek.h"
 #include "UpdateCenter.h"
 #include "UpdatesViewModel.h"
 #include "WindowOnce.h"
@@ -68,7 +67,6 @@ AppShell::AppShell(Options options, QObject *parent)
 
 AppShell::~AppShell()
 {
-    TrayPeek::setLookups({});
     if (m_windowWatch)
         CleanupCenter::shared().setWindowWatch(nullptr);
     delete m_help;
@@ -178,18 +176,6 @@ void AppShell::wireKitAndFoundation()
         m_tray->showPanel();
         return true;
     };
-    // The developer settings open the panel for a look after a tile change.
-    TrayPeek::setLookups({
-        [this]() -> QWindow * { return m_tray && m_tray->panel() && m_tray->panel()->isVisible() ? m_tray->panel() : nullptr; },
-        [this]() -> std::function<void()> {
-            if (!m_tray || !m_tray->isShown())
-                return {};
-            return [tray = QPointer<TrayIcon>(m_tray)] {
-                if (tray)
-                    tray->showPanel();
-            };
-        },
-    });
 
     QuitNotice::setActions({
         [this] { enterBackground(); },

@@ -5,7 +5,10 @@
 #include "ShellActions.h"
 #include "Theme.h"
 #include "TrayHostWatch.h"
+#include "TrayPeek.h"
 #include "TraySymbol.h"
+#include "MenuBarPanelModel.h"
+#include "SelfUpdater.h"
 #include "UpdateCenter.h"
 
 #include <QCursor>
@@ -18,9 +21,27 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace {
 const QString kShowsIcon = QStringLiteral("showsMenuBarIcon");
+const QString kTiles = QStringLiteral("devTiles");
+
+// The app comes forward: its visible panel, else its main window.
+void activateApp(QQuickWindow *panel)
+{
+    QWindow *target = panel && panel->isVisible() ? panel : nullptr;
+    if (!target) {
+        for (QWindow *w : QGuiApplication::topLevelWindows()) {
+            if (w->isVisible() && w->objectName() == QLatin1String("main"))
+                target = w;
+        }
+    }
+    if (target) {
+        target->raise();
+        target->requestActivate();
+    }
+}
 const QUrl kPanel(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/TrayPanel.qml"));
 } // namespace
 
@@ -31,7 +52,19 @@ TrayIcon::TrayIcon(QQmlEngine &engine, QObject *parent)
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString &key) {
         if (key == kShowsIcon)
             setVisibleFromSettings();
+        // A new tile list is shown at once: a closed panel opens for a look.
+        if (key == kTiles)
+            TrayPeek::peek();
     });
+    TrayPeek::setTray(this);
+    MenuBarPanelModel::Environment env;
+    env.activate = [this] { activateApp(m_panel); };
+    env.checkForUpdates = [] {
+        // Without a started updater there is nothing to ask.
+        if (SelfUpdater::shared().isRunning())
+            SelfUpdater::shared().checkForUpdates();
+    };
+    MenuBarPanelModel::setShellEnvironment(env);
     UpdateCenter &center = UpdateCenter::shared();
     connect(&center, &UpdateCenter::isCheckingChanged, this, &TrayIcon::refresh);
     connect(&center, &UpdateCenter::listsChanged, this, &TrayIcon::refresh);
@@ -42,6 +75,8 @@ TrayIcon::TrayIcon(QQmlEngine &engine, QObject *parent)
 
 TrayIcon::~TrayIcon()
 {
+    TrayPeek::setTray(nullptr);
+    MenuBarPanelModel::setShellEnvironment({});
     delete m_panel;
     delete m_menu;
 }
@@ -92,11 +127,16 @@ void TrayIcon::setVisibleFromSettings()
         m_icon->setContextMenu(m_menu);
         connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger)
-                showPanel();
+                click();
         });
     }
     refresh();
     m_icon->show();
+    // The panel is made while the app waits anyway, so a click only shows it.
+    QTimer::singleShot(0, this, [this] {
+        if (isShown())
+            makePanel();
+    });
 }
 
 QImage TrayIcon::image(bool isChecking, int availableCount, const QColor &tint, int pixels)
@@ -144,18 +184,26 @@ void TrayIcon::refresh()
     m_icon->setToolTip(label(checking, count));
 }
 
+bool TrayIcon::makePanel()
+{
+    if (m_panel)
+        return true;
+    QQmlComponent component(&m_engine, kPanel);
+    QObject *made = component.create();
+    m_panel = qobject_cast<QQuickWindow *>(made);
+    if (!m_panel) {
+        qWarning("Menüleisten-Fenster: %s", qPrintable(component.errorString()));
+        delete made;
+        return false;
+    }
+    return true;
+}
+
 void TrayIcon::showPanel()
 {
-    if (!m_panel) {
-        QQmlComponent component(&m_engine, kPanel);
-        QObject *made = component.create();
-        m_panel = qobject_cast<QQuickWindow *>(made);
-        if (!m_panel) {
-            qWarning("Menüleisten-Fenster: %s", qPrintable(component.errorString()));
-            delete made;
-            BackgroundMode::shared().showMainWindow();
-            return;
-        }
+    if (!makePanel()) {
+        BackgroundMode::shared().showMainWindow();
+        return;
     }
     if (m_panel->isVisible())
         return;
@@ -169,7 +217,10 @@ void TrayIcon::showPanel()
     }
     m_panel->setPosition(at);
     m_panel->show();
+    m_panel->raise();
     m_panel->requestActivate();
 }
+
+void TrayIcon::click() { showPanel(); }
 
 #include "moc_TrayIcon.cpp"

@@ -41,12 +41,16 @@ public:
 
     // Opens the panel below the icon; an open panel stays open.
     void showPanel();
+    // What a click on the icon does.
+    void click();
     QQuickWindow *panel() const { return m_panel; }
 
 private:
     // Picture and tooltip from the update center's state.
     void refresh();
     bool isTrayAvailable() const;
+    // Makes the hidden panel window once; false when its QML failed.
+    bool makePanel();
     void hostChanged();
 
     QQmlEngine &m_engine;

@@ -100,7 +100,7 @@ QList<HelpBook::Topic> HelpBook::build()
           titled(tr("So läuft ein Werkzeug ab"),
                  {tr("Jedes Werkzeug beginnt mit dem Schritt „Scannen“: Er misst nur und löscht nichts. Danach zeigt "
                      "eine Karte, was gefunden wurde, und fragt einmal, ob es weitergehen soll."),
-                  tr("Erst nach deinem Ja wird gearbeitet. Die Karte bleibt stehen, bis du „Schließen“ drückst – du "
+                  tr("Erst nach deinem Ja wird gearbeitet. Die Karte bleibt stehen, bis du sie mit Fertig schließt – du "
                      "siehst das Ergebnis in Ruhe."),
                   tr("Jeder Schritt zeigt, wie er ausging, auch wenn es nichts zu tun gab: Ein gefüllter Haken "
                      "heißt erledigt, ein Strich heißt nichts zu tun oder nicht ausgeführt."),
@@ -126,8 +126,8 @@ QList<HelpBook::Topic> HelpBook::build()
                  {tr("Die Werkzeuge liegen als Kacheln im Fenster des Menüleistensymbols – das Hauptfenster muss "
                      "dafür nicht offen sein. Ein Durchgang erscheint an der Stelle der Kacheln, ohne Wechsel "
                      "zwischen Fenstern und Mitteilungen."),
-                  tr("Darüber stehen die Bereiche mit ihren aktuellen Zahlen; ein Klick öffnet den Bereich im "
-                     "Hauptfenster.")}),
+                  tr("Darunter stehen die Befehle: Quorvel öffnen, verfügbare Updates, in den Hintergrund legen, "
+                     "Einstellungen und Beenden. Pfeiltasten, Return und Escape reichen für alles.")}),
           titled(tr("Bereiche beim Bereinigen"),
                  {tr("Einige Bereiche beim Bereinigen gehören ebenfalls zur Erweiterung – Entwicklerdaten (Xcode), "
                      "Browser-Caches, KI-Werkzeuge und lokale Modelle."),

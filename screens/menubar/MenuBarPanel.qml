@@ -1,227 +1,302 @@
 import QtQuick
 import Quorvel.Kit
 import Quorvel.Screens
-import Quorvel.Screens.Dashboard
+import Quorvel.Screens.Developer
 import Quorvel.Screens.MenuBar
 
-// The tray panel's content: the sections with their live values, the
-// developer tiles, and the card of the running developer process, answered
-// here by mouse or keyboard (Return confirms once armed, Escape cancels).
-Column {
+// The content of the menu-bar panel: the header with the version and the
+// app's own update, the developer band (tiles, or the card of the running
+// tool), and the command rows. Mouse and keyboard move one selection; the
+// window hides itself on `dismiss`.
+FocusScope {
     id: panel
-    spacing: 8
+    objectName: "menuBarPanel"
 
-    // The window closes itself after a section or the main window was chosen.
-    signal done()
+    required property MenuBarPanelModel model
+    property string foundVersion
+    property bool hasResult: false
+    readonly property bool reduceMotion: KitEnvironment.reduceMotion
+    signal dismiss()
 
-    MenuBarPanelModel { id: dev }
-
-    Keys.onReturnPressed: dev.confirm()
-    Keys.onEnterPressed: dev.confirm()
-    Keys.onEscapePressed: dev.cancel()
-
-    Row {
-        spacing: 8
-        QuorvelIcon { size: 28; anchors.verticalCenter: parent.verticalCenter }
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("Quorvel")
-            font: Typography.font("headline", true)
-            color: Theme.ink
-        }
+    Binding { target: panel.model; property: "foundVersion"; value: panel.foundVersion }
+    Binding { target: panel.model; property: "hasResult"; value: panel.hasResult }
+    Connections {
+        target: panel.model
+        function onDismissRequested() { panel.dismiss() }
+        function onTilesChanged() { panel.syncTiles() }
+        function onEntriesChanged() { panel.syncTiles() }
     }
 
-    Repeater {
-        model: DashboardModel.tiles
-        Rectangle {
-            required property var modelData
-            width: panel.width
-            height: 36
-            radius: 9
-            color: rowArea.containsMouse ? Theme.neutralTint : Theme.raised
-            border.width: 1
-            border.color: Theme.cardBorder
-            Row {
-                anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
-                spacing: 8
-                SymbolIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: SectionInfo.symbol(modelData.section)
-                    size: 14
-                    color: modelData.section === "developer" ? Theme.devAccent : Theme.accent
-                }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: SectionInfo.title(modelData.section)
-                    font: Typography.font("subheadline", true)
-                    color: Theme.ink
-                }
+    // Each time the panel shows: the stored tiles, the keys, a clamped selection.
+    function appear() {
+        model.appear()
+        syncTiles()
+        forceActiveFocus()
+    }
+
+    // The grid's model follows the tiles by their ids, so that a tile that
+    // comes, goes or moves animates alone.
+    function syncTiles() {
+        const want = model.tiles
+        for (let i = tiles.count - 1; i >= 0; --i) {
+            const key = tiles.get(i).key
+            if (!want.some(t => t.key === key))
+                tiles.remove(i)
+        }
+        for (let j = 0; j < want.length; ++j) {
+            let found = -1
+            for (let i = j; i < tiles.count; ++i) {
+                if (tiles.get(i).key === want[j].key) { found = i; break }
             }
-            Text {
-                anchors { right: parent.right; rightMargin: 10; verticalCenter: parent.verticalCenter }
-                text: modelData.value
-                font: Typography.font("subheadline")
-                color: Theme.secondaryText
-            }
-            MouseArea {
-                id: rowArea
-                anchors.fill: parent
-                hoverEnabled: true
-                onClicked: { panel.done(); ShellActions.showSection(modelData.section) }
+            if (found < 0) {
+                tiles.insert(j, want[j])
+            } else {
+                if (found !== j)
+                    tiles.move(found, j, 1)
+                tiles.set(j, want[j])
             }
         }
     }
+    Component.onCompleted: syncTiles()
 
-    Grid {
-        id: tileGrid
-        objectName: "devTiles"
-        columns: 3
-        spacing: 6
-        visible: !dev.hasCard
-        Repeater {
-            model: dev.tiles
-            Rectangle {
-                required property var modelData
-                objectName: "tile:" + modelData.id
-                width: (panel.width - tileGrid.spacing * 2) / 3
-                height: 58
-                radius: 9
-                color: tileArea.containsMouse && dev.canStart ? Theme.devTint : Theme.raised
-                border.width: 1
-                border.color: tileArea.containsMouse && dev.canStart ? Theme.devAccent : Theme.cardBorder
-                opacity: dev.canStart ? 1 : 0.5
-                Accessible.role: Accessible.Button
-                Accessible.name: modelData.title
-                // A press by assistive technology does what a click does.
-                Accessible.onPressAction: dev.run(modelData.id)
-                Column {
-                    anchors.centerIn: parent
-                    width: parent.width - 8
-                    spacing: 4
-                    SymbolIcon {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        name: modelData.symbol
-                        size: 16
-                        color: Theme.devAccent
-                    }
-                    Text {
-                        width: parent.width
-                        horizontalAlignment: Text.AlignHCenter
-                        elide: Text.ElideRight
-                        text: modelData.title
-                        font: Typography.font("caption", true)
-                        color: Theme.ink
-                    }
-                }
-                MouseArea {
-                    id: tileArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    onClicked: dev.run(modelData.id)
-                }
-            }
-        }
+    width: 360
+    implicitWidth: 360
+    implicitHeight: column.implicitHeight
+    focus: true
+    Keys.onPressed: (event) => { if (panel.model.key(event.key)) event.accepted = true }
+
+    ListModel { id: tiles }
+    // Measures a tile's height for the grid's rows.
+    PanelTile {
+        id: probe
+        visible: false
+        width: 100
+        entry: ({ symbol: "", title: "Ag", detail: "Ag", enabled: true })
     }
 
     Rectangle {
-        id: card
-        objectName: "processCard"
-        visible: dev.hasCard
-        width: panel.width
-        height: cardContent.implicitHeight + 20
-        radius: 10
-        color: Theme.raised
-        border.width: 1
-        border.color: Theme.cardBorder
+        anchors.fill: parent
+        color: Qt.rgba(Theme.paper.r, Theme.paper.g, Theme.paper.b, 0.82)
+    }
 
-        Column {
-            id: cardContent
-            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 10 }
-            spacing: 6
-            Row {
-                spacing: 8
-                SymbolIcon { name: dev.symbol; size: 15; color: Theme.devAccent; anchors.verticalCenter: parent.verticalCenter }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: dev.title
-                    font: Typography.font("subheadline", true)
-                    color: Theme.ink
-                }
-            }
-            Repeater {
-                model: dev.steps
-                Row {
-                    required property var modelData
-                    spacing: 6
-                    SymbolIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        size: 12
-                        name: modelData.state === "done" ? "checkmark.circle.fill"
-                            : modelData.state === "running" ? "circle.dotted"
-                            : modelData.state === "skipped" || modelData.state === "nothing" ? "minus.circle" : "circle"
-                        color: modelData.state === "done" ? Theme.successText
-                             : modelData.state === "running" ? Theme.devAccent : Theme.secondaryText
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: cardContent.width - 18
-                        elide: Text.ElideRight
-                        text: modelData.detail.length > 0 ? modelData.title + " – " + modelData.detail : modelData.title
-                        font: Typography.font("caption")
-                        color: modelData.state === "waiting" ? Theme.secondaryText : Theme.ink
-                    }
-                }
-            }
+    Column {
+        id: column
+        width: panel.width
+
+        // Header: name, version, the app's own update.
+        Item {
+            objectName: "kopf"
+            width: parent.width
+            implicitHeight: 12 + Math.max(name.implicitHeight, state.implicitHeight) + 10
             Text {
-                visible: text.length > 0
-                width: cardContent.width
-                wrapMode: Text.Wrap
-                text: dev.phase === "finished" ? dev.summary : dev.status
-                font: Typography.font("caption")
-                color: Theme.secondaryText
-            }
-            Text {
-                objectName: "question"
-                visible: dev.question.length > 0
-                width: cardContent.width
-                wrapMode: Text.Wrap
-                text: dev.question
+                id: name
+                x: 14
+                y: 12
+                text: "Quorvel"
+                textFormat: Text.PlainText
                 font: Typography.font("subheadline", true)
                 color: Theme.ink
             }
-            Row {
-                visible: dev.question.length > 0
-                spacing: 6
-                ProminentButton { size: "compact"; text: dev.confirmLabel; enabled: dev.isArmed; onClicked: dev.confirm() }
-                SecondaryButton {
-                    size: "compact"
-                    visible: dev.alternativeLabel.length > 0
-                    text: dev.alternativeLabel
-                    enabled: dev.isArmed
-                    onClicked: dev.alternative()
+            Text {
+                x: name.x + name.implicitWidth + 8
+                anchors.baseline: name.baseline
+                text: panel.model.version
+                textFormat: Text.PlainText
+                font: Typography.font("caption2")
+                color: Theme.secondaryText
+            }
+            Item {
+                id: state
+                anchors.right: parent.right
+                anchors.rightMargin: 14
+                anchors.baseline: name.baseline
+                implicitWidth: link.visible ? link.implicitWidth : build.implicitWidth
+                implicitHeight: link.visible ? link.implicitHeight : build.implicitHeight
+                width: implicitWidth
+                height: implicitHeight
+                baselineOffset: link.visible ? link.baselineOffset : build.baselineOffset
+                Text {
+                    id: build
+                    visible: panel.model.foundVersion.length === 0
+                    anchors.right: parent.right
+                    text: panel.model.buildText
+                    textFormat: Text.PlainText
+                    font: Typography.font("caption")
+                    color: Theme.secondaryText
                 }
-                SecondaryButton { size: "compact"; text: qsTr("Abbrechen"); onClicked: dev.cancel() }
-            }
-            SecondaryButton {
-                visible: dev.phase === "finished"
-                size: "compact"
-                text: qsTr("Schließen")
-                onClicked: dev.close()
+                TrayLink {
+                    id: link
+                    objectName: "updateLink"
+                    visible: panel.model.foundVersion.length > 0
+                    anchors.right: parent.right
+                    title: panel.model.updateLinkTitle
+                    onClicked: panel.model.updateLink()
+                }
             }
         }
-    }
 
-    Row {
-        spacing: 8
-        SecondaryButton {
-            fixedWidth: (panel.width - 8) / 2
-            text: qsTr("Quorvel öffnen")
-            onClicked: { panel.done(); ShellActions.open("main") }
+        // The developer band: its title line, then the grid or the card.
+        Item {
+            width: parent.width
+            implicitHeight: band.implicitHeight + 12
+            Column {
+                id: band
+                x: 14
+                width: parent.width - 28
+                spacing: 8
+
+                Item {
+                    width: parent.width
+                    implicitHeight: Math.max(pill.implicitHeight, gearButton.implicitHeight)
+                    MavrixPill {
+                        id: pill
+                        anchors.verticalCenter: parent.verticalCenter
+                        opensMavrix: true
+                    }
+                    TrayGearButton {
+                        id: gearButton
+                        objectName: "gear"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        label: panel.model.gearLabel
+                        onClicked: panel.model.gear()
+                    }
+                }
+
+                Item {
+                    id: stack
+                    objectName: "devStack"
+                    width: parent.width
+                    readonly property real gridHeight: tiles.count > 0
+                                                       ? Math.ceil(tiles.count / 3) * grid.cellHeight - 8 : 0
+                    implicitHeight: panel.model.isActive ? card.implicitHeight : gridHeight
+                    height: implicitHeight
+                    Behavior on height {
+                        NumberAnimation {
+                            duration: panel.reduceMotion ? 200 : 350
+                            easing.type: panel.reduceMotion ? Easing.InOutQuad : Easing.OutCubic
+                        }
+                    }
+                    readonly property point origin: panel.model.ursprung
+
+                    Materialize {
+                        id: gridFace
+                        width: parent.width
+                        height: stack.gridHeight
+                        zoom: 0.96
+                        anchor: stack.origin
+                        blurs: !panel.reduceMotion
+                        draussen: panel.model.isActive ? 1 : 0
+                        Behavior on draussen {
+                            NumberAnimation {
+                                duration: panel.reduceMotion ? 200 : 350
+                                easing.type: panel.reduceMotion ? Easing.InOutQuad : Easing.OutCubic
+                            }
+                        }
+
+                        GridView {
+                            id: grid
+                            objectName: "devTiles"
+                            // Each cell carries the 8 of spacing on its right, the last one too.
+                            width: parent.width + 8
+                            height: parent.height
+                            interactive: false
+                            cellWidth: width / 3
+                            cellHeight: Math.ceil(probe.implicitHeight) + 8
+                            model: tiles
+                            delegate: Materialize {
+                                id: cell
+                                required property var model
+                                required property int index
+                                objectName: "tile:" + model.key
+                                width: grid.cellWidth - 8
+                                height: grid.cellHeight - 8
+                                zoom: panel.reduceMotion ? 1 : 0.85
+                                blurs: !panel.reduceMotion
+                                PanelTile {
+                                    anchors.fill: parent
+                                    entry: cell.model
+                                    tone: Theme.devAccent
+                                    isSelected: panel.model.highlighted === cell.model.position
+                                    reduceMotion: panel.reduceMotion
+                                    onHover: (inside) => panel.model.zeiger(cell.model.position, inside)
+                                    onActivated: panel.model.run(cell.model.position)
+                                }
+                            }
+                            add: Transition {
+                                NumberAnimation {
+                                    property: "draussen"; from: 1; to: 0
+                                    duration: panel.reduceMotion ? 200 : 400
+                                    easing.type: panel.reduceMotion ? Easing.InOutQuad : Easing.OutCubic
+                                }
+                            }
+                            remove: Transition {
+                                NumberAnimation {
+                                    property: "draussen"; to: 1
+                                    duration: panel.reduceMotion ? 200 : 400
+                                    easing.type: panel.reduceMotion ? Easing.InOutQuad : Easing.OutCubic
+                                }
+                            }
+                            displaced: Transition {
+                                NumberAnimation {
+                                    properties: "x,y"
+                                    duration: panel.reduceMotion ? 200 : 400
+                                    easing.type: panel.reduceMotion ? Easing.InOutQuad : Easing.OutBack
+                                    easing.overshoot: 0.6
+                                }
+                            }
+                            move: displaced
+                        }
+                    }
+
+                    Materialize {
+                        id: cardFace
+                        width: parent.width
+                        height: card.implicitHeight
+                        zoom: 0.9
+                        anchor: stack.origin
+                        blurs: !panel.reduceMotion
+                        draussen: panel.model.isActive ? 0 : 1
+                        Behavior on draussen {
+                            NumberAnimation {
+                                duration: panel.reduceMotion ? 200 : 350
+                                easing.type: panel.reduceMotion ? Easing.InOutQuad : Easing.OutCubic
+                            }
+                        }
+                        DevProcessCard {
+                            id: card
+                            width: parent.width
+                            compact: true
+                            keyChoice: panel.model.keyChoice
+                        }
+                    }
+                }
+            }
         }
-        SecondaryButton {
-            fixedWidth: (panel.width - 8) / 2
-            text: qsTr("Quorvel beenden")
-            onClicked: { panel.done(); ShellActions.requestQuit() }
+
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Theme.divider
+        }
+
+        Column {
+            objectName: "rows"
+            width: parent.width
+            topPadding: 6
+            bottomPadding: 6
+            Repeater {
+                model: panel.model.rows
+                PanelRow {
+                    required property var modelData
+                    width: panel.width
+                    objectName: "row:" + modelData.symbol
+                    entry: modelData
+                    isSelected: panel.model.highlighted === modelData.position && !panel.model.questionPending
+                    onHover: (inside) => panel.model.zeiger(modelData.position, inside)
+                    onActivated: panel.model.run(modelData.position)
+                }
+            }
         }
     }
 }

@@ -2,7 +2,6 @@
 
 #include "DevHotkeys.h"
 #include "GlobalHotkeys.h"
-#include "TrayPeek.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -214,8 +213,8 @@ void DevProfilesSettings::changeTiles(const std::function<void()> &change)
     if (m_tiles == before)
         return;
     DevTile::setChosen(m_tiles);
+    // The shell opens a closed panel for a look at every new tile list.
     emit tilesChanged();
-    TrayPeek::peek();
 }
 
 void DevProfilesSettings::moveTile(int index, int by)

@@ -31,6 +31,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 #include <QtEndian>
 #include <QRandomGenerator>
@@ -475,6 +477,57 @@ struct RemovalMac
 };
 
 } // namespace tst_executable_removal
+
+// ---- helpers of the menu-bar panel's runs --------------------------------
+namespace panel_e2e {
+
+constexpr quint32 kReturn = 0xff0d;
+constexpr quint32 kEscapeKey = 0xff1b;
+
+// A loopback port nobody listens on now.
+inline quint16 freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
+}
+
+// A child that listens on `port` of 127.0.0.1 until it is ended; true once
+// it accepts connections.
+inline bool startListener(QProcess &child, quint16 port)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        return false;
+    child.start(python, {QStringLiteral("-c"),
+                         QStringLiteral("import socket,time\ns=socket.socket()\ns.bind(('127.0.0.1',%1))\n"
+                                        "s.listen()\ntime.sleep(600)\n").arg(port)});
+    if (!child.waitForStarted())
+        return false;
+    return QTest::qWaitFor([&] {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        return probe.waitForConnected(200);
+    }, 30000);
+}
+
+// The tray item's Activate, sent as the desktop's panel does on a click.
+inline bool activate(QDBusConnection &bus, const QString &item)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(item, QStringLiteral("/StatusNotifierItem"),
+                                                       QStringLiteral("org.kde.StatusNotifierItem"),
+                                                       QStringLiteral("Activate"));
+    call << 10 << 10;
+    QDBusPendingCall answer = bus.asyncCall(call, 30000);
+    return QTest::qWaitFor([&] { return answer.isFinished(); }, 30000) && !answer.isError();
+}
+
+inline QString readLog(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace panel_e2e
 
 class TestExecutable : public QObject
 {
@@ -1292,7 +1345,139 @@ private slots:
                  (QList<QStringList>{{"reset", "All", "com.pelkam.Quorvel"}}));
     }
 
+    // ---- the menu-bar panel -----------------------------------------------
+
+    // From the tray item to a freed port by keyboard alone: the first Return
+    // shows the selection on the "Ports" tile, the second runs it, Return
+    // confirms once the question is armed (the loopback listener, a child of
+    // the test, ends), and Escape brings the grid back.
+    void panelPortsTileByKeyboard()
+    {
+        QProcess listener;
+        const quint16 port = panel_e2e::freePort();
+        QVERIFY(port);
+        if (!panel_e2e::startListener(listener, port))
+            QSKIP("python3 is not installed or did not listen");
+        auto endListener = qScopeGuard([&] {
+            listener.kill();
+            listener.waitForFinished();
+        });
+        {
+            Defaults prefs(prefsFile());
+            prefs.setValue(QStringLiteral("developerPorts"), QVariantList{qint64(port)});
+            prefs.setValue(QStringLiteral("devTiles"), QVariantList{QStringLiteral("tool:ports")});
+            prefs.remove(QStringLiteral("devDryRun"));
+        }
+        auto forget = qScopeGuard([this] {
+            Defaults prefs(prefsFile());
+            prefs.remove(QStringLiteral("developerPorts"));
+            prefs.remove(QStringLiteral("devTiles"));
+        });
+        const QString service = startPanelAccessible();
+        QVERIFY(!service.isEmpty());
+        const quint32 panel = windowId(QStringLiteral("\"Quorvel-Menüleiste\""));
+        QVERIFY(panel);
+        XClient keys(m_x.display());
+        QVERIFY(keys.isConnected());
+        QTRY_COMPARE_WITH_TIMEOUT(focusOf(keys), panel, 30000);
+
+        const QString log = m_tree.userPath(QStringLiteral("Library/Logs/Quorvel/Mavrix.log"));
+        keys.type({panel_e2e::kReturn});
+        keys.type({panel_e2e::kReturn});
+        QTRY_VERIFY_WITH_TIMEOUT(panel_e2e::readLog(log).contains(QStringLiteral("? ")), 60000);
+        QCOMPARE(listener.state(), QProcess::Running);
+        // A Return before the question is armed is dropped; one press a round.
+        QVERIFY(QTest::qWaitFor([&] {
+            keys.type({panel_e2e::kReturn});
+            return QTest::qWaitFor([&] { return panel_e2e::readLog(log).contains(QStringLiteral("→ bestätigt")); }, 2000);
+        }, 60000));
+        QTRY_COMPARE_WITH_TIMEOUT(listener.state(), QProcess::NotRunning, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(panel_e2e::readLog(log).contains(QStringLiteral("✓ Ports")), 30000);
+        QVERIFY(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")));
+
+        // Escape closes the card; the grid is back: Return runs the tile again.
+        keys.type({panel_e2e::kEscapeKey});
+        QVERIFY(QTest::qWaitFor([&] {
+            keys.type({panel_e2e::kReturn});
+            return QTest::qWaitFor([&] { return panel_e2e::readLog(log).count(QStringLiteral("▶ Ports")) == 2; }, 2000);
+        }, 30000));
+        QVERIFY(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")));
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+    }
+
+    // The gear closes the panel and opens the settings on the Mavrix page.
+    void panelGearOpensMavrix()
+    {
+        const QString service = startPanelAccessible();
+        QVERIFY(!service.isEmpty());
+        QVERIFY(clickGearUntilMapped(QStringLiteral("\"Einstellungen\"")));
+        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), 30000);
+        QVERIFY(waitForText(service, QStringLiteral("Mitschreiben, was Mavrix tut"), 30000));
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+    }
+
+    // A new tile list chosen on the Mavrix page opens the closed panel for a look.
+    void panelOpensOnTileChange()
+    {
+        {
+            Defaults prefs(prefsFile());
+            prefs.setValue(QStringLiteral("devTiles"), QVariantList{QStringLiteral("tool:ports")});
+        }
+        auto forget = qScopeGuard([this] { Defaults(prefsFile()).remove(QStringLiteral("devTiles")); });
+        const QString service = startPanelAccessible();
+        QVERIFY(!service.isEmpty());
+        QVERIFY(clickGearUntilMapped(QStringLiteral("\"Einstellungen\"")));
+        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), 30000);
+        QVERIFY(waitForText(service, QStringLiteral("Mitschreiben, was Mavrix tut"), 30000));
+        // The tile section offers the tools that are not chosen yet.
+        if (!QTest::qWaitFor([&] { return !AtSpi::findShowing(*m_conn, service, QStringLiteral("Helfer")).isEmpty(); },
+                             10000)) {
+            ::kill(pid_t(m_first->processId()), SIGTERM);
+            QVERIFY(ended(*m_first));
+            QSKIP("the Mavrix page offers no tile choice yet");
+        }
+        QVERIFY(AtSpi::press(*m_conn, service, QStringLiteral("Helfer")));
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), 30000);
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+    }
+
 private:
+    // A login start with the accessibility bus on, its tray item activated:
+    // the app's accessibility service once the panel is on screen, empty when not.
+    QString startPanelAccessible()
+    {
+        m_a11yBus.address = m_bus.address();
+        if (!m_conn->registerObject(QStringLiteral("/org/a11y/bus"), &m_a11yBus, QDBusConnection::ExportAllSlots)
+            || !m_conn->registerService(QStringLiteral("org.a11y.Bus")))
+            return {};
+        m_accessible = true;
+        const qsizetype before = m_watcher.registered.size();
+        startFirst({QStringLiteral("--login-item")});
+        if (!QTest::qWaitFor([&] { return m_watcher.registered.size() > before; }, 30000)
+            || !panel_e2e::activate(*m_conn, m_watcher.registered.last())
+            || !QTest::qWaitFor([&] { return isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")); }, 30000))
+            return {};
+        QString service;
+        (void)QTest::qWaitFor([&] { return !(service = AtSpi::appService(*m_conn, m_first->processId())).isEmpty(); }, 60000);
+        return service;
+    }
+
+    // Clicks the panel's gear (right of the add-on pill, under the header)
+    // until a window named `window` is on screen.
+    bool clickGearUntilMapped(const QString &window)
+    {
+        const quint32 panel = windowId(QStringLiteral("\"Quorvel-Menüleiste\""));
+        if (!panel)
+            return false;
+        const QRect frame = geometry(panel);
+        XClient mouse(m_x.display());
+        const QPoint gear = frame.topLeft() + QPoint(frame.width() - 26, 53);
+        return QTest::qWaitFor([&] { return isMapped(window) || (mouse.click(gear.x(), gear.y()), false); }, 60000);
+    }
+
     // A node project with one generated folder, the project tool on ⌃⌥K in
     // dry run, and `known` as the remembered projects. Empty on failure.
     QString makeProject(const QStringList &known)

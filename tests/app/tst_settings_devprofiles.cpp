@@ -19,7 +19,6 @@
 #include "SettingsNavigator.h"
 #include "SettingsSelection.h"
 #include "Theme.h"
-#include "TrayPeek.h"
 
 #include "fixtures/Xvfb.h"
 
@@ -182,7 +181,6 @@ private slots:
     {
         for (const QString &key : {kProfiles, kTiles, kShortcuts})
             Defaults::shared().remove(key);
-        TrayPeek::setLookups({});
     }
 
     // What the page shows of what is stored; reading never writes, so a
@@ -402,37 +400,6 @@ private slots:
         QCOMPARE(tileRow(*page, tile).value("title").toString(), QStringLiteral("Profil"));
         QCOMPARE(tileRow(*page, tile).value("shortcut").toString(), QString());
         QVERIFY(!DevTile::chosen().contains(*DevTile::fromId(tile)));
-    }
-
-    // A tile change opens the closed panel through its icon; an open panel
-    // and a missing icon are left alone.
-    void tileChangePeeksAtThePanel()
-    {
-        Fixture f;
-        const auto page = f.page();
-        QWindow panel;
-        bool panelOpen = false;
-        bool hasIcon = true;
-        int clicks = 0;
-        TrayPeek::setLookups({[&]() -> QWindow * { return panelOpen ? &panel : nullptr; },
-                              [&]() -> std::function<void()> {
-                                  if (!hasIcon)
-                                      return {};
-                                  return [&] { ++clicks; panelOpen = true; };
-                              }});
-        page->moveTile(0, 1);
-        QCOMPARE(clicks, 1);
-        page->moveTile(0, 1);
-        QCOMPARE(clicks, 1);
-        panelOpen = false;
-        hasIcon = false;
-        page->removeTile(0);
-        QCOMPARE(clicks, 1);
-        // A change that changes nothing is no change.
-        hasIcon = true;
-        page->moveTile(0, -1);
-        page->addTile(page->tileList().first().id());
-        QCOMPARE(clicks, 1);
     }
 
     // Recording on a real display: XTest types into the app's window; a

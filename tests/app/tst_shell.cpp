@@ -276,34 +276,37 @@ private slots:
             return scan;
         };
         DeveloperActions actions(env);
-        MenuBarPanelModel panel(process, actions);
-        QVERIFY(panel.tiles().contains(QVariantMap{{QStringLiteral("id"), QStringLiteral("tool:ports")},
-                                                  {QStringLiteral("title"), QStringLiteral("Ports")},
-                                                  {QStringLiteral("symbol"), QStringLiteral("powerplug")}}));
-        QVERIFY(panel.canStart() && !panel.hasCard());
+        MenuBarPanelModel panel(process, actions, {});
+        panel.setTileIds({QStringLiteral("tool:helpers"), QStringLiteral("tool:ports")});
+        const MenuBarPanelModel::Entry tile = panel.tileEntries().at(1);
+        QCOMPARE(tile.title, QStringLiteral("Ports"));
+        QCOMPARE(tile.symbol, QStringLiteral("powerplug"));
+        QVERIFY(tile.enabled && !panel.isActive());
 
-        panel.run(QStringLiteral("tool:ports"));
-        QTRY_VERIFY(!panel.question().isEmpty());
-        QVERIFY(panel.hasCard() && !panel.canStart());
-        QCOMPARE(panel.title(), QStringLiteral("Ports"));
-        QCOMPARE(panel.confirmLabel(), QStringLiteral("Beenden"));
-        QCOMPARE(panel.steps().first().toMap().value(QStringLiteral("state")).toString(), QStringLiteral("done"));
-        panel.confirm();
-        QVERIFY2(!panel.question().isEmpty(), "confirmed before the button armed");
+        panel.run(1);
+        QTRY_VERIFY(process.question().has_value());
+        QVERIFY(panel.isActive() && panel.tileCount() == 0);
+        QCOMPARE(process.title(), QStringLiteral("Ports"));
+        QCOMPARE(process.question()->confirm, QStringLiteral("Beenden"));
+        QCOMPARE(process.steps().first().state, DevProcess::StepState::done);
+        panel.key(Qt::Key_Return);
+        QVERIFY2(process.question().has_value(), "confirmed before the button armed");
         clock.advanceMs(DevProcess::armingMs);
-        QVERIFY(panel.isArmed());
-        confirm ? panel.confirm() : panel.cancel();
-        QTRY_COMPARE(panel.phase(), QStringLiteral("finished"));
+        QVERIFY(process.isArmed());
+        if (!confirm)
+            panel.key(Qt::Key_Down);
+        panel.key(Qt::Key_Return);
+        QTRY_COMPARE(process.phase(), DevProcess::Phase::finished);
         if (confirm) {
-            QCOMPARE(panel.summary(), QStringLiteral("Port 5173 ist frei."));
+            QCOMPARE(process.summary(), QStringLiteral("Port 5173 ist frei."));
             QTRY_COMPARE(child.state(), QProcess::NotRunning);
         } else {
-            QCOMPARE(panel.summary(), QStringLiteral("Abgebrochen – es läuft weiter."));
+            QCOMPARE(process.summary(), QStringLiteral("Abgebrochen – es läuft weiter."));
             QCOMPARE(child.state(), QProcess::Running);
         }
-        panel.close();
-        QCOMPARE(panel.phase(), QStringLiteral("idle"));
-        QVERIFY(panel.canStart() && !panel.hasCard());
+        panel.key(Qt::Key_Return);
+        QCOMPARE(process.phase(), DevProcess::Phase::idle);
+        QVERIFY(!panel.isActive() && panel.tileCount() == 2);
         child.kill();
         child.waitForFinished();
     }
