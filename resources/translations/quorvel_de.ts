@@ -185,7 +185,7 @@
 <context>
     <name>TrayIcon</name>
     <message numerus="yes">
-        <location filename="../../app/TrayIcon.cpp" line="+55"/>
+        <location filename="../../app/TrayIcon.cpp" line="+90"/>
         <source>Quorvel, %n Updates verfügbar</source>
         <translation>
             <numerusform>Quorvel, %n Update verfügbar</numerusform>

@@ -1755,7 +1755,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupTexts</name>
     <message>
-        <location filename="../../screens/cleanup/CleanupTexts.cpp" line="+59" />
+        <location filename="../../screens/cleanup/CleanupTexts.cpp" line="+61" />
         <source>Wird untersucht</source>
         <translation>Scanning</translation>
     </message>
@@ -2162,6 +2162,14 @@ Space in the Trash is only freed when you empty it.</translation>
     </message>
 </context>
 <context>
+    <name>DevProfilesSettings</name>
+    <message>
+        <location filename="../../screens/settings/DevProfilesSettings.cpp" line="+205" />
+        <source>Neues Profil</source>
+        <translation>New profile</translation>
+    </message>
+</context>
+<context>
     <name>DevProjects</name>
     <message>
         <location filename="../../devtools/DevProjects.cpp" line="+98" />
@@ -2244,7 +2252,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Browsers</translation>
     </message>
     <message>
-        <location line="+48" />
+        <location line="+49" />
         <source>Der Benutzerordner selbst kommt nicht in Frage.</source>
         <translation>Your home folder itself can’t be used.</translation>
     </message>
@@ -3052,7 +3060,12 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Every tool begins with the “Scan” step: it only measures and deletes nothing. A card then shows what was found and asks once whether to continue.</translation>
     </message>
     <message>
-        <location line="+6" />
+        <location line="+2" />
+        <source>Erst nach deinem Ja wird gearbeitet. Die Karte bleibt stehen, bis du sie mit Fertig schließt – du siehst das Ergebnis in Ruhe.</source>
+        <translation>Work starts only after you say yes. The card stays until you close it with Done, so you can look at the result at your leisure.</translation>
+    </message>
+    <message>
+        <location line="+4" />
         <source>Mit dem Trockenlauf (Einstellungen › Mavrix) misst jedes Werkzeug und zeigt, was es tun würde. Dann wird nichts gefragt und nichts gelöscht.</source>
         <translation>With Dry Run (Settings › Mavrix), every tool measures and shows what it would do. Nothing is asked and nothing is deleted.</translation>
     </message>
@@ -3087,7 +3100,12 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>In the Menu Bar Window</translation>
     </message>
     <message>
-        <location line="+6" />
+        <location line="+4" />
+        <source>Darunter stehen die Befehle: Quorvel öffnen, verfügbare Updates, in den Hintergrund legen, Einstellungen und Beenden. Pfeiltasten, Return und Escape reichen für alles.</source>
+        <translation>Below them are the commands: open Quorvel, available updates, move to the background, settings and quit. Arrow keys, Return and Escape do it all.</translation>
+    </message>
+    <message>
+        <location line="+2" />
         <source>Bereiche beim Bereinigen</source>
         <translation>Areas in Cleanup</translation>
     </message>
@@ -3137,12 +3155,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>For every app, Quorvel finds everything that belongs to it: preferences, caches, containers, logs, and other leftovers the Trash would miss.</translation>
     </message>
     <message>
-        <location line="+19" />
-        <source>Erst nach deinem Ja wird gearbeitet. Die Karte bleibt stehen, bis du „Schließen“ drückst – du siehst das Ergebnis in Ruhe.</source>
-        <translation>Work starts only after you say yes. The card stays until you press “Close”, so you can look at the result at your leisure.</translation>
-    </message>
-    <message>
-        <location line="+2" />
+        <location line="+21" />
         <source>Jeder Schritt zeigt, wie er ausging, auch wenn es nichts zu tun gab: Ein gefüllter Haken heißt erledigt, ein Strich heißt nichts zu tun oder nicht ausgeführt.</source>
         <translation>Every step shows how it ended, even if there was nothing to do: a filled checkmark means done, and a dash means nothing to do or not run.</translation>
     </message>
@@ -3167,12 +3180,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>The tools sit as tiles in the menu bar icon’s window—the main window doesn’t have to be open. A run appears in place of the tiles, with no switching between windows and notifications.</translation>
     </message>
     <message>
-        <location line="+3" />
-        <source>Darüber stehen die Bereiche mit ihren aktuellen Zahlen; ein Klick öffnet den Bereich im Hauptfenster.</source>
-        <translation>Above them are the sections with their current figures; a click opens the section in the main window.</translation>
-    </message>
-    <message>
-        <location line="+3" />
+        <location line="+6" />
         <source>Einige Bereiche beim Bereinigen gehören ebenfalls zur Erweiterung – Entwicklerdaten (Xcode), Browser-Caches, KI-Werkzeuge und lokale Modelle.</source>
         <translation>Some areas in Cleanup also belong to the extension—developer data (Xcode), browser caches, AI tools, and local models.</translation>
     </message>
@@ -3182,12 +3190,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>In these areas, too, only what can safely be recreated is preselected.</translation>
     </message>
     <message>
-        <location line="+2" />
-        <source>Das Protokoll liegt in ~/Library/Logs/Quorvel/Mavrix.log und bleibt auf deinem Mac. Es hält fest, was jedes Werkzeug gefragt und getan hat – mit den Namen der Programme, die beendet werden sollten, und beim Projekt-Aufräumen mit den Pfaden der Ordner, die gelöscht werden sollten. Unter Einstellungen › Mavrix schaltest du es mit „Mitschreiben, was Mavrix tut“ ab.</source>
-        <translation>The log is in ~/Library/Logs/Quorvel/Mavrix.log and stays on your Mac. It records what each tool asked and did—with the names of the apps that were to be quit and, for project cleanup, the paths of the folders that were to be deleted. In Settings › Mavrix you turn it off with “Log what Mavrix does”.</translation>
-    </message>
-    <message>
-        <location line="+4" />
+        <location line="+11" />
         <source>Was nie angefasst wird</source>
         <translation>What’s Never Touched</translation>
     </message>
@@ -3273,16 +3276,31 @@ Space in the Trash is only freed when you empty it.</translation>
     </message>
     <message>
         <location line="+2" />
+        <source>Du startest es unter Einstellungen › Über mit „Entfernen …“: Quorvel zeigt dir vorher, was entfernt wird, und ein eigenes Fenster führt durch die Schritte.</source>
+        <translation>You start it under Settings › About with “Remove…”: Quorvel first shows you what will be removed, and a window of its own guides you through the steps.</translation>
+    </message>
+    <message>
+        <location line="+2" />
         <source>Das erledigt das Skript „uninstall_quorvel.sh“ in Quorvel.app/Contents/Resources. Mit --dry-run zeigt es vorher, was es mitnehmen würde, und entfernt nichts.</source>
         <translation>The script “uninstall_quorvel.sh” in Quorvel.app/Contents/Resources does this. With --dry-run it first shows what it would take along and removes nothing.</translation>
     </message>
     <message>
-        <location line="-31" />
+        <location line="-33" />
         <source>Quorvel aktuell halten</source>
         <translation>Keeping Quorvel Up to Date</translation>
     </message>
     <message>
-        <location line="+4" />
+        <location line="-35" />
+        <source>Das Protokoll liegt in ~/Library/Logs/Quorvel/Mavrix.log und bleibt auf deinem Mac. Es hält fest, was jedes Werkzeug gefragt und getan hat – mit den Namen der Programme, die beendet werden sollten, und beim Projekt-Aufräumen mit den Pfaden der Ordner, die gelöscht werden sollten. Unter Einstellungen › Mavrix schaltest du es mit „Mitschreiben, was Mavrix tut“ ab, zeigst es im Finder oder löschst es.</source>
+        <translation>The log is in ~/Library/Logs/Quorvel/Mavrix.log and stays on your Mac. It records what each tool asked and did—with the names of the apps that were to be quit and, for project cleanup, the paths of the folders that were to be deleted. In Settings › Mavrix you turn it off with “Log what Mavrix does”, show it in the Finder or delete it.</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <source>Dort legst du auch fest, welche Ports das Werkzeug Ports beobachtet und ab wann ein Hilfsprogramm als hängend gilt – die zehn Minuten sind eine Einstellung. Browser und KI-Werkzeuge schaltest du für jedes Ziel einzeln ab, und unter Eigene Ordner nimmst du weitere Ordner auf, die KI-Werkzeuge mit leert.</source>
+        <translation>There you also set which ports the Ports tool watches and when a helper program counts as hanging—the ten minutes are a setting. You switch browsers and AI tools off one target at a time, and under Your Own Folders you add further folders that AI Tools empties as well.</translation>
+    </message>
+    <message>
+        <location line="+34" />
         <source>Jede Version ist von PELKAM signiert. Quorvel installiert nur, was diese Prüfung besteht.</source>
         <translation>Every version is signed by PELKAM. Quorvel installs only what passes this check.</translation>
     </message>
@@ -3327,7 +3345,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Removing Quorvel</translation>
     </message>
     <message>
-        <location line="+6" />
+        <location line="+8" />
         <source>Noch Fragen?</source>
         <translation>Any Questions?</translation>
     </message>
@@ -4744,21 +4762,36 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
     </message>
 </context>
 <context>
-    <name>MenuBarPanel</name>
+    <name>MenuBarPanelModel</name>
     <message>
-        <location filename="../../screens/menubar/MenuBarPanel.qml" line="+28" />
-        <source>Quorvel</source>
-        <translation>Quorvel</translation>
+        <location filename="../../screens/menubar/MenuBarPanelModel.cpp" line="+139" />
+        <source>alles scannen</source>
+        <translation>scan all</translation>
     </message>
     <message>
-        <location line="+175" />
-        <source>Abbrechen</source>
-        <translation>Cancel</translation>
+        <location line="+10" />
+        <source>scannen</source>
+        <translation>scan</translation>
     </message>
     <message>
-        <location line="+5" />
-        <source>Schließen</source>
-        <translation>Close</translation>
+        <location line="+8" />
+        <source>%1 belegt</source>
+        <translation>%1 in use</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>%1 offen</source>
+        <translation>%1 open</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>wählen …</source>
+        <translation>choose …</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>ansehen</source>
+        <translation>view</translation>
     </message>
     <message>
         <location line="+10" />
@@ -4766,9 +4799,93 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Open Quorvel</translation>
     </message>
     <message>
-        <location line="+5" />
+        <location line="+4" />
+        <source>%1 Updates für Programme …</source>
+        <translation>%1 app updates …</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>In den Hintergrund legen</source>
+        <translation>Move to the background</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Einstellungen …</source>
+        <translation>Settings …</translation>
+    </message>
+    <message>
+        <location line="+2" />
         <source>Quorvel beenden</source>
         <translation>Quit Quorvel</translation>
+    </message>
+    <message>
+        <location line="+260" />
+        <source>Build %1 · aktuell</source>
+        <translation>Build %1 · up to date</translation>
+    </message>
+    <message>
+        <location line="+0" />
+        <source>Build %1</source>
+        <translation>Build %1</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <source>Update %1 laden</source>
+        <translation>Download update %1</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Mavrix Einstellungen</source>
+        <translation>Mavrix settings</translation>
+    </message>
+</context>
+<context>
+    <name>NoticePositionPicker</name>
+    <message>
+        <location filename="../../screens/settings/NoticePositionPicker.qml" line="+27" />
+        <source>Lage der Meldungen</source>
+        <translation>Position of notices</translation>
+    </message>
+</context>
+<context>
+    <name>PanelTile</name>
+    <message>
+        <location filename="../../screens/menubar/PanelTile.qml" line="+27" />
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+</context>
+<context>
+    <name>PermissionSettings</name>
+    <message>
+        <location filename="../../screens/settings/PermissionSettings.cpp" line="+41" />
+        <source>Der Hilfsdienst ist aktiv – macOS fragt nicht mehr nach dem Passwort.</source>
+        <translation>The helper service is active — macOS no longer asks for the password.</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Noch ein Schritt: In den Systemeinstellungen unter „Anmeldeobjekte &amp; Erweiterungen“ › „Im Hintergrund erlauben“ den Schalter für Quorvel einschalten (der Eintrag kann auch „%1“ heißen – nach dem Zertifikat).</source>
+        <translation>One more step: in System Settings under “Login Items &amp; Extensions” › “Allow in the Background”, turn on the switch for Quorvel (the entry may also be called “%1” — after the certificate).</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <source>Derzeit fragt macOS bei jedem geschützten Schritt nach dem Admin-Passwort.</source>
+        <translation>Currently macOS asks for the admin password at every protected step.</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Der Hilfsdienst fehlt in dieser Version von Quorvel.</source>
+        <translation>The helper service is missing from this version of Quorvel.</translation>
+    </message>
+    <message>
+        <location line="+49" />
+        <source>Status: %1</source>
+        <translation>Status: %1</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Der Hilfsdienst ließ sich nicht anmelden – macOS meldet: %1. Quorvel fragt weiterhin nach dem Passwort.</source>
+        <translation>The helper service could not be registered — macOS reports: %1. Quorvel keeps asking for the password.</translation>
     </message>
 </context>
 <context>
@@ -4915,7 +5032,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>No response from the helper—it’s unclear whether this step was carried out.</translation>
     </message>
     <message>
-        <location line="+255" />
+        <location line="+260" />
         <source>Künftig ohne Passwort-Abfrage?</source>
         <translation>Skip the password prompt from now on?</translation>
     </message>
@@ -5712,6 +5829,261 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
     </message>
 </context>
 <context>
+    <name>SettingsAboutPage</name>
+    <message>
+        <location filename="../../screens/settings/SettingsAboutPage.cpp" line="+84" />
+        <source>In diesem Build nicht aktiv</source>
+        <translation>Not active in this build</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Noch nie gesucht</source>
+        <translation>Never checked</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Zuletzt gesucht: %1</source>
+        <translation>Last checked: %1</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Bereinigen, warten, aktuell halten, sauber entfernen.</source>
+        <translation>Clean up, maintain, keep up to date, remove cleanly.</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Nach Updates suchen</source>
+        <translation>Check for Updates</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Automatisch nach neuen Versionen suchen</source>
+        <translation>Check for new versions automatically</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Neue Versionen automatisch laden und installieren</source>
+        <translation>Download and install new versions automatically</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Beta-Versionen erhalten</source>
+        <translation>Receive beta versions</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Quorvel sucht täglich auf %1 nach einer neuen Version und zeigt sie mit den Änderungen an. Jede Version ist von PELKAM signiert – Quorvel installiert nur, was diese Prüfung besteht. Beta-Versionen kommen früher, können aber noch Fehler enthalten. Übertragen wird nur die Anfrage nach der Versionsliste.</source>
+        <translation>Quorvel checks %1 daily for a new version and shows it with its changes. Every version is signed by PELKAM — Quorvel installs only what passes this check. Beta versions arrive earlier but may still contain bugs. Only the request for the version list is sent.</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source>Anbieter</source>
+        <translation>Provider</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Entwickler</source>
+        <translation>Developer</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Kontakt</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Rechtliches</source>
+        <translation>Legal</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Impressum auf %1</source>
+        <translation>Legal notice on %1</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Datenschutz zu Quorvel</source>
+        <translation>Quorvel privacy policy</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Lizenz- und Nutzungsbedingungen</source>
+        <translation>Licence and terms of use</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Schrift: Quicksand von The Quicksand Project Authors, lizenziert unter der SIL Open Font License 1.1; die runde Schrift von Quorvel ist daraus gemacht.
+
+Apple, Mac, macOS, App Store, Finder, Safari, Spotlight, Time Machine, iCloud, iPhone, iPad, iTunes, Pages, iMovie, Xcode, Rosetta, Launchpad und Siri sind Marken von Apple Inc., eingetragen in den USA und anderen Ländern und Regionen. Sie werden hier nur genannt, um zu beschreiben, womit Quorvel arbeitet.</source>
+        <translation>Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Open Font License 1.1; Quorvel's rounded typeface is made from it.
+
+Apple, Mac, macOS, App Store, Finder, Safari, Spotlight, Time Machine, iCloud, iPhone, iPad, iTunes, Pages, iMovie, Xcode, Rosetta, Launchpad and Siri are trademarks of Apple Inc., registered in the U.S. and other countries and regions. They are named here only to describe what Quorvel works with.</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source>Quorvel vollständig entfernen</source>
+        <translation>Remove Quorvel completely</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Entfernen …</source>
+        <translation>Remove…</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>App, Einstellungen, Sicherungen, Protokolle, Statistik, Hilfsdienst und Berechtigungen – rückstandslos.</source>
+        <translation>App, settings, backups, logs, statistics, helper service and permissions — without a trace.</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Entfernen</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Vorher zeigt Quorvel genau an, was entfernt wird. Startet die App nicht mehr, hilft „Quorvel entfernen.command“ aus der DMG – es macht dasselbe.</source>
+        <translation>Quorvel first shows exactly what will be removed. If the app no longer starts, “Quorvel entfernen.command” from the DMG helps — it does the same.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDevProfiles</name>
+    <message>
+        <location filename="../../screens/settings/SettingsDevProfiles.qml" line="+120" />
+        <source>Profile</source>
+        <translation>Profiles</translation>
+    </message>
+    <message>
+        <location line="+25" />
+        <location line="+26" />
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <location line="+14" />
+        <location line="+85" />
+        <location line="+99" />
+        <source>Entfernen</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <location line="-165" />
+        <source>Browser schließen</source>
+        <translation>Quit browsers</translation>
+    </message>
+    <message>
+        <location line="+13" />
+        <source>Profil hinzufügen</source>
+        <translation>Add profile</translation>
+    </message>
+    <message>
+        <location line="+9" />
+        <source>Wie arbeitet ein Profil?</source>
+        <translation>How does a profile work?</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Ein Profil erledigt mehrere Dinge in einem Zug: erst messen, dann einmal fragen, dann arbeiten. „Browser schließen“ beendet laufende Browser vorher freundlich – sonst geben sie ihren Zwischenspeicher nicht her.</source>
+        <translation>A profile does several things in one go: first measure, then ask once, then work. “Quit browsers” politely quits running browsers first — otherwise they won’t let go of their caches.</translation>
+    </message>
+    <message>
+        <location line="+12" />
+        <source>Kacheln im Menüleistensymbol</source>
+        <translation>Tiles in the menu bar icon</translation>
+    </message>
+    <message>
+        <location line="+19" />
+        <source>Nach oben</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <location line="+6" />
+        <source>Nach unten</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <location line="+22" />
+        <source>Hinzufügen:</source>
+        <translation>Add:</translation>
+    </message>
+    <message>
+        <location line="+24" />
+        <source>Reihenfolge von oben nach unten entspricht links nach rechts, drei je Reihe. Entfernte Kacheln bleiben als Werkzeug erhalten – sie stehen weiter im Hauptfenster unter Mavrix.</source>
+        <translation>The order from top to bottom is left to right, three per row. Removed tiles stay available as tools — they remain in the main window under Mavrix.</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Was die Kacheln tun?</source>
+        <translation>What do the tiles do?</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>„KI-Werkzeuge“ leert die Zwischenspeicher von Claude Code, Claude, Cursor, Windsurf, Visual Studio Code und Zed. „Browser“ leert die Zwischenspeicher aller installierten Browser. „Helfer“ zeigt Hilfsprogramme ohne Fenster, die seit mehr als zehn Minuten laufen – Node, Python, Sprachserver, Playwright. „Modelle“ öffnet die lokalen Sprachmodelle in „Bereinigen“; entfernt wird dort, nie aus der Menüleiste. „Frisch starten“ erledigt Browser, KI-Werkzeuge und DNS-Cache in einem Zug.
+
+Anmeldungen, Zugangsdaten, Verläufe und Projekte bleiben in jedem Fall unberührt.</source>
+        <translation>“AI tools” empties the caches of Claude Code, Claude, Cursor, Windsurf, Visual Studio Code and Zed. “Browser” empties the caches of all installed browsers. “Helpers” shows windowless helper programs that have been running for more than ten minutes — Node, Python, language servers, Playwright. “Models” opens the local language models in “Clean up”; they are removed there, never from the menu bar. “Fresh start” takes care of browsers, AI tools and the DNS cache in one go.
+
+Sign-ins, credentials, histories and projects are never touched.</translation>
+    </message>
+    <message>
+        <location line="+13" />
+        <source>Tastenkürzel</source>
+        <translation>Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <location line="+23" />
+        <source>Von einem anderen Programm belegt – wirkt nicht.</source>
+        <translation>Taken by another program — has no effect.</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Taste drücken …</source>
+        <translation>Press a key …</translation>
+    </message>
+    <message>
+        <location line="+11" />
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+0" />
+        <source>Ändern</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <location line="+17" />
+        <source>Wie funktionieren Tastenkürzel?</source>
+        <translation>How do keyboard shortcuts work?</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Gilt systemweit, auch wenn ein anderes Programm vorn ist. Mindestens eine Zusatztaste (⌘, ⌥, ⌃ oder ⇧). Ausgelöst öffnet sich das Menüleistenfenster und zeigt den Vorgang – gefragt wird wie immer, bevor etwas geschieht. Quorvel sieht nur diese Kürzel, nicht deine Tastatur.</source>
+        <translation>Works system-wide, even when another program is in front. At least one modifier key (⌘, ⌥, ⌃ or ⇧). When triggered, the menu bar window opens and shows the process — as always, you are asked before anything happens. Quorvel sees only these shortcuts, not your keyboard.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDeveloperRow</name>
+    <message>
+        <location filename="../../screens/settings/SettingsDeveloperRow.qml" line="+48" />
+        <source>Entfernen</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <location line="+128" />
+        <source>Eine Minute weniger</source>
+        <translation>One minute less</translation>
+    </message>
+    <message>
+        <location line="+0" />
+        <source>Eine Minute mehr</source>
+        <translation>One minute more</translation>
+    </message>
+</context>
+<context>
     <name>SettingsFooter</name>
     <message>
         <location filename="../../screens/settings/SettingsFooter.qml" line="+23" />
@@ -5732,7 +6104,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>SettingsPageModel</name>
     <message>
-        <location filename="../../screens/settings/SettingsPageModel.cpp" line="+386" />
+        <location filename="../../screens/settings/SettingsPageModel.cpp" line="+405" />
         <source>Dashboard</source>
         <translation>Dashboard</translation>
     </message>
@@ -5767,19 +6139,18 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Keep running in the background</translation>
     </message>
     <message>
-        <location line="+234" />
-        <location line="+1" />
+        <location filename="../../screens/settings/SettingsDesignPage.cpp" line="+109" />
+        <location line="+3" />
         <source>Darstellung</source>
         <translation>Appearance</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+0" />
         <source>„Automatisch“ folgt der Einstellung von macOS.</source>
         <translation>“Automatic” follows the macOS setting.</translation>
     </message>
     <message>
-        <location line="+2" />
-        <location line="+2" />
+        <location line="+13" />
         <source>Fenstergröße</source>
         <translation>Window Size</translation>
     </message>
@@ -5789,7 +6160,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>On smaller screens, the window is at most as large as the visible area.</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+2" />
         <source>Hilfetexte</source>
         <translation>Help Tags</translation>
     </message>
@@ -5799,17 +6170,77 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Show help tags on hover</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+2" />
+        <source>Kleine Erklärungen, sobald die Maus über einer Kennzeichnung oder Schaltfläche steht. VoiceOver liest sie auch ausgeschaltet vor.</source>
+        <translation>Short explanations as soon as the pointer rests on a label or button. VoiceOver reads them even when they are switched off.</translation>
+    </message>
+    <message>
+        <location line="+9" />
+        <source>Eine Ecke wählen – das Beispiel erscheint sofort dort.</source>
+        <translation>Choose a corner — the example appears there at once.</translation>
+    </message>
+    <message>
+        <location line="+4" />
         <source>Meldungen</source>
         <translation>Notices</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+19" />
+        <source>Was bedeutet das grüne Leuchten?</source>
+        <translation>What does the green glow mean?</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Nach dem Bereinigen, einer Wartung, einem Update oder dem Deinstallieren leuchtet das Fenster kurz grün auf und zeigt das Ergebnis. Mit „Bewegung reduzieren“ (Bedienungshilfen) nur als sanftes Einblenden.</source>
+        <translation>After a cleanup, a maintenance run, an update or an uninstall the window briefly glows green and shows the result. With “Reduce motion” (Accessibility) only as a gentle fade.</translation>
+    </message>
+    <message>
+        <location line="+43" />
+        <source>freigegeben</source>
+        <translation>freed</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>So sieht es nach dem Bereinigen aus</source>
+        <translation>This is how it looks after a cleanup</translation>
+    </message>
+    <message>
+        <location line="-69" />
         <source>Wo Meldungen erscheinen</source>
         <translation>Where notices appear</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+6" />
+        <source>Ansehen</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <location line="+0" />
+        <source>Beispiel zeigen</source>
+        <translation>Show example</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Zeigt eine Meldung, wie sie beim Beenden oder nach der Update-Suche aussieht.</source>
+        <translation>Shows a notice as it appears when quitting or after the update check.</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Welche Hinweise zeigt Quorvel?</source>
+        <translation>Which notices does Quorvel show?</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Kurze Hinweise, die Quorvel auch ohne Fenster zeigt: beim Beenden mit ⌘Q und während der Laufwerksprüfung. Sie nehmen nie den Fokus und verschwinden von selbst. Die Mitteilungen von macOS erscheinen oben rechts – „Oben mittig“ hält ihnen den Platz frei.</source>
+        <translation>Short notices that Quorvel shows even without a window: when quitting with ⌘Q and during the disk check. They never take the focus and disappear on their own. macOS notifications appear at the top right — “Top Center” keeps that place free for them.</translation>
+    </message>
+    <message>
+        <location line="+6" />
+        <source>Vorschau</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <location line="+3" />
         <source>Erfolgs-Animation</source>
         <translation>Success Animation</translation>
     </message>
@@ -5819,7 +6250,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Show success with a green glow</translation>
     </message>
     <message>
-        <location line="-61" />
+        <location filename="../../screens/settings/SettingsPageModel.cpp" line="+186" />
         <source>Vor dem Bereinigen nachfragen</source>
         <translation>Ask before cleaning up</translation>
     </message>
@@ -5868,7 +6299,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Ask before maintenance tasks</translation>
     </message>
     <message>
-        <location line="-55" />
+        <location line="-61" />
         <source>Quorvel neu starten?</source>
         <translation>Restart Quorvel?</translation>
     </message>
@@ -5888,7 +6319,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Later</translation>
     </message>
     <message>
-        <location line="+20" />
+        <location line="+26" />
         <source>Statistik zurücksetzen?</source>
         <translation>Reset statistics?</translation>
     </message>
@@ -6137,6 +6568,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
     </message>
     <message>
         <location line="+6" />
+        <location filename="../../screens/settings/SettingsPermissionsPage.cpp" line="+79" />
         <source>Entfernen</source>
         <translation>Removal</translation>
     </message>
@@ -6333,7 +6765,122 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Every cleanup is recorded with date and path in ~/Library/Logs/Quorvel/Bereinigen.log.</translation>
     </message>
     <message>
-        <location line="+46" />
+        <location filename="../../screens/settings/SettingsDeveloperPage.cpp" line="+147" />
+        <source>Der Name dieses Ordners ist kein gültiger Text (UTF-8) – Quorvel kann ihn nicht sicher ansprechen. Benenne ihn um und wähle ihn erneut.</source>
+        <translation>This folder’s name is not valid text (UTF-8)—Quorvel cannot address it safely. Rename it and choose it again.</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <source>„%1“ gibt es nicht mehr.</source>
+        <translation>“%1” no longer exists.</translation>
+    </message>
+    <message>
+        <location line="+98" />
+        <source>Hinzufügen</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Ordner wählen, den „KI-Werkzeuge“ zusätzlich leeren soll.</source>
+        <translation>Choose a folder that “AI Tools” should empty as well.</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Ordner hinzufügen</source>
+        <translation>Add Folder</translation>
+    </message>
+    <message>
+        <location line="+33" />
+        <source>Der Zusatz für alle, die tiefer einsteigen – im Menüleistensymbol und beim Bereinigen.</source>
+        <translation>The add-on for everyone who goes deeper—in the menu bar icon and when cleaning up.</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Die Bereiche stehen dir zur Verfügung. Sie leeren nur Zwischenspeicher und beenden nur Programme, die dir selbst gehören – jedes Mal erst nach Rückfrage.</source>
+        <translation>The areas are at your disposal. They only empty caches and only quit programs that belong to you—each time only after asking.</translation>
+    </message>
+    <message>
+        <location line="+18" />
+        <source>Bereiche beim Bereinigen</source>
+        <translation>Areas in Cleanup</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Bereiche aus Mavrix – zu erkennen am grünen Symbol. Sie verhalten sich wie die übrigen: einschalten, suchen, auswählen, bereinigen.</source>
+        <translation>Areas from Mavrix—recognizable by the green symbol. They behave like the others: switch on, scan, select, clean up.</translation>
+    </message>
+    <message>
+        <location line="+12" />
+        <source>Abgeschaltete Werkzeuge werden nicht einmal angesehen. Geleert wird immer nur der Zwischenspeicher – Einstellungen, Verläufe und Projekte bleiben.</source>
+        <translation>Tools that are switched off are not even looked at. Only the cache is ever emptied—settings, histories and projects stay.</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Abgeschaltete Browser werden nicht einmal angesehen. „&lt;Profil&gt;“ steht für jedes Profil, das der Browser angelegt hat.</source>
+        <translation>Browsers that are switched off are not even looked at. “&lt;Profil&gt;” stands for every profile the browser has created.</translation>
+    </message>
+    <message>
+        <location line="+12" />
+        <source>Ordner hinzufügen …</source>
+        <translation>Add Folder…</translation>
+    </message>
+    <message>
+        <location line="+6" />
+        <source>Eigene Ordner</source>
+        <translation>Your Own Folders</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Diese Ordner leert „KI-Werkzeuge“ zusätzlich. Nur Ordner in deinem Benutzerordner, keine Standardordner wie Dokumente oder Schreibtisch, und nichts, worin Zugangsdaten liegen könnten – das lehnt Quorvel beim Hinzufügen ab.</source>
+        <translation>“AI Tools” empties these folders as well. Only folders in your home folder, no standard folders such as Documents or Desktop, and nothing that could hold credentials—Quorvel refuses those when you add them.</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source>Beobachtete Ports</source>
+        <translation>Watched Ports</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>3000, 5173, 8080</source>
+        <translation>3000, 5173, 8080</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Ein Helfer gilt als hängend nach</source>
+        <translation>A helper counts as hanging after</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>%1 Min.</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Grenzen</source>
+        <translation>Limits</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Wie wirken Ports und Minuten?</source>
+        <translation>How do ports and minutes work?</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Die Ports sieht sich „Ports“ an – höchstens acht, mit Komma getrennt. Die Minuten entscheiden, ab wann ein Hilfsprogramm als hängend gilt; darunter arbeitet es vermutlich noch. Beendet wird in beiden Fällen nur, was dir selbst gehört, und erst nach Rückfrage.</source>
+        <translation>“Ports” looks at these ports—at most eight, separated by commas. The minutes decide when a helper program counts as hanging; below that it is probably still working. In both cases only what belongs to you is quit, and only after asking.</translation>
+    </message>
+    <message>
+        <location line="+14" />
+        <source>Protokoll zeigen</source>
+        <translation>Show Log</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Protokoll löschen</source>
+        <translation>Delete Log</translation>
+    </message>
+    <message>
+        <location line="+3" />
         <source>Trockenlauf und Protokoll</source>
         <translation>Dry Run and Log</translation>
     </message>
@@ -6348,46 +6895,115 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Log what Mavrix does</translation>
     </message>
     <message>
-        <location line="+5" />
-        <location line="+6" />
+        <location line="+2" />
+        <source>Im Trockenlauf misst jede Kachel und zeigt, was sie täte – gefragt wird gar nicht erst, gelöscht wird nichts. Das Protokoll schreibt mit, was begonnen, gefragt, geantwortet und getan wurde; es liegt in „~/Library/Logs/Quorvel/Mavrix.log“ und bleibt auf deinem Mac.</source>
+        <translation>In a dry run every tile measures and shows what it would do—nothing is asked, nothing is deleted. The log records what was started, asked, answered and done; it is in “~/Library/Logs/Quorvel/Mavrix.log” and stays on your Mac.</translation>
+    </message>
+    <message>
+        <location filename="../../screens/settings/SettingsPermissionsPage.cpp" line="+37" />
+        <location line="+1" />
         <source>Festplattenvollzugriff</source>
         <translation>Full Disk Access</translation>
     </message>
     <message>
-        <location line="-218" />
-        <location line="+213" />
+        <location filename="../../screens/settings/SettingsPageModel.cpp" line="-159" />
+        <location filename="../../screens/settings/SettingsPermissionsPage.cpp" line="+2" />
         <source>Erteilt</source>
         <translation>Granted</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location filename="../../screens/settings/SettingsPermissionsPage.cpp" line="-42" />
+        <source>Freigegeben</source>
+        <translation>Approved</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <location line="+31" />
         <source>Systemeinstellungen öffnen</source>
         <translation>Open System Settings</translation>
     </message>
     <message>
+        <location line="-27" />
+        <source>Einmal freigeben</source>
+        <translation>Approve once</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Nicht verfügbar</source>
+        <translation>Not available</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Ohne Passwort-Abfragen arbeiten</source>
+        <translation>Work without password prompts</translation>
+    </message>
+    <message>
+        <location line="+8" />
+        <source>Administratorrechte</source>
+        <translation>Administrator rights</translation>
+    </message>
+    <message>
         <location line="+1" />
+        <source>Einmal freigegeben, erledigt ein kleiner Hilfsdienst von Quorvel die Schritte, für die macOS sonst jedes Mal das Admin-Passwort verlangt (Updates geschützter Apps, Deinstallieren, Papierkorb, Wartung). Er führt nur fest vorgegebene Schritte aus, prüft jeden Pfad selbst und nimmt Aufträge nur vom signierten Quorvel an – nie etwas im System oder in persönlichen Daten. Das Passwort wird nie gespeichert. „Entfernen“ nimmt die Freigabe jederzeit zurück.</source>
+        <translation>Once approved, a small helper service of Quorvel does the steps for which macOS otherwise asks for the admin password every time (updates of protected apps, uninstalling, Trash, maintenance). It runs only fixed steps, checks every path itself and accepts jobs only from the signed Quorvel — never anything in the system or in personal data. The password is never stored. “Remove” takes the approval back at any time.</translation>
+    </message>
+    <message>
+        <location line="+8" />
+        <source>Quorvel zeigen</source>
+        <translation>Show Quorvel</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Zeigt Quorvel im Finder – von dort in die Liste ziehen, falls die App dort fehlt.</source>
+        <translation>Shows Quorvel in the Finder — drag it from there into the list if the app is missing.</translation>
+    </message>
+    <message>
+        <location line="+7" />
         <source>Nötig, um Container, Einstellungen, Caches und den Papierkorb aller Apps zu finden.</source>
         <translation>Needed to find the containers, preferences, caches, and Trash of all apps.</translation>
     </message>
     <message>
-        <location line="+8" />
-        <source>Quorvel</source>
-        <translation>Quorvel</translation>
+        <location line="+3" />
+        <source>In den Systemeinstellungen öffnet sich Datenschutz &amp; Sicherheit › Festplattenvollzugriff. Dort bei Quorvel den Schalter einschalten. Fehlt Quorvel in der Liste (etwa nach einer Neuinstallation): unten auf „+“ klicken und Quorvel aus dem Programme-Ordner wählen – oder mit „Quorvel zeigen“ die App aus dem Finder in die Liste ziehen. Die Anzeige hier springt von selbst um.</source>
+        <translation>System Settings opens at Privacy &amp; Security › Full Disk Access. Turn on the switch for Quorvel there. If Quorvel is missing from the list (for example after a reinstall): click “+” below and choose Quorvel from the Applications folder — or drag the app from the Finder into the list with “Show Quorvel”. The display here switches by itself.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsRemovalSheet</name>
+    <message>
+        <location filename="../../screens/settings/SettingsRemovalSheet.qml" line="+70" />
+        <source>Quorvel vollständig entfernen?</source>
+        <translation>Remove Quorvel completely?</translation>
     </message>
     <message>
-        <location line="+1" />
-        <source>Version %1</source>
-        <translation>Version %1</translation>
+        <location line="+10" />
+        <source>Endgültig – das lässt sich nicht rückgängig machen.</source>
+        <translation>Permanent — this cannot be undone.</translation>
     </message>
     <message>
-        <location line="+1" />
-        <source>Anbieter</source>
-        <translation>Provider</translation>
+        <location line="+50" />
+        <source>Ein eigenes Fenster „Quorvel entfernen“ zeigt jeden Schritt; Quorvel beendet sich dabei und wird gelöscht. Am Ende bestätigst du mit „OK“ – danach ist nichts mehr von Quorvel auf diesem Mac. Deine anderen Apps, ihre Daten und der Papierkorb bleiben unberührt.</source>
+        <translation>A separate “Remove Quorvel” window shows every step; Quorvel quits and is deleted. At the end you confirm with “OK” — after that nothing of Quorvel is left on this Mac. Your other apps, their data and the Trash stay untouched.</translation>
+    </message>
+    <message>
+        <location line="+27" />
+        <source>Das Fenster „Quorvel entfernen“ übernimmt – Quorvel beendet sich jetzt.</source>
+        <translation>The “Remove Quorvel” window takes over — Quorvel is quitting now.</translation>
+    </message>
+    <message>
+        <location line="+9" />
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source>Wird entfernt …</source>
+        <translation>Removing…</translation>
     </message>
     <message>
         <location line="+0" />
-        <source>Entwickler</source>
-        <translation>Developer</translation>
+        <source>Endgültig entfernen</source>
+        <translation>Remove Permanently</translation>
     </message>
 </context>
 <context>
@@ -6416,7 +7032,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>SettingsView</name>
     <message>
-        <location filename="../../screens/settings/SettingsView.qml" line="+30" />
+        <location filename="../../screens/settings/SettingsView.qml" line="+31" />
         <source>Einstellungsbereiche</source>
         <translation>Settings sections</translation>
     </message>
@@ -6527,7 +7143,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>TrayIcon</name>
     <message>
-        <location filename="../../app/TrayIcon.cpp" line="+52" />
+        <location filename="../../app/TrayIcon.cpp" line="+87" />
         <source>Quorvel, sucht nach Updates</source>
         <translation>Quorvel, checking for updates</translation>
     </message>
@@ -6614,7 +7230,10 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
     <message numerus="yes">
         <location line="+0" />
         <source>%n Apps</source>
-        <translation><numerusform>%n app</numerusform><numerusform>%n apps</numerusform></translation>
+        <translation>
+            <numerusform>%n app</numerusform>
+            <numerusform>%n apps</numerusform>
+        </translation>
     </message>
     <message>
         <location line="+3" />
@@ -7163,7 +7782,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>The installer package “%1” couldn’t be placed in the folder “%2”.</translation>
     </message>
     <message>
-        <location filename="../../updates/install/InstallRun.cpp" line="+89" />
+        <location filename="../../updates/install/InstallRun.cpp" line="+90" />
         <source> (Probelauf – nichts ersetzt)</source>
         <translation> (dry run: nothing replaced)</translation>
     </message>
@@ -7973,7 +8592,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>UpdatesViewModel</name>
     <message>
-        <location filename="../../screens/updates/UpdatesViewModel.cpp" line="+207" />
+        <location filename="../../screens/updates/UpdatesViewModel.cpp" line="+208" />
         <source>Liste der Apps neu einlesen und alle auf Updates prüfen (%1)</source>
         <translation>Read the list of apps again and check them all for updates (%1)</translation>
     </message>

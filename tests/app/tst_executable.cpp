@@ -569,6 +569,14 @@ private slots:
         m_https.setHandler([](const HttpsFixture::Hit &) { return HttpsFixture::Answer(404); });
     }
 
+    // The runs that take longest go in CTest entries of their own, each
+    // with its own time limit: the entry running the rest names them here.
+    void init()
+    {
+        const QStringList elsewhere = qEnvironmentVariable("QUORVEL_RUN_ELSEWHERE").split(u',', Qt::SkipEmptyParts);
+        if (elsewhere.contains(QString::fromLatin1(QTest::currentTestFunction())))
+            QSKIP("runs in a CTest entry of its own");
+    }
     void cleanup()
     {
         // Each case leaves no app behind, so the next one owns the bus name.
