@@ -65,6 +65,16 @@ Rectangle {
         scroll.restart()
     }
 
+    // Another tab is another page: it opens at its top, and a requested
+    // place is scrolled to from there.
+    Connections {
+        target: settingsModel
+        function onTabChanged() {
+            scroll.stop()
+            scroller.contentY = 0
+        }
+    }
+
     ConfirmDialog { slot: settingsModel.dialog }
     SettingsRemovalSheet { id: removalSheet }
 

@@ -1414,14 +1414,15 @@ private slots:
         QVERIFY(ended(*m_first));
     }
 
-    // The gear closes the panel and opens the settings on the Mavrix page.
+    // The gear closes the panel and opens the settings on the Mavrix page at its tiles.
     void panelGearOpensMavrix()
     {
         const QString service = startPanelAccessible();
         QVERIFY(!service.isEmpty());
         QVERIFY(clickGearUntilMapped(QStringLiteral("\"Einstellungen\"")));
         QTRY_VERIFY_WITH_TIMEOUT(!isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), 30000);
-        QVERIFY(waitForText(service, QStringLiteral("Mitschreiben, was Mavrix tut"), 30000));
+        // The jump lands on the tile section.
+        QVERIFY(waitForText(service, QStringLiteral("Kacheln im Menüleistensymbol"), 30000));
         ::kill(pid_t(m_first->processId()), SIGTERM);
         QVERIFY(ended(*m_first));
     }
@@ -1438,7 +1439,8 @@ private slots:
         QVERIFY(!service.isEmpty());
         QVERIFY(clickGearUntilMapped(QStringLiteral("\"Einstellungen\"")));
         QTRY_VERIFY_WITH_TIMEOUT(!isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), 30000);
-        QVERIFY(waitForText(service, QStringLiteral("Mitschreiben, was Mavrix tut"), 30000));
+        // The jump lands on the tile section.
+        QVERIFY(waitForText(service, QStringLiteral("Kacheln im Menüleistensymbol"), 30000));
         // The tile section offers the tools that are not chosen yet.
         if (!QTest::qWaitFor([&] { return !AtSpi::findShowing(*m_conn, service, QStringLiteral("Helfer")).isEmpty(); },
                              10000)) {

@@ -574,6 +574,11 @@ private slots:
         QVERIFY(window->grabWindow().save(QDir(KitTestSupport::renderDir()).filePath("settings-cleanup-lit.png")));
         clock.advanceMs(2200);
         QCOMPARE(SettingsNavigator::shared().highlighted(), QString());
+        // Another tab opens at its top, not where the last page was left.
+        SettingsNavigator::shared().show(SettingsTab::about, QString());
+        QTRY_COMPARE(window->findChild<QObject *>(QStringLiteral("settingsPage"))->property("tab").toString(),
+                     QStringLiteral("about"));
+        QTRY_COMPARE(scroller->property("contentY").toReal(), 0.0);
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
     }
 
