@@ -215,4 +215,15 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>UpdatesTexts</name>
+    <message numerus="yes">
+        <location filename="../../screens/updates/UpdatesTexts.cpp" line="+140"/>
+        <source>%1, %n Apps, %2</source>
+        <translation>
+            <numerusform>%1, %n App, %2</numerusform>
+            <numerusform>%1, %n Apps, %2</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -137,7 +137,7 @@ QString UpdatesTexts::unconfirmedFooter(const QString &processor, const QString 
 
 QString UpdatesTexts::collapsibleAccessibleName(const QString &title, int count, bool isOpen)
 {
-    return tr("%1, %2 Apps, %3").arg(title).arg(count).arg(isOpen ? tr("zuklappen") : tr("aufklappen"));
+    return tr("%1, %n Apps, %2", nullptr, count).arg(title, isOpen ? tr("zuklappen") : tr("aufklappen"));
 }
 
 std::optional<UpdatesTexts::DownloadButton> UpdatesTexts::downloadButton(const UpdateInfo &info,

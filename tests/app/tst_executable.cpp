@@ -1210,7 +1210,7 @@ private slots:
         const QString service = startInSection(QStringLiteral("updates"));
         QVERIFY(!service.isEmpty());
         // A screen reader opens the group by its header.
-        static const QRegularExpression closedGroup(QStringLiteral("^Nicht prüfbar, \\d+ Apps, aufklappen$"));
+        static const QRegularExpression closedGroup(QStringLiteral("^Nicht prüfbar, \\d+ Apps?, aufklappen$"));
         QString header;
         QVERIFY(waitForNames(service, [&](const QStringList &names) { return !(header = names.filter(closedGroup).value(0)).isEmpty(); },
                              60000));
