@@ -19,6 +19,9 @@ namespace {
 constexpr qreal kReach = 1.52866483;
 // Below this many pixels beyond the nine pieces' own extent a squircle is one picture.
 constexpr int kPieceSlack = 24;
+// Nor is one this small split: a shared picture of a button or badge costs
+// less than drawing it in pieces every frame.
+constexpr int kPieceFrom = 320;
 
 // Three passes of a box blur approximate a Gaussian.
 void blurAlpha(QImage &img, int radius)
@@ -308,7 +311,7 @@ QSGNode *Squircle::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     using Spans = QList<std::pair<qreal, qreal>>;
     auto axis = [&](int extent, Spans &source, Spans &target) {
         const qreal whole = extent / dpr;
-        if (extent <= middle + kPieceSlack) {
+        if (extent <= std::max(middle + kPieceSlack, kPieceFrom)) {
             source = {{0, extent}};
             target = {{0, whole}};
             return extent;
