@@ -11,6 +11,7 @@
 // bench_panel --child ours|bare [card]          one variant (started by the driver)
 
 #include "BenchFigures.h"
+#include "BenchServer.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -183,34 +184,7 @@ signals:
     void StatusNotifierItemRegistered(const QString &service);
 };
 
-// A child that writes one line when it is ready (Xvfb's display, the bus address).
-struct Server
-{
-    QProcess process;
-    QByteArray line;
-
-    bool start(const QString &program, const QStringList &args)
-    {
-        process.start(program, args);
-        if (!process.waitForStarted(10000))
-            return false;
-        QElapsedTimer timer;
-        timer.start();
-        while (!process.canReadLine() && process.state() == QProcess::Running && timer.elapsed() < 60000)
-            process.waitForReadyRead(100);
-        line = process.readLine().trimmed();
-        return !line.isEmpty();
-    }
-    ~Server()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(10000))
-            process.kill();
-        process.waitForFinished(10000);
-    }
-};
+using Server = BenchServer;
 
 // Waits (serving the bus meanwhile) until `done`; false after `ms`.
 template<typename F>

@@ -17,6 +17,7 @@
 //   bench_screens <view program> <data folder> [rounds] [frames]
 
 #include "BenchFigures.h"
+#include "BenchServer.h"
 #include "MacTree.h"
 #include "ScreensWorld.h"
 
@@ -46,35 +47,7 @@ QTextStream &out()
     return stream;
 }
 
-// A child that writes one line when it is ready (Xvfb's display number, the
-// bus address); ended with the benchmark.
-struct Server
-{
-    QProcess process;
-    QByteArray line;
-
-    bool start(const QString &program, const QStringList &args)
-    {
-        process.start(program, args);
-        if (!process.waitForStarted(10000))
-            return false;
-        QElapsedTimer timer;
-        timer.start();
-        while (!process.canReadLine() && process.state() == QProcess::Running && timer.elapsed() < 30000)
-            process.waitForReadyRead(100);
-        line = process.readLine().trimmed();
-        return !line.isEmpty();
-    }
-    ~Server()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(10000))
-            process.kill();
-        process.waitForFinished(10000);
-    }
-};
+using Server = BenchServer;
 
 QList<double> numbers(const QJsonValue &value)
 {
