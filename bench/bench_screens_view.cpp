@@ -529,8 +529,9 @@ void appsCase(bool ours, const QString &data, int totalFrames, double rowHeight)
         const qint64 now = guiThreadReadBytes();
         if (ms >= 0 && now - before >= smallestIcon / 2)
             ++waited;
-        before = now;
         opens.drain();
+        // The counter's own queue is read on this thread too: not the frame's.
+        before = guiThreadReadBytes();
     });
     // Icons still on their way are not a frame's business; let them land.
     waitFor([] { return false; }, 500);

@@ -393,7 +393,23 @@ void Squircle::paint(QPainter *painter, const QSizeF &size, qreal radius, qreal 
 
 bool Squircle::contains(const QPointF &point) const
 {
-    return path(shapeRect(), effectiveRadius()).contains(point);
+    return shapeContains(shapeRect(), effectiveRadius(), point);
+}
+
+bool Squircle::shapeContains(const QRectF &rect, qreal radius, const QPointF &point)
+{
+    // Every press hit-tests each item under the pointer: only a point in a
+    // corner's square needs the curve.
+    if (rect.isEmpty() || !rect.contains(point))
+        return false;
+    radius = std::max<qreal>(0, radius);
+    const qreal shorter = std::min(rect.width(), rect.height());
+    const qreal corner = radius * kReach * 2 > shorter ? std::min(radius, shorter / 2) : radius * kReach;
+    const bool betweenSides = point.x() > rect.left() + corner && point.x() < rect.right() - corner;
+    const bool betweenEnds = point.y() > rect.top() + corner && point.y() < rect.bottom() - corner;
+    if (betweenSides || betweenEnds)
+        return true;
+    return path(rect, radius).contains(point);
 }
 
 #include "moc_Squircle.cpp"

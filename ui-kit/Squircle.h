@@ -32,6 +32,7 @@ public:
     // The outline of a squircle in `rect`. Radii too large for the rectangle
     // are reduced; a radius of half the shorter side or more gives a capsule.
     static QPainterPath path(const QRectF &rect, qreal radius);
+    static bool shapeContains(const QRectF &rect, qreal radius, const QPointF &point);
 
     qreal radius() const { return m_radius; }
     void setRadius(qreal r);

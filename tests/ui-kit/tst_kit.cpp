@@ -190,6 +190,37 @@ private slots:
         QCOMPARE(Squircle::path(QRectF(0, 0, 10, 10), 0).boundingRect(), QRectF(0, 0, 10, 10));
     }
 
+    // The hit test answers as the drawn shape does, corners included.
+    void squircleHitTestFollowsTheShape_data()
+    {
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<qreal>("radius");
+        QTest::newRow("button") << QRectF(0, 0, 200, 34) << qreal(9);
+        QTest::newRow("capsule") << QRectF(0, 0, 46, 18) << qreal(100);
+        QTest::newRow("inset card") << QRectF(3, 2, 120, 90) << qreal(16);
+        QTest::newRow("square corners") << QRectF(0, 0, 30, 30) << qreal(0);
+        QTest::newRow("tall") << QRectF(0, 0, 12, 300) << qreal(5);
+    }
+    void squircleHitTestFollowsTheShape()
+    {
+        QFETCH(QRectF, rect);
+        QFETCH(qreal, radius);
+        const QPainterPath shape = Squircle::path(rect, radius);
+        int differences = 0, inside = 0;
+        for (qreal y = rect.top() - 2.25; y < rect.bottom() + 2.5; y += 0.5) {
+            for (qreal x = rect.left() - 2.25; x < rect.right() + 2.5; x += 0.5) {
+                const QPointF point(x, y);
+                const bool expected = shape.contains(point);
+                inside += expected;
+                if (Squircle::shapeContains(rect, radius, point) != expected && ++differences < 5)
+                    qWarning() << "differs at" << point << "shape says" << expected;
+            }
+        }
+        QVERIFY(inside > 0);
+        QCOMPARE(differences, 0);
+        QVERIFY(!Squircle::shapeContains(QRectF(), radius, QPointF(0, 0)));
+    }
+
     void buttonSizes()
     {
         QCOMPARE(buttonMetrics(PelkamButtonSize::regular), (ButtonMetrics{15, 9, 16, 7, 34}));
