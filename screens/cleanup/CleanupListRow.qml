@@ -224,9 +224,6 @@ Item {
             id: findingRow
             objectName: "findingRow"
             contentHeight: texts.implicitHeight
-            // Everything of a finding lies inside its slice; the clip lets a
-            // press skip the rows it does not hit instead of testing each part.
-            clip: true
             opacity: row.selectable ? 1 : 0.75
 
             Accessible.role: Accessible.ListItem
