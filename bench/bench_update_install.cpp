@@ -1,7 +1,7 @@
 // Update install: UpdateInstaller::install fetches a stored zip of Bench.app
 // 2.0 (incompressible payload, Ed25519-signed) from the tests' HTTPS server on
 // 127.0.0.1 (throw-away CA) and puts it in place of a Bench.app 1.0 of the
-// same size in a Mac tree with fake codesign and spctl (direct route): the
+// same size in a Mac tree with stand-ins for codesign and spctl (direct route): the
 // whole run with download, signature, extraction, backup, swap-in and check.
 // The reference takes the same file from the same server with
 // `curl --cacert <CA> -o`, `sha256sum` and `mv`. Server, run and reference are
@@ -101,6 +101,38 @@ int serve(const QString &data)
     return QCoreApplication::exec();
 }
 
+// The stand-ins for codesign and spctl: they pass and note their arguments,
+// as the tests' fake tools do, but in one shell process with builtins only.
+// The tests' recording pipes every argument through base64, six processes
+// more a call, which a real tool does not cost.
+const QString kCodesign = QStringLiteral("/usr/bin/codesign");
+const QString kSpctl = QStringLiteral("/usr/sbin/spctl");
+
+QString standInLog(const MacTree &tree, const QString &tool)
+{
+    return tree.root() + QStringLiteral("/stand-in-") + QFileInfo(tool).fileName() + QStringLiteral(".log");
+}
+
+bool makeStandIn(const MacTree &tree, const QString &tool)
+{
+    const QString path = tree.path(tool);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray script = "#!/bin/sh\n{ printf C; for a in \"$@\"; do printf '\\037%s' \"$a\"; done; printf '\\n'; } >> '"
+        + QFile::encodeName(standInLog(tree, tool)) + "'\nexit 0\n";
+    return writeFile(path, script)
+        && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                           | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+}
+
+QList<QStringList> standInCalls(const MacTree &tree, const QString &tool)
+{
+    QList<QStringList> calls;
+    for (const QByteArray &line : readFile(standInLog(tree, tool)).split('\n'))
+        if (line.startsWith('C'))
+            calls << QString::fromUtf8(line.mid(1)).split(QChar(0x1f), Qt::SkipEmptyParts);
+    return calls;
+}
+
 // One line per item below `folder` in name order: type, mode, size and a
 // hash of the contents (files) or the target (links). Times are left out.
 QStringList treeFacts(const QString &label, const QString &folder)
@@ -177,8 +209,8 @@ QStringList resultFacts(const MacTree &tree, const UpdateInstaller::Outcome &out
     // Which checks ran on what, however independent ones were interleaved.
     static const QRegularExpression work(QStringLiteral("Quorvel-Update-[0-9A-F-]{36}"));
     QStringList calls;
-    for (const QString &tool : {QStringLiteral("/usr/bin/codesign"), QStringLiteral("/usr/sbin/spctl")})
-        for (const QStringList &call : tree.calls(tool))
+    for (const QString &tool : {kCodesign, kSpctl})
+        for (const QStringList &call : standInCalls(tree, tool))
             calls << tool + u' '
                     + call.join(u' ').replace(tree.root(), QStringLiteral("<root>")).replace(temp, QStringLiteral("<temp>"))
                           .replace(work, QStringLiteral("<work>"));
@@ -195,8 +227,10 @@ int runOurs(const QString &data, int mb, quint16 port)
     tree.activate();
     Defaults::resetShared();
     Defaults::shared().setValue(QStringLiteral("updateTrustedCertificates"), readFile(data + QStringLiteral("/ca.pem")));
-    tree.fakeTool(QStringLiteral("/usr/bin/codesign"));
-    tree.fakeTool(QStringLiteral("/usr/sbin/spctl"));
+    if (!makeStandIn(tree, kCodesign) || !makeStandIn(tree, kSpctl)) {
+        std::printf("FAILED setup\n");
+        return 1;
+    }
     FdWalk::Error error;
     const QString source = installedTemplate(data, mb);
     const FdWalk::Fd from = FdWalk::openDirectory(QFileInfo(source).absolutePath(), false, &error);
