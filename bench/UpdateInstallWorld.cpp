@@ -23,8 +23,16 @@ namespace {
 
 constexpr qint64 kMiB = 1 << 20;
 
-// A bundle of the given version whose payload is `mb` MB of random bytes,
-// written a mebibyte at a time.
+// The same seed every time: the world is the same on every machine, so the
+// install result can be compared with a stored digest.
+void seedFor(unsigned char seed[randombytes_SEEDBYTES], const QByteArray &what)
+{
+    crypto_generichash(seed, randombytes_SEEDBYTES, reinterpret_cast<const unsigned char *>(what.constData()),
+                       size_t(what.size()), nullptr, 0);
+}
+
+// A bundle of the given version whose payload is `mb` MB of incompressible
+// bytes (a seeded stream), written a mebibyte at a time.
 bool makeBundle(const QString &app, const QString &version, int mb)
 {
     const QString contents = app + QStringLiteral("/Contents");
@@ -44,7 +52,9 @@ bool makeBundle(const QString &app, const QString &version, int mb)
         return false;
     QByteArray chunk(kMiB, Qt::Uninitialized);
     for (int i = 0; i < mb; ++i) {
-        randombytes_buf(chunk.data(), size_t(chunk.size()));
+        unsigned char seed[randombytes_SEEDBYTES];
+        seedFor(seed, "Bench payload " + version.toLatin1() + ' ' + QByteArray::number(mb) + ' ' + QByteArray::number(i));
+        randombytes_buf_deterministic(chunk.data(), size_t(chunk.size()), seed);
         if (payload.write(chunk) != chunk.size())
             return false;
     }
@@ -137,7 +147,9 @@ bool generate(const QString &data, const QList<int> &sizesMb)
         return false;
     unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
     unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
-    crypto_sign_keypair(publicKey, secretKey);
+    unsigned char seed[crypto_sign_SEEDBYTES];
+    seedFor(seed, "Bench signing key");
+    crypto_sign_seed_keypair(publicKey, secretKey, seed);
     if (!writeFile(data + QStringLiteral("/key.pub"),
                    QByteArray(reinterpret_cast<const char *>(publicKey), sizeof publicKey).toBase64()))
         return false;

@@ -1,12 +1,17 @@
 // Update install: UpdateInstaller::install fetches a stored zip of Bench.app
 // 2.0 (incompressible payload, Ed25519-signed) from the tests' HTTPS server on
 // 127.0.0.1 (throw-away CA) and puts it in place of a Bench.app 1.0 of the
-// same size in a Mac tree with fake codesign and spctl (direct route): the
+// same size in a Mac tree with stand-ins for codesign and spctl (direct route): the
 // whole run with download, signature, extraction, backup, swap-in and check.
 // The reference takes the same file from the same server with
 // `curl --cacert <CA> -o`, `sha256sum` and `mv`. Server, run and reference are
 // processes of their own; the run samples its own RssAnon every 10 ms. Five
-// interleaved rounds at 20 MB and at 200 MB, medians.
+// interleaved rounds at 20 MB and at 200 MB, medians. After each timed run
+// the result (the trees in /Applications, the Trash and the backup store, the
+// backup record, the outcome, the steps and every check tool's call) is
+// reduced to a digest; a digest that differs from the stored one
+// (bench/golden/update-install.digest) fails the benchmark. The last line
+// carries the worse of both sizes' ratios.
 
 #include "BenchFigures.h"
 #include "UpdateInstallWorld.h"
@@ -14,12 +19,15 @@
 #include "Defaults.h"
 #include "FdWalk.h"
 #include "InstallRun.h"
+#include "UpdateSafety.h"
 #include "fixtures/HttpsFixture.h"
 #include "fixtures/MacTree.h"
 #include "update-install/InstallFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTextStream>
@@ -30,6 +38,9 @@
 #include <cstdio>
 #include <thread>
 
+#include <sodium.h>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace BenchFigures;
@@ -90,6 +101,123 @@ int serve(const QString &data)
     return QCoreApplication::exec();
 }
 
+// The stand-ins for codesign and spctl: they pass and note their arguments,
+// as the tests' fake tools do, but in one shell process with builtins only.
+// The tests' recording pipes every argument through base64, six processes
+// more a call, which a real tool does not cost.
+const QString kCodesign = QStringLiteral("/usr/bin/codesign");
+const QString kSpctl = QStringLiteral("/usr/sbin/spctl");
+
+QString standInLog(const MacTree &tree, const QString &tool)
+{
+    return tree.root() + QStringLiteral("/stand-in-") + QFileInfo(tool).fileName() + QStringLiteral(".log");
+}
+
+bool makeStandIn(const MacTree &tree, const QString &tool)
+{
+    const QString path = tree.path(tool);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray script = "#!/bin/sh\n{ printf C; for a in \"$@\"; do printf '\\037%s' \"$a\"; done; printf '\\n'; } >> '"
+        + QFile::encodeName(standInLog(tree, tool)) + "'\nexit 0\n";
+    return writeFile(path, script)
+        && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                           | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+}
+
+QList<QStringList> standInCalls(const MacTree &tree, const QString &tool)
+{
+    QList<QStringList> calls;
+    for (const QByteArray &line : readFile(standInLog(tree, tool)).split('\n'))
+        if (line.startsWith('C'))
+            calls << QString::fromUtf8(line.mid(1)).split(QChar(0x1f), Qt::SkipEmptyParts);
+    return calls;
+}
+
+// One line per item below `folder` in name order: type, mode, size and a
+// hash of the contents (files) or the target (links). Times are left out.
+QStringList treeFacts(const QString &label, const QString &folder)
+{
+    QStringList paths;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    paths.sort();
+    QStringList facts;
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (const QString &path : paths) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+            facts << label + path.mid(folder.size()) + QStringLiteral(" gone");
+            continue;
+        }
+        QString line = QStringLiteral("%1%2 %3 %4").arg(label, path.mid(folder.size()), QString::number(st.st_mode, 8));
+        if (S_ISREG(st.st_mode)) {
+            crypto_generichash_state state;
+            crypto_generichash_init(&state, nullptr, 0, 32);
+            QFile f(path);
+            bool read = f.open(QIODevice::ReadOnly);
+            for (qint64 n = 0; read && (n = f.read(chunk.data(), chunk.size())) > 0;)
+                crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(chunk.constData()), size_t(n));
+            unsigned char hash[32];
+            crypto_generichash_final(&state, hash, sizeof hash);
+            line = line.arg(QStringLiteral("%1 %2").arg(st.st_size).arg(
+                read ? QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(hash), sizeof hash).toHex())
+                     : QStringLiteral("unreadable")));
+        } else if (S_ISLNK(st.st_mode)) {
+            line = line.arg(QStringLiteral("-> ") + QFile::symLinkTarget(path));
+        } else {
+            line = line.arg(QString());
+        }
+        facts << line;
+    }
+    return facts;
+}
+
+// Everything the run left behind that the next version of the code must
+// leave the same, with the tree's and the run's own random names replaced.
+QStringList resultFacts(const MacTree &tree, const UpdateInstaller::Outcome &outcome,
+                        const QList<UpdateInstaller::Step::Kind> &steps, const QString &temp)
+{
+    QStringList facts;
+    facts << QStringLiteral("outcome %1 version=%2 verification=%3 message=%4")
+                 .arg(int(outcome.kind))
+                 .arg(outcome.version)
+                 .arg(outcome.verificationFailed)
+                 .arg(outcome.message);
+    QStringList kinds;
+    for (const UpdateInstaller::Step::Kind kind : steps)
+        kinds << QString::number(int(kind));
+    facts << QStringLiteral("steps ") + kinds.join(u' ');
+    facts << treeFacts(QStringLiteral("Applications"), tree.path(QStringLiteral("/Applications")));
+    facts << treeFacts(QStringLiteral("Trash"), tree.home() + QStringLiteral("/.Trash"));
+    const QString store = UpdateSafety::root();
+    for (const QString &line : treeFacts(QStringLiteral("Backups"), store))
+        if (!line.contains(QStringLiteral("/sicherung.json "))) // holds the date
+            facts << line;
+    if (const std::optional<UpdateSafety::Backup> b = UpdateSafety::existingBackup(UpdateInstallWorld::bundleID))
+        facts << QStringLiteral("backup %1 %2 %3 %4 %5 %6 %7")
+                     .arg(b->name, b->version.value_or(QStringLiteral("-")), b->build.value_or(QStringLiteral("-")),
+                          QString(b->originalPath).replace(tree.root(), QStringLiteral("<root>")))
+                     .arg(b->entries)
+                     .arg(b->bytes)
+                     .arg(b->signatureValid);
+    else
+        facts << QStringLiteral("no backup");
+    facts << QStringLiteral("work folders left: %1")
+                 .arg(QDir(temp).entryList({QStringLiteral("Quorvel-Update-*")}, QDir::AllEntries | QDir::Hidden).size());
+    // Which checks ran on what, however independent ones were interleaved.
+    static const QRegularExpression work(QStringLiteral("Quorvel-Update-[0-9A-F-]{36}"));
+    QStringList calls;
+    for (const QString &tool : {kCodesign, kSpctl})
+        for (const QStringList &call : standInCalls(tree, tool))
+            calls << tool + u' '
+                    + call.join(u' ').replace(tree.root(), QStringLiteral("<root>")).replace(temp, QStringLiteral("<temp>"))
+                          .replace(work, QStringLiteral("<work>"));
+    calls.sort();
+    return facts + calls;
+}
+
 QUrl address(quint16 port, int mb) { return QUrl(QStringLiteral("https://127.0.0.1:%1/Bench-%2.zip").arg(port).arg(mb)); }
 
 // One install over a fresh Bench.app 1.0; prints the time of the run alone.
@@ -99,8 +227,10 @@ int runOurs(const QString &data, int mb, quint16 port)
     tree.activate();
     Defaults::resetShared();
     Defaults::shared().setValue(QStringLiteral("updateTrustedCertificates"), readFile(data + QStringLiteral("/ca.pem")));
-    tree.fakeTool(QStringLiteral("/usr/bin/codesign"));
-    tree.fakeTool(QStringLiteral("/usr/sbin/spctl"));
+    if (!makeStandIn(tree, kCodesign) || !makeStandIn(tree, kSpctl)) {
+        std::printf("FAILED setup\n");
+        return 1;
+    }
     FdWalk::Error error;
     const QString source = installedTemplate(data, mb);
     const FdWalk::Fd from = FdWalk::openDirectory(QFileInfo(source).absolutePath(), false, &error);
@@ -129,11 +259,12 @@ int runOurs(const QString &data, int mb, quint16 port)
     // When each stage began: the download, then proof and extraction, backup,
     // replacement, check.
     QList<double> marks;
-    UpdateInstaller::Step::Kind last = UpdateInstaller::Step::Kind::restoring;
+    QList<UpdateInstaller::Step::Kind> kinds;
     const auto step = [&](const UpdateInstaller::Step &s) {
-        if (s.kind != last)
+        if (kinds.isEmpty() || s.kind != kinds.constLast()) {
             marks << timer.nsecsElapsed() / 1e6;
-        last = s.kind;
+            kinds << s.kind;
+        }
     };
     timer.start();
     const UpdateInstaller::Outcome outcome = UpdateInstaller::install(info, false, false, step, {});
@@ -147,6 +278,14 @@ int runOurs(const QString &data, int mb, quint16 port)
     std::printf("\n");
     if (!ok)
         std::printf("FAILED %s\n", qUtf8Printable(outcome.message));
+    const QStringList facts = resultFacts(tree, outcome, kinds, QDir::tempPath());
+    for (const QString &fact : facts)
+        std::printf("FACT %s\n", qUtf8Printable(fact));
+    unsigned char digest[32];
+    const QByteArray all = facts.join(u'\n').toUtf8();
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char *>(all.constData()), size_t(all.size()),
+                       nullptr, 0);
+    std::printf("DIGEST %s\n", QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex().constData());
     return ok ? 0 : 1;
 }
 
@@ -158,6 +297,8 @@ struct Run
     double hwmMb = 0;
     bool ok = false;
     QByteArray output;
+    QByteArray digest;
+    QList<QByteArray> facts;
 };
 
 Run runProcess(const QString &program, const QStringList &args, const QString &temp)
@@ -183,6 +324,10 @@ Run runProcess(const QString &program, const QStringList &args, const QString &t
             run.anonMb = line.mid(5).toDouble();
         else if (line.startsWith("HWM "))
             run.hwmMb = line.mid(4).toDouble();
+        else if (line.startsWith("DIGEST "))
+            run.digest = line.mid(7).trimmed();
+        else if (line.startsWith("FACT "))
+            run.facts << line.mid(5);
         else if (line.startsWith("STAGES "))
             for (const QByteArray &word : line.mid(7).split(' '))
                 run.stages << word.toDouble();
@@ -196,7 +341,22 @@ struct Figures
     QList<QList<double>> stages; // per stage, per round
     int failed = 0;
     QByteArray firstFailure;
+    QByteArray digest;  // of the first run
+    QList<QByteArray> facts;
+    int otherDigests = 0; // runs whose digest differs from the first
 };
+
+// "<mb> <digest>" lines.
+QMap<int, QByteArray> readGolden(const QString &path)
+{
+    QMap<int, QByteArray> golden;
+    for (const QByteArray &line : readFile(path).split('\n')) {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.size() == 2)
+            golden.insert(words[0].toInt(), words[1]);
+    }
+    return golden;
+}
 
 } // namespace
 
@@ -212,7 +372,7 @@ int main(int argc, char **argv)
 
     QTextStream cout(stdout);
     const QString data = args.size() > 1 ? args.at(1) : QDir::currentPath() + QStringLiteral("/bench-data/update-install");
-    const QString marker = data + QStringLiteral("/generated");
+    const QString marker = data + u'/' + generatedMarker;
     if (!QFile::exists(marker)) {
         QDir(data).removeRecursively();
         cout << "generating Bench.app 1.0 and the signed zip of 2.0 at 20 and 200 MB under " << data << " …" << Qt::endl;
@@ -256,6 +416,12 @@ int main(int argc, char **argv)
             f.stages.resize(std::max(f.stages.size(), ours.stages.size()));
             for (qsizetype i = 0; i < ours.stages.size(); ++i)
                 f.stages[i] << ours.stages[i];
+            if (f.digest.isEmpty()) {
+                f.digest = ours.digest;
+                f.facts = ours.facts;
+            } else if (ours.digest != f.digest) {
+                ++f.otherDigests;
+            }
 
             const QString folder = temp + QStringLiteral("/reference");
             QDir(folder).removeRecursively();
@@ -280,6 +446,39 @@ int main(int argc, char **argv)
     server.waitForFinished(10'000);
     QDir(temp).removeRecursively();
 
+    // The result must be the one the previous code gave on the same world.
+    const QString goldenPath = QStringLiteral(QUORVEL_BENCH_GOLDEN_DIR "/update-install.digest");
+    const bool writeGolden = qEnvironmentVariable("QUORVEL_BENCH_GOLDEN") == u"write";
+    QMap<int, QByteArray> golden = readGolden(goldenPath);
+    int differences = 0;
+    for (const int mb : sizesMb) {
+        const Figures &f = figures[mb];
+        if (f.otherDigests) {
+            ++differences;
+            cout << QStringLiteral("RESULT DIFFERS: %1 MB: %2 runs left another result than the first\n").arg(mb).arg(f.otherDigests);
+        }
+        if (writeGolden) {
+            golden.insert(mb, f.digest);
+            continue;
+        }
+        if (f.digest != golden.value(mb)) {
+            ++differences;
+            cout << QStringLiteral("RESULT DIFFERS from %1 at %2 MB: digest %3, stored %4; the run left:\n")
+                        .arg(goldenPath).arg(mb).arg(QString::fromLatin1(f.digest), QString::fromLatin1(golden.value(mb, "none")));
+            for (const QByteArray &fact : f.facts)
+                cout << "  " << fact << "\n";
+        }
+    }
+    if (writeGolden) {
+        QByteArray text;
+        for (auto it = golden.cbegin(); it != golden.cend(); ++it)
+            text += QByteArray::number(it.key()) + ' ' + it.value() + '\n';
+        QDir().mkpath(QFileInfo(goldenPath).absolutePath());
+        if (!writeFile(goldenPath, text))
+            ++differences;
+        cout << "golden digests written to " << goldenPath << "\n";
+    }
+
     cout << "cores: " << QThread::idealThreadCount() << "\n";
     for (const int mb : sizesMb) {
         const Figures &f = figures[mb];
@@ -297,11 +496,16 @@ int main(int argc, char **argv)
             cout << "  failed runs: " << f.failed << " (" << f.firstFailure << ")\n";
     }
     const Figures &small = figures[sizesMb.first()], &large = figures[sizesMb.last()];
-    const double ratio = median(large.ours) / median(large.reference);
+    const double smallRatio = median(small.ours) / median(small.reference);
+    const double largeRatio = median(large.ours) / median(large.reference);
+    const double ratio = std::max(smallRatio, largeRatio);
     const double peak = highest(large.anon);
     const double growth = peak - highest(small.anon);
-    cout << QStringLiteral("goals at 200 MB: ratio ≤ 1.30 (%1), peak RssAnon ≤ 64 MB (%2) and ≤ 16 MB above the 20 MB run (%3)\n")
-                .arg(ratio, 0, 'f', 2).arg(peak, 0, 'f', 1).arg(growth, 0, 'f', 1)
-         << QStringLiteral("ratio=%1 peak_rss_mb=%2\n").arg(ratio, 0, 'f', 2).arg(qRound(peak));
-    return small.failed + large.failed == 0 ? 0 : 1;
+    cout << QStringLiteral("goals: ratio ≤ 1.30 at 20 MB (%1) and at 200 MB (%2); at 200 MB peak RssAnon ≤ 64 MB (%3) "
+                           "and ≤ 16 MB above the 20 MB run (%4)\n")
+                .arg(smallRatio, 0, 'f', 2).arg(largeRatio, 0, 'f', 2).arg(peak, 0, 'f', 1).arg(growth, 0, 'f', 1);
+    if (differences)
+        cout << "FAILED: the install result differs from the stored one (see above)\n";
+    cout << QStringLiteral("ratio=%1 peak_rss_mb=%2\n").arg(ratio, 0, 'f', 2).arg(qRound(peak));
+    return small.failed + large.failed + differences == 0 ? 0 : 1;
 }

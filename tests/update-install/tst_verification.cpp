@@ -250,6 +250,102 @@ private slots:
         QCOMPARE(signedByMaker, isSigned);
     }
 
+    // The check taken while the download is written passes exactly what the
+    // full check of the file passes, and never anything it refuses.
+    void streamedSignatureAgreesWithTheFullCheck_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("valid") << "" << true;
+        QTest::newRow("nothing written") << "empty" << false;
+        QTest::newRow("one byte changed") << "byte" << false;
+        QTest::newRow("one byte more") << "longer" << false;
+        QTest::newRow("one byte less") << "shorter" << false;
+        QTest::newRow("R changed") << "r" << false;
+        QTest::newRow("S changed") << "s" << false;
+        QTest::newRow("S plus the group order") << "sPlusOrder" << false;
+        QTest::newRow("S zero") << "sZero" << false;
+        QTest::newRow("R identity, S zero") << "identity" << false;
+        QTest::newRow("other key") << "otherKey" << false;
+        QTest::newRow("key of small order") << "smallKey" << false;
+    }
+    void streamedSignatureAgreesWithTheFullCheck()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, passes);
+        QByteArray content(70'001, '\0');
+        for (qsizetype i = 0; i < content.size(); ++i)
+            content[i] = char(i * 7 + 3);
+        const QString file = m_dir.filePath("streamed.zip");
+        const auto write = [&](const QByteArray &bytes) {
+            QFile f(file);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        };
+        QVERIFY(write(content));
+        QByteArray signature = QByteArray::fromBase64(m_signer.sign(file).toLatin1());
+        QCOMPARE(signature.size(), 64);
+        QString key = m_signer.publicKey();
+        if (change == "byte")
+            content[500] = char(content[500] ^ 0x10);
+        else if (change == "longer")
+            content += 'x';
+        else if (change == "empty")
+            content.clear();
+        else if (change == "shorter")
+            content.chop(1);
+        else if (change == "r")
+            signature[3] = char(signature[3] ^ 1);
+        else if (change == "s")
+            signature[33] = char(signature[33] ^ 1);
+        else if (change == "sZero")
+            signature.replace(32, 32, QByteArray(32, '\0'));
+        else if (change == "identity")
+            signature = QByteArray(1, '\1') + QByteArray(63, '\0');
+        else if (change == "otherKey")
+            key = Signer().publicKey();
+        else if (change == "smallKey")
+            key = QString::fromLatin1((QByteArray(1, '\1') + QByteArray(31, '\0')).toBase64());
+        else if (change == "sPlusOrder") {
+            // The same S written as S + L: refused by libsodium as not canonical.
+            static const unsigned char order[32] = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7,
+                                                    0xa2, 0xde, 0xf9, 0xde, 0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                    0, 0, 0, 0, 0x10};
+            int carry = 0;
+            for (int i = 0; i < 32; ++i) {
+                const int sum = quint8(signature[32 + i]) + order[i] + carry;
+                signature[32 + i] = char(sum & 0xff);
+                carry = sum >> 8;
+            }
+        }
+        QVERIFY(write(content));
+        const QString signatureText = QString::fromLatin1(signature.toBase64());
+
+        UpdateInstaller::StreamedSignature streamed(signatureText, key);
+        QVERIFY(streamed.isActive());
+        // In pieces of any size, as the transfer hands them over.
+        qsizetype at = 0;
+        for (const qsizetype piece : {qsizetype(1), qsizetype(3), qsizetype(4096), content.size()}) {
+            const qsizetype n = std::min(piece, content.size() - at);
+            streamed.add(content.constData() + at, n);
+            at += n;
+        }
+        const bool full = !UpdateInstaller::verifyEdDSA(file, signatureText, key);
+        QCOMPARE(full, passes);
+        QCOMPARE(streamed.passed(), passes);
+
+        // A pass spares reading the file; anything else is the full check's.
+        UpdateInfo info;
+        info.mechanism = UpdateMechanism::sparkle(QUrl("https://vendor.example/appcast.xml"), key);
+        SparkleItem item;
+        item.edSignature = signatureText;
+        info.sparkleItem = item;
+        QVERIFY(QFile::remove(file));
+        const std::optional<InstallError> e =
+            UpdateInstaller::verifyOrigin(DownloadedFile{file, {QUrl("https://vendor.example/U.zip")}}, info, false,
+                                          nullptr, &streamed);
+        QCOMPARE(messageOf(e), passes ? QString() : QStringLiteral("Die geladene Datei ließ sich nicht lesen."));
+    }
+
     // A missing file is a read failure, not a verification failure; an empty
     // one is mapped like any other.
     void edDSAEdges()

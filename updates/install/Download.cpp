@@ -95,8 +95,8 @@ class Transfer
 {
 public:
     Transfer(const QUrl &url, const QString &folder, int folderFd, std::optional<qint64> expected,
-             const DownloadProgress &progress)
-        : m_url(url), m_folder(folder), m_folderFd(folderFd), m_tracker(expected, progress)
+             const DownloadProgress &progress, const DownloadSink &written)
+        : m_url(url), m_folder(folder), m_folderFd(folderFd), m_tracker(expected, progress), m_sink(written)
     {
         m_hops << url;
     }
@@ -136,6 +136,7 @@ private:
     QString m_folder;
     int m_folderFd;
     DownloadTracker m_tracker;
+    DownloadSink m_sink;
     QList<QUrl> m_hops;
     QNetworkReply *m_reply = nullptr;
     QByteArray m_buffer;
@@ -192,6 +193,8 @@ void Transfer::take(bool all)
             fail(errno);
             return;
         }
+        if (m_sink)
+            m_sink(m_buffer.constData(), n);
         m_written += n;
     }
 }
@@ -314,6 +317,13 @@ int inactivityLimitMs() { return inactivityMs; }
 std::optional<DownloadedFile> download(const QUrl &url, const QString &folder, std::optional<qint64> expected,
                                        const DownloadProgress &progress, InstallError *error)
 {
+    return download(url, folder, expected, progress, error, {});
+}
+
+std::optional<DownloadedFile> download(const QUrl &url, const QString &folder, std::optional<qint64> expected,
+                                       const DownloadProgress &progress, InstallError *error,
+                                       const DownloadSink &written)
+{
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("https") && scheme != QLatin1String("http") && scheme != QLatin1String("file")) {
         if (error)
@@ -328,7 +338,7 @@ std::optional<DownloadedFile> download(const QUrl &url, const QString &folder, s
     }
     std::optional<DownloadedFile> result;
     {
-        Transfer transfer(url, folder, folderFd, expected, progress);
+        Transfer transfer(url, folder, folderFd, expected, progress, written);
         result = transfer.run(error);
     }
     ::close(folderFd);

@@ -47,6 +47,12 @@ int inactivityLimitMs();
 // sentence and leaves no file behind.
 std::optional<DownloadedFile> download(const QUrl &url, const QString &folder, std::optional<qint64> expected,
                                        const DownloadProgress &progress, InstallError *error);
+// The bytes of the file as they are written, in order (a hash taken in the
+// same pass).
+using DownloadSink = std::function<void(const char *data, qint64 size)>;
+std::optional<DownloadedFile> download(const QUrl &url, const QString &folder, std::optional<qint64> expected,
+                                       const DownloadProgress &progress, InstallError *error,
+                                       const DownloadSink &written);
 
 // The name the file is stored under: the server's suggestion
 // (Content-Disposition, filename* before filename), else the last path

@@ -146,10 +146,19 @@ Outcome run(const UpdateInfo &info, bool dryRun, bool skipVerification, const St
     if (work.path().isEmpty())
         return failed(QCoreApplication::translate("UpdateInstaller", "Der Arbeitsordner für das Update ließ sich nicht anlegen."));
     step(Step::downloading(0, item->length));
+    // The maker's signature is checked over the bytes as they are written.
+    std::optional<StreamedSignature> streamed;
+    if (!skipVerification && info.mechanism.kind == UpdateMechanism::Kind::sparkle && info.mechanism.publicKey
+        && item->edSignature)
+        streamed.emplace(*item->edSignature, *info.mechanism.publicKey);
+    DownloadSink written;
+    if (streamed && streamed->isActive())
+        written = [&streamed](const char *data, qint64 size) { streamed->add(data, size); };
     InstallError error;
     const std::optional<DownloadedFile> file = download(
         *item->downloadURL, work.path(), item->length,
-        [&step](qint64 received, std::optional<qint64> total) { step(Step::downloading(received, total)); }, &error);
+        [&step](qint64 received, std::optional<qint64> total) { step(Step::downloading(received, total)); }, &error,
+        written);
     if (!file)
         return failed(error);
     if (item->length && *item->length > 0) {
@@ -161,7 +170,8 @@ Outcome run(const UpdateInfo &info, bool dryRun, bool skipVerification, const St
 
     step(Step::of(Step::Kind::verifying));
     bool isSigned = false;
-    if (const std::optional<InstallError> rejected = verifyOrigin(*file, info, skipVerification, &isSigned))
+    if (const std::optional<InstallError> rejected =
+            verifyOrigin(*file, info, skipVerification, &isSigned, streamed ? &*streamed : nullptr))
         return failed(*rejected);
     if (isPackageFile(file->path) || isPackage(info))
         return handOff(info, *file, work.path(), isSigned, dryRun, skipVerification, step, env);

@@ -6,6 +6,8 @@
 
 #include <sodium.h>
 
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -80,7 +82,75 @@ private:
     bool m_ok = false;
 };
 
+// The order of the group: a signature's scalar S must lie below it.
+constexpr unsigned char kOrder[32] = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7,
+                                      0xa2, 0xde, 0xf9, 0xde, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10};
+
+bool isCanonicalScalar(const unsigned char *s)
+{
+    for (int i = 31; i >= 0; --i) {
+        if (s[i] != kOrder[i])
+            return s[i] < kOrder[i];
+    }
+    return false;
+}
+
 } // namespace
+
+static_assert(sizeof(crypto_hash_sha512_state) <= 256, "StreamedSignature's state is too small");
+
+StreamedSignature::StreamedSignature(const QString &signature, const QString &publicKey)
+    : m_signatureText(signature), m_keyText(publicKey)
+{
+    if (sodium_init() < 0)
+        return;
+    const std::optional<QByteArray> key = strictBase64(publicKey);
+    const std::optional<QByteArray> sig = strictBase64(signature);
+    if (!key || key->size() != crypto_sign_PUBLICKEYBYTES || !sig || sig->size() != crypto_sign_BYTES)
+        return;
+    std::memcpy(m_signature, sig->constData(), sizeof m_signature);
+    std::memcpy(m_key, key->constData(), sizeof m_key);
+    // Ed25519 hashes R, the key, then the message.
+    auto *state = reinterpret_cast<crypto_hash_sha512_state *>(m_state);
+    crypto_hash_sha512_init(state);
+    crypto_hash_sha512_update(state, m_signature, 32);
+    crypto_hash_sha512_update(state, m_key, 32);
+    m_active = true;
+}
+
+void StreamedSignature::add(const char *data, qint64 size)
+{
+    if (m_active && !m_finished && size > 0)
+        crypto_hash_sha512_update(reinterpret_cast<crypto_hash_sha512_state *>(m_state),
+                                  reinterpret_cast<const unsigned char *>(data), size_t(size));
+}
+
+bool StreamedSignature::passed()
+{
+    if (!m_active)
+        return false;
+    if (m_finished)
+        return m_passed;
+    m_finished = true;
+    unsigned char hash[64];
+    crypto_hash_sha512_final(reinterpret_cast<crypto_hash_sha512_state *>(m_state), hash);
+    unsigned char h[32];
+    crypto_core_ed25519_scalar_reduce(h, hash);
+    // [S]B - [h]A must give R again, as libsodium's check computes it. Every
+    // step refuses what libsodium's check would refuse, and some rarer
+    // things as well (a key outside the main subgroup, S = 0): those go to
+    // the full check.
+    const unsigned char *r = m_signature;
+    const unsigned char *s = m_signature + 32;
+    static const unsigned char identity[32] = {1};
+    unsigned char sb[32], ha[32], rcheck[32];
+    m_passed = isCanonicalScalar(s) && crypto_core_ed25519_is_valid_point(m_key)
+        && crypto_scalarmult_ed25519_base_noclamp(sb, s) == 0 && crypto_scalarmult_ed25519_noclamp(ha, h, m_key) == 0
+        && crypto_core_ed25519_sub(rcheck, sb, ha) == 0 && std::memcmp(rcheck, r, 32) == 0
+        && std::memcmp(r, identity, 32) != 0;
+    return m_passed;
+}
 
 std::optional<InstallError> verifyEdDSA(const QString &file, const QString &signature, const QString &publicKey)
 {
@@ -108,6 +178,12 @@ std::optional<InstallError> verifyEdDSA(const QString &file, const QString &sign
 std::optional<InstallError> verifyOrigin(const DownloadedFile &download, const UpdateInfo &info,
                                          bool skipVerification, bool *isSigned)
 {
+    return verifyOrigin(download, info, skipVerification, isSigned, nullptr);
+}
+
+std::optional<InstallError> verifyOrigin(const DownloadedFile &download, const UpdateInfo &info,
+                                         bool skipVerification, bool *isSigned, StreamedSignature *streamed)
+{
     if (isSigned)
         *isSigned = false;
     if (skipVerification)
@@ -117,8 +193,10 @@ std::optional<InstallError> verifyOrigin(const DownloadedFile &download, const U
         const std::optional<QString> signature = info.sparkleItem ? info.sparkleItem->edSignature : std::nullopt;
         if (!signature)
             return rejected("Das Update ist nicht vom Hersteller signiert.");
-        if (auto failure = verifyEdDSA(download.path, *signature, *mechanism.publicKey))
-            return failure;
+        if (!(streamed && streamed->isFor(*signature, *mechanism.publicKey) && streamed->passed())) {
+            if (auto failure = verifyEdDSA(download.path, *signature, *mechanism.publicKey))
+                return failure;
+        }
         // The maker's signature proves the file whatever carried it.
         if (isSigned)
             *isSigned = true;

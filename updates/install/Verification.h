@@ -19,12 +19,48 @@ namespace UpdateInstaller {
 // (Base64 of the raw 32 bytes). The file is mapped read-only, never copied.
 std::optional<InstallError> verifyEdDSA(const QString &file, const QString &signature, const QString &publicKey);
 
+// The Ed25519 signature of a download checked in the pass that writes it: the
+// hash the check needs is taken from the bytes as they reach the file, so the
+// file is not read again. Only a pass is taken from it; anything else is
+// decided by verifyEdDSA on the file, so that the verdict is always
+// libsodium's own.
+class StreamedSignature
+{
+public:
+    // Inactive when the signature or the key is not readable as such.
+    StreamedSignature(const QString &signature, const QString &publicKey);
+    bool isActive() const { return m_active; }
+    // The next bytes of the file, in order.
+    void add(const char *data, qint64 size);
+    // The signature verifies over exactly the bytes added.
+    bool passed();
+    // Made with this signature and key.
+    bool isFor(const QString &signature, const QString &publicKey) const
+    {
+        return signature == m_signatureText && publicKey == m_keyText;
+    }
+
+private:
+    QString m_signatureText;
+    QString m_keyText;
+    bool m_active = false;
+    bool m_finished = false;
+    bool m_passed = false;
+    unsigned char m_signature[64];
+    unsigned char m_key[32];
+    alignas(16) unsigned char m_state[256]; // crypto_hash_sha512_state
+};
+
 // Where the file came from, unless skipVerification: with the maker's key the
 // appcast signature must verify (any scheme); without one every hop of the
 // download must have been https. `isSigned` (optional) tells whether the
 // signature proved it, which spares the package its team comparison.
 std::optional<InstallError> verifyOrigin(const DownloadedFile &download, const UpdateInfo &info,
                                          bool skipVerification, bool *isSigned = nullptr);
+// The same, taking a pass of `streamed` (made with the item's signature and
+// the maker's key over the download's bytes) in place of reading the file.
+std::optional<InstallError> verifyOrigin(const DownloadedFile &download, const UpdateInfo &info,
+                                         bool skipVerification, bool *isSigned, StreamedSignature *streamed);
 
 // An installer package signed by an Apple-issued certificate; with `teamID`,
 // its leaf certificate must belong to that team.
