@@ -13,6 +13,7 @@
 //
 // bench_settings <home> <root> [rounds] [reopens]   the driver
 // bench_settings --child ours|bare general|mavrix <reopens>
+//                (BENCH_SHOT=<folder>: a picture of the screen after the first open)
 
 #include "BenchFigures.h"
 #include "BenchServer.h"
@@ -25,6 +26,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTextStream>
 #include <QThread>
 
@@ -194,6 +196,12 @@ int child(int argc, char *argv[])
                              scroller ? scroller->property("contentY").toReal() : -1.0);
                 return 1;
             }
+        }
+        // BENCH_SHOT=<folder>: the screen as the X server shows it, after the first open.
+        if (const QString shots = qEnvironmentVariable("BENCH_SHOT"); i == 0 && !shots.isEmpty()) {
+            serveFor(ours && mavrix ? 400 : 100);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QStringLiteral("%1/settings-%2-%3.png").arg(shots, args.value(2), args.value(3)));
         }
         serveFor(30);
         window->close();
