@@ -158,7 +158,7 @@ private slots:
 
     // A page takes only its own tab's target and only while on screen:
     // scroll at 0.35 s, light at 0.8 s, dark 2.2 s later; a second jump's
-    // light is not put out by the first's timer.
+    // light is not put out by the first's timer, also at the same place.
     void jumpTiming()
     {
         ManualClock clock;
@@ -192,6 +192,20 @@ private slots:
         clock.advanceMs(800);
         QCOMPARE(nav.highlighted(), QStringLiteral("bereiche"));
         clock.advanceMs(400); // the first jump's 2.2 s are over
+        QCOMPARE(nav.highlighted(), QStringLiteral("bereiche"));
+        clock.advanceMs(1799);
+        QCOMPARE(nav.highlighted(), QStringLiteral("bereiche"));
+        clock.advanceMs(1);
+        QCOMPARE(nav.highlighted(), QString());
+
+        // The same place asked for again while it is lit: the second light
+        // runs its full time, the first jump's timer leaves it on.
+        nav.show(SettingsTab::cleanup, QStringLiteral("bereiche"));
+        clock.advanceMs(800);
+        QCOMPARE(nav.highlighted(), QStringLiteral("bereiche"));
+        clock.advanceMs(1000);
+        nav.show(SettingsTab::cleanup, QStringLiteral("bereiche"));
+        clock.advanceMs(1200); // the first jump's 2.2 s are over
         QCOMPARE(nav.highlighted(), QStringLiteral("bereiche"));
         clock.advanceMs(1799);
         QCOMPARE(nav.highlighted(), QStringLiteral("bereiche"));
