@@ -191,8 +191,8 @@ int child(int argc, char *argv[])
                        return navigator.highlighted() == QLatin1String("dev-kacheln")
                               && scroller->property("contentY").toReal() > 0;
                    }, 20000)) {
-                std::fprintf(stderr, "the jump to dev-kacheln did not land (lit \"%s\", scrolled to %g)\n",
-                             qPrintable(navigator.highlighted()),
+                std::fprintf(stderr, "open %d: the jump to dev-kacheln did not land (lit \"%s\", scrolled to %g)\n",
+                             i, qPrintable(navigator.highlighted()),
                              scroller ? scroller->property("contentY").toReal() : -1.0);
                 return 1;
             }
