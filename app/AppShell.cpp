@@ -254,8 +254,9 @@ void AppShell::wireSettingsWindow()
 
 void AppShell::openSettings()
 {
+    // Kept when closed: the next open only shows it again.
     if (!WindowOnce::make(m_settings, *m_engine, kSettingsWindow,
-                          {{QStringLiteral("layout"), QVariant::fromValue(m_layout)}}))
+                          {{QStringLiteral("layout"), QVariant::fromValue(m_layout)}}, WindowOnce::Closed::keep))
         return;
     m_settings->show();
     m_settings->raise();

@@ -8,7 +8,7 @@
 namespace WindowOnce {
 
 QQuickWindow *make(QPointer<QQuickWindow> &slot, QQmlEngine &engine, const QUrl &source,
-                   const QVariantMap &properties)
+                   const QVariantMap &properties, Closed closed)
 {
     if (!slot) {
         QQmlComponent component(&engine, source);
@@ -24,6 +24,8 @@ QQuickWindow *make(QPointer<QQuickWindow> &slot, QQmlEngine &engine, const QUrl 
             return nullptr;
         }
         slot = window;
+        if (closed == Closed::keep)
+            return slot;
         QObject::connect(window, &QWindow::visibleChanged, window, [window](bool visible) {
             // A window ordered out for a moment comes back; it was not closed.
             if (!visible && !WindowOrder::isOrderedOut(window))

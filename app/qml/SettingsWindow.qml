@@ -21,7 +21,7 @@ Window {
     maximumHeight: 740
     color: Theme.settingsPage
 
-    onClosing: view.selection.windowClosing()
+    onClosing: view.windowClosing()
 
     SettingsView {
         id: view

@@ -4,6 +4,13 @@
 #include "MotionClock.h"
 #include "SettingsNavigator.h"
 
+#include <memory>
+
+namespace {
+// Counts the lights of all jumps, the newest last.
+quint64 jumpLightsLit = 0;
+} // namespace
+
 SettingsJump::SettingsJump(QObject *parent)
     : SettingsJump(SettingsNavigator::shared(), MotionClock::clock(), parent)
 {
@@ -47,10 +54,14 @@ void SettingsJump::run()
     m_navigator.setTarget(std::nullopt);
     ClockTimer::singleShot(m_clock, scrollDelayMs, this, [this, anchor] { emit scrollTo(anchor); });
     SettingsNavigator *navigator = &m_navigator;
-    ClockTimer::singleShot(m_clock, scrollDelayMs + lightDelayMs, navigator,
-                           [navigator, anchor] { navigator->setHighlighted(anchor); });
-    ClockTimer::singleShot(m_clock, scrollDelayMs + lightDelayMs + lightMs, navigator, [navigator, anchor] {
-        if (navigator->highlighted() == anchor)
+    // A jump puts out only its own light, also when a newer jump lit the same place.
+    auto serial = std::make_shared<quint64>(0);
+    ClockTimer::singleShot(m_clock, scrollDelayMs + lightDelayMs, navigator, [navigator, anchor, serial] {
+        *serial = ++jumpLightsLit;
+        navigator->setHighlighted(anchor);
+    });
+    ClockTimer::singleShot(m_clock, scrollDelayMs + lightDelayMs + lightMs, navigator, [navigator, anchor, serial] {
+        if (*serial == jumpLightsLit && navigator->highlighted() == anchor)
             navigator->setHighlighted(QString());
     });
 }

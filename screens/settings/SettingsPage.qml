@@ -65,6 +65,20 @@ Rectangle {
         scroll.restart()
     }
 
+    // The sections are made once the page first shows: a window made for
+    // another tab never builds the page it starts on.
+    property bool wasShown: false
+    onShownChanged: {
+        if (!shown)
+            return
+        // A kept window shown again opens its page at the top, as a new one would.
+        if (wasShown) {
+            scroll.stop()
+            scroller.contentY = 0
+        }
+        wasShown = true
+    }
+
     // Another tab is another page: it opens at its top, and a requested
     // place is scrolled to from there.
     Connections {
@@ -99,7 +113,7 @@ Rectangle {
             spacing: 26
             Repeater {
                 id: sections
-                model: settingsModel.sections
+                model: frame.wasShown ? settingsModel.sections : []
                 Column {
                     id: section
                     required property var modelData
@@ -113,32 +127,38 @@ Rectangle {
                     spacing: 8
                     readonly property var selfCard: modelData.card
                     Row {
-                        visible: header.text.length > 0 || mark.visible
+                        visible: header.text.length > 0 || mark.active
                         x: 4
                         width: parent.width - 8
                         spacing: 8
                         // A heading that is the add-on's word mark.
-                        MavrixMark {
+                        Loader {
                             id: mark
-                            visible: section.modelData.headerMark === true
+                            active: section.modelData.headerMark === true
+                            visible: active
                             anchors.verticalCenter: parent.verticalCenter
-                            font: Typography.sized(13, true)
-                            proColor: Theme.secondaryText
+                            sourceComponent: MavrixMark {
+                                font: Typography.sized(13, true)
+                                proColor: Theme.secondaryText
+                            }
                         }
                         SectionHeader {
                             id: header
                             anchors.verticalCenter: parent.verticalCenter
-                            width: Math.min(implicitWidth, parent.width - (badge.visible ? badge.width + 8 : 0))
+                            width: Math.min(implicitWidth, parent.width - (badge.active ? badge.width + 8 : 0))
                             text: section.modelData.header
                             SettingsAnchorMarker { anchor: section.modelData.headerAnchor }
                         }
-                        Badge {
+                        Loader {
                             id: badge
+                            active: section.modelData.badge.length > 0
+                            visible: active
                             anchors.verticalCenter: parent.verticalCenter
-                            visible: section.modelData.badge.length > 0
-                            text: section.modelData.badge
-                            foreground: Theme.accent
-                            background: Theme.accentTint
+                            sourceComponent: Badge {
+                                text: section.modelData.badge
+                                foreground: Theme.accent
+                                background: Theme.accentTint
+                            }
                         }
                     }
                     // Sections a page draws itself.
@@ -149,11 +169,14 @@ Rectangle {
                         width: parent.width
                         sourceComponent: SettingsDevProfiles { shown: frame.shown }
                     }
-                    SettingsSelfRemovalCard {
-                        visible: !!section.selfCard
+                    Loader {
+                        active: !!section.selfCard
+                        visible: active
                         width: parent.width
-                        card: section.selfCard
-                        onClicked: settingsModel.trigger(section.selfCard.key)
+                        sourceComponent: SettingsSelfRemovalCard {
+                            card: section.selfCard
+                            onClicked: settingsModel.trigger(section.selfCard.key)
+                        }
                     }
                     Item {
                         id: card
@@ -186,13 +209,17 @@ Rectangle {
                             }
                         }
                     }
-                    InfoAccordion {
+                    Loader {
                         readonly property var accordion: section.modelData.accordion
-                        visible: !!accordion
+                        active: !!accordion
+                        visible: active
                         x: 4
                         width: parent.width - 8
-                        title: accordion ? accordion.title : ""
-                        text: accordion ? accordion.text : ""
+                        sourceComponent: InfoAccordion {
+                            readonly property var accordion: section.modelData.accordion
+                            title: accordion ? accordion.title : ""
+                            text: accordion ? accordion.text : ""
+                        }
                     }
                     Column {
                         visible: footerText.visible || footerButton.visible
@@ -205,14 +232,17 @@ Rectangle {
                             width: parent.width
                             text: section.modelData.footer
                         }
-                        SecondaryButton {
+                        Loader {
                             id: footerButton
                             readonly property var footerAction: section.modelData.footerAction
-                            visible: !!footerAction
-                            size: "compact"
-                            text: footerAction ? footerAction.title : ""
-                            enabled: !!footerAction && footerAction.enabled
-                            onClicked: settingsModel.trigger(footerAction.key)
+                            active: !!footerAction
+                            visible: active
+                            sourceComponent: SecondaryButton {
+                                size: "compact"
+                                text: footerButton.footerAction ? footerButton.footerAction.title : ""
+                                enabled: !!footerButton.footerAction && footerButton.footerAction.enabled
+                                onClicked: settingsModel.trigger(footerButton.footerAction.key)
+                            }
                         }
                     }
                 }

@@ -178,10 +178,22 @@ void SettingsPageModel::setShown(bool shown)
         return;
     m_shown = shown;
     emit shownChanged();
-    if (shown)
+    if (shown) {
+        // A page shown again (its window was closed and kept) appears anew,
+        // as after a change of tab: the grants and the developer fields are
+        // read again, and what changed meanwhile shows.
+        if (m_wasShown) {
+            if (m_tab == SettingsTab::permissions)
+                dropPermissions();
+            if (m_tab == SettingsTab::developer)
+                openDeveloperPage();
+            rebuild();
+        }
+        m_wasShown = true;
         startHandOver();
-    else
+    } else {
         finishHandOver();
+    }
 }
 
 void SettingsPageModel::startHandOver()
@@ -657,6 +669,9 @@ QVariantList SettingsPageModel::cleanupPage() const
 
 void SettingsPageModel::rebuild()
 {
+    // A page whose window is closed is made again when it shows.
+    if (m_wasShown && !m_shown)
+        return;
     const Defaults &d = m_defaults;
     auto toggle = [&d](const QString &key, const QString &title, bool fallback) {
         return row(QStringLiteral("switch"), key, title, SettingsPageModel::flag(d, key, fallback));

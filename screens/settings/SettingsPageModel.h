@@ -28,8 +28,9 @@ class SettingsNavigator;
 // options [{value, title}], numeric, enabled, tone ("" or "success"), symbol, anchor}; a "permission" row
 // also has buttons [{key, title, prominent, busy, tooltip}].
 // Rebuilt on every change of the settings and when the app becomes active
-// again. While the cleanup page is shown it switches on the category handed
-// over through the navigator. Main thread only.
+// again; a page hidden after it was shown waits until it shows again. While
+// the cleanup page is shown it switches on the category handed over through
+// the navigator. Main thread only.
 class SettingsPageModel : public QObject
 {
     Q_OBJECT
@@ -128,6 +129,8 @@ private:
     const Clock &m_clock;
     SettingsTab m_tab = SettingsTab::general;
     bool m_shown = false;
+    // Shown at least once: hidden afterwards, the page waits for its window.
+    bool m_wasShown = false;
     bool m_hasAccessibility = false;
     AppLanguage m_language = AppLanguage::system;
     bool m_launchesAtLogin = false;

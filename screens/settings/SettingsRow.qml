@@ -130,36 +130,53 @@ CardRow {
             }
         }
 
-        // Controls of their own kind, each a component of its own.
+        // The control of the row's kind, made only for that kind.
         Loader {
             active: sourceComponent !== null
-            visible: active
-            Layout.fillWidth: settingsRow.kind === "windowMode"
+            // Many choices go under the title instead.
+            visible: active && !(settingsRow.kind === "choice" && settingsRow.wideChoice)
+            Layout.fillWidth: settingsRow.kind === "windowMode" || settingsRow.kind === "note"
+                              || settingsRow.kind === "hint"
             Layout.alignment: Qt.AlignVCenter
-            sourceComponent: settingsRow.kind === "windowMode" ? windowModeRow
-                           : settingsRow.kind === "appearance" ? appearancePicker
-                           : settingsRow.kind === "noticePosition" ? noticePositionPicker
-                           : null
+            sourceComponent: {
+                switch (settingsRow.kind) {
+                case "windowMode": return windowModeRow
+                case "appearance": return appearancePicker
+                case "noticePosition": return noticePositionPicker
+                case "switch": return powerSwitch
+                case "choice": return narrowChoice
+                case "status": return statusValue
+                case "note": return note
+                case "hint": return hint
+                case "button": return button
+                case "permission": return permissionValue
+                case "action": return actionButton
+                }
+                return null
+            }
         }
+    }
 
+    Component {
+        id: powerSwitch
         PowerSwitch {
-            visible: settingsRow.kind === "switch"
-            Layout.alignment: Qt.AlignVCenter
             isOn: settingsRow.modelData.value === true
             Accessible.name: settingsRow.modelData.title
             onClicked: settingsRow.pageModel.setSwitch(settingsRow.modelData.key, !isOn)
         }
+    }
+    Component {
+        id: narrowChoice
         PelkamSwitch {
-            visible: settingsRow.kind === "choice" && !settingsRow.wideChoice
-            Layout.alignment: Qt.AlignVCenter
-            options: visible ? settingsRow.options : []
+            options: settingsRow.wideChoice ? [] : settingsRow.options
             selection: settingsRow.modelData.value
             Accessible.name: settingsRow.modelData.title
             onPicked: value => settingsRow.pick(value)
         }
+    }
+    Component {
+        id: statusValue
         Row {
-            visible: settingsRow.kind === "status"
-            Layout.alignment: Qt.AlignVCenter
             spacing: 6
             SymbolIcon {
                 visible: settingsRow.modelData.tone === "success"
@@ -170,53 +187,55 @@ CardRow {
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: settingsRow.kind === "status" ? settingsRow.modelData.value : ""
+                text: settingsRow.modelData.value
                 font: Typography.font("body", settingsRow.modelData.tone === "success")
                 color: settingsRow.modelData.tone === "success" ? Theme.successText : Theme.ink
                 textFormat: Text.PlainText
             }
         }
+    }
+    Component {
+        id: note
         Text {
-            visible: settingsRow.kind === "note"
-            Layout.fillWidth: true
-            text: settingsRow.kind === "note" ? settingsRow.modelData.title : ""
+            text: settingsRow.modelData.title
             font: Typography.sized(13, false)
             color: settingsRow.modelData.tone === "danger" ? Theme.danger : Theme.secondaryText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
+    }
+    Component {
+        id: hint
         HintBox {
-            visible: settingsRow.kind === "hint"
-            Layout.fillWidth: true
             tone: settingsRow.modelData.tone
-            text: settingsRow.kind === "hint" ? settingsRow.modelData.title : ""
+            text: settingsRow.modelData.title
         }
+    }
+    Component {
+        id: button
         SecondaryButton {
-            visible: settingsRow.kind === "button"
             size: "compact"
             enabled: settingsRow.modelData.enabled
-            text: settingsRow.kind === "button" ? settingsRow.modelData.title : ""
-            onClicked: settingsRow.pageModel.trigger(settingsRow.modelData.key)
-        }
-        Loader {
-            active: settingsRow.kind === "permission"
-            visible: active
-            Layout.alignment: Qt.AlignVCenter
-            sourceComponent: SettingsPermissionValue {
-                row: settingsRow.modelData
-                onPressed: key => settingsRow.pageModel.trigger(key)
-            }
-        }
-        SecondaryButton {
-            visible: settingsRow.kind === "action"
-            Layout.alignment: Qt.AlignVCenter
-            size: "compact"
-            enabled: settingsRow.modelData.enabled
-            text: settingsRow.kind === "action" ? settingsRow.modelData.value : ""
+            text: settingsRow.modelData.title
             onClicked: settingsRow.pageModel.trigger(settingsRow.modelData.key)
         }
     }
-
+    Component {
+        id: permissionValue
+        SettingsPermissionValue {
+            row: settingsRow.modelData
+            onPressed: key => settingsRow.pageModel.trigger(key)
+        }
+    }
+    Component {
+        id: actionButton
+        SecondaryButton {
+            size: "compact"
+            enabled: settingsRow.modelData.enabled
+            text: settingsRow.modelData.value
+            onClicked: settingsRow.pageModel.trigger(settingsRow.modelData.key)
+        }
+    }
     Component {
         id: windowModeRow
         WindowModeRow {

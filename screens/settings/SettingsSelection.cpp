@@ -14,7 +14,8 @@ SettingsSelection::SettingsSelection(Defaults &defaults, SettingsNavigator &navi
     , m_navigator(navigator)
 {
     connect(&m_defaults, &Defaults::changed, this, [this](const QString &key) {
-        if (key != SettingsNavigator::requestedTabKey)
+        // A hidden window takes the request as it comes on screen.
+        if (key != SettingsNavigator::requestedTabKey || !m_windowVisible)
             return;
         const QString request = pendingRequest();
         if (request.isEmpty())

@@ -60,8 +60,30 @@ Rectangle {
         id: page
         objectName: "settingsPage"
         anchors { left: line.right; right: parent.right; top: parent.top; bottom: footer.top }
-        tab: selection.shownTab
-        shown: selection.windowVisible
+    }
+
+    // The page follows the selection while the window is on screen. A
+    // closing window keeps its page until it shows again, so that reopening
+    // on the same tab builds nothing anew; coming on screen, the page takes
+    // its tab before it counts as shown, so that only that tab is built.
+    property bool closing: false
+    function windowClosing() {
+        closing = true
+        selection.windowClosing()
+    }
+    Connections {
+        target: selection
+        function onTabChanged() {
+            if (selection.windowVisible && !view.closing)
+                page.tab = selection.shownTab
+        }
+        function onWindowVisibleChanged() {
+            if (selection.windowVisible) {
+                view.closing = false
+                page.tab = selection.shownTab
+            }
+            page.shown = selection.windowVisible
+        }
     }
 
     SettingsFooter {

@@ -158,7 +158,7 @@ private slots:
 
     // A page takes only its own tab's target and only while on screen:
     // scroll at 0.35 s, light at 0.8 s, dark 2.2 s later; a second jump's
-    // light is not put out by the first's timer.
+    // light is not put out by the first's timer, also at the same place.
     void jumpTiming()
     {
         ManualClock clock;
@@ -192,6 +192,20 @@ private slots:
         clock.advanceMs(800);
         QCOMPARE(nav.highlighted(), QStringLiteral("bereiche"));
         clock.advanceMs(400); // the first jump's 2.2 s are over
+        QCOMPARE(nav.highlighted(), QStringLiteral("bereiche"));
+        clock.advanceMs(1799);
+        QCOMPARE(nav.highlighted(), QStringLiteral("bereiche"));
+        clock.advanceMs(1);
+        QCOMPARE(nav.highlighted(), QString());
+
+        // The same place asked for again while it is lit: the second light
+        // runs its full time, the first jump's timer leaves it on.
+        nav.show(SettingsTab::cleanup, QStringLiteral("bereiche"));
+        clock.advanceMs(800);
+        QCOMPARE(nav.highlighted(), QStringLiteral("bereiche"));
+        clock.advanceMs(1000);
+        nav.show(SettingsTab::cleanup, QStringLiteral("bereiche"));
+        clock.advanceMs(1200); // the first jump's 2.2 s are over
         QCOMPARE(nav.highlighted(), QStringLiteral("bereiche"));
         clock.advanceMs(1799);
         QCOMPARE(nav.highlighted(), QStringLiteral("bereiche"));
@@ -754,8 +768,8 @@ private slots:
     }
 
     // One settings window: a second request brings the same one forward;
-    // closing discards it and the next request makes a new one at the tab
-    // asked for.
+    // closing hides it, and the next request shows it again at the tab asked
+    // for (also one asked for while it was hidden), at the top of its page.
     void oneWindow()
     {
         AppShell shell({});
@@ -781,14 +795,27 @@ private slots:
         QCOMPARE(settingsWindows, 1);
 
         first->close();
-        QTRY_VERIFY(!first);
-        QVERIFY(!shell.settingsWindow());
+        QTRY_VERIFY(!first->isVisible());
         SettingsNavigator::shared().show(SettingsTab::about);
         shell.openSettings();
-        QVERIFY(shell.settingsWindow());
-        QVERIFY(QTest::qWaitForWindowExposed(shell.settingsWindow()));
-        selection = shell.settingsWindow()->property("view").value<QQuickItem *>()->property("selection").value<SettingsSelection *>();
+        QCOMPARE(shell.settingsWindow(), first.data());
+        QVERIFY(QTest::qWaitForWindowExposed(first));
         QTRY_COMPARE(selection->shownTabName(), QStringLiteral("about"));
+        QObject *page = first->findChild<QObject *>(QStringLiteral("settingsPage"));
+        QTRY_COMPARE(page->property("tab").toString(), QStringLiteral("about"));
+
+        // Reopened on the same page, it starts at the top again.
+        auto *scroller = first->findChild<QQuickItem *>(QStringLiteral("settingsScroller"));
+        QTRY_VERIFY(scroller->property("contentHeight").toReal() > scroller->height() + 100);
+        scroller->setProperty("contentY", 100);
+        first->close();
+        QTRY_VERIFY(!first->isVisible());
+        SettingsNavigator::shared().show(SettingsTab::about);
+        shell.openSettings();
+        QVERIFY(QTest::qWaitForWindowExposed(first));
+        QCOMPARE(page->property("tab").toString(), QStringLiteral("about"));
+        QCOMPARE(scroller->property("contentY").toReal(), 0.0);
+        first->close();
     }
 
     // Clicks on the page reach the stored settings, and the page follows.
@@ -828,7 +855,7 @@ private slots:
         QQuickItem *close = window->findChild<QQuickItem *>(QStringLiteral("settingsClose"));
         QVERIFY(close);
         clickOn(window, close);
-        QTRY_VERIFY(!shell.settingsWindow());
+        QTRY_VERIFY(!window->isVisible());
         for (const char *key : {"appearance", "showsDashboard", "startSection"})
             d.remove(QLatin1String(key));
         Theme::shared().pinAppearance(std::nullopt);
@@ -866,7 +893,7 @@ private slots:
         QCOMPARE(closed, QStringList{QStringLiteral("Einstellungen")});
         QTRY_VERIFY(model.enabledCategories().contains(CleanupCategory::trash));
         QVERIFY(!model.enabledCategories().contains(CleanupCategory::logs));
-        QTRY_VERIFY(!shell.settingsWindow());
+        QTRY_VERIFY(!shell.settingsWindow()->isVisible());
         QVERIFY(!watch.visibleWindowTitles().contains(QStringLiteral("Einstellungen")));
         model.setWindowWatch(nullptr);
         Defaults::shared().remove(QString(CleanupPrefs::enabledKey));
