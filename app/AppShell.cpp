@@ -19,6 +19,7 @@
 #include "Kit.h"
 #include "LayoutModel.h"
 #include "LoginItemDefault.h"
+#include "MainWindowModel.h"
 #include "OfferDialog.h"
 #include "PowerOff.h"
 #include "ProjectFolderChooser.h"
@@ -86,24 +87,61 @@ bool AppShell::start()
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);
     wireKitAndFoundation();
-    m_tray = new TrayIcon(*m_engine, this);
-    m_tray->setVisibleFromSettings();
 
-    // A click on an update notification opens the updates section.
-    NotificationHandler::shared();
     KeyboardUse::shared().start();
     QTimer::singleShot(2000, this, [] { CleanupPrefs::enableDeveloperAreasOnce(); });
     AppearanceKeeper::start();
     BackgroundMode &mode = BackgroundMode::shared();
     mode.applyLaunchStyle(m_options.launchedAtLogin);
+
+    if (mode.isInBackground()) {
+        startEngines();
+        return true;
+    }
+    // The window first: the dashboard holds its measuring, and nothing else
+    // competes for the processor until the window has drawn once.
+    DashboardModel::shared().setStartsWork(false);
+    openWindow(QStringLiteral("main"));
+    if (!m_main) {
+        startEngines();
+        return true;
+    }
+    connect(m_main, &QQuickWindow::frameSwapped, this, &AppShell::startEngines, Qt::SingleShotConnection);
+    // A window that goes before it ever drew must not keep them waiting.
+    connect(m_main, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible)
+            startEngines();
+    });
+    return true;
+}
+
+// The work that needs no window: the update center (its making already
+// looks for the default browser), the tray, notifications, hot keys, the
+// schedules and the dashboard's measuring. Runs once.
+void AppShell::startEngines()
+{
+    if (m_enginesStarted)
+        return;
+    m_enginesStarted = true;
+    // The update center answers the app library's forget and recheck calls
+    // from here on; its schedule starts below.
+    UpdateCenter &updates = UpdateCenter::shared();
+    DashboardModel::shared().setUpdates(&updates);
+    MainWindowModel::setUpdates(&updates);
+    m_tray = new TrayIcon(*m_engine, this);
+    m_tray->setVisibleFromSettings();
+    // A click on an update notification opens the updates section.
+    NotificationHandler::shared();
     LoginItem::applyDefaultOnce();
     DevHotkeys::shared().registerHotkeys();
     startUpdatesAndInstallCleanup();
-    UpdateCenter::shared().startSchedule();
+    updates.startSchedule();
 
-    if (!mode.isInBackground())
-        openWindow(QStringLiteral("main"));
-    return true;
+    DashboardModel &dashboard = DashboardModel::shared();
+    dashboard.setStartsWork(true);
+    const auto *model = m_main ? m_main->property("model").value<MainWindowModel *>() : nullptr;
+    if (model && model->dashboardShown() && m_main->isVisible())
+        dashboard.appear();
 }
 
 // The app's own updates start now and go in when the app ends; the install
@@ -139,14 +177,9 @@ void AppShell::wireKitAndFoundation()
                                             [] { return CleanupCenter::shared().lastScan(); },
                                             [] { return CleanupCenter::shared().estimate().has_value(); }});
 
-    // The update center answers the app library's forget and recheck calls
-    // from the start; its schedule is not started here.
-    UpdateCenter::shared();
-
     DashboardModel::shared().setLibrary(m_library);
     AppDetailFlows::shared().setLibrary(m_library);
     UpdatesViewModel::setLibrary(m_library);
-    DashboardModel::shared().setUpdates(&UpdateCenter::shared());
     m_engine->rootContext()->setContextProperty(QStringLiteral("appLayout"), m_layout);
 
     ShellActions &actions = ShellActions::shared();

@@ -63,6 +63,7 @@ private:
     void wireKitAndFoundation();
     void wireSettingsWindow();
     void startUpdatesAndInstallCleanup();
+    void startEngines();
 
     Options m_options;
     std::unique_ptr<QQmlEngine> m_engine;
@@ -76,4 +77,5 @@ private:
     QPointer<QQuickWindow> m_help;
     QPointer<QQuickWindow> m_settings;
     AppWindowWatch *m_windowWatch = nullptr;
+    bool m_enginesStarted = false;
 };

@@ -13,9 +13,28 @@ const QString kStartSection = QStringLiteral("startSection");
 const QString kShowsDashboard = QStringLiteral("showsDashboard");
 const QString kRequestedTab = QStringLiteral("settingsRequestedTab");
 QPointer<UpdateCenter> g_updates;
+QList<QPointer<MainWindowModel>> g_models;
 } // namespace
 
-void MainWindowModel::setUpdates(UpdateCenter *center) { g_updates = center; }
+void MainWindowModel::setUpdates(UpdateCenter *center)
+{
+    g_updates = center;
+    g_models.removeAll(nullptr);
+    for (MainWindowModel *model : std::as_const(g_models))
+        model->followUpdates();
+}
+
+void MainWindowModel::followUpdates()
+{
+    if (m_updates == g_updates)
+        return;
+    if (m_updates)
+        disconnect(m_updates, nullptr, this, nullptr);
+    m_updates = g_updates;
+    if (m_updates)
+        connect(m_updates, &UpdateCenter::listsChanged, this, &MainWindowModel::updateCountChanged);
+    emit updateCountChanged();
+}
 
 MainWindowModel::MainWindowModel(QObject *parent)
     : MainWindowModel(Defaults::shared(), parent)
@@ -43,8 +62,8 @@ MainWindowModel::MainWindowModel(Defaults &defaults, QObject *parent)
     });
     connect(&UpdateCenterLink::shared(), &UpdateCenterLink::requestedSectionChanged, this,
             &MainWindowModel::takeRequestedSection);
-    m_updates = g_updates ? g_updates.data() : &UpdateCenter::shared();
-    connect(m_updates, &UpdateCenter::listsChanged, this, &MainWindowModel::updateCountChanged);
+    g_models << this;
+    followUpdates();
     // A request made before the window opened is acted on too, on either page.
     takeRequestedSection();
 
@@ -54,7 +73,11 @@ MainWindowModel::MainWindowModel(Defaults &defaults, QObject *parent)
     tellNavigator();
 }
 
-MainWindowModel::~MainWindowModel() { SettingsNavigator::shared().setContextTab(std::nullopt); }
+MainWindowModel::~MainWindowModel()
+{
+    g_models.removeAll(this);
+    SettingsNavigator::shared().setContextTab(std::nullopt);
+}
 
 QString MainWindowModel::selectionName() const { return Sections::rawValue(m_selection); }
 

@@ -51,8 +51,10 @@ public:
     QString versionLine() const;
     QString windowModeName() const;
     int updateCount() const;
-    // The update center the sidebar's Updates row counts; read when a model
-    // is made. nullptr (the default) is the shared one; tests give their own.
+    // The update center the sidebar's Updates row counts, for the models made
+    // and those to come. Making the shared one starts engine work, so the
+    // shell hands it over once the window has drawn; until then (and with
+    // nullptr) the row counts none. Tests give their own.
     static void setUpdates(UpdateCenter *center);
     static QString legalNotice() { return QStringLiteral("© 2026 Pelkam"); }
 
@@ -81,6 +83,8 @@ private:
     void setDashboardPage(bool on);
     // A section another part asked for: shown at once and the request cleared.
     void takeRequestedSection();
+    // Counts the update center handed over last.
+    void followUpdates();
 
     Defaults &m_defaults;
     QPointer<UpdateCenter> m_updates;

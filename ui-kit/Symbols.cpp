@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QHash>
+#include <QResource>
 
 #include <algorithm>
 #include <iterator>
@@ -174,8 +175,16 @@ void registerFont()
     std::call_once(g_once, [] {
         int registered = 0;
         for (const FaceFile &f : kFaces) {
-            QFile file(QString::fromLatin1(f.file));
-            if (file.open(QIODevice::ReadOnly) && QFontDatabase::addApplicationFontFromData(file.readAll()) >= 0)
+            // Registered where the bytes lie: a copy of the five faces would
+            // page in all of them before the first frame, where the font
+            // database reads only their names.
+            const QResource resource(QString::fromLatin1(f.file));
+            QByteArray data;
+            if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+                data = QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
+            else if (QFile file(QString::fromLatin1(f.file)); file.open(QIODevice::ReadOnly))
+                data = file.readAll();
+            if (!data.isEmpty() && QFontDatabase::addApplicationFontFromData(data) >= 0)
                 ++registered;
         }
         g_available = registered == int(std::size(kFaces));

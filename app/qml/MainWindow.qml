@@ -4,14 +4,11 @@ import Quorvel.Kit
 import Quorvel.Screens
 import Quorvel.Shell
 import Quorvel.Screens.Dashboard
-import Quorvel.Screens.Cleanup
-import Quorvel.Screens.Maintenance
-import Quorvel.Screens.Updates
-import Quorvel.Screens.Uninstall
-import Quorvel.Screens.Developer
 
 // The window "main": the dashboard page or the sidebar with the screen of
-// one section, under a header bar with the app header and one gear.
+// one section, under a header bar with the app header and one gear. A
+// section's screen is compiled and made when it is first shown, off the
+// window's frames: the window's first frame waits only for the dashboard.
 ApplicationWindow {
     id: window
     objectName: "main"
@@ -19,6 +16,14 @@ ApplicationWindow {
     // The screen of the shown section; one with a headerAccessory (the
     // uninstall section's search field) gets it into the header bar.
     property var sectionScreen: null
+    // Each section's screen, by the section's raw value.
+    readonly property var sectionScreens: ({
+        cleanup: "qrc:/qt-project.org/imports/Quorvel/Screens/Cleanup/CleanupView.qml",
+        maintenance: "qrc:/qt-project.org/imports/Quorvel/Screens/Maintenance/MaintenanceView.qml",
+        updates: "qrc:/qt-project.org/imports/Quorvel/Screens/Updates/UpdatesView.qml",
+        uninstall: "qrc:/qt-project.org/imports/Quorvel/Screens/Uninstall/UninstallView.qml",
+        developer: "qrc:/qt-project.org/imports/Quorvel/Screens/Developer/DeveloperView.qml"
+    })
 
     title: model.windowTitle
     width: 1240
@@ -215,20 +220,14 @@ ApplicationWindow {
             }
             Loader {
                 objectName: "detail"
-                onLoaded: window.sectionScreen = item
+                // Also null while the next section's screen is on its way.
+                onItemChanged: window.sectionScreen = item
                 anchors { left: sidebar.right; right: parent.right; top: parent.top; bottom: parent.bottom }
-                sourceComponent: ({
-                    cleanup: cleanupView, maintenance: maintenanceView, updates: updatesView,
-                    uninstall: uninstallView, developer: developerView
-                })[model.selection]
+                asynchronous: true
+                source: window.sectionScreens[model.selection] ?? ""
             }
         }
     }
-    Component { id: cleanupView; CleanupView {} }
-    Component { id: maintenanceView; MaintenanceView {} }
-    Component { id: updatesView; UpdatesView {} }
-    Component { id: uninstallView; UninstallView {} }
-    Component { id: developerView; DeveloperView {} }
 
     // The version line belongs to each page's layout, below its content,
     // so that no card or row ever lies under it.

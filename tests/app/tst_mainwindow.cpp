@@ -18,6 +18,7 @@
 #include "SavingsCenter.h"
 #include "Sections.h"
 #include "Theme.h"
+#include "UpdateCenterLink.h"
 #include "Tooltip.h"
 #include "update-center/CenterFakes.h"
 
@@ -85,6 +86,9 @@ private slots:
         window->resize(1240, 800);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        // A section's screen is made after the window's first frames.
+        if (page != QLatin1String("dashboard"))
+            QTRY_VERIFY(sectionScreen(window, page));
         QTest::qWait(400); // hover and fade animations settle
 
         const QImage image = window->grabWindow();
@@ -103,6 +107,69 @@ private slots:
         QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1Char('\n'))));
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
         Defaults::shared().remove(QStringLiteral("startSection"));
+    }
+
+    // Every way into a section reaches its screen, though none of them was
+    // made before: a request from elsewhere (tray panel, notification), a
+    // dashboard tile, a sidebar row and the arrow key in the sidebar.
+    void jumpsIntoSectionsNotYetMade_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("section");
+        QTest::newRow("request from the dashboard") << "request" << "updates";
+        QTest::newRow("request from a section") << "request from cleanup" << "developer";
+        QTest::newRow("dashboard tile") << "tile" << "uninstall";
+        QTest::newRow("sidebar row") << "row" << "maintenance";
+        QTest::newRow("down key") << "key" << "maintenance";
+    }
+    void jumpsIntoSectionsNotYetMade()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, section);
+        const bool fromSection = how == QLatin1String("row") || how == QLatin1String("key") || how.endsWith(QLatin1String("cleanup"));
+        if (fromSection)
+            Defaults::shared().setValue(QStringLiteral("startSection"), QStringLiteral("cleanup"));
+        auto restore = qScopeGuard([] {
+            Defaults::shared().remove(QStringLiteral("startSection"));
+            UpdateCenterLink::shared().setRequestedSection(std::nullopt);
+        });
+        QQmlEngine engine;
+        LayoutModel layout;
+        QString error;
+        QScopedPointer<QObject> made(createMainWindow(engine, layout, error));
+        QVERIFY2(made, qPrintable(error));
+        auto *window = qobject_cast<QQuickWindow *>(made.data());
+        QVERIFY(window);
+        auto *model = window->property("model").value<MainWindowModel *>();
+        QVERIFY(model);
+        window->resize(1240, 800);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(model->dashboardShown(), !fromSection);
+        if (fromSection)
+            QTRY_VERIFY(sectionScreen(window, QStringLiteral("cleanup")));
+
+        if (how.startsWith(QLatin1String("request"))) {
+            UpdateCenterLink::shared().setRequestedSection(Sections::fromRaw(section));
+        } else if (how == QLatin1String("tile")) {
+            model->openFromDashboard(section);
+        } else if (how == QLatin1String("row")) {
+            model->select(section);
+        } else {
+            auto *sidebar = window->findChild<QQuickItem *>(QStringLiteral("sidebar"));
+            QVERIFY(sidebar);
+            window->requestActivate();
+            QTRY_VERIFY(window->isActive());
+            sidebar->forceActiveFocus();
+            QTRY_VERIFY(sidebar->hasActiveFocus());
+            QTest::keyClick(window, Qt::Key_Down);
+        }
+        QTRY_COMPARE(model->selectionName(), section);
+        QVERIFY(!model->dashboardShown());
+        QTRY_VERIFY(sectionScreen(window, section));
+        QCOMPARE(window->property("sectionScreen").value<QObject *>(), sectionScreen(window, section));
+        QCOMPARE(window->title(), QStringLiteral("Quorvel – %1").arg(Sections::title(*Sections::fromRaw(section))));
+        QVERIFY(!UpdateCenterLink::shared().requestedSection());
     }
 
     // The window's own controls explain themselves, the shortcut with the
@@ -523,6 +590,14 @@ private:
     }
 
     // The shell's main window on an engine of its own, as the app makes it.
+    // The screen the window shows for `section`, once it is made.
+    static QQuickItem *sectionScreen(QQuickWindow *window, const QString &section)
+    {
+        auto *detail = window->findChild<QQuickItem *>(QStringLiteral("detail"));
+        auto *screen = detail ? detail->property("item").value<QQuickItem *>() : nullptr;
+        return screen && screen->objectName() == section + QStringLiteral("View") ? screen : nullptr;
+    }
+
     static QObject *createMainWindow(QQmlEngine &engine, LayoutModel &layout, QString &error)
     {
         engine.rootContext()->setContextProperty(QStringLiteral("appLayout"), &layout);
