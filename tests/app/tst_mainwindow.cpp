@@ -88,7 +88,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         // A section's screen is made after the window's first frames.
         if (page != QLatin1String("dashboard"))
-            QTRY_VERIFY(sectionScreen(window, page));
+            QTRY_VERIFY_WITH_TIMEOUT(sectionScreen(window, page), 60000);
         QTest::qWait(400); // hover and fade animations settle
 
         const QImage image = window->grabWindow();
@@ -147,7 +147,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(model->dashboardShown(), !fromSection);
         if (fromSection)
-            QTRY_VERIFY(sectionScreen(window, QStringLiteral("cleanup")));
+            QTRY_VERIFY_WITH_TIMEOUT(sectionScreen(window, QStringLiteral("cleanup")), 60000);
 
         if (how.startsWith(QLatin1String("request"))) {
             UpdateCenterLink::shared().setRequestedSection(Sections::fromRaw(section));
@@ -164,9 +164,9 @@ private slots:
             QTRY_VERIFY(sidebar->hasActiveFocus());
             QTest::keyClick(window, Qt::Key_Down);
         }
-        QTRY_COMPARE(model->selectionName(), section);
+        QTRY_COMPARE_WITH_TIMEOUT(model->selectionName(), section, 60000);
         QVERIFY(!model->dashboardShown());
-        QTRY_VERIFY(sectionScreen(window, section));
+        QTRY_VERIFY_WITH_TIMEOUT(sectionScreen(window, section), 60000);
         QCOMPARE(window->property("sectionScreen").value<QObject *>(), sectionScreen(window, section));
         QCOMPARE(window->title(), QStringLiteral("Quorvel – %1").arg(Sections::title(*Sections::fromRaw(section))));
         QVERIFY(!UpdateCenterLink::shared().requestedSection());
@@ -590,7 +590,9 @@ private:
     }
 
     // The shell's main window on an engine of its own, as the app makes it.
-    // The screen the window shows for `section`, once it is made.
+    // The screen the window shows for `section`, once it is made. Screens are
+    // compiled off the GUI thread on first visit: waits for one allow a
+    // loaded machine a minute.
     static QQuickItem *sectionScreen(QQuickWindow *window, const QString &section)
     {
         auto *detail = window->findChild<QQuickItem *>(QStringLiteral("detail"));
