@@ -228,11 +228,14 @@ void TrayIcon::preparePanel()
             return;
         QTimer::singleShot(0, this, &TrayIcon::compilePanel);
     };
+    // A window that has not drawn yet draws its first frame when it is
+    // exposed; one that has draws a frame with nothing changed at once.
     bool waits = false;
     for (QWindow *w : QGuiApplication::topLevelWindows()) {
         auto *window = qobject_cast<QQuickWindow *>(w);
-        if (window && window != m_panel && window->isVisible() && !window->isSceneGraphInitialized()) {
+        if (window && window != m_panel && window->isVisible()) {
             connect(window, &QQuickWindow::frameSwapped, this, start, Qt::SingleShotConnection);
+            window->update();
             waits = true;
         }
     }

@@ -376,6 +376,11 @@ private slots:
     {
         QFETCH(bool, clickEarly);
         QQmlEngine engine;
+        // Stands for the main window the app shows at start: its frame comes first.
+        QQuickWindow first;
+        first.resize(200, 100);
+        first.show();
+        QSignalSpy framed(&first, &QQuickWindow::frameSwapped);
         TrayIcon tray(engine);
         QSignalSpy prepared(&tray, &TrayIcon::panelPrepared);
         tray.preparePanel();
@@ -384,6 +389,7 @@ private slots:
             QVERIFY(tray.panel() && tray.panel()->isVisible());
         }
         QTRY_COMPARE(prepared.size(), 1);
+        QVERIFY(!framed.isEmpty());
         QVERIFY(tray.isPanelPrepared());
         QQuickWindow *panel = tray.panel();
         QVERIFY(panel);
