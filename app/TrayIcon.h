@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 
 class QMenu;
+class QQmlComponent;
 class QQmlEngine;
 
 class QSystemTrayIcon;
@@ -44,8 +45,25 @@ public:
     // What a click on the icon does.
     void click();
     QQuickWindow *panel() const { return m_panel; }
+    // Makes the panel while the app has nothing else to do, so that a click
+    // only shows it: after the first frame of the windows shown now, its QML
+    // compiled on the loader thread, the window made, then (under the
+    // software scene graph) drawn once while hidden, one step a turn of the
+    // event loop. A click before the end makes the panel at once. The shown
+    // icon asks for it; panelPrepared() follows once.
+    void preparePanel();
+    bool isPanelPrepared() const { return m_prep == Prep::done; }
+
+signals:
+    // The preparation ended, with a panel or without one (its QML failed).
+    void panelPrepared();
 
 private:
+    enum class Prep { none, waiting, compiling, making, done };
+    void compilePanel();
+    void makePanelAhead();
+    void drawPanelAhead();
+
     // Picture and tooltip from the update center's state.
     void refresh();
     bool isTrayAvailable() const;
@@ -58,4 +76,7 @@ private:
     QSystemTrayIcon *m_icon = nullptr;
     QMenu *m_menu = nullptr;
     QPointer<QQuickWindow> m_panel;
+    Prep m_prep = Prep::none;
+    // The asynchronous load of the panel's QML; gone once the panel is made.
+    QPointer<QQmlComponent> m_component;
 };

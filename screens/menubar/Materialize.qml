@@ -1,12 +1,11 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Quorvel.Kit
 import Quorvel.Screens.MenuBar
 
 // Content that comes and goes: at `draussen` 1 it stands scaled to `zoom`
 // about the unit point `anchor`, blurred by 5 and transparent; at 0 it is
 // itself. The blur needs shaders: under the software scene graph, and for a
-// plain fade, it only scales and fades.
+// plain fade, it only scales and fades, and the blur is never loaded.
 Item {
     id: root
     property real draussen: 0
@@ -17,6 +16,11 @@ Item {
 
     readonly property bool canBlur: blurs && root.GraphicsInfo.api !== GraphicsInfo.Software
                                     && root.GraphicsInfo.api !== GraphicsInfo.Unknown
+    readonly property bool blurring: canBlur && draussen > 0
+    // Made for the first blur only.
+    property Component blur: null
+    onBlurringChanged: if (blurring && !blur) blur = Qt.createComponent("MaterializeBlur.qml")
+    Component.onCompleted: if (blurring) blur = Qt.createComponent("MaterializeBlur.qml")
 
     opacity: 1 - draussen
     visible: draussen < 1
@@ -30,7 +34,7 @@ Item {
     Item {
         id: holder
         anchors.fill: parent
-        layer.enabled: root.canBlur && root.draussen > 0
-        layer.effect: FastBlur { radius: 5 * root.draussen }
+        layer.enabled: root.blurring && root.blur !== null
+        layer.effect: root.blur
     }
 }

@@ -16,7 +16,17 @@ FocusScope {
     property string foundVersion
     property bool hasResult: false
     readonly property bool reduceMotion: KitEnvironment.reduceMotion
+    // Changes animate only where they are seen: on the shown window, from the
+    // first frame after it opened. Made ahead, taken up on opening or changed
+    // while hidden, the panel stands at rest at once.
+    property bool animates: false
     signal dismiss()
+
+    Connections {
+        target: panel.Window.window
+        function onVisibleChanged() { panel.animates = false }
+        function onFrameSwapped() { if (panel.Window.window.visible) panel.animates = true }
+    }
 
     Binding { target: panel.model; property: "foundVersion"; value: panel.foundVersion }
     Binding { target: panel.model; property: "hasResult"; value: panel.hasResult }
@@ -27,15 +37,16 @@ FocusScope {
         function onEntriesChanged() { panel.syncTiles() }
     }
 
-    // Each time the panel shows: the stored tiles, the keys, a clamped selection.
+    // Each time the panel shows: the stored tiles, the keys, a clamped
+    // selection. The grid takes up the model's changes as they come (the
+    // stored tiles too), so an unchanged panel opens without work.
     function appear() {
         model.appear()
-        syncTiles()
         forceActiveFocus()
     }
 
     // The grid's model follows the tiles by their ids, so that a tile that
-    // comes, goes or moves animates alone.
+    // comes, goes or moves animates alone; an unchanged tile is left alone.
     function syncTiles() {
         const want = model.tiles
         for (let i = tiles.count - 1; i >= 0; --i) {
@@ -53,7 +64,11 @@ FocusScope {
             } else {
                 if (found !== j)
                     tiles.move(found, j, 1)
-                tiles.set(j, want[j])
+                const have = tiles.get(j)
+                const w = want[j]
+                if (have.position !== w.position || have.symbol !== w.symbol || have.title !== w.title
+                        || have.detail !== w.detail || have.enabled !== w.enabled)
+                    tiles.set(j, w)
             }
         }
     }
@@ -172,6 +187,7 @@ FocusScope {
                     implicitHeight: panel.model.isActive ? card.implicitHeight : gridHeight
                     height: implicitHeight
                     Behavior on height {
+                        enabled: panel.animates
                         NumberAnimation {
                             duration: panel.reduceMotion ? 200 : 350
                             easing.type: panel.reduceMotion ? Easing.InOutQuad : Easing.OutCubic
@@ -181,6 +197,7 @@ FocusScope {
 
                     Materialize {
                         id: gridFace
+                        objectName: "gridFace"
                         width: parent.width
                         height: stack.gridHeight
                         zoom: 0.96
@@ -188,6 +205,7 @@ FocusScope {
                         blurs: !panel.reduceMotion
                         draussen: panel.model.isActive ? 1 : 0
                         Behavior on draussen {
+                            enabled: panel.animates
                             NumberAnimation {
                                 duration: panel.reduceMotion ? 200 : 350
                                 easing.type: panel.reduceMotion ? Easing.InOutQuad : Easing.OutCubic
@@ -224,6 +242,7 @@ FocusScope {
                                 }
                             }
                             add: Transition {
+                                enabled: panel.animates
                                 NumberAnimation {
                                     property: "draussen"; from: 1; to: 0
                                     duration: panel.reduceMotion ? 200 : 400
@@ -231,6 +250,7 @@ FocusScope {
                                 }
                             }
                             remove: Transition {
+                                enabled: panel.animates
                                 NumberAnimation {
                                     property: "draussen"; to: 1
                                     duration: panel.reduceMotion ? 200 : 400
@@ -238,6 +258,7 @@ FocusScope {
                                 }
                             }
                             displaced: Transition {
+                                enabled: panel.animates
                                 NumberAnimation {
                                     properties: "x,y"
                                     duration: panel.reduceMotion ? 200 : 400
@@ -251,6 +272,7 @@ FocusScope {
 
                     Materialize {
                         id: cardFace
+                        objectName: "cardFace"
                         width: parent.width
                         height: card.implicitHeight
                         zoom: 0.9
@@ -258,6 +280,7 @@ FocusScope {
                         blurs: !panel.reduceMotion
                         draussen: panel.model.isActive ? 0 : 1
                         Behavior on draussen {
+                            enabled: panel.animates
                             NumberAnimation {
                                 duration: panel.reduceMotion ? 200 : 350
                                 easing.type: panel.reduceMotion ? Easing.InOutQuad : Easing.OutCubic

@@ -261,7 +261,11 @@ void MenuBarPanelModel::appear()
 {
     setTileIds(chosenIds());
     const int n = entryCount();
-    m_selection = std::max(0, std::min(n - 1, m_selection));
+    const int selection = std::max(0, std::min(n - 1, m_selection));
+    // An unchanged panel opens without redrawing its entries.
+    if (selection == m_selection && !m_hovered && !m_viaTastatur)
+        return;
+    m_selection = selection;
     m_hovered.reset();
     m_viaTastatur = false;
     emit selectionChanged();

@@ -34,7 +34,9 @@ Item {
         color: tile.lit ? Theme.selectionFill : Theme.raised
         borderWidth: tile.lit ? 1.5 : 1
         borderColor: tile.lit ? Theme.selectionLine : Theme.cardBorder
+        // The highlight comes and goes as one: fill and border together.
         Behavior on color { enabled: !tile.reduceMotion; ColorAnimation { duration: 300; easing.type: Easing.OutCubic } }
+        Behavior on borderColor { enabled: !tile.reduceMotion; ColorAnimation { duration: 300; easing.type: Easing.OutCubic } }
     }
 
     Item {

@@ -33,5 +33,6 @@ T.AbstractButton {
         border.width: 1
         border.color: gear.hovered ? Qt.rgba(Theme.devAccent.r, Theme.devAccent.g, Theme.devAccent.b, 0.4) : "transparent"
         Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
+        Behavior on border.color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
     }
 }

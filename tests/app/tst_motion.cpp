@@ -196,6 +196,26 @@ private slots:
                                  << 1430;
         QTest::newRow("typed") << QStringLiteral("TypedCodeSymbol { symbol: \"chevron.left.forwardslash.chevron.right\" }")
                                << QStringList{QStringLiteral("typing.chars"), QStringLiteral("typing.caret")} << 3000;
+        // The panel's tile symbols: each name its motion, in 1.3-s cycles;
+        // the globe turns on to the end of its own 2.4-s turn.
+        const QStringList pose{QStringLiteral("tileSymbol.y"), QStringLiteral("tileSymbol.scale"),
+                               QStringLiteral("tileSymbol.rotation"), QStringLiteral("tileSymbol.opacity")};
+        for (const auto &[name, moving] : {std::pair{"sparkles", "tileSymbol.y"},
+                                           {"shippingbox", "tileSymbol.y"},
+                                           {"brain", "tileSymbol.scale"},
+                                           {"powerplug", "tileSymbol.rotation"},
+                                           {"wrench.and.screwdriver", "tileSymbol.rotation"},
+                                           {"folder", "tileSymbol.opacity"}}) {
+            QStringList rest{QLatin1String(moving)};
+            for (const QString &p : pose) {
+                if (p != QLatin1String(moving))
+                    rest << p;
+            }
+            QTest::newRow(qPrintable(QStringLiteral("tile %1").arg(QLatin1String(name))))
+                << QStringLiteral("TileSymbol { name: \"%1\" }").arg(QLatin1String(name)) << rest << 1300;
+        }
+        QTest::newRow("tile globe") << QStringLiteral("TileSymbol { name: \"globe\" }")
+                                    << QStringList{QStringLiteral("icon.rotation")} << 2400;
     }
     void viewsComeToRest()
     {
@@ -208,7 +228,8 @@ private slots:
 
         QQmlEngine engine;
         QQmlComponent component(&engine);
-        const QString wrapped = QStringLiteral("import QtQuick\nimport Quorvel.Screens\nimport Quorvel.Screens.Dashboard\nItem { width: 40; height: 40\n"
+        const QString wrapped = QStringLiteral("import QtQuick\nimport Quorvel.Screens\nimport Quorvel.Screens.Dashboard\n"
+                                               "import Quorvel.Screens.MenuBar\nItem { width: 40; height: 40\n"
                                                "property alias view: v\n%1 }")
                                     .arg(QString(qml).replace(QLatin1String(" {"), QLatin1String(" { id: v;")));
         component.setData(wrapped.toUtf8(), QUrl());

@@ -25,6 +25,9 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QProcess>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -43,6 +46,8 @@ private slots:
     {
         m_tree.activate();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        // As the app draws.
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
 
     void quitPolicy_data()
@@ -355,6 +360,50 @@ private slots:
         mode.showMainWindow();
         clock.advanceMs(3000);
         QCOMPARE(strays, 4);
+    }
+
+    // The tray makes its panel ahead, as the app draws it: afterwards the
+    // panel is there, hidden, drawn once (its window exists) and at rest. A
+    // click while the preparation is still on its way opens the panel at once,
+    // and the preparation still ends, once.
+    void trayPreparesItsPanel_data()
+    {
+        QTest::addColumn<bool>("clickEarly");
+        QTest::newRow("idle") << false;
+        QTest::newRow("click on the way") << true;
+    }
+    void trayPreparesItsPanel()
+    {
+        QFETCH(bool, clickEarly);
+        QQmlEngine engine;
+        // Stands for the main window the app shows at start: its frame comes first.
+        QQuickWindow first;
+        first.resize(200, 100);
+        first.show();
+        QSignalSpy framed(&first, &QQuickWindow::frameSwapped);
+        TrayIcon tray(engine);
+        QSignalSpy prepared(&tray, &TrayIcon::panelPrepared);
+        tray.preparePanel();
+        if (clickEarly) {
+            tray.showPanel();
+            QVERIFY(tray.panel() && tray.panel()->isVisible());
+        }
+        QTRY_COMPARE(prepared.size(), 1);
+        QVERIFY(!framed.isEmpty());
+        QVERIFY(tray.isPanelPrepared());
+        QQuickWindow *panel = tray.panel();
+        QVERIFY(panel);
+        QCOMPARE(panel->isVisible(), clickEarly);
+        if (!clickEarly) {
+            QVERIFY2(panel->handle(), "not drawn ahead");
+            auto *stack = panel->findChild<QQuickItem *>(QStringLiteral("devStack"));
+            QVERIFY(stack);
+            QCOMPARE(stack->height(), stack->implicitHeight());
+        }
+        tray.preparePanel();
+        QTest::qWait(50);
+        QCOMPARE(prepared.size(), 1);
+        panel->hide();
     }
 
     // The tray item: the count stands before the symbol only while not

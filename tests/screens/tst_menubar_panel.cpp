@@ -26,6 +26,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 namespace tst_menubar_panel {
 
 using Phase = DevProcess::Phase;
@@ -493,6 +495,83 @@ private slots:
         QVERIFY(!nav.target());
         QCOMPARE(Defaults::shared().value(SettingsNavigator::requestedTabKey).toString(), QStringLiteral("general"));
         Defaults::shared().remove(SettingsNavigator::requestedTabKey);
+    }
+
+    // A panel made ahead and drawn while hidden (as the tray prepares it)
+    // stands at rest at once: every tile in place and opaque, the band at its
+    // full height, with no transition left to run when it opens; also with
+    // the card of a tool that runs.
+    void madeAtRest_data()
+    {
+        QTest::addColumn<bool>("withCard");
+        QTest::newRow("grid") << false;
+        QTest::newRow("card") << true;
+    }
+    void madeAtRest()
+    {
+        QFETCH(bool, withCard);
+        KitEnvironment::shared().setReduceMotion(false);
+        PanelFixture f;
+        Defaults::shared().setValue(QStringLiteral("devTiles"), QVariantList{QStringLiteral("tool:ports"),
+                                                                             QStringLiteral("tool:helpers"),
+                                                                             QStringLiteral("tool:project"),
+                                                                             QStringLiteral("tool:browser")});
+        if (withCard)
+            QVERIFY(f.process->begin(Kind::ports, QStringLiteral("powerplug"), QStringLiteral("Ports"),
+                                     {QStringLiteral("Scannen"), QStringLiteral("Beenden")}));
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quorvel.Screens.MenuBar\nMenuBarPanel {}\n", QUrl());
+        DevProcessCardModel::setProcessForNewModels(f.process.get());
+        std::unique_ptr<QObject> made(component.createWithInitialProperties(
+            {{QStringLiteral("model"), QVariant::fromValue(f.panel.get())}}));
+        DevProcessCardModel::setProcessForNewModels(nullptr);
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *panel = qobject_cast<QQuickItem *>(made.get());
+        QQuickWindow window;
+        window.resize(360, 600);
+        panel->setParentItem(window.contentItem());
+        (void)window.grabWindow();
+
+        auto *stack = panel->findChild<QQuickItem *>(QStringLiteral("devStack"));
+        QVERIFY(stack);
+        QCOMPARE(stack->height(), stack->implicitHeight());
+        QVERIFY(stack->height() > 0);
+        // The grid's cells hang in its visual tree only.
+        QList<QQuickItem *> cells;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->objectName().startsWith(QLatin1String("tile:")))
+                cells << item;
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(panel);
+        QCOMPARE(cells.size(), 4);
+        for (QQuickItem *cell : cells) {
+            QCOMPARE(cell->property("draussen").toDouble(), 0.0);
+            QCOMPARE(cell->opacity(), 1.0);
+        }
+        auto *grid = panel->findChild<QQuickItem *>(QStringLiteral("gridFace"));
+        auto *card = panel->findChild<QQuickItem *>(QStringLiteral("cardFace"));
+        QVERIFY(grid && card);
+        QCOMPARE(grid->property("draussen").toDouble(), withCard ? 1.0 : 0.0);
+        QCOMPARE(card->property("draussen").toDouble(), withCard ? 0.0 : 1.0);
+
+        // Shown, it animates from its first frame on; hidden, no longer.
+        QVERIFY(!panel->property("animates").toBool());
+        window.show();
+        QTRY_VERIFY(panel->property("animates").toBool());
+        window.hide();
+        QVERIFY(!panel->property("animates").toBool());
+    }
+
+    // The blur is loaded only where shaders draw, never under the software
+    // scene graph the tests draw with: it must still load.
+    void blurLoads()
+    {
+        QQmlEngine engine;
+        QQmlComponent blur(&engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Screens/MenuBar/MaterializeBlur.qml")));
+        QVERIFY2(blur.isReady(), qPrintable(blur.errorString()));
     }
 
     // The open panel follows the stored tile list on any change of the
