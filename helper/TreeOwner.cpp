@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -46,9 +47,11 @@ FdWalk::Error change(int dirFd, const QString &name, uid_t uid, gid_t gid, uid_t
 
     // Each item a walk of its own, taken in listing order by whichever thread
     // is free; the folder stays open and keeps its owner until all are done.
-    std::vector<FdWalk::Error> errors(size_t(names.size()));
     std::atomic<qsizetype> next{0};
     std::atomic<bool> failed{false};
+    std::mutex firstMutex;
+    qsizetype firstIndex = names.size();
+    FdWalk::Error first;
     const auto work = [&] {
         for (;;) {
             const qsizetype i = next.fetch_add(1);
@@ -58,8 +61,12 @@ FdWalk::Error change(int dirFd, const QString &name, uid_t uid, gid_t gid, uid_t
             FdWalk::Error e = FdWalk::chownTree(folder.get(), child, uid, gid, client,
                                                 FileTarget::childPath(displayPath, child));
             if (e) {
-                errors[size_t(i)] = std::move(e);
                 failed.store(true);
+                std::lock_guard lock(firstMutex);
+                if (i < firstIndex) {
+                    firstIndex = i;
+                    first = std::move(e);
+                }
             }
         }
     };
@@ -75,10 +82,8 @@ FdWalk::Error change(int dirFd, const QString &name, uid_t uid, gid_t gid, uid_t
     work();
     for (std::thread &h : helpers)
         h.join();
-    for (FdWalk::Error &e : errors) {
-        if (e)
-            return std::move(e);
-    }
+    if (first)
+        return first;
     if (::fchown(folder.get(), uid, gid) != 0)
         return failure(errno, displayPath);
     return {};

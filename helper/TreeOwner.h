@@ -14,7 +14,8 @@
 
 namespace TreeOwner {
 
-// Walks at most this many threads at once (never more than the machine has).
+// Walks at most this many threads at once (never more than the machine has);
+// each holds the few descriptors of one walk.
 inline constexpr int maxThreads = 4;
 
 // Changes owner and group of `name` in the open folder `dirFd` and of
