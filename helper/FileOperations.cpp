@@ -4,6 +4,7 @@
 #include "FdWalk.h"
 #include "FileTarget.h"
 #include "PathResolver.h"
+#include "TreeOwner.h"
 
 #include <QCoreApplication>
 
@@ -301,7 +302,7 @@ std::optional<QString> unlock(const PrivilegedOp &op, const HelperPolicy &policy
 std::optional<QString> setOwner(const PrivilegedOp &op, const HelperPolicy &policy)
 {
     return walkTree(op, policy, [&](const Target &t) {
-        return FdWalk::chownTree(t.parent.get(), t.name, op.uid(), op.gid(), policy.uid(), op.path());
+        return TreeOwner::change(t.parent.get(), t.name, op.uid(), op.gid(), policy.uid(), op.path());
     });
 }
 

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -532,6 +535,53 @@ private slots:
         QCOMPARE(f.run(PrivilegedOp::setOwner("@/Users/anna/Library/Caches/away", 0, 0)), Reason());
         COMPARE_TREES(before, f.snapshot());
         QVERIFY(f.run(PrivilegedOp::setOwner("@/Library/Caches/none", 0, 0)));
+    }
+
+    // A folder of the client swapped for a link out of the tree, again and
+    // again while the owner walk runs through it: whatever the timing, nothing
+    // outside changes, and a walk that met the swap says so.
+    void setOwnerRacingASwappedFolder()
+    {
+        FixtureOperations f;
+        const QString race = f.path("/Library/Caches/race");
+        const QString victim = f.outside.path() + "/victim";
+        for (const char *name : {"a", "b", "deeper/c", "deeper/d"}) {
+            f.tree.writeFile(QStringLiteral("/Library/Caches/race/x/") + name, "x");
+            QVERIFY(QDir().mkpath(QFileInfo(victim + "/" + name).path()));
+            QFile file(victim + "/" + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        for (const QString &p : {race, race + "/x", race + "/x/deeper"})
+            own(p, kClientOperations);
+        for (const QString &p : {victim, victim + "/a", victim + "/b", victim + "/deeper", victim + "/deeper/c",
+                                 victim + "/deeper/d"})
+            own(p, kStranger, kStranger);
+        QVERIFY(QFile::link(victim, race + "/xl"));
+        const TreeSnapshot outsideBefore({f.outside.path()});
+
+        const int raceFd = ::open(encOperations(race).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(raceFd >= 0);
+        std::atomic<bool> stop{false};
+        std::atomic<int> swaps{0};
+        std::thread swapper([&] {
+            while (!stop.load()) {
+                if (::renameat2(raceFd, "x", raceFd, "xl", RENAME_EXCHANGE) == 0)
+                    swaps.fetch_add(1);
+            }
+        });
+        const QString changed = QStringLiteral("wurde während der Arbeit verändert");
+        QStringList unexpected;
+        for (int round = 0; round < 200 || swaps.load() < 2; ++round) {
+            const Reason result = f.run(PrivilegedOp::setOwner("@/Library/Caches/race", kClientOperations,
+                                                               kClientGroupOperations));
+            if (result && !result->endsWith(changed))
+                unexpected << *result;
+        }
+        stop.store(true);
+        swapper.join();
+        ::close(raceFd);
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join('\n')));
+        COMPARE_TREES(outsideBefore, TreeSnapshot({f.outside.path()}));
     }
 
     void unlock()
