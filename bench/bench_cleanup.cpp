@@ -316,6 +316,7 @@ int main(int argc, char **argv)
     if (!generate(home, QStringLiteral("home")))
         return 1;
     const QString homeFolder = scanTree.home();
+    const double generatedPeak = peakMb(RUSAGE_SELF);
 
     // --- scan against du, gdu and ncdu ---
     useHome(home, false);
@@ -346,6 +347,7 @@ int main(int argc, char **argv)
         categoriesFound = int(seen.size());
 
         const Digest digest = digestOf(timings->found, center.selected(), scanTree.root());
+        timings->found.clear(); // kept only for the digest: the rounds' peak memory is the scan's
         if (round == 0)
             firstDigest = digest;
         for (const QString &category : differences(recordGolden ? firstDigest : golden, digest)) {
@@ -372,8 +374,9 @@ int main(int argc, char **argv)
     for (auto it = shown->categories.cbegin(); it != shown->categories.cend(); ++it)
         out() << ' ' << it.key() << ' ' << QString::number(it.value(), 'f', 0);
     out() << " (ms)\n";
-    out() << QStringLiteral("peak RSS after the scans: %1 MB (goal < 64); reference tools %2 MB\n")
-                 .arg(scanPeak, 0, 'f', 1).arg(peakMb(RUSAGE_CHILDREN), 0, 'f', 1);
+    out() << QStringLiteral("peak RSS after the scans: %1 MB (goal < 64; %2 MB after generating the home); "
+                            "reference tools %3 MB\n")
+                 .arg(scanPeak, 0, 'f', 1).arg(generatedPeak, 0, 'f', 1).arg(peakMb(RUSAGE_CHILDREN), 0, 'f', 1);
 
     // The findings against the golden digest: every round, every category.
     if (recordGolden) {

@@ -46,10 +46,15 @@ Task<void> CleanupCenter::runScan(Priority priority, bool interactive)
     const Context context = co_await on(this, building);
     m_lastContext = context;
 
-    for (CleanupCategory category : categories) {
+    // The categories are scanned at once, and their findings taken in their
+    // order, as if one scan followed the other.
+    QList<QFuture<QList<CleanupItem>>> scans;
+    for (CleanupCategory category : categories)
+        scans << scanOff(priority, category, context);
+    for (qsizetype i = 0; i < categories.size(); ++i) {
+        const CleanupCategory category = categories.at(i);
         setScanning(category);
-        const QFuture<QList<CleanupItem>> scanning = scanOff(priority, category, context);
-        const QList<CleanupItem> list = co_await on(this, scanning);
+        const QList<CleanupItem> list = co_await on(this, scans.at(i));
         setFoundEntry(category, list);
         selectProposed(list);
         assign(m_scannedCount, m_scannedCount + 1, &CleanupCenter::scannedCountChanged);
