@@ -509,8 +509,41 @@ void decodeFrom(const QByteArray &text, qsizetype i, QByteArray name, Readings &
 
 } // namespace
 
+namespace {
+
+// ResolvedPath::macPath for many paths: the resolved home folder and system
+// root, which it works out on every call, worked out once.
+class ResolvedMacForms
+{
+public:
+    ResolvedMacForms()
+        : m_home(canonicalOrClean(Paths::home()))
+        , m_root(canonicalOrClean(Paths::systemRoot()))
+        , m_macHome(Paths::macHome())
+    {
+    }
+
+    QString of(const QString &resolved) const
+    {
+        const QString p = QDir::cleanPath(resolved);
+        if (!m_home.isEmpty() && Paths::isWithin(p, m_home))
+            return QDir::cleanPath(m_macHome + QLatin1Char('/') + p.mid(m_home.size()));
+        if (m_root != QLatin1String("/") && Paths::isWithin(p, m_root))
+            return QDir::cleanPath(QLatin1Char('/') + p.mid(m_root.size()));
+        return Paths::macPath(p);
+    }
+
+private:
+    QString m_home;
+    QString m_root;
+    QString m_macHome;
+};
+
+} // namespace
+
 OpenFiles parseOpenFiles(const QString &lsofOutput, bool complete)
 {
+    const ResolvedMacForms macForms;
     OpenFiles files;
     files.complete = complete;
     const QStringList lines = lsofOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -531,7 +564,7 @@ OpenFiles parseOpenFiles(const QString &lsofOutput, bool complete)
         for (const QByteArray &name : std::as_const(readings.names)) {
             const QString path = QString::fromUtf8(name);
             files.paths << path;
-            files.macPaths << ResolvedPath::macPath(path);
+            files.macPaths << macForms.of(path);
         }
     }
     return files;
