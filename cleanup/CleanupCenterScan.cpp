@@ -5,6 +5,8 @@
 #include "CleanupCenterAsync.h"
 #include "CleanupPrefs.h"
 
+#include <malloc.h>
+
 using namespace CleanupCenterAsync;
 using Context = CleanupScanner::Context;
 
@@ -62,6 +64,9 @@ Task<void> CleanupCenter::runScan(Priority priority, bool interactive)
 
     setScanning(std::nullopt);
     setLastScanNow();
+    // The walks' threads leave freed memory in their heaps; the app stays
+    // resident for hours and gives it back after the scan.
+    ::malloc_trim(0);
     setActivating({});
     if (const std::optional<CleanupCategory> held = m_justActivated) {
         ClockTimer::singleShot(m_clock, justActivatedMs, this, [this, held] {
