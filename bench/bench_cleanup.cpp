@@ -6,7 +6,11 @@
 // same seed: cleaning every proposed finding (deleted for good) against
 // rm -rf of the same targets, whose list the benchmark writes.
 //
-//   bench_cleanup <data folder> [files] [rounds] [--scan-only]
+// Every round's findings must equal the golden digest of the scan in
+// bench/golden/cleanup-scan.digest (recorded from earlier code on the same
+// generated home): a faster scan that finds something else fails.
+//
+//   bench_cleanup <data folder> [files] [rounds] [--scan-only] [--record-golden]
 
 #include "BenchFigures.h"
 #include "CleanupCenter.h"
@@ -21,7 +25,9 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QMutex>
+#include <QCryptographicHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QThread>
@@ -29,6 +35,7 @@
 #include <algorithm>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -76,6 +83,7 @@ struct Timings
     QMutex mutex;
     double context = 0;
     QMap<QString, double> categories;
+    QMap<QString, QList<CleanupItem>> found; // what each category's scan handed the model
     double run = 0;
 };
 
@@ -98,6 +106,7 @@ CleanupCenter::Services timedServices(const std::shared_ptr<Timings> &timings)
         QList<CleanupItem> found = scan(category, c);
         QMutexLocker lock(&timings->mutex);
         timings->categories[CleanupCategories::rawValue(category)] = t.nsecsElapsed() / 1e6;
+        timings->found[CleanupCategories::rawValue(category)] = found;
         return found;
     };
     const auto run = s.run;
@@ -138,6 +147,145 @@ bool generate(MacHome &home, const QString &label)
     return true;
 }
 
+// --- the golden digest of the scan's findings ---
+//
+// One line per category: its findings, their bytes and a SHA-256 over the
+// findings' lines sorted (so their order does not count). A line holds every
+// field the scan reports and whether the model selected the finding; paths
+// are taken relative to the tree, whose folder differs from run to run. What
+// follows the clock is made comparable: the generator dates its files back
+// from the moment it runs, so in details every number reads "#" and a month
+// name "M", and a modification date that equals the item's own is written as
+// such.
+
+using Digest = QMap<QString, QString>; // category (or "all") -> "findings=… bytes=… sha256=…"
+
+QString modificationText(const CleanupItem &item)
+{
+    if (!item.modified)
+        return QStringLiteral("-");
+    struct stat st{};
+    if (::lstat(QFile::encodeName(item.url).constData(), &st) == 0) {
+        const qint64 own = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+        if (own == item.modified->toMSecsSinceEpoch())
+            return QStringLiteral("=own");
+    }
+    return QString::number(item.modified->toMSecsSinceEpoch());
+}
+
+QString findingLine(const CleanupItem &item, const QString &root, bool selected)
+{
+    const auto rel = [&root](QString text) { return text.replace(root, QStringLiteral("<tree>")); };
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    static const QRegularExpression months(
+        QStringLiteral("\\b(Jan|Feb|Mär|Apr|Mai|Jun|Jul|Aug|Sep|Okt|Nov|Dez)[a-zä]*\\.?"));
+    QString detail = rel(item.detail);
+    detail.replace(digits, QStringLiteral("#")).replace(months, QStringLiteral("M"));
+    QStringList targets;
+    for (const QString &t : item.targets)
+        targets << rel(t);
+    targets.sort();
+    QStringList closed = item.requiresClosed;
+    closed.sort();
+    const QStringList fields{
+        CleanupCategories::rawValue(item.category), rel(item.url), rel(item.title), detail,
+        QString::number(item.size), QString::number(int(item.status.kind)), rel(item.status.reason),
+        QString::number(item.preselected), targets.join(QChar(0x1f)), QString::number(int(item.action.kind)),
+        item.action.identifier, closed.join(QLatin1Char(',')), modificationText(item), rel(item.reason),
+        QString::number(selected)};
+    return fields.join(QLatin1Char('\t'));
+}
+
+Digest digestOf(const QMap<QString, QList<CleanupItem>> &found, const QSet<QString> &selected, const QString &root)
+{
+    Digest digest;
+    QStringList everything;
+    qint64 allBytes = 0;
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        QStringList lines;
+        qint64 bytes = 0;
+        for (const CleanupItem &item : it.value()) {
+            lines << findingLine(item, root, selected.contains(item.id()));
+            bytes += item.size;
+        }
+        lines.sort();
+        everything += lines;
+        allBytes += bytes;
+        digest[it.key()] = QStringLiteral("findings=%1 bytes=%2 sha256=%3")
+                               .arg(lines.size())
+                               .arg(bytes)
+                               .arg(QString::fromLatin1(
+                                   QCryptographicHash::hash(lines.join(QLatin1Char('\n')).toUtf8(),
+                                                            QCryptographicHash::Sha256).toHex()));
+    }
+    everything.sort();
+    digest[QStringLiteral("all")] = QStringLiteral("findings=%1 bytes=%2 sha256=%3")
+                                        .arg(everything.size())
+                                        .arg(allBytes)
+                                        .arg(QString::fromLatin1(
+                                            QCryptographicHash::hash(everything.join(QLatin1Char('\n')).toUtf8(),
+                                                                     QCryptographicHash::Sha256).toHex()));
+    return digest;
+}
+
+// The golden lines for this many files ("files=<n> <category> <figures>").
+Digest readGolden(const QString &file, int files)
+{
+    Digest digest;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return digest;
+    const QString prefix = QStringLiteral("files=%1 ").arg(files);
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        if (!line.startsWith(prefix))
+            continue;
+        const QString rest = line.mid(prefix.size());
+        const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+        if (blank > 0)
+            digest[rest.left(blank)] = rest.mid(blank + 1).trimmed();
+    }
+    return digest;
+}
+
+// Replaces the lines for this many files, keeping the others and the comments.
+bool writeGolden(const QString &file, int files, const Digest &digest)
+{
+    QStringList kept;
+    QFile in(file);
+    if (in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        const QString prefix = QStringLiteral("files=%1 ").arg(files);
+        for (const QString &line : QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'))) {
+            if (!line.isEmpty() && !line.startsWith(prefix))
+                kept << line;
+        }
+        in.close();
+    }
+    for (auto it = digest.cbegin(); it != digest.cend(); ++it)
+        kept << QStringLiteral("files=%1 %2 %3").arg(files).arg(it.key(), it.value());
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    return out.write((kept.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) > 0;
+}
+
+// The categories whose figures differ, "all" last.
+QStringList differences(const Digest &golden, const Digest &now)
+{
+    QStringList keys = golden.keys();
+    for (const QString &k : now.keys()) {
+        if (!keys.contains(k))
+            keys << k;
+    }
+    QStringList out;
+    for (const QString &k : std::as_const(keys)) {
+        if (k != QLatin1String("all") && golden.value(k) != now.value(k))
+            out << k;
+    }
+    if (golden.value(QStringLiteral("all")) != now.value(QStringLiteral("all")))
+        out << QStringLiteral("all");
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -148,6 +296,8 @@ int main(int argc, char **argv)
     const int files = args.size() > 2 ? args.at(2).toInt() : 500000;
     const int rounds = args.size() > 3 ? std::max(1, args.at(3).toInt()) : 3;
     const bool scanOnly = args.contains(QStringLiteral("--scan-only"));
+    const bool recordGolden = args.contains(QStringLiteral("--record-golden"));
+    const QString goldenFile = QStringLiteral(QUORVEL_BENCH_GOLDEN);
     for (const char *tool : {"du", "gdu", "ncdu", "lsof", "pgrep", "bsdtar"}) {
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
             out() << "bench-cleanup: " << tool << " is missing (scripts/setup installs it)" << Qt::endl;
@@ -166,6 +316,7 @@ int main(int argc, char **argv)
     if (!generate(home, QStringLiteral("home")))
         return 1;
     const QString homeFolder = scanTree.home();
+    const double generatedPeak = peakMb(RUSAGE_SELF);
 
     // --- scan against du, gdu and ncdu ---
     useHome(home, false);
@@ -174,6 +325,9 @@ int main(int argc, char **argv)
     QList<std::shared_ptr<Timings>> scanTimings;
     int found = 0;
     int categoriesFound = 0;
+    const Digest golden = readGolden(goldenFile, home.fileCount());
+    Digest firstDigest;
+    QStringList differing;
     for (int round = 0; round < rounds; ++round) {
         du << timeTool(QStringLiteral("du"), {QStringLiteral("-sk"), homeFolder});
         gdu << timeTool(QStringLiteral("gdu"), {QStringLiteral("-n"), QStringLiteral("-p"), QStringLiteral("-c"), homeFolder});
@@ -191,6 +345,15 @@ int main(int argc, char **argv)
         for (const CleanupItem &item : center.allItems())
             seen << item.category;
         categoriesFound = int(seen.size());
+
+        const Digest digest = digestOf(timings->found, center.selected(), scanTree.root());
+        timings->found.clear(); // kept only for the digest: the rounds' peak memory is the scan's
+        if (round == 0)
+            firstDigest = digest;
+        for (const QString &category : differences(recordGolden ? firstDigest : golden, digest)) {
+            if (!differing.contains(category))
+                differing << category;
+        }
     }
     const double scanPeak = peakMb(RUSAGE_SELF);
 
@@ -204,16 +367,46 @@ int main(int argc, char **argv)
           << " in " << categoriesFound << " categories\n";
     out() << QStringLiteral("du -sk       %1\ngdu -n       %2\nncdu -o      %3\nour scan     %4 (context %5)\n")
                  .arg(ms(median(du)), ms(median(gdu)), ms(median(ncdu)), ms(ourMedian), ms(shown->context));
-    out() << QStringLiteral("scan/du %1, scan/gdu %2, scan/ncdu %3, scan/fastest %4 (goal ≤ 1.2)\n")
+    out() << QStringLiteral("scan/du %1, scan/gdu %2, scan/ncdu %3, scan/fastest %4 (goal ≤ 1.0)\n")
                  .arg(ourMedian / median(du), 0, 'f', 2).arg(ourMedian / median(gdu), 0, 'f', 2)
                  .arg(ourMedian / median(ncdu), 0, 'f', 2).arg(ratio, 0, 'f', 2);
     out() << "per category:";
     for (auto it = shown->categories.cbegin(); it != shown->categories.cend(); ++it)
         out() << ' ' << it.key() << ' ' << QString::number(it.value(), 'f', 0);
     out() << " (ms)\n";
-    out() << QStringLiteral("peak RSS after the scans: %1 MB (goal < 200); reference tools %2 MB\n")
-                 .arg(scanPeak, 0, 'f', 1).arg(peakMb(RUSAGE_CHILDREN), 0, 'f', 1)
-          << Qt::endl;
+    out() << QStringLiteral("peak RSS after the scans: %1 MB (goal < 64; %2 MB after generating the home); "
+                            "reference tools %3 MB\n")
+                 .arg(scanPeak, 0, 'f', 1).arg(generatedPeak, 0, 'f', 1).arg(peakMb(RUSAGE_CHILDREN), 0, 'f', 1);
+
+    // The findings against the golden digest: every round, every category.
+    if (recordGolden) {
+        if (!differing.isEmpty()) {
+            out() << "bench-cleanup: the rounds found different things (" << differing.join(QStringLiteral(", "))
+                  << "); no golden digest recorded" << Qt::endl;
+            return 3;
+        }
+        if (!writeGolden(goldenFile, home.fileCount(), firstDigest)) {
+            out() << "bench-cleanup: could not write " << goldenFile << Qt::endl;
+            return 3;
+        }
+        out() << "golden digest recorded for " << home.fileCount() << " files in " << goldenFile << Qt::endl;
+    } else if (golden.isEmpty()) {
+        out() << "golden digest: none for " << home.fileCount() << " files in " << goldenFile
+              << " (--record-golden with the earlier code makes one); the findings were not compared" << Qt::endl;
+    } else if (!differing.isEmpty()) {
+        out() << "bench-cleanup: the scan's findings differ from the golden digest in "
+              << differing.join(QStringLiteral(", ")) << ":" << Qt::endl;
+        for (const QString &category : std::as_const(differing)) {
+            out() << "  " << category << " golden " << golden.value(category, QStringLiteral("(none)")) << Qt::endl;
+            out() << "  " << QString(category.size(), QLatin1Char(' ')) << " now    "
+                  << firstDigest.value(category, QStringLiteral("(none)")) << Qt::endl;
+        }
+        return 3;
+    } else {
+        out() << "golden digest: identical in every round (" << firstDigest.value(QStringLiteral("all")) << ")"
+              << Qt::endl;
+    }
+    out() << Qt::endl;
 
     if (scanOnly) {
         out() << QStringLiteral("ratio=%1 peak_rss_mb=%2").arg(ratio, 0, 'f', 2).arg(qRound(scanPeak)) << Qt::endl;

@@ -5,6 +5,8 @@
 #include "CleanupCenterAsync.h"
 #include "CleanupPrefs.h"
 
+#include <malloc.h>
+
 using namespace CleanupCenterAsync;
 using Context = CleanupScanner::Context;
 
@@ -46,10 +48,15 @@ Task<void> CleanupCenter::runScan(Priority priority, bool interactive)
     const Context context = co_await on(this, building);
     m_lastContext = context;
 
-    for (CleanupCategory category : categories) {
+    // The categories are scanned at once, and their findings taken in their
+    // order, as if one scan followed the other.
+    QList<QFuture<QList<CleanupItem>>> scans;
+    for (CleanupCategory category : categories)
+        scans << scanOff(priority, category, context);
+    for (qsizetype i = 0; i < categories.size(); ++i) {
+        const CleanupCategory category = categories.at(i);
         setScanning(category);
-        const QFuture<QList<CleanupItem>> scanning = scanOff(priority, category, context);
-        const QList<CleanupItem> list = co_await on(this, scanning);
+        const QList<CleanupItem> list = co_await on(this, scans.at(i));
         setFoundEntry(category, list);
         selectProposed(list);
         assign(m_scannedCount, m_scannedCount + 1, &CleanupCenter::scannedCountChanged);
@@ -57,6 +64,9 @@ Task<void> CleanupCenter::runScan(Priority priority, bool interactive)
 
     setScanning(std::nullopt);
     setLastScanNow();
+    // The walks' threads leave freed memory in their heaps; the app stays
+    // resident for hours and gives it back after the scan.
+    ::malloc_trim(0);
     setActivating({});
     if (const std::optional<CleanupCategory> held = m_justActivated) {
         ClockTimer::singleShot(m_clock, justActivatedMs, this, [this, held] {

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 #include <dirent.h>
@@ -291,6 +292,142 @@ std::optional<QString> violation(const QString &path, CleanupCategory category)
     return std::nullopt;
 }
 
+namespace {
+
+QString canonicalOrClean(const QString &p)
+{
+    const QString c = QFileInfo(p).canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(p) : c;
+}
+
+QString parentOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+// A clean folder path and a name: the clean path of the name in the folder.
+QString joined(const QString &folder, const QString &name)
+{
+    return folder == QLatin1String("/") ? QLatin1Char('/') + name : folder + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+Judge::Judge(CleanupCategory category)
+    : m_category(category)
+    , m_roots(roots(category))
+    , m_protected(protectedPaths())
+{
+    for (const QString &root : std::as_const(m_roots))
+        m_macRoots << Paths::macPath(root);
+    for (const QString &folder : std::as_const(m_protected))
+        m_macProtected << Paths::macPath(folder);
+    if (category == CleanupCategory::temporary)
+        m_privateTemporary = QStringLiteral("/private") + Paths::macPath(temporaryRoot());
+    const QString homeFolder = QDir::cleanPath(Paths::home());
+    const QString root = QDir::cleanPath(Paths::systemRoot());
+    m_boundaries = {homeFolder, root, canonicalOrClean(homeFolder), canonicalOrClean(root)};
+}
+
+Judge::Folder Judge::folder(const QString &path) const
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_folders.constFind(path);
+        if (it != m_folders.cend())
+            return *it;
+    }
+    Folder f;
+    f.mac = Paths::macPath(path);
+    f.resolved = ResolvedPath::of(path, true);
+    f.resolvedMac = ResolvedPath::macPath(f.resolved);
+    QMutexLocker lock(&m_mutex);
+    m_folders.insert(path, f);
+    return f;
+}
+
+bool Judge::isProtectedFolder(const QString &path, const QString &macForm) const
+{
+    for (qsizetype i = 0; i < m_protected.size(); ++i) {
+        if (atOrBelow(path, m_protected.at(i)) || atOrBelow(macForm, m_macProtected.at(i)))
+            return true;
+    }
+    return false;
+}
+
+bool Judge::resolvedInside(const QString &resolved, const QString &resolvedMac) const
+{
+    for (qsizetype i = 0; i < m_roots.size(); ++i) {
+        if (below(resolved, m_roots.at(i)) || below(resolvedMac, m_macRoots.at(i)))
+            return true;
+    }
+    return m_category == CleanupCategory::temporary && below(resolvedMac, m_privateTemporary);
+}
+
+std::optional<QString> Judge::violation(const QString &path) const
+{
+    if (!path.startsWith(QLatin1Char('/')) || path.contains(QLatin1String("/../"))
+        || path.endsWith(QLatin1String("/..")) || !roundTrips(path))
+        return QCoreApplication::translate("CleanupGuard", "Ungültiger Pfad");
+    const QString p = standardized(path);
+    bool inside = false;
+    for (const QString &root : m_roots) {
+        if (below(p, root)) {
+            inside = true;
+            break;
+        }
+    }
+    if (!inside)
+        return QCoreApplication::translate("CleanupGuard", "Außerhalb des erlaubten Bereichs");
+
+    // A path's macOS and resolved forms are its folder's with its name added
+    // (the folder's links resolved, the name itself never followed), except
+    // where the path is one of the folders the forms are counted from.
+    const QString own = lastComponent(p);
+    const Folder parent = folder(parentOf(p));
+    const QString resolved = QDir::cleanPath(joined(parent.resolved, own));
+    if (m_boundaries.contains(p) || m_boundaries.contains(resolved))
+        return CleanupGuard::violation(path, m_category);
+
+    if (isProtectedFolder(p, joined(parent.mac, own)))
+        return QCoreApplication::translate("CleanupGuard", "Geschützter Ordner");
+    const QString name = own.toLower();
+    if (protectedNames().contains(name))
+        return QCoreApplication::translate("CleanupGuard", "Geschützte Datei (Zugangsdaten)");
+
+    switch (m_category) {
+    case CleanupCategory::browserCaches:
+        if (!browserCacheNames().contains(name))
+            return QCoreApplication::translate("CleanupGuard", "Kein Zwischenspeicher der Browser");
+        break;
+    case CleanupCategory::aiTools:
+        if (!toolCacheNames().contains(name))
+            return QCoreApplication::translate("CleanupGuard", "Kein Zwischenspeicher eines KI-Werkzeugs");
+        break;
+    case CleanupCategory::privacy: {
+        const QString ext = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
+        const bool recentItems = name.contains(QLatin1Char('.')) && (ext == QLatin1String("sfl2") || ext == QLatin1String("sfl3"));
+        if (!privacyNames().contains(name) && !recentItems)
+            return QCoreApplication::translate("CleanupGuard", "Kein Verlaufs- oder Cookie-Eintrag");
+        break;
+    }
+    default:
+        break;
+    }
+
+    if (resolved != p) {
+        const QString resolvedMac = joined(parent.resolvedMac, own);
+        if (isProtectedFolder(resolved, resolvedMac))
+            return QCoreApplication::translate("CleanupGuard", "Geschützter Ordner");
+        if (protectedNames().contains(lastComponent(resolved).toLower()))
+            return QCoreApplication::translate("CleanupGuard", "Geschützte Datei (Zugangsdaten)");
+        if (!resolvedInside(resolved, resolvedMac))
+            return QCoreApplication::translate("CleanupGuard", "Führt aus dem erlaubten Bereich hinaus");
+    }
+    return std::nullopt;
+}
+
 QSet<QString> runningBundleIDs()
 {
     QSet<QString> ids;
@@ -372,8 +509,41 @@ void decodeFrom(const QByteArray &text, qsizetype i, QByteArray name, Readings &
 
 } // namespace
 
+namespace {
+
+// ResolvedPath::macPath for many paths: the resolved home folder and system
+// root, which it works out on every call, worked out once.
+class ResolvedMacForms
+{
+public:
+    ResolvedMacForms()
+        : m_home(canonicalOrClean(Paths::home()))
+        , m_root(canonicalOrClean(Paths::systemRoot()))
+        , m_macHome(Paths::macHome())
+    {
+    }
+
+    QString of(const QString &resolved) const
+    {
+        const QString p = QDir::cleanPath(resolved);
+        if (!m_home.isEmpty() && Paths::isWithin(p, m_home))
+            return QDir::cleanPath(m_macHome + QLatin1Char('/') + p.mid(m_home.size()));
+        if (m_root != QLatin1String("/") && Paths::isWithin(p, m_root))
+            return QDir::cleanPath(QLatin1Char('/') + p.mid(m_root.size()));
+        return Paths::macPath(p);
+    }
+
+private:
+    QString m_home;
+    QString m_root;
+    QString m_macHome;
+};
+
+} // namespace
+
 OpenFiles parseOpenFiles(const QString &lsofOutput, bool complete)
 {
+    const ResolvedMacForms macForms;
     OpenFiles files;
     files.complete = complete;
     const QStringList lines = lsofOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -394,7 +564,7 @@ OpenFiles parseOpenFiles(const QString &lsofOutput, bool complete)
         for (const QByteArray &name : std::as_const(readings.names)) {
             const QString path = QString::fromUtf8(name);
             files.paths << path;
-            files.macPaths << ResolvedPath::macPath(path);
+            files.macPaths << macForms.of(path);
         }
     }
     return files;

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <QHash>
+#include <QMutex>
+
 #include <optional>
 
 // The path safety policy of the cleanup: whether a path may be removed as a
@@ -46,6 +49,46 @@ QStringList roots(CleanupCategory category);
 // German reason (translated). Judges the written path and, for protected
 // folders, credential names and roots, the path with its links resolved.
 std::optional<QString> violation(const QString &path, CleanupCategory category);
+
+// violation() for many paths of one category, with what every call would
+// work out anew (the category's roots, the protected folders and their macOS
+// forms) worked out once, and each folder resolved once for all the paths
+// right below it. Answers exactly as violation(); meant for one scan's
+// findings, as the folders' links are taken as they were at the first
+// question. Thread-safe.
+class Judge
+{
+public:
+    explicit Judge(CleanupCategory category);
+    Judge(const Judge &) = delete;
+    Judge &operator=(const Judge &) = delete;
+
+    std::optional<QString> violation(const QString &path) const;
+
+private:
+    // One folder as violation() would see it below Paths and ResolvedPath.
+    struct Folder
+    {
+        QString mac;         // Paths::macPath
+        QString resolved;    // ResolvedPath::of(folder, true)
+        QString resolvedMac; // ResolvedPath::macPath(resolved)
+    };
+    Folder folder(const QString &path) const;
+    bool isProtectedFolder(const QString &path, const QString &macForm) const;
+    bool resolvedInside(const QString &resolved, const QString &resolvedMac) const;
+
+    CleanupCategory m_category;
+    QStringList m_roots;
+    QStringList m_macRoots;
+    QStringList m_protected;
+    QStringList m_macProtected;
+    QString m_privateTemporary; // "/private" + the temporary folder's macOS form
+    // Where a path's own forms cannot be made from its folder's: the ends of
+    // the ranges Paths and ResolvedPath map.
+    QStringList m_boundaries;
+    mutable QMutex m_mutex;
+    mutable QHash<QString, Folder> m_folders;
+};
 
 // Bundle identifiers of this user's running applications.
 QSet<QString> runningBundleIDs();

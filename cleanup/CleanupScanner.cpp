@@ -5,6 +5,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,12 +49,17 @@ std::optional<CleanupItem> trimmed(const CleanupItem &item)
 }
 
 // Step 4: which findings have a path the guard refuses. A finding of many
-// targets (old logs) has its paths judged on several threads.
+// targets (old logs) has its paths judged on several threads, by one judge
+// per category that resolves each folder once.
 QList<bool> refusedByGuard(const QList<CleanupItem> &items)
 {
     QList<QPair<qsizetype, QString>> paths;
+    std::map<CleanupCategory, std::unique_ptr<CleanupGuard::Judge>> judges;
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (items.at(i).isFileFinding()) {
+            std::unique_ptr<CleanupGuard::Judge> &judge = judges[items.at(i).category];
+            if (!judge)
+                judge = std::make_unique<CleanupGuard::Judge>(items.at(i).category);
             for (const QString &p : items.at(i).paths())
                 paths << qMakePair(i, p);
         }
@@ -60,8 +67,9 @@ QList<bool> refusedByGuard(const QList<CleanupItem> &items)
     QList<bool> refused(items.size(), false);
     std::vector<char> bad(size_t(paths.size()), 0);
     forEachAtOnce(paths.size(), [&](qsizetype k) {
-        bad[size_t(k)] = CleanupGuard::violation(paths.at(k).second, items.at(paths.at(k).first).category) ? 1 : 0;
-    }, 32);
+        const CleanupGuard::Judge &judge = *judges.at(items.at(paths.at(k).first).category);
+        bad[size_t(k)] = judge.violation(paths.at(k).second) ? 1 : 0;
+    }, 256);
     for (qsizetype k = 0; k < paths.size(); ++k) {
         if (bad[size_t(k)])
             refused[paths.at(k).first] = true;

@@ -144,6 +144,12 @@ void forEachAtOnce(qsizetype count, const std::function<void(qsizetype)> &fn, qs
 // returns when all have ended. Jobs that measure share the caller's scan facts.
 void together(const QList<std::function<void()>> &jobs);
 
+// Runs jobs that mostly wait for a tool (a process, an image to attach) on
+// threads of their own, up to eight at once, so that they neither take the
+// walk budget's threads nor wait for them. Returns when all have ended. Such
+// jobs must not measure (they do not share the scan's facts).
+void togetherWaiting(const QList<std::function<void()>> &jobs);
+
 // Keeps facts for the thread's scan while it lives (scan() makes one; a
 // nested one shares the outer one's).
 class ScanFacts

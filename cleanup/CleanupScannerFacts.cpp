@@ -243,6 +243,22 @@ void together(const QList<std::function<void()>> &jobs)
     forEachAtOnce(jobs.size(), [&jobs](qsizetype i) { jobs.at(i)(); });
 }
 
+void togetherWaiting(const QList<std::function<void()>> &jobs)
+{
+    constexpr qsizetype kWaitingThreads = 8;
+    std::atomic<qsizetype> next{0};
+    auto work = [&] {
+        for (qsizetype i = next++; i < jobs.size(); i = next++)
+            jobs.at(i)();
+    };
+    std::vector<std::thread> threads;
+    for (qsizetype i = 1; i < std::min(kWaitingThreads, jobs.size()); ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &t : threads)
+        t.join();
+}
+
 void rememberFile(const QString &path, const struct stat &st, bool immutable)
 {
     FactCache *cache = t_cache;

@@ -11,6 +11,7 @@
 #include "VersionNumber.h"
 
 #include <algorithm>
+#include <thread>
 
 using namespace ScanSupport;
 
@@ -57,14 +58,19 @@ void addFolder(QList<CleanupItem> &out, const QString &path, const QString &titl
 
 } // namespace
 
-static QList<CleanupItem> unavailableSimulators(bool xcodeRunning)
+// simctl's list of unavailable simulators; status -1 without xcrun.
+static Shell::Result unavailableList()
 {
     if (ToolTable::resolve(kXcrun).isEmpty())
-        return {};
-    const Shell::Result r = Shell::run(
+        return {-1, {}, {}, false};
+    return Shell::run(
         kXcrun, {QStringLiteral("simctl"), QStringLiteral("list"), QStringLiteral("devices"), QStringLiteral("unavailable"),
                  QStringLiteral("-j")},
         CleanupTimeouts::scaled(CleanupTimeouts::xcrunList));
+}
+
+static QList<CleanupItem> unavailableSimulators(const Shell::Result &r, bool xcodeRunning)
+{
     if (r.status != 0)
         return {};
     QList<CleanupItem> out;
@@ -109,6 +115,15 @@ QList<CleanupItem> developer(const Context &context)
     const QString simulators = CleanupGuard::home() + QStringLiteral("/Library/Developer/CoreSimulator");
     if (!exists(xcode) && !exists(simulators))
         return {};
+
+    // simctl is asked first and its answers awaited last: the folders are
+    // measured meanwhile.
+    Shell::Result unavailable;
+    QList<CleanupItem> runtimes;
+    std::thread simctl([&unavailable, &runtimes, xcodeRunning] {
+        togetherWaiting({[&unavailable] { unavailable = unavailableList(); },
+                         [&runtimes, xcodeRunning] { runtimes = unusedRuntimes(xcodeRunning); }});
+    });
 
     // Every folder below is measured at once, each in one walk.
     QStringList measured{xcode + QStringLiteral("/UserData/Previews"), simulators + QStringLiteral("/Caches"),
@@ -164,8 +179,9 @@ QList<CleanupItem> developer(const Context &context)
                  "Bitte prüfen."),
               xcodeRunning);
 
-    out += unavailableSimulators(xcodeRunning);
-    out += unusedRuntimes(xcodeRunning);
+    simctl.join();
+    out += unavailableSimulators(unavailable, xcodeRunning);
+    out += runtimes;
     return out;
 }
 

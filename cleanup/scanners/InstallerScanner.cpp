@@ -46,7 +46,8 @@ QList<CleanupItem> installers(const Context &context)
                                                                            : bundlesInPackage(e.path);
         };
     }
-    together(jobs);
+    // Opening waits for tools, not the disk: beside the walks, not in their place.
+    togetherWaiting(jobs);
 
     QList<CleanupItem> out;
     for (qsizetype i = 0; i < installers.size(); ++i) {

@@ -6,6 +6,8 @@
 #include "ScanSupport.h"
 #include "Shell.h"
 
+#include <thread>
+
 using namespace ScanSupport;
 
 namespace CleanupScanner::Scanners {
@@ -66,11 +68,14 @@ QList<CleanupItem> devPackages(const Context &context)
         found << Found{&tool, folder, targets};
         all += targets;
     }
-    // The process probes run while the caches are measured.
-    QList<std::function<void()>> jobs{[&all] { prefetch(all); }};
+    // The process probes are started first and awaited last: they wait on
+    // pgrep while the caches are measured.
+    QList<std::function<void()>> probes;
     for (Found &f : found)
-        jobs << [&f] { f.atWork = isAtWork(f.tool->processes); };
-    together(jobs);
+        probes << [&f] { f.atWork = isAtWork(f.tool->processes); };
+    std::thread probing([&probes] { togetherWaiting(probes); });
+    prefetch(all);
+    probing.join();
 
     QList<CleanupItem> out;
     for (const Found &f : std::as_const(found)) {

@@ -134,6 +134,61 @@ private slots:
         tree.writeFile("/Users/tester/.Trash/old.txt");
         const auto got = CleanupGuard::violation(t.path(path), C(category));
         QCOMPARE(got.value_or(QString()), reason);
+        // The judge of a scan's many paths says the same, also once it knows the folder.
+        const CleanupGuard::Judge judge{C(category)};
+        QCOMPARE(judge.violation(t.path(path)).value_or(QString()), reason);
+        QCOMPARE(judge.violation(t.path(path)).value_or(QString()), reason);
+    }
+
+    // The judge makes a path's forms from its folder's: where the path is one
+    // of the folders the forms are counted from (the home, the system root,
+    // reached through links) it must still answer as the guard.
+    void judgeAgreesWithTheGuard()
+    {
+        GuardTree t;
+        MacTree &tree = t.tree;
+        tree.mkdir("/Users/tester/Library/Caches/com.pelkam.Quorvel/sub");
+        tree.writeFile("/Users/tester/Library/Caches/com.example.app/data");
+        tree.writeFile("/Users/tester/Library/Logs/App/old.log");
+        tree.writeFile("/Users/tester/Library/Keychains/login.db");
+        tree.symlink(tree.userPath("Library/Keychains"), "/Users/tester/Library/Caches/keys");
+        tree.symlink(tree.path("/Users"), "/Users/tester/Library/Caches/up");
+        tree.symlink(tree.path("/Users"), "/Users/tester/Library/Logs/up");
+        const QString rootParent = QFileInfo(tree.root()).path();
+        const QString rootName = QFileInfo(tree.root()).fileName();
+        tree.symlink(rootParent, "/Users/tester/Library/Caches/above");
+        tree.symlink(tree.path("/Library"), "/private/var/folders/ab/cd/T/escape");
+        tree.writeFile("/private/var/folders/ab/cd/T/item");
+        QTemporaryDir links;
+        const QString linkedHome = links.path() + "/home";
+        QVERIFY(QFile::link(tree.home(), linkedHome));
+
+        const QStringList below{"Library/Caches/com.example.app", "Library/Caches/com.example.app/data",
+                                "Library/Caches/com.pelkam.Quorvel/sub", "Library/Caches/keys/login.db",
+                                "Library/Caches/up/tester", "Library/Caches/up/tester/Library",
+                                "Library/Caches/up/tester/Library/Caches/x", "Library/Caches/above/" + rootName,
+                                "Library/Caches/above/" + rootName + "/Users", "Library/Logs/App/old.log",
+                                "Library/Logs/up/tester", "Library/Caches/missing/deeper", ".Trash/x",
+                                "Library/Application Support/Google/Chrome/Default/Cache", "Downloads/a.dmg"};
+        for (const bool throughLink : {false, true}) {
+            const QString home = throughLink ? linkedHome : tree.home();
+            Paths::setHome(home);
+            QStringList paths{home, tree.root(), rootParent, t.path("tmp/item"), t.path("tmp/escape/x"),
+                              t.path("tmp")};
+            for (const QString &p : below)
+                paths << home + "/" + p;
+            for (int c = 0; c < CleanupCategories::all().size(); ++c) {
+                const C category = CleanupCategories::all().at(c);
+                const CleanupGuard::Judge judge{category};
+                for (int round = 0; round < 2; ++round) {
+                    for (const QString &p : std::as_const(paths)) {
+                        QVERIFY2(judge.violation(p) == CleanupGuard::violation(p, category),
+                                 qPrintable(CleanupCategories::rawValue(category) + " " + p));
+                    }
+                }
+            }
+        }
+        tree.activate();
     }
 
     void folderListsFollowTheTree()
