@@ -220,7 +220,7 @@ QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &
         pool.start([&, w] {
             UpdateNetwork::ThreadSessions sessions;
             if (w == 0 && indexNeeded)
-                HomebrewIndex::shared().table();
+                HomebrewIndex::shared().load(apps);
             for (;;) {
                 qsizetype i = 0;
                 {
