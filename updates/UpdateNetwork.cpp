@@ -34,7 +34,8 @@ UpdateNetwork::Response readFile(const QUrl &url, qint64 maxBytes)
 
 thread_local UpdateNetwork::ThreadSessions *threadSessions = nullptr;
 
-constexpr qint64 streamedPiece = 256 * 1024;
+// Below malloc's mmap threshold: pieces are not mapped and unmapped one by one.
+constexpr qint64 streamedPiece = 64 * 1024;
 
 } // namespace
 
