@@ -6,7 +6,10 @@
 // agent from the server's log) with `curl --parallel --parallel-max 6` and
 // with a plain Qt loop keeping six in flight. Server, checker and references
 // run as processes of their own, so each peak memory is its own. Interleaved
-// rounds, medians; then the same without the delay.
+// rounds, medians; then the same without the delay. Every check's results
+// must equal the golden digest (bench/golden/update-check.digest, made from
+// the code before any speed work): a faster check that answers differently
+// fails the run.
 
 #include "BenchFigures.h"
 #include "Defaults.h"
@@ -16,11 +19,13 @@
 #include "UpdateCheckWorld.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QMetaEnum>
+#include <QSet>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTextStream>
@@ -80,6 +85,60 @@ void useServer(quint16 proxyPort, const QString &caPath)
 // in the rusage figures before exec), in MB.
 double ownPeakMb(pid_t pid = 0) { return BenchFigures::statusMb("VmHWM", pid); }
 
+QString plain(QString value)
+{
+    return value.replace(u'\\', QStringLiteral("\\\\")).replace(u'\n', QStringLiteral("\\n")).replace(u'\t', QStringLiteral("\\t"));
+}
+
+QString text(const std::optional<QString> &value) { return value ? plain(*value) : QStringLiteral("-"); }
+
+QString text(const std::optional<QUrl> &url) { return url ? plain(url->toString(QUrl::FullyEncoded)) : QStringLiteral("-"); }
+
+template <typename E>
+QString name(E value)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<E>().valueToKey(int(value)));
+}
+
+// Everything the checker reports for one application, on one line; the
+// bundle path relative to the generated root.
+QString resultLine(const UpdateInfo &r, const QString &root)
+{
+    const UpdateMechanism &m = r.mechanism;
+    QStringList f = {plain(r.app.url.mid(root.size())), plain(r.app.name), plain(r.app.bundleID), text(r.app.version),
+                     text(r.app.buildVersion), name(m.kind), text(m.feed), text(m.publicKey), plain(m.name),
+                     plain(m.managerID), name(r.status.kind), plain(r.status.reason), name(r.source),
+                     text(r.latestVersion), text(r.storeURL), text(r.homepage), text(r.downloadPage),
+                     text(r.directDownload), text(r.releaseNotesURL), text(r.note)};
+    if (const auto &i = r.sparkleItem)
+        f << text(i->title) << text(i->version) << text(i->shortVersion) << text(i->channel)
+          << text(i->minimumSystemVersion) << text(i->maximumSystemVersion) << text(i->downloadURL)
+          << (i->length ? QString::number(*i->length) : QStringLiteral("-")) << text(i->edSignature)
+          << text(i->installationType) << text(i->os) << text(i->hardwareRequirements) << text(i->releaseNotesURL)
+          << text(i->infoURL) << QString::number(i->isInformational);
+    else
+        f << QStringLiteral("no item");
+    f << (r.pending ? plain(r.pending->version) + u'/' + plain(r.pending->source) : QStringLiteral("-"));
+    const auto action = r.action();
+    f << (action ? name(action->kind) + u' ' + plain(action->url.toString(QUrl::FullyEncoded)) : QStringLiteral("-"));
+    return f.join(u'\t');
+}
+
+// The golden digest: "bundle path TAB first 16 hex digits of the SHA-256 of
+// its result line", one application a line, sorted, so that the order in
+// which results come does not matter.
+QStringList digestLines(const QList<UpdateInfo> &results, const QString &root)
+{
+    QStringList lines;
+    for (const UpdateInfo &r : results)
+        lines << r.app.url.mid(root.size()) + u'\t'
+                + QString::fromLatin1(QCryptographicHash::hash(resultLine(r, root).toUtf8(), QCryptographicHash::Sha256)
+                                          .toHex()
+                                          .left(16));
+    lines.sort();
+    return lines;
+}
+
 int runOurs(const QString &root, quint16 proxyPort, const QString &caPath)
 {
     Paths::setSystemRoot(root);
@@ -110,8 +169,15 @@ int runOurs(const QString &root, quint16 proxyPort, const QString &caPath)
     int pages = 0;
     for (const UpdateInfo &r : results)
         pages += r.downloadPage.has_value();
-    std::printf("MS %.1f\nPEAK %.1f\nRESULTS %lld pages=%d %s\n", ms, ownPeakMb(), qint64(results.size()), pages,
-                qPrintable(summary.join(u' ')));
+    std::printf("MS %.1f\nPEAK %.1f\n", ms, ownPeakMb());
+    for (const QString &line : digestLines(results, root))
+        std::printf("DIGEST %s\n", qPrintable(line));
+    QStringList full;
+    for (const UpdateInfo &r : results)
+        full << resultLine(r, root);
+    full.sort();
+    writeFile(root + QStringLiteral("/../results.txt"), full.join(u'\n').toUtf8() + '\n');
+    std::printf("RESULTS %lld pages=%d %s\n", qint64(results.size()), pages, qPrintable(summary.join(u' ')));
     return 0;
 }
 
@@ -262,9 +328,22 @@ struct Figures
     int requests = 0, heads = 0, indexLoads = 0, failedRuns = 0;
     qint64 indexBytes = 0;
     QByteArray results;
+    QStringList digest;    // of the first check that differs from the golden one, else of the first
+    int differingRuns = 0; // checks whose results differ from the golden digest
+    bool agree = true;     // all checks gave the same results
+    QStringList first;
 };
 
-Figures measure(const QString &self, const QString &data, int delayMs)
+QStringList digestOf(const QByteArray &output)
+{
+    QStringList lines;
+    for (const QByteArray &line : output.split('\n'))
+        if (line.startsWith("DIGEST "))
+            lines << QString::fromUtf8(line.mid(7));
+    return lines;
+}
+
+Figures measure(const QString &self, const QString &data, int delayMs, const QStringList &golden)
 {
     Figures f;
     Server server;
@@ -286,6 +365,13 @@ Figures measure(const QString &self, const QString &data, int delayMs)
         f.ours << ours.ms;
         f.oursRss << ours.rssMb;
         f.results = ours.output.mid(ours.output.indexOf("RESULTS ") + 8).trimmed();
+        const QStringList digest = digestOf(ours.output);
+        if (round == 0)
+            f.first = digest;
+        f.agree = f.agree && digest == f.first;
+        if (!f.differingRuns)
+            f.digest = digest;
+        f.differingRuns += digest != golden;
         f.requests = int(made.size());
         f.heads = int(std::count_if(made.begin(), made.end(), [](const Logged &l) { return l.method == "HEAD"; }));
         f.indexLoads = std::max(f.indexLoads, int(std::count_if(made.begin(), made.end(), [](const Logged &l) {
@@ -347,13 +433,51 @@ int main(int argc, char **argv)
     }
     QFile::remove(data + QStringLiteral("/server.log"));
     const QString self = QCoreApplication::applicationFilePath();
+    // The golden digest; QUORVEL_WRITE_GOLDEN=1 writes it from this run
+    // (only ever from code whose results are known to be right).
+    const QString goldenPath = args.value(2);
+    const bool writeGolden = qEnvironmentVariableIntValue("QUORVEL_WRITE_GOLDEN") == 1;
+    QStringList golden;
+    if (goldenPath.isEmpty()) {
+        cout << "usage: bench_update_check <data folder> <golden digest file>" << Qt::endl;
+        return 1;
+    }
+    if (QFile g(goldenPath); g.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : g.readAll().split('\n'))
+            if (!line.isEmpty() && !line.startsWith('#'))
+                golden << QString::fromUtf8(line);
+    } else if (!writeGolden) {
+        cout << "golden digest missing: " << goldenPath << Qt::endl;
+        return 1;
+    }
 
-    const Figures slow = measure(self, data, 20);
-    const Figures fast = measure(self, data, 0);
+    const Figures slow = measure(self, data, 20, golden);
+    const Figures fast = measure(self, data, 0, golden);
     if (slow.ours.isEmpty() || fast.ours.isEmpty()) {
         cout << "the server did not start" << Qt::endl;
         return 1;
     }
+    if (writeGolden) {
+        if (!slow.agree || !fast.agree || slow.digest != fast.digest || slow.digest.size() != appCount) {
+            cout << "the checks of this run disagree among themselves: no golden digest written" << Qt::endl;
+            return 1;
+        }
+        writeFile(goldenPath, "# bench_update_check: per application its bundle path and the first 16 hex digits of\n"
+                              "# the SHA-256 of everything the update check reports for it (resultLine).\n"
+                              + slow.digest.join(u'\n').toUtf8() + '\n');
+        cout << "golden digest written: " << goldenPath << Qt::endl;
+        golden = slow.digest;
+    }
+    // Names the applications whose results differ from the golden ones.
+    const auto differences = [&](const Figures &f) {
+        QStringList names;
+        const QSet<QString> expected(golden.begin(), golden.end()), got(f.digest.begin(), f.digest.end());
+        for (const QString &line : (got - expected) + (expected - got))
+            if (const QString name = line.section(u'\t', 0, 0); !names.contains(name))
+                names << name;
+        names.sort();
+        return names;
+    };
     const auto line = [&](const char *title, const Figures &f) {
         const double ours = median(f.ours), curl = median(f.curl), qt = median(f.qt);
         const double ratio = ours / std::min(curl, qt);
@@ -369,17 +493,28 @@ int main(int argc, char **argv)
          << QStringLiteral("requests per check: %1 (%2 HEAD); index fetched %3 time(s) per check\n")
                 .arg(slow.requests).arg(slow.heads).arg(slow.indexLoads)
          << "results: " << slow.results << "\n";
-    const double ratio = line("delay 20 ms", slow);
-    line("delay 0 ms", fast);
+    // The main figure is the worse of the two delays.
+    const double slowRatio = line("delay 20 ms", slow);
+    const double ratio = std::max(slowRatio, line("delay 0 ms", fast));
     const auto highest = [](const QList<double> &values) { return *std::max_element(values.begin(), values.end()); };
     const double peak = highest(slow.oursRss + fast.oursRss);
-    cout << QStringLiteral("peak RSS: ours %1 MB (goal < 300), curl %2 MB, Qt loop %3 MB\n")
+    cout << QStringLiteral("peak RSS: ours %1 MB (goal < 64), curl %2 MB, Qt loop %3 MB\n")
                 .arg(peak, 0, 'f', 1)
                 .arg(highest(slow.curlRss + fast.curlRss), 0, 'f', 1)
                 .arg(highest(slow.qtRss + fast.qtRss), 0, 'f', 1)
-         << QStringLiteral("goals: ≤ 2.0× the faster, peak RSS < 300 MB, index once\n");
+         << QStringLiteral("goals: ≤ 1.1× the faster at both delays, peak RSS < 64 MB, index once, results as golden\n");
     if (slow.failedRuns + fast.failedRuns)
         cout << "failed runs: " << slow.failedRuns + fast.failedRuns << "\n";
+    const int differing = writeGolden ? 0 : slow.differingRuns + fast.differingRuns;
+    if (differing) {
+        const QStringList names = differences(slow.differingRuns ? slow : fast);
+        cout << "RESULTS DIFFER from the golden digest in " << differing << " of " << 2 * rounds
+             << " checks; applications: " << names.mid(0, 10).join(QStringLiteral(", "))
+             << (names.size() > 10 ? QStringLiteral(" … (%1 in all)").arg(names.size()) : QString())
+             << "\n(full result lines of the last check: " << data << "/results.txt)" << Qt::endl;
+    }
+    if (!differing)
+        cout << "results: equal to the golden digest in all " << 2 * rounds << " checks\n";
     cout << QStringLiteral("ratio=%1 peak_rss_mb=%2\n").arg(ratio, 0, 'f', 2).arg(qRound(peak));
-    return slow.failedRuns + fast.failedRuns == 0 && slow.indexLoads == 1 ? 0 : 1;
+    return slow.failedRuns + fast.failedRuns == 0 && slow.indexLoads == 1 && !differing ? 0 : 1;
 }

@@ -1,8 +1,8 @@
 #include "HomebrewIndex.h"
 
+#include "CaskIndexReader.h"
 #include "Clock.h"
 #include "Paths.h"
-#include "PropertyList.h"
 #include "UpdateNetwork.h"
 #include "UpdateSettings.h"
 
@@ -14,9 +14,14 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr qint64 freshSeconds = 72'000;
+constexpr qint64 cachePiece = 1024 * 1024;
 
 std::optional<QString> textOf(const QJsonValue &v)
 {
@@ -60,6 +65,24 @@ HomebrewIndex::Cask caskFrom(const QJsonObject &o)
     return cask;
 }
 
+// One entry of the catalogue into the table, under each of its application
+// names (only the wanted ones when there is a filter).
+void addEntry(HomebrewIndex::Table &table, const QJsonObject &o, const std::optional<QSet<QString>> &wanted)
+{
+    if (!o.value(u"token").isString() || !o.value(u"version").isString() || o.value(u"version").toString() == u"latest")
+        return;
+    const HomebrewIndex::Cask cask = caskFrom(o);
+    for (const QJsonValue &artifact : o.value(u"artifacts").toArray()) {
+        for (const QJsonValue &app : artifact.toObject().value(u"app").toArray()) {
+            if (!app.isString())
+                continue;
+            const QString key = app.toString().toLower();
+            if (!wanted || wanted->contains(key))
+                table[key].append(cask);
+        }
+    }
+}
+
 bool containsAny(const QString &text, std::initializer_list<const char *> words)
 {
     for (const char *w : words)
@@ -83,94 +106,139 @@ QString HomebrewIndex::cacheFile()
     return Paths::appCaches() + QStringLiteral("/homebrew-cask.json");
 }
 
-std::optional<HomebrewIndex::Table> HomebrewIndex::parse(const QByteArray &bytes)
+std::optional<HomebrewIndex::Table> HomebrewIndex::parse(QByteArrayView bytes, const std::optional<QSet<QString>> &wanted)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
-    if (!doc.isArray())
-        return std::nullopt;
-    const QJsonArray entries = doc.array();
     Table table;
-    for (const QJsonValue &entry : entries) {
-        if (!entry.isObject())
-            return std::nullopt;
-        const QJsonObject o = entry.toObject();
-        if (!o.value(u"token").isString() || !o.value(u"version").isString() || o.value(u"version").toString() == u"latest")
-            continue;
-        const Cask cask = caskFrom(o);
-        for (const QJsonValue &artifact : o.value(u"artifacts").toArray()) {
-            for (const QJsonValue &app : artifact.toObject().value(u"app").toArray())
-                if (app.isString())
-                    table[app.toString().toLower()].append(cask);
-        }
+    CaskIndexReader reader(wanted, [&](const QJsonObject &o) { addEntry(table, o, wanted); });
+    if (!reader.add(bytes) || !reader.finish())
+        return std::nullopt;
+    return table;
+}
+
+std::optional<HomebrewIndex::Table> HomebrewIndex::readCache(const QSet<QString> &wanted)
+{
+    // As PropertyList::readRegularFile: no FIFO to wait on, no planted link,
+    // at most the size cap; read in pieces so that the file never sits in memory whole.
+    const int fd = ::open(QFile::encodeName(cacheFile()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st{};
+    QFile f;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    Table table;
+    CaskIndexReader reader(wanted, [&](const QJsonObject &o) { addEntry(table, o, wanted); });
+    const qint64 cap = UpdateNetwork::config().large.maxBytes;
+    qint64 total = 0;
+    bool ok = true;
+    QByteArray piece(qsizetype(std::min<qint64>(cap, cachePiece)), Qt::Uninitialized);
+    while (total < cap) {
+        const qint64 n = f.read(piece.data(), std::min<qint64>(piece.size(), cap - total));
+        if (n <= 0)
+            break;
+        total += n;
+        if (ok && !reader.add(QByteArrayView(piece.constData(), n)))
+            ok = false;
+    }
+    if (total == 0)
+        return std::nullopt;
+    if (!ok || !reader.finish()) {
+        qWarning("HomebrewIndex: cached catalogue refused: %s", qPrintable(reader.error()));
+        return Table();
     }
     return table;
 }
 
-HomebrewIndex::Table HomebrewIndex::fetch(QByteArray *toSave) const
+HomebrewIndex::Table HomebrewIndex::fetch(const QSet<QString> &wanted) const
 {
     const Clock &clock = m_clock ? *m_clock : Clock::system();
     const QString file = cacheFile();
     const QFileInfo info(file);
-    const auto readCache = [&]() -> std::optional<Table> {
-        const QByteArray bytes = PropertyList::readRegularFile(file, UpdateNetwork::config().large.maxBytes);
-        if (bytes.isEmpty())
-            return std::nullopt;
-        return parse(bytes).value_or(Table());
-    };
     if (info.isFile() && info.lastModified().secsTo(clock.now()) < freshSeconds) {
-        if (auto table = readCache())
+        if (auto table = readCache(wanted))
             return *table;
     }
-    auto response = UpdateNetwork::largeData(QUrl(UpdateSettings::caskIndexURL()));
-    // Only a body that is the catalogue replaces the cache: a portal page
-    // answering 200 must not empty the index for the next 20 hours.
-    if (response.ok()) {
-        if (auto table = parse(response.body)) {
-            *toSave = std::move(response.body);
-            return *table;
-        }
-    }
-    return readCache().value_or(Table());
-}
-
-void HomebrewIndex::save(const QByteArray &bytes)
-{
-    const QString file = cacheFile();
-    QDir().mkpath(QFileInfo(file).path());
+    // The download goes through the reader into a new cache file as it
+    // arrives. Only a body that is the whole catalogue replaces the cache: a
+    // portal page answering 200 must not empty the index for the next 20 hours.
+    Table table;
+    CaskIndexReader reader(wanted, [&](const QJsonObject &o) { addEntry(table, o, wanted); });
+    QDir().mkpath(info.path());
     QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(bytes);
-        out.commit();
+    const bool saving = out.open(QIODevice::WriteOnly);
+    const auto response = UpdateNetwork::largeData(QUrl(UpdateSettings::caskIndexURL()), [&](QByteArrayView piece) {
+        if (saving)
+            out.write(piece.data(), piece.size());
+        return reader.add(piece);
+    });
+    if (response.ok() && reader.finish()) {
+        if (saving)
+            out.commit();
+        return table;
     }
+    if (saving)
+        out.cancelWriting();
+    if (!reader.error().isEmpty())
+        qWarning("HomebrewIndex: downloaded catalogue refused: %s", qPrintable(reader.error()));
+    return readCache(wanted).value_or(Table());
 }
 
-HomebrewIndex::Table HomebrewIndex::table()
+QString HomebrewIndex::keyOf(const InstalledApp &app)
 {
-    std::shared_future<Table> loading;
-    std::optional<std::promise<Table>> mine;
+    return QFileInfo(app.url).fileName().toLower();
+}
+
+void HomebrewIndex::load(const QList<InstalledApp> &apps)
+{
+    QSet<QString> keys;
+    for (const InstalledApp &app : apps)
+        keys.insert(keyOf(app));
+    loadKeys(keys);
+}
+
+void HomebrewIndex::loadKeys(const QSet<QString> &keys)
+{
+    const auto missing = [&] {
+        QMutexLocker lock(&m_mutex);
+        QSet<QString> out;
+        for (const QString &key : keys)
+            if (!m_covered.contains(key))
+                out.insert(key);
+        return out;
+    };
+    if (missing().isEmpty())
+        return;
+    // The first asker loads; the others wait here and mostly find their keys covered.
+    QMutexLocker loading(&m_loading);
+    const QSet<QString> wanted = missing();
+    if (wanted.isEmpty())
+        return;
+    bool fetched = false;
     {
         QMutexLocker lock(&m_mutex);
-        if (!m_loading) {
-            mine.emplace();
-            m_loading = mine->get_future().share();
-        }
-        loading = *m_loading;
+        fetched = m_fetched;
     }
-    // The first asker loads outside the lock; the others wait for its result,
-    // not for the cache file, which the loader writes after handing it out.
-    if (mine) {
-        QByteArray toSave;
-        mine->set_value(fetch(&toSave));
-        if (!toSave.isEmpty())
-            save(toSave);
-    }
-    return loading.get();
+    // The catalogue is fetched once per run; keys asked for later come from its cache file.
+    const Table found = fetched ? readCache(wanted).value_or(Table()) : fetch(wanted);
+    QMutexLocker lock(&m_mutex);
+    m_fetched = true;
+    for (auto it = found.begin(); it != found.end(); ++it)
+        m_table.insert(it.key(), it.value());
+    m_covered += wanted;
 }
 
 std::optional<HomebrewIndex::Cask> HomebrewIndex::cask(const InstalledApp &app)
 {
-    const Table all = table();
-    return choose(all.value(QFileInfo(app.url).fileName().toLower()), app.version);
+    const QString key = keyOf(app);
+    loadKeys({key});
+    QList<Cask> casks;
+    {
+        QMutexLocker lock(&m_mutex);
+        casks = m_table.value(key);
+    }
+    return choose(casks, app.version);
 }
 
 std::optional<HomebrewIndex::Cask> HomebrewIndex::choose(const QList<Cask> &casks,

@@ -7,18 +7,20 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
-#include <future>
 #include <optional>
 
 class Clock;
 
 // Homebrew's cask catalogue as a table from application file name to casks,
 // downloaded at most once every 20 h into "homebrew-cask.json" in the app's
-// Caches folder and loaded once per run. Any thread; concurrent first asks
-// share one load.
+// Caches folder and loaded once per run. The catalogue is read as a stream
+// and only the casks of the application names asked for are kept; names
+// asked for later are read from the cache file again. Any thread; concurrent
+// asks share one load.
 class HomebrewIndex
 {
 public:
@@ -59,20 +61,30 @@ public:
 
     // The cask that belongs to the application, loading the index first if needed.
     std::optional<Cask> cask(const InstalledApp &app);
-    // The table, loading it once.
-    Table table();
+    // Makes sure the casks of these applications are at hand (the first call
+    // downloads the catalogue or reads the cache); blocks while loading.
+    void load(const QList<InstalledApp> &apps);
+    // The table's key for the application: its file name in lower case.
+    static QString keyOf(const InstalledApp &app);
 
-    // None when the bytes are not the catalogue (not a JSON array of objects).
-    static std::optional<Table> parse(const QByteArray &bytes);
+    // None when the bytes are not the catalogue (not a JSON array of
+    // objects); `wanted` keeps only the casks of those keys (none: all).
+    static std::optional<Table> parse(QByteArrayView bytes, const std::optional<QSet<QString>> &wanted = std::nullopt);
     static std::optional<Cask> choose(const QList<Cask> &casks, const std::optional<QString> &installedVersion);
     static QString cacheFile();
 
 private:
-    // The table; `toSave` gets a freshly downloaded catalogue for the cache.
-    Table fetch(QByteArray *toSave) const;
-    static void save(const QByteArray &bytes);
+    void loadKeys(const QSet<QString> &keys);
+    // The casks of `wanted`: from a fresh cache, else downloaded (and
+    // cached when whole and valid), else from an old cache.
+    Table fetch(const QSet<QString> &wanted) const;
+    // None when there is no cache file; an unreadable one gives an empty table.
+    static std::optional<Table> readCache(const QSet<QString> &wanted);
 
     const Clock *m_clock;
-    QMutex m_mutex;
-    std::optional<std::shared_future<Table>> m_loading;
+    QMutex m_loading; // one load at a time; the others wait for its table
+    QMutex m_mutex;   // the fields below
+    Table m_table;
+    QSet<QString> m_covered; // keys whose casks are in m_table (or known absent)
+    bool m_fetched = false;
 };

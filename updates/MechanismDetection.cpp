@@ -81,10 +81,15 @@ bool isFolder(const QString &path)
 
 } // namespace
 
+bool UpdateMechanism::hasStoreReceipt(const InstalledApp &app)
+{
+    return QFileInfo::exists(app.url + QStringLiteral("/Contents/_MASReceipt/receipt"));
+}
+
 UpdateMechanism UpdateMechanism::detect(const InstalledApp &app)
 {
     const QString contents = app.url + QStringLiteral("/Contents/");
-    if (QFileInfo::exists(contents + QStringLiteral("_MASReceipt/receipt")))
+    if (hasStoreReceipt(app))
         return of(Kind::appStore);
     if (auto managed = manager(app))
         return *managed;

@@ -9,10 +9,9 @@
 #include <QCoreApplication>
 #include <QMutex>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 #include <algorithm>
-#include <QElapsedTimer>
-#include <cstdio>
 
 namespace {
 
@@ -191,54 +190,91 @@ QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &
     for (const InstalledApp &app : input)
         if (!app.bundleID.startsWith(u"com.apple.Safari.WebApp."))
             apps << app;
-    QList<UpdateMechanism> mechanisms;
+    // Store applications are known by their receipt alone, so the store
+    // lookup need not wait for the other applications' detection.
     QStringList storeIDs;
-    for (const InstalledApp &app : apps) {
-        mechanisms << UpdateMechanism::detect(app);
-        if (mechanisms.last().kind == Mech::appStore)
+    for (const InstalledApp &app : apps)
+        if (UpdateMechanism::hasStoreReceipt(app))
             storeIDs << app.bundleID;
-    }
-    UpdateNetwork::ThreadSessions lookupSessions;
-    const auto store = storeIDs.isEmpty() ? QHash<QString, AppStoreLookup::Entry>() : AppStoreLookup::lookup(storeIDs);
 
-    // An application without a source of its own is certain to ask the cask
-    // index: the first worker loads it before its first application, so that
-    // the others go on instead of all waiting for it later.
-    const bool indexNeeded = std::any_of(mechanisms.begin(), mechanisms.end(), [](const UpdateMechanism &m) {
-        return m.kind == Mech::other || m.kind == Mech::ownUpdater || (m.kind == Mech::sparkle && !m.feed);
-    });
+    // `parallel` workers share the work, each with one request at a time and
+    // its network managers for all its requests: first the store lookup, the
+    // index (as soon as a detected application is certain to ask it) and
+    // the detection of every application, then the applications one at a
+    // time in input order, so that never more than `parallel` are checked
+    // at once.
     QMutex mutex;
+    QWaitCondition changed;
+    QList<std::optional<UpdateMechanism>> mechanisms(apps.size());
+    QHash<QString, AppStoreLookup::Entry> store;
+    bool lookupClaimed = storeIDs.isEmpty(), lookupDone = storeIDs.isEmpty();
+    bool indexNeeded = false, indexClaimed = false;
+    qsizetype nextDetection = 0, nextCheck = 0;
     QList<UpdateInfo> finished;
-    qsizetype next = 0;
-    // `parallel` workers take the applications one at a time in input order,
-    // so never more than `parallel` run at once; each keeps its network
-    // managers for all its requests.
-    QThreadPool pool;
-    const int workers = int(std::min<qsizetype>(std::max(1, parallel), apps.size()));
-    pool.setMaxThreadCount(std::max(1, workers));
-    for (int w = 0; w < workers; ++w) {
-        pool.start([&, w] {
-            UpdateNetwork::ThreadSessions sessions;
-            if (w == 0 && indexNeeded)
-                HomebrewIndex::shared().table();
-            for (;;) {
-                qsizetype i = 0;
-                {
-                    QMutexLocker lock(&mutex);
-                    if (next >= apps.size())
-                        return;
-                    i = next++;
+    const auto work = [&] {
+        UpdateNetwork::ThreadSessions sessions;
+        for (;;) {
+            enum class Task { lookup, index, detection, check } task;
+            qsizetype i = 0;
+            {
+                QMutexLocker lock(&mutex);
+                if (!lookupClaimed) {
+                    lookupClaimed = true;
+                    task = Task::lookup;
+                } else if (indexNeeded && !indexClaimed) {
+                    indexClaimed = true;
+                    task = Task::index;
+                } else if (nextDetection < apps.size()) {
+                    i = nextDetection++;
+                    task = Task::detection;
+                } else if (nextCheck < apps.size()) {
+                    i = nextCheck++;
+                    task = Task::check;
+                    // Its detection may still run on another worker; a store application waits for the lookup.
+                    while (!mechanisms[i] || (mechanisms[i]->kind == Mech::appStore && !lookupDone))
+                        changed.wait(&mutex);
+                } else {
+                    return;
                 }
+            }
+            switch (task) {
+            case Task::lookup: {
+                auto found = AppStoreLookup::lookup(storeIDs);
+                QMutexLocker lock(&mutex);
+                store = std::move(found);
+                lookupDone = true;
+                changed.wakeAll();
+                break;
+            }
+            case Task::index: HomebrewIndex::shared().load(apps); break;
+            case Task::detection: {
+                const UpdateMechanism m = UpdateMechanism::detect(apps[i]);
+                // An application without a source of its own is certain to ask the cask index.
+                const bool needsIndex = m.kind == Mech::other || m.kind == Mech::ownUpdater || (m.kind == Mech::sparkle && !m.feed);
+                QMutexLocker lock(&mutex);
+                mechanisms[i] = m;
+                indexNeeded = indexNeeded || needsIndex;
+                changed.wakeAll();
+                break;
+            }
+            case Task::check: {
                 const auto entry = store.constFind(apps[i].bundleID);
-                UpdateInfo result = info(apps[i], mechanisms[i],
+                UpdateInfo result = info(apps[i], *mechanisms[i],
                                          entry == store.constEnd() ? std::nullopt : std::optional(*entry), mac);
                 QMutexLocker lock(&mutex);
                 finished << result;
                 if (onResult)
                     onResult(result);
+                break;
             }
-        });
-    }
+            }
+        }
+    };
+    QThreadPool pool;
+    const int workers = int(std::min<qsizetype>(std::max(1, parallel), apps.size()));
+    pool.setMaxThreadCount(std::max(1, workers));
+    for (int w = 0; w < workers; ++w)
+        pool.start(work);
     pool.waitForDone();
 
     // The scan's name order (stable); each application URL comes once.

@@ -38,6 +38,8 @@ public:
     // preferences, a few well-known paths, installed managers). Any thread;
     // may scan the executable the first time (hints are cached).
     static UpdateMechanism detect(const InstalledApp &app);
+    // Whether detect() answers appStore: the bundle holds a store receipt. Cheap.
+    static bool hasStoreReceipt(const InstalledApp &app);
 
     bool operator==(const UpdateMechanism &) const = default;
 };

@@ -34,6 +34,9 @@ UpdateNetwork::Response readFile(const QUrl &url, qint64 maxBytes)
 
 thread_local UpdateNetwork::ThreadSessions *threadSessions = nullptr;
 
+// Below malloc's mmap threshold: pieces are not mapped and unmapped one by one.
+constexpr qint64 streamedPiece = 64 * 1024;
+
 } // namespace
 
 namespace UpdateNetwork {
@@ -95,8 +98,15 @@ Response fetch(const Request &request)
 {
     const Config cfg = config();
     const Limits limits = request.limits.value_or(request.session == Session::update ? cfg.update : cfg.standard);
-    if (request.url.isLocalFile())
-        return readFile(request.url, limits.maxBytes);
+    if (request.url.isLocalFile()) {
+        Response response = readFile(request.url, limits.maxBytes);
+        if (response.ok() && request.onData) {
+            if (!request.onData(response.body))
+                response.failure = Response::Failure::refused;
+            response.body.clear();
+        }
+        return response;
+    }
 
     // The thread's managers while a ThreadSessions lives, else one for this
     // call: cookies live in its in-memory jar, no cache is set, nothing
@@ -131,12 +141,27 @@ Response fetch(const Request &request)
     if (limits.totalMs > 0)
         total.start(limits.totalMs);
     QByteArray body;
+    qint64 received = 0;
     const auto take = [&] {
         // Read as it comes so that an oversized body fails instead of filling memory.
-        if (!reply->isOpen())
+        if (!reply->isOpen() || response.failure != Response::Failure::none)
             return;
-        body += reply->readAll();
-        if (body.size() > limits.maxBytes && response.failure == Response::Failure::none) {
+        if (!request.onData) {
+            body += reply->readAll();
+            received = body.size();
+        }
+        while (request.onData && reply->bytesAvailable() > 0) {
+            const QByteArray piece = reply->read(streamedPiece);
+            received += piece.size();
+            if (received <= limits.maxBytes && !request.onData(piece)) {
+                response.failure = Response::Failure::refused;
+                reply->abort();
+                return;
+            }
+            if (received > limits.maxBytes)
+                break;
+        }
+        if (received > limits.maxBytes) {
             response.failure = Response::Failure::tooLarge;
             reply->abort();
         }
@@ -174,12 +199,13 @@ Response fetch(const Request &request)
     return response;
 }
 
-Response largeData(const QUrl &url)
+Response largeData(const QUrl &url, std::function<bool(QByteArrayView)> onData)
 {
     Request request;
     request.url = url;
     request.session = Session::standard;
     request.limits = config().large;
+    request.onData = std::move(onData);
     return fetch(request);
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,11 +52,15 @@ struct Request
     Session session = Session::update;
     std::optional<QString> userAgent; // replaces the session's for this request
     std::optional<Limits> limits;     // else the session's
+    // When set, the body goes here piece by piece as it arrives instead of
+    // into Response::body (a large body never sits in memory whole); false
+    // ends the transfer as refused. Called on the fetching thread.
+    std::function<bool(QByteArrayView)> onData;
 };
 
 struct Response
 {
-    enum class Failure { none, transport, timedOut, tooLarge, badStatus };
+    enum class Failure { none, transport, timedOut, tooLarge, badStatus, refused };
     Failure failure = Failure::none;
     int status = 0; // HTTP status; 0 for a file or when no answer came
     QByteArray body;
@@ -89,7 +94,8 @@ QSslConfiguration tlsConfiguration();
 // One request; a status outside 200–299 is badStatus (body dropped). A file
 // URL is read from disk (regular files only, within the size cap).
 Response fetch(const Request &request);
-// The whole resource through the default session with the large limits.
-Response largeData(const QUrl &url);
+// The whole resource through the default session with the large limits;
+// with `onData`, handed over piece by piece.
+Response largeData(const QUrl &url, std::function<bool(QByteArrayView)> onData = {});
 
 } // namespace UpdateNetwork

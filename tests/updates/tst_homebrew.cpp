@@ -209,6 +209,43 @@ private slots:
                  cacheVersion);
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     }
+
+    // Only the casks of the applications asked for are kept; one asked for
+    // later comes from the cache file, not from a second download.
+    void laterNamesFromTheCache()
+    {
+        MacTree tree;
+        tree.activate();
+        Defaults::resetShared();
+        HttpsFixture server({"formulae.brew.example"});
+        QVERIFY(server.isValid());
+        server.installProxy();
+        Defaults::shared().setValue("updateTrustedCertificates", server.caPem());
+        Defaults::shared().setValue("updateCaskIndexURL", "https://formulae.brew.example/api/cask.json");
+        server.route("formulae.brew.example", "/api/cask.json",
+                     HttpsFixture::Answer(200, index({entry("example", "9.0", "Example.app"), entry("other", "3.0", "Other.app")})));
+        QFile::remove(HomebrewIndex::cacheFile());
+        const auto installed = [&](const QString &name) {
+            InstalledApp app;
+            app.url = tree.path("/Applications/" + name);
+            app.version = "1.0";
+            return app;
+        };
+        HomebrewIndex homebrew;
+        // One after the other: the first asks only for Example.app.
+        auto asks = QtConcurrent::run([&] {
+            return QList<std::optional<HomebrewIndex::Cask>>{homebrew.cask(installed("Example.app")),
+                                                             homebrew.cask(installed("Other.app")),
+                                                             homebrew.cask(installed("Missing.app"))};
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(asks.isFinished(), 60000);
+        const auto casks = asks.result();
+        QCOMPARE(casks[0]->version, QStringLiteral("9.0"));
+        QCOMPARE(casks[1]->version, QStringLiteral("3.0"));
+        QVERIFY(!casks[2]);
+        QCOMPARE(server.hits().size(), 1);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    }
 };
 
 } // namespace
