@@ -4,15 +4,23 @@
 // CleanupCenter::scan (interactive, context included, real lsof and pgrep,
 // fake macOS tools); medians of the rounds. Then, on two fresh homes of the
 // same seed: cleaning every proposed finding (deleted for good) against
-// rm -rf of the same targets, whose list the benchmark writes.
+// rm -rf of the same targets, whose list the benchmark writes. The clean
+// must leave the home exactly as the golden digest of the code before any
+// speed-up says (bench/golden/cleanup-clean.digest); a difference fails.
 //
-//   bench_cleanup <data folder> [files] [rounds] [--scan-only]
+//   bench_cleanup <data folder> [files] [rounds] [--scan-only | --clean-only] [--write-golden]
+//
+// --clean-only skips the scan half (its last line is then the clean's
+// ratio); --write-golden records the clean's digest for this size instead of
+// comparing with it.
 
 #include "BenchFigures.h"
+#include "CleanDigest.h"
 #include "CleanupCenter.h"
 #include "CleanupPrefs.h"
 #include "Defaults.h"
 #include "MacHome.h"
+#include "TrashLedger.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -143,11 +151,18 @@ bool generate(MacHome &home, const QString &label)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    const QStringList all = app.arguments();
+    QStringList args;
+    for (const QString &a : all)
+        if (!a.startsWith(QLatin1String("--")))
+            args << a;
     const QString data = QDir(args.value(1, QStringLiteral("bench-data/cleanup"))).absolutePath();
     const int files = args.size() > 2 ? args.at(2).toInt() : 500000;
     const int rounds = args.size() > 3 ? std::max(1, args.at(3).toInt()) : 3;
-    const bool scanOnly = args.contains(QStringLiteral("--scan-only"));
+    const bool scanOnly = all.contains(QStringLiteral("--scan-only"));
+    const bool cleanOnly = all.contains(QStringLiteral("--clean-only"));
+    const bool writeGolden = all.contains(QStringLiteral("--write-golden"));
+    const QString golden = QStringLiteral(QUORVEL_BENCH_GOLDEN_DIR "/cleanup-clean.digest");
     for (const char *tool : {"du", "gdu", "ncdu", "lsof", "pgrep", "bsdtar"}) {
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
             out() << "bench-cleanup: " << tool << " is missing (scripts/setup installs it)" << Qt::endl;
@@ -162,62 +177,66 @@ int main(int argc, char **argv)
     qputenv("TMPDIR", QFile::encodeName(data));
     MacTree scanTree, cleanTree, rmTree;
     const MacHome::Options options{.seed = 1, .files = files, .recordMade = false};
-    MacHome home(scanTree, options);
-    if (!generate(home, QStringLiteral("home")))
-        return 1;
-    const QString homeFolder = scanTree.home();
+    double scanPeak = 0;
+    double ratio = 0;
+    if (!cleanOnly) {
+        MacHome home(scanTree, options);
+        if (!generate(home, QStringLiteral("home")))
+            return 1;
+        const QString homeFolder = scanTree.home();
 
-    // --- scan against du, gdu and ncdu ---
-    useHome(home, false);
-    timeTool(QStringLiteral("du"), {QStringLiteral("-sk"), homeFolder}); // warms the cache, untimed
-    QList<double> du, gdu, ncdu, ours;
-    QList<std::shared_ptr<Timings>> scanTimings;
-    int found = 0;
-    int categoriesFound = 0;
-    for (int round = 0; round < rounds; ++round) {
-        du << timeTool(QStringLiteral("du"), {QStringLiteral("-sk"), homeFolder});
-        gdu << timeTool(QStringLiteral("gdu"), {QStringLiteral("-n"), QStringLiteral("-p"), QStringLiteral("-c"), homeFolder});
-        ncdu << timeTool(QStringLiteral("ncdu"), {QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("/dev/null"), homeFolder});
+        // --- scan against du, gdu and ncdu ---
+        useHome(home, false);
+        timeTool(QStringLiteral("du"), {QStringLiteral("-sk"), homeFolder}); // warms the cache, untimed
+        QList<double> du, gdu, ncdu, ours;
+        QList<std::shared_ptr<Timings>> scanTimings;
+        int found = 0;
+        int categoriesFound = 0;
+        for (int round = 0; round < rounds; ++round) {
+            du << timeTool(QStringLiteral("du"), {QStringLiteral("-sk"), homeFolder});
+            gdu << timeTool(QStringLiteral("gdu"), {QStringLiteral("-n"), QStringLiteral("-p"), QStringLiteral("-c"), homeFolder});
+            ncdu << timeTool(QStringLiteral("ncdu"), {QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("/dev/null"), homeFolder});
 
-        const auto timings = std::make_shared<Timings>();
-        CleanupCenter center(timedServices(timings), Clock::system());
-        QElapsedTimer t;
-        t.start();
-        wait(center.scan(CleanupCenter::Priority::userInitiated, true));
-        ours << t.nsecsElapsed() / 1e6;
-        scanTimings << timings;
-        found = int(center.allItems().size());
-        QSet<CleanupCategory> seen;
-        for (const CleanupItem &item : center.allItems())
-            seen << item.category;
-        categoriesFound = int(seen.size());
-    }
-    const double scanPeak = peakMb(RUSAGE_SELF);
+            const auto timings = std::make_shared<Timings>();
+            CleanupCenter center(timedServices(timings), Clock::system());
+            QElapsedTimer t;
+            t.start();
+            wait(center.scan(CleanupCenter::Priority::userInitiated, true));
+            ours << t.nsecsElapsed() / 1e6;
+            scanTimings << timings;
+            found = int(center.allItems().size());
+            QSet<CleanupCategory> seen;
+            for (const CleanupItem &item : center.allItems())
+                seen << item.category;
+            categoriesFound = int(seen.size());
+        }
+        scanPeak = peakMb(RUSAGE_SELF);
 
-    // The per-category times of the round with the median total.
-    const double ourMedian = median(ours);
-    const std::shared_ptr<Timings> shown = scanTimings.at(int(ours.indexOf(ourMedian)));
-    const double fastest = std::min({median(du), median(gdu), median(ncdu)});
-    const double ratio = ourMedian / fastest;
+        // The per-category times of the round with the median total.
+        const double ourMedian = median(ours);
+        const std::shared_ptr<Timings> shown = scanTimings.at(int(ours.indexOf(ourMedian)));
+        const double fastest = std::min({median(du), median(gdu), median(ncdu)});
+        ratio = ourMedian / fastest;
 
-    out() << "\ncores: " << QThread::idealThreadCount() << ", files: " << home.fileCount() << ", findings: " << found
-          << " in " << categoriesFound << " categories\n";
-    out() << QStringLiteral("du -sk       %1\ngdu -n       %2\nncdu -o      %3\nour scan     %4 (context %5)\n")
-                 .arg(ms(median(du)), ms(median(gdu)), ms(median(ncdu)), ms(ourMedian), ms(shown->context));
-    out() << QStringLiteral("scan/du %1, scan/gdu %2, scan/ncdu %3, scan/fastest %4 (goal ≤ 1.2)\n")
-                 .arg(ourMedian / median(du), 0, 'f', 2).arg(ourMedian / median(gdu), 0, 'f', 2)
-                 .arg(ourMedian / median(ncdu), 0, 'f', 2).arg(ratio, 0, 'f', 2);
-    out() << "per category:";
-    for (auto it = shown->categories.cbegin(); it != shown->categories.cend(); ++it)
-        out() << ' ' << it.key() << ' ' << QString::number(it.value(), 'f', 0);
-    out() << " (ms)\n";
-    out() << QStringLiteral("peak RSS after the scans: %1 MB (goal < 200); reference tools %2 MB\n")
-                 .arg(scanPeak, 0, 'f', 1).arg(peakMb(RUSAGE_CHILDREN), 0, 'f', 1)
-          << Qt::endl;
+        out() << "\ncores: " << QThread::idealThreadCount() << ", files: " << home.fileCount() << ", findings: " << found
+              << " in " << categoriesFound << " categories\n";
+        out() << QStringLiteral("du -sk       %1\ngdu -n       %2\nncdu -o      %3\nour scan     %4 (context %5)\n")
+                     .arg(ms(median(du)), ms(median(gdu)), ms(median(ncdu)), ms(ourMedian), ms(shown->context));
+        out() << QStringLiteral("scan/du %1, scan/gdu %2, scan/ncdu %3, scan/fastest %4 (goal ≤ 1.2)\n")
+                     .arg(ourMedian / median(du), 0, 'f', 2).arg(ourMedian / median(gdu), 0, 'f', 2)
+                     .arg(ourMedian / median(ncdu), 0, 'f', 2).arg(ratio, 0, 'f', 2);
+        out() << "per category:";
+        for (auto it = shown->categories.cbegin(); it != shown->categories.cend(); ++it)
+            out() << ' ' << it.key() << ' ' << QString::number(it.value(), 'f', 0);
+        out() << " (ms)\n";
+        out() << QStringLiteral("peak RSS after the scans: %1 MB (goal < 200); reference tools %2 MB\n")
+                     .arg(scanPeak, 0, 'f', 1).arg(peakMb(RUSAGE_CHILDREN), 0, 'f', 1)
+              << Qt::endl;
 
-    if (scanOnly) {
-        out() << QStringLiteral("ratio=%1 peak_rss_mb=%2").arg(ratio, 0, 'f', 2).arg(qRound(scanPeak)) << Qt::endl;
-        return 0;
+        if (scanOnly) {
+            out() << QStringLiteral("ratio=%1 peak_rss_mb=%2").arg(ratio, 0, 'f', 2).arg(qRound(scanPeak)) << Qt::endl;
+            return 0;
+        }
     }
 
     // --- clean against rm -rf of the same targets, each on a fresh home ---
@@ -229,6 +248,8 @@ int main(int argc, char **argv)
     const auto timings = std::make_shared<Timings>();
     double cleanMs = 0;
     QByteArray targets;
+    QStringList cleanTargets;
+    CleanupRunner::Report report;
     int proposed = 0;
     {
         CleanupCenter center(timedServices(timings), Clock::system());
@@ -237,14 +258,18 @@ int main(int argc, char **argv)
         proposed = int(chosen.size());
         const QString from = cleanTree.root();
         for (const CleanupItem &item : chosen) {
-            for (const QString &path : item.isFileFinding() ? item.paths() : QStringList{item.url})
+            for (const QString &path : item.isFileFinding() ? item.paths() : QStringList{item.url}) {
                 targets += QFile::encodeName(rmTree.root() + path.mid(from.size())) + '\0';
+                cleanTargets << path;
+            }
         }
         timeTool(QStringLiteral("du"), {QStringLiteral("-sk"), cleanTree.home(), rmTree.home()}); // both warm alike
         QElapsedTimer t;
         t.start();
         wait(center.clean());
         cleanMs = t.nsecsElapsed() / 1e6;
+        if (center.report())
+            report = *center.report();
     }
     const QString list = data + QStringLiteral("/clean-targets.list");
     QFile listFile(list);
@@ -256,11 +281,40 @@ int main(int argc, char **argv)
     const double cleanPeak = peakMb(RUSAGE_SELF);
     out() << QStringLiteral("clean of %1 proposed findings (%2 targets, deleted for good): run %3, with its rescan %4\n")
                  .arg(proposed).arg(targets.count('\0')).arg(ms(timings->run), ms(cleanMs));
-    out() << QStringLiteral("rm -rf of the same targets (%1): %2; run/rm %3 (goal ≤ 2)\n")
-                 .arg(list, ms(rmMs)).arg(timings->run / rmMs, 0, 'f', 2);
+    const double cleanRatio = timings->run / rmMs;
+    out() << QStringLiteral("rm -rf of the same targets (%1): %2; run/rm %3 (goal ≤ 1.1)\n")
+                 .arg(list, ms(rmMs)).arg(cleanRatio, 0, 'f', 2);
     out() << QStringLiteral("peak RSS after the clean: %1 MB (goal < 200)\n").arg(cleanPeak, 0, 'f', 1);
-    out() << QStringLiteral("ratio=%1 peak_rss_mb=%2").arg(ratio, 0, 'f', 2).arg(qRound(std::max(scanPeak, cleanPeak)))
+
+    // What the clean did, against the golden digest of the code before.
+    const QSet<QString> recorded = TrashLedger().recentPaths();
+    const QStringList trashed(recorded.cbegin(), recorded.cend());
+    const QStringList digest = CleanDigest::lines(cleanTree.root(), cleanTargets, report, trashed);
+    out() << "clean digest:\n  " << digest.join(QStringLiteral("\n  ")) << '\n';
+    int status = 0;
+    if (writeGolden) {
+        if (!CleanDigest::write(golden, cleanHome.fileCount(), digest)) {
+            out() << "bench-cleanup: cannot write " << golden << Qt::endl;
+            return 1;
+        }
+        out() << "golden digest written to " << golden << '\n';
+    } else {
+        const CleanDigest::Check check = CleanDigest::compare(golden, cleanHome.fileCount(), digest);
+        if (!check.known) {
+            out() << "no golden digest for " << cleanHome.fileCount() << " files in " << golden
+                  << " (record one with --write-golden from the code before a change)\n";
+        } else if (!check.differingParts.isEmpty()) {
+            out() << "bench-cleanup: FAILED: the clean differs from the golden digest (" << golden
+                  << ") in: " << check.differingParts.join(QStringLiteral(", ")) << '\n';
+            status = 3;
+        } else {
+            out() << "clean digest equals the golden one\n";
+        }
+    }
+    out() << QStringLiteral("ratio=%1 peak_rss_mb=%2")
+                 .arg(cleanOnly ? cleanRatio : ratio, 0, 'f', 2)
+                 .arg(qRound(std::max(scanPeak, cleanPeak)))
           << Qt::endl;
     Defaults::resetShared();
-    return 0;
+    return status;
 }
