@@ -213,24 +213,17 @@ std::optional<QString> recheck(const CleanupItem &item, const RunFacts &facts, C
 
     // Each folder of the finding is resolved and opened once; every target
     // in it then costs one fstatat.
-    QHash<QString, std::shared_ptr<Folder>> folders;
+    Checked own;
+    Checked &c = checked ? *checked : own;
     for (const QString &target : item.paths()) {
         const QString p = standardizedTarget(target);
         if (const auto reason = writtenViolation(target, p, item.category, facts))
             return *reason + QStringLiteral(": ") + target;
         const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
-        const QString parent = slash <= 0 ? QStringLiteral("/") : p.left(slash);
-        std::shared_ptr<Folder> &folder = folders[parent];
-        if (!folder) {
-            folder = std::make_shared<Folder>();
-            folder->resolved = ResolvedPath::of(parent, true);
-            FdWalk::Error error;
-            folder->fd = FdWalk::openDirectory(folder->resolved, false, &error);
-            folder->error = error.code;
-        }
+        const std::shared_ptr<Folder> folder = c.folders->at(slash <= 0 ? QStringLiteral("/") : p.left(slash));
         Seen seen{folder, QFile::encodeName(p.mid(slash + 1)), {}};
-        const bool exists = folder->fd.valid()
-            && ::fstatat(folder->fd.get(), seen.name.constData(), &seen.st, AT_SYMLINK_NOFOLLOW) == 0;
+        const int fd = c.folders->fdOf(folder);
+        const bool exists = fd >= 0 && ::fstatat(fd, seen.name.constData(), &seen.st, AT_SYMLINK_NOFOLLOW) == 0;
         // A link is judged by its folder (it is removed, never followed);
         // anything else by its real place, which is its folder's.
         const QString resolved = QDir::cleanPath(folder->resolved + QLatin1Char('/') + p.mid(slash + 1));
@@ -238,9 +231,9 @@ std::optional<QString> recheck(const CleanupItem &item, const RunFacts &facts, C
             return *reason + QStringLiteral(": ") + target;
         if (exists && inUse(p, resolved, facts))
             return QCoreApplication::translate("CleanupRunner", "Wird gerade benutzt: %1").arg(target.mid(target.lastIndexOf(QLatin1Char('/')) + 1));
-        if (checked && exists) {
-            checked->identities.insert(target, Trash::Identity{seen.st.st_dev, seen.st.st_ino});
-            checked->targets.insert(target, std::move(seen));
+        if (exists) {
+            c.identities.insert(target, Trash::Identity{seen.st.st_dev, seen.st.st_ino});
+            c.targets.insert(target, std::move(seen));
         }
     }
 

@@ -231,17 +231,18 @@ std::optional<QString> deleteForGood(const QString &path, const std::optional<Tr
     return std::nullopt;
 }
 
-std::optional<QString> deleteSeenForGood(const QString &path, const Seen &seen, qint64 *bytes, bool *vanished,
-                                         QString *detail)
+std::optional<QString> deleteSeenForGood(const QString &path, const Seen &seen, Folders &folders, qint64 *bytes,
+                                         bool *vanished, QString *detail)
 {
     *bytes = 0;
     *vanished = false;
     detail->clear();
     const QString clean = QDir::cleanPath(path);
     struct stat st{};
-    if (!seen.folder || !seen.folder->fd.valid()
-        || ::fstatat(seen.folder->fd.get(), seen.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (seen.folder && seen.folder->fd.valid() && errno != ENOENT && errno != ENOTDIR) {
+    // The folder the re-check judged, or nothing when it is gone or another.
+    const int folderFd = seen.folder ? folders.fdOf(seen.folder) : -1;
+    if (folderFd < 0 || ::fstatat(folderFd, seen.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (folderFd >= 0 && errno != ENOENT && errno != ENOTDIR) {
             *detail = QString::fromLocal8Bit(std::strerror(errno));
             return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(clean);
         }
@@ -251,7 +252,7 @@ std::optional<QString> deleteSeenForGood(const QString &path, const Seen &seen, 
     if (st.st_dev != seen.st.st_dev || st.st_ino != seen.st.st_ino)
         return QCoreApplication::translate("CleanupRunner", "„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.").arg(nameOf(clean));
     QString where;
-    if (const int error = removeCounted(seen.folder->fd.get(), seen.name, st, clean, bytes, &where)) {
+    if (const int error = removeCounted(folderFd, seen.name, st, clean, bytes, &where)) {
         *detail = error == ESTALE ? FdWalk::changedText(where) : QString::fromLocal8Bit(std::strerror(error));
         return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(clean);
     }
@@ -277,7 +278,7 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood)
             qint64 bytes = 0;
             bool vanished = false;
             QString detail;
-            if (const auto error = deleteSeenForGood(target, *at, &bytes, &vanished, &detail))
+            if (const auto error = deleteSeenForGood(target, *at, *checked.folders, &bytes, &vanished, &detail))
                 // What is left, with what went before the failure: the size it had.
                 failures << Failed{target, *error, detail, bytes + DiskSize::of(target)};
             else

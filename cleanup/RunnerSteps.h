@@ -51,21 +51,44 @@ private:
     mutable QMap<CleanupCategory, QStringList> m_roots;
 };
 
-// A folder that holds targets of one finding, opened once at its real place
+// A folder that holds targets of one finding, opened at its real place
 // (reached from "/" through no link) for the re-check and the removal: each
 // target is then looked at with one fstatat in it and removed by descriptor,
 // so a folder swapped for a link after the look cannot carry the removal away.
 struct Folder
 {
-    FdWalk::Fd fd;      // invalid when the folder could not be opened
     QString resolved;   // its real path (links resolved), as the guard judges it
-    int error = 0;      // errno of the failed open
+    struct stat st{};   // the folder that was judged (valid when `exists`)
+    bool exists = false;
+    std::shared_ptr<Folder> parent; // opened from it by name; none: opened by path
+    QByteArray name;    // its name in `parent`
+    FdWalk::Fd fd;      // open while in use; reopened (and checked) on demand
+};
+
+// Opens the folders of one finding: each from its opened parent by one
+// openat, the chain resolved once from "/" (where a link is on the way, the
+// folder is resolved by path as the guard does). At most a few dozen stay
+// open at a time; a folder closed meanwhile is reopened from its parent and
+// must still be the one that was judged. Not thread-safe.
+class Folders
+{
+public:
+    // The folder at the written path `path` (standardized); never null.
+    std::shared_ptr<Folder> at(const QString &path);
+    // The open descriptor of `folder`, -1 when it is gone or not the judged one.
+    int fdOf(const std::shared_ptr<Folder> &folder);
+
+private:
+    void makeRoom(const Folder *keep);
+
+    QHash<QString, std::shared_ptr<Folder>> m_folders;
+    QList<std::shared_ptr<Folder>> m_open; // in the order opened
 };
 
 // A target as the re-check saw it.
 struct Seen
 {
-    std::shared_ptr<const Folder> folder;
+    std::shared_ptr<Folder> folder;
     QByteArray name;
     struct stat st{};
 };
@@ -76,6 +99,7 @@ struct Checked
 {
     Identities identities;
     QHash<QString, Seen> targets;
+    std::shared_ptr<Folders> folders = std::make_shared<Folders>();
 };
 
 std::optional<QString> recheck(const CleanupItem &item, const RunFacts &facts, Checked *checked);
@@ -110,8 +134,8 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood);
 // removes as DiskSize does (links 0, each file with several names once) in
 // the same walk. nullopt on success; else the German message, with the
 // system's reason in `*detail`. `*vanished`: nothing was there any more.
-std::optional<QString> deleteSeenForGood(const QString &path, const Seen &seen, qint64 *bytes, bool *vanished,
-                                         QString *detail);
+std::optional<QString> deleteSeenForGood(const QString &path, const Seen &seen, Folders &folders, qint64 *bytes,
+                                         bool *vanished, QString *detail);
 
 // Deletes the item at `path` for good, by descriptor, only when it is still
 // `expected` (when given). nullopt on success; a German message otherwise,

@@ -173,6 +173,7 @@ private slots:
         QTest::addColumn<QString>("swap");
         QTest::newRow("target replaced") << "target";
         QTest::newRow("folder swapped for a link") << "folder";
+        QTest::newRow("closed folder swapped for a link") << "closedFolder";
     }
     void swapsAfterTheRecheck()
     {
@@ -180,7 +181,12 @@ private slots:
         RunTree t;
         const QString folder = t.folder("Library/Caches/com.example.a");
         const QString key = t.file(".ssh/a");
-        const CleanupItem item = fileFinding(C::caches, folder, {folder + "/a"});
+        QStringList targets{folder + "/a"};
+        // Targets in more folders than stay open: the first one's folder is
+        // closed by the time it is removed, and must be found again.
+        for (int i = 0; swap == "closedFolder" && i < 80; ++i)
+            targets << t.folder(QStringLiteral("Library/Caches/com.example.b/%1").arg(i)) + "/a";
+        const CleanupItem item = fileFinding(C::caches, folder, targets);
         const CleanupGuard::OpenFiles files = racesOpenList({});
         const CleanupRunner::Steps::RunFacts facts(files);
         CleanupRunner::Steps::Checked checked;
@@ -199,11 +205,19 @@ private slots:
             QVERIFY(removal.failure);
             QVERIFY2(removal.failure->contains("wurde inzwischen ersetzt"), qPrintable(*removal.failure));
             QVERIFY(present(folder + "/a"));
-        } else {
+        } else if (swap == "folder") {
             // The checked item went, from the folder it was checked in.
             QVERIFY(!removal.failure);
             QVERIFY(!present(folder + ".old/a"));
             QVERIFY(present(folder + ".old/b"));
+        } else {
+            // Its folder cannot be found again where it was: it counts as
+            // gone, the rest goes.
+            QVERIFY(!removal.failure);
+            QCOMPARE(removal.gone.first().kind, CleanupRunner::Steps::TargetResult::Kind::alreadyGone);
+            QVERIFY(present(folder + ".old/a"));
+            for (qsizetype i = 1; i < targets.size(); ++i)
+                QVERIFY(!present(targets.at(i)));
         }
     }
 
