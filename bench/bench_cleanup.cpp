@@ -264,6 +264,9 @@ int main(int argc, char **argv)
             }
         }
         timeTool(QStringLiteral("du"), {QStringLiteral("-sk"), cleanTree.home(), rmTree.home()}); // both warm alike
+        // Both homes on the disk before either goes: otherwise the first
+        // removal waits for the write-back of both generated homes.
+        timeTool(QStringLiteral("sync"), {});
         QElapsedTimer t;
         t.start();
         wait(center.clean());
