@@ -4,19 +4,27 @@
 // CleanupCenter::scan (interactive, context included, real lsof and pgrep,
 // fake macOS tools); medians of the rounds. Then, on two fresh homes of the
 // same seed: cleaning every proposed finding (deleted for good) against
-// rm -rf of the same targets, whose list the benchmark writes.
+// rm -rf of the same targets, whose list the benchmark writes. The clean
+// must leave the home exactly as the golden digest of the code before any
+// speed-up says (bench/golden/cleanup-clean.digest); a difference fails.
 //
 // Every round's findings must equal the golden digest of the scan in
 // bench/golden/cleanup-scan.digest (recorded from earlier code on the same
 // generated home): a faster scan that finds something else fails.
 //
-//   bench_cleanup <data folder> [files] [rounds] [--scan-only] [--record-golden]
+//   bench_cleanup <data folder> [files] [rounds] [--scan-only | --clean-only] [--record-golden]
+//
+// --clean-only skips the scan half; --record-golden records the digests of
+// this size (scan and clean) instead of comparing with them. The last line
+// carries the worse of the two ratios.
 
 #include "BenchFigures.h"
+#include "CleanDigest.h"
 #include "CleanupCenter.h"
 #include "CleanupPrefs.h"
 #include "Defaults.h"
 #include "MacHome.h"
+#include "TrashLedger.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -291,13 +299,19 @@ QStringList differences(const Digest &golden, const Digest &now)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    const QStringList all = app.arguments();
+    QStringList args;
+    for (const QString &a : all)
+        if (!a.startsWith(QLatin1String("--")))
+            args << a;
     const QString data = QDir(args.value(1, QStringLiteral("bench-data/cleanup"))).absolutePath();
     const int files = args.size() > 2 ? args.at(2).toInt() : 500000;
     const int rounds = args.size() > 3 ? std::max(1, args.at(3).toInt()) : 3;
-    const bool scanOnly = args.contains(QStringLiteral("--scan-only"));
-    const bool recordGolden = args.contains(QStringLiteral("--record-golden"));
-    const QString goldenFile = QStringLiteral(QUORVEL_BENCH_GOLDEN);
+    const bool scanOnly = all.contains(QStringLiteral("--scan-only"));
+    const bool cleanOnly = all.contains(QStringLiteral("--clean-only"));
+    const bool recordGolden = all.contains(QStringLiteral("--record-golden"));
+    const QString goldenFile = QStringLiteral(QUORVEL_BENCH_GOLDEN_DIR "/cleanup-scan.digest");
+    const QString cleanGolden = QStringLiteral(QUORVEL_BENCH_GOLDEN_DIR "/cleanup-clean.digest");
     for (const char *tool : {"du", "gdu", "ncdu", "lsof", "pgrep", "bsdtar"}) {
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
             out() << "bench-cleanup: " << tool << " is missing (scripts/setup installs it)" << Qt::endl;
@@ -312,105 +326,109 @@ int main(int argc, char **argv)
     qputenv("TMPDIR", QFile::encodeName(data));
     MacTree scanTree, cleanTree, rmTree;
     const MacHome::Options options{.seed = 1, .files = files, .recordMade = false};
-    MacHome home(scanTree, options);
-    if (!generate(home, QStringLiteral("home")))
-        return 1;
-    const QString homeFolder = scanTree.home();
-    const double generatedPeak = peakMb(RUSAGE_SELF);
+    double scanPeak = 0;
+    double ratio = 0;
+    if (!cleanOnly) {
+        MacHome home(scanTree, options);
+        if (!generate(home, QStringLiteral("home")))
+            return 1;
+        const QString homeFolder = scanTree.home();
+        const double generatedPeak = peakMb(RUSAGE_SELF);
 
-    // --- scan against du, gdu and ncdu ---
-    useHome(home, false);
-    timeTool(QStringLiteral("du"), {QStringLiteral("-sk"), homeFolder}); // warms the cache, untimed
-    QList<double> du, gdu, ncdu, ours;
-    QList<std::shared_ptr<Timings>> scanTimings;
-    int found = 0;
-    int categoriesFound = 0;
-    const Digest golden = readGolden(goldenFile, home.fileCount());
-    Digest firstDigest;
-    QStringList differing;
-    for (int round = 0; round < rounds; ++round) {
-        du << timeTool(QStringLiteral("du"), {QStringLiteral("-sk"), homeFolder});
-        gdu << timeTool(QStringLiteral("gdu"), {QStringLiteral("-n"), QStringLiteral("-p"), QStringLiteral("-c"), homeFolder});
-        ncdu << timeTool(QStringLiteral("ncdu"), {QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("/dev/null"), homeFolder});
+        // --- scan against du, gdu and ncdu ---
+        useHome(home, false);
+        timeTool(QStringLiteral("du"), {QStringLiteral("-sk"), homeFolder}); // warms the cache, untimed
+        QList<double> du, gdu, ncdu, ours;
+        QList<std::shared_ptr<Timings>> scanTimings;
+        int found = 0;
+        int categoriesFound = 0;
+        const Digest golden = readGolden(goldenFile, home.fileCount());
+        Digest firstDigest;
+        QStringList differing;
+        for (int round = 0; round < rounds; ++round) {
+            du << timeTool(QStringLiteral("du"), {QStringLiteral("-sk"), homeFolder});
+            gdu << timeTool(QStringLiteral("gdu"), {QStringLiteral("-n"), QStringLiteral("-p"), QStringLiteral("-c"), homeFolder});
+            ncdu << timeTool(QStringLiteral("ncdu"), {QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("/dev/null"), homeFolder});
 
-        const auto timings = std::make_shared<Timings>();
-        CleanupCenter center(timedServices(timings), Clock::system());
-        QElapsedTimer t;
-        t.start();
-        wait(center.scan(CleanupCenter::Priority::userInitiated, true));
-        ours << t.nsecsElapsed() / 1e6;
-        scanTimings << timings;
-        found = int(center.allItems().size());
-        QSet<CleanupCategory> seen;
-        for (const CleanupItem &item : center.allItems())
-            seen << item.category;
-        categoriesFound = int(seen.size());
+            const auto timings = std::make_shared<Timings>();
+            CleanupCenter center(timedServices(timings), Clock::system());
+            QElapsedTimer t;
+            t.start();
+            wait(center.scan(CleanupCenter::Priority::userInitiated, true));
+            ours << t.nsecsElapsed() / 1e6;
+            scanTimings << timings;
+            found = int(center.allItems().size());
+            QSet<CleanupCategory> seen;
+            for (const CleanupItem &item : center.allItems())
+                seen << item.category;
+            categoriesFound = int(seen.size());
 
-        const Digest digest = digestOf(timings->found, center.selected(), scanTree.root());
-        timings->found.clear(); // kept only for the digest: the rounds' peak memory is the scan's
-        if (round == 0)
-            firstDigest = digest;
-        for (const QString &category : differences(recordGolden ? firstDigest : golden, digest)) {
-            if (!differing.contains(category))
-                differing << category;
+            const Digest digest = digestOf(timings->found, center.selected(), scanTree.root());
+            timings->found.clear(); // kept only for the digest: the rounds' peak memory is the scan's
+            if (round == 0)
+                firstDigest = digest;
+            for (const QString &category : differences(recordGolden ? firstDigest : golden, digest)) {
+                if (!differing.contains(category))
+                    differing << category;
+            }
         }
-    }
-    const double scanPeak = peakMb(RUSAGE_SELF);
+        scanPeak = peakMb(RUSAGE_SELF);
 
-    // The per-category times of the round with the median total.
-    const double ourMedian = median(ours);
-    const std::shared_ptr<Timings> shown = scanTimings.at(int(ours.indexOf(ourMedian)));
-    const double fastest = std::min({median(du), median(gdu), median(ncdu)});
-    const double ratio = ourMedian / fastest;
+        // The per-category times of the round with the median total.
+        const double ourMedian = median(ours);
+        const std::shared_ptr<Timings> shown = scanTimings.at(int(ours.indexOf(ourMedian)));
+        const double fastest = std::min({median(du), median(gdu), median(ncdu)});
+        ratio = ourMedian / fastest;
 
-    out() << "\ncores: " << QThread::idealThreadCount() << ", files: " << home.fileCount() << ", findings: " << found
-          << " in " << categoriesFound << " categories\n";
-    out() << QStringLiteral("du -sk       %1\ngdu -n       %2\nncdu -o      %3\nour scan     %4 (context %5)\n")
-                 .arg(ms(median(du)), ms(median(gdu)), ms(median(ncdu)), ms(ourMedian), ms(shown->context));
-    out() << QStringLiteral("scan/du %1, scan/gdu %2, scan/ncdu %3, scan/fastest %4 (goal ≤ 1.0)\n")
-                 .arg(ourMedian / median(du), 0, 'f', 2).arg(ourMedian / median(gdu), 0, 'f', 2)
-                 .arg(ourMedian / median(ncdu), 0, 'f', 2).arg(ratio, 0, 'f', 2);
-    out() << "per category:";
-    for (auto it = shown->categories.cbegin(); it != shown->categories.cend(); ++it)
-        out() << ' ' << it.key() << ' ' << QString::number(it.value(), 'f', 0);
-    out() << " (ms)\n";
-    out() << QStringLiteral("peak RSS after the scans: %1 MB (goal < 64; %2 MB after generating the home); "
-                            "reference tools %3 MB\n")
-                 .arg(scanPeak, 0, 'f', 1).arg(generatedPeak, 0, 'f', 1).arg(peakMb(RUSAGE_CHILDREN), 0, 'f', 1);
+        out() << "\ncores: " << QThread::idealThreadCount() << ", files: " << home.fileCount() << ", findings: " << found
+              << " in " << categoriesFound << " categories\n";
+        out() << QStringLiteral("du -sk       %1\ngdu -n       %2\nncdu -o      %3\nour scan     %4 (context %5)\n")
+                     .arg(ms(median(du)), ms(median(gdu)), ms(median(ncdu)), ms(ourMedian), ms(shown->context));
+        out() << QStringLiteral("scan/du %1, scan/gdu %2, scan/ncdu %3, scan/fastest %4 (goal ≤ 1.0)\n")
+                     .arg(ourMedian / median(du), 0, 'f', 2).arg(ourMedian / median(gdu), 0, 'f', 2)
+                     .arg(ourMedian / median(ncdu), 0, 'f', 2).arg(ratio, 0, 'f', 2);
+        out() << "per category:";
+        for (auto it = shown->categories.cbegin(); it != shown->categories.cend(); ++it)
+            out() << ' ' << it.key() << ' ' << QString::number(it.value(), 'f', 0);
+        out() << " (ms)\n";
+        out() << QStringLiteral("peak RSS after the scans: %1 MB (goal < 64; %2 MB after generating the home); "
+                                "reference tools %3 MB\n")
+                     .arg(scanPeak, 0, 'f', 1).arg(generatedPeak, 0, 'f', 1).arg(peakMb(RUSAGE_CHILDREN), 0, 'f', 1);
 
-    // The findings against the golden digest: every round, every category.
-    if (recordGolden) {
-        if (!differing.isEmpty()) {
-            out() << "bench-cleanup: the rounds found different things (" << differing.join(QStringLiteral(", "))
-                  << "); no golden digest recorded" << Qt::endl;
+        // The findings against the golden digest: every round, every category.
+        if (recordGolden) {
+            if (!differing.isEmpty()) {
+                out() << "bench-cleanup: the rounds found different things (" << differing.join(QStringLiteral(", "))
+                      << "); no golden digest recorded" << Qt::endl;
+                return 3;
+            }
+            if (!writeGolden(goldenFile, home.fileCount(), firstDigest)) {
+                out() << "bench-cleanup: could not write " << goldenFile << Qt::endl;
+                return 3;
+            }
+            out() << "golden digest recorded for " << home.fileCount() << " files in " << goldenFile << Qt::endl;
+        } else if (golden.isEmpty()) {
+            out() << "golden digest: none for " << home.fileCount() << " files in " << goldenFile
+                  << " (--record-golden with the earlier code makes one); the findings were not compared" << Qt::endl;
+        } else if (!differing.isEmpty()) {
+            out() << "bench-cleanup: the scan's findings differ from the golden digest in "
+                  << differing.join(QStringLiteral(", ")) << ":" << Qt::endl;
+            for (const QString &category : std::as_const(differing)) {
+                out() << "  " << category << " golden " << golden.value(category, QStringLiteral("(none)")) << Qt::endl;
+                out() << "  " << QString(category.size(), QLatin1Char(' ')) << " now    "
+                      << firstDigest.value(category, QStringLiteral("(none)")) << Qt::endl;
+            }
             return 3;
+        } else {
+            out() << "golden digest: identical in every round (" << firstDigest.value(QStringLiteral("all")) << ")"
+                  << Qt::endl;
         }
-        if (!writeGolden(goldenFile, home.fileCount(), firstDigest)) {
-            out() << "bench-cleanup: could not write " << goldenFile << Qt::endl;
-            return 3;
-        }
-        out() << "golden digest recorded for " << home.fileCount() << " files in " << goldenFile << Qt::endl;
-    } else if (golden.isEmpty()) {
-        out() << "golden digest: none for " << home.fileCount() << " files in " << goldenFile
-              << " (--record-golden with the earlier code makes one); the findings were not compared" << Qt::endl;
-    } else if (!differing.isEmpty()) {
-        out() << "bench-cleanup: the scan's findings differ from the golden digest in "
-              << differing.join(QStringLiteral(", ")) << ":" << Qt::endl;
-        for (const QString &category : std::as_const(differing)) {
-            out() << "  " << category << " golden " << golden.value(category, QStringLiteral("(none)")) << Qt::endl;
-            out() << "  " << QString(category.size(), QLatin1Char(' ')) << " now    "
-                  << firstDigest.value(category, QStringLiteral("(none)")) << Qt::endl;
-        }
-        return 3;
-    } else {
-        out() << "golden digest: identical in every round (" << firstDigest.value(QStringLiteral("all")) << ")"
-              << Qt::endl;
-    }
-    out() << Qt::endl;
+        out() << Qt::endl;
 
-    if (scanOnly) {
-        out() << QStringLiteral("ratio=%1 peak_rss_mb=%2").arg(ratio, 0, 'f', 2).arg(qRound(scanPeak)) << Qt::endl;
-        return 0;
+        if (scanOnly) {
+            out() << QStringLiteral("ratio=%1 peak_rss_mb=%2").arg(ratio, 0, 'f', 2).arg(qRound(scanPeak)) << Qt::endl;
+            return 0;
+        }
     }
 
     // --- clean against rm -rf of the same targets, each on a fresh home ---
@@ -422,6 +440,8 @@ int main(int argc, char **argv)
     const auto timings = std::make_shared<Timings>();
     double cleanMs = 0;
     QByteArray targets;
+    QStringList cleanTargets;
+    CleanupRunner::Report report;
     int proposed = 0;
     {
         CleanupCenter center(timedServices(timings), Clock::system());
@@ -430,14 +450,21 @@ int main(int argc, char **argv)
         proposed = int(chosen.size());
         const QString from = cleanTree.root();
         for (const CleanupItem &item : chosen) {
-            for (const QString &path : item.isFileFinding() ? item.paths() : QStringList{item.url})
+            for (const QString &path : item.isFileFinding() ? item.paths() : QStringList{item.url}) {
                 targets += QFile::encodeName(rmTree.root() + path.mid(from.size())) + '\0';
+                cleanTargets << path;
+            }
         }
         timeTool(QStringLiteral("du"), {QStringLiteral("-sk"), cleanTree.home(), rmTree.home()}); // both warm alike
+        // Both homes on the disk before either goes: otherwise the first
+        // removal waits for the write-back of both generated homes.
+        timeTool(QStringLiteral("sync"), {});
         QElapsedTimer t;
         t.start();
         wait(center.clean());
         cleanMs = t.nsecsElapsed() / 1e6;
+        if (center.report())
+            report = *center.report();
     }
     const QString list = data + QStringLiteral("/clean-targets.list");
     QFile listFile(list);
@@ -449,11 +476,40 @@ int main(int argc, char **argv)
     const double cleanPeak = peakMb(RUSAGE_SELF);
     out() << QStringLiteral("clean of %1 proposed findings (%2 targets, deleted for good): run %3, with its rescan %4\n")
                  .arg(proposed).arg(targets.count('\0')).arg(ms(timings->run), ms(cleanMs));
-    out() << QStringLiteral("rm -rf of the same targets (%1): %2; run/rm %3 (goal ≤ 2)\n")
-                 .arg(list, ms(rmMs)).arg(timings->run / rmMs, 0, 'f', 2);
+    const double cleanRatio = timings->run / rmMs;
+    out() << QStringLiteral("rm -rf of the same targets (%1): %2; run/rm %3 (goal ≤ 1.1)\n")
+                 .arg(list, ms(rmMs)).arg(cleanRatio, 0, 'f', 2);
     out() << QStringLiteral("peak RSS after the clean: %1 MB (goal < 200)\n").arg(cleanPeak, 0, 'f', 1);
-    out() << QStringLiteral("ratio=%1 peak_rss_mb=%2").arg(ratio, 0, 'f', 2).arg(qRound(std::max(scanPeak, cleanPeak)))
+
+    // What the clean did, against the golden digest of the code before.
+    const QSet<QString> recorded = TrashLedger().recentPaths();
+    const QStringList trashed(recorded.cbegin(), recorded.cend());
+    const QStringList digest = CleanDigest::lines(cleanTree.root(), cleanTargets, report, trashed);
+    out() << "clean digest:\n  " << digest.join(QStringLiteral("\n  ")) << '\n';
+    int status = 0;
+    if (recordGolden) {
+        if (!CleanDigest::write(cleanGolden, cleanHome.fileCount(), digest)) {
+            out() << "bench-cleanup: cannot write " << cleanGolden << Qt::endl;
+            return 1;
+        }
+        out() << "golden digest written to " << cleanGolden << '\n';
+    } else {
+        const CleanDigest::Check check = CleanDigest::compare(cleanGolden, cleanHome.fileCount(), digest);
+        if (!check.known) {
+            out() << "no golden digest for " << cleanHome.fileCount() << " files in " << cleanGolden
+                  << " (record one with --record-golden from the code before a change)\n";
+        } else if (!check.differingParts.isEmpty()) {
+            out() << "bench-cleanup: FAILED: the clean differs from the golden digest (" << cleanGolden
+                  << ") in: " << check.differingParts.join(QStringLiteral(", ")) << '\n';
+            status = 3;
+        } else {
+            out() << "clean digest equals the golden one\n";
+        }
+    }
+    out() << QStringLiteral("ratio=%1 peak_rss_mb=%2")
+                 .arg(cleanOnly ? cleanRatio : std::max(ratio, cleanRatio), 0, 'f', 2)
+                 .arg(qRound(std::max(scanPeak, cleanPeak)))
           << Qt::endl;
     Defaults::resetShared();
-    return 0;
+    return status;
 }

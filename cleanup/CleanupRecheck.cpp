@@ -2,11 +2,18 @@
 #include "RunnerSteps.h"
 
 #include "CleanupScanner.h"
+#include "Paths.h"
+#include "ResolvedPath.h"
 #include "RunningApplications.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace CleanupRunner {
@@ -23,11 +30,168 @@ std::optional<QString> runningName(const QString &bundleID, const QList<RunningA
     return std::nullopt;
 }
 
+// The guard's path rules, applied to a target whose folder is already open:
+// CleanupGuard::violation and CleanupGuard::isInUse judge the same, but
+// resolve the path anew on every call.
+QString standardizedTarget(const QString &path)
+{
+    QString p = QDir::cleanPath(path);
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    return p;
+}
+
+bool isBelow(const QString &path, const QString &folder)
+{
+    return path.size() > folder.size() + 1 && path.startsWith(folder) && path.at(folder.size()) == QLatin1Char('/');
+}
+
+bool isAtOrBelow(const QString &path, const QString &folder) { return path == folder || isBelow(path, folder); }
+
+QString lastName(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+bool inProtectedFolder(const QString &path, const QString &macForm, const Steps::RunFacts &facts)
+{
+    const QStringList &folders = facts.protectedPaths();
+    const QStringList &macFolders = facts.protectedMacPaths();
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        if (isAtOrBelow(path, folders.at(i)) || isAtOrBelow(macForm, macFolders.at(i)))
+            return true;
+    }
+    return false;
+}
+
+// The written path's rules (nothing on disk is asked).
+std::optional<QString> writtenViolation(const QString &path, const QString &p, CleanupCategory category,
+                                        const Steps::RunFacts &facts)
+{
+    const bool roundTrips = !path.contains(QChar::ReplacementCharacter) && !path.contains(QChar(0))
+        && QFile::decodeName(QFile::encodeName(path)) == path;
+    if (!path.startsWith(QLatin1Char('/')) || path.contains(QLatin1String("/../"))
+        || path.endsWith(QLatin1String("/..")) || !roundTrips)
+        return QCoreApplication::translate("CleanupGuard", "Ungültiger Pfad");
+    const QString name = lastName(p).toLower();
+    const QStringList &rootList = facts.roots(category);
+    if (std::none_of(rootList.cbegin(), rootList.cend(), [&](const QString &root) { return isBelow(p, root); }))
+        return QCoreApplication::translate("CleanupGuard", "Außerhalb des erlaubten Bereichs");
+    if (inProtectedFolder(p, Paths::macPath(p), facts))
+        return QCoreApplication::translate("CleanupGuard", "Geschützter Ordner");
+    if (CleanupGuard::protectedNames().contains(name))
+        return QCoreApplication::translate("CleanupGuard", "Geschützte Datei (Zugangsdaten)");
+    switch (category) {
+    case CleanupCategory::browserCaches:
+        if (!CleanupGuard::browserCacheNames().contains(name))
+            return QCoreApplication::translate("CleanupGuard", "Kein Zwischenspeicher der Browser");
+        break;
+    case CleanupCategory::aiTools:
+        if (!CleanupGuard::toolCacheNames().contains(name))
+            return QCoreApplication::translate("CleanupGuard", "Kein Zwischenspeicher eines KI-Werkzeugs");
+        break;
+    case CleanupCategory::privacy: {
+        const QString ext = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
+        const bool recentItems =
+            name.contains(QLatin1Char('.')) && (ext == QLatin1String("sfl2") || ext == QLatin1String("sfl3"));
+        if (!CleanupGuard::privacyNames().contains(name) && !recentItems)
+            return QCoreApplication::translate("CleanupGuard", "Kein Verlaufs- oder Cookie-Eintrag");
+        break;
+    }
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The rules for the real place: a linked folder on the way must not carry the
+// removal into a protected folder, onto credentials or out of the category.
+std::optional<QString> resolvedViolation(const QString &p, const QString &resolved, CleanupCategory category,
+                                         const Steps::RunFacts &facts)
+{
+    if (resolved == p)
+        return std::nullopt;
+    const QString mac = facts.macPathOfResolved(resolved);
+    if (inProtectedFolder(resolved, mac, facts))
+        return QCoreApplication::translate("CleanupGuard", "Geschützter Ordner");
+    if (CleanupGuard::protectedNames().contains(lastName(resolved).toLower()))
+        return QCoreApplication::translate("CleanupGuard", "Geschützte Datei (Zugangsdaten)");
+    bool inside = false;
+    for (const QString &root : facts.roots(category))
+        inside = inside || isBelow(resolved, root) || isBelow(mac, Paths::macPath(root));
+    if (!inside && category == CleanupCategory::temporary)
+        inside = isBelow(mac, QStringLiteral("/private") + Paths::macPath(CleanupGuard::temporaryRoot()));
+    if (!inside)
+        return QCoreApplication::translate("CleanupGuard", "Führt aus dem erlaubten Bereich hinaus");
+    return std::nullopt;
+}
+
+bool inUse(const QString &p, const QString &resolved, const Steps::RunFacts &facts)
+{
+    return facts.anyOpenAtOrBelow(p, false) || facts.anyOpenAtOrBelow(resolved, false)
+        || facts.anyOpenAtOrBelow(QStringLiteral("/private") + Paths::macPath(p), true)
+        || facts.anyOpenAtOrBelow(QStringLiteral("/private") + facts.macPathOfResolved(resolved), true);
+}
+
+QString realOr(const QString &path)
+{
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(path) : c;
+}
+
+// Whether a sorted list holds `path` or something below it.
+bool holdsAtOrBelow(const QStringList &sorted, const QString &path)
+{
+    if (std::binary_search(sorted.cbegin(), sorted.cend(), path))
+        return true;
+    const QString prefix = path + QLatin1Char('/');
+    for (auto it = std::lower_bound(sorted.cbegin(), sorted.cend(), prefix);
+         it != sorted.cend() && it->startsWith(prefix); ++it) {
+        if (isBelow(*it, path))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 namespace Steps {
 
-std::optional<QString> recheck(const CleanupItem &item, const CleanupGuard::OpenFiles &openFiles, Identities *seen)
+RunFacts::RunFacts(const CleanupGuard::OpenFiles &openFiles)
+    : m_openFiles(openFiles)
+    , m_sortedPaths(openFiles.paths)
+    , m_sortedMacPaths(openFiles.macPaths)
+    , m_realHome(realOr(Paths::home()))
+    , m_realRoot(realOr(Paths::systemRoot()))
+    , m_protectedPaths(CleanupGuard::protectedPaths())
+{
+    for (const QString &folder : std::as_const(m_protectedPaths))
+        m_protectedMacPaths << Paths::macPath(folder);
+    std::sort(m_sortedPaths.begin(), m_sortedPaths.end());
+    std::sort(m_sortedMacPaths.begin(), m_sortedMacPaths.end());
+}
+
+bool RunFacts::anyOpenAtOrBelow(const QString &path, bool mac) const
+{
+    return holdsAtOrBelow(mac ? m_sortedMacPaths : m_sortedPaths, path);
+}
+
+QString RunFacts::macPathOfResolved(const QString &resolved) const
+{
+    const QString p = QDir::cleanPath(resolved);
+    if (!m_realHome.isEmpty() && Paths::isWithin(p, m_realHome))
+        return QDir::cleanPath(Paths::macHome() + QLatin1Char('/') + p.mid(m_realHome.size()));
+    if (m_realRoot != QLatin1String("/") && Paths::isWithin(p, m_realRoot))
+        return QDir::cleanPath(QLatin1Char('/') + p.mid(m_realRoot.size()));
+    return Paths::macPath(p);
+}
+
+const QStringList &RunFacts::roots(CleanupCategory category) const
+{
+    auto it = m_roots.find(category);
+    if (it == m_roots.end())
+        it = m_roots.insert(category, CleanupGuard::roots(category));
+    return *it;
+}
+
+std::optional<QString> recheck(const CleanupItem &item, const RunFacts &facts, Checked *checked)
 {
     if (!item.status.isSelectable())
         return QCoreApplication::translate("CleanupRunner", "Nicht auswählbar");
@@ -44,17 +208,33 @@ std::optional<QString> recheck(const CleanupItem &item, const CleanupGuard::Open
         return std::nullopt;
 
     // Without a full list of open files nothing can be called unused.
-    if (!openFiles.complete)
+    if (!facts.openFiles().complete)
         return QCoreApplication::translate("CleanupRunner", "Geöffnete Dateien ließen sich nicht prüfen – bitte erneut bereinigen.");
 
+    // Each folder of the finding is resolved and opened once; every target
+    // in it then costs one fstatat.
+    Checked own;
+    Checked &c = checked ? *checked : own;
     for (const QString &target : item.paths()) {
-        if (const auto reason = CleanupGuard::violation(target, item.category))
+        const QString p = standardizedTarget(target);
+        if (const auto reason = writtenViolation(target, p, item.category, facts))
             return *reason + QStringLiteral(": ") + target;
-        const std::optional<Trash::Identity> identity = Trash::identify(target);
-        if (identity && CleanupGuard::isInUse(target, openFiles))
+        const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
+        const std::shared_ptr<Folder> folder = c.folders->at(slash <= 0 ? QStringLiteral("/") : p.left(slash));
+        Seen seen{folder, QFile::encodeName(p.mid(slash + 1)), {}};
+        const int fd = c.folders->fdOf(folder);
+        const bool exists = fd >= 0 && ::fstatat(fd, seen.name.constData(), &seen.st, AT_SYMLINK_NOFOLLOW) == 0;
+        // A link is judged by its folder (it is removed, never followed);
+        // anything else by its real place, which is its folder's.
+        const QString resolved = QDir::cleanPath(folder->resolved + QLatin1Char('/') + p.mid(slash + 1));
+        if (const auto reason = resolvedViolation(p, resolved, item.category, facts))
+            return *reason + QStringLiteral(": ") + target;
+        if (exists && inUse(p, resolved, facts))
             return QCoreApplication::translate("CleanupRunner", "Wird gerade benutzt: %1").arg(target.mid(target.lastIndexOf(QLatin1Char('/')) + 1));
-        if (seen && identity)
-            seen->insert(target, *identity);
+        if (exists) {
+            c.identities.insert(target, Trash::Identity{seen.st.st_dev, seen.st.st_ino});
+            c.targets.insert(target, std::move(seen));
+        }
     }
 
     if (item.modified && item.category != CleanupCategory::caches && item.category != CleanupCategory::trash) {
@@ -69,7 +249,7 @@ std::optional<QString> recheck(const CleanupItem &item, const CleanupGuard::Open
 
 std::optional<QString> recheck(const CleanupItem &item, const CleanupGuard::OpenFiles &openFiles)
 {
-    return Steps::recheck(item, openFiles, nullptr);
+    return Steps::recheck(item, Steps::RunFacts(openFiles), nullptr);
 }
 
 } // namespace CleanupRunner

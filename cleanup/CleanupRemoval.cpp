@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -230,38 +231,78 @@ std::optional<QString> deleteForGood(const QString &path, const std::optional<Tr
     return std::nullopt;
 }
 
-Removal remove(const CleanupItem &item, const Identities &seen, bool forGood)
+std::optional<QString> deleteSeenForGood(const QString &path, const Seen &seen, Folders &folders, qint64 *bytes,
+                                         bool *vanished, QString *detail)
+{
+    *bytes = 0;
+    *vanished = false;
+    detail->clear();
+    const QString clean = QDir::cleanPath(path);
+    struct stat st{};
+    // The folder the re-check judged, or nothing when it is gone or another.
+    const int folderFd = seen.folder ? folders.fdOf(seen.folder) : -1;
+    if (folderFd < 0 || ::fstatat(folderFd, seen.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (folderFd >= 0 && errno != ENOENT && errno != ENOTDIR) {
+            *detail = QString::fromLocal8Bit(std::strerror(errno));
+            return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(clean);
+        }
+        *vanished = true;
+        return std::nullopt;
+    }
+    if (st.st_dev != seen.st.st_dev || st.st_ino != seen.st.st_ino)
+        return QCoreApplication::translate("CleanupRunner", "„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.").arg(nameOf(clean));
+    QString where;
+    if (const int error = removeCounted(folderFd, seen.name, st, clean, bytes, &where)) {
+        *detail = error == ESTALE ? FdWalk::changedText(where) : QString::fromLocal8Bit(std::strerror(error));
+        return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(clean);
+    }
+    return std::nullopt;
+}
+
+Removal remove(const CleanupItem &item, const Checked &checked, bool forGood)
 {
     Removal result;
     QList<Failed> failures;
+    const Identities &seen = checked.identities;
+    QStringList moved;
     for (const QString &target : item.paths()) {
         // Only what the re-check saw is removed; something that turned up
         // since then was never checked and stays.
-        if (!seen.contains(target) || !exists(target)) {
+        const auto at = checked.targets.constFind(target);
+        if (at == checked.targets.cend()) {
             result.gone << TargetResult{target, 0, TargetResult::Kind::alreadyGone, {}, std::nullopt};
             continue;
         }
         const Trash::Identity identity = seen.value(target);
-        const qint64 bytes = DiskSize::of(target);
         if (forGood) {
+            qint64 bytes = 0;
             bool vanished = false;
             QString detail;
-            if (const auto error = deleteForGood(target, identity, &vanished, &detail))
-                failures << Failed{target, *error, detail, bytes};
+            if (const auto error = deleteSeenForGood(target, *at, *checked.folders, &bytes, &vanished, &detail))
+                // What is left, with what went before the failure: the size it had.
+                failures << Failed{target, *error, detail, bytes + DiskSize::of(target)};
             else
                 result.gone << TargetResult{target, vanished ? 0 : bytes,
                                             vanished ? TargetResult::Kind::alreadyGone : TargetResult::Kind::deleted,
                                             {}, identity};
             continue;
         }
-        const Trash::Result moved = Trash::moveToTrash(target, identity);
-        if (!moved.ok()) {
-            failures << Failed{target, moved.error, moved.detail, bytes};
+        if (!exists(target)) {
+            result.gone << TargetResult{target, 0, TargetResult::Kind::alreadyGone, {}, std::nullopt};
             continue;
         }
-        TrashLedger().record({*moved.location});
-        result.gone << TargetResult{target, bytes, TargetResult::Kind::trashed, *moved.location, identity};
+        const qint64 bytes = DiskSize::of(target);
+        const Trash::Result trashed = Trash::moveToTrash(target, identity);
+        if (!trashed.ok()) {
+            failures << Failed{target, trashed.error, trashed.detail, bytes};
+            continue;
+        }
+        moved << *trashed.location;
+        result.gone << TargetResult{target, bytes, TargetResult::Kind::trashed, *trashed.location, identity};
     }
+    // One ledger write for the finding's moves, not one per target.
+    if (!moved.isEmpty())
+        TrashLedger().record(moved);
 
     QSet<QString> helperDone;
     if (!failures.isEmpty() && item.category == CleanupCategory::trash)

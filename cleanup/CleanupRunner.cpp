@@ -48,6 +48,8 @@ struct Run
     Report report;
     QStringList lines;
     QList<OwnMove> ownMoves;
+    // Ledger entries of emptied trash, forgotten in one write at the end.
+    QStringList forgotten;
     bool recentItemsRemoved = false;
     QString recentItemsPrefix;
 
@@ -87,16 +89,19 @@ struct Run
                       item.title + QStringLiteral(" (") + id + QLatin1Char(')'));
     }
 
-    void removeFiles(const CleanupItem &item, const Steps::Identities &seen, bool emptiesOwnTrash)
+    void removeFiles(const CleanupItem &item, const Steps::Checked &checked, bool emptiesOwnTrash)
     {
         const bool forGood = Steps::deletesForGood(item.category);
         const bool isTrash = item.category == CleanupCategory::trash;
-        const Steps::Removal removal = Steps::remove(item, seen, forGood);
+        // A move may land on the name of an emptied entry: its record must
+        // come after that entry was forgotten.
+        if (!forGood)
+            forgetEmptied();
+        const Steps::Removal removal = Steps::remove(item, checked, forGood);
 
         // What went is logged and counted even when a later target stayed.
         qint64 total = 0;
         OwnMove own;
-        QStringList forgotten;
         for (const Steps::TargetResult &t : removal.gone) {
             if (t.kind == Steps::TargetResult::Kind::alreadyGone)
                 continue;
@@ -114,8 +119,6 @@ struct Run
             if (t.path.startsWith(recentItemsPrefix))
                 recentItemsRemoved = true;
         }
-        if (!forgotten.isEmpty())
-            TrashLedger().forget(forgotten);
         report.freed += total;
         if (forGood && !isTrash)
             report.freedNow += total;
@@ -132,13 +135,19 @@ struct Run
             ownMoves << own;
     }
 
+    void forgetEmptied()
+    {
+        if (!forgotten.isEmpty())
+            TrashLedger().forget(forgotten);
+        forgotten.clear();
+    }
+
     void emptyOwnMoves()
     {
         for (const OwnMove &m : std::as_const(ownMoves)) {
             bool allGone = true;
-            QStringList locations;
             for (const Steps::TargetResult &t : m.moved) {
-                locations << t.trashLocation;
+                forgotten << t.trashLocation;
                 bool vanished = false;
                 QString detail;
                 if (const auto error = Steps::deleteForGood(t.trashLocation, t.identity, &vanished, &detail)) {
@@ -149,7 +158,6 @@ struct Run
                     lines << line("GELEERT", t.trashLocation);
                 }
             }
-            TrashLedger().forget(locations);
             if (!allGone)
                 continue;
             report.freedNow += m.bytes;
@@ -185,6 +193,7 @@ QString logFile() { return Paths::appLogs() + QStringLiteral("/Bereinigen.log");
 Report run(const QList<CleanupItem> &items, bool emptiesOwnTrash, const Progress &progress)
 {
     const CleanupGuard::OpenFiles openFiles = CleanupGuard::openFiles();
+    const Steps::RunFacts facts(openFiles);
     Run r;
     r.recentItemsPrefix = CleanupGuard::home() + QStringLiteral("/Library/Application Support/com.apple.sharedfilelist/");
     r.lines << QString() << startLine();
@@ -194,13 +203,13 @@ Report run(const QList<CleanupItem> &items, bool emptiesOwnTrash, const Progress
         const CleanupItem &item = items.at(i);
         if (progress)
             progress(i, n);
-        Steps::Identities seen;
-        if (const auto reason = Steps::recheck(item, openFiles, &seen)) {
+        Steps::Checked checked;
+        if (const auto reason = Steps::recheck(item, facts, &checked)) {
             r.skip(item, *reason, "AUSGELASSEN");
             continue;
         }
         if (item.isFileFinding())
-            r.removeFiles(item, seen, emptiesOwnTrash);
+            r.removeFiles(item, checked, emptiesOwnTrash);
         else
             r.removeSimulator(item);
     }
@@ -208,6 +217,7 @@ Report run(const QList<CleanupItem> &items, bool emptiesOwnTrash, const Progress
         progress(n, n);
 
     r.emptyOwnMoves();
+    r.forgetEmptied();
     if (r.recentItemsRemoved) {
         Shell::run(QStringLiteral("/usr/bin/killall"), {QStringLiteral("sharedfilelistd")},
                    CleanupTimeouts::scaled(CleanupTimeouts::killall));

@@ -4,13 +4,16 @@
 
 #include "CleanupGuard.h"
 #include "CleanupItem.h"
+#include "FdWalk.h"
 #include "Trash.h"
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace CleanupRunner::Steps {
@@ -19,8 +22,87 @@ namespace CleanupRunner::Steps {
 // item only. A target missing from the map did not exist then.
 using Identities = QHash<QString, Trash::Identity>;
 
-std::optional<QString> recheck(const CleanupItem &item, const CleanupGuard::OpenFiles &openFiles,
-                               Identities *seen);
+// The facts a run judges every target against, gathered once: the open
+// files sorted for lookups, the real home and system root, the protected
+// folders, the categories' roots. Not thread-safe (roots are filled in on first use).
+class RunFacts
+{
+public:
+    explicit RunFacts(const CleanupGuard::OpenFiles &openFiles);
+
+    const CleanupGuard::OpenFiles &openFiles() const { return m_openFiles; }
+    // Whether an open path (or its "/private" macOS form in `mac`) is
+    // `path` or lies below it.
+    bool anyOpenAtOrBelow(const QString &path, bool mac) const;
+    // ResolvedPath::macPath with the real home and root looked up once.
+    QString macPathOfResolved(const QString &resolved) const;
+    const QStringList &roots(CleanupCategory category) const;
+    const QStringList &protectedPaths() const { return m_protectedPaths; }
+    const QStringList &protectedMacPaths() const { return m_protectedMacPaths; } // Paths::macPath of each
+
+private:
+    const CleanupGuard::OpenFiles &m_openFiles;
+    QStringList m_sortedPaths;
+    QStringList m_sortedMacPaths;
+    QString m_realHome;
+    QString m_realRoot;
+    QStringList m_protectedPaths;
+    QStringList m_protectedMacPaths;
+    mutable QMap<CleanupCategory, QStringList> m_roots;
+};
+
+// A folder that holds targets of one finding, opened at its real place
+// (reached from "/" through no link) for the re-check and the removal: each
+// target is then looked at with one fstatat in it and removed by descriptor,
+// so a folder swapped for a link after the look cannot carry the removal away.
+struct Folder
+{
+    QString resolved;   // its real path (links resolved), as the guard judges it
+    struct stat st{};   // the folder that was judged (valid when `exists`)
+    bool exists = false;
+    std::shared_ptr<Folder> parent; // opened from it by name; none: opened by path
+    QByteArray name;    // its name in `parent`
+    FdWalk::Fd fd;      // open while in use; reopened (and checked) on demand
+};
+
+// Opens the folders of one finding: each from its opened parent by one
+// openat, the chain resolved once from "/" (where a link is on the way, the
+// folder is resolved by path as the guard does). At most a few dozen stay
+// open at a time; a folder closed meanwhile is reopened from its parent and
+// must still be the one that was judged. Not thread-safe.
+class Folders
+{
+public:
+    // The folder at the written path `path` (standardized); never null.
+    std::shared_ptr<Folder> at(const QString &path);
+    // The open descriptor of `folder`, -1 when it is gone or not the judged one.
+    int fdOf(const std::shared_ptr<Folder> &folder);
+
+private:
+    void makeRoom(const Folder *keep);
+
+    QHash<QString, std::shared_ptr<Folder>> m_folders;
+    QList<std::shared_ptr<Folder>> m_open; // in the order opened
+};
+
+// A target as the re-check saw it.
+struct Seen
+{
+    std::shared_ptr<Folder> folder;
+    QByteArray name;
+    struct stat st{};
+};
+
+// What the re-check of one finding saw: the identities of its existing
+// targets and, for the removal, the folder and status of each.
+struct Checked
+{
+    Identities identities;
+    QHash<QString, Seen> targets;
+    std::shared_ptr<Folders> folders = std::make_shared<Folders>();
+};
+
+std::optional<QString> recheck(const CleanupItem &item, const RunFacts &facts, Checked *checked);
 
 // Deleted for good (an always-deleted category, or the setting on), else to the Trash.
 bool deletesForGood(CleanupCategory category);
@@ -44,8 +126,16 @@ struct Removal
 
 // Removes a file finding's targets (for good when `forGood`, else to the
 // Trash), with the privileged retries of the categories trash and
-// macosInstallers.
-Removal remove(const CleanupItem &item, const Identities &seen, bool forGood);
+// macosInstallers. Trash locations are recorded in the ledger once per finding.
+Removal remove(const CleanupItem &item, const Checked &checked, bool forGood);
+
+// Deletes the target `seen` for good through its folder's descriptor, only
+// when it is still the item the re-check saw, counting the bytes of what it
+// removes as DiskSize does (links 0, each file with several names once) in
+// the same walk. nullopt on success; else the German message, with the
+// system's reason in `*detail`. `*vanished`: nothing was there any more.
+std::optional<QString> deleteSeenForGood(const QString &path, const Seen &seen, Folders &folders, qint64 *bytes,
+                                         bool *vanished, QString *detail);
 
 // Deletes the item at `path` for good, by descriptor, only when it is still
 // `expected` (when given). nullopt on success; a German message otherwise,
@@ -53,6 +143,12 @@ Removal remove(const CleanupItem &item, const Identities &seen, bool forGood);
 // `*vanished` tells that nothing was there any more.
 std::optional<QString> deleteForGood(const QString &path, const std::optional<Trash::Identity> &expected,
                                      bool *vanished = nullptr, QString *detail = nullptr);
+
+// Deletes `name` in `dirFd` (the item `st` describes) with all it holds,
+// through descriptors, adding what it frees to `*bytes`. 0 or the error
+// number, with the path of the failure in `*where`.
+int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, const QString &display, qint64 *bytes,
+                  QString *where);
 
 // The locale's time format with seconds ("HH:mm:ss" and the like).
 QString timeFormatWithSeconds();

@@ -1,0 +1,159 @@
+#include "CleanDigest.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <ftw.h>
+
+namespace CleanDigest {
+
+namespace {
+
+QString relative(const QString &root, const QString &path)
+{
+    return path.startsWith(root) ? QStringLiteral("<root>") + path.mid(root.size()) : path;
+}
+
+QString part(const QString &name, const QString &summary, QList<QByteArray> entries)
+{
+    std::sort(entries.begin(), entries.end());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QByteArray &e : std::as_const(entries)) {
+        hash.addData(e);
+        hash.addData(QByteArrayView("\n"));
+    }
+    return name + QLatin1Char(' ') + summary + QLatin1Char(' ') + QString::fromLatin1(hash.result().toHex());
+}
+
+// Every item below the root by name and kind (contents and times vary with
+// the run: the log, the defaults).
+QList<QByteArray> *g_walkEntries = nullptr;
+qsizetype g_walkRootSize = 0;
+
+int visit(const char *path, const struct stat *st, int type, struct FTW *)
+{
+    const QByteArray p(path);
+    if (p.size() <= g_walkRootSize)
+        return 0;
+    const char kind = type == FTW_SL || type == FTW_SLN ? 'l'
+        : type == FTW_D || type == FTW_DNR || type == FTW_DP ? 'd'
+        : S_ISREG(st->st_mode) ? 'f'
+                               : 'o';
+    *g_walkEntries << p.mid(g_walkRootSize) + '\t' + kind;
+    return 0;
+}
+
+QList<QByteArray> remaining(const QString &root)
+{
+    QList<QByteArray> entries;
+    const QByteArray r = QFile::encodeName(root);
+    g_walkEntries = &entries;
+    g_walkRootSize = r.size();
+    ::nftw(r.constData(), visit, 64, FTW_PHYS);
+    g_walkEntries = nullptr;
+    return entries;
+}
+
+QString header(int files) { return QStringLiteral("[%1 files]").arg(files); }
+
+QStringList readGolden(const QString &goldenFile)
+{
+    QFile f(goldenFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+}
+
+// The lines of the block of `files` and where it starts (-1: none).
+QStringList block(const QStringList &all, int files, qsizetype *start, qsizetype *end)
+{
+    *start = all.indexOf(header(files));
+    *end = *start;
+    if (*start < 0)
+        return {};
+    QStringList out;
+    for (*end = *start + 1; *end < all.size() && !all.at(*end).startsWith(QLatin1Char('['))
+         && !all.at(*end).isEmpty();
+         ++*end)
+        out << all.at(*end);
+    return out;
+}
+
+} // namespace
+
+QStringList lines(const QString &root, const QStringList &targets, const CleanupRunner::Report &report,
+                  const QStringList &trashed)
+{
+    QStringList out;
+
+    QList<QByteArray> given;
+    for (const QString &t : targets)
+        given << relative(root, t).toUtf8();
+    out << part(QStringLiteral("targets"), QString::number(given.size()), given);
+
+    QList<QByteArray> counted;
+    for (const CleanupRunner::TrashEntry &e : report.emptiedTrash)
+        counted << "emptied " + relative(root, e.path).toUtf8() + ' ' + QByteArray::number(e.bytes);
+    for (const CleanupRunner::Skipped &s : report.skipped)
+        counted << "skipped " + s.title.toUtf8() + ": " + QString(s.reason).replace(root, QStringLiteral("<root>")).toUtf8();
+    out << part(QStringLiteral("report"),
+                QStringLiteral("freed=%1 freedNow=%2 permanent=%3 trashed=%4 emptied=%5 skipped=%6")
+                    .arg(report.freed).arg(report.freedNow).arg(report.permanent).arg(report.trashed)
+                    .arg(report.emptiedTrash.size()).arg(report.skipped.size()),
+                counted);
+
+    const QList<QByteArray> left = remaining(root);
+    out << part(QStringLiteral("remains"), QString::number(left.size()), left);
+
+    QList<QByteArray> moved;
+    for (const QString &t : trashed)
+        moved << relative(root, t).toUtf8();
+    out << part(QStringLiteral("trash"), QString::number(moved.size()), moved);
+    return out;
+}
+
+Check compare(const QString &goldenFile, int files, const QStringList &lines)
+{
+    Check check;
+    qsizetype start = 0, end = 0;
+    const QStringList golden = block(readGolden(goldenFile), files, &start, &end);
+    check.known = start >= 0;
+    if (!check.known)
+        return check;
+    for (const QString &line : lines) {
+        const QString name = line.section(QLatin1Char(' '), 0, 0);
+        if (!golden.contains(line))
+            check.differingParts << name;
+    }
+    if (golden.size() != lines.size() && check.differingParts.isEmpty())
+        check.differingParts << QStringLiteral("parts");
+    return check;
+}
+
+bool write(const QString &goldenFile, int files, const QStringList &lines)
+{
+    QStringList all = readGolden(goldenFile);
+    while (!all.isEmpty() && all.last().isEmpty())
+        all.removeLast();
+    if (all.isEmpty())
+        all << QStringLiteral("# The clean of bench_cleanup (seed 1, deleted for good) per home size: written by "
+                              "bench_cleanup --write-golden from the code before a change, compared by every run.");
+    qsizetype start = 0, end = 0;
+    block(all, files, &start, &end);
+    if (start >= 0)
+        all.remove(start, end - start);
+    else
+        start = all.size();
+    all.insert(start, header(files));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        all.insert(start + 1 + i, lines.at(i));
+    QSaveFile f(goldenFile);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write((all.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    return f.commit();
+}
+
+} // namespace CleanDigest

@@ -1,0 +1,251 @@
+// The clean judges each target at its open folder (one fstatat) and removes
+// it through that folder's descriptor in one walk that also counts the bytes.
+// These tests hold it to the guard's own verdicts and race it: folders and
+// targets swapped for links or other items between the scan, the re-check
+// and the removal.
+#include "CleanupGuard.h"
+#include "CleanupRunner.h"
+#include "CleanupTimeouts.h"
+#include "RunnerSteps.h"
+#include "RunnerTestSupport.h"
+
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+using C = CleanupCategory;
+
+CleanupGuard::OpenFiles racesOpenList(const QStringList &paths)
+{
+    QString lsof;
+    for (const QString &p : paths)
+        lsof += "p1\nn" + p + "\n";
+    return CleanupGuard::parseOpenFiles(lsof, true);
+}
+
+bool makeLink(const QString &target, const QString &link)
+{
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+}
+
+bool moveAside(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// What the guard itself says of the finding's first objection, in the
+// re-check's words.
+QString guardVerdict(const CleanupItem &item, const CleanupGuard::OpenFiles &files)
+{
+    for (const QString &target : item.paths()) {
+        if (const auto reason = CleanupGuard::violation(target, item.category))
+            return *reason + QStringLiteral(": ") + target;
+        if (present(target) && CleanupGuard::isInUse(target, files))
+            return QStringLiteral("Wird gerade benutzt: ") + target.mid(target.lastIndexOf('/') + 1);
+    }
+    return {};
+}
+
+} // namespace
+
+class TestCleanRaces : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { CleanupTimeouts::setScale(0.05); }
+    void cleanup() { CleanupTimeouts::setScale(1); }
+
+    // The re-check at the open folder says what the guard says, path by path.
+    void folderCheckAgreesWithTheGuard_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("plain") << "plain" << false;
+        QTest::newRow("protected folder") << "protected" << true;
+        QTest::newRow("outside") << "outside" << true;
+        QTest::newRow("credential name") << "credential" << true;
+        QTest::newRow("browser name") << "browserName" << true;
+        QTest::newRow("folder linked into .ssh") << "parentLinkProtected" << true;
+        QTest::newRow("folder linked out of the area") << "parentLinkOutside" << true;
+        QTest::newRow("folder linked inside the area") << "parentLinkInside" << false;
+        QTest::newRow("target a link to .ssh") << "targetLink" << false;
+        QTest::newRow("in use") << "inUse" << true;
+        QTest::newRow("in use below") << "inUseBelow" << true;
+        QTest::newRow("in use at the real place") << "inUseResolved" << true;
+        QTest::newRow("open neighbour") << "neighbour" << false;
+        QTest::newRow("missing") << "missing" << false;
+    }
+    void folderCheckAgreesWithTheGuard()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, refused);
+        RunTree t;
+        t.file(".ssh/id_ed25519");
+        const QString caches = t.home("Library/Caches");
+        QString folder = t.folder("Library/Caches/com.example.a");
+        QStringList targets{folder + "/a", folder + "/b"};
+        C category = C::caches;
+        QStringList open;
+        if (kind == "protected") {
+            targets = {t.folder("Library/Caches/com.pelkam.Quorvel/x")};
+        } else if (kind == "outside") {
+            targets = {t.file("Documents/letter")};
+        } else if (kind == "credential") {
+            targets = {t.file("Library/Caches/com.example.a/credentials")};
+        } else if (kind == "browserName") {
+            category = C::browserCaches;
+            targets = {t.folder("Library/Caches/Google/Chrome/Default/Other")};
+        } else if (kind.startsWith("parentLink")) {
+            if (kind == "parentLinkProtected")
+                t.file(".ssh/a");
+            const QString real = kind == "parentLinkProtected" ? t.home(".ssh")
+                : kind == "parentLinkOutside"                  ? t.folder("Documents/real")
+                                                               : t.folder("Library/Caches/com.example.real");
+            QVERIFY(makeLink(real, caches + "/com.example.linked"));
+            targets = {caches + "/com.example.linked/a"};
+        } else if (kind == "targetLink") {
+            QVERIFY(makeLink(t.home(".ssh"), caches + "/com.example.a/ssh"));
+            targets = {caches + "/com.example.a/ssh"};
+        } else if (kind == "inUse") {
+            open = {folder + "/a"};
+        } else if (kind == "inUseBelow") {
+            targets = {folder};
+            open = {folder + "/b"};
+        } else if (kind == "inUseResolved") {
+            const QString real = t.folder("Library/Caches/com.example.real");
+            QVERIFY(makeLink(real, caches + "/com.example.linked"));
+            targets = {caches + "/com.example.linked/a"};
+            open = {real + "/a"};
+        } else if (kind == "neighbour") {
+            open = {folder + "/a2", folder + "-x/a"};
+        } else if (kind == "missing") {
+            targets << folder + "/gone";
+        }
+        const CleanupItem item = fileFinding(category, targets.first(), targets);
+        const CleanupGuard::OpenFiles files = racesOpenList(open);
+        const QString expected = guardVerdict(item, files);
+        QCOMPARE(!expected.isEmpty(), refused);
+        QCOMPARE(CleanupRunner::recheck(item, files).value_or(QString()), expected);
+    }
+
+    // A cache folder swapped for a link into ~/.ssh after the scan: the
+    // re-check judges the folder where it really is and refuses the finding.
+    void folderSwappedForALinkAfterTheScan()
+    {
+        RunTree t;
+        t.set("cleanupDeletesPermanently", true);
+        const QString folder = t.folder("Library/Caches/com.example.a");
+        const QString key = t.file(".ssh/a");
+        const CleanupItem item = fileFinding(C::caches, folder, {folder + "/a", folder + "/b"});
+        QVERIFY(moveAside(folder, folder + ".old"));
+        QVERIFY(makeLink(t.home(".ssh"), folder));
+        const CleanupRunner::Report report = CleanupRunner::run({item}, false);
+        QVERIFY(present(key));
+        QCOMPARE(report.removedCount(), 0);
+        QCOMPARE(report.skipped.size(), 1);
+        QVERIFY2(report.skipped.first().reason.startsWith("Geschützter Ordner"), qPrintable(report.skipped.first().reason));
+    }
+
+    // A target swapped for a link to ~/.ssh: the link goes, never what it leads to.
+    void targetSwappedForALinkAfterTheScan()
+    {
+        RunTree t;
+        t.set("cleanupDeletesPermanently", true);
+        const QString target = t.folder("Library/Caches/com.example.a/data");
+        const QString key = t.file(".ssh/a");
+        const CleanupItem item = fileFinding(C::caches, target);
+        QVERIFY(QDir(target).removeRecursively());
+        QVERIFY(makeLink(t.home(".ssh"), target));
+        const CleanupRunner::Report report = CleanupRunner::run({item}, false);
+        QCOMPARE(report.permanent, 1);
+        QVERIFY(!present(target));
+        QVERIFY(present(key));
+        QVERIFY(present(t.home(".ssh")));
+    }
+
+    // Between the re-check and the removal: an item put in the target's place
+    // stays, and so does a folder a link now leads to in place of the checked one.
+    void swapsAfterTheRecheck_data()
+    {
+        QTest::addColumn<QString>("swap");
+        QTest::newRow("target replaced") << "target";
+        QTest::newRow("folder swapped for a link") << "folder";
+        QTest::newRow("closed folder swapped for a link") << "closedFolder";
+    }
+    void swapsAfterTheRecheck()
+    {
+        QFETCH(QString, swap);
+        RunTree t;
+        const QString folder = t.folder("Library/Caches/com.example.a");
+        const QString key = t.file(".ssh/a");
+        QStringList targets{folder + "/a"};
+        // Targets in more folders than stay open: the first one's folder is
+        // closed by the time it is removed, and must be found again.
+        for (int i = 0; swap == "closedFolder" && i < 80; ++i)
+            targets << t.folder(QStringLiteral("Library/Caches/com.example.b/%1").arg(i)) + "/a";
+        const CleanupItem item = fileFinding(C::caches, folder, targets);
+        const CleanupGuard::OpenFiles files = racesOpenList({});
+        const CleanupRunner::Steps::RunFacts facts(files);
+        CleanupRunner::Steps::Checked checked;
+        QCOMPARE(CleanupRunner::Steps::recheck(item, facts, &checked), std::nullopt);
+        if (swap == "target") {
+            const QString other = t.file("Library/Caches/com.example.a/a.new");
+            QVERIFY(moveAside(other, folder + "/a"));
+        } else {
+            QVERIFY(moveAside(folder, folder + ".old"));
+            QVERIFY(makeLink(t.home(".ssh"), folder));
+        }
+        const CleanupRunner::Steps::Removal removal = CleanupRunner::Steps::remove(item, checked, true);
+        QVERIFY(present(key));
+        if (swap == "target") {
+            // The stand-in stays, refused.
+            QVERIFY(removal.failure);
+            QVERIFY2(removal.failure->contains("wurde inzwischen ersetzt"), qPrintable(*removal.failure));
+            QVERIFY(present(folder + "/a"));
+        } else if (swap == "folder") {
+            // The checked item went, from the folder it was checked in.
+            QVERIFY(!removal.failure);
+            QVERIFY(!present(folder + ".old/a"));
+            QVERIFY(present(folder + ".old/b"));
+        } else {
+            // Its folder cannot be found again where it was: it counts as
+            // gone, the rest goes.
+            QVERIFY(!removal.failure);
+            QCOMPARE(removal.gone.first().kind, CleanupRunner::Steps::TargetResult::Kind::alreadyGone);
+            QVERIFY(present(folder + ".old/a"));
+            for (qsizetype i = 1; i < targets.size(); ++i)
+                QVERIFY(!present(targets.at(i)));
+        }
+    }
+
+    // The bytes the one walk counts are what the size walk measured before:
+    // nested folders, a long link, a file with two names inside and one with
+    // a name outside.
+    void freedBytesMatchTheSizeBefore()
+    {
+        RunTree t;
+        t.set("cleanupDeletesPermanently", true);
+        const QString top = t.folder("Library/Caches/com.example.a/data");
+        t.tree.writeFile("/Users/tester/Library/Caches/com.example.a/data/deep/er/big", QByteArray(100000, 'x'));
+        const QString twice = t.tree.writeFile("/Users/tester/Library/Caches/com.example.a/data/deep/twice",
+                                               QByteArray(20000, 't'));
+        QVERIFY(::link(QFile::encodeName(twice).constData(), QFile::encodeName(top + "/twice-again").constData()) == 0);
+        const QString shared = t.tree.writeFile("/Users/tester/Library/Caches/com.example.a/data/shared",
+                                                QByteArray(30000, 's'));
+        QVERIFY(::link(QFile::encodeName(shared).constData(), QFile::encodeName(t.home("Documents-shared")).constData()) == 0);
+        QVERIFY(makeLink(QString(300, 'l'), top + "/long-link"));
+        const CleanupItem item = fileFinding(C::caches, top);
+        QVERIFY(item.size > 150000);
+        const CleanupRunner::Report report = CleanupRunner::run({item}, false);
+        QVERIFY(report.skipped.isEmpty());
+        QVERIFY(!present(top));
+        QCOMPARE(report.freed, item.size);
+        QCOMPARE(report.freedNow, item.size);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCleanRaces)
+#include "tst_clean_races.moc"
