@@ -230,6 +230,35 @@ QStringList roots(CleanupCategory category)
     return {};
 }
 
+namespace {
+
+// The names a category may remove at all, whatever their folder.
+std::optional<QString> nameRefusal(CleanupCategory category, const QString &name)
+{
+    switch (category) {
+    case CleanupCategory::browserCaches:
+        if (!browserCacheNames().contains(name))
+            return QCoreApplication::translate("CleanupGuard", "Kein Zwischenspeicher der Browser");
+        break;
+    case CleanupCategory::aiTools:
+        if (!toolCacheNames().contains(name))
+            return QCoreApplication::translate("CleanupGuard", "Kein Zwischenspeicher eines KI-Werkzeugs");
+        break;
+    case CleanupCategory::privacy: {
+        const QString ext = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
+        const bool recentItems = name.contains(QLatin1Char('.')) && (ext == QLatin1String("sfl2") || ext == QLatin1String("sfl3"));
+        if (!privacyNames().contains(name) && !recentItems)
+            return QCoreApplication::translate("CleanupGuard", "Kein Verlaufs- oder Cookie-Eintrag");
+        break;
+    }
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<QString> violation(const QString &path, CleanupCategory category)
 {
     if (!path.startsWith(QLatin1Char('/')) || path.contains(QLatin1String("/../"))
@@ -254,25 +283,8 @@ std::optional<QString> violation(const QString &path, CleanupCategory category)
     if (protectedNames().contains(name))
         return QCoreApplication::translate("CleanupGuard", "Geschützte Datei (Zugangsdaten)");
 
-    switch (category) {
-    case CleanupCategory::browserCaches:
-        if (!browserCacheNames().contains(name))
-            return QCoreApplication::translate("CleanupGuard", "Kein Zwischenspeicher der Browser");
-        break;
-    case CleanupCategory::aiTools:
-        if (!toolCacheNames().contains(name))
-            return QCoreApplication::translate("CleanupGuard", "Kein Zwischenspeicher eines KI-Werkzeugs");
-        break;
-    case CleanupCategory::privacy: {
-        const QString ext = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
-        const bool recentItems = name.contains(QLatin1Char('.')) && (ext == QLatin1String("sfl2") || ext == QLatin1String("sfl3"));
-        if (!privacyNames().contains(name) && !recentItems)
-            return QCoreApplication::translate("CleanupGuard", "Kein Verlaufs- oder Cookie-Eintrag");
-        break;
-    }
-    default:
-        break;
-    }
+    if (const auto refused = nameRefusal(category, name))
+        return refused;
 
     // Where the path really leads. A link itself is removed without following
     // it, so only its folder is resolved; the protected folders and credential
@@ -396,25 +408,8 @@ std::optional<QString> Judge::violation(const QString &path) const
     if (protectedNames().contains(name))
         return QCoreApplication::translate("CleanupGuard", "Geschützte Datei (Zugangsdaten)");
 
-    switch (m_category) {
-    case CleanupCategory::browserCaches:
-        if (!browserCacheNames().contains(name))
-            return QCoreApplication::translate("CleanupGuard", "Kein Zwischenspeicher der Browser");
-        break;
-    case CleanupCategory::aiTools:
-        if (!toolCacheNames().contains(name))
-            return QCoreApplication::translate("CleanupGuard", "Kein Zwischenspeicher eines KI-Werkzeugs");
-        break;
-    case CleanupCategory::privacy: {
-        const QString ext = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
-        const bool recentItems = name.contains(QLatin1Char('.')) && (ext == QLatin1String("sfl2") || ext == QLatin1String("sfl3"));
-        if (!privacyNames().contains(name) && !recentItems)
-            return QCoreApplication::translate("CleanupGuard", "Kein Verlaufs- oder Cookie-Eintrag");
-        break;
-    }
-    default:
-        break;
-    }
+    if (const auto refused = nameRefusal(m_category, name))
+        return refused;
 
     if (resolved != p) {
         const QString resolvedMac = joined(parent.resolvedMac, own);
