@@ -230,9 +230,6 @@ QStringList roots(CleanupCategory category)
     return {};
 }
 
-namespace {
-
-// The names a category may remove at all, whatever their folder.
 std::optional<QString> nameRefusal(CleanupCategory category, const QString &name)
 {
     switch (category) {
@@ -256,8 +253,6 @@ std::optional<QString> nameRefusal(CleanupCategory category, const QString &name
     }
     return std::nullopt;
 }
-
-} // namespace
 
 std::optional<QString> violation(const QString &path, CleanupCategory category)
 {

@@ -49,6 +49,8 @@ QStringList roots(CleanupCategory category);
 // German reason (translated). Judges the written path and, for protected
 // folders, credential names and roots, the path with its links resolved.
 std::optional<QString> violation(const QString &path, CleanupCategory category);
+// The names a category may remove at all, whatever their folder; `name` lower-case.
+std::optional<QString> nameRefusal(CleanupCategory category, const QString &name);
 
 // violation() for many paths of one category, with what every call would
 // work out anew (the category's roots, the protected folders and their macOS

@@ -78,27 +78,7 @@ std::optional<QString> writtenViolation(const QString &path, const QString &p, C
         return QCoreApplication::translate("CleanupGuard", "Geschützter Ordner");
     if (CleanupGuard::protectedNames().contains(name))
         return QCoreApplication::translate("CleanupGuard", "Geschützte Datei (Zugangsdaten)");
-    switch (category) {
-    case CleanupCategory::browserCaches:
-        if (!CleanupGuard::browserCacheNames().contains(name))
-            return QCoreApplication::translate("CleanupGuard", "Kein Zwischenspeicher der Browser");
-        break;
-    case CleanupCategory::aiTools:
-        if (!CleanupGuard::toolCacheNames().contains(name))
-            return QCoreApplication::translate("CleanupGuard", "Kein Zwischenspeicher eines KI-Werkzeugs");
-        break;
-    case CleanupCategory::privacy: {
-        const QString ext = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
-        const bool recentItems =
-            name.contains(QLatin1Char('.')) && (ext == QLatin1String("sfl2") || ext == QLatin1String("sfl3"));
-        if (!CleanupGuard::privacyNames().contains(name) && !recentItems)
-            return QCoreApplication::translate("CleanupGuard", "Kein Verlaufs- oder Cookie-Eintrag");
-        break;
-    }
-    default:
-        break;
-    }
-    return std::nullopt;
+    return CleanupGuard::nameRefusal(category, name);
 }
 
 // The rules for the real place: a linked folder on the way must not carry the
