@@ -28,30 +28,9 @@ const QString kAboutLinkPrefix = QStringLiteral("link:");
 
 SelfRemovalFlow::Actions aboutFlowActions;
 
-QVariantMap aboutSection(const QString &header, const QVariantList &rows, const QString &footer,
-                         const QString &anchor = {})
-{
-    return {{QStringLiteral("header"), header},    {QStringLiteral("rows"), rows},
-            {QStringLiteral("footer"), footer},    {QStringLiteral("headerAnchor"), QString()},
-            {QStringLiteral("anchor"), anchor},    {QStringLiteral("footerAction"), QVariant()},
-            {QStringLiteral("badge"), QString()},  {QStringLiteral("card"), QVariant()},
-            {QStringLiteral("accordion"), QVariant()}};
-}
-
-QVariantMap aboutRow(const QString &kind, const QString &key, const QString &title, const QVariant &value,
-                     const QString &detail = {}, bool enabled = true)
-{
-    return {{QStringLiteral("kind"), kind},   {QStringLiteral("key"), key},
-            {QStringLiteral("title"), title}, {QStringLiteral("detail"), detail},
-            {QStringLiteral("value"), value}, {QStringLiteral("enabled"), enabled},
-            {QStringLiteral("options"), QVariantList()}, {QStringLiteral("tone"), QString()},
-            {QStringLiteral("numeric"), false},          {QStringLiteral("symbol"), QString()},
-            {QStringLiteral("anchor"), QString()}};
-}
-
 QVariantMap aboutLinkRow(const QString &label, const QString &text, const QUrl &url)
 {
-    QVariantMap r = aboutRow(QStringLiteral("link"), kAboutLinkPrefix + url.toString(), label, text);
+    QVariantMap r = SettingsRows::row(QStringLiteral("link"), kAboutLinkPrefix + url.toString(), label, text);
     if (label.isEmpty())
         r[QStringLiteral("symbol")] = QStringLiteral("arrow.up.right.square");
     return r;
@@ -89,22 +68,22 @@ QVariantList SettingsPageModel::aboutPage() const
     const bool installs = hooks.automaticallyInstalls && hooks.automaticallyInstalls();
     const QString host = AppInfo::websiteURL().host();
 
-    QVariantMap identity = aboutRow(QStringLiteral("aboutIdentity"), kAboutCheckNow, QStringLiteral("Quorvel"),
+    QVariantMap identity = SettingsRows::row(QStringLiteral("aboutIdentity"), kAboutCheckNow, QStringLiteral("Quorvel"),
                                     AboutTr::tr("Version %1").arg(AppInfo::fullVersion()),
                                     AboutTr::tr("Bereinigen, warten, aktuell halten, sauber entfernen."),
                                     updater.canCheck());
     identity[QStringLiteral("status")] = stand;
     identity[QStringLiteral("button")] = AboutTr::tr("Nach Updates suchen");
     QVariantList own{identity,
-                     aboutRow(QStringLiteral("switch"), kAboutChecks, AboutTr::tr("Automatisch nach neuen Versionen suchen"),
+                     SettingsRows::row(QStringLiteral("switch"), kAboutChecks, AboutTr::tr("Automatisch nach neuen Versionen suchen"),
                               checks, {}, running),
-                     aboutRow(QStringLiteral("switch"), kAboutInstalls,
+                     SettingsRows::row(QStringLiteral("switch"), kAboutInstalls,
                               AboutTr::tr("Neue Versionen automatisch laden und installieren"), installs, {},
                               running && checks),
-                     aboutRow(QStringLiteral("switch"), kAboutBeta, AboutTr::tr("Beta-Versionen erhalten"),
+                     SettingsRows::row(QStringLiteral("switch"), kAboutBeta, AboutTr::tr("Beta-Versionen erhalten"),
                               flag(m_defaults, kAboutBeta, true))};
     QVariantList out;
-    out << aboutSection(QString(), own,
+    out << SettingsRows::section(QString(), own,
                         AboutTr::tr("Quorvel sucht täglich auf %1 nach einer neuen Version und zeigt sie mit den "
                                     "Änderungen an. Jede Version ist von PELKAM signiert – Quorvel installiert nur, "
                                     "was diese Prüfung besteht. Beta-Versionen kommen früher, können aber noch Fehler "
@@ -112,12 +91,12 @@ QVariantList SettingsPageModel::aboutPage() const
                             .arg(host),
                         QStringLiteral("quorvel-aktualisieren"));
 
-    out << aboutSection(AboutTr::tr("Anbieter"),
-                        {aboutRow(QStringLiteral("status"), QString(), AboutTr::tr("Entwickler"), QStringLiteral("PELKAM")),
+    out << SettingsRows::section(AboutTr::tr("Anbieter"),
+                        {SettingsRows::row(QStringLiteral("status"), QString(), AboutTr::tr("Entwickler"), QStringLiteral("PELKAM")),
                          aboutLinkRow(AboutTr::tr("Kontakt"), host, AppInfo::websiteURL())},
                         QString());
 
-    out << aboutSection(AboutTr::tr("Rechtliches"),
+    out << SettingsRows::section(AboutTr::tr("Rechtliches"),
                         {aboutLinkRow(QString(), AboutTr::tr("Impressum auf %1").arg(host), AppInfo::imprintURL()),
                          aboutLinkRow(QString(), AboutTr::tr("Datenschutz zu Quorvel"), AppInfo::privacyURL()),
                          aboutLinkRow(QString(), AboutTr::tr("Lizenz- und Nutzungsbedingungen"), AppInfo::termsURL())},
@@ -128,11 +107,11 @@ QVariantList SettingsPageModel::aboutPage() const
                                     "Marken von Apple Inc., eingetragen in den USA und anderen Ländern und Regionen. "
                                     "Sie werden hier nur genannt, um zu beschreiben, womit Quorvel arbeitet."));
 
-    QVariantMap removal = aboutRow(QStringLiteral("removal"), QString(), AboutTr::tr("Quorvel vollständig entfernen"),
+    QVariantMap removal = SettingsRows::row(QStringLiteral("removal"), QString(), AboutTr::tr("Quorvel vollständig entfernen"),
                                    AboutTr::tr("Entfernen …"),
                                    AboutTr::tr("App, Einstellungen, Sicherungen, Protokolle, Statistik, Hilfsdienst und "
                                                "Berechtigungen – rückstandslos."));
-    out << aboutSection(AboutTr::tr("Entfernen"), {removal},
+    out << SettingsRows::section(AboutTr::tr("Entfernen"), {removal},
                         AboutTr::tr("Vorher zeigt Quorvel genau an, was entfernt wird. Startet die App nicht mehr, "
                                     "hilft „Quorvel entfernen.command“ aus der DMG – es macht dasselbe."),
                         QStringLiteral("quorvel-entfernen"));

@@ -24,31 +24,6 @@ const QString kRewardAnimation = QStringLiteral("rewardAnimation");
 const QString kShowExample = QStringLiteral("showExample");
 const QString kPreviewGlow = QStringLiteral("previewGlow");
 
-QVariantMap designSection(const QString &header, const QVariantList &rows, const QString &footer = {})
-{
-    return {{QStringLiteral("header"), header},         {QStringLiteral("rows"), rows},
-            {QStringLiteral("footer"), footer},         {QStringLiteral("headerAnchor"), QString()},
-            {QStringLiteral("anchor"), QString()},      {QStringLiteral("footerAction"), QVariant()},
-            {QStringLiteral("badge"), QString()},       {QStringLiteral("card"), QVariant()},
-            {QStringLiteral("accordion"), QVariant()}};
-}
-
-QVariantMap designRow(const QString &kind, const QString &key, const QString &title, const QVariant &value,
-                      const QString &detail = {})
-{
-    return {{QStringLiteral("kind"), kind},   {QStringLiteral("key"), key},
-            {QStringLiteral("title"), title}, {QStringLiteral("detail"), detail},
-            {QStringLiteral("value"), value}, {QStringLiteral("enabled"), true},
-            {QStringLiteral("options"), QVariantList()}, {QStringLiteral("tone"), QString()},
-            {QStringLiteral("numeric"), false},          {QStringLiteral("symbol"), QString()},
-            {QStringLiteral("anchor"), QString()}};
-}
-
-QVariantMap accordion(const QString &title, const QString &text)
-{
-    return {{QStringLiteral("title"), title}, {QStringLiteral("text"), text}};
-}
-
 // The symbols this page draws beside the choices.
 QString symbol(AppAppearance value)
 {
@@ -106,27 +81,27 @@ QVariantList SettingsPageModel::designPage() const
         looks << QVariantMap{{QStringLiteral("value"), Prefs::rawValue(value)},
                              {QStringLiteral("title"), Prefs::title(value)},
                              {QStringLiteral("symbol"), symbol(value)}};
-    QVariantMap look = designRow(QStringLiteral("appearance"), QString(PrefKey::appearance), tr("Darstellung"),
+    QVariantMap look = SettingsRows::row(QStringLiteral("appearance"), QString(PrefKey::appearance), tr("Darstellung"),
                                  Prefs::rawValue(appearance));
     look[QStringLiteral("options")] = looks;
-    out << designSection(tr("Darstellung"), {look}, tr("„Automatisch“ folgt der Einstellung von macOS."));
+    out << SettingsRows::section(tr("Darstellung"), {look}, tr("„Automatisch“ folgt der Einstellung von macOS."));
 
     // One row per mode; every row carries the shown mode as its value.
     const WindowMode shownMode = Prefs::windowMode(d);
     QVariantList modes;
     for (WindowMode mode : Prefs::allCases<WindowMode>()) {
-        QVariantMap r = designRow(QStringLiteral("windowMode"), QString(PrefKey::windowMode), Prefs::title(mode),
+        QVariantMap r = SettingsRows::row(QStringLiteral("windowMode"), QString(PrefKey::windowMode), Prefs::title(mode),
                                   Prefs::rawValue(shownMode), Prefs::detail(mode));
         r[QStringLiteral("choice")] = Prefs::rawValue(mode);
         r[QStringLiteral("choiceSymbol")] = symbol(mode);
         r[QStringLiteral("selected")] = mode == shownMode;
         modes << r;
     }
-    out << designSection(tr("Fenstergröße"), modes,
+    out << SettingsRows::section(tr("Fenstergröße"), modes,
                          tr("Auf kleineren Bildschirmen wird das Fenster höchstens so groß wie der sichtbare Bereich."));
 
-    out << designSection(tr("Hilfetexte"),
-                         {designRow(QStringLiteral("switch"), kShowsTooltips, tr("Hilfetexte beim Überfahren zeigen"),
+    out << SettingsRows::section(tr("Hilfetexte"),
+                         {SettingsRows::row(QStringLiteral("switch"), kShowsTooltips, tr("Hilfetexte beim Überfahren zeigen"),
                                     flag(d, kShowsTooltips, true))},
                          tr("Kleine Erklärungen, sobald die Maus über einer Kennzeichnung oder Schaltfläche steht. "
                             "VoiceOver liest sie auch ausgeschaltet vor."));
@@ -135,32 +110,32 @@ QVariantList SettingsPageModel::designPage() const
     QVariantList places;
     for (NoticePosition p : Prefs::allCases<NoticePosition>())
         places << QVariantMap{{QStringLiteral("value"), Prefs::rawValue(p)}, {QStringLiteral("title"), Prefs::title(p)}};
-    QVariantMap where = designRow(QStringLiteral("noticePosition"), QString(PrefKey::noticePosition),
+    QVariantMap where = SettingsRows::row(QStringLiteral("noticePosition"), QString(PrefKey::noticePosition),
                                   tr("Wo Meldungen erscheinen"), Prefs::rawValue(position),
                                   tr("Eine Ecke wählen – das Beispiel erscheint sofort dort."));
     where[QStringLiteral("options")] = places;
     where[QStringLiteral("caption")] = noticeCaption(position);
     QVariantMap notices =
-        designSection(tr("Meldungen"),
-                      {where, designRow(QStringLiteral("action"), kShowExample, tr("Ansehen"), tr("Beispiel zeigen"),
+        SettingsRows::section(tr("Meldungen"),
+                      {where, SettingsRows::row(QStringLiteral("action"), kShowExample, tr("Ansehen"), tr("Beispiel zeigen"),
                                         tr("Zeigt eine Meldung, wie sie beim Beenden oder nach der Update-Suche "
                                            "aussieht."))});
     notices[QStringLiteral("accordion")] =
-        accordion(tr("Welche Hinweise zeigt Quorvel?"),
+        SettingsRows::accordion(tr("Welche Hinweise zeigt Quorvel?"),
                   tr("Kurze Hinweise, die Quorvel auch ohne Fenster zeigt: beim Beenden mit ⌘Q und während der "
                      "Laufwerksprüfung. Sie nehmen nie den Fokus und verschwinden von selbst. Die Mitteilungen von "
                      "macOS erscheinen oben rechts – „Oben mittig“ hält ihnen den Platz frei."));
     out << notices;
 
     const bool showsReward = flag(d, kRewardAnimation, true);
-    QVariantMap preview = designRow(QStringLiteral("button"), kPreviewGlow, tr("Vorschau"), QVariant());
+    QVariantMap preview = SettingsRows::row(QStringLiteral("button"), kPreviewGlow, tr("Vorschau"), QVariant());
     preview[QStringLiteral("enabled")] = showsReward;
-    QVariantMap glow = designSection(
+    QVariantMap glow = SettingsRows::section(
         tr("Erfolgs-Animation"),
-        {designRow(QStringLiteral("switch"), kRewardAnimation, tr("Erfolg mit grünem Leuchten zeigen"), showsReward),
+        {SettingsRows::row(QStringLiteral("switch"), kRewardAnimation, tr("Erfolg mit grünem Leuchten zeigen"), showsReward),
          preview});
     glow[QStringLiteral("accordion")] =
-        accordion(tr("Was bedeutet das grüne Leuchten?"),
+        SettingsRows::accordion(tr("Was bedeutet das grüne Leuchten?"),
                   tr("Nach dem Bereinigen, einer Wartung, einem Update oder dem Deinstallieren leuchtet das Fenster "
                      "kurz grün auf und zeigt das Ergebnis. Mit „Bewegung reduzieren“ (Bedienungshilfen) nur als "
                      "sanftes Einblenden."));

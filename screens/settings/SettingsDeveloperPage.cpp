@@ -51,31 +51,6 @@ const QList<CleanupCategory> &developerCategories()
     return categories;
 }
 
-QVariantMap pageSection(const QString &header, const QVariantList &rows, const QString &footer = {})
-{
-    return {{QStringLiteral("header"), header},         {QStringLiteral("rows"), rows},
-            {QStringLiteral("footer"), footer},         {QStringLiteral("headerAnchor"), QString()},
-            {QStringLiteral("anchor"), QString()},      {QStringLiteral("footerAction"), QVariant()},
-            {QStringLiteral("badge"), QString()},       {QStringLiteral("card"), QVariant()},
-            {QStringLiteral("accordion"), QVariant()}};
-}
-
-QVariantMap pageRow(const QString &kind, const QString &key, const QString &title, const QVariant &value,
-                    const QString &detail = {})
-{
-    return {{QStringLiteral("kind"), kind},   {QStringLiteral("key"), key},
-            {QStringLiteral("title"), title}, {QStringLiteral("detail"), detail},
-            {QStringLiteral("value"), value}, {QStringLiteral("enabled"), true},
-            {QStringLiteral("options"), QVariantList()}, {QStringLiteral("tone"), QString()},
-            {QStringLiteral("numeric"), false},          {QStringLiteral("symbol"), QString()},
-            {QStringLiteral("anchor"), QString()}};
-}
-
-QVariantMap accordion(const QString &title, const QString &text)
-{
-    return {{QStringLiteral("title"), title}, {QStringLiteral("text"), text}};
-}
-
 // The strings of a stored list, as the scanners read it: another type gives
 // nothing, entries that are not text are skipped.
 QStringList storedStrings(const Defaults &defaults, const QString &key)
@@ -279,9 +254,9 @@ QVariantList SettingsPageModel::developerPage() const
     const Defaults &d = m_defaults;
     QVariantList out;
 
-    QVariantMap intro = pageSection(
+    QVariantMap intro = SettingsRows::section(
         QString(),
-        {pageRow(QStringLiteral("status"), QString(),
+        {SettingsRows::row(QStringLiteral("status"), QString(),
                  tr("Der Zusatz für alle, die tiefer einsteigen – im Menüleistensymbol und beim Bereinigen."),
                  QString())},
         tr("Die Bereiche stehen dir zur Verfügung. Sie leeren nur Zwischenspeicher und beenden nur Programme, die "
@@ -295,14 +270,14 @@ QVariantList SettingsPageModel::developerPage() const
     QVariantList areas;
     for (CleanupCategory c : developerCategories()) {
         const QString raw = CleanupCategories::rawValue(c);
-        QVariantMap r = pageRow(QStringLiteral("switch"), QStringLiteral("category:") + raw,
+        QVariantMap r = SettingsRows::row(QStringLiteral("switch"), QStringLiteral("category:") + raw,
                                 CleanupCategories::title(c), enabled.contains(c));
         r[QStringLiteral("symbol")] = CleanupCategories::symbol(c);
         r[QStringLiteral("symbolTone")] = QStringLiteral("dev");
         r[QStringLiteral("anchor")] = QStringLiteral("bereich-") + raw;
         areas << r;
     }
-    out << pageSection(tr("Bereiche beim Bereinigen"), areas,
+    out << SettingsRows::section(tr("Bereiche beim Bereinigen"), areas,
                        tr("Bereiche aus Mavrix – zu erkennen am grünen Symbol. Sie verhalten sich wie die übrigen: "
                           "einschalten, suchen, auswählen, bereinigen."));
 
@@ -310,9 +285,9 @@ QVariantList SettingsPageModel::developerPage() const
     for (DevTargets::Group group : {DevTargets::Group::aiTools, DevTargets::Group::browsers}) {
         QVariantList rows;
         for (const DevTargets::Target &t : DevTargets::targets(group))
-            rows << pageRow(QStringLiteral("switch"), kTargetPrefix + t.id, t.name, !off.contains(t.id),
+            rows << SettingsRows::row(QStringLiteral("switch"), kTargetPrefix + t.id, t.name, !off.contains(t.id),
                             t.paths.join(QStringLiteral(" · ")));
-        QVariantMap s = pageSection(
+        QVariantMap s = SettingsRows::section(
             DevTargets::title(group), rows,
             group == DevTargets::Group::aiTools
                 ? tr("Abgeschaltete Werkzeuge werden nicht einmal angesehen. Geleert wird immer nur der "
@@ -325,16 +300,16 @@ QVariantList SettingsPageModel::developerPage() const
 
     QVariantList folderRows;
     for (const QString &path : storedStrings(d, kExtraFolders)) {
-        QVariantMap r = pageRow(QStringLiteral("folder"), kRemoveFolderPrefix + path, displayPath(path), path);
+        QVariantMap r = SettingsRows::row(QStringLiteral("folder"), kRemoveFolderPrefix + path, displayPath(path), path);
         r[QStringLiteral("symbol")] = QStringLiteral("folder");
         folderRows << r;
     }
-    QVariantMap add = pageRow(QStringLiteral("folderAdd"), kExtraFolders, tr("Ordner hinzufügen …"), QVariant(),
+    QVariantMap add = SettingsRows::row(QStringLiteral("folderAdd"), kExtraFolders, tr("Ordner hinzufügen …"), QVariant(),
                               m_folderError.value_or(QString()));
     add[QStringLiteral("enabled")] = !m_choosingFolder && DeveloperActions::shared().chooser() != nullptr;
     add[QStringLiteral("tone")] = QStringLiteral("danger");
     folderRows << add;
-    QVariantMap folders = pageSection(
+    QVariantMap folders = SettingsRows::section(
         tr("Eigene Ordner"), folderRows,
         tr("Diese Ordner leert „KI-Werkzeuge“ zusätzlich. Nur Ordner in deinem Benutzerordner, keine Standardordner "
            "wie Dokumente oder Schreibtisch, und nichts, worin Zugangsdaten liegen könnten – das lehnt Quorvel beim "
@@ -343,18 +318,18 @@ QVariantList SettingsPageModel::developerPage() const
     out << folders;
 
     // The field's text lives in `portsText`; the row only places it.
-    QVariantMap ports = pageRow(QStringLiteral("ports"), kPorts, tr("Beobachtete Ports"), QVariant());
+    QVariantMap ports = SettingsRows::row(QStringLiteral("ports"), kPorts, tr("Beobachtete Ports"), QVariant());
     ports[QStringLiteral("detail")] = tr("3000, 5173, 8080");
     const int minutes = DevProcesses::minutes();
-    QVariantMap helper = pageRow(QStringLiteral("minutes"), kHelperMinutes, tr("Ein Helfer gilt als hängend nach"),
+    QVariantMap helper = SettingsRows::row(QStringLiteral("minutes"), kHelperMinutes, tr("Ein Helfer gilt als hängend nach"),
                                  minutes, tr("%1 Min.").arg(minutes));
     helper[QStringLiteral("options")] =
         QVariantList{QVariantMap{{QStringLiteral("value"), kMinutesDown}, {QStringLiteral("enabled"), minutes > kMinutesLow}},
                      QVariantMap{{QStringLiteral("value"), kMinutesUp}, {QStringLiteral("enabled"), minutes < kMinutesHigh}}};
-    QVariantMap limits = pageSection(tr("Grenzen"), {ports, helper});
+    QVariantMap limits = SettingsRows::section(tr("Grenzen"), {ports, helper});
     limits[QStringLiteral("headerAnchor")] = QStringLiteral("dev-grenzen");
     limits[QStringLiteral("accordion")] =
-        accordion(tr("Wie wirken Ports und Minuten?"),
+        SettingsRows::accordion(tr("Wie wirken Ports und Minuten?"),
                   tr("Die Ports sieht sich „Ports“ an – höchstens acht, mit Komma getrennt. Die Minuten entscheiden, ab "
                      "wann ein Hilfsprogramm als hängend gilt; darunter arbeitet es vermutlich noch. Beendet wird in "
                      "beiden Fällen nur, was dir selbst gehört, und erst nach Rückfrage."));
@@ -367,15 +342,15 @@ QVariantList SettingsPageModel::developerPage() const
     // The log keeps each question, also the project tool's list of generated
     // folders, so the text does not promise a log without names.
     const bool hasLog = QFileInfo(DevLog::file()).isFile();
-    QVariantMap logButtons = pageRow(QStringLiteral("logButtons"), QStringLiteral("devLog"), QString(), QVariant());
+    QVariantMap logButtons = SettingsRows::row(QStringLiteral("logButtons"), QStringLiteral("devLog"), QString(), QVariant());
     logButtons[QStringLiteral("options")] =
         QVariantList{QVariantMap{{QStringLiteral("value"), kShowLog}, {QStringLiteral("title"), tr("Protokoll zeigen")}},
                      QVariantMap{{QStringLiteral("value"), kClearLog}, {QStringLiteral("title"), tr("Protokoll löschen")}}};
     logButtons[QStringLiteral("enabled")] = hasLog;
-    QVariantMap log = pageSection(
+    QVariantMap log = SettingsRows::section(
         tr("Trockenlauf und Protokoll"),
-        {pageRow(QStringLiteral("switch"), kDryRun, tr("Trockenlauf – nur zeigen, nichts tun"), flag(d, kDryRun, false)),
-         pageRow(QStringLiteral("switch"), kLogging, tr("Mitschreiben, was Mavrix tut"), flag(d, kLogging, true)),
+        {SettingsRows::row(QStringLiteral("switch"), kDryRun, tr("Trockenlauf – nur zeigen, nichts tun"), flag(d, kDryRun, false)),
+         SettingsRows::row(QStringLiteral("switch"), kLogging, tr("Mitschreiben, was Mavrix tut"), flag(d, kLogging, true)),
          logButtons},
         tr("Im Trockenlauf misst jede Kachel und zeigt, was sie täte – gefragt wird gar nicht erst, gelöscht wird "
            "nichts. Das Protokoll schreibt mit, was begonnen, gefragt, geantwortet und getan wurde; es liegt in "

@@ -50,33 +50,11 @@ const QString kResetSavings = QStringLiteral("resetSavings");
 const QString kJobPrefix = QStringLiteral("job:");
 
 MaintenanceCenter *maintenanceForNewModels = nullptr;
+using SettingsRows::option;
+using SettingsRows::row;
+using SettingsRows::section;
 // A switch of one cleanup category: this prefix and its raw value.
 const QString kCategoryPrefix = QStringLiteral("category:");
-
-QVariantMap section(const QString &header, const QVariantList &rows, const QString &footer = {})
-{
-    return {{QStringLiteral("header"), header},         {QStringLiteral("rows"), rows},
-            {QStringLiteral("footer"), footer},         {QStringLiteral("headerAnchor"), QString()},
-            {QStringLiteral("anchor"), QString()},      {QStringLiteral("footerAction"), QVariant()},
-            {QStringLiteral("badge"), QString()},       {QStringLiteral("card"), QVariant()},
-            {QStringLiteral("accordion"), QVariant()}};
-}
-
-QVariantMap row(const QString &kind, const QString &key, const QString &title, const QVariant &value,
-                const QString &detail = {})
-{
-    return {{QStringLiteral("kind"), kind},   {QStringLiteral("key"), key},
-            {QStringLiteral("title"), title}, {QStringLiteral("detail"), detail},
-            {QStringLiteral("value"), value}, {QStringLiteral("enabled"), true},
-            {QStringLiteral("options"), QVariantList()}, {QStringLiteral("tone"), QString()},
-            {QStringLiteral("numeric"), false},          {QStringLiteral("symbol"), QString()},
-            {QStringLiteral("anchor"), QString()}};
-}
-
-QVariantMap option(const QVariant &value, const QString &title)
-{
-    return {{QStringLiteral("value"), value}, {QStringLiteral("title"), title}};
-}
 
 // A choice over whole numbers: the stored number is marked only when it is
 // one of the choices; a number stored outside them stays as it is.
@@ -710,6 +688,37 @@ void SettingsPageModel::rebuild()
         return;
     m_sections = out;
     emit sectionsChanged();
+}
+
+QVariantMap SettingsRows::section(const QString &header, const QVariantList &rows, const QString &footer,
+                                  const QString &anchor)
+{
+    return {{QStringLiteral("header"), header},    {QStringLiteral("rows"), rows},
+            {QStringLiteral("footer"), footer},    {QStringLiteral("headerAnchor"), QString()},
+            {QStringLiteral("anchor"), anchor},    {QStringLiteral("footerAction"), QVariant()},
+            {QStringLiteral("badge"), QString()},  {QStringLiteral("card"), QVariant()},
+            {QStringLiteral("accordion"), QVariant()}};
+}
+
+QVariantMap SettingsRows::row(const QString &kind, const QString &key, const QString &title, const QVariant &value,
+                              const QString &detail, bool enabled)
+{
+    return {{QStringLiteral("kind"), kind},   {QStringLiteral("key"), key},
+            {QStringLiteral("title"), title}, {QStringLiteral("detail"), detail},
+            {QStringLiteral("value"), value}, {QStringLiteral("enabled"), enabled},
+            {QStringLiteral("options"), QVariantList()}, {QStringLiteral("tone"), QString()},
+            {QStringLiteral("numeric"), false},          {QStringLiteral("symbol"), QString()},
+            {QStringLiteral("anchor"), QString()}};
+}
+
+QVariantMap SettingsRows::option(const QVariant &value, const QString &title)
+{
+    return {{QStringLiteral("value"), value}, {QStringLiteral("title"), title}};
+}
+
+QVariantMap SettingsRows::accordion(const QString &title, const QString &text)
+{
+    return {{QStringLiteral("title"), title}, {QStringLiteral("text"), text}};
 }
 
 #include "moc_SettingsPageModel.cpp"

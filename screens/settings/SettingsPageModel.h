@@ -8,9 +8,21 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+
+// The section and row maps every settings page is built from (the keys
+// the class comment below describes), with their defaults.
+namespace SettingsRows {
+QVariantMap section(const QString &header, const QVariantList &rows, const QString &footer = {},
+                    const QString &anchor = {});
+QVariantMap row(const QString &kind, const QString &key, const QString &title, const QVariant &value,
+                const QString &detail = {}, bool enabled = true);
+QVariantMap option(const QVariant &value, const QString &title);
+QVariantMap accordion(const QString &title, const QString &text);
+} // namespace SettingsRows
 
 class Clock;
 class ClockTimer;

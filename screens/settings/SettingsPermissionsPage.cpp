@@ -6,15 +6,6 @@
 namespace {
 namespace SettingsPermissionsPageLocal {
 
-QVariantMap permissionSection(const QString &header, const QVariantList &rows, const QString &footer)
-{
-    return {{QStringLiteral("header"), header},    {QStringLiteral("rows"), rows},
-            {QStringLiteral("footer"), footer},    {QStringLiteral("headerAnchor"), QString()},
-            {QStringLiteral("anchor"), QString()}, {QStringLiteral("footerAction"), QVariant()},
-            {QStringLiteral("badge"), QString()},  {QStringLiteral("card"), QVariant()},
-            {QStringLiteral("accordion"), QVariant()}};
-}
-
 // A row of kind "permission": title and detail left; right a status (a text,
 // with a check mark when `tone` is "success") and the buttons.
 QVariantMap permissionRow(const QString &key, const QString &title, const QString &detail, const QString &status,
@@ -97,7 +88,7 @@ QVariantList SettingsPageModel::permissionsPage()
         helperRows << errorRow(*p.helperError());
 
     QVariantList out;
-    out << permissionSection(
+    out << SettingsRows::section(
         tr("Administratorrechte"), helperRows,
         tr("Einmal freigegeben, erledigt ein kleiner Hilfsdienst von Quorvel die Schritte, für die macOS sonst "
                "jedes Mal das Admin-Passwort verlangt (Updates geschützter Apps, Deinstallieren, Papierkorb, "
@@ -112,7 +103,7 @@ QVariantList SettingsPageModel::permissionsPage()
                                                  "App dort fehlt."))
                       << permissionButton(PermissionSettings::fullDiskAccessKey, tr("Systemeinstellungen öffnen"),
                                           true);
-    out << permissionSection(
+    out << SettingsRows::section(
         tr("Festplattenvollzugriff"),
         {permissionRow(PermissionSettings::fullDiskAccessKey, tr("Festplattenvollzugriff"),
                        tr("Nötig, um Container, Einstellungen, Caches und den Papierkorb aller Apps zu finden."),
