@@ -1,5 +1,6 @@
 #include "WindowOnce.h"
 
+#include "FrameIncubation.h"
 #include "WindowOrder.h"
 
 #include <QQmlComponent>
@@ -16,8 +17,17 @@ QQuickWindow *make(QPointer<QQuickWindow> &slot, QQmlEngine &engine, const QUrl 
             qWarning("Fenster %s: %s", qPrintable(source.fileName()), qPrintable(component.errorString()));
             return nullptr;
         }
-        QObject *made = component.createWithInitialProperties(properties);
+        QObject *made = component.beginCreate(engine.rootContext());
         auto *window = qobject_cast<QQuickWindow *>(made);
+        // Without a controller the engine makes an asynchronous Loader's item
+        // at once, before the window's first frame. Set before the loaders
+        // start, which is when the creation completes.
+        if (window && !engine.incubationController())
+            engine.setIncubationController(new FrameIncubation(window));
+        if (made) {
+            component.setInitialProperties(made, properties);
+            component.completeCreate();
+        }
         if (!window) {
             qWarning("Fenster %s: %s", qPrintable(source.fileName()), qPrintable(component.errorString()));
             delete made;
