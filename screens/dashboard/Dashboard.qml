@@ -80,42 +80,61 @@ Item {
                 }
             }
 
-            Item {
+            // The tiles and the savings card come right after the window's
+            // first frame, made between frames: the page's header stands at
+            // once, and their places are kept, so nothing moves when they come.
+            Loader {
                 id: tileBox
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: stack.contentWidth
                 height: page.compact ? 140 : 156
-                Row {
-                    id: tiles
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width
-                    spacing: 16
-                    Repeater {
-                        // One tile per section, made once: the figures change
-                        // in place, so hover and motion survive every refresh.
-                        model: 5
-                        DashboardTile {
-                            required property int index
-                            readonly property var figures: DashboardModel.tiles[index]
-                            objectName: "tile-" + section
-                            width: (tiles.width - tiles.spacing * 4) / 5
-                            height: Math.max(150, tiles.parent.height)
-                            section: figures.section
-                            value: figures.value
-                            caption: figures.caption
-                            isBusy: figures.busy
-                            tone: section === "developer" ? Theme.devAccent : Theme.accent
-                            onClicked: page.open(section)
+                asynchronous: true
+                sourceComponent: Item {
+                    Row {
+                        id: tiles
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width
+                        spacing: 16
+                        // The five at once, never a row that fills in tile by tile.
+                        visible: tileRepeater.made === tileRepeater.count
+                        Repeater {
+                            id: tileRepeater
+                            property int made: 0
+                            onItemAdded: made++
+                            onItemRemoved: made--
+                            // One tile per section, made once: the figures change
+                            // in place, so hover and motion survive every refresh.
+                            model: 5
+                            DashboardTile {
+                                required property int index
+                                readonly property var figures: DashboardModel.tiles[index]
+                                objectName: "tile-" + section
+                                width: (tiles.width - tiles.spacing * 4) / 5
+                                height: Math.max(150, tiles.parent.height)
+                                section: figures.section
+                                value: figures.value
+                                caption: figures.caption
+                                isBusy: figures.busy
+                                tone: section === "developer" ? Theme.devAccent : Theme.accent
+                                onClicked: page.open(section)
+                            }
                         }
                     }
                 }
             }
 
-            SavingsPanel {
+            Loader {
                 id: savings
-                objectName: "savingsPanel"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: stack.contentWidth
+                // Until it is made, the height the card takes with savings
+                // (its usual state), so the header above stays where it is.
+                height: item ? item.implicitHeight : 328
+                asynchronous: true
+                sourceComponent: SavingsPanel {
+                    objectName: "savingsPanel"
+                    width: savings.width
+                }
             }
         }
     }

@@ -20,6 +20,13 @@ Item {
     Component.onCompleted: figures.appear()
     Component.onDestruction: figures.disappear()
 
+    property bool windowHasDrawn: false
+    Connections {
+        target: panel.Window.window
+        enabled: !panel.windowHasDrawn
+        function onFrameSwapped() { panel.windowHasDrawn = true }
+    }
+
     readonly property color cleanupColor: Theme.accentSolid
     readonly property color purgeableColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.5)
     readonly property color uninstallColor: Theme.hintText
@@ -171,6 +178,8 @@ Item {
                     size: "compact"
                     text: qsTr("Einzelheiten")
                     onClicked: {
+                        historyLoader.active = true
+                        const history = historyLoader.item
                         // Below the button where the window has room, else above it.
                         const at = details.mapToItem(null, 0, 0)
                         const below = at.y + details.height + 6
@@ -179,12 +188,17 @@ Item {
                                 ? below : at.y - history.implicitHeight - 6
                         history.open()
                     }
-                    SavingsHistory {
-                        id: history
-                        objectName: "savingsHistory"
-                        parent: Overlay.overlay
-                        model: figures
-                        sourceColor: panel.sourceColor
+                    // Made on the first click: a row per recorded entry is
+                    // no work for the window's first frame.
+                    Loader {
+                        id: historyLoader
+                        active: false
+                        sourceComponent: SavingsHistory {
+                            objectName: "savingsHistory"
+                            parent: Overlay.overlay
+                            model: figures
+                            sourceColor: panel.sourceColor
+                        }
                     }
                 }
             }
@@ -201,13 +215,21 @@ Item {
                     color: Theme.secondaryText
                     textFormat: Text.PlainText
                 }
-                SavingsChart {
+                // By its address, once the window has drawn, and made between
+                // frames: Qt Charts is the heaviest import of the app, and the
+                // card stands whole without its bars for the moment they take.
+                Loader {
+                    id: chart
+                    objectName: "savingsChart"
                     width: parent.width
                     height: Math.max(110, parent.height - chartCaption.height - parent.spacing)
-                    model: figures
-                    cleanupColor: panel.cleanupColor
-                    purgeableColor: panel.purgeableColor
-                    uninstallColor: panel.uninstallColor
+                    asynchronous: true
+                    active: figures.hasSavings && panel.windowHasDrawn
+                    source: "qrc:/qt-project.org/imports/Quorvel/Screens/Dashboard/SavingsChart.qml"
+                    Binding { target: chart.item; property: "model"; value: figures; when: chart.status === Loader.Ready }
+                    Binding { target: chart.item; property: "cleanupColor"; value: panel.cleanupColor; when: chart.status === Loader.Ready }
+                    Binding { target: chart.item; property: "purgeableColor"; value: panel.purgeableColor; when: chart.status === Loader.Ready }
+                    Binding { target: chart.item; property: "uninstallColor"; value: panel.uninstallColor; when: chart.status === Loader.Ready }
                 }
             }
         }
