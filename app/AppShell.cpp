@@ -36,6 +36,7 @@
 #include "TrayIcon.h"
 #include "UpdateCenter.h"
 #include "UpdatesViewModel.h"
+#include "WindowAhead.h"
 #include "WindowOnce.h"
 
 #include <QApplication>
@@ -244,6 +245,10 @@ void AppShell::openWindow(const QString &id)
     m_main->showNormal();
     m_main->raise();
     m_main->requestActivate();
+    // The settings window is made while the app waits anyway, so that the
+    // gear only shows it; the preparation waits for this window's first frame.
+    if (ShellActions::shared().prepareSettings)
+        ShellActions::shared().prepareSettings();
 }
 
 bool AppShell::eventFilter(QObject *watched, QEvent *event)
@@ -281,15 +286,32 @@ void AppShell::enterBackground() { BackgroundMode::shared().enterBackground(); }
 void AppShell::wireSettingsWindow()
 {
     ShellActions::shared().openSettings = [this] { openSettings(); };
+    ShellActions::shared().prepareSettings = [this] { prepareSettings(); };
     m_windowWatch = new AppWindowWatch(this);
     CleanupCenter::shared().setWindowWatch(m_windowWatch);
 }
 
-void AppShell::openSettings()
+QQuickWindow *AppShell::makeSettings()
 {
     // Kept when closed: the next open only shows it again.
-    if (!WindowOnce::make(m_settings, *m_engine, kSettingsWindow,
-                          {{QStringLiteral("layout"), QVariant::fromValue(m_layout)}}, WindowOnce::Closed::keep))
+    return WindowOnce::make(m_settings, *m_engine, kSettingsWindow,
+                            {{QStringLiteral("layout"), QVariant::fromValue(m_layout)}}, WindowOnce::Closed::keep);
+}
+
+void AppShell::prepareSettings()
+{
+    if (m_settingsAhead || m_settings)
+        return;
+    m_settingsAhead = new WindowAhead(*m_engine, kSettingsWindow, [this] { return makeSettings(); }, this);
+    connect(m_settingsAhead, &WindowAhead::finished, this, &AppShell::settingsPrepared);
+    m_settingsAhead->start();
+}
+
+bool AppShell::isSettingsPrepared() const { return m_settingsAhead && m_settingsAhead->isFinished(); }
+
+void AppShell::openSettings()
+{
+    if (!makeSettings())
         return;
     m_settings->show();
     m_settings->raise();

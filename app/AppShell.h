@@ -16,6 +16,7 @@ class BrowserControl;
 class PowerOff;
 class SingleInstance;
 class TrayIcon;
+class WindowAhead;
 
 // The running application: its windows (opened by identifier, found by
 // identity), the start-up steps, the quit gate and background running.
@@ -55,6 +56,13 @@ public:
     // The settings window: made once, brought forward while it is open.
     void openSettings();
     QQuickWindow *settingsWindow() const { return m_settings; }
+    // Makes it ahead, hidden, while the app is idle after the first frame of
+    // the windows shown now (WindowAhead); once. settingsPrepared() follows.
+    void prepareSettings();
+    bool isSettingsPrepared() const;
+
+signals:
+    void settingsPrepared();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -62,6 +70,7 @@ protected:
 private:
     void wireKitAndFoundation();
     void wireSettingsWindow();
+    QQuickWindow *makeSettings();
     void startUpdatesAndInstallCleanup();
     void startEngines();
 
@@ -76,6 +85,7 @@ private:
     QPointer<QQuickWindow> m_main;
     QPointer<QQuickWindow> m_help;
     QPointer<QQuickWindow> m_settings;
+    WindowAhead *m_settingsAhead = nullptr;
     AppWindowWatch *m_windowWatch = nullptr;
     bool m_enginesStarted = false;
 };

@@ -4,8 +4,10 @@
 // sidebar lists the same nine pages as plain rows, opened by the same call.
 // Both run in the same kind of process: the application shell built as the
 // app builds it (without the services start() adds: tray, bus name, update
-// schedule), under a private Xvfb and session bus, on a generated home.
-// Both windows are opened alike: made when asked for, gone once closed.
+// schedule), under a private Xvfb and session bus, on a generated home. As
+// the app does, each first shows the main window; once that has drawn, the
+// shell makes its settings window ahead, hidden (our variant waits until it
+// is done), while the bare window is made when asked for and gone once closed.
 // Cold: the first open of a fresh process (one per variant and round,
 // interleaved); warm: the reopens that follow in the same process. The
 // General page and the Mavrix page at "dev-kacheln" (whose heading must
@@ -32,6 +34,7 @@
 
 #include "AppLanguage.h"
 #include "AppShell.h"
+#include "DashboardModel.h"
 #include "Kit.h"
 #include "SettingsNavigator.h"
 #include "SettingsSelection.h"
@@ -162,6 +165,22 @@ int child(int argc, char *argv[])
     else
         ShellActions::shared().openSettings = [&bare, tab] { bare.open(tab); };
 
+    // As the app starts: its main window first (the dashboard holding its
+    // measuring, as start() has it before the engines), and, in our variant,
+    // the settings window made ahead once that window drew, as the shell
+    // does in the app.
+    if (ours)
+        ShellActions::shared().prepareSettings = [&shell] { shell.prepareSettings(); };
+    DashboardModel::shared().setStartsWork(false);
+    shell.openWindow(QStringLiteral("main"));
+    if (!shell.mainWindow() || !serveUntil([&shell] { return shell.mainWindow()->isSceneGraphInitialized(); }, 60000)) {
+        std::fprintf(stderr, "the main window did not draw\n");
+        return 1;
+    }
+    if (ours && !serveUntil([&shell] { return shell.isSettingsPrepared(); }, 60000)) {
+        std::fprintf(stderr, "the settings window was not made ahead\n");
+        return 1;
+    }
     FrameWatch watch;
     app.installEventFilter(&watch);
     serveFor(200);

@@ -22,6 +22,8 @@ Window {
     color: Theme.settingsPage
 
     onClosing: view.windowClosing()
+    // Made ahead while hidden: builds a page a call, true while more is to build.
+    function prepare() { return view.prepare() }
 
     SettingsView {
         id: view

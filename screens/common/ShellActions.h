@@ -25,6 +25,9 @@ public:
     std::function<void()> quit;
     std::function<void(const QString &id)> openWindow;
     std::function<void()> openSettings;
+    // Makes the settings window ahead, while the app is idle after its main
+    // window drew (the shell asks once that window is opened).
+    std::function<void()> prepareSettings;
     std::function<void()> enterBackground;
 
     Q_INVOKABLE void requestQuit();

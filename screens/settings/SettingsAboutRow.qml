@@ -116,7 +116,7 @@ Item {
                 SymbolIcon {
                     visible: aboutRow.modelData ? aboutRow.modelData.symbol.length > 0 : false
                     anchors.verticalCenter: parent.verticalCenter
-                    name: visible ? aboutRow.modelData.symbol : ""
+                    name: aboutRow.modelData ? aboutRow.modelData.symbol : ""
                     size: 14
                     color: Theme.accent
                     Accessible.ignored: true

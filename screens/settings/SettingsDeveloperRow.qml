@@ -12,16 +12,23 @@ Item {
     property var pageModel
 
     readonly property string kind: modelData.kind
+    // By kind, not by `visible`: that follows the page's own visibility too,
+    // and a page kept hidden would lay every row out again as it shows.
+    readonly property bool isFolder: kind === "folder"
+    readonly property bool isAdding: kind === "folderAdd"
+    readonly property bool isPorts: kind === "ports"
+    readonly property bool isMinutes: kind === "minutes"
+    readonly property bool isLog: kind === "logButtons"
 
-    implicitHeight: Math.max(folder.visible ? folder.implicitHeight : 0,
-                             adding.visible ? adding.implicitHeight : 0,
-                             ports.visible ? ports.implicitHeight : 0,
-                             minutes.visible ? minutes.implicitHeight : 0,
-                             log.visible ? log.implicitHeight : 0)
+    implicitHeight: Math.max(devRow.isFolder ? folder.implicitHeight : 0,
+                             devRow.isAdding ? adding.implicitHeight : 0,
+                             devRow.isPorts ? ports.implicitHeight : 0,
+                             devRow.isMinutes ? minutes.implicitHeight : 0,
+                             devRow.isLog ? log.implicitHeight : 0)
 
     RowLayout {
         id: folder
-        visible: devRow.kind === "folder"
+        visible: devRow.isFolder
         width: parent.width
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
@@ -35,7 +42,7 @@ Item {
         Text {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
-            text: folder.visible ? devRow.modelData.title : ""
+            text: devRow.isFolder ? devRow.modelData.title : ""
             font: Typography.font("body", false)
             color: Theme.ink
             textFormat: Text.PlainText
@@ -53,7 +60,7 @@ Item {
 
     RowLayout {
         id: adding
-        visible: devRow.kind === "folderAdd"
+        visible: devRow.isAdding
         width: parent.width
         anchors.verticalCenter: parent.verticalCenter
         spacing: 12
@@ -61,7 +68,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             size: "compact"
             enabled: devRow.modelData.enabled
-            text: adding.visible ? devRow.modelData.title : ""
+            text: devRow.isAdding ? devRow.modelData.title : ""
             onClicked: devRow.pageModel.trigger(devRow.modelData.key)
         }
         Text {
@@ -69,7 +76,7 @@ Item {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
             visible: text.length > 0
-            text: adding.visible ? devRow.modelData.detail : ""
+            text: devRow.isAdding ? devRow.modelData.detail : ""
             font: Typography.sized(13, false)
             color: Theme.danger
             textFormat: Text.PlainText
@@ -80,14 +87,14 @@ Item {
 
     RowLayout {
         id: ports
-        visible: devRow.kind === "ports"
+        visible: devRow.isPorts
         width: parent.width
         anchors.verticalCenter: parent.verticalCenter
         spacing: 16
         Text {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
-            text: ports.visible ? devRow.modelData.title : ""
+            text: devRow.isPorts ? devRow.modelData.title : ""
             font: Typography.font("body", false)
             color: Theme.ink
             textFormat: Text.PlainText
@@ -127,7 +134,7 @@ Item {
                     anchors.fill: parent
                     verticalAlignment: Text.AlignVCenter
                     visible: input.text.length === 0
-                    text: ports.visible ? devRow.modelData.detail : ""
+                    text: devRow.isPorts ? devRow.modelData.detail : ""
                     font: input.font
                     color: Theme.secondaryText
                     elide: Text.ElideRight
@@ -143,14 +150,14 @@ Item {
 
     RowLayout {
         id: minutes
-        visible: devRow.kind === "minutes"
+        visible: devRow.isMinutes
         width: parent.width
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
         Text {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
-            text: minutes.visible ? devRow.modelData.title : ""
+            text: devRow.isMinutes ? devRow.modelData.title : ""
             font: Typography.font("body", false)
             color: Theme.ink
             textFormat: Text.PlainText
@@ -159,13 +166,13 @@ Item {
         Text {
             Layout.alignment: Qt.AlignVCenter
             Layout.rightMargin: 4
-            text: minutes.visible ? devRow.modelData.detail : ""
+            text: devRow.isMinutes ? devRow.modelData.detail : ""
             font: Typography.font("body", false)
             color: Theme.secondaryText
             textFormat: Text.PlainText
         }
         Repeater {
-            model: minutes.visible ? devRow.modelData.options : []
+            model: devRow.isMinutes ? devRow.modelData.options : []
             SecondaryButton {
                 required property var modelData
                 required property int index
@@ -187,12 +194,12 @@ Item {
 
     RowLayout {
         id: log
-        visible: devRow.kind === "logButtons"
+        visible: devRow.isLog
         width: parent.width
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
         Repeater {
-            model: log.visible ? devRow.modelData.options : []
+            model: devRow.isLog ? devRow.modelData.options : []
             SecondaryButton {
                 required property var modelData
                 Layout.alignment: Qt.AlignVCenter

@@ -8,10 +8,15 @@ import Quorvel.Screens.Settings
 // takes a requested place on its page: scrolls there and lights it up.
 Rectangle {
     id: frame
+    objectName: isCurrent ? "settingsPage" : ""
+    visible: isCurrent
 
     property alias tab: settingsModel.tab
     // The window is on screen.
     property bool shown: false
+    // The page of the shown tab; the window's other page stays aside, hidden.
+    property bool isCurrent: true
+    readonly property bool isBuilt: wasShown || prepared
     readonly property alias model: settingsModel
 
     color: Theme.settingsPage
@@ -19,6 +24,7 @@ Rectangle {
     SettingsPageModel {
         id: settingsModel
         shown: frame.shown
+        prepared: frame.prepared
     }
 
     SettingsJump {
@@ -65,9 +71,11 @@ Rectangle {
         scroll.restart()
     }
 
-    // The sections are made once the page first shows: a window made for
-    // another tab never builds the page it starts on.
+    // The sections are made once the page first shows, or is prepared
+    // while hidden: a window made for another tab never builds the page it
+    // starts on.
     property bool wasShown: false
+    property bool prepared: false
     onShownChanged: {
         if (!shown)
             return
@@ -102,7 +110,7 @@ Rectangle {
 
     DraggableScrollView {
         id: scroller
-        objectName: "settingsScroller"
+        objectName: frame.isCurrent ? "settingsScroller" : ""
         anchors.fill: parent
         Column {
             id: column
@@ -113,7 +121,7 @@ Rectangle {
             spacing: 26
             Repeater {
                 id: sections
-                model: frame.wasShown ? settingsModel.sections : []
+                model: frame.isBuilt ? settingsModel.sections : []
                 Column {
                     id: section
                     required property var modelData

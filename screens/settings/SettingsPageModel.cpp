@@ -157,10 +157,10 @@ void SettingsPageModel::setShown(bool shown)
     m_shown = shown;
     emit shownChanged();
     if (shown) {
-        // A page shown again (its window was closed and kept) appears anew,
-        // as after a change of tab: the grants and the developer fields are
-        // read again, and what changed meanwhile shows.
-        if (m_wasShown) {
+        // A page shown again (its window was closed and kept) or made ahead
+        // appears anew, as after a change of tab: the grants and the
+        // developer fields are read again, and what changed meanwhile shows.
+        if (m_wasShown || m_prepared) {
             if (m_tab == SettingsTab::permissions)
                 dropPermissions();
             if (m_tab == SettingsTab::developer)
@@ -172,6 +172,14 @@ void SettingsPageModel::setShown(bool shown)
     } else {
         finishHandOver();
     }
+}
+
+void SettingsPageModel::setPrepared(bool prepared)
+{
+    if (prepared == m_prepared)
+        return;
+    m_prepared = prepared;
+    emit preparedChanged();
 }
 
 void SettingsPageModel::startHandOver()

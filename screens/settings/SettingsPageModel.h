@@ -51,6 +51,9 @@ class SettingsPageModel : public QObject
     Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged FINAL)
     // The page is on screen.
     Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged FINAL)
+    // Built ahead while its window is hidden: its first showing reads the
+    // page's state again, as every later one does.
+    Q_PROPERTY(bool prepared READ isPrepared WRITE setPrepared NOTIFY preparedChanged FINAL)
     // The page's one open question (restart, statistics reset).
     Q_PROPERTY(DialogSlot *dialog READ dialog CONSTANT FINAL)
     // The developer page's ports field as typed; kept out of `sections` so
@@ -75,6 +78,8 @@ public:
     bool isShown() const { return m_shown; }
     DialogSlot *dialog() { return &m_dialog; }
     void setShown(bool shown);
+    bool isPrepared() const { return m_prepared; }
+    void setPrepared(bool prepared);
 
     // A switch row: stores the boolean under its key.
     Q_INVOKABLE void setSwitch(const QString &key, bool on);
@@ -98,6 +103,7 @@ signals:
     void tabChanged();
     void sectionsChanged();
     void shownChanged();
+    void preparedChanged();
     void portsTextChanged();
 
 private:
@@ -143,6 +149,7 @@ private:
     bool m_shown = false;
     // Shown at least once: hidden afterwards, the page waits for its window.
     bool m_wasShown = false;
+    bool m_prepared = false;
     bool m_hasAccessibility = false;
     AppLanguage m_language = AppLanguage::system;
     bool m_launchesAtLogin = false;

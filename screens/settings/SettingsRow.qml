@@ -83,7 +83,7 @@ CardRow {
             visible: settingsRow.modelData.symbol.length > 0
             Layout.alignment: Qt.AlignVCenter
             Layout.preferredWidth: 22
-            name: visible ? settingsRow.modelData.symbol : ""
+            name: settingsRow.modelData.symbol
             size: 15
             color: settingsRow.modelData.symbolTone === "dev" ? Theme.devAccent : Theme.accent
         }

@@ -15,11 +15,16 @@ Rectangle {
 
     implicitHeight: 40
     radius: 10
-    color: isSelected ? (isDeveloper ? Theme.devTint : Theme.selectionFill)
-                      : (area.containsMouse ? Theme.neutralTint : "transparent")
+    // The selection changes at once; only the pointer's tint fades.
+    color: isSelected ? (isDeveloper ? Theme.devTint : Theme.selectionFill) : "transparent"
     border.width: isSelected ? 1 : 0
     border.color: isDeveloper ? Qt.rgba(Theme.devAccent.r, Theme.devAccent.g, Theme.devAccent.b, 0.5) : Theme.selectionLine
-    Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
+    Rectangle {
+        anchors.fill: parent
+        radius: parent.radius
+        color: !row.isSelected && area.containsMouse ? Theme.neutralTint : "transparent"
+        Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
+    }
 
     Accessible.role: Accessible.PageTab
     Accessible.name: title

@@ -56,10 +56,36 @@ Rectangle {
         Accessible.ignored: true
     }
 
+    // Two pages: the one of the shown tab and one kept aside, so that going
+    // to the tab of the page aside only swaps them. A window made ahead
+    // builds the page it would open on and, aside, the Mavrix page that the
+    // menu-bar panel's gear opens.
     SettingsPage {
-        id: page
-        objectName: "settingsPage"
+        id: firstPage
+        isCurrent: view.page === firstPage
+        visible: view.drawingAside !== isCurrent
         anchors { left: line.right; right: parent.right; top: parent.top; bottom: footer.top }
+    }
+    SettingsPage {
+        id: secondPage
+        isCurrent: view.page === secondPage
+        visible: view.drawingAside !== isCurrent
+        anchors { left: line.right; right: parent.right; top: parent.top; bottom: footer.top }
+    }
+    property Item page: firstPage
+    readonly property Item pageAside: page === firstPage ? secondPage : firstPage
+
+    // The shown tab's page: the page aside when it holds that tab, else the
+    // current page takes the tab.
+    function showTab(tab) {
+        if (page.tab !== tab && pageAside.tab === tab && pageAside.isBuilt) {
+            const before = page
+            page = pageAside
+            before.shown = false
+            page.shown = selection.windowVisible
+        } else {
+            page.tab = tab
+        }
     }
 
     // The page follows the selection while the window is on screen. A
@@ -67,6 +93,29 @@ Rectangle {
     // on the same tab builds nothing anew; coming on screen, the page takes
     // its tab before it counts as shown, so that only that tab is built.
     property bool closing: false
+    // Made ahead while hidden, a part a call, each drawn once after it:
+    // the page it would open on, then the Mavrix page aside (shown for that
+    // drawing only); true while more is to do.
+    property bool drawingAside: false
+    function prepare() {
+        if (selection.windowVisible) {
+            drawingAside = false
+            return false
+        }
+        if (!page.prepared) {
+            page.tab = selection.shownTab
+            page.prepared = true
+            return page.tab !== "developer"
+        }
+        if (!pageAside.prepared) {
+            pageAside.tab = "developer"
+            pageAside.prepared = true
+            drawingAside = true
+            return true
+        }
+        drawingAside = false
+        return false
+    }
     function windowClosing() {
         closing = true
         selection.windowClosing()
@@ -75,14 +124,16 @@ Rectangle {
         target: selection
         function onTabChanged() {
             if (selection.windowVisible && !view.closing)
-                page.tab = selection.shownTab
+                view.showTab(selection.shownTab)
         }
         function onWindowVisibleChanged() {
             if (selection.windowVisible) {
+                // Shown in the middle of its preparation: the page of its tab, not the one being drawn.
+                view.drawingAside = false
                 view.closing = false
-                page.tab = selection.shownTab
+                view.showTab(selection.shownTab)
             }
-            page.shown = selection.windowVisible
+            view.page.shown = selection.windowVisible
         }
     }
 

@@ -69,6 +69,17 @@ QList<QQuickItem *> shownItems(QQuickWindow *window, const char *type)
     return out;
 }
 
+// The first item under `root` in visual-tree order, shown or not, named `name`.
+QQuickItem *itemNamed(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    return nullptr;
+}
+
 void clickOn(QQuickWindow *window, QQuickItem *item)
 {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -816,6 +827,87 @@ private slots:
         QCOMPARE(page->property("tab").toString(), QStringLiteral("about"));
         QCOMPARE(scroller->property("contentY").toReal(), 0.0);
         first->close();
+    }
+
+    // A window made ahead: hidden, with the page it would open on and the
+    // Mavrix page aside. Opening at either only shows it, the page aside
+    // reading its state again (a port stored meanwhile shows) and taking its
+    // jump; another tab is built as it opens. Closing still only hides it.
+    void madeAhead_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("anchor");
+        QTest::addColumn<QString>("madeAs");
+        QTest::newRow("general") << "general" << "" << "page";
+        QTest::newRow("mavrix at its tiles") << "developer" << "dev-kacheln" << "pageAside";
+        QTest::newRow("another tab") << "maintenance" << "" << "";
+    }
+    void madeAhead()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, anchor);
+        QFETCH(QString, madeAs);
+        ManualClock clock;
+        MotionClock::set(&clock);
+        auto reset = qScopeGuard([] { MotionClock::set(nullptr); });
+        KitEnvironment::shared().setReduceMotion(true);
+        auto motion = qScopeGuard([] { KitEnvironment::shared().setReduceMotion(false); });
+        Defaults &d = Defaults::shared();
+        d.remove(QStringLiteral("developerPorts"));
+        auto ports = qScopeGuard([&d] { d.remove(QStringLiteral("developerPorts")); });
+        KitTestSupport::WarningCollector warnings;
+
+        AppShell shell({});
+        QSignalSpy prepared(&shell, &AppShell::settingsPrepared);
+        shell.prepareSettings();
+        QTRY_VERIFY_WITH_TIMEOUT(shell.isSettingsPrepared(), 60000);
+        QCOMPARE(prepared.count(), 1);
+        QPointer<QQuickWindow> window = shell.settingsWindow();
+        QVERIFY(window);
+        QVERIFY(!window->isVisible());
+        auto *view = window->property("view").value<QQuickItem *>();
+        QPointer<QQuickItem> ahead = view->property("page").value<QQuickItem *>();
+        QPointer<QQuickItem> aside = view->property("pageAside").value<QQuickItem *>();
+        QCOMPARE(ahead->property("tab").toString(), QStringLiteral("general"));
+        QCOMPARE(aside->property("tab").toString(), QStringLiteral("developer"));
+        QPointer<QQuickItem> profiles = itemNamed(aside, QStringLiteral("devProfilesSections"));
+        QVERIFY(profiles);
+        QCOMPARE(aside->findChild<QObject *>(QStringLiteral("settingsScroller")), nullptr);
+
+        d.setValue(QStringLiteral("developerPorts"), QVariantList{qint64(4711)});
+        const auto wanted = SettingsTabs::fromRaw(tab);
+        QVERIFY(wanted);
+        if (anchor.isEmpty())
+            SettingsNavigator::shared().show(*wanted);
+        else
+            SettingsNavigator::shared().show(*wanted, anchor);
+        shell.openSettings();
+        QCOMPARE(shell.settingsWindow(), window.data());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *page = view->property("page").value<QQuickItem *>();
+        QCOMPARE(page->property("tab").toString(), tab);
+        QCOMPARE(window->findChild<QObject *>(QStringLiteral("settingsPage")), page);
+        if (!madeAs.isEmpty())
+            QCOMPARE(page, madeAs == QLatin1String("page") ? ahead.data() : aside.data());
+        if (tab == QLatin1String("developer")) {
+            // The same sections, not built anew, with what was stored meanwhile.
+            QCOMPARE(itemNamed(page, QStringLiteral("devProfilesSections")), profiles.data());
+            QCOMPARE(page->property("model").value<SettingsPageModel *>()->portsText(), QStringLiteral("4711"));
+        }
+        if (!anchor.isEmpty()) {
+            auto *scroller = window->findChild<QQuickItem *>(QStringLiteral("settingsScroller"));
+            QVERIFY(scroller);
+            QTRY_VERIFY(!SettingsNavigator::shared().target());
+            clock.advanceMs(350);
+            QTRY_VERIFY(scroller->property("contentY").toReal() > 0);
+            clock.advanceMs(450);
+            QCOMPARE(SettingsNavigator::shared().highlighted(), anchor);
+            clock.advanceMs(2200);
+        }
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+        QCOMPARE(shell.settingsWindow(), window.data());
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
     }
 
     // Clicks on the page reach the stored settings, and the page follows.

@@ -1,0 +1,114 @@
+#include "WindowAhead.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSGRendererInterface>
+#include <QTimer>
+
+#include <memory>
+#include <utility>
+
+namespace {
+// A window shown at start that never draws (not exposed) holds the preparation back only so long.
+constexpr int kFirstFrameWaitMs = 3000;
+} // namespace
+
+WindowAhead::WindowAhead(QQmlEngine &engine, const QUrl &source, std::function<QQuickWindow *()> make,
+                         QObject *parent)
+    : QObject(parent)
+    , m_engine(engine)
+    , m_source(source)
+    , m_make(std::move(make))
+{
+}
+
+void WindowAhead::start()
+{
+    if (m_step != Step::none)
+        return;
+    m_step = Step::waiting;
+    auto started = std::make_shared<bool>(false);
+    auto go = [this, started] {
+        if (std::exchange(*started, true))
+            return;
+        QTimer::singleShot(0, this, &WindowAhead::compile);
+    };
+    bool waits = false;
+    for (QWindow *w : QGuiApplication::topLevelWindows()) {
+        auto *window = qobject_cast<QQuickWindow *>(w);
+        if (window && window->isVisible() && !window->isSceneGraphInitialized()) {
+            connect(window, &QQuickWindow::frameSwapped, this, go, Qt::SingleShotConnection);
+            waits = true;
+        }
+    }
+    if (waits)
+        QTimer::singleShot(kFirstFrameWaitMs, this, go);
+    else
+        go();
+}
+
+void WindowAhead::compile()
+{
+    if (m_step != Step::waiting)
+        return;
+    m_step = Step::compiling;
+    m_component = new QQmlComponent(&m_engine, m_source, QQmlComponent::Asynchronous, this);
+    if (!m_component->isLoading()) {
+        QTimer::singleShot(0, this, &WindowAhead::makeWindow);
+        return;
+    }
+    connect(m_component, &QQmlComponent::statusChanged, this, [this](QQmlComponent::Status status) {
+        if (status != QQmlComponent::Loading)
+            QTimer::singleShot(0, this, &WindowAhead::makeWindow);
+    });
+}
+
+// Made through the opener's own path, which finds the type compiled.
+void WindowAhead::makeWindow()
+{
+    if (m_step != Step::compiling)
+        return;
+    m_step = Step::making;
+    m_window = m_component->isReady() ? m_make() : nullptr;
+    delete m_component;
+    if (!stillHidden())
+        return finish();
+    m_step = Step::building;
+    QTimer::singleShot(0, this, &WindowAhead::build);
+}
+
+// One part a turn while the window says more is to build, each drawn once
+// while hidden: the scene, the shapes' pictures and the glyphs are ready for
+// the first showing. Only the software scene graph draws a hidden window in
+// place; others would set up a renderer of its own for it.
+void WindowAhead::build()
+{
+    if (m_step != Step::building)
+        return;
+    if (!stillHidden())
+        return finish();
+    // A window never shown has had no resize yet: its content takes the
+    // window's size now, so that nothing is laid out again as it shows.
+    m_window->contentItem()->setSize(m_window->size());
+    QVariant more = false;
+    if (m_window->metaObject()->indexOfMethod("prepare()") >= 0)
+        QMetaObject::invokeMethod(m_window, "prepare", Q_RETURN_ARG(QVariant, more));
+    QSGRendererInterface *renderer = m_window->rendererInterface();
+    if (renderer && renderer->graphicsApi() == QSGRendererInterface::Software)
+        (void)m_window->grabWindow();
+    if (more.toBool())
+        QTimer::singleShot(0, this, &WindowAhead::build);
+    else
+        finish();
+}
+
+void WindowAhead::finish()
+{
+    m_step = Step::done;
+    emit finished();
+}
+
+bool WindowAhead::stillHidden() const { return m_window && !m_window->isVisible(); }
+
+#include "moc_WindowAhead.cpp"
