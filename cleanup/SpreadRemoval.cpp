@@ -142,6 +142,18 @@ private:
     // still the item the re-check saw.
     void start(Target &t)
     {
+        // The folder's copy is closed once the target is done with: a finding
+        // may hold thousands of targets. A folder target closes it when it goes.
+        struct Closing
+        {
+            Target &t;
+            bool handedOn = false;
+            ~Closing()
+            {
+                if (!handedOn)
+                    t.folder = FdWalk::Fd();
+            }
+        } closing{t};
         const Seen &seen = *t.seen;
         {
             std::lock_guard lock(m_foldersMutex);
@@ -185,6 +197,7 @@ private:
             return;
         }
         ++m_openNodes;
+        closing.handedOn = true;
         empty(std::move(node));
     }
 
@@ -269,6 +282,8 @@ private:
             }
             node->fd = FdWalk::Fd();
             --m_openNodes;
+            if (!parent)
+                t.folder = FdWalk::Fd();
             node = std::move(parent);
         }
     }

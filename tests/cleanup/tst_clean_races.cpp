@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -365,6 +366,31 @@ private slots:
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join('\n')));
         QCOMPARE(contentsBelow(t.tree.path("/outside")), outsideBefore);
         QVERIFY(swaps.load() >= 2);
+    }
+
+    // A finding of many targets under a low descriptor limit (a Mac allows a
+    // process 256 by default): each target's hold on its folder ends with it.
+    void manyTargetsUnderALowDescriptorLimit()
+    {
+        RunTree t;
+        t.set("cleanupDeletesPermanently", true);
+        QStringList targets;
+        for (int i = 0; i < 300; ++i)
+            targets << t.tree.writeFile(QStringLiteral("/Users/tester/Library/Logs/com.example.a/%1.log").arg(i), "log");
+        for (int i = 0; i < 40; ++i)
+            targets << t.folder(QStringLiteral("Library/Logs/com.example.a/d%1/e").arg(i));
+        const CleanupItem item = fileFinding(C::logs, t.home("Library/Logs/com.example.a"), targets);
+        struct rlimit before{};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &before) == 0);
+        struct rlimit low = before;
+        low.rlim_cur = 128;
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
+        const CleanupRunner::Report report = CleanupRunner::run({item}, false);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &before) == 0);
+        QVERIFY2(report.skipped.isEmpty(), qPrintable(report.skipped.value(0).reason));
+        QCOMPARE(report.freed, item.size);
+        for (const QString &target : targets)
+            QVERIFY(!present(target));
     }
 };
 
