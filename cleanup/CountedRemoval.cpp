@@ -3,7 +3,6 @@
 #include "RunnerSteps.h"
 
 #include <QFile>
-#include <QSet>
 
 #include <cerrno>
 #include <dirent.h>
