@@ -265,6 +265,24 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood)
     QList<Failed> failures;
     const Identities &seen = checked.identities;
     QStringList moved;
+    // Deleted for good all together (spread over threads), judged one by one
+    // right before each goes; the results are then taken in order.
+    QHash<QString, Deletion> deleted;
+    if (forGood) {
+        QStringList paths;
+        QList<const Seen *> seenAt;
+        for (const QString &target : item.paths()) {
+            const auto at = checked.targets.constFind(target);
+            if (at != checked.targets.cend() && !deleted.contains(target)) {
+                paths << target;
+                seenAt << &*at;
+                deleted.insert(target, {});
+            }
+        }
+        const QList<Deletion> results = deleteAllSeenForGood(paths, seenAt, *checked.folders);
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            deleted.insert(paths.at(i), results.at(i));
+    }
     for (const QString &target : item.paths()) {
         // Only what the re-check saw is removed; something that turned up
         // since then was never checked and stays.
@@ -275,15 +293,14 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood)
         }
         const Trash::Identity identity = seen.value(target);
         if (forGood) {
-            qint64 bytes = 0;
-            bool vanished = false;
-            QString detail;
-            if (const auto error = deleteSeenForGood(target, *at, *checked.folders, &bytes, &vanished, &detail))
+            // A target named twice went with its first naming.
+            const Deletion d = deleted.contains(target) ? deleted.take(target) : Deletion{std::nullopt, 0, true, {}};
+            if (d.error)
                 // What is left, with what went before the failure: the size it had.
-                failures << Failed{target, *error, detail, bytes + DiskSize::of(target)};
+                failures << Failed{target, *d.error, d.detail, d.bytes + DiskSize::of(target)};
             else
-                result.gone << TargetResult{target, vanished ? 0 : bytes,
-                                            vanished ? TargetResult::Kind::alreadyGone : TargetResult::Kind::deleted,
+                result.gone << TargetResult{target, d.vanished ? 0 : d.bytes,
+                                            d.vanished ? TargetResult::Kind::alreadyGone : TargetResult::Kind::deleted,
                                             {}, identity};
             continue;
         }

@@ -3,13 +3,13 @@
 #include "RunnerSteps.h"
 
 #include <QFile>
-#include <QSet>
 
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <utility>
 #include <vector>
 
 namespace CleanupRunner::Steps {
@@ -28,39 +28,11 @@ struct Level
 
 bool sameItem(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Opens the folder `name` in `dirFd` without following a link; it must be
-// the item `st` describes. 0 or the error number.
 int openLevel(int dirFd, const QByteArray &name, const struct stat &st, Level *level)
 {
-    level->fd = FdWalk::Fd(::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!level->fd.valid())
-        return errno;
-    struct stat now{};
-    if (::fstat(level->fd.get(), &now) != 0)
-        return errno;
-    if (!sameItem(now, st))
-        return ESTALE;
     level->name = name;
     level->st = st;
-    // The names are read before any goes: removing while a listing is read
-    // may skip entries.
-    const int listFd = ::openat(level->fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (!dir) {
-        const int error = errno;
-        if (listFd >= 0)
-            ::close(listFd);
-        return error;
-    }
-    errno = 0;
-    while (const dirent *e = ::readdir(dir)) {
-        if (!(e->d_name[0] == '.' && (e->d_name[1] == '\0' || (e->d_name[1] == '.' && e->d_name[2] == '\0'))))
-            level->names << QByteArray(e->d_name);
-        errno = 0;
-    }
-    const int error = errno;
-    ::closedir(dir);
-    return error;
+    return openListed(dirFd, name, st, &level->fd, &level->names);
 }
 
 QString shown(const QString &display, const std::vector<Level> &levels, const QByteArray &child)
@@ -73,12 +45,56 @@ QString shown(const QString &display, const std::vector<Level> &levels, const QB
 
 } // namespace
 
+// Opens the folder `name` in `dirFd` without following a link; it must be
+// the item `st` describes. 0 or the error number.
+int openListed(int dirFd, const QByteArray &name, const struct stat &st, FdWalk::Fd *fd, QList<QByteArray> *names)
+{
+    *fd = FdWalk::Fd(::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd->valid())
+        return errno;
+    struct stat now{};
+    if (::fstat(fd->get(), &now) != 0)
+        return errno;
+    if (!sameItem(now, st))
+        return ESTALE;
+    // The names are read before any goes: removing while a listing is read
+    // may skip entries.
+    const int listFd = ::openat(fd->get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        const int error = errno;
+        if (listFd >= 0)
+            ::close(listFd);
+        return error;
+    }
+    errno = 0;
+    while (const dirent *e = ::readdir(dir)) {
+        if (!(e->d_name[0] == '.' && (e->d_name[1] == '\0' || (e->d_name[1] == '.' && e->d_name[2] == '\0'))))
+            *names << QByteArray(e->d_name);
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(dir);
+    return error;
+}
+
+bool CountedLinks::counts(const struct stat &st)
+{
+    const QPair<quint64, quint64> key{quint64(st.st_dev), quint64(st.st_ino)};
+    std::lock_guard lock(m_mutex);
+    // Once its other names went it shows one name, and is still the one
+    // already counted.
+    if (st.st_nlink > 1)
+        return !std::exchange(m_seen[key], true);
+    return !m_seen.contains(key);
+}
+
 // Deletes `name` in `dirFd` (the item `st`), adding to `*bytes` what each
 // removed item held as DiskSize counts it: the top folder itself not, a top
 // link nothing, a file with several names once. Stops at the first failure: 0 or
 // the error number, with the path it happened at in `*where`.
 int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, const QString &display, qint64 *bytes,
-                  QString *where)
+                  QString *where, CountedLinks *links, int depth)
 {
     *where = display;
     if (!S_ISDIR(st.st_mode)) {
@@ -89,7 +105,8 @@ int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, cons
         return 0;
     }
 
-    QSet<QPair<quint64, quint64>> counted;
+    CountedLinks own;
+    CountedLinks &counted = links ? *links : own;
     std::vector<Level> levels;
     levels.emplace_back();
     if (const int error = openLevel(dirFd, name, st, &levels.back()))
@@ -120,7 +137,7 @@ int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, cons
             return errno;
         }
         if (S_ISDIR(cs.st_mode)) {
-            if (int(levels.size()) > FdWalk::maxDepth) {
+            if (int(levels.size()) + depth > FdWalk::maxDepth) {
                 *where = shown(display, levels, child);
                 return ELOOP;
             }
@@ -134,21 +151,16 @@ int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, cons
             levels.push_back(std::move(next));
             continue;
         }
+        // Asked before it goes: another thread may take its other name meanwhile.
+        const bool counts = counted.counts(cs);
         if (::unlinkat(level.fd.get(), child.constData(), 0) != 0) {
             if (errno == ENOENT)
                 continue;
             *where = shown(display, levels, child);
             return errno;
         }
-        // A file with several names counts once; once its other names went
-        // it shows one name, and is still the one already counted.
-        const QPair<quint64, quint64> key{quint64(cs.st_dev), quint64(cs.st_ino)};
-        if (cs.st_nlink > 1 || counted.contains(key)) {
-            if (counted.contains(key))
-                continue;
-            counted.insert(key);
-        }
-        *bytes += qint64(cs.st_blocks) * 512;
+        if (counts)
+            *bytes += qint64(cs.st_blocks) * 512;
     }
     return 0;
 }

@@ -10,10 +10,12 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace CleanupRunner::Steps {
@@ -144,11 +146,50 @@ std::optional<QString> deleteSeenForGood(const QString &path, const Seen &seen, 
 std::optional<QString> deleteForGood(const QString &path, const std::optional<Trash::Identity> &expected,
                                      bool *vanished = nullptr, QString *detail = nullptr);
 
+// The files with several names one target's deletion has met, shared by
+// the threads that delete it: each such file counts once.
+class CountedLinks
+{
+public:
+    // Whether the item `st` adds its bytes; asked right before it goes.
+    bool counts(const struct stat &st);
+
+private:
+    std::mutex m_mutex;
+    QHash<QPair<quint64, quint64>, bool> m_seen;
+};
+
 // Deletes `name` in `dirFd` (the item `st` describes) with all it holds,
 // through descriptors, adding what it frees to `*bytes`. 0 or the error
-// number, with the path of the failure in `*where`.
+// number, with the path of the failure in `*where`. `links`: shared with
+// other walks of the same target (none: its own); `depth`: the levels above
+// `dirFd` in the target, for the depth limit.
 int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, const QString &display, qint64 *bytes,
-                  QString *where);
+                  QString *where, CountedLinks *links = nullptr, int depth = 0);
+
+// Opens the folder `name` in `dirFd` without following a link, only when it
+// is the item `st`, and reads its names. 0 or the error number (ESTALE: another item).
+int openListed(int dirFd, const QByteArray &name, const struct stat &st, FdWalk::Fd *fd, QList<QByteArray> *names);
+
+// What deleting one target for good came to, as deleteSeenForGood tells it.
+struct Deletion
+{
+    std::optional<QString> error;
+    qint64 bytes = 0;
+    bool vanished = false;
+    QString detail;
+};
+
+// Threads that delete one finding's targets at most (never more than the
+// machine has): removals wait on the disk, and waits of several overlap.
+inline constexpr int deletionThreads = 4;
+
+// Deletes the targets (`paths[i]`, as the re-check saw it in `seen[i]`) for
+// good as deleteSeenForGood does, each re-checked at its folder right before
+// it goes, the targets and the folders inside them spread over up to
+// deletionThreads threads. Targets of which one lies in another go one by one
+// in their order. The results stand in the order of `paths`.
+QList<Deletion> deleteAllSeenForGood(const QStringList &paths, const QList<const Seen *> &seen, Folders &folders);
 
 // The locale's time format with seconds ("HH:mm:ss" and the like).
 QString timeFormatWithSeconds();

@@ -9,8 +9,15 @@
 #include "RunnerSteps.h"
 #include "RunnerTestSupport.h"
 
+#include <QDirIterator>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +35,20 @@ CleanupGuard::OpenFiles racesOpenList(const QStringList &paths)
 bool makeLink(const QString &target, const QString &link)
 {
     return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+}
+
+// The files below `root` with their contents, for "nothing changed".
+QMap<QString, QByteArray> contentsBelow(const QString &root)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        QFile f(p);
+        out.insert(p.mid(root.size()), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<folder>"));
+    }
+    return out;
 }
 
 bool moveAside(const QString &from, const QString &to)
@@ -244,6 +265,132 @@ private slots:
         QVERIFY(!present(top));
         QCOMPARE(report.freed, item.size);
         QCOMPARE(report.freedNow, item.size);
+    }
+
+    // The threads of one deletion count as the size walk measures: folders
+    // spread over them, one file with names in two of them and one with a
+    // name outside, targets side by side and one inside another (taken in
+    // order: the inner one had already gone with the outer one).
+    void spreadDeletionCountsAsTheSizeWalk_data()
+    {
+        QTest::addColumn<bool>("nested");
+        QTest::newRow("side by side") << false;
+        QTest::newRow("one inside another") << true;
+    }
+    void spreadDeletionCountsAsTheSizeWalk()
+    {
+        QFETCH(bool, nested);
+        RunTree t;
+        t.set("cleanupDeletesPermanently", true);
+        QStringList targets;
+        for (int i = 0; i < 6; ++i) {
+            const QString top = QStringLiteral("Library/Caches/com.example.a/t%1").arg(i);
+            for (int j = 0; j < 12; ++j)
+                t.tree.writeFile(QStringLiteral("/Users/tester/%1/d%2/e/f").arg(top).arg(j), QByteArray(8192 * (j + 1), 'x'));
+            targets << t.home(top);
+        }
+        const QString first = t.home("Library/Caches/com.example.a/t0/d0/e/f");
+        QVERIFY(::link(QFile::encodeName(first).constData(),
+                       QFile::encodeName(t.home("Library/Caches/com.example.a/t0/d11/again")).constData()) == 0);
+        QVERIFY(::link(QFile::encodeName(t.home("Library/Caches/com.example.a/t1/d3/e/f")).constData(),
+                       QFile::encodeName(t.home("Documents-shared")).constData()) == 0);
+        const qint64 inner = DiskSize::of(t.home("Library/Caches/com.example.a/t2/d5"));
+        if (nested)
+            targets << t.home("Library/Caches/com.example.a/t2/d5");
+        const CleanupItem item = fileFinding(C::caches, t.home("Library/Caches/com.example.a"), targets);
+        const CleanupRunner::Report report = CleanupRunner::run({item}, false);
+        QVERIFY(report.skipped.isEmpty());
+        for (const QString &target : targets)
+            QVERIFY(!present(target));
+        // The size of the finding counts the inner target twice.
+        QCOMPARE(report.freed, item.size - (nested ? inner : 0));
+        QStringList logged;
+        for (const QString &line : t.lastRun())
+            logged << line.mid(11);
+        QCOMPARE(logged, targets.mid(0, 6));
+    }
+
+    // A folder inside a target swapped for a link out of the tree, again and
+    // again while its targets are deleted on several threads: whatever the
+    // timing, nothing outside goes, a target that met the swap says so, and
+    // the other targets go all the same.
+    void spreadDeletionRacingASwappedFolder()
+    {
+        RunTree t;
+        const QString victim = t.tree.path("/outside/victim");
+        for (const char *name : {"a", "b", "deeper/c", "deeper/d"})
+            t.tree.writeFile(QStringLiteral("/outside/victim/") + name, "keep");
+        const QMap<QString, QByteArray> outsideBefore = contentsBelow(t.tree.path("/outside"));
+        const QString caches = t.home("Library/Caches/com.example.race");
+        std::atomic<int> swaps{0};
+        QStringList unexpected;
+        for (int round = 0; round < 200 || (swaps.load() < 2 && round < 5000); ++round) {
+            QStringList targets;
+            for (int i = 0; i < 6; ++i) {
+                for (const char *name : {"a", "b", "deeper/c", "deeper/d", "deeper/e/f"})
+                    t.tree.writeFile(QStringLiteral("/Users/tester/Library/Caches/com.example.race/t%1/x/%2").arg(i).arg(name), "x");
+                targets << caches + QStringLiteral("/t%1").arg(i);
+            }
+            QVERIFY(makeLink(victim, caches + "/t0/xl"));
+            const CleanupItem item = fileFinding(C::caches, caches, targets);
+            const CleanupGuard::OpenFiles files = racesOpenList({});
+            const CleanupRunner::Steps::RunFacts facts(files);
+            CleanupRunner::Steps::Checked checked;
+            QCOMPARE(CleanupRunner::Steps::recheck(item, facts, &checked), std::nullopt);
+
+            const int raceFd = ::open(QFile::encodeName(caches + "/t0").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            QVERIFY(raceFd >= 0);
+            std::atomic<bool> stop{false};
+            std::thread swapper([&] {
+                while (!stop.load()) {
+                    if (::renameat2(raceFd, "x", raceFd, "xl", RENAME_EXCHANGE) == 0)
+                        swaps.fetch_add(1);
+                }
+            });
+            const CleanupRunner::Steps::Removal removal = CleanupRunner::Steps::remove(item, checked, true);
+            stop.store(true);
+            swapper.join();
+            ::close(raceFd);
+
+            if (removal.failure && *removal.failure != QStringLiteral("„%1“ ließ sich nicht löschen.").arg(targets.first()))
+                unexpected << *removal.failure;
+            for (qsizetype i = 1; i < targets.size(); ++i) {
+                if (present(targets.at(i)))
+                    unexpected << QStringLiteral("stayed: ") + targets.at(i);
+            }
+            if (!unexpected.isEmpty())
+                break;
+            QVERIFY(!present(targets.first()) || removal.failure);
+            QVERIFY(QDir(caches).removeRecursively() || !present(caches));
+        }
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join('\n')));
+        QCOMPARE(contentsBelow(t.tree.path("/outside")), outsideBefore);
+        QVERIFY(swaps.load() >= 2);
+    }
+
+    // A finding of many targets under a low descriptor limit (a Mac allows a
+    // process 256 by default): each target's hold on its folder ends with it.
+    void manyTargetsUnderALowDescriptorLimit()
+    {
+        RunTree t;
+        t.set("cleanupDeletesPermanently", true);
+        QStringList targets;
+        for (int i = 0; i < 300; ++i)
+            targets << t.tree.writeFile(QStringLiteral("/Users/tester/Library/Logs/com.example.a/%1.log").arg(i), "log");
+        for (int i = 0; i < 40; ++i)
+            targets << t.folder(QStringLiteral("Library/Logs/com.example.a/d%1/e").arg(i));
+        const CleanupItem item = fileFinding(C::logs, t.home("Library/Logs/com.example.a"), targets);
+        struct rlimit before{};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &before) == 0);
+        struct rlimit low = before;
+        low.rlim_cur = 128;
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
+        const CleanupRunner::Report report = CleanupRunner::run({item}, false);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &before) == 0);
+        QVERIFY2(report.skipped.isEmpty(), qPrintable(report.skipped.value(0).reason));
+        QCOMPARE(report.freed, item.size);
+        for (const QString &target : targets)
+            QVERIFY(!present(target));
     }
 };
 
