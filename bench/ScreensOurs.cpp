@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QFutureWatcher>
 #include <QMetaMethod>
 #include <QQmlApplicationEngine>
@@ -169,6 +170,38 @@ struct Watch
         }
         return best;
     }
+};
+
+// With BENCH_PERF_CONTROL=<control fifo>,<ack fifo> (perf record
+// --control=fifo:… -D -1), perf records only inside the timings; with
+// BENCH_PERF_TIMING=select, deselect or toggle only inside those.
+class PerfControl
+{
+public:
+    PerfControl()
+    {
+        const QStringList fifos = qEnvironmentVariable("BENCH_PERF_CONTROL").split(QLatin1Char(','));
+        if (fifos.size() != 2)
+            return;
+        m_ctl.setFileName(fifos.at(0));
+        m_ack.setFileName(fifos.at(1));
+        if (!m_ctl.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !m_ack.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            std::fprintf(stderr, "bench_screens_view: perf control fifos did not open\n");
+    }
+    void send(const char *command, const char *timing)
+    {
+        if (!m_ctl.isOpen() || !m_ack.isOpen())
+            return;
+        const QString only = qEnvironmentVariable("BENCH_PERF_TIMING");
+        if (!only.isEmpty() && only != QLatin1String(timing))
+            return;
+        m_ctl.write(command);
+        char ack[8];
+        m_ack.read(ack, 4); // "ack\n"
+    }
+
+private:
+    QFile m_ctl, m_ack;
 };
 
 void click(QQuickWindow *window, QQuickItem *item, QPointF local = {})
@@ -337,8 +370,10 @@ OursFindings::Timings OursFindings::timeSelection(int repeats)
     const int selectable = box->property("total").toInt();
 
     // One timing: the click, then the values, frames held back.
-    auto timed = [&](const std::function<void()> &action, const QStringList &expected) -> double {
+    PerfControl perf;
+    auto timed = [&](const char *name, const std::function<void()> &action, const QStringList &expected) -> double {
         m_window->installEventFilter(&hold);
+        perf.send("enable\n", name);
         QElapsedTimer t;
         t.start();
         action();
@@ -353,11 +388,13 @@ OursFindings::Timings OursFindings::timeSelection(int repeats)
                              qPrintable(expected.join(QStringLiteral(" | "))),
                              qPrintable(watch.values().join(QStringLiteral(" | "))));
                 m_window->removeEventFilter(&hold);
+                perf.send("disable\n", name);
                 return -1;
             }
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
         const double ms = t.nsecsElapsed() / 1e6;
+        perf.send("disable\n", name);
         if (qEnvironmentVariableIsSet("BENCH_SCREENS_VERBOSE"))
             std::fprintf(stderr, "timed: %.1f ms, of which in the click %.1f ms, %d polls\n", ms, inAction, polls);
         m_window->removeEventFilter(&hold);
@@ -381,8 +418,8 @@ OursFindings::Timings OursFindings::timeSelection(int repeats)
     const QStringList none = settle();
     watch.collect(m_window->contentItem());
     for (int r = 0; r < repeats; ++r) {
-        const double s = timed(clickBox, all);
-        const double d = timed(clickBox, none);
+        const double s = timed("select", clickBox, all);
+        const double d = timed("deselect", clickBox, none);
         if (s < 0 || d < 0) {
             out.why = QStringLiteral("the select-all values did not settle");
             return out;
@@ -420,8 +457,8 @@ OursFindings::Timings OursFindings::timeSelection(int repeats)
         return out;
     }
     for (int r = 0; r < repeats; ++r) {
-        const double on = timed(clickRow, one);
-        const double off = timed(clickRow, zero);
+        const double on = timed("toggle", clickRow, one);
+        const double off = timed("toggle", clickRow, zero);
         if (on < 0 || off < 0) {
             out.why = QStringLiteral("the row toggle's values did not settle");
             return out;

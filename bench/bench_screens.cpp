@@ -15,6 +15,10 @@
 //   held back); against a plain loop over a vector of the same findings.
 //
 //   bench_screens <view program> <data folder> [rounds] [frames]
+//
+// BENCH_SCREENS_PARTS=selection (or findings, apps; comma-separated) runs only
+// those parts, for quick turns on one of them; the final ratio then covers
+// only what ran.
 
 #include "BenchFigures.h"
 #include "BenchServer.h"
@@ -139,6 +143,15 @@ int main(int argc, char **argv)
     const QString data = QDir(args.at(2)).absolutePath();
     const int rounds = args.size() > 3 ? std::max(1, args.at(3).toInt()) : 5;
     const int frames = args.size() > 4 ? std::max(30, args.at(4).toInt()) : 2000;
+    const QStringList parts = qEnvironmentVariableIsEmpty("BENCH_SCREENS_PARTS")
+        ? QStringList{QStringLiteral("findings"), QStringLiteral("apps"), QStringLiteral("selection")}
+        : qEnvironmentVariable("BENCH_SCREENS_PARTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (part != QLatin1String("findings") && part != QLatin1String("apps") && part != QLatin1String("selection")) {
+            QTextStream(stderr) << "bench_screens: unknown part " << part << " in BENCH_SCREENS_PARTS\n";
+            return 2;
+        }
+    }
 
     // The Mac tree lives below the data folder for the run and goes with it.
     QDir(data).removeRecursively();
@@ -150,8 +163,12 @@ int main(int argc, char **argv)
     tree.activate();
     QElapsedTimer generation;
     generation.start();
-    const QList<ScreensWorld::App> apps = ScreensWorld::makeApps(tree);
-    if (apps.size() != ScreensWorld::appCount || !ScreensWorld::writeManifest(data + QStringLiteral("/apps.tsv"), apps)) {
+    // The bundles only for the apps part: they take a while to make.
+    const QList<ScreensWorld::App> apps = parts.contains(QLatin1String("apps")) ? ScreensWorld::makeApps(tree)
+                                                                                : QList<ScreensWorld::App>();
+    if (parts.contains(QLatin1String("apps"))
+        && (apps.size() != ScreensWorld::appCount
+            || !ScreensWorld::writeManifest(data + QStringLiteral("/apps.tsv"), apps))) {
         out() << "bench-screens: generating the bundles failed (is Qt's icns plugin there?)" << Qt::endl;
         return 2;
     }
@@ -197,7 +214,7 @@ int main(int argc, char **argv)
     QStringList unmeasured;
 
     // ---- findings ----
-    {
+    if (parts.contains(QLatin1String("findings"))) {
         double rowHeight = 50, headingHeight = 56;
         QList<double> oMed, oP95, oJump, oJumpP95, oReveal, oHwm, bMed, bP95, bJump, bJumpP95, bHwm;
         QString why;
@@ -270,7 +287,7 @@ int main(int argc, char **argv)
     }
 
     // ---- apps ----
-    {
+    if (parts.contains(QLatin1String("apps"))) {
         double rowHeight = 44;
         QList<double> oMed, oP95, oHwm, bMed, bP95, bHwm, oWaits, bWaits, oMost, bMost, oOpened, bOpened, oOpens, bOpens;
         QString why;
@@ -354,7 +371,7 @@ int main(int argc, char **argv)
     }
 
     // ---- selection ----
-    {
+    if (parts.contains(QLatin1String("selection"))) {
         QList<double> oSel, oDes, oTog, bSel, bDes, oHwm;
         QString why;
         int selectedOurs = 0, selectedBare = 0;

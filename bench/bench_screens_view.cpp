@@ -624,6 +624,9 @@ int main(int argc, char **argv)
     if (which == QLatin1String("apps"))
         appsCase(ours, args.at(5), frames, rowHeight);
     if (which == QLatin1String("selection"))
-        selectionCase(ours, 7);
+        // More repeats (BENCH_SELECTION_REPEATS) give a profile more to see.
+        selectionCase(ours, qEnvironmentVariableIsSet("BENCH_SELECTION_REPEATS")
+                                ? std::max(1, qEnvironmentVariableIntValue("BENCH_SELECTION_REPEATS"))
+                                : 7);
     unavailable(QStringLiteral("unknown case ") + which);
 }

@@ -388,14 +388,20 @@ void CleanupCenter::toggle(const CleanupItem &item)
 {
     if (!item.status.isSelectable())
         return;
-    set(item, !m_selected.contains(item.id()));
+    // The identifier is made once: it is built from the category's name.
+    const QString id = item.id();
+    setFinding(item, id, !m_selected.contains(id));
 }
 
 void CleanupCenter::set(const CleanupItem &item, bool selected)
 {
     if (!item.status.isSelectable())
         return;
-    const QString id = item.id();
+    setFinding(item, item.id(), selected);
+}
+
+void CleanupCenter::setFinding(const CleanupItem &item, const QString &id, bool selected)
+{
     const qsizetype before = m_selected.size();
     if (selected)
         m_selected.insert(id);
@@ -447,8 +453,12 @@ void CleanupCenter::setAll(const QList<CleanupCategory> &categories, bool select
 {
     if (selected) {
         qsizetype more = 0;
-        for (CleanupCategory category : categories)
-            more += m_index.value(category).ids.size();
+        for (CleanupCategory category : categories) {
+            // Looked up, not copied: a copy of the index is a copy of its facts.
+            const auto found = m_index.constFind(category);
+            if (found != m_index.cend())
+                more += found->ids.size();
+        }
         m_selected.reserve(m_selected.size() + more);
     }
     bool changed = false;

@@ -293,6 +293,8 @@ private:
     void setFound(const Found &found);
     void setFoundEntry(CleanupCategory category, const QList<CleanupItem> &list);
     void setSelected(const QSet<QString> &selected);
+    // set() for a selectable finding whose identifier is `id`.
+    void setFinding(const CleanupItem &item, const QString &id, bool selected);
     void setEstimate(std::optional<qint64> v) { assign(m_estimate, v, &CleanupCenter::estimateChanged); }
     void setScanning(std::optional<CleanupCategory> v) { assign(m_scanning, v, &CleanupCenter::scanningChanged); }
     void setJustActivated(std::optional<CleanupCategory> v)

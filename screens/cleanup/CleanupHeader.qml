@@ -12,6 +12,9 @@ Item {
     readonly property CleanupViewModel vm: screen.model
 
     implicitHeight: column.y + column.height
+    // Its content sits inside its margins; clipping lets a press on the rows
+    // below skip every item up here.
+    clip: true
 
     Column {
         id: column

@@ -68,6 +68,10 @@ Item {
     Loader {
         id: loader
         width: row.width
+        // Nothing of a row reaches past it; a clipping item also lets a
+        // press or hover skip the items of every row not under the pointer
+        // (Qt Quick walks every visible item otherwise).
+        clip: true
         sourceComponent: [sectionHeader, stateLine, finding, cardFooter, devHeading][row.kind]
     }
 

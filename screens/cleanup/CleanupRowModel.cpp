@@ -85,6 +85,13 @@ const CleanupItem *CleanupRowModel::itemAt(int row) const
     return &itemOf(m_rows[row]);
 }
 
+const QString *CleanupRowModel::idAt(int row) const
+{
+    if (row < 0 || row >= m_rows.size() || m_rows[row].item < 0)
+        return nullptr;
+    return &idOf(m_rows[row]);
+}
+
 QVariant CleanupRowModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
@@ -287,6 +294,19 @@ void CleanupRowModel::setView(QObject *view)
     if (m_view == view)
         return;
     m_view = view;
+    m_viewContentY = {};
+    m_viewHeight = {};
+    m_viewIndexAt = {};
+    if (view) {
+        const QMetaObject *meta = view->metaObject();
+        m_viewContentY = meta->property(meta->indexOfProperty("contentY"));
+        m_viewHeight = meta->property(meta->indexOfProperty("height"));
+        for (int i = 0; i < meta->methodCount() && !m_viewIndexAt.isValid(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.name() == "indexAt" && method.parameterCount() == 2 && method.returnType() == QMetaType::Int)
+                m_viewIndexAt = method;
+        }
+    }
     emit viewChanged();
 }
 
@@ -295,14 +315,14 @@ std::pair<int, int> CleanupRowModel::liveRows() const
     const int last = int(m_rows.size()) - 1;
     if (!m_view)
         return {0, last};
-    const qreal top = m_view->property("contentY").toReal();
-    const qreal bottom = top + m_view->property("height").toReal();
+    if (!m_viewContentY.isValid() || !m_viewHeight.isValid() || !m_viewIndexAt.isValid())
+        return {0, last};
+    const qreal top = m_viewContentY.read(m_view).toReal();
+    const qreal bottom = top + m_viewHeight.read(m_view).toReal();
     int first = -1;
     int end = -1;
-    if (!QMetaObject::invokeMethod(m_view, "indexAt", Qt::DirectConnection, Q_RETURN_ARG(int, first), Q_ARG(qreal, 0),
-                                   Q_ARG(qreal, top))
-        || !QMetaObject::invokeMethod(m_view, "indexAt", Qt::DirectConnection, Q_RETURN_ARG(int, end), Q_ARG(qreal, 0),
-                                      Q_ARG(qreal, bottom)))
+    if (!m_viewIndexAt.invoke(m_view, Qt::DirectConnection, Q_RETURN_ARG(int, first), Q_ARG(qreal, 0), Q_ARG(qreal, top))
+        || !m_viewIndexAt.invoke(m_view, Qt::DirectConnection, Q_RETURN_ARG(int, end), Q_ARG(qreal, 0), Q_ARG(qreal, bottom)))
         return {0, last};
     // Above the first row (the header) or below the last (the footer): from
     // that end. The list keeps delegates in its cache beyond the view, far
@@ -312,38 +332,42 @@ std::pair<int, int> CleanupRowModel::liveRows() const
 }
 
 template<typename F>
-void CleanupRowModel::reselect(int from, int to, F now)
+void CleanupRowModel::reselect(const QList<std::pair<int, int>> &ranges, F now)
 {
+    // Asked once: the view's rows do not move while the selection changes.
     const auto [lo, hi] = liveRows();
     const int totalBefore = m_selectedTotal;
     std::array<bool, 18> touched{};
     bool any = false;
-    int runStart = -1;
-    auto flush = [&](int end) {
-        if (runStart >= 0)
-            emit dataChanged(index(runStart), index(end - 1), {SelectedRole});
-        runStart = -1;
-    };
-    for (int r = from; r < to; ++r) {
-        const Row &row = m_rows[r];
-        bool told = false;
-        if (row.kind == Kind::finding) {
-            const bool value = now(row);
-            if (value != bool(m_selected[size_t(row.item)])) {
-                m_selected[size_t(row.item)] = value;
-                m_counts[size_t(row.category)].selected += value ? 1 : -1;
-                m_selectedTotal += value ? 1 : -1;
-                touched[size_t(row.category)] = true;
-                any = true;
-                told = r >= lo && r <= hi;
+    const QList<Row> &rows = m_rows;
+    for (const auto &[from, to] : ranges) {
+        int runStart = -1;
+        auto flush = [&](int end) {
+            if (runStart >= 0)
+                emit dataChanged(index(runStart), index(end - 1), {SelectedRole});
+            runStart = -1;
+        };
+        for (int r = from; r < to; ++r) {
+            const Row &row = rows[r];
+            bool told = false;
+            if (row.kind == Kind::finding) {
+                const bool value = now(row);
+                if (value != bool(m_selected[size_t(row.item)])) {
+                    m_selected[size_t(row.item)] = value;
+                    m_counts[size_t(row.category)].selected += value ? 1 : -1;
+                    m_selectedTotal += value ? 1 : -1;
+                    touched[size_t(row.category)] = true;
+                    any = true;
+                    told = r >= lo && r <= hi;
+                }
             }
+            if (told && runStart < 0)
+                runStart = r;
+            else if (!told)
+                flush(r);
         }
-        if (told && runStart < 0)
-            runStart = r;
-        else if (!told)
-            flush(r);
+        flush(to);
     }
-    flush(to);
     if (!any)
         return;
     for (size_t c = 0; c < touched.size(); ++c) {
@@ -357,7 +381,7 @@ void CleanupRowModel::reselect(int from, int to, F now)
 
 void CleanupRowModel::updateSelection(const QSet<QString> &selected)
 {
-    reselect(0, int(m_rows.size()), [&](const Row &row) {
+    reselect({{0, int(m_rows.size())}}, [&](const Row &row) {
         return row.selectable && selected.contains(idOf(row));
     });
 }
@@ -365,13 +389,12 @@ void CleanupRowModel::updateSelection(const QSet<QString> &selected)
 void CleanupRowModel::updateSelection(const QList<CleanupCategory> &categories, bool selected)
 {
     const QList<CleanupCategory> all = categories.isEmpty() ? CleanupCategories::all() : categories;
+    QList<std::pair<int, int>> ranges;
     for (CleanupCategory c : all) {
-        const int from = m_sectionRow[size_t(c)];
-        if (from < 0)
-            continue;
-        reselect(from, m_sectionEnd[size_t(c)],
-                 [&](const Row &row) { return row.selectable ? selected : bool(m_selected[size_t(row.item)]); });
+        if (m_sectionRow[size_t(c)] >= 0)
+            ranges.append({m_sectionRow[size_t(c)], m_sectionEnd[size_t(c)]});
     }
+    reselect(ranges, [&](const Row &row) { return row.selectable ? selected : bool(m_selected[size_t(row.item)]); });
 }
 
 void CleanupRowModel::updateSelection(CleanupCategory category, const QString &id, bool selected)
@@ -379,7 +402,7 @@ void CleanupRowModel::updateSelection(CleanupCategory category, const QString &i
     const int from = m_sectionRow[size_t(category)];
     if (from < 0)
         return;
-    reselect(from, m_sectionEnd[size_t(category)], [&](const Row &row) {
+    reselect({{from, m_sectionEnd[size_t(category)]}}, [&](const Row &row) {
         if (idOf(row) != id)
             return bool(m_selected[size_t(row.item)]);
         return row.selectable && selected;

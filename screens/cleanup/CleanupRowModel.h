@@ -5,6 +5,8 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QPointer>
 #include <QList>
 #include <QSet>
@@ -104,8 +106,9 @@ public:
     // Selectable findings in all shown categories, and how many of them are selected.
     int selectableCount() const { return m_selectableTotal; }
     int selectedSelectableCount() const { return m_selectedTotal; }
-    // The finding of a row, nullptr for other rows.
+    // The finding of a row and its identifier, nullptr for other rows.
     const CleanupItem *itemAt(int row) const;
+    const QString *idAt(int row) const;
 
 signals:
     void countsChanged();
@@ -138,10 +141,11 @@ private:
     const CleanupItem &itemOf(const Row &row) const { return m_lists[size_t(row.category)].at(row.pos); }
     const QString &idOf(const Row &row) const { return m_idLists[size_t(row.category)].at(row.pos); }
     void recount();
-    // Rows [from, to): each finding row's selection becomes `now(row)`; the
-    // counts follow, and the rows around the view that changed are told.
+    // The rows of each range [from, to): each finding row's selection
+    // becomes `now(row)`; the counts follow, and the rows around the view
+    // that changed are told.
     template<typename F>
-    void reselect(int from, int to, F now);
+    void reselect(const QList<std::pair<int, int>> &ranges, F now);
     // The rows that may have a delegate: around the list's view, all without one.
     std::pair<int, int> liveRows() const;
 
@@ -154,6 +158,10 @@ private:
     std::array<int, 18> m_sectionRow{};
     std::array<int, 18> m_sectionEnd{};
     QPointer<QObject> m_view;
+    // The view's position and indexAt(), looked up once per view: a
+    // selection change asks for them every time.
+    QMetaProperty m_viewContentY, m_viewHeight;
+    QMetaMethod m_viewIndexAt;
     QHash<CleanupCategory, qint64> m_sizes; // found size per shown category, blocked ones included when shown
     int m_selectableTotal = 0;
     int m_selectedTotal = 0;

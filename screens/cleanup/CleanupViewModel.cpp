@@ -384,8 +384,9 @@ void CleanupViewModel::toggle(int row)
     const CleanupItem *found = m_rows.itemAt(row);
     if (!found)
         return;
+    // Copies: the rows may change under the model's signals.
     const CleanupItem item = *found;
-    const QString id = item.id();
+    const QString id = *m_rows.idAt(row);
     m_expected = [this, category = item.category, id] {
         m_rows.updateSelection(category, id, m_center.selected().contains(id));
     };

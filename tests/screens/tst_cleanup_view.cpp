@@ -236,6 +236,42 @@ private slots:
         QCOMPARE(all->property("checkState").toInt(), int(Qt::PartiallyChecked));
     }
 
+    // A select-all over a long list tells only the rows around the list's
+    // view; a row scrolled into view later shows the new state.
+    void selectAllTellsTheRowsInView()
+    {
+        Fixture f;
+        QList<CleanupItem> many;
+        for (int i = 0; i < 800; ++i)
+            many.append(finding(C::caches, QStringLiteral("Cache %1").arg(i), 1000 + i));
+        f.work.set(C::caches, many);
+        QVERIFY(f.show(900, 500));
+        QVERIFY(f.idle());
+        QTRY_VERIFY(rowOf(f.root(), QStringLiteral("Cache 0")));
+        CleanupRowModel *rows = f.vm->rows();
+        f.vm->setAll(QString(), false);
+        QCOMPARE(f.vm->selectedSelectableCount(), 0);
+        QSignalSpy told(rows, &QAbstractItemModel::dataChanged);
+        f.vm->setAll(QString(), true);
+        QCOMPARE(f.vm->selectedSelectableCount(), f.vm->selectableCount());
+        int toldRows = 0;
+        for (const QList<QVariant> &args : told)
+            toldRows += args.at(1).toModelIndex().row() - args.at(0).toModelIndex().row() + 1;
+        QVERIFY2(toldRows > 0 && toldRows < 300, qPrintable(QString::number(toldRows)));
+        auto boxOf = [&](const QString &title) -> QQuickItem * {
+            QQuickItem *row = rowOf(f.root(), title);
+            return row ? find(row, [](QQuickItem *i) { return i->objectName() == QLatin1String("findingBox"); }) : nullptr;
+        };
+        QVERIFY(boxOf(QStringLiteral("Cache 0")));
+        QCOMPARE(boxOf(QStringLiteral("Cache 0"))->property("checkState").toInt(), int(Qt::Checked));
+        const int far = rows->rowOf(QStringLiteral("caches")) + 800;
+        QCOMPARE(rows->index(far).data(CleanupRowModel::TitleRole).toString(), QStringLiteral("Cache 799"));
+        auto *list = f.view->property("list").value<QQuickItem *>();
+        QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, far), Q_ARG(int, 1)));
+        QTRY_VERIFY(boxOf(QStringLiteral("Cache 799")));
+        QCOMPARE(boxOf(QStringLiteral("Cache 799"))->property("checkState").toInt(), int(Qt::Checked));
+    }
+
     void rescanShortcutOnlyWhileTheButtonShows()
     {
         Fixture f;

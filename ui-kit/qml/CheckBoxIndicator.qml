@@ -22,13 +22,23 @@ Item {
         borderWidth: indicator.filled ? 0 : 1
         borderColor: indicator.hoverFill ? Theme.accent : Theme.cardBorder
     }
+    // One glyph per state, shown or hidden: a box that changes state never
+    // lays out a new glyph.
     SymbolIcon {
         anchors.centerIn: parent
-        name: indicator.checkState === Qt.PartiallyChecked ? "minus" : "checkmark"
+        name: "checkmark"
         size: 9
         weight: "bold"
         color: "white"
-        visible: indicator.filled
+        visible: indicator.checkState === Qt.Checked
+    }
+    SymbolIcon {
+        anchors.centerIn: parent
+        name: "minus"
+        size: 9
+        weight: "bold"
+        color: "white"
+        visible: indicator.checkState === Qt.PartiallyChecked
     }
     FocusRing {
         target: parent
