@@ -197,44 +197,59 @@ QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &
         if (UpdateMechanism::hasStoreReceipt(app))
             storeIDs << app.bundleID;
 
-    // `parallel` workers share the work, each with one request at a time and
-    // its network managers for all its requests: first the store lookup, the
-    // index (as soon as a detected application is certain to ask it) and
-    // the detection of every application, then the applications one at a
-    // time in input order, so that never more than `parallel` are checked
-    // at once.
+    // `parallel` workers share the network work, each with one request at a
+    // time and its network managers for all its requests: the store lookup,
+    // the index (as soon as a detected application is certain to ask it),
+    // then the applications one at a time in input order, so that never more
+    // than `parallel` are checked at once. Detection reads only the bundles:
+    // one more thread runs it ahead in input order, so that the first
+    // requests need not wait for the detection of every application.
     QMutex mutex;
     QWaitCondition changed;
     QList<std::optional<UpdateMechanism>> mechanisms(apps.size());
     QHash<QString, AppStoreLookup::Entry> store;
     bool lookupClaimed = storeIDs.isEmpty(), lookupDone = storeIDs.isEmpty();
     bool indexNeeded = false, indexClaimed = false;
-    qsizetype nextDetection = 0, nextCheck = 0;
+    qsizetype nextCheck = 0;
     QList<UpdateInfo> finished;
+    const auto detectAll = [&] {
+        for (qsizetype i = 0; i < apps.size(); ++i) {
+            const UpdateMechanism m = UpdateMechanism::detect(apps[i]);
+            // An application without a source of its own is certain to ask the cask index.
+            const bool needsIndex = m.kind == Mech::other || m.kind == Mech::ownUpdater || (m.kind == Mech::sparkle && !m.feed);
+            QMutexLocker lock(&mutex);
+            mechanisms[i] = m;
+            indexNeeded = indexNeeded || needsIndex;
+            changed.wakeAll();
+        }
+    };
     const auto work = [&] {
         UpdateNetwork::ThreadSessions sessions;
         for (;;) {
-            enum class Task { lookup, index, detection, check } task;
+            enum class Task { lookup, index, check } task;
             qsizetype i = 0;
             {
                 QMutexLocker lock(&mutex);
-                if (!lookupClaimed) {
-                    lookupClaimed = true;
-                    task = Task::lookup;
-                } else if (indexNeeded && !indexClaimed) {
-                    indexClaimed = true;
-                    task = Task::index;
-                } else if (nextDetection < apps.size()) {
-                    i = nextDetection++;
-                    task = Task::detection;
-                } else if (nextCheck < apps.size()) {
-                    i = nextCheck++;
-                    task = Task::check;
-                    // Its detection may still run on another worker; a store application waits for the lookup.
-                    while (!mechanisms[i] || (mechanisms[i]->kind == Mech::appStore && !lookupDone))
+                // Waiting for the next application's detection (or, for a
+                // store application, the lookup) looks again at everything:
+                // the index may have become needed meanwhile.
+                for (;;) {
+                    if (!lookupClaimed) {
+                        lookupClaimed = true;
+                        task = Task::lookup;
+                    } else if (indexNeeded && !indexClaimed) {
+                        indexClaimed = true;
+                        task = Task::index;
+                    } else if (nextCheck >= apps.size()) {
+                        return;
+                    } else if (const auto &m = mechanisms[nextCheck]; m && (m->kind != Mech::appStore || lookupDone)) {
+                        i = nextCheck++;
+                        task = Task::check;
+                    } else {
                         changed.wait(&mutex);
-                } else {
-                    return;
+                        continue;
+                    }
+                    break;
                 }
             }
             switch (task) {
@@ -247,16 +262,6 @@ QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &
                 break;
             }
             case Task::index: HomebrewIndex::shared().load(apps); break;
-            case Task::detection: {
-                const UpdateMechanism m = UpdateMechanism::detect(apps[i]);
-                // An application without a source of its own is certain to ask the cask index.
-                const bool needsIndex = m.kind == Mech::other || m.kind == Mech::ownUpdater || (m.kind == Mech::sparkle && !m.feed);
-                QMutexLocker lock(&mutex);
-                mechanisms[i] = m;
-                indexNeeded = indexNeeded || needsIndex;
-                changed.wakeAll();
-                break;
-            }
             case Task::check: {
                 const auto entry = store.constFind(apps[i].bundleID);
                 UpdateInfo result = info(apps[i], *mechanisms[i],
@@ -272,7 +277,8 @@ QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &
     };
     QThreadPool pool;
     const int workers = int(std::min<qsizetype>(std::max(1, parallel), apps.size()));
-    pool.setMaxThreadCount(std::max(1, workers));
+    pool.setMaxThreadCount(std::max(1, workers) + 1);
+    pool.start(detectAll);
     for (int w = 0; w < workers; ++w)
         pool.start(work);
     pool.waitForDone();
