@@ -7,6 +7,7 @@
 #include "TrayHostWatch.h"
 #include "TrayPeek.h"
 #include "TraySymbol.h"
+#include "WindowAhead.h"
 #include "MenuBarPanelModel.h"
 #include "SelfUpdater.h"
 #include "UpdateCenter.h"
@@ -48,7 +49,6 @@ void activateApp(QQuickWindow *panel)
 const QUrl kPanel(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/TrayPanel.qml"));
 // The windows shown at start draw their first frame before the panel takes
 // its turns; one that never draws (not exposed) holds the panel back only so long.
-constexpr int kPanelFirstFrameWaitMs = 3000;
 } // namespace
 
 TrayIcon::TrayIcon(QQmlEngine &engine, QObject *parent)
@@ -193,108 +193,29 @@ bool TrayIcon::makePanel()
 {
     if (m_panel)
         return true;
-    // A click before the preparation got this far makes the panel now: the
-    // synchronous component completes a load still running on the loader thread.
-    std::unique_ptr<QQmlComponent> own;
-    QQmlComponent *component = m_component;
-    if (!component || !component->isReady()) {
-        own = std::make_unique<QQmlComponent>(&m_engine, kPanel);
-        component = own.get();
-    }
-    QObject *made = component->create();
+    // Made before the preparation compiled it, the synchronous component
+    // completes a load still running on the loader thread; after, it finds
+    // the type compiled.
+    QQmlComponent component(&m_engine, kPanel);
+    QObject *made = component.create();
     m_panel = qobject_cast<QQuickWindow *>(made);
     if (!m_panel) {
-        qWarning("Menüleisten-Fenster: %s", qPrintable(component->errorString()));
+        qWarning("Menüleisten-Fenster: %s", qPrintable(component.errorString()));
         delete made;
-    }
-    if (m_component)
-        m_component->deleteLater();
-    // Made by a click halfway through the preparation: only the drawing is left.
-    if (m_panel && (m_prep == Prep::waiting || m_prep == Prep::compiling)) {
-        m_prep = Prep::making;
-        QTimer::singleShot(0, this, &TrayIcon::drawPanelAhead);
     }
     return m_panel;
 }
 
 void TrayIcon::preparePanel()
 {
-    if (m_prep != Prep::none)
+    if (m_ahead)
         return;
-    m_prep = Prep::waiting;
-    auto started = std::make_shared<bool>(false);
-    auto start = [this, started] {
-        if (std::exchange(*started, true))
-            return;
-        QTimer::singleShot(0, this, &TrayIcon::compilePanel);
-    };
-    // A window that has not drawn yet draws its first frame when it is
-    // exposed; one that has draws a frame with nothing changed at once.
-    bool waits = false;
-    for (QWindow *w : QGuiApplication::topLevelWindows()) {
-        auto *window = qobject_cast<QQuickWindow *>(w);
-        if (window && window != m_panel && window->isVisible()) {
-            connect(window, &QQuickWindow::frameSwapped, this, start, Qt::SingleShotConnection);
-            window->update();
-            waits = true;
-        }
-    }
-    if (waits)
-        QTimer::singleShot(kPanelFirstFrameWaitMs, this, start);
-    else
-        start();
+    m_ahead = new WindowAhead(m_engine, kPanel, [this] { return makePanel() ? m_panel.data() : nullptr; }, this);
+    connect(m_ahead, &WindowAhead::finished, this, &TrayIcon::panelPrepared);
+    m_ahead->start();
 }
 
-void TrayIcon::compilePanel()
-{
-    if (m_prep != Prep::waiting)
-        return;
-    m_prep = Prep::compiling;
-    m_component = new QQmlComponent(&m_engine, kPanel, QQmlComponent::Asynchronous, this);
-    if (!m_component->isLoading()) {
-        QTimer::singleShot(0, this, &TrayIcon::makePanelAhead);
-        return;
-    }
-    connect(m_component, &QQmlComponent::statusChanged, this, [this](QQmlComponent::Status status) {
-        if (status != QQmlComponent::Loading)
-            QTimer::singleShot(0, this, &TrayIcon::makePanelAhead);
-    });
-}
-
-void TrayIcon::makePanelAhead()
-{
-    if (m_prep != Prep::compiling)
-        return;
-    m_prep = Prep::making;
-    if (!makePanel()) {
-        m_prep = Prep::done;
-        emit panelPrepared();
-        return;
-    }
-    QTimer::singleShot(0, this, &TrayIcon::drawPanelAhead);
-}
-
-// Drawn once while hidden, the scene, the shapes' pictures and the glyphs
-// are ready for the first click. Only the software scene graph draws a hidden
-// window in place; others would set up a renderer of its own for it.
-void TrayIcon::drawPanelAhead()
-{
-    if (m_prep != Prep::making)
-        return;
-    QSGRendererInterface *renderer = m_panel ? m_panel->rendererInterface() : nullptr;
-    if (renderer && !m_panel->isVisible() && renderer->graphicsApi() == QSGRendererInterface::Software) {
-        // The window takes its content's height as the first layout settles,
-        // which is during the first drawing: drawn again at the final size.
-        for (int round = 0; round < 3; ++round) {
-            const QSize drawn = m_panel->size();
-            (void)m_panel->grabWindow();
-            if (m_panel->size() == drawn)
-                break;
-        }
-    }
-    m_prep = Prep::done;
-    emit panelPrepared();
-}
+bool TrayIcon::isPanelPrepared() const { return m_ahead && m_ahead->isFinished(); }
 
 void TrayIcon::showPanel()
 {

@@ -13,6 +13,7 @@ class QQmlEngine;
 
 class QSystemTrayIcon;
 class TrayHostWatch;
+class WindowAhead;
 
 // The menu-bar item on Linux: a tray icon drawn from the kit's template
 // image, its menu, and the frameless panel a click opens. Without a tray
@@ -46,24 +47,16 @@ public:
     void click();
     QQuickWindow *panel() const { return m_panel; }
     // Makes the panel while the app has nothing else to do, so that a click
-    // only shows it: after the first frame of the windows shown now, its QML
-    // compiled on the loader thread, the window made, then (under the
-    // software scene graph) drawn once while hidden, one step a turn of the
-    // event loop. A click before the end makes the panel at once. The shown
-    // icon asks for it; panelPrepared() follows once.
+    // only shows it (WindowAhead). A click before the end makes the panel at
+    // once. The shown icon asks for it; panelPrepared() follows once.
     void preparePanel();
-    bool isPanelPrepared() const { return m_prep == Prep::done; }
+    bool isPanelPrepared() const;
 
 signals:
     // The preparation ended, with a panel or without one (its QML failed).
     void panelPrepared();
 
 private:
-    enum class Prep { none, waiting, compiling, making, done };
-    void compilePanel();
-    void makePanelAhead();
-    void drawPanelAhead();
-
     // Picture and tooltip from the update center's state.
     void refresh();
     bool isTrayAvailable() const;
@@ -76,7 +69,5 @@ private:
     QSystemTrayIcon *m_icon = nullptr;
     QMenu *m_menu = nullptr;
     QPointer<QQuickWindow> m_panel;
-    Prep m_prep = Prep::none;
-    // The asynchronous load of the panel's QML; gone once the panel is made.
-    QPointer<QQmlComponent> m_component;
+    WindowAhead *m_ahead = nullptr;
 };

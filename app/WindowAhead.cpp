@@ -34,11 +34,16 @@ void WindowAhead::start()
             return;
         QTimer::singleShot(0, this, &WindowAhead::compile);
     };
+    // A window that has not drawn yet draws its first frame when it is
+    // exposed; one that has draws a frame with nothing changed at once. The
+    // software scene graph counts as set up from the start, so every shown
+    // window is waited for, drawn or not.
     bool waits = false;
     for (QWindow *w : QGuiApplication::topLevelWindows()) {
         auto *window = qobject_cast<QQuickWindow *>(w);
-        if (window && window->isVisible() && !window->isSceneGraphInitialized()) {
+        if (window && window != m_window && window->isVisible()) {
             connect(window, &QQuickWindow::frameSwapped, this, go, Qt::SingleShotConnection);
+            window->update();
             waits = true;
         }
     }
@@ -95,8 +100,16 @@ void WindowAhead::build()
     if (m_window->metaObject()->indexOfMethod("prepare()") >= 0)
         QMetaObject::invokeMethod(m_window, "prepare", Q_RETURN_ARG(QVariant, more));
     QSGRendererInterface *renderer = m_window->rendererInterface();
-    if (renderer && renderer->graphicsApi() == QSGRendererInterface::Software)
-        (void)m_window->grabWindow();
+    if (renderer && renderer->graphicsApi() == QSGRendererInterface::Software) {
+        // A window that takes its content's size as the first layout settles
+        // (during the first drawing) is drawn again at its final size.
+        for (int round = 0; round < 3; ++round) {
+            const QSize drawn = m_window->size();
+            (void)m_window->grabWindow();
+            if (m_window->size() == drawn)
+                break;
+        }
+    }
     if (more.toBool())
         QTimer::singleShot(0, this, &WindowAhead::build);
     else
