@@ -2,6 +2,7 @@
 // its pages over the stored settings, the one window the shell keeps, the
 // cleanup model's view of it, and every page rendered in light and dark into
 // render/settings-<tab>-<appearance>.png.
+#include "QuickItems.h"
 #include "ui-kit/KitTestSupport.h"
 #include "ui-kit/LayoutChecks.h"
 #include "app/LaptopScreen.h"
@@ -69,16 +70,6 @@ QList<QQuickItem *> shownItems(QQuickWindow *window, const char *type)
     return out;
 }
 
-// The first item under `root` in visual-tree order, shown or not, named `name`.
-QQuickItem *itemNamed(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = itemNamed(child, name))
-            return found;
-    return nullptr;
-}
 
 void clickOn(QQuickWindow *window, QQuickItem *item)
 {

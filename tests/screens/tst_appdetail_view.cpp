@@ -5,6 +5,7 @@
 // render/ to be looked at; a QML warning, cut-off text or a placeholder
 // symbol fails the test. Also the keys: Ctrl+Backspace removes, Return and
 // Escape answer the dialog, Return closes a result.
+#include "QuickItems.h"
 #include "ui-kit/KitTestSupport.h"
 #include "ui-kit/LayoutChecks.h"
 #include "AppDetailFlows.h"
@@ -52,16 +53,6 @@ void fill(const QString &path, int bytes)
         f.write(QByteArray(bytes, 'x'));
 }
 
-// The first item of that name below `root` in the visual tree.
-QQuickItem *itemNamed(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = itemNamed(child, name))
-            return found;
-    return nullptr;
-}
 
 const char *const windowQml = R"(
 import QtQuick
