@@ -12,7 +12,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -160,26 +165,78 @@ HomebrewIndex::Table HomebrewIndex::fetch(const QSet<QString> &wanted) const
         if (auto table = readCache(wanted))
             return *table;
     }
-    // The download goes through the reader into a new cache file as it
-    // arrives. Only a body that is the whole catalogue replaces the cache: a
-    // portal page answering 200 must not empty the index for the next 20 hours.
+    // The download goes into a new file beside the cache as it arrives, and
+    // the reader follows that file on a thread of its own: a reader slower
+    // than the network never lets the catalogue pile up in memory. Only a
+    // body that is the whole catalogue replaces the cache: a portal page
+    // answering 200 must not empty the index for the next 20 hours.
     Table table;
     CaskIndexReader reader(wanted, [&](const QJsonObject &o) { addEntry(table, o, wanted); });
     QDir().mkpath(info.path());
-    QSaveFile out(file);
-    const bool saving = out.open(QIODevice::WriteOnly);
-    const auto response = UpdateNetwork::largeData(QUrl(UpdateSettings::caskIndexURL()), [&](QByteArrayView piece) {
-        if (saving)
-            out.write(piece.data(), piece.size());
-        return reader.add(piece);
-    });
-    if (response.ok() && reader.finish()) {
-        if (saving)
-            out.commit();
-        return table;
+    QTemporaryFile out(file + QStringLiteral(".XXXXXX"));
+    QFile in;
+    const bool saving = out.open() && in.open(out.handle() >= 0 ? ::dup(out.handle()) : -1, QIODevice::ReadOnly,
+                                              QFileDevice::AutoCloseHandle);
+    if (!saving) {
+        // Without a file to follow, the reader takes the pieces as they come.
+        const auto response = UpdateNetwork::largeData(QUrl(UpdateSettings::caskIndexURL()),
+                                                       [&](QByteArrayView piece) { return reader.add(piece); });
+        if (response.ok() && reader.finish())
+            return table;
+    } else {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        qint64 written = 0;
+        bool ended = false;
+        std::atomic<bool> refused = false;
+        std::thread follower([&] {
+            QByteArray piece(qsizetype(cachePiece), Qt::Uninitialized);
+            qint64 read = 0;
+            for (;;) {
+                qint64 upTo = 0;
+                {
+                    std::unique_lock lock(mutex);
+                    arrived.wait(lock, [&] { return ended || written > read; });
+                    if (written == read)
+                        return;
+                    upTo = written;
+                }
+                while (read < upTo) {
+                    // pread: the writer's offset on the shared file stays its own.
+                    const qint64 n = ::pread(in.handle(), piece.data(), size_t(std::min<qint64>(piece.size(), upTo - read)), read);
+                    if (n <= 0 || !reader.add(QByteArrayView(piece.constData(), n))) {
+                        refused = true;
+                        return;
+                    }
+                    read += n;
+                }
+            }
+        });
+        const auto response = UpdateNetwork::largeData(QUrl(UpdateSettings::caskIndexURL()), [&](QByteArrayView piece) {
+            if (refused || out.write(piece.data(), piece.size()) != piece.size() || !out.flush())
+                return false;
+            {
+                std::lock_guard lock(mutex);
+                written += piece.size();
+            }
+            arrived.notify_one();
+            return true;
+        });
+        {
+            std::lock_guard lock(mutex);
+            ended = true;
+        }
+        arrived.notify_one();
+        follower.join();
+        if (response.ok() && !refused && reader.finish()) {
+            // rename(2) replaces the old cache in one step.
+            out.close();
+            out.setAutoRemove(false);
+            if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(file).constData()) != 0)
+                out.remove();
+            return table;
+        }
     }
-    if (saving)
-        out.cancelWriting();
     if (!reader.error().isEmpty())
         qWarning("HomebrewIndex: downloaded catalogue refused: %s", qPrintable(reader.error()));
     return readCache(wanted).value_or(Table());

@@ -152,6 +152,17 @@ private slots:
         QTest::newRow("portal page kept out") << 21 * 3600 << 200 << QByteArray("<html>Anmelden</html>") << true << "1.0"
                                               << "1.0";
         QTest::newRow("nothing at all") << -1 << 500 << QByteArray() << true << "" << "";
+        // Megabytes in many pieces, the one wanted cask last: the reader
+        // follows the file the download writes, to its end.
+        QList<QByteArray> many;
+        for (int i = 0; i < 30000; ++i)
+            many << entry(QStringLiteral("filler-%1").arg(i), "1.%1", QStringLiteral("Füller %1.app").arg(i));
+        many << entry("example", "9.1", "Example.app");
+        QTest::newRow("large, wanted last") << 21 * 3600 << 200 << index(many) << true << "9.1" << "9.1";
+        // A catalogue that breaks off after megabytes is no catalogue.
+        QByteArray cut = index(many);
+        cut.chop(cut.size() / 3);
+        QTest::newRow("large, broken off") << 21 * 3600 << 200 << cut << true << "1.0" << "1.0";
     }
     void loadingAndCache()
     {
@@ -207,6 +218,9 @@ private slots:
         const auto cached = HomebrewIndex::parse(PropertyList::readRegularFile(file));
         QCOMPARE(cached && cached->contains("example.app") ? cached->value("example.app").first().version : QString(),
                  cacheVersion);
+        // The download's own file is gone: renamed to the cache, or removed.
+        const QStringList beside = QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(beside, cacheVersion.isEmpty() ? QStringList() : QStringList{QFileInfo(file).fileName()});
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     }
 
