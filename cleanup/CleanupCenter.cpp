@@ -324,6 +324,12 @@ QHash<CleanupCategory, QStringList> CleanupCenter::foundIds() const
     return out;
 }
 
+bool CleanupCenter::hasTwins(CleanupCategory category) const
+{
+    const auto found = m_index.constFind(category);
+    return found != m_index.cend() && found->hasTwins;
+}
+
 QHash<CleanupCategory, QStringList> CleanupCenter::itemIds() const
 {
     QHash<CleanupCategory, QStringList> out;

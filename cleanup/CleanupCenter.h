@@ -206,6 +206,8 @@ public:
     // identifiers in the same order: shared with the model, not copied.
     QHash<CleanupCategory, QList<CleanupItem>> foundItems() const { return m_found; }
     QHash<CleanupCategory, QStringList> foundIds() const;
+    // Some identifier appears twice among a category's findings.
+    bool hasTwins(CleanupCategory category) const;
     qint64 suggestedSize() const;
     // Calls `visit` for every finding allItems() holds, in its order, without
     // copying the findings.

@@ -222,8 +222,11 @@ void CleanupRowModel::update(const Input &input)
             row.category = CleanupCategory::developer;
     }
     m_sizes.clear();
-    for (CleanupCategory c : input.shown)
+    m_twins.fill(false);
+    for (CleanupCategory c : input.shown) {
         m_sizes.insert(c, sizes[size_t(c)]);
+        m_twins[size_t(c)] = input.twins.contains(c);
+    }
 
     QStringList oldKeys, newKeys;
     for (const Row &row : std::as_const(m_rows))
@@ -334,8 +337,13 @@ std::pair<int, int> CleanupRowModel::liveRows() const
 template<typename F>
 void CleanupRowModel::reselect(const QList<std::pair<int, int>> &ranges, F now)
 {
-    // Asked once: the view's rows do not move while the selection changes.
-    const auto [lo, hi] = liveRows();
+    // Asked once: the view's rows do not move while the selection changes. A
+    // few rows are told without asking: a row without a delegate costs
+    // nothing to tell.
+    qsizetype span = 0;
+    for (const auto &[from, to] : ranges)
+        span += to - from;
+    const auto [lo, hi] = span <= 2 ? std::pair<int, int>{0, int(m_rows.size()) - 1} : liveRows();
     const int totalBefore = m_selectedTotal;
     std::array<bool, 18> touched{};
     bool any = false;
@@ -397,11 +405,16 @@ void CleanupRowModel::updateSelection(const QList<CleanupCategory> &categories, 
     reselect(ranges, [&](const Row &row) { return row.selectable ? selected : bool(m_selected[size_t(row.item)]); });
 }
 
-void CleanupRowModel::updateSelection(CleanupCategory category, const QString &id, bool selected)
+void CleanupRowModel::updateSelection(CleanupCategory category, const QString &id, bool selected, int row)
 {
     const int from = m_sectionRow[size_t(category)];
     if (from < 0)
         return;
+    if (!m_twins[size_t(category)] && row >= from && row < m_sectionEnd[size_t(category)]
+        && m_rows[row].kind == Kind::finding && idOf(m_rows[row]) == id) {
+        reselect({{row, row + 1}}, [&](const Row &r) { return r.selectable && selected; });
+        return;
+    }
     reselect({{from, m_sectionEnd[size_t(category)]}}, [&](const Row &row) {
         if (idOf(row) != id)
             return bool(m_selected[size_t(row.item)]);

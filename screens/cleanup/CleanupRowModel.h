@@ -76,6 +76,8 @@ public:
         QSet<CleanupCategory> activating;
         bool isScanning = false;
         QSet<QString> selected;
+        // Categories in which some identifier appears twice.
+        QSet<CleanupCategory> twins;
     };
 
     explicit CleanupRowModel(QObject *parent = nullptr);
@@ -92,7 +94,9 @@ public:
     // the categories is `selected` now (all categories when empty) /
     // the findings of that identifier are `selected` now.
     void updateSelection(const QList<CleanupCategory> &categories, bool selected);
-    void updateSelection(CleanupCategory category, const QString &id, bool selected);
+    // `row`, when it holds that finding, spares the search for it in a
+    // category without twins.
+    void updateSelection(CleanupCategory category, const QString &id, bool selected, int row = -1);
 
     QObject *view() const { return m_view; }
     void setView(QObject *view);
@@ -157,6 +161,7 @@ private:
     // Per category: its section header row and the row after its footer; -1 when not shown.
     std::array<int, 18> m_sectionRow{};
     std::array<int, 18> m_sectionEnd{};
+    std::array<bool, 18> m_twins{};
     QPointer<QObject> m_view;
     // The view's position and indexAt(), looked up once per view: a
     // selection change asks for them every time.

@@ -118,6 +118,10 @@ void CleanupViewModel::refreshRows()
     input.activating = m_center.activating();
     input.isScanning = m_center.isScanning();
     input.selected = m_center.selected();
+    for (CleanupCategory c : input.shown) {
+        if (m_center.hasTwins(c))
+            input.twins.insert(c);
+    }
     m_rows.update(input);
     emit changed();
 }
@@ -387,8 +391,8 @@ void CleanupViewModel::toggle(int row)
     // Copies: the rows may change under the model's signals.
     const CleanupItem item = *found;
     const QString id = *m_rows.idAt(row);
-    m_expected = [this, category = item.category, id] {
-        m_rows.updateSelection(category, id, m_center.selected().contains(id));
+    m_expected = [this, category = item.category, id, row] {
+        m_rows.updateSelection(category, id, m_center.selected().contains(id), row);
     };
     m_center.toggle(item);
     m_expected = {};

@@ -218,6 +218,42 @@ private slots:
         QCOMPARE(selections.count(), 3);
     }
 
+    // A finding listed twice in its category: a click on either row ticks
+    // both; a finding listed once changes only its own row.
+    void toggleFollowsTwins()
+    {
+        Screen s;
+        s.work.set(C::caches, {finding(C::caches, QStringLiteral("a"), 1000000, Status::safe(), false),
+                               finding(C::caches, QStringLiteral("b"), 2000000, Status::safe(), false),
+                               finding(C::caches, QStringLiteral("a"), 1000000, Status::safe(), false)});
+        CleanupViewModel &vm = s.make();
+        QVERIFY(s.scanned());
+        CleanupRowModel *rows = vm.rows();
+        const int caches = rows->rowOf(QStringLiteral("caches"));
+        auto ticks = [&] {
+            QList<bool> out;
+            for (int r = caches + 1; r <= caches + 3; ++r)
+                out << rows->index(r).data(CleanupRowModel::SelectedRole).toBool();
+            return out;
+        };
+        QCOMPARE(ticks(), (QList<bool>{false, false, false}));
+        vm.toggle(caches + 3);
+        QCOMPARE(ticks(), (QList<bool>{true, false, true}));
+        QCOMPARE(rows->index(caches).data(CleanupRowModel::SelectedCountRole).toInt(), 2);
+        vm.toggle(caches + 2);
+        QCOMPARE(ticks(), (QList<bool>{true, true, true}));
+        vm.toggle(caches + 1);
+        QCOMPARE(ticks(), (QList<bool>{false, true, false}));
+        QCOMPARE(rows->index(caches).data(CleanupRowModel::SelectedCountRole).toInt(), 1);
+        QCOMPARE(rows->index(caches).data(CleanupRowModel::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
+        const int trash = rows->rowOf(QStringLiteral("trash"));
+        vm.toggle(trash + 1);
+        QCOMPARE(rows->index(trash + 1).data(CleanupRowModel::SelectedRole).toBool(),
+                 s.center->selected().contains(s.item(C::trash, QStringLiteral("old")).id()));
+        QCOMPARE(ticks(), (QList<bool>{false, true, false}));
+        QCOMPARE(vm.selectedSelectableCount(), int(s.center->selectedItems().size()));
+    }
+
     // The rows, the boxes and the bar's texts after a select-all or a toggle
     // (told to the rows directly) are what a full look at the model gives.
     void selectionShownAsTheModelHasIt()
