@@ -47,6 +47,8 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 const QUrl kMainWindow(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/MainWindow.qml"));
 const QUrl kHelpWindow(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Screens/Help/HelpWindow.qml"));
@@ -61,6 +63,14 @@ AppShell::AppShell(Options options, QObject *parent)
     , m_library(new AppLibrary(this))
     , m_browsers(std::make_unique<RunningBrowsers>(this))
 {
+    // The style first: every Controls import resolves against it. Then the
+    // main window compiles on the loader thread (plugins opened, types
+    // registered) while this thread loads the fonts, claims the bus name and
+    // wires up; the window's making waits only for what is still left. A
+    // login launch goes to the background and makes no window.
+    QuorvelLook::applyStyle();
+    if (!m_options.launchedAtLogin)
+        m_mainAhead = new QQmlComponent(m_engine.get(), kMainWindow, QQmlComponent::Asynchronous);
     // The project tool asks for its folder through the shell's chooser.
     auto *chooser = new ProjectFolderChooser(this);
     DeveloperActions::shared().setChooser(chooser);
@@ -69,6 +79,8 @@ AppShell::AppShell(Options options, QObject *parent)
 
 AppShell::~AppShell()
 {
+    // Before the engine goes: a compilation may still be under way.
+    delete m_mainAhead;
     if (m_windowWatch)
         CleanupCenter::shared().setWindowWatch(nullptr);
     delete m_help;
@@ -240,7 +252,9 @@ void AppShell::openWindow(const QString &id)
     }
     if (id != QLatin1String("main"))
         return;
-    if (!WindowOnce::make(m_main, *m_engine, kMainWindow))
+    const bool made = WindowOnce::make(m_main, *m_engine, kMainWindow);
+    delete std::exchange(m_mainAhead, nullptr);
+    if (!made)
         return;
     m_main->showNormal();
     m_main->raise();

@@ -10,6 +10,7 @@
 class AppLibrary;
 class AppWindowWatch;
 class LayoutModel;
+class QQmlComponent;
 class QQmlEngine;
 
 class BrowserControl;
@@ -82,6 +83,9 @@ private:
     TrayIcon *m_tray = nullptr;
     PowerOff *m_powerOff = nullptr;
     std::unique_ptr<BrowserControl> m_browsers;
+    // The main window's type, compiling on the loader thread while the
+    // shell wires up; let go once the window is made.
+    QQmlComponent *m_mainAhead = nullptr;
     QPointer<QQuickWindow> m_main;
     QPointer<QQuickWindow> m_help;
     QPointer<QQuickWindow> m_settings;

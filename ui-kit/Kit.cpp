@@ -9,6 +9,8 @@
 #include <QJSEngine>
 #include <QQuickStyle>
 
+#include <utility>
+
 ButtonMetrics buttonMetrics(PelkamButtonSize size)
 {
     if (size == PelkamButtonSize::compact)
@@ -118,6 +120,16 @@ void apply()
         QObject::connect(&theme, &Theme::appearanceChanged, qApp,
                          [] { QGuiApplication::setPalette(palette(Theme::shared().appearance())); });
     }
+    applyStyle();
+}
+
+void applyStyle()
+{
+    // Once: after the first Controls import the style is fixed, and Qt
+    // complains about every later attempt.
+    static bool set = false;
+    if (std::exchange(set, true))
+        return;
     // The kit draws its own controls; the Basic style has no platform look
     // that would show through.
     QQuickStyle::setStyle(QStringLiteral("Basic"));

@@ -83,6 +83,8 @@ private:
 // Controls style that the kit draws over. Call once after the application
 // object exists and before the first window; later calls only re-apply.
 namespace QuorvelLook {
+// The controls' style alone; set before the first Controls import compiles.
+void applyStyle();
 void apply();
 QPalette palette(Theme::Appearance appearance);
 }

@@ -83,43 +83,18 @@ Item {
             // The tiles and the savings card come right after the window's
             // first frame, made between frames: the page's header stands at
             // once, and their places are kept, so nothing moves when they come.
+            // Both by address: their files compile on the loader thread while
+            // the window is made, not before it.
             Loader {
                 id: tileBox
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: stack.contentWidth
                 height: page.compact ? 140 : 156
                 asynchronous: true
-                sourceComponent: Item {
-                    Row {
-                        id: tiles
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width
-                        spacing: 16
-                        // The five at once, never a row that fills in tile by tile.
-                        visible: tileRepeater.made === tileRepeater.count
-                        Repeater {
-                            id: tileRepeater
-                            property int made: 0
-                            onItemAdded: made++
-                            onItemRemoved: made--
-                            // One tile per section, made once: the figures change
-                            // in place, so hover and motion survive every refresh.
-                            model: 5
-                            DashboardTile {
-                                required property int index
-                                readonly property var figures: DashboardModel.tiles[index]
-                                objectName: "tile-" + section
-                                width: (tiles.width - tiles.spacing * 4) / 5
-                                height: Math.max(150, tiles.parent.height)
-                                section: figures.section
-                                value: figures.value
-                                caption: figures.caption
-                                isBusy: figures.busy
-                                tone: section === "developer" ? Theme.devAccent : Theme.accent
-                                onClicked: page.open(section)
-                            }
-                        }
-                    }
+                source: "DashboardTiles.qml"
+                Connections {
+                    target: tileBox.item
+                    function onOpen(section) { page.open(section) }
                 }
             }
 
@@ -131,10 +106,7 @@ Item {
                 // (its usual state), so the header above stays where it is.
                 height: item ? item.implicitHeight : 328
                 asynchronous: true
-                sourceComponent: SavingsPanel {
-                    objectName: "savingsPanel"
-                    width: savings.width
-                }
+                Component.onCompleted: setSource("SavingsPanel.qml", { objectName: "savingsPanel" })
             }
         }
     }

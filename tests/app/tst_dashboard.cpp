@@ -212,8 +212,9 @@ private slots:
         }
 
         // The savings card shows the demo's months.
+        // It fills in after the window's first frame.
+        QTRY_VERIFY(window->findChild<QQuickItem *>(QStringLiteral("savingsPanel")));
         auto *panel = window->findChild<QQuickItem *>(QStringLiteral("savingsPanel"));
-        QVERIFY(panel);
         auto *figures = panel->property("model").value<QObject *>();
         QVERIFY(figures && figures->property("hasSavings").toBool());
         QTRY_COMPARE(figures->property("aufbau").toDouble(), 1.0);

@@ -385,7 +385,8 @@ private slots:
         const QVariantList tiles = DashboardModel::shared().tiles();
 
         row("sections", "start", numberWord(Sections::all().size()) + QStringLiteral(" Bereiche"), true, true);
-        row("sidebar", "start", "links", mainWindow.contains(QLatin1String("objectName: \"sidebar\"")), false);
+        row("sidebar", "start", "links",
+            shellQml(QStringLiteral("SectionSplit.qml")).contains(QLatin1String("objectName: \"sidebar\"")), false);
         row("savings below the tiles", "start", "bisher freigegeben",
             qmlSource(QStringLiteral("Screens/Dashboard"), QStringLiteral("Dashboard.qml")).contains(QLatin1String("SavingsPanel")), false);
         QVERIFY(!qmlSource(QStringLiteral("Screens/Cleanup"), QStringLiteral("CleanupView.qml")).isEmpty());

@@ -318,10 +318,13 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_COMPARE(window->size(), size);
+        QQuickItem *root = window->contentItem();
+        // The dashboard's card fills in after the window's first frame.
+        if (page == QLatin1String("dashboard"))
+            QTRY_COMPARE(itemsNamed(root, QStringLiteral("savingsPanel")).size(), 1);
         const QImage image = window->grabWindow();
         QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("main-%1-%2-light.png").arg(page, mode))));
 
-        QQuickItem *root = window->contentItem();
         const QList<QQuickItem *> versions = itemsNamed(root, QStringLiteral("versionLine"));
         QCOMPARE(versions.size(), 1);
         QQuickItem *version = versions.constFirst();
