@@ -174,6 +174,8 @@ private slots:
 
         AppLibrary library;
         DashboardModel::shared().setLibrary(&library);
+        // A failed check leaves no pointer to this library behind for the next case.
+        auto unset = qScopeGuard([] { DashboardModel::shared().setLibrary(nullptr); });
         QQmlEngine engine;
         LayoutModel layout;
         engine.rootContext()->setContextProperty(QStringLiteral("appLayout"), &layout);
@@ -196,11 +198,13 @@ private slots:
         QVERIFY(library.installedCount() >= 8);
         QTRY_VERIFY_WITH_TIMEOUT(tile(QStringLiteral("cleanup")).value(QStringLiteral("value")) != QStringLiteral("…"), 60000);
         QCOMPARE(tile(QStringLiteral("cleanup")).value(QStringLiteral("caption")).toString(), QStringLiteral("sicher bereinigen"));
-        // A refresh of the figures keeps the tiles (and with them hover and motion).
-        QPointer<QQuickItem> cleanupTile = findItem(window->contentItem(), [](QQuickItem *item) {
-            return item->objectName() == QLatin1String("tile-cleanup");
-        });
-        QVERIFY(cleanupTile);
+        // A refresh of the figures keeps the tiles (and with them hover and
+        // motion). They fill in after the window's first frame.
+        QPointer<QQuickItem> cleanupTile;
+        QTRY_VERIFY_WITH_TIMEOUT(cleanupTile = findItem(window->contentItem(), [](QQuickItem *item) {
+                                     return item->objectName() == QLatin1String("tile-cleanup");
+                                 }),
+                                 60000);
         {
             AppLibrary unscanned;
             DashboardModel::shared().setLibrary(&unscanned);
@@ -213,7 +217,7 @@ private slots:
 
         // The savings card shows the demo's months.
         // It fills in after the window's first frame.
-        QTRY_VERIFY(window->findChild<QQuickItem *>(QStringLiteral("savingsPanel")));
+        QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QQuickItem *>(QStringLiteral("savingsPanel")), 60000);
         auto *panel = window->findChild<QQuickItem *>(QStringLiteral("savingsPanel"));
         auto *figures = panel->property("model").value<QObject *>();
         QVERIFY(figures && figures->property("hasSavings").toBool());
@@ -231,8 +235,9 @@ private slots:
         });
         QVERIFY(details);
         QTest::mouseClick(window, Qt::LeftButton, {}, details->mapToScene(QPointF(details->width() / 2, details->height() / 2)).toPoint());
-        auto *history = panel->findChild<QObject *>(QStringLiteral("savingsHistory"));
-        QVERIFY(history);
+        // Made on its first opening.
+        QObject *history = nullptr;
+        QTRY_VERIFY((history = panel->findChild<QObject *>(QStringLiteral("savingsHistory"))));
         QTRY_VERIFY(history->property("opened").toBool());
         QVERIFY(window->grabWindow().save(
             QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("dashboard-history-%1.png").arg(name))));

@@ -319,9 +319,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_COMPARE(window->size(), size);
         QQuickItem *root = window->contentItem();
-        // The dashboard's card fills in after the window's first frame.
-        if (page == QLatin1String("dashboard"))
-            QTRY_COMPARE(itemsNamed(root, QStringLiteral("savingsPanel")).size(), 1);
+        // The dashboard's tiles and card fill in after the window's first frame.
+        if (page == QLatin1String("dashboard")) {
+            QTRY_COMPARE_WITH_TIMEOUT(itemsNamed(root, QStringLiteral("savingsPanel")).size(), 1, 60000);
+            QTRY_COMPARE_WITH_TIMEOUT(itemsNamed(root, QStringLiteral("tileValue")).size(),
+                                      qsizetype(Sections::all().size()), 60000);
+        }
         const QImage image = window->grabWindow();
         QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("main-%1-%2-light.png").arg(page, mode))));
 
@@ -397,7 +400,17 @@ private slots:
         window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window));
 
-        const QList<FocusWalk::Stop> stops = FocusWalk::tabCycle(window);
+        // The page's parts fill in after the window's first frame: walk
+        // again until each is there (a loaded machine makes them late).
+        QList<FocusWalk::Stop> stops;
+        const auto allThere = [&] {
+            stops = FocusWalk::tabCycle(window);
+            QStringList names;
+            for (const FocusWalk::Stop &stop : stops)
+                names << FocusWalk::nameOf(stop.item);
+            return std::all_of(controls.begin(), controls.end(), [&](const QString &c) { return names.contains(c); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allThere(), 60000);
         QStringList reached, withoutRing;
         for (const FocusWalk::Stop &stop : stops) {
             reached << FocusWalk::nameOf(stop.item);
@@ -621,7 +634,7 @@ private:
         for (const char *name : {"sidebar", "dashboardHeader"})
             if (auto *item = root->findChild<QQuickItem *>(QLatin1String(name)))
                 groups << item;
-        for (QQuickItem *tileValue : root->findChildren<QQuickItem *>(QStringLiteral("tileValue")))
+        for (QQuickItem *tileValue : itemsNamed(root, QStringLiteral("tileValue")))
             groups << tileValue->parentItem();
         for (QQuickItem *group : groups) {
             QList<QQuickItem *> shown;
