@@ -153,6 +153,7 @@ void CleanupCenter::setFound(const Found &found)
 {
     if (m_found == found)
         return;
+    settled();
     m_found = found;
     m_index.clear();
     m_sums = {};
@@ -175,6 +176,7 @@ void CleanupCenter::setFoundEntry(CleanupCategory category, const QList<CleanupI
 
 void CleanupCenter::indexEntry(CleanupCategory category)
 {
+    settle(category);
     m_sums[size_t(category)] = {};
     const auto found = m_found.constFind(category);
     if (found == m_found.constEnd()) {
@@ -202,6 +204,58 @@ void CleanupCenter::indexEntry(CleanupCategory category)
         if (m_selected.contains(id))
             mark(category, fact, true);
     }
+}
+
+const QSet<QString> &CleanupCenter::settled() const
+{
+    for (size_t c = 0; c < m_unsettled.size(); ++c) {
+        if (m_unsettled[c])
+            settle(CleanupCategory(c));
+    }
+    return m_selected;
+}
+
+void CleanupCenter::settle(CleanupCategory category) const
+{
+    if (!m_unsettled[size_t(category)])
+        return;
+    m_unsettled[size_t(category)] = false;
+    const auto found = m_index.constFind(category);
+    if (found == m_index.cend())
+        return;
+    const Index &index = *found;
+    qsizetype chosen = 0;
+    for (const Fact &fact : index.facts)
+        chosen += fact.chosen;
+    m_selected.reserve(m_selected.size() + chosen);
+    for (qsizetype i = 0; i < index.ids.size(); ++i) {
+        if (index.facts[size_t(i)].chosen)
+            m_selected.insert(index.ids.at(i));
+        else
+            m_selected.remove(index.ids.at(i));
+    }
+}
+
+qsizetype CleanupCenter::positionOf(const Index &index, const QString &id) const
+{
+    for (qsizetype i = 0; i < index.ids.size(); ++i) {
+        if (index.ids.at(i) == id)
+            return i;
+    }
+    return -1;
+}
+
+bool CleanupCenter::isSelected(CleanupCategory category, const QString &id) const
+{
+    if (m_unsettled[size_t(category)]) {
+        const auto found = m_index.constFind(category);
+        if (found != m_index.cend()) {
+            const qsizetype at = positionOf(*found, id);
+            if (at >= 0)
+                return found->facts[size_t(at)].chosen;
+        }
+    }
+    return m_selected.contains(id);
 }
 
 void CleanupCenter::recountSelection()
@@ -236,9 +290,10 @@ void CleanupCenter::mark(CleanupCategory category, Fact &fact, bool selected)
 
 void CleanupCenter::setSelected(const QSet<QString> &selected)
 {
-    if (m_selected == selected)
+    if (settled() == selected)
         return;
     m_selected = selected;
+    m_unsettled.fill(false);
     recountSelection();
     emit selectedChanged();
 }
@@ -250,7 +305,7 @@ void CleanupCenter::setLastScanNow()
 
 void CleanupCenter::selectProposed(const QList<CleanupItem> &list)
 {
-    QSet<QString> next = m_selected;
+    QSet<QString> next = settled();
     for (const CleanupItem &item : list) {
         if (CleanupCenterAsync::isProposed(item))
             next.insert(item.id());
@@ -396,7 +451,7 @@ void CleanupCenter::toggle(const CleanupItem &item)
         return;
     // The identifier is made once: it is built from the category's name.
     const QString id = item.id();
-    setFinding(item, id, !m_selected.contains(id));
+    setFinding(item, id, !isSelected(item.category, id));
 }
 
 void CleanupCenter::set(const CleanupItem &item, bool selected)
@@ -408,18 +463,23 @@ void CleanupCenter::set(const CleanupItem &item, bool selected)
 
 void CleanupCenter::setFinding(const CleanupItem &item, const QString &id, bool selected)
 {
-    const qsizetype before = m_selected.size();
-    if (selected)
-        m_selected.insert(id);
-    else
-        m_selected.remove(id);
-    if (m_selected.size() == before)
+    const auto found = m_index.find(item.category);
+    const qsizetype at = found != m_index.end() ? positionOf(*found, id) : -1;
+    // In an unsettled category the facts of its indexed findings are the selection.
+    const bool byFacts = m_unsettled[size_t(item.category)] && at >= 0;
+    const bool now = byFacts ? found->facts[size_t(at)].chosen : m_selected.contains(id);
+    if (now == selected)
         return;
+    if (!byFacts) {
+        if (selected)
+            m_selected.insert(id);
+        else
+            m_selected.remove(id);
+    }
     // Every finding of that identifier follows (a scanner may list one twice).
-    const auto found = m_found.constFind(item.category);
-    if (found != m_found.constEnd()) {
-        Index &index = m_index[item.category];
-        for (qsizetype i = 0; i < index.ids.size(); ++i) {
+    if (at >= 0) {
+        Index &index = *found;
+        for (qsizetype i = at; i < index.ids.size(); ++i) {
             if (index.ids.at(i) == id)
                 mark(item.category, index.facts[size_t(i)], selected);
         }
@@ -440,10 +500,12 @@ void CleanupCenter::set(const QSet<QString> &ids, bool selected)
             const QString &id = index.ids.at(i);
             if (!fact.selectable || fact.chosen == selected || !ids.contains(id))
                 continue;
-            if (selected)
-                m_selected.insert(id);
-            else
-                m_selected.remove(id);
+            if (!m_unsettled[size_t(it.key())]) {
+                if (selected)
+                    m_selected.insert(id);
+                else
+                    m_selected.remove(id);
+            }
             mark(it.key(), fact, selected);
             touched = true;
         }
@@ -457,37 +519,35 @@ void CleanupCenter::set(const QSet<QString> &ids, bool selected)
 
 void CleanupCenter::setAll(const QList<CleanupCategory> &categories, bool selected)
 {
-    if (selected) {
-        qsizetype more = 0;
-        for (CleanupCategory category : categories) {
-            // Looked up, not copied: a copy of the index is a copy of its facts.
-            const auto found = m_index.constFind(category);
-            if (found != m_index.cend())
-                more += found->ids.size();
-        }
-        m_selected.reserve(m_selected.size() + more);
-    }
     bool changed = false;
     for (CleanupCategory category : categories) {
         const auto found = m_index.find(category);
         if (found == m_index.end())
             continue;
         Index &index = *found;
+        // Twins follow each other through the set (indexEntry below); every
+        // other category changes its facts only and is settled when read.
+        const bool eager = index.hasTwins;
+        if (eager)
+            settle(category);
         bool touched = false;
         for (qsizetype i = 0; i < index.ids.size(); ++i) {
             Fact &fact = index.facts[size_t(i)];
             if (!fact.selectable || fact.chosen == selected)
                 continue;
-            if (selected)
-                m_selected.insert(index.ids.at(i));
-            else
-                m_selected.remove(index.ids.at(i));
+            if (eager) {
+                if (selected)
+                    m_selected.insert(index.ids.at(i));
+                else
+                    m_selected.remove(index.ids.at(i));
+            }
             mark(category, fact, selected);
             touched = true;
         }
-        // A finding that shares its identifier with one just changed follows it.
-        if (touched && index.hasTwins)
+        if (touched && eager)
             indexEntry(category);
+        else if (touched)
+            m_unsettled[size_t(category)] = true;
         changed = changed || touched;
     }
     if (changed)
@@ -562,7 +622,8 @@ QStringList CleanupCenter::activatingNames() const
 
 QStringList CleanupCenter::selectedList() const
 {
-    QStringList list(m_selected.cbegin(), m_selected.cend());
+    const QSet<QString> &selected = settled();
+    QStringList list(selected.cbegin(), selected.cend());
     list.sort();
     return list;
 }

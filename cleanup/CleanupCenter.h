@@ -176,7 +176,10 @@ public:
     std::optional<CleanupCategory> scanning() const { return m_scanning; }
     int scannedCount() const { return m_scannedCount; }
     std::optional<QDateTime> lastScan() const { return m_lastScan; }
-    const QSet<QString> &selected() const { return m_selected; }
+    const QSet<QString> &selected() const { return settled(); }
+    // Whether the finding of that category and identifier is selected; the
+    // same answer as selected().contains(id), without making the set.
+    bool isSelected(CleanupCategory category, const QString &id) const;
     std::optional<qint64> estimate() const { return m_estimate; }
     bool isEstimating() const { return m_isEstimating; }
     bool isCleaning() const { return m_isCleaning; }
@@ -361,7 +364,7 @@ private:
         qint64 size = 0; // never below 0
         bool selectable = false;
         bool blocked = false;
-        bool chosen = false; // the identifier is in m_selected
+        bool chosen = false; // the identifier is selected (in m_selected once settled)
     };
     struct Index
     {
@@ -383,13 +386,23 @@ private:
     std::array<Sums, 18> m_sums{};
     void indexEntry(CleanupCategory category);
     void recountSelection();
+    // A whole category selected or cleared at once changes only its facts:
+    // its identifiers in m_selected are brought in line when the set is
+    // read, so that a select-all costs one pass over the facts.
+    const QSet<QString> &settled() const;
+    void settle(CleanupCategory category) const;
+    // The first finding of the category with that identifier, -1 when none.
+    qsizetype positionOf(const Index &index, const QString &id) const;
     void mark(CleanupCategory category, Fact &fact, bool selected);
     bool m_showsBlocked = false;
     bool m_isScanning = false;
     std::optional<CleanupCategory> m_scanning;
     int m_scannedCount = 0;
     std::optional<QDateTime> m_lastScan;
-    QSet<QString> m_selected;
+    mutable QSet<QString> m_selected;
+    // Categories whose facts, not m_selected, tell which of their indexed
+    // identifiers are selected (see settled()).
+    mutable std::array<bool, 18> m_unsettled{};
     std::optional<qint64> m_estimate;
     bool m_isEstimating = false;
     bool m_isCleaning = false;

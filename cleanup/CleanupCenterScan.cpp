@@ -143,7 +143,7 @@ Task<void> CleanupCenter::runRefresh()
             if (!item.status.isSelectable())
                 continue;
             const QString id = item.id();
-            if (known.contains(id) ? m_selected.contains(id) : item.preselected)
+            if (known.contains(id) ? settled().contains(id) : item.preselected)
                 selected.insert(id);
         }
     }
@@ -172,7 +172,7 @@ Task<void> CleanupCenter::runRescan(QSet<CleanupCategory> categories)
         setScanning(category);
         const QFuture<QList<CleanupItem>> scanning = scanOff(Priority::userInitiated, category, context);
         const QList<CleanupItem> list = co_await on(this, scanning);
-        QSet<QString> next = m_selected;
+        QSet<QString> next = settled();
         for (const CleanupItem &item : m_found.value(category))
             next.remove(item.id());
         for (const CleanupItem &item : list) {

@@ -105,7 +105,7 @@ void CleanupCenter::deactivate(CleanupCategory category)
     CleanupPrefs::setEnabled(enabled);
     m_scannedWith = CleanupPrefs::signature();
 
-    QSet<QString> selected = m_selected;
+    QSet<QString> selected = settled();
     for (const CleanupItem &item : m_found.value(category))
         selected.remove(item.id());
     setSelected(selected);

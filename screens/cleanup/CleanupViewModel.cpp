@@ -392,7 +392,7 @@ void CleanupViewModel::toggle(int row)
     const CleanupItem item = *found;
     const QString id = *m_rows.idAt(row);
     m_expected = [this, category = item.category, id, row] {
-        m_rows.updateSelection(category, id, m_center.selected().contains(id), row);
+        m_rows.updateSelection(category, id, m_center.isSelected(category, id), row);
     };
     m_center.toggle(item);
     m_expected = {};

@@ -148,6 +148,90 @@ private slots:
         QVERIFY(model().selected().isEmpty());
     }
 
+    // A whole category selected or cleared at once keeps its set up to date
+    // only when read; every later step must see the selection as it stands:
+    // single toggles and sets, sets by identifiers, a rescan that keeps
+    // known findings, a switched-off category, a replaced selection.
+    void wholeCategoryChangesReadBackExactly_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("expected"); // names of the selected findings
+        QTest::newRow("select all, read") << QStringList{"all temporary"} << QStringList{"u", "v", "w"};
+        QTest::newRow("select all, toggle one off")
+            << QStringList{"all temporary", "toggle v"} << QStringList{"u", "w"};
+        QTest::newRow("select all, toggle one off and on")
+            << QStringList{"all temporary", "toggle v", "toggle v"} << QStringList{"u", "v", "w"};
+        QTest::newRow("select all, set one off, set it off again")
+            << QStringList{"all temporary", "off u", "off u"} << QStringList{"v", "w"};
+        QTest::newRow("select all, clear all, toggle one on")
+            << QStringList{"all temporary", "none temporary", "toggle w"} << QStringList{"w"};
+        QTest::newRow("select all, clear by identifiers")
+            << QStringList{"all temporary", "ids off u w"} << QStringList{"v"};
+        QTest::newRow("select all, a background refresh keeps what was known")
+            << QStringList{"all temporary", "toggle u", "refresh"} << QStringList{"v", "w"};
+        QTest::newRow("select all, another category rescanned")
+            << QStringList{"all temporary", "toggle w", "rescan trash"} << QStringList{"u", "v", "t"};
+        QTest::newRow("select all, switch the category off")
+            << QStringList{"all temporary", "all trash", "off temporary"} << QStringList{"t"};
+        QTest::newRow("select all, then a read, then clear")
+            << QStringList{"all temporary", "read", "none temporary"} << QStringList{};
+        QTest::newRow("select all beside a category with twins")
+            << QStringList{"all temporary", "all caches", "toggle a"} << QStringList{"b", "u", "v", "w"};
+    }
+    void wholeCategoryChangesReadBackExactly()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        // temporary: three likely findings, none proposed; caches lists "a" twice.
+        const CleanupItem u = finding(C::temporary, "u", 9, Status::likely(), false);
+        const CleanupItem v = finding(C::temporary, "v", 10, Status::likely(), false);
+        const CleanupItem w = finding(C::temporary, "w", 11, Status::likely(), false);
+        const CleanupItem twin = finding(C::caches, "a", 70, Status::blocked("läuft"));
+        f->work.set(C::caches, {a, b, twin});
+        f->work.set(C::temporary, {u, v, w});
+        f->work.set(C::trash, {t});
+        f->enable({C::caches, C::temporary, C::trash});
+        scanOnce();
+        model().set(QSet<QString>{a.id(), t.id()}, false);
+        QVERIFY(model().selected().isEmpty());
+        const QHash<QString, CleanupItem> byName{{"a", a}, {"b", b}, {"u", u}, {"v", v}, {"w", w}, {"t", t}};
+        const QHash<QString, C> categories{{"caches", C::caches}, {"temporary", C::temporary}, {"trash", C::trash}};
+        for (const QString &step : std::as_const(steps)) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            const QString &verb = words.first();
+            if (verb == "all" || verb == "none")
+                model().setAll({categories.value(words.at(1))}, verb == "all");
+            else if (verb == "toggle")
+                model().toggle(byName.value(words.at(1)));
+            else if (verb == "off" && byName.contains(words.at(1)))
+                model().set(byName.value(words.at(1)), false);
+            else if (verb == "off")
+                model().deactivate(categories.value(words.at(1)));
+            else if (verb == "ids") {
+                QSet<QString> named;
+                for (const QString &name : words.mid(2))
+                    named.insert(byName.value(name).id());
+                model().set(named, words.at(1) == "on");
+            } else if (verb == "rescan")
+                QVERIFY(f->finishes(model().rescan({categories.value(words.at(1))})));
+            else if (verb == "refresh")
+                QVERIFY(f->finishes(model().refreshInBackground()));
+            else if (verb == "read")
+                QVERIFY(!model().selected().isEmpty());
+            else
+                QFAIL(qPrintable("unknown step " + step));
+        }
+        QSet<QString> want;
+        for (const QString &name : std::as_const(expected))
+            want.insert(byName.value(name).id());
+        // Each finding answers on its own first (the set is not read yet), then the set.
+        for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+            QVERIFY2(model().isSelected(it->category, it->id()) == want.contains(it->id()), qPrintable(it.key()));
+        QCOMPARE(model().selected(), want);
+        QCOMPARE(model().selectedItems(), selectedByHand(model()));
+        QVERIFY(model().selectionTallies() == talliesByHand(model()));
+    }
+
     void emptiesTrashWithRun_data()
     {
         QTest::addColumn<bool>("trashEnabled");
