@@ -12,7 +12,8 @@
 //   texts with an Image of the same icons.
 // - selection: select all / deselect all from the header box and one row's
 //   toggle until the box states and bar texts hold their new values (frames
-//   held back); against a plain loop over a vector of the same findings.
+//   held back); against a plain loop over a vector of the same findings, and
+//   the toggle against a click in a bare list whose rows sum into two lines.
 //
 //   bench_screens <view program> <data folder> [rounds] [frames]
 //
@@ -372,7 +373,7 @@ int main(int argc, char **argv)
 
     // ---- selection ----
     if (parts.contains(QLatin1String("selection"))) {
-        QList<double> oSel, oDes, oTog, bSel, bDes, oHwm;
+        QList<double> oSel, oDes, oTog, bSel, bDes, bTog, oHwm;
         QString why;
         int selectedOurs = 0, selectedBare = 0;
         for (int round = 0; round <= rounds; ++round) {
@@ -392,11 +393,13 @@ int main(int argc, char **argv)
             oTog << median(numbers(o.value(QStringLiteral("toggle"))));
             bSel << median(numbers(b.value(QStringLiteral("selectAll"))));
             bDes << median(numbers(b.value(QStringLiteral("deselectAll"))));
+            bTog << median(numbers(b.value(QStringLiteral("toggle"))));
             oHwm << o.value(QStringLiteral("hwm")).toDouble();
-            out() << QStringLiteral("selection round %1: select all %2 / %3 ms, deselect all %4 / %5 ms, row toggle %6 ms "
-                                    "(ours / plain loop)")
+            out() << QStringLiteral("selection round %1: select all %2 / %3 ms, deselect all %4 / %5 ms (ours / plain "
+                                    "loop), row toggle %6 / %7 ms (ours / bare list)")
                          .arg(round)
-                         .arg(f1(oSel.last()), f1(bSel.last()), f1(oDes.last()), f1(bDes.last()), f1(oTog.last()))
+                         .arg(f1(oSel.last()), f1(bSel.last()), f1(oDes.last()), f1(bDes.last()), f1(oTog.last()),
+                              f1(bTog.last()))
                   << Qt::endl;
         }
         if (!why.isEmpty()) {
@@ -417,6 +420,10 @@ int main(int argc, char **argv)
                   << Qt::endl;
             out() << QStringLiteral("row toggle / select all: %1 % (goal ≤ 5 %)")
                          .arg(100.0 * median(oTog) / median(oSel), 0, 'f', 1)
+                  << Qt::endl;
+            out() << QStringLiteral("row toggle: %1 ms vs %2 ms in a bare list whose rows flip on a tap and sum into "
+                                    "two lines (a click after drawn frames), ratio %3")
+                         .arg(f1(median(oTog)), f1(median(bTog)), f1(median(oTog) / median(bTog)))
                   << Qt::endl;
             worst << rSel << rDes;
             ourPeak = std::max(ourPeak, BenchFigures::highest(oHwm));

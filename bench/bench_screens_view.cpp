@@ -551,6 +551,129 @@ void appsCase(bool ours, const QString &data, int totalFrames, double rowHeight)
 
 // --------------------------------------------------------------- selection
 
+// The reference of one row's toggle: a bare list of the same findings whose
+// rows flip on a tap and sum into two lines below it, the way the screen's
+// bar shows the selection.
+const char *const kBareToggle = R"QML(
+import QtQuick
+Window {
+    id: window
+    width: 1000; height: 800; color: "#f2efe8"
+    property int count: 0
+    property real gigabytes: 0
+    ListView {
+        objectName: "bareToggle"
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: bar.top }
+        clip: true
+        interactive: false
+        model: findingsModel
+        delegate: Item {
+            id: row
+            required property int kind
+            required property string title
+            required property string detail
+            required property string sizeText
+            property bool on: false
+            width: ListView.view.width
+            height: kind === 0 ? headingHeight : rowHeight
+            Rectangle { x: 20; y: 17; width: 16; height: 16; radius: 4; color: row.on ? "#2f6fe0" : "white"; border.width: row.on ? 0 : 1 }
+            Text {
+                objectName: "bareTitle"
+                x: 48; y: 6; width: parent.width - 380
+                text: row.title; textFormat: Text.PlainText; elide: Text.ElideMiddle
+                font.family: "Quorvel Rounded"; font.bold: true; font.pixelSize: kind === 0 ? 17 : 15
+            }
+            Text {
+                x: 48; y: 26; width: parent.width - 380; visible: kind !== 0
+                text: row.detail; textFormat: Text.PlainText; elide: Text.ElideMiddle
+                font.family: "Quorvel Rounded"; font.pixelSize: 13; color: "#6b6b6b"
+            }
+            Text {
+                x: parent.width - 90; y: 14; width: 70; visible: kind !== 0
+                text: row.sizeText; textFormat: Text.PlainText; horizontalAlignment: Text.AlignRight
+                font.family: "Quorvel Rounded"; font.pixelSize: 13; color: "#6b6b6b"
+            }
+            TapHandler {
+                enabled: row.kind !== 0
+                onTapped: {
+                    row.on = !row.on
+                    window.count += row.on ? 1 : -1
+                    window.gigabytes += row.on ? 1.5 : -1.5
+                }
+            }
+        }
+    }
+    Column {
+        id: bar
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 12 }
+        spacing: 2
+        Text {
+            objectName: "bareLine"
+            width: parent.width
+            text: window.count + " ausgewählt · " + window.gigabytes.toFixed(1) + " GB"
+            textFormat: Text.PlainText; elide: Text.ElideRight
+            font.family: "Quorvel Rounded"; font.bold: true; font.pixelSize: 15
+        }
+        Text {
+            width: parent.width
+            text: window.gigabytes.toFixed(1) + " GB in den Papierkorb"
+            textFormat: Text.PlainText; elide: Text.ElideRight
+            font.family: "Quorvel Rounded"; font.pixelSize: 12; color: "#6b6b6b"
+        }
+    }
+}
+)QML";
+
+// A click on the title of the list's fourth finding row after the frames
+// are drawn, until the bar line reads anew; as many as the screen's toggles.
+QList<double> bareToggles(const QList<CleanupItem> &items, int clicks)
+{
+    loadFonts();
+    QQmlApplicationEngine engine;
+    FlatFindings model(items);
+    engine.rootContext()->setContextProperty(QStringLiteral("findingsModel"), &model);
+    engine.rootContext()->setContextProperty(QStringLiteral("rowHeight"), 50.0);
+    engine.rootContext()->setContextProperty(QStringLiteral("headingHeight"), 56.0);
+    QQuickWindow *window = showScene(engine, kBareToggle);
+    if (!window)
+        unavailable(QStringLiteral("the bare toggle list did not load"));
+    Frames frames(window);
+    frames.settle(3);
+    // By the visual tree: the delegates are not the list's QObject children.
+    QQuickItem *title = nullptr;
+    QQuickItem *line = nullptr;
+    std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+        if (item->objectName() == QLatin1String("bareLine"))
+            line = item;
+        const QPointF at = item->mapToScene(QPointF(0, 0));
+        if (!title && item->objectName() == QLatin1String("bareTitle") && item->isVisible() && at.y() > 60
+            && at.y() < 500 && item->parentItem()->property("kind").toInt() != 0)
+            title = item;
+        for (QQuickItem *child : item->childItems())
+            visit(child);
+    };
+    visit(window->contentItem());
+    if (!title || !line)
+        unavailable(QStringLiteral("the bare toggle list shows no row"));
+    const QPoint point = title->mapToScene(QPointF(20, title->height() / 2)).toPoint();
+    QList<double> out;
+    for (int i = -2; i < clicks; ++i) { // two to warm up
+        frames.settle(3);
+        const QString before = line->property("text").toString();
+        QElapsedTimer t;
+        t.start();
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, point);
+        while (line->property("text").toString() == before) {
+            if (t.elapsed() > 10000)
+                unavailable(QStringLiteral("a click on the bare list changed nothing"));
+            QCoreApplication::processEvents();
+        }
+        if (i >= 0)
+            out << t.nsecsElapsed() / 1e6;
+    }
+    return out;
+}
+
 void selectionCase(bool ours, int repeats)
 {
     const QList<CleanupItem> items = findings();
@@ -575,6 +698,7 @@ void selectionCase(bool ours, int repeats)
         }
         g_result.insert(QStringLiteral("selected"), int(std::count_if(vector.cbegin(), vector.cend(),
                                                                         [](const PlainFinding &f) { return f.selectable; })));
+        toggleMs = bareToggles(items, repeats * 2);
     } else {
         QQmlApplicationEngine engine;
         OursFindings scene(engine, items);
