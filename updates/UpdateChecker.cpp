@@ -18,6 +18,12 @@ namespace {
 using Kind = UpdateInfo::StatusKind;
 using Mech = UpdateMechanism::Kind;
 
+struct Connection
+{
+    QUrl url;
+    UpdateNetwork::Session session;
+};
+
 UpdateInfo starting(const InstalledApp &app, const UpdateMechanism &mechanism)
 {
     UpdateInfo info;
@@ -145,24 +151,38 @@ UpdateInfo sourceInfo(const InstalledApp &app, const UpdateMechanism &mechanism,
     }
 }
 
-} // namespace
-
-namespace UpdateChecker {
-
-UpdateInfo::Status compare(const std::optional<QString> &installed, const std::optional<QString> &latest)
+// The connection the check of an application opens first, as sourceInfo()
+// and info() go: a release feed, else an appcast, else the page probe.
+std::optional<Connection> firstConnection(const InstalledApp &app, const UpdateMechanism &mechanism)
 {
-    const auto newest = VersionNumber::parse(latest);
-    if (!newest)
-        return UpdateInfo::Status::unknown(QCoreApplication::translate("UpdateChecker", "Neueste Version nicht lesbar"));
-    const auto current = VersionNumber::parse(installed);
-    if (!current)
-        return UpdateInfo::Status::unknown(QCoreApplication::translate("UpdateChecker", "Installierte Version nicht lesbar"));
-    return UpdateInfo::Status::of(*current < *newest ? Kind::available : Kind::upToDate);
+    if (mechanism.kind == Mech::appStore || mechanism.kind == Mech::managed)
+        return std::nullopt;
+    const auto hints = BundleInspector::hints(app);
+    if (hints.electronFeed)
+        return Connection{*hints.electronFeed, UpdateNetwork::Session::standard};
+    if (mechanism.kind == Mech::sparkle && mechanism.feed)
+        return Connection{*mechanism.feed, UpdateNetwork::Session::update};
+    if (hints.downloadPage)
+        return Connection{*hints.downloadPage, UpdateNetwork::Session::standard};
+    return std::nullopt;
 }
 
-UpdateInfo info(const InstalledApp &app, const UpdateMechanism &mechanism,
-                const std::optional<AppStoreLookup::Entry> &store, const MacFacts &mac)
+// info(); `then` is the first connection of the application this thread
+// checks next, opened while this one's last request waits for its answer.
+UpdateInfo checked(const InstalledApp &app, const UpdateMechanism &mechanism,
+                   const std::optional<AppStoreLookup::Entry> &store, const MacFacts &mac,
+                   const std::optional<Connection> &then)
 {
+    // In the order of the requests (the first may have been asked for with
+    // the previous application): the page probe's connection opens while
+    // the source is asked, the next application's while the page is probed.
+    if (const auto first = firstConnection(app, mechanism))
+        UpdateNetwork::preconnect(first->url, first->session);
+    if (mechanism.kind != Mech::appStore && mechanism.kind != Mech::managed)
+        if (const auto page = BundleInspector::hints(app).downloadPage)
+            UpdateNetwork::preconnect(*page, UpdateNetwork::Session::standard);
+    if (then)
+        UpdateNetwork::preconnect(then->url, then->session);
     UpdateInfo info = sourceInfo(app, mechanism, store, mac);
     if (mechanism.kind == Mech::appStore || mechanism.kind == Mech::managed)
         return info;
@@ -183,6 +203,27 @@ UpdateInfo info(const InstalledApp &app, const UpdateMechanism &mechanism,
     return info;
 }
 
+} // namespace
+
+namespace UpdateChecker {
+
+UpdateInfo::Status compare(const std::optional<QString> &installed, const std::optional<QString> &latest)
+{
+    const auto newest = VersionNumber::parse(latest);
+    if (!newest)
+        return UpdateInfo::Status::unknown(QCoreApplication::translate("UpdateChecker", "Neueste Version nicht lesbar"));
+    const auto current = VersionNumber::parse(installed);
+    if (!current)
+        return UpdateInfo::Status::unknown(QCoreApplication::translate("UpdateChecker", "Installierte Version nicht lesbar"));
+    return UpdateInfo::Status::of(*current < *newest ? Kind::available : Kind::upToDate);
+}
+
+UpdateInfo info(const InstalledApp &app, const UpdateMechanism &mechanism,
+                const std::optional<AppStoreLookup::Entry> &store, const MacFacts &mac)
+{
+    return checked(app, mechanism, store, mac, std::nullopt);
+}
+
 QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &onResult, const MacFacts &mac,
                         int parallel)
 {
@@ -201,7 +242,10 @@ QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &
     // time and its network managers for all its requests: the store lookup,
     // the index (as soon as a detected application is certain to ask it),
     // then the applications one at a time in input order, so that never more
-    // than `parallel` are checked at once. Detection reads only the bundles:
+    // than `parallel` are checked at once. While there are plenty left, a
+    // worker also holds the application after its current one, so that its
+    // first connection opens while the current one's last answer is awaited.
+    // Detection reads only the bundles:
     // one more thread runs it ahead in input order, so that the first
     // requests need not wait for the detection of every application.
     QMutex mutex;
@@ -212,6 +256,11 @@ QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &
     bool indexNeeded = false, indexClaimed = false;
     qsizetype nextCheck = 0;
     QList<UpdateInfo> finished;
+    const int workers = int(std::min<qsizetype>(std::max(1, parallel), apps.size()));
+    const auto ready = [&](qsizetype k) {
+        const auto &m = mechanisms[k];
+        return m && (m->kind != Mech::appStore || lookupDone);
+    };
     const auto detectAll = [&] {
         for (qsizetype i = 0; i < apps.size(); ++i) {
             const UpdateMechanism m = UpdateMechanism::detect(apps[i]);
@@ -225,9 +274,11 @@ QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &
     };
     const auto work = [&] {
         UpdateNetwork::ThreadSessions sessions;
+        std::optional<qsizetype> held; // the application this worker checks next
         for (;;) {
             enum class Task { lookup, index, check } task;
             qsizetype i = 0;
+            std::optional<qsizetype> then;
             {
                 QMutexLocker lock(&mutex);
                 // Waiting for the next application's detection (or, for a
@@ -240,9 +291,12 @@ QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &
                     } else if (indexNeeded && !indexClaimed) {
                         indexClaimed = true;
                         task = Task::index;
+                    } else if (held) {
+                        i = *std::exchange(held, std::nullopt);
+                        task = Task::check;
                     } else if (nextCheck >= apps.size()) {
                         return;
-                    } else if (const auto &m = mechanisms[nextCheck]; m && (m->kind != Mech::appStore || lookupDone)) {
+                    } else if (ready(nextCheck)) {
                         i = nextCheck++;
                         task = Task::check;
                     } else {
@@ -251,6 +305,10 @@ QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &
                     }
                     break;
                 }
+                // Not near the end, where a held application could wait for
+                // this worker while another has nothing left to do.
+                if (task == Task::check && apps.size() - nextCheck >= 2 * qsizetype(workers) && ready(nextCheck))
+                    held = then = nextCheck++;
             }
             switch (task) {
             case Task::lookup: {
@@ -264,8 +322,9 @@ QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &
             case Task::index: HomebrewIndex::shared().load(apps); break;
             case Task::check: {
                 const auto entry = store.constFind(apps[i].bundleID);
-                UpdateInfo result = info(apps[i], *mechanisms[i],
-                                         entry == store.constEnd() ? std::nullopt : std::optional(*entry), mac);
+                const auto next = then ? firstConnection(apps[*then], *mechanisms[*then]) : std::nullopt;
+                UpdateInfo result = checked(apps[i], *mechanisms[i],
+                                            entry == store.constEnd() ? std::nullopt : std::optional(*entry), mac, next);
                 QMutexLocker lock(&mutex);
                 finished << result;
                 if (onResult)
@@ -276,7 +335,6 @@ QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &
         }
     };
     QThreadPool pool;
-    const int workers = int(std::min<qsizetype>(std::max(1, parallel), apps.size()));
     pool.setMaxThreadCount(std::max(1, workers) + 1);
     pool.start(detectAll);
     for (int w = 0; w < workers; ++w)

@@ -1,5 +1,6 @@
 #include "UpdateNetwork.h"
 
+#include "ConnectionsAhead.h"
 #include "PropertyList.h"
 #include "UpdateSettings.h"
 
@@ -33,6 +34,15 @@ UpdateNetwork::Response readFile(const QUrl &url, qint64 maxBytes)
 }
 
 thread_local UpdateNetwork::ThreadSessions *threadSessions = nullptr;
+// The extra certificates the connections kept by this thread's managers
+// were verified under.
+thread_local std::optional<QByteArray> keptTrust;
+
+struct Trust
+{
+    QByteArray pem; // the extra certificates
+    QSslConfiguration tls;
+};
 
 // Below malloc's mmap threshold: pieces are not mapped and unmapped one by one.
 constexpr qint64 streamedPiece = 64 * 1024;
@@ -44,20 +54,25 @@ namespace UpdateNetwork {
 // One configuration for as long as the extra certificates stay the same: the
 // TLS context built from it (with every trusted root loaded) is then shared by
 // all connections instead of being built again for each request.
-QSslConfiguration tlsConfiguration()
+static Trust currentTrust()
 {
     static QMutex lock;
-    static std::optional<std::pair<QByteArray, QSslConfiguration>> cached;
+    static std::optional<Trust> cached;
     const QByteArray pem = UpdateSettings::extraCertificates();
     QMutexLocker locker(&lock);
-    if (!cached || cached->first != pem) {
+    if (!cached || cached->pem != pem) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         if (!pem.isEmpty())
             tls.addCaCertificates(QSslCertificate::fromData(pem, QSsl::Pem));
         tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        cached.emplace(pem, tls);
+        cached = Trust{pem, tls};
     }
-    return cached->second;
+    return *cached;
+}
+
+QSslConfiguration tlsConfiguration()
+{
+    return currentTrust().tls;
 }
 
 ThreadSessions::ThreadSessions()
@@ -68,8 +83,19 @@ ThreadSessions::ThreadSessions()
 
 ThreadSessions::~ThreadSessions()
 {
-    if (threadSessions == this)
+    if (threadSessions == this) {
+        ConnectionsAhead::forget();
         threadSessions = nullptr;
+        keptTrust.reset();
+    }
+}
+
+void ThreadSessions::forgetConnections()
+{
+    ConnectionsAhead::forget();
+    for (const auto &manager : m_managers)
+        if (manager)
+            manager->clearConnectionCache();
 }
 
 QNetworkAccessManager *ThreadSessions::manager(Session session)
@@ -80,6 +106,11 @@ QNetworkAccessManager *ThreadSessions::manager(Session session)
     if (!slot)
         slot = std::make_unique<QNetworkAccessManager>();
     return slot.get();
+}
+
+void preconnect(const QUrl &url, Session session)
+{
+    ConnectionsAhead::want(url, session);
 }
 
 Config config()
@@ -116,9 +147,19 @@ Response fetch(const Request &request)
     if (!kept)
         own = std::make_unique<QNetworkAccessManager>();
     QNetworkAccessManager &manager = kept ? *kept : *own;
+    const Trust trust = currentTrust();
+    if (kept) {
+        // A connection kept open (or opened ahead) under other trusted
+        // certificates is not used again: the request verifies anew.
+        if (keptTrust && *keptTrust != trust.pem)
+            threadSessions->forgetConnections();
+        keptTrust = trust.pem;
+    }
+    const int waitLimitMs = limits.totalMs > 0 ? std::min(limits.idleMs, limits.totalMs) : limits.idleMs;
+    const qint64 waited = ConnectionsAhead::meet(request.url, request.session, waitLimitMs);
     QNetworkRequest req(request.url);
     req.setTransferTimeout(limits.idleMs);
-    req.setSslConfiguration(tlsConfiguration());
+    req.setSslConfiguration(trust.tls);
     if (request.userAgent)
         req.setHeader(QNetworkRequest::UserAgentHeader, *request.userAgent);
     else if (request.session == Session::update)
@@ -130,6 +171,7 @@ Response fetch(const Request &request)
     QNetworkReply *reply = head                      ? manager.head(req)
         : request.method == "GET" ? manager.get(req)
                                   : manager.sendCustomRequest(req, request.method);
+    ConnectionsAhead::openWhenSent(reply);
     Response response;
     QEventLoop loop;
     QTimer total;
@@ -138,8 +180,9 @@ Response fetch(const Request &request)
         response.failure = Response::Failure::timedOut;
         reply->abort();
     });
+    // The wait for a connection opened ahead counts toward the whole.
     if (limits.totalMs > 0)
-        total.start(limits.totalMs);
+        total.start(int(std::max<qint64>(limits.totalMs - waited, 0)));
     QByteArray body;
     qint64 received = 0;
     const auto take = [&] {

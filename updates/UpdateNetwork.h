@@ -73,6 +73,8 @@ struct Response
 // session (its worker thread and open connections) for the next request
 // instead of setting one up for every call; they go with it. A worker that
 // makes many requests holds one for its whole run; a nested one does nothing.
+// When the extra certificates change, the kept connections are closed
+// before the next request.
 class ThreadSessions
 {
 public:
@@ -82,6 +84,8 @@ public:
     ThreadSessions &operator=(const ThreadSessions &) = delete;
     // This thread's manager for the session; none without a live ThreadSessions.
     static QNetworkAccessManager *manager(Session session);
+    // Closes the connections its managers keep and stops those opened ahead.
+    void forgetConnections();
 
 private:
     std::unique_ptr<QNetworkAccessManager> m_managers[2];
@@ -90,6 +94,14 @@ private:
 // The trust of both sessions: the system CAs plus the extra CA setting,
 // peers always verified. Also used by the update download.
 QSslConfiguration tlsConfiguration();
+
+// Asks for the connection of a request this thread will make to `url` on
+// the session, after others: it opens once the thread's next request to
+// another address is sent, while that answer is awaited, and the request to
+// `url` then uses it (waiting if it is still being opened). Verified as any
+// connection; nothing is sent on it before the request. HTTPS only, and only
+// while a ThreadSessions lives; several are taken in the order asked.
+void preconnect(const QUrl &url, Session session);
 
 // One request; a status outside 200–299 is badStatus (body dropped). A file
 // URL is read from disk (regular files only, within the size cap).

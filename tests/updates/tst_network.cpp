@@ -167,6 +167,60 @@ private slots:
         Defaults::shared().setValue("updateTrustedCertificates", m_server->caPem());
     }
 
+    // A connection asked for ahead opens while the thread's request before
+    // it awaits its answer, and the request it was asked for uses it: one
+    // connection per request, none more.
+    void connectionOpenedAheadIsUsed()
+    {
+        HttpsFixture::Answer held{200, "A"};
+        held.hold = true;
+        m_server->route("feeds.vendor.example", "/held", held);
+        m_server->route("cdn.vendor.example", "/b", {200, "B"});
+        const int before = m_server->tlsConnections();
+        const qsizetype hitsBefore = m_server->hits().size();
+        QFuture<QList<Response>> f = QtConcurrent::run([] {
+            UpdateNetwork::ThreadSessions sessions;
+            UpdateNetwork::preconnect(QUrl("https://cdn.vendor.example/b"), UpdateNetwork::Session::standard);
+            const Response first = UpdateNetwork::fetch(get("https://feeds.vendor.example/held"));
+            return QList<Response>{first, UpdateNetwork::fetch(get("https://cdn.vendor.example/b", UpdateNetwork::Session::standard))};
+        });
+        QTRY_COMPARE(m_server->tlsConnections(), before + 2);
+        m_server->releaseHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(f.isFinished(), 20000);
+        const QList<Response> r = f.result();
+        QCOMPARE(r[0].body, QByteArray("A"));
+        QCOMPARE(r[1].body, QByteArray("B"));
+        QCOMPARE(m_server->tlsConnections(), before + 2);
+        QCOMPARE(m_server->hits().size(), hitsBefore + 2);
+    }
+
+    // The trusted certificates change while a connection opened ahead (under
+    // the old ones) waits: the request verifies anew and is refused.
+    void trustChangeClosesKeptConnections()
+    {
+        HttpsFixture::Answer held{200, "A"};
+        held.hold = true;
+        m_server->route("feeds.vendor.example", "/held", held);
+        m_server->route("cdn.vendor.example", "/c", {200, "C"});
+        const int before = m_server->tlsConnections();
+        QFuture<QList<Response>> f = QtConcurrent::run([] {
+            UpdateNetwork::ThreadSessions sessions;
+            UpdateNetwork::preconnect(QUrl("https://cdn.vendor.example/c"), UpdateNetwork::Session::standard);
+            const Response first = UpdateNetwork::fetch(get("https://feeds.vendor.example/held"));
+            return QList<Response>{first, UpdateNetwork::fetch(get("https://cdn.vendor.example/c", UpdateNetwork::Session::standard))};
+        });
+        QTRY_COMPARE(m_server->tlsConnections(), before + 2);
+        Defaults::shared().setValue("updateTrustedCertificates", QVariant());
+        m_server->releaseHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(f.isFinished(), 20000);
+        Defaults::shared().setValue("updateTrustedCertificates", m_server->caPem());
+        const QList<Response> r = f.result();
+        QCOMPARE(r[0].body, QByteArray("A"));
+        QCOMPARE(r[1].failure, Failure::transport);
+        const auto hits = m_server->hits();
+        QVERIFY(std::none_of(hits.cbegin(), hits.cend(), [](const HttpsFixture::Hit &h) { return h.target == "/c"; }));
+    }
+
     void fileURLs()
     {
         const QString file = m_tree.writeFile("/Users/tester/feed.xml", "<rss/>");
