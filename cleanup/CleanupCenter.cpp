@@ -224,10 +224,8 @@ void CleanupCenter::settle(CleanupCategory category) const
     if (found == m_index.cend())
         return;
     const Index &index = *found;
-    qsizetype chosen = 0;
-    for (const Fact &fact : index.facts)
-        chosen += fact.chosen;
-    m_selected.reserve(m_selected.size() + chosen);
+    // Unsettled categories list no identifier twice: one chosen fact, one identifier.
+    m_selected.reserve(m_selected.size() + m_sums[size_t(category)].all.count);
     for (qsizetype i = 0; i < index.ids.size(); ++i) {
         if (index.facts[size_t(i)].chosen)
             m_selected.insert(index.ids.at(i));
@@ -236,26 +234,25 @@ void CleanupCenter::settle(CleanupCategory category) const
     }
 }
 
-qsizetype CleanupCenter::positionOf(const Index &index, const QString &id) const
+qsizetype CleanupCenter::positionOf(CleanupCategory category, const QString &id) const
 {
-    for (qsizetype i = 0; i < index.ids.size(); ++i) {
-        if (index.ids.at(i) == id)
-            return i;
-    }
-    return -1;
+    const auto found = m_index.constFind(category);
+    if (found == m_index.cend())
+        return -1;
+    return found->ids.indexOf(id);
+}
+
+bool CleanupCenter::selectedAt(CleanupCategory category, const QString &id, qsizetype at) const
+{
+    if (m_unsettled[size_t(category)] && at >= 0)
+        return m_index.constFind(category)->facts[size_t(at)].chosen;
+    return m_selected.contains(id);
 }
 
 bool CleanupCenter::isSelected(CleanupCategory category, const QString &id) const
 {
-    if (m_unsettled[size_t(category)]) {
-        const auto found = m_index.constFind(category);
-        if (found != m_index.cend()) {
-            const qsizetype at = positionOf(*found, id);
-            if (at >= 0)
-                return found->facts[size_t(at)].chosen;
-        }
-    }
-    return m_selected.contains(id);
+    // Only an unsettled category needs the finding's place.
+    return selectedAt(category, id, m_unsettled[size_t(category)] ? positionOf(category, id) : -1);
 }
 
 void CleanupCenter::recountSelection()
@@ -451,25 +448,24 @@ void CleanupCenter::toggle(const CleanupItem &item)
         return;
     // The identifier is made once: it is built from the category's name.
     const QString id = item.id();
-    setFinding(item, id, !isSelected(item.category, id));
+    const qsizetype at = positionOf(item.category, id);
+    setFinding(item, id, !selectedAt(item.category, id, at), at);
 }
 
 void CleanupCenter::set(const CleanupItem &item, bool selected)
 {
     if (!item.status.isSelectable())
         return;
-    setFinding(item, item.id(), selected);
+    const QString id = item.id();
+    setFinding(item, id, selected, positionOf(item.category, id));
 }
 
-void CleanupCenter::setFinding(const CleanupItem &item, const QString &id, bool selected)
+void CleanupCenter::setFinding(const CleanupItem &item, const QString &id, bool selected, qsizetype at)
 {
-    const auto found = m_index.find(item.category);
-    const qsizetype at = found != m_index.end() ? positionOf(*found, id) : -1;
+    if (selectedAt(item.category, id, at) == selected)
+        return;
     // In an unsettled category the facts of its indexed findings are the selection.
     const bool byFacts = m_unsettled[size_t(item.category)] && at >= 0;
-    const bool now = byFacts ? found->facts[size_t(at)].chosen : m_selected.contains(id);
-    if (now == selected)
-        return;
     if (!byFacts) {
         if (selected)
             m_selected.insert(id);
@@ -478,7 +474,7 @@ void CleanupCenter::setFinding(const CleanupItem &item, const QString &id, bool 
     }
     // Every finding of that identifier follows (a scanner may list one twice).
     if (at >= 0) {
-        Index &index = *found;
+        Index &index = m_index[item.category];
         for (qsizetype i = at; i < index.ids.size(); ++i) {
             if (index.ids.at(i) == id)
                 mark(item.category, index.facts[size_t(i)], selected);

@@ -298,8 +298,9 @@ private:
     void setFound(const Found &found);
     void setFoundEntry(CleanupCategory category, const QList<CleanupItem> &list);
     void setSelected(const QSet<QString> &selected);
-    // set() for a selectable finding whose identifier is `id`.
-    void setFinding(const CleanupItem &item, const QString &id, bool selected);
+    // set() for a selectable finding whose identifier is `id`, first listed
+    // at `at` in its category (-1: not listed).
+    void setFinding(const CleanupItem &item, const QString &id, bool selected, qsizetype at);
     void setEstimate(std::optional<qint64> v) { assign(m_estimate, v, &CleanupCenter::estimateChanged); }
     void setScanning(std::optional<CleanupCategory> v) { assign(m_scanning, v, &CleanupCenter::scanningChanged); }
     void setJustActivated(std::optional<CleanupCategory> v)
@@ -392,7 +393,9 @@ private:
     const QSet<QString> &settled() const;
     void settle(CleanupCategory category) const;
     // The first finding of the category with that identifier, -1 when none.
-    qsizetype positionOf(const Index &index, const QString &id) const;
+    qsizetype positionOf(CleanupCategory category, const QString &id) const;
+    // isSelected() for the finding at `at` of positionOf().
+    bool selectedAt(CleanupCategory category, const QString &id, qsizetype at) const;
     void mark(CleanupCategory category, Fact &fact, bool selected);
     bool m_showsBlocked = false;
     bool m_isScanning = false;

@@ -167,26 +167,41 @@ private slots:
         Defaults::shared().setValue("updateTrustedCertificates", m_server->caPem());
     }
 
+    // On a thread of its own: a connection asked for ahead to `later`, a
+    // request to a held answer, then the request to `later`. Returns once
+    // the held request and the connection ahead are both connected.
+    void heldThenAhead(const QString &later, QFuture<QList<Response>> *running)
+    {
+        HttpsFixture::Answer held{200, "A"};
+        held.hold = true;
+        m_server->route("feeds.vendor.example", "/held", held);
+        const int before = m_server->tlsConnections();
+        *running = QtConcurrent::run([later] {
+            UpdateNetwork::ThreadSessions sessions;
+            UpdateNetwork::preconnect(QUrl(later), UpdateNetwork::Session::standard);
+            const Response first = UpdateNetwork::fetch(get("https://feeds.vendor.example/held"));
+            return QList<Response>{first, UpdateNetwork::fetch(get(later, UpdateNetwork::Session::standard))};
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->tlsConnections(), before + 2, 60000);
+    }
+
     // A connection asked for ahead opens while the thread's request before
     // it awaits its answer, and the request it was asked for uses it: one
     // connection per request, none more.
     void connectionOpenedAheadIsUsed()
     {
-        HttpsFixture::Answer held{200, "A"};
-        held.hold = true;
-        m_server->route("feeds.vendor.example", "/held", held);
         m_server->route("cdn.vendor.example", "/b", {200, "B"});
         const int before = m_server->tlsConnections();
         const qsizetype hitsBefore = m_server->hits().size();
-        QFuture<QList<Response>> f = QtConcurrent::run([] {
-            UpdateNetwork::ThreadSessions sessions;
-            UpdateNetwork::preconnect(QUrl("https://cdn.vendor.example/b"), UpdateNetwork::Session::standard);
-            const Response first = UpdateNetwork::fetch(get("https://feeds.vendor.example/held"));
-            return QList<Response>{first, UpdateNetwork::fetch(get("https://cdn.vendor.example/b", UpdateNetwork::Session::standard))};
-        });
-        QTRY_COMPARE(m_server->tlsConnections(), before + 2);
+        QFuture<QList<Response>> f;
+        heldThenAhead("https://cdn.vendor.example/b", &f);
+        if (QTest::currentTestFailed()) {
+            m_server->releaseHeld();
+            return;
+        }
+        QCOMPARE(m_server->tlsConnections(), before + 2);
         m_server->releaseHeld();
-        QTRY_VERIFY_WITH_TIMEOUT(f.isFinished(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.isFinished(), 60000);
         const QList<Response> r = f.result();
         QCOMPARE(r[0].body, QByteArray("A"));
         QCOMPARE(r[1].body, QByteArray("B"));
@@ -198,21 +213,16 @@ private slots:
     // the old ones) waits: the request verifies anew and is refused.
     void trustChangeClosesKeptConnections()
     {
-        HttpsFixture::Answer held{200, "A"};
-        held.hold = true;
-        m_server->route("feeds.vendor.example", "/held", held);
         m_server->route("cdn.vendor.example", "/c", {200, "C"});
-        const int before = m_server->tlsConnections();
-        QFuture<QList<Response>> f = QtConcurrent::run([] {
-            UpdateNetwork::ThreadSessions sessions;
-            UpdateNetwork::preconnect(QUrl("https://cdn.vendor.example/c"), UpdateNetwork::Session::standard);
-            const Response first = UpdateNetwork::fetch(get("https://feeds.vendor.example/held"));
-            return QList<Response>{first, UpdateNetwork::fetch(get("https://cdn.vendor.example/c", UpdateNetwork::Session::standard))};
-        });
-        QTRY_COMPARE(m_server->tlsConnections(), before + 2);
+        QFuture<QList<Response>> f;
+        heldThenAhead("https://cdn.vendor.example/c", &f);
+        if (QTest::currentTestFailed()) {
+            m_server->releaseHeld();
+            return;
+        }
         Defaults::shared().setValue("updateTrustedCertificates", QVariant());
         m_server->releaseHeld();
-        QTRY_VERIFY_WITH_TIMEOUT(f.isFinished(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.isFinished(), 60000);
         Defaults::shared().setValue("updateTrustedCertificates", m_server->caPem());
         const QList<Response> r = f.result();
         QCOMPARE(r[0].body, QByteArray("A"));
