@@ -1,18 +1,10 @@
 #pragma once
 
+#include "DisplayText.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
-// Names and paths from disk or tools, made safe to show on one line: control
-// characters, line breaks and the marks that turn text direction appear as
-// escapes ("\n", "\t", "\x1B", "\u202E") instead of acting. Only for display;
-// actions and the pasteboard keep the exact text.
-namespace DisplayText {
-QString oneLine(const QString &text);
-// The same, but line breaks ("\n") stay: a message of several lines.
-QString multiLine(const QString &text);
-} // namespace DisplayText
 
 // QML face: DisplayText.oneLine(text), DisplayText.multiLine(text).
 class DisplayTextQml : public QObject

@@ -55,4 +55,3 @@ QString multiLine(const QString &text) { return escaped(text, true); }
 
 } // namespace DisplayText
 
-#include "moc_DisplayText.cpp"

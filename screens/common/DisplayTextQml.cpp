@@ -1,0 +1,3 @@
+#include "DisplayTextQml.h"
+
+#include "moc_DisplayTextQml.cpp"
