@@ -3,6 +3,7 @@
 #include "ByteCount.h"
 #include "Clock.h"
 #include "FdWalk.h"
+#include "FileStep.h"
 #include "Paths.h"
 #include "PropertyList.h"
 #include "Shell.h"
@@ -53,6 +54,10 @@ int visit(const char *, const struct stat *st, int flag, struct FTW *ftw)
 
 void removeBackupItem(const QString &folder, const QString &name)
 {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), &st) != 0)
+        return;
+    FileStep::before("delete", folder + QLatin1Char('/') + name);
     FdWalk::Error error;
     FdWalk::Fd dir = FdWalk::openDirectory(folder, false, &error);
     if (dir.valid())
@@ -174,21 +179,22 @@ std::optional<Backup> backup(const QString &bundle, const QString &bundleID, con
     QFile marker(top + QStringLiteral("/.metadata_never_index"));
     if (!marker.exists() && marker.open(QIODevice::WriteOnly))
         marker.close();
-    FdWalk::removeTree(dst.get(), kNewCopy, folder + QLatin1Char('/') + kNewCopy);
+    removeBackupItem(folder, kNewCopy);
 
     const QFileInfo source(bundle);
     const QString copyFailed = QCoreApplication::translate("UpdateSafety", "Die bisherige Version ließ sich nicht vollständig sichern – das Update wurde abgebrochen, es wurde nichts verändert.");
     FdWalk::Fd src = FdWalk::openDirectory(source.absolutePath(), false, &error);
+    FileStep::before("copy", folder + QLatin1Char('/') + kNewCopy);
     if (!src.valid()
         || FdWalk::copyTree(src.get(), source.fileName(), dst.get(), kNewCopy, bundle)) {
-        FdWalk::removeTree(dst.get(), kNewCopy, folder + QLatin1Char('/') + kNewCopy);
+        removeBackupItem(folder, kNewCopy);
         failure->message = copyFailed;
         return std::nullopt;
     }
     Failure ignored;
     const std::optional<Summary> copied = summary(folder + QLatin1Char('/') + kNewCopy, &ignored);
     if (!copied || *copied != *original) {
-        FdWalk::removeTree(dst.get(), kNewCopy, folder + QLatin1Char('/') + kNewCopy);
+        removeBackupItem(folder, kNewCopy);
         failure->message = copyFailed;
         return std::nullopt;
     }
@@ -210,17 +216,19 @@ std::optional<Backup> backup(const QString &bundle, const QString &bundleID, con
     record.bytes = original->bytes;
     record.date = clock.now();
 
-    FdWalk::removeTree(dst.get(), kCopy, folder + QLatin1Char('/') + kCopy);
+    removeBackupItem(folder, kCopy);
+    FileStep::before("rename", folder + QLatin1Char('/') + kNewCopy);
     if (::renameat(dst.get(), kNewCopy.toUtf8().constData(), dst.get(), kCopy.toUtf8().constData()) != 0) {
         const QString copy = folder + QLatin1Char('/') + kCopy;
         qWarning("UpdateSafety: backup %s not put in place: %s", qUtf8Printable(copy), strerror(errno));
-        FdWalk::removeTree(dst.get(), kNewCopy, folder + QLatin1Char('/') + kNewCopy);
+        removeBackupItem(folder, kNewCopy);
         failure->message = QCoreApplication::translate("UpdateSafety", "Die Sicherung „%1“ ließ sich nicht ablegen – das Update wurde abgebrochen, es wurde nichts verändert.")
                                .arg(copy);
         return std::nullopt;
     }
     const QString recordPath = folder + QLatin1Char('/') + kRecord;
     QSaveFile file(recordPath);
+    FileStep::before("record", recordPath);
     if (!file.open(QIODevice::WriteOnly)
         || file.write(QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact)) < 0 || !file.commit()) {
         qWarning("UpdateSafety: backup record %s: %s", qUtf8Printable(recordPath), qUtf8Printable(file.errorString()));

@@ -1,5 +1,7 @@
 #include "Extraction.h"
 
+#include "FileStep.h"
+
 #include "FdWalk.h"
 #include "Paths.h"
 #include "PropertyList.h"
@@ -232,6 +234,7 @@ std::optional<QString> keepPackage(const QString &package, QString *keptFolder, 
         *error = QCoreApplication::translate("UpdateInstaller", "Das Installationspaket „%1“ ließ sich nicht in den Ordner „%2“ legen.").arg(package, folder);
         return std::nullopt;
     };
+    FileStep::before("rename", package);
     if (::rename(QFile::encodeName(package).constData(), QFile::encodeName(moved).constData()) == 0)
         return moved;
     if (errno != EXDEV)
@@ -244,6 +247,7 @@ std::optional<QString> keepPackage(const QString &package, QString *keptFolder, 
         return fail(walkError.text());
     FdWalk::CopyOptions options;
     options.keepFreeBytes = quint64(UpdateSafety::reserveBytes);
+    FileStep::before("copy", moved);
     if (const FdWalk::Error copyError =
             FdWalk::copyTree(src.get(), source.fileName(), dst.get(), source.fileName(), package, options))
         return fail(copyError.text());

@@ -2,6 +2,7 @@
 
 #include "AppRecords.h"
 #include "FdWalk.h"
+#include "FileStep.h"
 #include "Privileged.h"
 #include "PrivilegedShellCommand.h"
 #include "Restore.h"
@@ -41,6 +42,7 @@ bool stage(const Places &p)
     FdWalk::Error error;
     const FdWalk::Fd src = FdWalk::openDirectory(from.absolutePath(), false, &error);
     const FdWalk::Fd dst = FdWalk::openDirectory(to.absolutePath(), false, &error);
+    FileStep::before("copy", p.staging);
     // A source that is gone copies nothing without an error: the result decides.
     return src.valid() && dst.valid() && !FdWalk::copyTree(src.get(), from.fileName(), dst.get(), to.fileName(), p.newApp)
         && occupied(p.staging);
@@ -53,6 +55,7 @@ std::optional<InstallError> directRoute(const Places &p, std::optional<QString> 
         removeItem(p.staging);
         return failure(notCopiedText());
     }
+    FileStep::before("trash", p.installed);
     const Trash::Result moved = Trash::moveToTrash(p.installed);
     if (!moved.ok()) {
         qWarning("UpdateInstaller: previous version not trashed: %s", qUtf8Printable(moved.error));

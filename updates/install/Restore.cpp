@@ -3,6 +3,7 @@
 #include "AppLocation.h"
 #include "AppRecords.h"
 #include "FdWalk.h"
+#include "FileStep.h"
 #include "Privileged.h"
 #include "PrivilegedShellCommand.h"
 #include "PropertyList.h"
@@ -41,6 +42,7 @@ std::optional<Failure> directRoute(const Places &p, const Summary &expected)
     FdWalk::Error error;
     const FdWalk::Fd from = FdWalk::openDirectory(copy.absolutePath(), false, &error);
     const FdWalk::Fd to = FdWalk::openDirectory(staging.absolutePath(), false, &error);
+    FileStep::before("copy", p.staging);
     if (!from.valid() || !to.valid()
         || FdWalk::copyTree(from.get(), copy.fileName(), to.get(), staging.fileName(), p.copy)
         || !holdsCopy(p.staging, expected)) {
@@ -49,6 +51,7 @@ std::optional<Failure> directRoute(const Places &p, const Summary &expected)
     }
     std::optional<QString> trashed;
     if (p.exists) {
+        FileStep::before("trash", p.target);
         const Trash::Result moved = Trash::moveToTrash(p.target);
         if (!moved.ok()) {
             removeItem(p.staging);

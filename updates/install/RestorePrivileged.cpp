@@ -5,6 +5,7 @@
 #include "Restore.h"
 
 #include "FdWalk.h"
+#include "FileStep.h"
 #include "HelperMessage.h"
 #include "HelperPolicy.h"
 #include "Paths.h"
@@ -72,6 +73,7 @@ std::optional<Failure> runAsAdmin(const QString &command, const QString &prompt)
     // answers 126 for a dismissed dialog, which a command could also return).
     const QString line = QLatin1String("( ") + command
         + QLatin1String(" ) >&2; echo \"quorvel-step 0 $?\"; exit 0");
+    FileStep::before("privileged");
     const AdminPrompt::Result run = AdminPrompt::run(line, prompt, Privileged::promptTimeoutSeconds, runner);
     if (run.verdict == AdminPrompt::Verdict::cancelled)
         return Failure{cancelledText()};
@@ -87,6 +89,7 @@ std::optional<Failure> runAsAdmin(const QString &command, const QString &prompt)
 bool runStage(const QList<PrivilegedOp> &ops, bool stopOnError, const QString &prompt,
               const std::function<bool()> &onDisk)
 {
+    FileStep::before("privileged", ops.isEmpty() ? QString() : ops.first().path() + ops.first().from());
     const Privileged::Outcome outcome = Privileged::perform(ops, stopOnError, prompt);
     if (outcome.failure)
         return false; // the prompt was dismissed or failed: nothing ran
@@ -129,6 +132,7 @@ QString trashPlace(const QString &bundle, const QString &word, qint64 stamp)
 
 bool renameNoReplace(const QString &from, const QString &to)
 {
+    FileStep::before("rename", from);
     const QByteArray f = QFile::encodeName(from);
     const QByteArray t = QFile::encodeName(to);
 #if defined(RENAME_NOREPLACE)
@@ -144,6 +148,9 @@ bool renameNoReplace(const QString &from, const QString &to)
 
 void removeItem(const QString &path)
 {
+    if (!occupied(path))
+        return;
+    FileStep::before("delete", path);
     const QFileInfo info(path);
     FdWalk::Error error;
     const FdWalk::Fd dir = FdWalk::openDirectory(info.absolutePath(), false, &error);
