@@ -1,7 +1,7 @@
 #include "Clock.h"
 #include "Paths.h"
 #include "UpdateSafety.h"
-#include "fixtures/MacTree.h"
+#include "InstallFixture.h"
 #include "helper/TreeSnapshot.h"
 
 #include <QDir>
@@ -26,7 +26,7 @@ struct Fixture
     Fixture()
     {
         tree.activate();
-        app = tree.makeApp(QStringLiteral("/Applications/X.app"), kID, QStringLiteral("1.0"), QStringLiteral("100"));
+        app = makeRunnableApp(tree, QStringLiteral("/Applications/X.app"), kID, QStringLiteral("1.0"), QStringLiteral("100"));
         tree.writeFile(QStringLiteral("/Applications/X.app/Contents/Resources/data"), QByteArray(1000, 'd'));
         tree.fakeTool(QStringLiteral("/usr/bin/codesign"));
     }
@@ -69,7 +69,7 @@ private slots:
     {
         Fixture fx;
         const Summary size = fx.size();
-        QCOMPARE(size.entries, qint64(6)); // Contents, Info.plist, MacOS, X, Resources, data
+        QCOMPARE(size.entries, qint64(7)); // Contents, Info.plist, MacOS, X, Resources, payload-1.0, data
         Failure failure;
         const auto made = backup(fx.app, kID, "X", 0, &failure, fx.clock);
         QVERIFY2(made, qPrintable(failure.message));
@@ -80,7 +80,7 @@ private slots:
         QVERIFY(!raw.contains('\n'));
         const QJsonObject golden = QJsonDocument::fromJson(
             QStringLiteral(R"({"bundleID":"com.example.X","name":"X","version":"1.0","build":"100",
-                "originalURL":"%1","owner":%2,"group":%3,"entries":6,"bytes":%4,"signatureValid":true,
+                "originalURL":"%1","owner":%2,"group":%3,"entries":7,"bytes":%4,"signatureValid":true,
                 "date":794046615.25})")
                 .arg(QUrl::fromLocalFile(fx.app).toString(), QString::number(getuid()), QString::number(getgid()),
                      QString::number(size.bytes)).toUtf8()).object();
@@ -90,14 +90,65 @@ private slots:
         QVERIFY(QFileInfo::exists(root() + "/.metadata_never_index"));
         QCOMPARE(TreeSnapshot::relative(root() + "/" + kID + "/App.sicherung"), TreeSnapshot::relative(fx.app));
 
-        // A second backup replaces the first.
+        // A second backup replaces the first (here of a bundle not signed at all).
         fx.clock.advanceSeconds(60);
-        fx.tree.fakeTool(QStringLiteral("/usr/bin/codesign"), {}, 1);
+        fx.tree.fakeTool(QStringLiteral("/usr/bin/codesign"), {}, 1, "code object is not signed at all\n");
         const auto second = backup(fx.app, kID, "X", 0, &failure, fx.clock);
         QVERIFY(second);
         QVERIFY(!second->signatureValid);
         QCOMPARE(existingBackup(kID)->date, kNow.addSecs(60));
         QCOMPARE(QDir(root() + "/" + kID).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 2);
+    }
+
+    // A bundle that fails the check is never backed up, and a good backup
+    // is never replaced by one whose seal broke: the next update's undo
+    // would bring the damage back.
+    void damagedBundleIsNeverBackedUp_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("goodBackupBefore");
+        QTest::addColumn<QString>("reason"); // empty: backed up
+        QTest::newRow("executable gone") << "noExecutable" << false << "die Programmdatei fehlt";
+        QTest::newRow("executable gone, good backup kept") << "noExecutable" << true << "die Programmdatei fehlt";
+        QTest::newRow("no program, good backup kept") << "script" << true << "die Programmdatei ist beschädigt";
+        QTest::newRow("seal broken, good backup kept")
+            << "sealBroken" << true << "die Code-Signatur ist ungültig – Dateien fehlen oder wurden verändert";
+        QTest::newRow("seal broken, no backup before") << "sealBroken" << false << "";
+        QTest::newRow("never signed, good backup kept") << "unsigned" << true << "";
+    }
+    void damagedBundleIsNeverBackedUp()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, goodBackupBefore);
+        QFETCH(QString, reason);
+        Fixture fx;
+        setFreeSpaceProbe([](const QString &) { return std::optional<qint64>(qint64(1) << 50); });
+        Failure failure;
+        if (goodBackupBefore)
+            QVERIFY2(backup(fx.app, kID, "X", 0, &failure, fx.clock), qPrintable(failure.message));
+        const TreeSnapshot before = TreeSnapshot::relative(root());
+        if (damage == "noExecutable")
+            QVERIFY(QFile::remove(fx.app + "/Contents/MacOS/X"));
+        if (damage == "script")
+            fx.tree.writeFile("/Applications/X.app/Contents/MacOS/X", "#!/bin/sh\n");
+        if (damage == "sealBroken")
+            fx.tree.fakeTool("/usr/bin/codesign", {}, 1, "a sealed resource is missing or invalid\n");
+        if (damage == "unsigned")
+            fx.tree.fakeTool("/usr/bin/codesign", {}, 1, "code object is not signed at all\n");
+        fx.clock.advanceSeconds(60);
+
+        const std::optional<Backup> made = backup(fx.app, kID, "X", 0, &failure, fx.clock);
+
+        if (reason.isEmpty()) {
+            QVERIFY2(made, qPrintable(failure.message));
+            QCOMPARE(existingBackup(kID)->date, kNow.addSecs(60));
+            return;
+        }
+        QVERIFY(!made);
+        QCOMPARE(failure.message, QStringLiteral("Die installierte Version von „X“ ist beschädigt (%1) und wird nicht "
+                                                 "gesichert – das Update wurde abgebrochen, es wurde nichts verändert.")
+                                      .arg(reason));
+        QCOMPARE(TreeSnapshot::relative(root()), before);
     }
 
     void freeSpace_data()

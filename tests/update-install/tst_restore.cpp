@@ -31,13 +31,6 @@ struct FixtureRestore
         world.tree.fakeTool(QStringLiteral("/usr/bin/codesign"), {}, 1, "code object is not signed at all\n");
         mac = QStringLiteral("/Applications/") + appName + QStringLiteral(".app");
         app = makeRunnableApp(world.tree, mac, kIDRestore, QStringLiteral("1.0"));
-        if (!extra.isEmpty()) {
-            QMap<QString, QString> info = extra;
-            info.insert(QStringLiteral("CFBundleIdentifier"), kIDRestore);
-            info.insert(QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0"));
-            info.insert(QStringLiteral("CFBundleExecutable"), appName);
-            world.tree.writeFile(mac + QStringLiteral("/Contents/Info.plist"), xmlPlist(info));
-        }
         UpdateSafety::Failure failure;
         backup = UpdateSafety::backup(app, kIDRestore, QStringLiteral("X"), 0, &failure, clock);
         QDir(app).removeRecursively();
@@ -45,6 +38,24 @@ struct FixtureRestore
         folder = world.tree.path(QStringLiteral("/Applications"));
         staging = folder + QStringLiteral("/.") + appName + QStringLiteral(".app.quorvel-sicherung");
         copy = UpdateSafety::root() + QStringLiteral("/") + kIDRestore + QStringLiteral("/App.sicherung");
+        // Keys the kept copy carries (a store refuses to back up what does
+        // not run here, so they go into the copy and its record afterwards).
+        if (!extra.isEmpty() && backup) {
+            QMap<QString, QString> info = extra;
+            info.insert(QStringLiteral("CFBundleIdentifier"), kIDRestore);
+            info.insert(QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0"));
+            info.insert(QStringLiteral("CFBundleExecutable"), appName);
+            QFile plist(copy + QStringLiteral("/Contents/Info.plist"));
+            plist.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            plist.write(xmlPlist(info));
+            plist.close();
+            const std::optional<UpdateSafety::Summary> now = UpdateSafety::summary(copy, &failure);
+            backup->entries = now->entries;
+            backup->bytes = now->bytes;
+            QFile record(QFileInfo(copy).path() + QStringLiteral("/sicherung.json"));
+            record.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            record.write(QJsonDocument(backup->toJson()).toJson(QJsonDocument::Compact));
+        }
     }
     ~FixtureRestore() { UpdateSafety::setFreeSpaceProbe({}); }
 
@@ -129,7 +140,13 @@ private slots:
         fx.world.inject(fault, stageOp);
         if (fault.startsWith("mv:"))
             fx.world.failingTool(QStringLiteral("/bin/mv"), QStringLiteral("/usr/bin/mv"), kind == "aside" ? fx.app : fx.staging);
-        const TreeSnapshot backupBefore = TreeSnapshot::relative(UpdateSafety::root());
+        // The copy and its record; the job's own record beside them comes and goes.
+        const auto backupNow = [&] {
+            QFile record(QFileInfo(fx.copy).path() + QStringLiteral("/sicherung.json"));
+            record.open(QIODevice::ReadOnly);
+            return std::pair(TreeSnapshot::relative(fx.copy), record.readAll());
+        };
+        const auto backupBefore = backupNow();
 
         const std::optional<UpdateSafety::Failure> failure = UpdateSafety::restore(*fx.backup);
 
@@ -146,7 +163,7 @@ private slots:
                      QStringLiteral("2.0"));
         }
         // The backup itself is only ever read.
-        QCOMPARE(TreeSnapshot::relative(UpdateSafety::root()), backupBefore);
+        QVERIFY(backupNow() == backupBefore);
 
         if (route == int(Route::helper)) {
             QVERIFY(fx.world.lines().isEmpty());

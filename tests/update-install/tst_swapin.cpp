@@ -6,6 +6,9 @@
 #include "RunningApps.h"
 #include "PropertyList.h"
 #include "UpdateSafety.h"
+#include "Journal.h"
+
+#include <QProcess>
 
 #include <QtTest>
 
@@ -34,6 +37,8 @@ struct FixtureSwapin
         app.url = installed;
         app.name = QStringLiteral("X");
         app.bundleID = kIDSwapin;
+        app.version = QStringLiteral("1.0");
+        app.buildVersion = QStringLiteral("1");
         env.running = &running;
         env.launcher = &launcher;
         env.clock = &clock;
@@ -237,47 +242,86 @@ private slots:
         QCOMPARE(versionAt(fx.installed), QStringLiteral("1.0"));
     }
 
-    // A replacement cut off between putting the previous version aside and
-    // moving the new one into place: the next start finishes it when the
-    // hidden new version is complete, else puts the backup back; either way
-    // the log says so. Without a hidden copy an empty place is the user's
-    // doing and stays as it is.
-    void interruptedReplacement_data()
+    // What a cut-off job left, as the next start finds it: the job's record
+    // (or, from earlier versions, only the hidden copies) and the place. The
+    // start finishes what it can, else puts the backup back, and logs which;
+    // hidden copies beside a good bundle go. Without a record or a hidden
+    // copy an empty place is the user's doing and stays as it is.
+    void interruptedJobs_data()
     {
-        QTest::addColumn<QString>("state");   // what the cut-off left
-        QTest::addColumn<QString>("version"); // at the app's place afterwards, empty: nothing
+        QTest::addColumn<QString>("job");       // the record, empty: none
+        QTest::addColumn<QString>("place");     // old, new, damaged (the new one without its program) or empty
+        QTest::addColumn<QString>("incoming");  // the hidden new version: complete, incomplete or none
+        QTest::addColumn<QString>("returning"); // the hidden copy of the backup: complete, incomplete or none
+        QTest::addColumn<QString>("version");   // at the app's place afterwards, empty: nothing
         QTest::addColumn<QString>("log");
-        QTest::newRow("new version complete") << "complete" << "2.0" << "abgeschlossen";
-        QTest::newRow("new version incomplete") << "incomplete" << "1.0" << "zurückgelegt";
-        QTest::newRow("app removed, nothing hidden") << "removed" << "" << "";
-        QTest::newRow("app in place, hidden copy left") << "inPlace" << "1.0" << "";
+        QTest::addColumn<bool>("backupStays");
+        QTest::newRow("new version complete") << "" << "empty" << "complete" << "" << "2.0" << "abgeschlossen" << true;
+        QTest::newRow("new version incomplete") << "" << "empty" << "incomplete" << "" << "1.0" << "zurückgelegt" << false;
+        QTest::newRow("app removed, nothing hidden") << "" << "empty" << "" << "" << "" << "" << true;
+        QTest::newRow("app in place, new copy left") << "" << "old" << "complete" << "" << "1.0" << "" << true;
+        QTest::newRow("app in place, restore copy left") << "" << "old" << "" << "complete" << "1.0" << "" << true;
+        QTest::newRow("restore between its moves") << "" << "empty" << "" << "complete" << "1.0" << "abgeschlossen" << false;
+        QTest::newRow("restore copy half made") << "" << "empty" << "" << "incomplete" << "1.0" << "zurückgelegt" << false;
+        QTest::newRow("update recorded, damaged in place") << "update" << "damaged" << "" << "" << "1.0" << "zurückgelegt" << false;
+        QTest::newRow("update recorded, old untouched") << "update" << "old" << "complete" << "" << "1.0" << "nicht ausgeführt" << false;
+        QTest::newRow("undo recorded, half copy beside damage")
+            << "undo" << "damaged" << "" << "incomplete" << "1.0" << "zurückgelegt" << false;
+        QTest::newRow("restore recorded, newer untouched")
+            << "restore" << "new" << "" << "complete" << "2.0" << "nicht ausgeführt" << true;
     }
-    void interruptedReplacement()
+    void interruptedJobs()
     {
-        QFETCH(QString, state);
+        QFETCH(QString, job);
+        QFETCH(QString, place);
+        QFETCH(QString, incoming);
+        QFETCH(QString, returning);
         QFETCH(QString, version);
         QFETCH(QString, log);
+        QFETCH(bool, backupStays);
         FixtureSwapin fx;
         UpdateSafety::Failure failure;
         QVERIFY2(UpdateSafety::backup(fx.installed, kIDSwapin, "X", 0, &failure, fx.clock), qPrintable(failure.message));
-        const QString hidden = QFileInfo(fx.installed).path() + "/.X.app.quorvel-neu";
-        if (state != "removed")
-            QVERIFY(QDir().rename(fx.newApp, hidden));
-        if (state == "incomplete")
-            QVERIFY(QFile::remove(hidden + "/Contents/MacOS/X"));
-        if (state != "inPlace")
+        const QString incomingPath = UpdateSafety::incomingCopy(fx.installed);
+        const QString returningPath = UpdateSafety::returningCopy(fx.installed);
+        const QString copy = UpdateSafety::root() + "/" + kIDSwapin + "/App.sicherung";
+        if (!returning.isEmpty())
+            QCOMPARE(QProcess::execute("cp", {"-a", copy, returningPath}), 0);
+        if (returning == "incomplete")
+            QVERIFY(QFile::remove(returningPath + "/Contents/MacOS/X"));
+        if (!incoming.isEmpty())
+            QCOMPARE(QProcess::execute("cp", {"-a", fx.newApp, incomingPath}), 0);
+        if (incoming == "incomplete")
+            QVERIFY(QFile::remove(incomingPath + "/Contents/MacOS/X"));
+        if (place != "old")
             QVERIFY(QDir().rename(fx.installed, fx.world.tree.path("/Users/tester/.Trash/X.app")));
+        if (place == "new" || place == "damaged")
+            QVERIFY(QDir().rename(fx.newApp, fx.installed));
+        if (place == "damaged")
+            QVERIFY(QFile::remove(fx.installed + "/Contents/MacOS/X"));
+        if (!job.isEmpty()) {
+            UpdateSafety::Job record;
+            record.kind = job == "update" ? UpdateSafety::Job::Kind::update
+                        : job == "undo"   ? UpdateSafety::Job::Kind::undo
+                                          : UpdateSafety::Job::Kind::restore;
+            record.target = fx.installed;
+            record.newVersion = {QStringLiteral("2.0"), QStringLiteral("2")};
+            QVERIFY(UpdateSafety::recordJob(kIDSwapin, record));
+        }
         if (!log.isEmpty())
             QTest::ignoreMessage(QtInfoMsg, QRegularExpression("X.*" + log));
 
         UpdateSafety::recoverInterrupted();
 
-        const auto info = PropertyList::readDictionary(fx.installed + "/Contents/Info.plist");
-        QCOMPARE(info ? info->value("CFBundleShortVersionString").toString() : QString(), version);
-        if (state != "inPlace")
-            QVERIFY(!QFileInfo::exists(hidden));
-        if (state == "incomplete")
-            QVERIFY(!UpdateSafety::problem(fx.installed, kIDSwapin, false));
+        QCOMPARE(versionAt(fx.installed), version);
+        if (!version.isEmpty()) {
+            QVERIFY(!UpdateSafety::problem(fx.installed, kIDSwapin, true));
+            QCOMPARE(stagingLeft(QFileInfo(fx.installed).path()), QStringList());
+            QVERIFY(!UpdateSafety::recordedJob(kIDSwapin));
+        }
+        // A backup of the version in place has served its purpose once a job
+        // is settled; one of a version the app can go back to stays.
+        QCOMPARE(UpdateSafety::existingBackup(kIDSwapin).has_value(), backupStays);
     }
 
     void failedRelaunchStillSucceeds()

@@ -84,6 +84,12 @@ bool copyExists(const Backup &record)
     return copy.isDir() && !copy.isSymLink();
 }
 
+QString damagedText(const QString &name, const QString &reason)
+{
+    return QCoreApplication::translate("UpdateSafety", "Die installierte Version von „%1“ ist beschädigt (%2) und wird nicht gesichert – das Update wurde abgebrochen, es wurde nichts verändert.")
+        .arg(name, reason);
+}
+
 std::optional<QString> plistString(const QVariantMap &info, const QString &key)
 {
     const QVariant v = info.value(key);
@@ -155,9 +161,26 @@ std::optional<Backup> backup(const QString &bundle, const QString &bundleID, con
         failure->message = QCoreApplication::translate("UpdateSafety", "Die bisherige Version lässt sich nicht sichern: „%1“ ist keine gültige App-Kennung. Es wurde nichts verändert.").arg(bundleID);
         return std::nullopt;
     }
+    // A damaged version is no version to go back to, and must never take the
+    // place of a good backup.
+    if (const std::optional<QString> damage = problem(bundle, bundleID, false)) {
+        failure->message = damagedText(name, *damage);
+        return std::nullopt;
+    }
     const std::optional<Summary> original = summary(bundle, failure);
     if (!original)
         return std::nullopt;
+    // A broken seal (not a bundle that was never signed) must not take the
+    // place of a kept copy whose seal held.
+    const Shell::Result sealed = verifySignature(bundle);
+    if (sealed.status != 0 && !sealed.error.contains(QLatin1String("not signed at all"))) {
+        const std::optional<Backup> kept = existingBackup(bundleID);
+        if (kept && kept->signatureValid && kept->originalPath == bundle) {
+            failure->message = damagedText(
+                name, QCoreApplication::translate("UpdateSafety", "die Code-Signatur ist ungültig – Dateien fehlen oder wurden verändert"));
+            return std::nullopt;
+        }
+    }
     if (const std::optional<qint64> free = freeSpace(root())) {
         const qint64 needed = original->bytes + extraSpace + reserveBytes;
         if (*free < needed) {
@@ -210,7 +233,7 @@ std::optional<Backup> backup(const QString &bundle, const QString &bundleID, con
         record.version = plistString(*info, QStringLiteral("CFBundleShortVersionString"));
         record.build = plistString(*info, QStringLiteral("CFBundleVersion"));
     }
-    record.signatureValid = verifySignature(bundle).status == 0;
+    record.signatureValid = sealed.status == 0;
     record.originalPath = bundle;
     record.entries = original->entries;
     record.bytes = original->bytes;
@@ -255,6 +278,12 @@ void discard(const QString &bundleID)
         removeBackupItem(root(), bundleID);
 }
 
+void dropUnfinishedCopy(const QString &bundleID)
+{
+    if (isPlainIdentifier(bundleID))
+        removeBackupItem(root() + QLatin1Char('/') + bundleID, kNewCopy);
+}
+
 void pruneExpired(const Clock &clock)
 {
     const QString top = root();
@@ -263,6 +292,9 @@ void pruneExpired(const Clock &clock)
                                                   QDir::Unsorted);
     for (const QString &entry : names) {
         const std::optional<Backup> record = readRecord(top + QLatin1Char('/') + entry);
+        // An unfinished job on the app's place may still need this copy.
+        if (QFileInfo::exists(top + QLatin1Char('/') + entry + QStringLiteral("/vorgang.json")))
+            continue;
         const bool expired = !record || !copyExists(*record)
             || (record->keepUntil && *record->keepUntil < now)
             || record->date.msecsTo(now) > maxAgeSeconds * 1000;

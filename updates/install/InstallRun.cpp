@@ -49,7 +49,12 @@ private:
 };
 
 // Every stage's error ends the run as its outcome.
-Outcome failed(const InstallError &error) { return Outcome::failed(error.message, error.isVerification); }
+Outcome failed(const InstallError &error)
+{
+    Outcome outcome = Outcome::failed(error.message, error.isVerification);
+    outcome.bundleChanged = error.bundleChanged;
+    return outcome;
+}
 Outcome failed(const QString &message) { return Outcome::failed(message, false); }
 
 std::optional<qint64> sizeOf(const QString &path)
@@ -111,6 +116,10 @@ Outcome handOff(const UpdateInfo &info, const DownloadedFile &file, const QStrin
                                   + QCoreApplication::translate("UpdateInstaller", " (Probelauf – Paket geprüft, nichts installiert)"));
 
     step(Step::of(Step::Kind::securing));
+    // The Installer cannot be asked about versions: at least the app it will
+    // change must still be the one the update was offered for.
+    if (const std::optional<InstallError> stale = staleTarget(info.app, std::nullopt))
+        return failed(*stale);
     UpdateSafety::Failure notSaved;
     const std::optional<UpdateSafety::Backup> backup =
         UpdateSafety::backup(info.app.url, info.app.bundleID, info.app.name, fileSize(*package), &notSaved,

@@ -21,12 +21,13 @@ struct Outcome
     std::optional<InstallerHandoff> handoff; // openedInstaller
     QString message;                         // failed: German, for the user
     bool verificationFailed = false;         // failed: origin or signature
+    bool bundleChanged = false;              // failed: the app in place is not the one the update was for
 
-    static Outcome installed(const QString &version) { return {Kind::installed, version, std::nullopt, {}, false}; }
-    static Outcome openedInstaller(const InstallerHandoff &h) { return {Kind::openedInstaller, {}, h, {}, false}; }
+    static Outcome installed(const QString &version) { return {Kind::installed, version, std::nullopt, {}, false, false}; }
+    static Outcome openedInstaller(const InstallerHandoff &h) { return {Kind::openedInstaller, {}, h, {}, false, false}; }
     static Outcome failed(const QString &message, bool verification)
     {
-        return {Kind::failed, {}, std::nullopt, message, verification};
+        return {Kind::failed, {}, std::nullopt, message, verification, false};
     }
     bool operator==(const Outcome &) const = default;
 };

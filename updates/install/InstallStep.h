@@ -25,11 +25,14 @@ struct Step
 };
 
 // The one error the install stages report. isVerification: a check of origin
-// or signature failed.
+// or signature failed. bundleChanged: the bundle in place is no longer the
+// one the update was meant for (or the download is not newer than it);
+// nothing was replaced.
 struct InstallError
 {
     QString message;
     bool isVerification = false;
+    bool bundleChanged = false;
     bool operator==(const InstallError &) const = default;
 };
 

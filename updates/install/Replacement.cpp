@@ -3,6 +3,7 @@
 #include "AppRecords.h"
 #include "FdWalk.h"
 #include "FileStep.h"
+#include "Journal.h"
 #include "Privileged.h"
 #include "PrivilegedShellCommand.h"
 #include "Restore.h"
@@ -28,6 +29,9 @@ struct Places
     QString installed;
     QString newApp;
     QString staging;
+    StillExpected stillExpected;
+
+    std::optional<InstallError> changed() const { return stillExpected ? stillExpected() : std::nullopt; }
 };
 
 // The new bundle reaches the staging place by a rename on the same volume
@@ -54,6 +58,10 @@ std::optional<InstallError> directRoute(const Places &p, std::optional<QString> 
     if (!stage(p)) {
         removeItem(p.staging);
         return failure(notCopiedText());
+    }
+    if (std::optional<InstallError> changed = p.changed()) {
+        removeItem(p.staging);
+        return changed;
     }
     FileStep::before("trash", p.installed);
     const Trash::Result moved = Trash::moveToTrash(p.installed);
@@ -91,6 +99,10 @@ std::optional<InstallError> helperStages(const Places &p, const QString &place, 
         dropStaging();
         return failure(notCopiedText());
     }
+    if (std::optional<InstallError> changed = p.changed()) {
+        dropStaging();
+        return changed;
+    }
     if (!installed || !runStage({PrivilegedOp::move(p.installed, place, installed)}, true, prompt,
                   [&] { return !occupied(p.installed) && occupied(place); })) {
         moveBack();
@@ -109,6 +121,8 @@ std::optional<InstallError> helperStages(const Places &p, const QString &place, 
 
 std::optional<InstallError> adminCommand(const Places &p, const QString &place, const QString &prompt)
 {
+    if (std::optional<InstallError> changed = p.changed())
+        return changed;
     const PrivilegedOp removeStaging = PrivilegedOp::remove(p.staging);
     const PrivilegedOp copy = PrivilegedOp::copy(p.newApp, p.staging);
     // The staging copy is made within the same command: only the installed
@@ -144,13 +158,13 @@ QString replacePrompt(const QString &appName)
 }
 
 std::optional<InstallError> replace(const QString &installed, const QString &newApp, const QString &appName,
-                                    std::optional<QString> *trashed)
+                                    std::optional<QString> *trashed, const StillExpected &stillExpected)
 {
-    const QFileInfo info(installed);
     Places p;
     p.installed = installed;
     p.newApp = newApp;
-    p.staging = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".quorvel-neu");
+    p.staging = incomingCopy(installed);
+    p.stillExpected = stillExpected;
     trashed->reset();
 
     if (!Leftover::needsAdmin(installed))

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace UpdateInstaller {
@@ -15,9 +16,12 @@ namespace UpdateInstaller {
 // administrator command. The new bundle belongs to the caller's work folder
 // and may be moved rather than copied. Blocks (copies, helper, prompt): call
 // it off the GUI thread. None on success, with `trashed` set to where the
-// previous version now lies.
+// previous version now lies. `stillExpected` is asked right before the
+// installed bundle is moved aside: an error there ends the replacement with
+// that error and nothing changed.
+using StillExpected = std::function<std::optional<InstallError>()>;
 std::optional<InstallError> replace(const QString &installed, const QString &newApp, const QString &appName,
-                                    std::optional<QString> *trashed);
+                                    std::optional<QString> *trashed, const StillExpected &stillExpected = {});
 
 // "Quorvel möchte „<appName>“ aktualisieren. Dafür sind Administratorrechte nötig."
 QString replacePrompt(const QString &appName);

@@ -4,6 +4,7 @@
 #include "AppRecords.h"
 #include "FdWalk.h"
 #include "FileStep.h"
+#include "Journal.h"
 #include "Privileged.h"
 #include "PrivilegedShellCommand.h"
 #include "PropertyList.h"
@@ -32,7 +33,18 @@ struct Places
     QString target;
     QString staging;
     bool exists = false;
+    // Set: why the bundle in place may not go to the Trash now.
+    std::function<std::optional<QString>()> stillNamed;
 };
+
+std::optional<Failure> notNamed(const Places &p)
+{
+    if (!p.exists || !p.stillNamed)
+        return std::nullopt;
+    if (const std::optional<QString> reason = p.stillNamed())
+        return Failure{*reason};
+    return std::nullopt;
+}
 
 std::optional<Failure> directRoute(const Places &p, const Summary &expected)
 {
@@ -50,6 +62,10 @@ std::optional<Failure> directRoute(const Places &p, const Summary &expected)
         return Failure{copyFailedText()};
     }
     std::optional<QString> trashed;
+    if (const std::optional<Failure> changed = notNamed(p)) {
+        removeItem(p.staging);
+        return changed;
+    }
     if (p.exists) {
         FileStep::before("trash", p.target);
         const Trash::Result moved = Trash::moveToTrash(p.target);
@@ -82,6 +98,10 @@ std::optional<Failure> helperStages(const Backup &b, const Places &p, const QStr
     runStage({PrivilegedOp::setOwner(p.staging, quint32(b.owner), quint32(b.group))}, false, prompt, {});
     // Each move takes only the item it was meant for: the Trash is the
     // user's, and a prompt may wait long between the stages.
+    if (const std::optional<Failure> changed = notNamed(p)) {
+        dropStaging();
+        return changed;
+    }
     const std::optional<PrivilegedOp::Identity> current = Privileged::identityOf(p.target);
     if (p.exists
         && (!current
@@ -152,6 +172,17 @@ std::optional<Backup> storedRecord(const QString &bundleID)
 
 } // namespace
 
+std::optional<QString> placeChanged(const Backup &b, const QString &replaces)
+{
+    if (!occupied(b.originalPath))
+        return std::nullopt;
+    const QString now = bundleVersion(b.originalPath).shown();
+    if (now == replaces)
+        return std::nullopt;
+    return QCoreApplication::translate("UpdateSafety", "An ihrer Stelle liegt inzwischen Version %1, nicht %2 – es wurde nichts verändert.")
+        .arg(now, replaces);
+}
+
 QString restorePrompt(const Backup &b)
 {
     const QString version = b.version.value_or(b.build.value_or(QStringLiteral("–")));
@@ -181,7 +212,7 @@ std::optional<QString> recordFault(const Backup &b)
     return std::nullopt;
 }
 
-std::optional<Failure> restore(const Backup &b)
+std::optional<Failure> restore(const Backup &b, RestoreReason reason, const std::optional<QString> &replaces)
 {
     const QString incomplete = QCoreApplication::translate("UpdateSafety", "Die Sicherung von „%1“ ist unvollständig.").arg(b.name);
     if (const std::optional<QString> fault = recordFault(b)) {
@@ -196,9 +227,19 @@ std::optional<Failure> restore(const Backup &b)
         return Failure{incomplete};
 
     p.target = b.originalPath;
-    const QFileInfo target(p.target);
-    p.staging = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".quorvel-sicherung");
+    p.staging = returningCopy(p.target);
     p.exists = occupied(p.target);
+    if (replaces) {
+        p.stillNamed = [&b, replaces] { return placeChanged(b, *replaces); };
+        if (const std::optional<Failure> changed = notNamed(p))
+            return changed;
+    }
+
+    Job job;
+    job.kind = reason == RestoreReason::undoUpdate ? Job::Kind::undo : Job::Kind::restore;
+    job.target = p.target;
+    if (!recordJob(b.bundleID, job))
+        return Failure{copyFailedText()};
 
     std::optional<Failure> failure;
     if (Leftover::needsAdmin(p.target)) {
@@ -210,10 +251,18 @@ std::optional<Failure> restore(const Backup &b)
     } else {
         failure = directRoute(p, *found);
     }
-    if (failure)
+    if (failure) {
+        // An undo stays recorded until it is done; a restore the user asked
+        // for only while the place is left empty.
+        if (reason == RestoreReason::previousVersion && occupied(p.target))
+            clearJob(b.bundleID);
         return failure;
-    if (const std::optional<QString> reason = problem(p.target, b.bundleID, b.signatureValid))
-        return Failure{QCoreApplication::translate("UpdateSafety", "Nach dem Wiederherstellen ist %1.").arg(*reason)};
+    }
+    const std::optional<QString> damage = problem(p.target, b.bundleID, b.signatureValid);
+    // Done either way: the backed-up version is in place, as good as it was kept.
+    clearJob(b.bundleID);
+    if (damage)
+        return Failure{QCoreApplication::translate("UpdateSafety", "Nach dem Wiederherstellen ist %1.").arg(*damage)};
     return std::nullopt;
 }
 

@@ -15,10 +15,25 @@
 // helper calls, the password prompt): call it off the GUI thread.
 namespace UpdateSafety {
 
+// Why a backup goes back: the user asked for the previous version, or a
+// failed update is being undone.
+enum class RestoreReason { previousVersion, undoUpdate };
+
 // Puts the backup's copy back at its original place; the version there goes
 // to the Trash. None when the restored bundle passed the post-install check.
-// The backup itself is never touched.
-std::optional<Failure> restore(const Backup &backup);
+// The backup itself is never touched. The job is recorded beside the backup
+// before the first file step, and stays recorded while the place is left
+// without a good bundle (so that the next start finishes it) or while an
+// undo is unfinished. `replaces`: the version (as shown, see BundleVersion)
+// that the bundle in place must still have right before it goes to the Trash;
+// any other and nothing is changed.
+std::optional<Failure> restore(const Backup &backup, RestoreReason reason = RestoreReason::previousVersion,
+                               const std::optional<QString> &replaces = std::nullopt);
+
+// Why the bundle at the backup's place may not go to the Trash for it: it no
+// longer shows the version `replaces` (see restore). None when it does or the
+// place is empty.
+std::optional<QString> placeChanged(const Backup &backup, const QString &replaces);
 
 // Why a record that the user can edit must not be acted on; none when it is
 // sound (clean ".app" path in an eligible place, identifier naming its folder

@@ -2,6 +2,7 @@
 
 #include "AppLauncher.h"
 #include "Clock.h"
+#include "Journal.h"
 #include "PropertyList.h"
 #include "Replacement.h"
 #include "Restore.h"
@@ -75,12 +76,38 @@ std::optional<InstallError> quit(const InstalledApp &app, const InstallEnvironme
     return swapFailure(QCoreApplication::translate("UpdateInstaller", "„%1“ ließ sich nicht beenden. Bitte die App schließen und erneut versuchen.").arg(app.name));
 }
 
+std::optional<InstallError> staleTarget(const InstalledApp &app,
+                                        const std::optional<UpdateSafety::BundleVersion> &incoming)
+{
+    auto changed = [](const QString &message) { return InstallError{message, false, true}; };
+    if (!UpdateSafety::occupied(app.url))
+        return changed(QCoreApplication::translate("UpdateInstaller", "„%1“ ist nicht mehr installiert – es wurde nichts ersetzt.").arg(app.name));
+    const UpdateSafety::BundleVersion offered{app.version, app.buildVersion};
+    const UpdateSafety::BundleVersion now = UpdateSafety::bundleVersion(app.url);
+    // Same version, other build: the builds tell them apart.
+    auto label = [](const UpdateSafety::BundleVersion &v, const UpdateSafety::BundleVersion &other) {
+        if (v.version == other.version && v.build && v.build != other.build)
+            return v.shown() + QStringLiteral(" (") + *v.build + QLatin1Char(')');
+        return v.shown();
+    };
+    if (now != offered)
+        return changed(QCoreApplication::translate("UpdateInstaller", "„%1“ liegt inzwischen in Version %2 vor, nicht mehr in %3 – es wurde nichts ersetzt.")
+                           .arg(app.name, label(now, offered), label(offered, now)));
+    if (incoming && !UpdateSafety::isNewer(*incoming, now))
+        return changed(QCoreApplication::translate("UpdateInstaller", "Die geladene Version %1 ist nicht neuer als die installierte Version %2 von „%3“ – es wurde nichts ersetzt.")
+                           .arg(label(*incoming, now), label(now, *incoming), app.name));
+    return std::nullopt;
+}
+
 std::optional<InstallError> swapIn(const QString &newApp, const InstalledApp &app, bool skipVerification,
                                    const StepCallback &step, const InstallEnvironment &env,
                                    std::optional<QString> *trashed)
 {
     trashed->reset();
     step(Step::of(Step::Kind::securing));
+    const UpdateSafety::BundleVersion incoming = UpdateSafety::bundleVersion(newApp);
+    if (std::optional<InstallError> stale = staleTarget(app, incoming))
+        return stale;
     UpdateSafety::Failure failed;
     const qint64 extra = UpdateSafety::summary(newApp, &failed).value_or(UpdateSafety::Summary{}).bytes;
     const std::optional<UpdateSafety::Backup> backup = UpdateSafety::backup(
@@ -90,22 +117,35 @@ std::optional<InstallError> swapIn(const QString &newApp, const InstalledApp &ap
 
     step(Step::of(Step::Kind::installing));
     const bool wasRunning = env.running && !env.running->withBundleIdentifier(app.bundleID).isEmpty();
+    const bool checkSignature = !skipVerification && backup->signatureValid;
 
     std::optional<InstallError> error;
     bool damaged = false;
     if (wasRunning)
         error = quit(app, env);
+    // While the app was asked to quit, its own updater may have finished.
     if (!error)
-        error = replace(app.url, newApp, app.name, trashed);
+        error = staleTarget(app, incoming);
+    if (!error) {
+        UpdateSafety::Job job;
+        job.kind = UpdateSafety::Job::Kind::update;
+        job.target = app.url;
+        job.newVersion = incoming;
+        job.checkSignature = checkSignature;
+        if (!UpdateSafety::recordJob(app.bundleID, job))
+            error = swapFailure(QCoreApplication::translate("UpdateInstaller", "Das Update wurde abgebrochen: Quorvel konnte nicht vermerken, was es ersetzt. Es wurde nichts verändert."));
+    }
+    if (!error)
+        error = replace(app.url, newApp, app.name, trashed, [&] { return staleTarget(app, incoming); });
     if (!error) {
         step(Step::of(Step::Kind::checking));
-        const bool checkSignature = !skipVerification && backup->signatureValid;
         if (const std::optional<QString> problem = UpdateSafety::problem(app.url, app.bundleID, checkSignature)) {
             error = swapFailure(QCoreApplication::translate("UpdateInstaller", "Prüfung nach dem Austausch: %1").arg(*problem));
             damaged = true;
         }
     }
     if (!error) {
+        UpdateSafety::clearJob(app.bundleID);
         if (wasRunning) {
             step(Step::of(Step::Kind::relaunching));
             reopen(app, env);
@@ -113,13 +153,15 @@ std::optional<InstallError> swapIn(const QString &newApp, const InstalledApp &ap
         return std::nullopt;
     }
 
-    if (!damaged && stillBackedUpVersion(app, *backup)) {
+    // Nothing was replaced: what is in place is someone else's and stays.
+    if (error->bundleChanged || (!damaged && stillBackedUpVersion(app, *backup))) {
         UpdateSafety::discard(app.bundleID);
         return error;
     }
     step(Step::of(Step::Kind::restoring));
     const QString reason = error->message;
-    if (const std::optional<UpdateSafety::Failure> restoreFailed = UpdateSafety::restore(*backup)) {
+    if (const std::optional<UpdateSafety::Failure> restoreFailed =
+            UpdateSafety::restore(*backup, UpdateSafety::RestoreReason::undoUpdate)) {
         const QString copy = UpdateSafety::root() + QLatin1Char('/') + backup->bundleID + QStringLiteral("/App.sicherung");
         return swapFailure(QCoreApplication::translate("UpdateInstaller", "Das Update ist fehlgeschlagen (%1) und die bisherige Version ließ sich nicht automatisch "
                           "zurücklegen: %2 Die Sicherung liegt unter „%3“.")

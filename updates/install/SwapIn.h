@@ -2,6 +2,7 @@
 
 #include "AppRecords.h"
 #include "InstallStep.h"
+#include "UpdateSafety.h"
 
 #include <QString>
 
@@ -37,10 +38,21 @@ inline constexpr qint64 quitPollMs = 100;
 // GUI thread.
 std::optional<InstallError> quit(const InstalledApp &app, const InstallEnvironment &env);
 
+// Why the bundle in place may not be replaced now: it is no longer the
+// version and build the update was offered for (`app` as it was read then),
+// or `incoming` (the new bundle's, when known) is not newer than it. None
+// when it may. Errors carry bundleChanged.
+std::optional<InstallError> staleTarget(const InstalledApp &app,
+                                        const std::optional<UpdateSafety::BundleVersion> &incoming);
+
 // Backs up the installed version, quits the application when it runs, puts the
 // new bundle in its place, checks it, restores the backup when the result is
-// damaged, and opens the application again when it was running. Reports
-// securing, installing, checking, then relaunching or restoring. None on
+// damaged, and opens the application again when it was running. The bundle
+// in place is compared with `app` right before the backup and again right
+// before it goes aside (staleTarget): nothing is replaced when it changed.
+// The swap is recorded beside the backup until it is done, so that the next
+// start finishes or undoes it when it is cut off. Reports securing,
+// installing, checking, then relaunching or restoring. None on
 // success, with `trashed` set to where the previous version now lies. Blocks;
 // call it from the install run's worker.
 std::optional<InstallError> swapIn(const QString &newApp, const InstalledApp &app, bool skipVerification,

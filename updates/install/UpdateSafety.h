@@ -45,6 +45,23 @@ struct Backup
     static std::optional<Backup> fromJson(const QJsonObject &object);
 };
 
+// The version and build a bundle's Info.plist names now; each none when it is
+// missing or not a text.
+struct BundleVersion
+{
+    std::optional<QString> version;
+    std::optional<QString> build;
+    bool operator==(const BundleVersion &) const = default;
+
+    // What a row or a dialog shows of it: the version, else the build, else "–".
+    QString shown() const;
+};
+BundleVersion bundleVersion(const QString &bundle);
+// Whether `candidate` is newer than `installed`: by the versions when both
+// can be read and differ, else by the builds when both can be read. A pair
+// that cannot be told apart is not newer.
+bool isNewer(const BundleVersion &candidate, const BundleVersion &installed);
+
 // A finished German sentence, or an empty message for success.
 struct Failure
 {
@@ -75,12 +92,16 @@ std::optional<Backup> backup(const QString &bundle, const QString &bundleID, con
                              qint64 extraSpace, Failure *failure, const Clock &clock);
 std::optional<Backup> existingBackup(const QString &bundleID);
 void discard(const QString &bundleID);
+// Removes the half-made copy ("App.sicherung.neu") a cut-off backup left.
+void dropUnfinishedCopy(const QString &bundleID);
 void pruneExpired(const Clock &clock);
-// At start, before pruning: a replacement cut off between putting the
-// previous version aside and moving the new one into place left the app's
-// place empty and the new version hidden beside it. Finishes it when that
-// copy is a complete bundle of the recorded app, else puts the backup back,
-// and logs which. Blocks (moves, copies): call it off the GUI thread.
+// At start, before pruning: finishes or undoes every job on an application's
+// place that its record says was cut off (an update, the undo of a failed
+// one, a restore of the previous version), so that the place holds the old
+// or the new version, complete and runnable; then removes the hidden copies
+// left beside a place that holds a good bundle. Logs what it did. A job that
+// needs administrator rights is left for a later start. Blocks (moves,
+// copies): call it off the GUI thread.
 void recoverInterrupted();
 
 // The strict, deep signature check of a bundle (up to 900 s).
