@@ -211,9 +211,12 @@ struct CenterFakes : Apps, Checker, Trigger, Installer, AppProcesses, Launcher, 
         const auto it = problems.constFind(bundle);
         return QtFuture::makeReadyFuture(it == problems.cend() ? std::optional<QString>() : std::optional(*it));
     }
-    QFuture<std::optional<QString>> restore(const UpdateSafety::Backup &backup) override
+    QList<std::optional<QString>> restoreReplaces; // what each restore was told may go
+    QFuture<std::optional<QString>> restore(const UpdateSafety::Backup &backup, UpdateSafety::RestoreReason,
+                                            const std::optional<QString> &replaces) override
     {
         restored << backup.bundleID;
+        restoreReplaces << replaces;
         if (restorePromise)
             return restorePromise->future();
         return QtFuture::makeReadyFuture(restoreError);

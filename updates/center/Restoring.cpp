@@ -1,6 +1,8 @@
 // Putting the previous version of a recently updated application back.
 #include "UpdateCenter.h"
 
+#include "Restore.h"
+
 void UpdateCenter::restorePrevious(const RecentUpdate &record, Done done)
 {
     const auto finish = [done] {
@@ -17,17 +19,29 @@ void UpdateCenter::restorePrevious(const RecentUpdate &record, Done done)
         setRestoring(set);
         finish();
     };
-    quitApp(record.bundleID, 100, [this, record, backup, end](bool quit) {
+    const auto failed = [this, record](const QString &reason) {
+        setRestoreNotice(Notice{tr("Die vorherige Version von „%1“ ließ sich nicht wiederherstellen: %2").arg(record.name, reason),
+                                false});
+    };
+    // The dialog named the version that goes to the Trash: another one in
+    // place (its own updater ran meanwhile) is not touched, nor quit.
+    if (const std::optional<QString> changed = UpdateSafety::placeChanged(*backup, record.toVersion)) {
+        failed(*changed);
+        const std::optional<InstalledApp> app = m_env.apps->read(record.url);
+        if (!app)
+            return end();
+        return recheck(*app, end);
+    }
+    quitApp(record.bundleID, 100, [this, record, backup, end, failed](bool quit) {
         if (!quit) {
             setRestoreNotice(Notice{
                 tr("„%1“ ließ sich nicht beenden. Bitte die App schließen und erneut versuchen.").arg(record.name), false});
             return end();
         }
-        m_env.safety->restore(*backup).then(this, [this, record, backup, end](const std::optional<QString> &error) {
+        m_env.safety->restore(*backup, UpdateSafety::RestoreReason::previousVersion, record.toVersion)
+            .then(this, [this, record, backup, end, failed](const std::optional<QString> &error) {
             if (error) {
-                setRestoreNotice(Notice{tr("Die vorherige Version von „%1“ ließ sich nicht wiederherstellen: %2")
-                                            .arg(record.name, *error),
-                                        false});
+                failed(*error);
                 return end();
             }
             m_env.safety->discard(record.bundleID);

@@ -116,12 +116,30 @@ void UpdateCenter::install(const UpdateInfo &info, bool skipVerification, Done d
                 setState(url, RowState::failed(outcome.message));
                 if (outcome.verificationFailed && !skipVerification)
                     setCanOverride(m_canOverride + QSet<QString>{url});
+                // The row offered an update for a version no longer in place:
+                // checked again, it may leave the available updates, and then
+                // the notice says why nothing happened.
+                if (outcome.bundleChanged) {
+                    return recheck(info.app, [this, url, message = outcome.message, done] {
+                        const QList<UpdateInfo> offered = available();
+                        const bool stillOffered = std::any_of(offered.cbegin(), offered.cend(),
+                                                              [&](const UpdateInfo &i) { return i.app.url == url; });
+                        if (!stillOffered)
+                            setRestoreNotice(Notice{message, false});
+                        finish(done);
+                    });
+                }
                 return finish(done);
             case K::installed: {
                 const QString method =
                     skipVerification ? tr("Über Quorvel – ohne Signaturprüfung") : tr("Über Quorvel installiert");
                 const QString version = outcome.version;
-                confirmUpdate(info.app, info.app.version, version, method, now().addSecs(-3600), true, now(), true,
+                // The version that went aside, as kept in its backup; the row's
+                // copy may be older.
+                const std::optional<UpdateSafety::Backup> replaced = m_env.safety->existingBackup(info.app.bundleID);
+                const std::optional<QString> from =
+                    replaced && replaced->originalPath == info.app.url ? replaced->version : info.app.version;
+                confirmUpdate(info.app, from, version, method, now().addSecs(-3600), true, now(), true,
                               [this, info, version, done](std::optional<QString>) {
                                   recheck(info.app, [this, info, version, done] {
                                       notifyUpdated(info.app.name, version, done);

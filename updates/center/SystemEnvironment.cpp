@@ -279,10 +279,11 @@ public:
     {
         return QtConcurrent::run([=] { return UpdateSafety::problem(bundle, bundleID, checkSignature); });
     }
-    QFuture<std::optional<QString>> restore(const UpdateSafety::Backup &backup) override
+    QFuture<std::optional<QString>> restore(const UpdateSafety::Backup &backup, UpdateSafety::RestoreReason reason,
+                                            const std::optional<QString> &replaces) override
     {
-        return QtConcurrent::run([backup]() -> std::optional<QString> {
-            const std::optional<UpdateSafety::Failure> failure = UpdateSafety::restore(backup);
+        return QtConcurrent::run([backup, reason, replaces]() -> std::optional<QString> {
+            const std::optional<UpdateSafety::Failure> failure = UpdateSafety::restore(backup, reason, replaces);
             if (!failure)
                 return std::nullopt;
             return failure->message;

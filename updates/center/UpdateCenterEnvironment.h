@@ -4,6 +4,7 @@
 #include "InAppUpdateTrigger.h"
 #include "InstallRun.h"
 #include "UpdateInfo.h"
+#include "Restore.h"
 #include "UpdateSafety.h"
 
 #include <QDateTime>
@@ -150,7 +151,11 @@ public:
     virtual QFuture<std::optional<QString>> problem(const QString &bundle, const QString &bundleID,
                                                     bool checkSignature) = 0;
     // None when the backup is back in place, else the German reason.
-    virtual QFuture<std::optional<QString>> restore(const UpdateSafety::Backup &backup) = 0;
+    // `replaces`: the version the bundle in place must still show right
+    // before it goes to the Trash (none: whatever is there).
+    virtual QFuture<std::optional<QString>> restore(const UpdateSafety::Backup &backup,
+                                                    UpdateSafety::RestoreReason reason,
+                                                    const std::optional<QString> &replaces) = 0;
     virtual std::optional<UpdateSafety::Backup> existingBackup(const QString &bundleID) = 0;
     virtual void discard(const QString &bundleID) = 0;
     // Runs on its own at background priority.

@@ -247,7 +247,7 @@ void UpdateCenter::pollInstaller(const QString &url, const Watch &watch,
                 return;
             }
             setState(url, RowState::installing(UpdateInstaller::Step::of(UpdateInstaller::Step::Kind::restoring)));
-            m_env.safety->restore(backup).then(
+            m_env.safety->restore(backup, UpdateSafety::RestoreReason::undoUpdate, std::nullopt).then(
                 this, [this, url, watch, backup, previous, problem, done](const std::optional<QString> &error) {
                     if (!error) {
                         m_env.safety->discard(backup.bundleID);
