@@ -1,6 +1,7 @@
 #include "Download.h"
 
 #include "DownloadTracker.h"
+#include "RunCancel.h"
 #include "UpdateNetwork.h"
 #include "UpdateSafety.h"
 #include "Verification.h"
@@ -264,6 +265,15 @@ std::optional<DownloadedFile> Transfer::run(InstallError *error)
         m_timedOut = true;
         m_reply->abort();
     });
+    // Quitting the app ends the transfer within a moment, however slowly
+    // the server sends.
+    QTimer quitting;
+    quitting.setInterval(100);
+    QObject::connect(&quitting, &QTimer::timeout, m_reply, [this] {
+        if (RunCancel::requested())
+            m_reply->abort();
+    });
+    quitting.start();
     const auto alive = [&idle] { idle.start(); };
     QObject::connect(m_reply, &QNetworkReply::redirected, m_reply, [this, alive](const QUrl &target) {
         m_hops << m_hops.constLast().resolved(target);
@@ -282,9 +292,12 @@ std::optional<DownloadedFile> Transfer::run(InstallError *error)
     });
     QObject::connect(m_reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     idle.start();
-    if (!m_reply->isFinished())
+    if (!m_reply->isFinished() && !RunCancel::requested())
         loop.exec();
+    else if (!m_reply->isFinished())
+        m_reply->abort();
     idle.stop();
+    quitting.stop();
     if (m_reply->error() == QNetworkReply::NoError)
         take(true);
     if (m_reply->error() == QNetworkReply::NoError && !m_fileError && !m_badStatus && !m_badName)

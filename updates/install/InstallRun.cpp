@@ -5,6 +5,7 @@
 #include "Extraction.h"
 #include "PropertyList.h"
 #include "Restore.h"
+#include "RunCancel.h"
 #include "RunningApps.h"
 #include "Verification.h"
 
@@ -47,6 +48,16 @@ public:
 private:
     QString m_path;
 };
+
+// Asked where nothing outside the work folder has changed yet: a run the app's
+// quit ended stops there.
+std::optional<Outcome> endedByQuit()
+{
+    if (!RunCancel::requested())
+        return std::nullopt;
+    return Outcome::failed(QCoreApplication::translate("UpdateInstaller", "Das Update wurde abgebrochen, weil Quorvel beendet wird. Es wurde nichts verändert."),
+                           false);
+}
 
 // Every stage's error ends the run as its outcome.
 Outcome failed(const InstallError &error)
@@ -93,6 +104,8 @@ Outcome installApp(const UpdateInfo &info, const DownloadedFile &file, const QSt
     const QString version = versionOf(*bundle, info);
     if (dryRun)
         return Outcome::installed(version + QCoreApplication::translate("UpdateInstaller", " (Probelauf – nichts ersetzt)"));
+    if (const std::optional<Outcome> ended = endedByQuit())
+        return *ended;
     std::optional<QString> trashed;
     if (const std::optional<InstallError> swapFailed = swapIn(*bundle, info.app, skipVerification, step, env, &trashed))
         return failed(*swapFailed);
@@ -115,6 +128,8 @@ Outcome handOff(const UpdateInfo &info, const DownloadedFile &file, const QStrin
         return Outcome::installed(info.latestVersion.value_or(QStringLiteral("neu"))
                                   + QCoreApplication::translate("UpdateInstaller", " (Probelauf – Paket geprüft, nichts installiert)"));
 
+    if (const std::optional<Outcome> ended = endedByQuit())
+        return *ended;
     step(Step::of(Step::Kind::securing));
     // The Installer cannot be asked about versions: at least the app it will
     // change must still be the one the update was offered for.
@@ -177,6 +192,8 @@ Outcome run(const UpdateInfo &info, bool dryRun, bool skipVerification, const St
                               .arg(QString::number(*size), QString::number(*item->length)));
     }
 
+    if (const std::optional<Outcome> ended = endedByQuit())
+        return *ended;
     step(Step::of(Step::Kind::verifying));
     bool isSigned = false;
     if (const std::optional<InstallError> rejected =
@@ -190,13 +207,20 @@ Outcome run(const UpdateInfo &info, bool dryRun, bool skipVerification, const St
 // Runs wait on downloads and tools for minutes, so they get threads of
 // their own: on the shared pool they would take the threads that Qt's
 // raster painter borrows for each frame, and the windows would stop drawing
-// while installs download. Quitting waits for a run, as it did on the shared
-// pool.
+// while installs download. Quitting ends the runs that have not begun to
+// change anything and waits a few seconds for a swap under way; one that
+// takes longer is cut off with the process, and its record lets the next
+// start finish or undo it.
 QThreadPool &installRunPool()
 {
     static QThreadPool *pool = [] {
         auto *p = new QThreadPool;
-        qAddPostRoutine([] { installRunPool().waitForDone(); });
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, p, [] { cancelRuns(); });
+        qAddPostRoutine([] {
+            cancelRuns();
+            waitForRuns(quitWaitMs);
+        });
         return p;
     }();
     return *pool;
@@ -204,9 +228,14 @@ QThreadPool &installRunPool()
 
 } // namespace
 
+void cancelRuns() { RunCancel::requestAll(); }
+
+bool waitForRuns(int ms) { return installRunPool().waitForDone(ms); }
+
 Outcome install(const UpdateInfo &info, bool dryRun, bool skipVerification, const StepCallback &step,
                 const InstallEnvironment &env)
 {
+    RunCancel::begin();
     const StepCallback report = step ? step : [](const Step &) {};
     return run(info, dryRun, skipVerification, report, env);
 }

@@ -42,6 +42,15 @@ struct Outcome
 Outcome install(const UpdateInfo &info, bool dryRun, bool skipVerification, const StepCallback &step,
                 const InstallEnvironment &env);
 
+// Ends the runs going now at their next point before anything outside their
+// work folder changes (a download within a moment); a swap that began runs
+// on. The app's quit calls it (and then waits at most quitWaitMs for the
+// runs); runs started later are not affected. Any thread.
+void cancelRuns();
+inline constexpr int quitWaitMs = 5000;
+// Waits at most `ms` for the runs of installAsync(); true when none is left.
+bool waitForRuns(int ms);
+
 // install() on a worker thread of its own.
 QFuture<Outcome> installAsync(const UpdateInfo &info, bool dryRun, bool skipVerification, const StepCallback &step,
                               const InstallEnvironment &env);
