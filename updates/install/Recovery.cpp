@@ -4,6 +4,7 @@
 #include "UpdateSafety.h"
 
 #include "AppRecords.h"
+#include "DisplayText.h"
 #include "Journal.h"
 #include "Restore.h"
 
@@ -36,9 +37,9 @@ bool holdsBackedUpVersion(const QString &bundle, const Backup &backup)
 class Settle
 {
 public:
-    Settle(const Backup &backup, const Job &job) : m_backup(backup), m_job(job), m_name(backup.name.toUtf8())
+    Settle(const Backup &backup, const Job &job)
+        : m_backup(backup), m_job(job), m_name(DisplayText::oneLine(backup.name).toUtf8()), m_target(backup.originalPath)
     {
-        m_target = backup.originalPath;
     }
 
     // The backup has served its purpose once the place is settled.
@@ -61,7 +62,7 @@ public:
 
 private:
     const char *name() const { return m_name.constData(); }
-    QByteArray target() const { return m_target.toUtf8(); }
+    QByteArray target() const { return DisplayText::oneLine(m_target).toUtf8(); }
 
     // The new version went in, or was on its way in.
     void update()
@@ -194,7 +195,8 @@ void recover(const QString &bundleID)
     if (job && Leftover::needsAdmin(target)) {
         qWarning("UpdateSafety: Unterbrochener Vorgang an „%s“ (%s) braucht Administratorrechte; die Sicherung bleibt "
                  "unter %s",
-                 qUtf8Printable(backup->name), qUtf8Printable(target), qUtf8Printable(root() + QLatin1Char('/') + bundleID));
+                 qUtf8Printable(DisplayText::oneLine(backup->name)), qUtf8Printable(DisplayText::oneLine(target)),
+                 qUtf8Printable(DisplayText::oneLine(root() + QLatin1Char('/') + bundleID)));
         return;
     }
     bool checkSignature = false;
