@@ -8,7 +8,11 @@ import Quorvel.Screens.Uninstall
 // progress, the leftover list, the removal progress or a result; the bar
 // of the phase at the foot. Made anew for each application (keyed by its
 // bundle path); the work it starts outlives it.
-Rectangle {
+// Its keys (Ctrl+Backspace removes, Return closes a result) belong to the
+// pane: they act only while the focus is in it, never on keys typed into a
+// field elsewhere (the search in the header bar). The pane is a focus scope,
+// so a control that disappears with its phase leaves the focus in the pane.
+FocusScope {
     id: pane
     objectName: "appDetail"
 
@@ -19,8 +23,6 @@ Rectangle {
     readonly property bool compact: KitEnvironment.compact
     readonly property real pad: compact ? 14 : 20
 
-    color: Theme.paper
-
     AppDetailViewModel {
         id: vm
         layout: typeof appLayout === "undefined" ? null : appLayout
@@ -28,16 +30,31 @@ Rectangle {
         onCloseRequested: pane.finished()
     }
 
-    Shortcut {
-        sequence: "Ctrl+Backspace"
-        enabled: vm.phaseName === "ready" && !dialog.visible
-        onActivated: vm.removeClicked()
+    Keys.onPressed: (event) => {
+        if (dialog.visible)
+            return
+        const removeKey = event.key === Qt.Key_Backspace && (event.modifiers & Qt.ControlModifier)
+        const returnKey = (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                          && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))
+        if (removeKey && vm.phaseName === "ready") {
+            event.accepted = true
+            vm.removeClicked()
+        } else if (returnKey && vm.phaseName === "finished") {
+            event.accepted = true
+            vm.finish()
+        } else if (returnKey && vm.phaseName === "restored") {
+            event.accepted = true
+            vm.restoredDone()
+        }
     }
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: (vm.phaseName === "finished" || vm.phaseName === "restored") && !dialog.visible
-        onActivated: vm.phaseName === "finished" ? vm.finish() : vm.restoredDone()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.paper
     }
+    // A click anywhere in the pane gives it the focus (its controls take it
+    // themselves).
+    TapHandler { onTapped: if (!pane.activeFocus) pane.forceActiveFocus(Qt.MouseFocusReason) }
 
     ColumnLayout {
         anchors.fill: parent
@@ -109,6 +126,7 @@ Rectangle {
                         }
                     }
                     SecondaryButton {
+                        objectName: "revealAppButton"
                         Layout.alignment: Qt.AlignTop
                         text: qsTr("Im Finder zeigen")
                         onClicked: vm.revealApp()

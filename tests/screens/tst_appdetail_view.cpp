@@ -3,8 +3,9 @@
 // failures and the cancel note, and a partial restore; in light, dark and
 // both high-contrast appearances, regular and compact. Each picture lands in
 // render/ to be looked at; a QML warning, cut-off text or a placeholder
-// symbol fails the test. Also the keys: Ctrl+Backspace removes, Return and
-// Escape answer the dialog, Return closes a result.
+// symbol fails the test. Also the keys, with the focus in the pane:
+// Ctrl+Backspace removes, Return and Escape answer the dialog, Return closes
+// a result.
 #include "QuickItems.h"
 #include "ui-kit/KitTestSupport.h"
 #include "ui-kit/LayoutChecks.h"
@@ -389,6 +390,12 @@ ApplicationWindow {
         auto s = show();
         QVERIFY(s);
         QTRY_COMPARE(s->vm->phase(), AppDetailViewModel::Phase::ready);
+        // The keys belong to the pane: with the focus in it.
+        auto *paneItem = s->root->property("pane").value<QQuickItem *>();
+        QTest::keyClick(s->window, Qt::Key_Backspace, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QVERIFY(!s->vm->dialog()->request());
+        paneItem->forceActiveFocus();
         // Ctrl+Backspace asks; Escape cancels, nothing changes.
         QTest::keyClick(s->window, Qt::Key_Backspace, Qt::ControlModifier);
         QTRY_VERIFY(s->vm->dialog()->request());
@@ -407,6 +414,8 @@ ApplicationWindow {
         QTest::keyClick(s->window, Qt::Key_Return);
         QTRY_COMPARE(s->vm->phase(), AppDetailViewModel::Phase::finished);
         QVERIFY(!QFileInfo::exists(home("Library/Preferences/com.example.notes.plist")));
+        // The button that had the focus went with its phase: the pane keeps it.
+        QVERIFY(paneItem->hasActiveFocus());
         // Return closes the case; only data went, so the app is searched again.
         QTest::keyClick(s->window, Qt::Key_Return);
         QTRY_COMPARE(s->vm->phase(), AppDetailViewModel::Phase::ready);

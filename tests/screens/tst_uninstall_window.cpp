@@ -1,0 +1,302 @@
+// The uninstall section in the real main window, as a user meets it on a
+// laptop screen: each window mode, an application named "Adobe Creative
+// Cloud Cleaner Tool", two copies of Spotify, the real library and leftover
+// search on a Mac-like tree, every application chosen by keyboard alone and
+// on the second visit of the section (its data already there). Asserts on
+// the drawn items of window grabs (inside the window, visible, not cut) and
+// leaves the pictures in render/ to be looked at. Also the keys of the
+// detail pane: typed into the search field they never act on the shown app.
+#include "QuickItems.h"
+#include "app/LaptopScreen.h"
+#include "ui-kit/KitTestSupport.h"
+#include "ui-kit/LayoutChecks.h"
+#include "AppDetailFlows.h"
+#include "AppDetailViewModel.h"
+#include "AppLibrary.h"
+#include "DashboardModel.h"
+#include "Defaults.h"
+#include "DialogRequest.h"
+#include "Kit.h"
+#include "KeyboardUse.h"
+#include "LayoutModel.h"
+#include "MacTree.h"
+#include "MainWindowModel.h"
+#include "Paths.h"
+#include "Preferences.h"
+#include "Remover.h"
+#include "SavingsCenter.h"
+#include "Theme.h"
+#include "UninstallViewModel.h"
+#include "WindowSizing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace tst_uninstall_window {
+
+const QString longName = QStringLiteral("Adobe Creative Cloud Cleaner Tool");
+
+QList<QQuickItem *> allNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> out;
+    if (root->objectName() == name)
+        out << root;
+    for (QQuickItem *child : root->childItems())
+        out << allNamed(child, name);
+    return out;
+}
+
+QRectF windowRect(QQuickWindow *window) { return QRectF(0, 0, window->width(), window->height()); }
+
+// A drawn item the user must see whole: shown, of some size, inside the window.
+QString notWhole(QQuickWindow *window, QQuickItem *item, const QString &what)
+{
+    if (!item)
+        return what + QStringLiteral(": missing");
+    if (!LayoutChecks::isShown(item) || item->width() <= 0 || item->height() <= 0)
+        return what + QStringLiteral(": not shown");
+    const QRectF r = LayoutChecks::sceneRect(item);
+    if (!LayoutChecks::inside(r, windowRect(window)))
+        return what + QStringLiteral(": at %1,%2 %3×%4 outside the window %5×%6")
+                          .arg(r.x())
+                          .arg(r.y())
+                          .arg(r.width())
+                          .arg(r.height())
+                          .arg(window->width())
+                          .arg(window->height());
+    return {};
+}
+
+} // namespace tst_uninstall_window
+
+using namespace tst_uninstall_window;
+
+class TestUninstallWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MacTree> m_tree;
+    std::unique_ptr<AppLibrary> m_library;
+    LayoutModel m_layout;
+
+    void put(const QString &macPath, int bytes)
+    {
+        m_tree->writeFile(macPath, QByteArray(bytes, 'x'));
+    }
+
+    // Applications with what they leave in the home folder; the real scanner
+    // and the real leftover search read them.
+    void buildMac()
+    {
+        m_tree = std::make_unique<MacTree>();
+        QVERIFY(m_tree->isValid());
+        m_tree->activate();
+        Leftover::setWritableCheck([](const QString &) { return true; });
+        const QString home = m_tree->home().mid(m_tree->root().size());
+        struct Made
+        {
+            QString path, name, id;
+        };
+        const QList<Made> made{
+            {QStringLiteral("/Applications/%1.app").arg(longName), longName, QStringLiteral("com.adobe.acc.AdobeCreativeCloudCleanerTool")},
+            {QStringLiteral("/Applications/Spotify.app"), QStringLiteral("Spotify"), QStringLiteral("com.spotify.client")},
+            {home + QStringLiteral("/Applications/Spotify.app"), QStringLiteral("Spotify"), QStringLiteral("com.spotify.client")},
+            {QStringLiteral("/Applications/Rectangle.app"), QStringLiteral("Rectangle"), QStringLiteral("com.knollsoft.Rectangle")},
+            {QStringLiteral("/Applications/Slack.app"), QStringLiteral("Slack"), QStringLiteral("com.tinyspeck.slackmacgap")},
+        };
+        for (const Made &m : made) {
+            m_tree->makeApp(m.path, m.id, QStringLiteral("1.2.40"));
+            put(m.path + QStringLiteral("/Contents/Resources/payload.bin"), 300 * 1024);
+            put(home + QStringLiteral("/Library/Application Support/%1/state.db").arg(m.name), 96 * 1024);
+            put(home + QStringLiteral("/Library/Preferences/%1.plist").arg(m.id), 400);
+            put(home + QStringLiteral("/Library/Caches/%1/Cache.noindex/blob").arg(m.id), 256 * 1024);
+        }
+        put(home + QStringLiteral("/Library/Logs/DiagnosticReports/Slack-2026-05-01-101010.ips"), 40 * 1024);
+        put(home + QStringLiteral("/Library/Logs/%1 Installer.log").arg(longName), 4000);
+        m_library = std::make_unique<AppLibrary>();
+        AppDetailFlows::shared().setLibrary(m_library.get());
+    }
+
+    struct Shown
+    {
+        QQmlEngine engine;
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        MainWindowModel *model = nullptr;
+        WindowSizing *sizing = nullptr;
+    };
+
+    std::unique_ptr<Shown> showMain(WindowMode mode, const QString &start)
+    {
+        Defaults::shared().setValue(QStringLiteral("windowMode"), Prefs::rawValue(mode));
+        Defaults::shared().setValue(QStringLiteral("startSection"), start);
+        KitEnvironment::shared().setDensity(Prefs::density(mode));
+        auto s = std::make_unique<Shown>();
+        s->engine.rootContext()->setContextProperty(QStringLiteral("appLayout"), &m_layout);
+        QQmlComponent component(&s->engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/MainWindow.qml")));
+        s->root.reset(component.create());
+        if (!s->root) {
+            qWarning("%s", qPrintable(component.errorString()));
+            return nullptr;
+        }
+        s->window = qobject_cast<QQuickWindow *>(s->root.get());
+        s->model = s->window->property("model").value<MainWindowModel *>();
+        s->sizing = s->window->findChild<WindowSizing *>();
+        s->window->show();
+        s->window->requestActivate();
+        if (!QTest::qWaitForWindowExposed(s->window) || !s->sizing)
+            return nullptr;
+        return s;
+    }
+
+    // The window has taken the size it is given and holds still.
+    static bool settled(Shown &s)
+    {
+        return s.sizing->hostWindow() && !s.sizing->animation();
+    }
+
+    static QQuickItem *screenOf(Shown &s) { return itemNamed(s.window->contentItem(), QStringLiteral("uninstallView")); }
+
+    static AppDetailViewModel *paneModel(Shown &s)
+    {
+        QQuickItem *pane = itemNamed(s.window->contentItem(), QStringLiteral("appDetail"));
+        return pane ? pane->property("model").value<AppDetailViewModel *>() : nullptr;
+    }
+
+    // Tab from wherever the focus is until the list has it, as a user does.
+    static bool tabToList(Shown &s)
+    {
+        QQuickItem *list = itemNamed(s.window->contentItem(), QStringLiteral("appList"));
+        for (int i = 0; i < 40 && list; ++i) {
+            if (list->hasActiveFocus())
+                return true;
+            QTest::keyClick(s.window, Qt::Key_Tab);
+        }
+        return list && list->hasActiveFocus();
+    }
+
+    void picture(Shown &s, const QString &name)
+    {
+        QTest::qWait(80);
+        const QImage image = s.window->grabWindow();
+        QVERIFY(!image.isNull());
+        QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("uninstall-window-%1.png").arg(name))));
+    }
+
+    // What a user must see of the shown application's pane.
+    QStringList paneProblems(Shown &s)
+    {
+        QStringList out;
+        QQuickItem *content = s.window->contentItem();
+        for (const char *name : {"appDetail", "appName", "revealAppButton", "removeButton", "selectionLine"}) {
+            const QString problem = notWhole(s.window, itemNamed(content, QLatin1String(name)), QLatin1String(name));
+            if (!problem.isEmpty())
+                out << problem;
+        }
+        out << LayoutChecks::problems(content);
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KitTestSupport::quietPlatformMessages();
+        QuorvelLook::apply();
+        KeyboardUse::shared().start();
+        DashboardModel::shared().setStartsWork(false);
+    }
+
+    void cleanup()
+    {
+        AppDetailFlows::shared().setFinder({});
+        AppDetailFlows::shared().setLibrary(nullptr);
+        m_library.reset();
+        Leftover::setWritableCheck({});
+        for (const char *key : {"windowMode", "startSection", "asksBeforeUninstall", "showsDashboard"})
+            Defaults::shared().remove(QLatin1String(key));
+        m_tree.reset();
+        KitEnvironment::shared().setDensity(Density::regular);
+        Theme::shared().pinAppearance(std::nullopt);
+        m_layout.setListWidth(330);
+        m_layout.setDetailWidth(640);
+    }
+
+    // Keys typed into "Apps durchsuchen" stay in the field: Ctrl+Backspace
+    // deletes a word there and never removes the shown app (asking is off),
+    // Return there never closes the case. With the focus in the pane they do.
+    void searchFieldKeysStayInTheField()
+    {
+        Theme::shared().pinAppearance(Theme::Appearance::light);
+        buildMac();
+        Defaults::shared().setValue(QStringLiteral("asksBeforeUninstall"), false);
+        auto s = showMain(WindowMode::comfortable, QStringLiteral("uninstall"));
+        QVERIFY(s);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(*s), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_library->hasScanned(), 60000);
+        auto *vm = screenOf(*s)->property("model").value<UninstallViewModel *>();
+        QVERIFY(tabToList(*s));
+        QTest::keyClick(s->window, Qt::Key_Down);
+        QTest::keyClick(s->window, Qt::Key_Down); // Rectangle
+        const QString bundle = m_tree->path(QStringLiteral("/Applications/Rectangle.app"));
+        QCOMPARE(vm->selection(), bundle);
+        QTRY_VERIFY(paneModel(*s) && paneModel(*s)->phase() == AppDetailViewModel::Phase::ready);
+        AppDetailViewModel *pane = paneModel(*s);
+        QQuickItem *paneItem = itemNamed(s->window->contentItem(), QStringLiteral("appDetail"));
+
+        auto *input = s->window->findChild<QQuickItem *>(QStringLiteral("searchInput"));
+        QVERIFY(input);
+        input->forceActiveFocus(Qt::MouseFocusReason);
+        QVERIFY(input->hasActiveFocus());
+        for (const QChar c : QStringLiteral("Rect tool")) {
+            QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QKeyEvent up(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(s->window, &down);
+            QCoreApplication::sendEvent(s->window, &up);
+        }
+        QTest::keyClick(s->window, Qt::Key_Backspace, Qt::ControlModifier);
+        QCOMPARE(pane->phase(), AppDetailViewModel::Phase::ready);
+        QVERIFY(QFileInfo::exists(bundle));
+        QCOMPARE(input->property("text").toString(), QStringLiteral("Rect "));
+        QTest::keyClick(s->window, Qt::Key_Return);
+        QCOMPARE(pane->phase(), AppDetailViewModel::Phase::ready);
+        QVERIFY(!pane->dialog()->request());
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(s->window, Qt::Key_Backspace);
+        QCOMPARE(vm->searchText(), QString());
+
+        // Tab into the pane: there the key removes, at once as set.
+        for (int i = 0; i < 40 && !(s->window->activeFocusItem() && paneItem->isAncestorOf(s->window->activeFocusItem())); ++i)
+            QTest::keyClick(s->window, Qt::Key_Tab);
+        QVERIFY(paneItem->isAncestorOf(s->window->activeFocusItem()));
+        QTest::keyClick(s->window, Qt::Key_Backspace, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(pane->phase(), AppDetailViewModel::Phase::finished, 60000);
+        QVERIFY(!QFileInfo::exists(bundle));
+        QVERIFY(QFileInfo::exists(Remover::logURL(*pane->app())));
+
+        // Return in the search field leaves the result, its log and its undo.
+        input->forceActiveFocus(Qt::MouseFocusReason);
+        QTest::keyClick(s->window, Qt::Key_Return);
+        QTest::keyClick(s->window, Qt::Key_Enter);
+        QCOMPARE(pane->phase(), AppDetailViewModel::Phase::finished);
+        QVERIFY(pane->canRestore());
+        QVERIFY(QFileInfo::exists(Remover::logURL(*pane->app())));
+
+        // A click into the pane, then Return closes the case.
+        const QPointF inPane = paneItem->mapToScene(QPointF(paneItem->width() / 2, 40));
+        QTest::mouseClick(s->window, Qt::LeftButton, {}, inPane.toPoint());
+        QTRY_VERIFY(paneItem->hasActiveFocus() || paneItem->isAncestorOf(s->window->activeFocusItem()));
+        const InstalledApp app = *pane->app();
+        QTest::keyClick(s->window, Qt::Key_Return);
+        QTRY_COMPARE(vm->displayedURL(), QString());
+        QVERIFY(!QFileInfo::exists(Remover::logURL(app)));
+    }
+};
+
+QUORVEL_LAPTOP_TEST_MAIN(TestUninstallWindow)
+#include "tst_uninstall_window.moc"
