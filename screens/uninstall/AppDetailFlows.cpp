@@ -8,6 +8,7 @@
 #include "RewardCenter.h"
 #include "RunningApplications.h"
 #include "SavingsCenter.h"
+#include "Trash.h"
 
 #include <QDir>
 #include <QFutureWatcher>
@@ -94,8 +95,15 @@ bool AppDetailFlows::restore(const InstalledApp &app, const RemovalReport &repor
     m_outcomes.remove(app.url);
     m_running.insert(app.url, Running{Kind::restoring, report.mode, report});
     emit started(app.url);
-    whenDone(this, Remover::restoreAsync(report, app),
-             [this, app, report](const RestoreReport &result) { restoreDone(app, report, result); });
+    // What is left in the Trash is read on the worker too, right after the
+    // restore: the Trash is the user's, entries may have gone meanwhile.
+    using Done = std::pair<RestoreReport, std::optional<RemovalReport>>;
+    whenDone(this, QtConcurrent::run([report, app] {
+                 RestoreReport result = Remover::restore(report, app);
+                 std::optional<RemovalReport> rest = remainder(report, result);
+                 return Done{std::move(result), std::move(rest)};
+             }),
+             [this, app, report](const Done &done) { restoreDone(app, report, done.first, done.second); });
     return true;
 }
 
@@ -131,17 +139,21 @@ std::optional<RemovalReport> AppDetailFlows::remainder(const RemovalReport &repo
     for (const Leftover &l : report.removed) {
         if (!l.trashedURL || back.contains(l.id()))
             continue;
-        rest.removed << l;
+        // Only the very item the removal put there still counts: an entry
+        // the user emptied or replaced is no longer ours to put back.
         const auto identity = report.trashedIdentities.constFind(*l.trashedURL);
-        if (identity != report.trashedIdentities.cend())
-            rest.trashedIdentities.insert(identity.key(), *identity);
+        if (identity == report.trashedIdentities.cend() || Trash::identify(*l.trashedURL) != *identity)
+            continue;
+        rest.removed << l;
+        rest.trashedIdentities.insert(identity.key(), *identity);
     }
     if (rest.removed.isEmpty())
         return std::nullopt;
     return rest;
 }
 
-void AppDetailFlows::restoreDone(const InstalledApp &app, const RemovalReport &report, const RestoreReport &result)
+void AppDetailFlows::restoreDone(const InstalledApp &app, const RemovalReport &report, const RestoreReport &result,
+                                 const std::optional<RemovalReport> &rest)
 {
     if (!result.restored.isEmpty()) {
         if (m_library)
@@ -154,8 +166,11 @@ void AppDetailFlows::restoreDone(const InstalledApp &app, const RemovalReport &r
         SavingsCenter::shared().revertUninstall(app.name, sizeOf(result.restored), paths);
         // What stayed in the Trash keeps a report, so it can still be put
         // back and a bundle lying there does not count as installed.
-        if (const auto rest = remainder(report, result); rest && m_library)
+        if (rest && m_library)
             m_library->markRemoved(app, *rest);
+    } else if (rest && m_library && m_library->removals().value(app.url) != *rest) {
+        // Nothing came back: the removal stays, less what left the Trash.
+        m_library->markRemoved(app, *rest);
     }
     end(app.url, result);
 }

@@ -67,8 +67,9 @@ public:
     static constexpr int quitPollMs = 100;
     void quit(const InstalledApp &app, QObject *context, std::function<void(bool ended)> done);
 
-    // The report of what a restore left in the Trash (only the items that
-    // still lie there); nothing when all came back.
+    // The report of what a restore left in the Trash: the items that still
+    // lie there as the removal put them (read from disk); nothing when none
+    // does. Blocks briefly; any thread.
     static std::optional<RemovalReport> remainder(const RemovalReport &report, const RestoreReport &result);
 
 signals:
@@ -78,7 +79,8 @@ signals:
 
 private:
     void removalDone(const InstalledApp &app, const RemovalReport &report);
-    void restoreDone(const InstalledApp &app, const RemovalReport &report, const RestoreReport &result);
+    void restoreDone(const InstalledApp &app, const RemovalReport &report, const RestoreReport &result,
+                     const std::optional<RemovalReport> &rest);
     void end(const QString &appURL, Outcome outcome);
 
     QPointer<AppLibrary> m_library;

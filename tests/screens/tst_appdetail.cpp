@@ -573,6 +573,48 @@ private slots:
         QCOMPARE(vm->phase(), AppDetailViewModel::Phase::searching);
     }
 
+    // An undo where one place is taken and one Trash entry is gone (the
+    // user emptied part of the Trash): what "Fertig" shows again counts only
+    // what lies in the Trash now.
+    void partialUndoCountsWhatIsInTheTrash()
+    {
+        buildApp();
+        Defaults::shared().setValue(QStringLiteral("asksBeforeUninstall"), false);
+        auto vm = readyPane();
+        vm->setSelected(m_found.at(2).id(), true);
+        vm->removeClicked();
+        QTRY_COMPARE(vm->phase(), AppDetailViewModel::Phase::finished);
+        QCOMPARE(vm->report()->removed.size(), 3);
+        QVERIFY(vm->successText().contains(QStringLiteral(" 3 Einträge liegen im Papierkorb")));
+        const RemovalReport report = *vm->report();
+        auto trashed = [&](int found) {
+            for (const Leftover &l : report.removed)
+                if (l.id() == m_found.at(found).id())
+                    return *l.trashedURL;
+            return QString();
+        };
+        QVERIFY(QDir(trashed(1)).removeRecursively()); // the support folder left the Trash
+        QVERIFY(QDir().mkpath(m_app.url + QStringLiteral("/Contents"))); // the bundle's place is taken
+        vm->undo();
+        QTRY_COMPARE(vm->phase(), AppDetailViewModel::Phase::restored);
+        QCOMPARE(vm->restoreReport()->restored.size(), 1); // the cache
+        QCOMPARE(vm->restoreReport()->failed.size(), 2);
+        vm->restoredDone();
+        QCOMPARE(vm->phase(), AppDetailViewModel::Phase::finished);
+        QCOMPARE(vm->report()->removed.size(), 1);
+        QCOMPARE(vm->report()->removed.first().kind, Leftover::Kind::appBundle);
+        QVERIFY2(vm->successText().contains(QStringLiteral(" 1 Einträge liegen im Papierkorb (")), qPrintable(vm->successText()));
+        QCOMPARE(m_library->removals().value(m_app.url).removed.size(), 1);
+
+        // An undo that brings nothing back keeps the removal, less what left the Trash.
+        vm->undo();
+        QTRY_COMPARE(vm->phase(), AppDetailViewModel::Phase::restored);
+        QVERIFY(vm->restoreReport()->restored.isEmpty());
+        vm->restoredDone();
+        QCOMPARE(vm->report()->removed.size(), 1);
+        QVERIFY(vm->canRestore());
+    }
+
     // A pane opened while the app's removal runs shows that removal and its
     // result, never a second search offering the same items.
     void newPaneFollowsRunningRemoval()
