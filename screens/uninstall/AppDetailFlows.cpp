@@ -11,11 +11,14 @@
 #include "Trash.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFutureWatcher>
 #include <QSet>
 #include <QtConcurrent>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,22 +72,76 @@ std::optional<AppDetailFlows::Outcome> AppDetailFlows::takeOutcome(const QString
     return out;
 }
 
-QFuture<QList<Leftover>> AppDetailFlows::find(const InstalledApp &app, const QList<InstalledApp> &all) const
+AppDetailFlows::BundleStamp AppDetailFlows::stampOf(const QString &bundle)
 {
-    if (m_finder)
-        return QtConcurrent::run([finder = m_finder, app, all] { return finder(app, all); });
-    return LeftoverFinder::findAsync(app, all);
+    BundleStamp stamp;
+    struct stat st;
+    if (::lstat(QFile::encodeName(bundle).constData(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    if (::lstat(QFile::encodeName(bundle + QStringLiteral("/Contents/Info.plist")).constData(), &st) == 0) {
+        stamp.infoDevice = st.st_dev;
+        stamp.infoInode = st.st_ino;
+        stamp.infoSize = st.st_size;
+        stamp.infoChangedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    }
+    return stamp;
 }
 
-bool AppDetailFlows::remove(const InstalledApp &app, const QList<Leftover> &leftovers, RemovalMode mode)
+AppDetailFlows::Found AppDetailFlows::search(const Finder &finder, const InstalledApp &app,
+                                             const QList<InstalledApp> &all)
+{
+    Found found;
+    found.app = app;
+    // The bundle first: a change during the search shows as a difference.
+    found.bundle = stampOf(app.url);
+    const QList<Leftover> listed = finder ? finder(app, all) : LeftoverFinder::find(app, all);
+    for (const Leftover &l : listed) {
+        struct stat st;
+        if (l.kind == Leftover::Kind::receipts || ::lstat(QFile::encodeName(l.url).constData(), &st) == 0)
+            found.leftovers << l;
+    }
+    return found;
+}
+
+QFuture<AppDetailFlows::Found> AppDetailFlows::find(const InstalledApp &app, const QList<InstalledApp> &all) const
+{
+    return QtConcurrent::run([finder = m_finder, app, all] { return search(finder, app, all); });
+}
+
+bool AppDetailFlows::remove(const InstalledApp &app, const Found &shown, const QList<Leftover> &selected,
+                            RemovalMode mode, const QList<InstalledApp> &all)
 {
     if (m_running.contains(app.url))
         return false;
     m_outcomes.remove(app.url);
     m_running.insert(app.url, Running{Kind::removing, mode, {}});
     emit started(app.url);
-    whenDone(this, Remover::removeAsync(leftovers, app, mode),
-             [this, app](const RemovalReport &report) { removalDone(app, report); });
+    using Result = std::variant<RemovalReport, Changed>;
+    whenDone(this, QtConcurrent::run([finder = m_finder, app, shown, selected, mode, all]() -> Result {
+                 // The confirmation covered what the list showed: right before
+                 // the removal the same search runs again, and only the same
+                 // content, with the same bundle in place, goes.
+                 InstalledApp record = app;
+                 if (stampOf(app.url) != shown.bundle) {
+                     if (std::optional<InstalledApp> now = InstalledApp::fromBundle(app.url)) {
+                         now->size = app.size;
+                         record = *now;
+                     }
+                 }
+                 Found now = search(finder, record, all);
+                 if (now.bundle != shown.bundle || now.leftovers != shown.leftovers)
+                     return Changed{std::move(now)};
+                 return Remover::remove(selected, app, mode);
+             }),
+             [this, app](const Result &result) {
+                 if (const auto *report = std::get_if<RemovalReport>(&result))
+                     removalDone(app, *report);
+                 else
+                     end(app.url, std::get<Changed>(result));
+             });
     return true;
 }
 

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <sys/types.h>
+
 #include <functional>
 #include <optional>
 #include <variant>
@@ -46,18 +48,59 @@ public:
     std::optional<Running> running(const QString &appURL) const;
     bool isBusy(const QString &appURL) const { return m_running.contains(appURL); }
 
-    // A finished removal or restore that no pane has taken yet.
-    using Outcome = std::variant<RemovalReport, RestoreReport>;
+    // The application bundle as it lies on disk: the folder itself and its
+    // Info.plist. Another bundle put in its place, an update written into
+    // it or its disappearance all change it.
+    struct BundleStamp
+    {
+        bool exists = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        dev_t infoDevice = 0;
+        ino_t infoInode = 0;
+        qint64 infoSize = -1;
+        qint64 infoChangedNs = 0;
+        bool operator==(const BundleStamp &) const = default;
+    };
+    static BundleStamp stampOf(const QString &bundle);
+
+    // What a search found: the application as read then, its bundle and the
+    // leftovers that were on disk. The list a pane shows, and the content a
+    // removal it confirms must still find.
+    struct Found
+    {
+        InstalledApp app;
+        BundleStamp bundle;
+        QList<Leftover> leftovers;
+    };
+
+    // A removal that found the application's files changed since they were
+    // shown (a leftover came or grew, the bundle was replaced or went):
+    // nothing was removed; `now` is what lies there now.
+    struct Changed
+    {
+        Found now;
+    };
+
+    // A finished removal or restore, or a removal that did not run, that no
+    // pane has taken yet.
+    using Outcome = std::variant<RemovalReport, RestoreReport, Changed>;
     std::optional<Outcome> takeOutcome(const QString &appURL);
 
-    // The leftover search (the finder may be replaced by tests).
+    // The leftover search (the finder may be replaced by tests). Only what is
+    // on disk is offered: an entry the finder names that no longer exists
+    // (a bundle that vanished) is left out; receipts name records, not files.
     using Finder = std::function<QList<Leftover>(const InstalledApp &app, const QList<InstalledApp> &all)>;
-    QFuture<QList<Leftover>> find(const InstalledApp &app, const QList<InstalledApp> &all) const;
+    QFuture<Found> find(const InstalledApp &app, const QList<InstalledApp> &all) const;
     void setFinder(Finder finder) { m_finder = std::move(finder); }
 
-    // Starts the removal or the restore; false (nothing started) while other
-    // work runs for the application.
-    bool remove(const InstalledApp &app, const QList<Leftover> &leftovers, RemovalMode mode);
+    // Starts the removal of `selected` (a part of `shown.leftovers`) or the
+    // restore; false (nothing started) while other work runs for the
+    // application. Right before the removal the worker searches again and
+    // compares with `shown` by content; any difference and nothing is
+    // removed (the outcome is Changed). `all` is the library's list.
+    bool remove(const InstalledApp &app, const Found &shown, const QList<Leftover> &selected, RemovalMode mode,
+                const QList<InstalledApp> &all);
     bool restore(const InstalledApp &app, const RemovalReport &report);
 
     // Asks every running instance to quit (TERM, never a forced end) and
@@ -78,6 +121,8 @@ signals:
     void finished(const QString &appURL);
 
 private:
+    // The search itself, on the calling thread.
+    static Found search(const Finder &finder, const InstalledApp &app, const QList<InstalledApp> &all);
     void removalDone(const InstalledApp &app, const RemovalReport &report);
     void restoreDone(const InstalledApp &app, const RemovalReport &report, const RestoreReport &result,
                      const std::optional<RemovalReport> &rest);

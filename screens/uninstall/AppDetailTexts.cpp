@@ -177,8 +177,14 @@ QString AppDetailTexts::adminLine(int count)
     return count > 0 ? tr("%1 brauchen dein Admin-Passwort").arg(count) : QString();
 }
 
+bool AppDetailTexts::removedNothing(const RemovalReport &report) { return report.removed.isEmpty(); }
+
 QString AppDetailTexts::finishTitle(const RemovalReport &report)
 {
+    // A removal in which every entry failed or had gone did nothing: it is
+    // neither "Daten entfernt" nor anywhere "im Papierkorb".
+    if (removedNothing(report))
+        return tr("Nichts entfernt");
     return tr("%1 – %2").arg(report.statusTitle(), report.destination());
 }
 

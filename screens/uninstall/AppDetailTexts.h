@@ -68,6 +68,8 @@ public:
     static QString adminLine(int count);
 
     // Finish and restored bars.
+    // Nothing of what was chosen was removed (every entry failed or had gone).
+    static bool removedNothing(const RemovalReport &report);
     static QString finishTitle(const RemovalReport &report);
     static QString finishHint(const RemovalReport &report);
     static QString finishTooltip(const RemovalReport &report);

@@ -75,10 +75,10 @@ void AppDetailViewModel::setApp(const InstalledApp &app)
         return;
     m_app = app;
     emit appChanged();
-    takeOutcome();
+    takeOutcome(false);
 }
 
-void AppDetailViewModel::takeOutcome()
+void AppDetailViewModel::takeOutcome(bool asksAgain)
 {
     const QString url = m_app->url;
     if (const auto outcome = m_flows->takeOutcome(url)) {
@@ -86,9 +86,17 @@ void AppDetailViewModel::takeOutcome()
             m_report = *removal;
             m_restore.reset();
             setPhase(Phase::finished);
-        } else {
-            m_restore = std::get<RestoreReport>(*outcome);
+        } else if (const auto *restore = std::get_if<RestoreReport>(&*outcome)) {
+            m_restore = *restore;
             setPhase(Phase::restored);
+        } else {
+            // The files changed since they were shown: nothing was removed.
+            // The list shows what lies there now, and the question is asked
+            // again about that (also when asking is off: the user agreed to
+            // something else).
+            show(std::get<AppDetailFlows::Changed>(*outcome).now, true);
+            if (asksAgain && !selectedItems().isEmpty())
+                confirmRemoval();
         }
         return;
     }
@@ -114,7 +122,7 @@ void AppDetailViewModel::flowsFinished(const QString &url)
     if (!m_app || url != m_app->url)
         return;
     if (m_phase == Phase::removing || m_phase == Phase::restoring)
-        takeOutcome();
+        takeOutcome(true);
 }
 
 void AppDetailViewModel::setLayout(LayoutModel *layout)
@@ -321,18 +329,49 @@ void AppDetailViewModel::search()
     m_restore.reset();
     setPhase(Phase::searching);
     const quint64 generation = ++m_searchGeneration;
-    auto *watcher = new QFutureWatcher<QList<Leftover>>(this);
-    connect(watcher, &QFutureWatcher<QList<Leftover>>::finished, this, [this, watcher, generation] {
+    using Found = AppDetailFlows::Found;
+    auto *watcher = new QFutureWatcher<Found>(this);
+    connect(watcher, &QFutureWatcher<Found>::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
         if (generation != m_searchGeneration || m_phase != Phase::searching)
             return;
-        m_leftovers = watcher->result();
-        m_selected = LeftoverSelection::preselected(m_leftovers, LeftoverSelection::preselectsLikely());
-        emit leftoversChanged();
-        setPhase(Phase::ready);
-        writeWidth();
+        show(watcher->result(), false);
     });
     watcher->setFuture(m_flows->find(*m_app, m_library ? m_library->apps() : QList<InstalledApp>{}));
+}
+
+void AppDetailViewModel::show(const AppDetailFlows::Found &found, bool keepsChoices)
+{
+    // A bundle read anew (another one took its place) shows as it is now.
+    InstalledApp app = found.app;
+    app.url = m_app->url;
+    app.size = m_app->size;
+    if (!(app == *m_app)) {
+        m_app = app;
+        emit appChanged();
+    }
+    QSet<QString> before;
+    for (const Leftover &l : std::as_const(m_leftovers))
+        before.insert(l.id());
+    const QSet<QString> chosen = m_selected;
+    m_leftovers = found.leftovers;
+    m_bundle = found.bundle;
+    m_selected = LeftoverSelection::preselected(m_leftovers, LeftoverSelection::preselectsLikely());
+    if (keepsChoices) {
+        // What the user ticked or unticked stays so; only new entries take
+        // the preselection.
+        for (const Leftover &l : std::as_const(m_leftovers)) {
+            if (before.contains(l.id())) {
+                if (chosen.contains(l.id()))
+                    m_selected.insert(l.id());
+                else
+                    m_selected.remove(l.id());
+            }
+        }
+    }
+    emit leftoversChanged();
+    setPhase(Phase::ready);
+    writeWidth();
 }
 
 void AppDetailViewModel::writeWidth()
@@ -450,7 +489,8 @@ void AppDetailViewModel::remove()
     if (items.isEmpty())
         return;
     m_runningMode = removalMode();
-    if (!m_flows->remove(*m_app, items, m_runningMode))
+    const AppDetailFlows::Found shown{*m_app, m_bundle, m_leftovers};
+    if (!m_flows->remove(*m_app, shown, items, m_runningMode, m_library ? m_library->apps() : QList<InstalledApp>{}))
         return;
     setPhase(Phase::removing);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppDetailFlows.h"
 #include "AppRecords.h"
 #include "Preferences.h"
 #include "RemovalReport.h"
@@ -15,7 +16,6 @@
 
 #include <optional>
 
-class AppDetailFlows;
 class AppLibrary;
 class DialogSlot;
 class LayoutModel;
@@ -176,7 +176,11 @@ signals:
 
 private:
     void setPhase(Phase phase);
-    void takeOutcome();
+    // `asksAgain`: a removal this pane started found changed files.
+    void takeOutcome(bool asksAgain);
+    // Lists what a search found; `keepsChoices` keeps the ticks of entries
+    // listed before.
+    void show(const AppDetailFlows::Found &found, bool keepsChoices);
     void remove();
     void askToQuit();
     void confirmRemoval();
@@ -192,6 +196,7 @@ private:
     Phase m_phase = Phase::searching;
     RemovalMode m_runningMode = RemovalMode::trash;
     QList<Leftover> m_leftovers;
+    AppDetailFlows::BundleStamp m_bundle; // the bundle as the last search found it
     QSet<QString> m_selected;
     std::optional<RemovalReport> m_report;
     std::optional<RestoreReport> m_restore;

@@ -21,6 +21,7 @@
 #include "RunningApplications.h"
 #include "SavingsCenter.h"
 #include "Workspace.h"
+#include "helper/TreeSnapshot.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -532,6 +533,111 @@ private slots:
         QCOMPARE(vm->report()->mode, changeMode ? RemovalMode::permanent : RemovalMode::trash);
     }
 
+    // A change that lands while the dialog is open, found by the real
+    // search right before the removal: nothing is removed, the list shows
+    // what lies there now and the dialog asks about that.
+    void confirmationComparesContent_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a leftover appears") << "appears";
+        QTest::newRow("a leftover grows") << "grows";
+        QTest::newRow("the bundle is replaced") << "replaced";
+        QTest::newRow("the bundle vanished") << "vanished";
+    }
+    void confirmationComparesContent()
+    {
+        QFETCH(QString, change);
+        buildApp();
+        m_flows->setFinder({}); // the real search, on the tree
+        auto vm = readyPane();
+        const QList<Leftover> shownBefore = vm->leftovers();
+        QVERIFY2(shownBefore.size() >= 2, qPrintable(QString::number(shownBefore.size())));
+        vm->setAllSelected(true);
+        vm->removeClicked();
+        DialogRequest *first = request(*vm);
+        QVERIFY(first);
+        const QString asked = first->title() + first->message();
+        const QString support = home("Library/Application Support/com.example.notes/notes.db");
+        if (change == QLatin1String("appears")) {
+            write(home("Library/Preferences/com.example.notes.plist"), 700);
+        } else if (change == QLatin1String("grows")) {
+            write(support, 900000);
+        } else if (change == QLatin1String("replaced")) {
+            QVERIFY(QDir(m_app.url).removeRecursively());
+            m_tree->makeApp(QStringLiteral("/Applications/Jäger <b>Notizen.app"), QStringLiteral("com.example.notes"),
+                            QStringLiteral("3.0"));
+        } else {
+            QVERIFY(QDir(m_app.url).removeRecursively());
+        }
+        const TreeSnapshot before(QStringList{m_tree->root()});
+        first->choose(0);
+        QTRY_COMPARE(vm->phase(), AppDetailViewModel::Phase::ready);
+        const TreeSnapshot after(QStringList{m_tree->root()});
+        QVERIFY2(after == before, qPrintable(before.diff(after))); // nothing removed
+        QVERIFY(!vm->report());
+        QVERIFY(!m_library->removals().contains(m_app.url));
+        DialogRequest *again = request(*vm);
+        QVERIFY(again);
+        if (change == QLatin1String("replaced")) {
+            // Another bundle in the same place: the pane shows the new one.
+            QCOMPARE(vm->versionLine(), QStringLiteral("Version 3.0"));
+        } else {
+            QVERIFY(vm->leftovers() != shownBefore);
+            QVERIFY2(again->title() + again->message() != asked, qPrintable(asked));
+        }
+        if (change == QLatin1String("vanished")) {
+            // Only what is on disk is offered: the data, not the bundle.
+            QCOMPARE(again->title(), QStringLiteral("Daten von „Jäger <b>Notizen“ entfernen?"));
+            for (const Leftover &l : vm->leftovers())
+                QVERIFY(l.kind != Leftover::Kind::appBundle);
+        }
+        // Asked about what lies there now, the removal runs.
+        again->choose(0);
+        QTRY_COMPARE(vm->phase(), AppDetailViewModel::Phase::finished);
+        QCOMPARE(vm->report()->removed.size(), vm->leftovers().size());
+        QVERIFY(vm->report()->failed.isEmpty());
+        QVERIFY(!QFileInfo::exists(support));
+        if (change == QLatin1String("vanished")) {
+            QCOMPARE(vm->finishTitle(), QStringLiteral("Daten entfernt – im Papierkorb"));
+            // "Abschließen" searches again and offers nothing that is gone.
+            vm->finish();
+            QTRY_COMPARE(vm->phase(), AppDetailViewModel::Phase::ready);
+            for (const Leftover &l : vm->leftovers())
+                QVERIFY2(QFileInfo::exists(l.url) || l.kind == Leftover::Kind::receipts, qPrintable(l.url));
+        }
+    }
+
+    // A removal in which every chosen entry failed says that nothing was
+    // removed, keeps nothing in the library and offers no undo.
+    void removalThatRemovedNothingSaysSo()
+    {
+        buildApp();
+        Defaults::shared().setValue(QStringLiteral("asksBeforeUninstall"), false);
+        // A collection folder: the safety policy refuses it right before.
+        const QList<Leftover> refused{item(home("Library/Caches"), Leftover::Kind::caches, Leftover::Confidence::certain, 500),
+                                      item(m_app.url + QStringLiteral("-gone"), Leftover::Kind::caches,
+                                           Leftover::Confidence::certain, 1)};
+        m_flows->setFinder([refused](const InstalledApp &, const QList<InstalledApp> &) { return refused; });
+        auto vm = readyPane();
+        QCOMPARE(vm->leftovers().size(), 1); // the one that is not on disk is not offered
+        vm->setAllSelected(true);
+        const QList<SavingsCenter::Entry> before = savings();
+        vm->removeClicked();
+        QTRY_COMPARE(vm->phase(), AppDetailViewModel::Phase::finished);
+        QVERIFY(vm->report()->removed.isEmpty());
+        QCOMPARE(vm->finishTitle(), QStringLiteral("Nichts entfernt"));
+        QCOMPARE(vm->finishHint(), QStringLiteral("Mit „Abschließen“ ist der Vorgang beendet."));
+        QVERIFY(!vm->canRestore());
+        QCOMPARE(vm->successText(), QString());
+        QCOMPARE(vm->failures().size(), 1);
+        QVERIFY(!m_library->removals().contains(m_app.url));
+        QCOMPARE(savings().size(), before.size());
+        QVERIFY(!RewardCenter::shared().current());
+        QVERIFY(QFileInfo::exists(home("Library/Caches")));
+        vm->finish();
+        QTRY_COMPARE(vm->phase(), AppDetailViewModel::Phase::ready);
+    }
+
     void undoWithOnePlaceTaken()
     {
         buildApp();
@@ -630,10 +736,10 @@ private slots:
         first.reset(); // the user picked another app
         auto second = pane();
         QCOMPARE(second->phase(), AppDetailViewModel::Phase::removing);
-        QCOMPARE(*m_searches, searches);
         QTRY_COMPARE(second->phase(), AppDetailViewModel::Phase::finished);
         QCOMPARE(second->report()->removed.size(), 2);
-        QCOMPARE(*m_searches, searches);
+        // Only the removal's own look right before it, no search of a pane.
+        QCOMPARE(*m_searches, searches + 1);
         // The flows finished the library update without the first pane.
         QVERIFY(m_library->removals().contains(m_app.url));
         QVERIFY(RewardCenter::shared().current());

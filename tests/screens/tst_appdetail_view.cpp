@@ -102,6 +102,7 @@ class TestAppDetailView : public QObject
         fill(home("Library/Application Support/com.example.notes/notes.db"), 3000);
         fill(home("Library/Caches/Jäger Notizen/cache.bin"), 512000);
         fill(home("Library/Preferences/com.example.notes.plist"), 400);
+        fill(m_tree->path("/Library/PrivilegedHelperTools/com.example.notes.helper"), 48000);
         Leftover helper = entry(m_tree->path("/Library/PrivilegedHelperTools/com.example.notes.helper"),
                                 Leftover::Kind::helpers, Leftover::Confidence::certain, 48000,
                                 QStringLiteral("vom Launch-Daemon gestartet"));
