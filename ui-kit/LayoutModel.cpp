@@ -22,6 +22,21 @@ void LayoutModel::setDetailWidth(qreal width)
     emit detailWidthChanged();
 }
 
+void LayoutModel::setScreenMinimumWidth(qreal width, const QObject *screen)
+{
+    m_screenMinimumOwner = screen;
+    if (width == m_screenMinimumWidth)
+        return;
+    m_screenMinimumWidth = width;
+    emit screenMinimumWidthChanged();
+}
+
+void LayoutModel::releaseScreenMinimumWidth(const QObject *screen)
+{
+    if (screen == m_screenMinimumOwner)
+        setScreenMinimumWidth(0);
+}
+
 QQuickWindow *LayoutModel::mainWindow() const { return m_mainWindow.data(); }
 
 void LayoutModel::setMainWindow(QQuickWindow *window)

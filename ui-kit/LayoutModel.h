@@ -19,6 +19,8 @@ class LayoutModel : public QObject
     QML_ELEMENT
     Q_PROPERTY(qreal listWidth READ listWidth WRITE setListWidth NOTIFY listWidthChanged FINAL)
     Q_PROPERTY(qreal detailWidth READ detailWidth WRITE setDetailWidth NOTIFY detailWidthChanged FINAL)
+    Q_PROPERTY(qreal screenMinimumWidth READ screenMinimumWidth WRITE setScreenMinimumWidth NOTIFY
+                   screenMinimumWidthChanged FINAL)
     Q_PROPERTY(QQuickWindow *mainWindow READ mainWindow WRITE setMainWindow NOTIFY mainWindowChanged FINAL)
     Q_PROPERTY(QRectF detailRect READ detailRect WRITE setDetailRect NOTIFY detailRectChanged FINAL)
 
@@ -29,6 +31,14 @@ public:
     void setListWidth(qreal width);
     qreal detailWidth() const { return m_detailWidth; }
     void setDetailWidth(qreal width);
+    // The least width the shown section's screen (beside the sidebar) can be
+    // laid out in; the main window grows to it in every mode, within the
+    // screen. 0: the screen sets none. The screen that sets it last holds
+    // it; one that goes releases only its own value, so a screen destroyed
+    // after the next one came never clears that one's.
+    qreal screenMinimumWidth() const { return m_screenMinimumWidth; }
+    void setScreenMinimumWidth(qreal width, const QObject *screen = nullptr);
+    void releaseScreenMinimumWidth(const QObject *screen);
 
     // Empties by itself when the window is destroyed.
     QQuickWindow *mainWindow() const;
@@ -43,12 +53,15 @@ public:
 signals:
     void listWidthChanged();
     void detailWidthChanged();
+    void screenMinimumWidthChanged();
     void mainWindowChanged();
     void detailRectChanged();
 
 private:
     qreal m_listWidth = 330;
     qreal m_detailWidth = 640;
+    qreal m_screenMinimumWidth = 0;
+    const QObject *m_screenMinimumOwner = nullptr; // compared only, never used
     QPointer<QQuickWindow> m_mainWindow;
     QMetaObject::Connection m_destroyed;
     QRectF m_detailRect;

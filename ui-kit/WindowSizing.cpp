@@ -56,14 +56,19 @@ QSizeF dynamicSize(qreal listWidth, qreal detailWidth, qreal screenHeight)
     return {width, height};
 }
 
-QSizeF contentSize(WindowMode mode, qreal listWidth, qreal detailWidth, qreal screenHeight)
+QSizeF contentSize(WindowMode mode, qreal listWidth, qreal detailWidth, qreal screenHeight, qreal screenMinimum)
 {
+    QSizeF size(1240, 800);
     switch (mode) {
-    case WindowMode::dynamic: return dynamicSize(listWidth, detailWidth, screenHeight);
-    case WindowMode::comfortable: return {1240, 800};
-    case WindowMode::compact: return {980, 620};
+    case WindowMode::dynamic: size = dynamicSize(listWidth, detailWidth, screenHeight); break;
+    case WindowMode::comfortable: size = {1240, 800}; break;
+    case WindowMode::compact: size = {980, 620}; break;
     }
-    return {1240, 800};
+    // A mode's size never cuts the shown screen: what it cannot do without
+    // (a list column beside its detail pane) widens the window.
+    if (screenMinimum > 0)
+        size.setWidth(std::max(size.width(), sidebarWidth + 1 + screenMinimum));
+    return size;
 }
 
 QRectF fittedFrame(const QSizeF &frameSize, const QRectF &currentFrame, const QRectF &visible)
@@ -168,6 +173,7 @@ void WindowSizing::setLayout(LayoutModel *layout)
     if (layout) {
         connect(layout, &LayoutModel::listWidthChanged, this, &WindowSizing::widthsChanged);
         connect(layout, &LayoutModel::detailWidthChanged, this, &WindowSizing::widthsChanged);
+        connect(layout, &LayoutModel::screenMinimumWidthChanged, this, &WindowSizing::apply);
         if (m_window)
             layout->setMainWindow(m_window);
     }
@@ -212,7 +218,8 @@ void WindowSizing::apply()
     const QRectF visible = ScreenSpace::visibleFrameFor(window);
     const qreal listWidth = m_layout ? m_layout->listWidth() : 330;
     const qreal detailWidth = m_layout ? m_layout->detailWidth() : 640;
-    const QSizeF content = WindowGeometry::contentSize(m_mode, listWidth, detailWidth, visible.height());
+    const qreal screenMinimum = m_layout ? m_layout->screenMinimumWidth() : 0;
+    const QSizeF content = WindowGeometry::contentSize(m_mode, listWidth, detailWidth, visible.height(), screenMinimum);
     const QMargins m = window->frameMargins();
     const QSizeF frameSize(content.width() + m.left() + m.right(), content.height() + m.top() + m.bottom());
 

@@ -2,9 +2,11 @@
 
 #include "DisplayText.h"
 #include "Format.h"
+#include "Paths.h"
 #include "RemovalReport.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 QString AppRowData::statusKind() const
 {
@@ -16,12 +18,18 @@ QString AppRowData::statusKind() const
     return QStringLiteral("unknown");
 }
 
-AppRowData AppRowData::make(const InstalledApp &app, const RemovalReport *removal)
+AppRowData AppRowData::make(const InstalledApp &app, const RemovalReport *removal, bool showsFolder)
 {
     AppRowData row;
     row.url = app.url;
     row.name = DisplayText::oneLine(app.name);
     row.versionText = app.version && !app.version->isEmpty() ? DisplayText::oneLine(*app.version) : QStringLiteral("–");
+    if (showsFolder) {
+        // Two copies read the same otherwise: "1.2 · ~/Applications".
+        const QString folder = QFileInfo(app.url).path();
+        const QString home = Format::path(folder);
+        row.versionText += QStringLiteral(" · ") + DisplayText::oneLine(home != folder ? home : Paths::macPath(folder));
+    }
     if (app.size) {
         row.sizeText = Format::bytes(std::max<qint64>(0, *app.size));
         row.sizeTooltip = QCoreApplication::translate("AppRow", "Größe der App (ohne zugehörige Daten)");

@@ -37,7 +37,7 @@ public:
 
     QString url;
     QString name;
-    QString versionText; // the version, or "–"
+    QString versionText; // the version, or "–"; with the folder for a name listed twice
     QString sizeText; // file-style bytes, or "…" while unknown
     QString sizeTooltip;
     QString statusText;
@@ -50,7 +50,9 @@ public:
     // its removal is not finished, or none.
     QString statusKind() const;
 
-    static AppRowData make(const InstalledApp &app, const RemovalReport *removal = nullptr);
+    // `showsFolder`: another listed application has the same name; the
+    // version line then tells the folder the bundle lies in.
+    static AppRowData make(const InstalledApp &app, const RemovalReport *removal = nullptr, bool showsFolder = false);
 
     bool operator==(const AppRowData &) const = default;
 };

@@ -7,9 +7,12 @@ import Quorvel.Screens.Dashboard
 
 // The savings card on the dashboard: the freed total with its milestone ring,
 // the subline, the split by source, the last six months and the history.
+// In the compact window the split by source stands in one row above the
+// chart, so that the whole card fits below the tiles without scrolling.
 Item {
     id: panel
     readonly property alias model: figures
+    readonly property bool compact: KitEnvironment.compact
     implicitHeight: card.height
 
     SavingsPanelModel {
@@ -36,8 +39,12 @@ Item {
 
     Squircle {
         id: card
+        objectName: "savingsCard"
         width: parent.width
-        height: figures.hasSavings ? Math.min(340, content.implicitHeight + 40) : content.implicitHeight + 40
+        // The left column's height, and at least room for the chart's
+        // header and its least height; never more than 340 with savings.
+        height: figures.hasSavings ? Math.min(340, Math.max(left.implicitHeight, chartHeader.height + 8 + 110) + 40)
+                                   : left.implicitHeight + 40
         radius: 18
         color: Qt.rgba(Theme.raised.r, Theme.raised.g, Theme.raised.b, 0.92)
         borderWidth: 1
@@ -134,14 +141,27 @@ Item {
                     textFormat: Text.PlainText
                 }
 
-                Column {
+                Item {
+                    // Where the split by source stands in the wide card.
+                    id: wideLegendSlot
+                    visible: figures.hasSavings && !panel.compact
+                    width: legend.width
+                    height: legend.height
+                }
+
+                Grid {
+                    id: legend
                     visible: figures.hasSavings
-                    topPadding: 2
-                    spacing: 6
+                    parent: panel.compact ? compactLegendSlot : wideLegendSlot
+                    columns: panel.compact ? 3 : 1
+                    columnSpacing: 16
+                    rowSpacing: 6
+                    topPadding: panel.compact ? 0 : 2
                     Repeater {
                         model: figures.legend
                         Row {
                             required property var modelData
+                            objectName: "savingsLegend"
                             spacing: 6
                             Accessible.role: Accessible.StaticText
                             Accessible.name: modelData.title + ", " + modelData.amount
@@ -174,6 +194,7 @@ Item {
 
                 SecondaryButton {
                     id: details
+                    objectName: "savingsDetails"
                     visible: figures.hasSavings
                     size: "compact"
                     text: qsTr("Einzelheiten")
@@ -208,12 +229,26 @@ Item {
                 width: content.width - left.width - content.spacing
                 height: content.height
                 spacing: 8
-                Text {
-                    id: chartCaption
-                    text: qsTr("Die letzten sechs Monate")
-                    font: Typography.font("caption", true)
-                    color: Theme.secondaryText
-                    textFormat: Text.PlainText
+                Item {
+                    id: chartHeader
+                    width: parent.width
+                    height: Math.max(chartCaption.height, compactLegendSlot.height)
+                    Text {
+                        id: chartCaption
+                        anchors { left: parent.left; verticalCenter: parent.verticalCenter }
+                        text: qsTr("Die letzten sechs Monate")
+                        font: Typography.font("caption", true)
+                        color: Theme.secondaryText
+                        textFormat: Text.PlainText
+                    }
+                    Item {
+                        // Where the split by source stands in the compact card.
+                        id: compactLegendSlot
+                        anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                        visible: panel.compact
+                        width: panel.compact ? legend.width : 0
+                        height: panel.compact ? legend.height : 0
+                    }
                 }
                 // By its address, once the window has drawn, and made between
                 // frames: Qt Charts is the heaviest import of the app, and the
@@ -222,7 +257,7 @@ Item {
                     id: chart
                     objectName: "savingsChart"
                     width: parent.width
-                    height: Math.max(110, parent.height - chartCaption.height - parent.spacing)
+                    height: Math.max(110, parent.height - chartHeader.height - parent.spacing)
                     asynchronous: true
                     active: figures.hasSavings && panel.windowHasDrawn
                     source: "qrc:/qt-project.org/imports/Quorvel/Screens/Dashboard/SavingsChart.qml"

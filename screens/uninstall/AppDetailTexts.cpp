@@ -2,6 +2,7 @@
 
 #include "DisplayText.h"
 #include "Format.h"
+#include "Paths.h"
 #include "Privileged.h"
 #include "Typography.h"
 
@@ -35,14 +36,25 @@ QString AppDetailTexts::displayName(const Leftover &l)
     return oneLine(l.packageID ? *l.packageID : QFileInfo(l.url).fileName());
 }
 
+QString AppDetailTexts::shownPath(const QString &path)
+{
+    const QString home = Format::path(path);
+    return home != path ? home : Paths::macPath(path);
+}
+
 QString AppDetailTexts::detailLine(const Leftover &l)
 {
-    return oneLine(l.kind == Leftover::Kind::receipts ? l.reason : Format::path(parentOf(l.url)));
+    return oneLine(l.kind == Leftover::Kind::receipts ? l.reason : shownPath(parentOf(l.url)));
+}
+
+QString AppDetailTexts::fullPath(const Leftover &l)
+{
+    return oneLine(l.packageID ? *l.packageID : Paths::macPath(l.url));
 }
 
 QString AppDetailTexts::failureName(const Leftover &l)
 {
-    return oneLine(l.packageID ? *l.packageID : Format::path(l.url));
+    return oneLine(l.packageID ? *l.packageID : shownPath(l.url));
 }
 
 QString AppDetailTexts::size(qint64 bytes) { return Format::bytes(std::max<qint64>(0, bytes)); }
@@ -306,7 +318,7 @@ qreal AppDetailTexts::requiredWidth(const QList<Leftover> &leftovers, Density de
     qreal widest = 0;
     for (const Leftover &l : leftovers) {
         const qreal n = measure(l.packageID ? *l.packageID : QFileInfo(l.url).fileName(), QStringLiteral("body"), true);
-        const QString detail = l.kind == Leftover::Kind::receipts ? l.reason : Format::path(parentOf(l.url));
+        const QString detail = l.kind == Leftover::Kind::receipts ? l.reason : shownPath(parentOf(l.url));
         const qreal d = measure(detail, QStringLiteral("caption"), false);
         qreal w = v + 22 + std::max(n, d) + 152;
         if (l.requiresAdmin)

@@ -22,9 +22,14 @@ public:
     // The name of a leftover in lists: its package identifier, else the last
     // path component (one line).
     static QString displayName(const Leftover &leftover);
+    // A path as the user knows it: below the home folder with "~", else
+    // from the system's root.
+    static QString shownPath(const QString &path);
     // Second line of a row: the reason of a receipt, else the shortened
     // parent folder (one line).
     static QString detailLine(const Leftover &leftover);
+    // The whole path of a row (its tooltip): the package of a receipt.
+    static QString fullPath(const Leftover &leftover);
     // A failed entry: package identifier, else the shortened path.
     static QString failureName(const Leftover &leftover);
     // Sizes never show negative.

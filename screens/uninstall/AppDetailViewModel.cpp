@@ -213,6 +213,7 @@ QVariantList AppDetailViewModel::groups() const
                 {QStringLiteral("path"), l.url},
                 {QStringLiteral("name"), AppDetailTexts::displayName(l)},
                 {QStringLiteral("detail"), AppDetailTexts::detailLine(l)},
+                {QStringLiteral("fullPath"), AppDetailTexts::fullPath(l)},
                 {QStringLiteral("reason"), AppDetailTexts::oneLine(l.reason)},
                 {QStringLiteral("isBundle"), l.kind == Leftover::Kind::appBundle},
                 {QStringLiteral("symbol"), Leftover::symbol(l.kind)},

@@ -108,6 +108,15 @@ void AppListModel::libraryChanged()
             }
         }
         m_apps = std::move(apps);
+        const QSet<QString> shared = m_sharedNames;
+        findSharedNames();
+        if (shared != m_sharedNames) {
+            // A name now listed once more or less: every row tells anew.
+            std::fill(m_texts.begin(), m_texts.end(), std::nullopt);
+            changed.clear();
+            for (qsizetype i = 0; i < m_apps.size(); ++i)
+                changed.push_back(int(i));
+        }
         if (changed.empty())
             return;
         if (computeRows() == m_rows) {
@@ -131,6 +140,7 @@ void AppListModel::libraryChanged()
     for (int &row : m_rows)
         row = newPosition.value(m_apps.at(row).url, -1);
     m_apps = std::move(apps);
+    findSharedNames();
     m_texts.assign(m_apps.size(), std::nullopt);
     update();
     if (!m_rows.empty())
@@ -142,6 +152,17 @@ void AppListModel::removalsChanged()
     std::fill(m_texts.begin(), m_texts.end(), std::nullopt);
     if (!m_rows.empty())
         emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+}
+
+void AppListModel::findSharedNames()
+{
+    QSet<QString> seen;
+    m_sharedNames.clear();
+    for (const InstalledApp &a : std::as_const(m_apps)) {
+        if (seen.contains(a.name))
+            m_sharedNames.insert(a.name);
+        seen.insert(a.name);
+    }
 }
 
 void AppListModel::update()
@@ -246,7 +267,7 @@ QVariant AppListModel::data(const QModelIndex &index, int role) const
                 if (it != m_library->removals().cend())
                     removal = &*it;
             }
-            text = AppRowData::make(app, removal);
+            text = AppRowData::make(app, removal, m_sharedNames.contains(app.name));
         }
         return QVariant::fromValue(*text);
     }

@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -60,6 +61,8 @@ private:
     // Recomputes the rows and tells the view the least that changed.
     void update();
     std::vector<int> computeRows() const;
+    // The names more than one listed application has.
+    void findSharedNames();
 
     QPointer<AppLibrary> m_library;
     QString m_query;
@@ -67,4 +70,5 @@ private:
     std::vector<int> m_rows; // positions in m_apps
     QList<InstalledApp> m_apps; // the library's list when last seen
     mutable std::vector<std::optional<AppRowData>> m_texts; // per library position
+    QSet<QString> m_sharedNames;
 };

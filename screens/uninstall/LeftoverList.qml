@@ -60,10 +60,16 @@ ColumnLayout {
             RowLayout {
                 spacing: 12
                 Accessible.ignored: true
+                // Above the reveal buttons, which only name-only matches have.
+                HeaderLabel {
+                    visible: list.model.showsLikelyHint
+                    Layout.preferredWidth: list.columns.action
+                    text: Format.upper(qsTr("Aktion"))
+                    horizontalAlignment: Text.AlignHCenter
+                }
                 Item { implicitWidth: 16; implicitHeight: 1 }
-                HeaderLabel { Layout.preferredWidth: list.columns.action; text: qsTr("Aktion"); horizontalAlignment: Text.AlignHCenter }
-                HeaderLabel { Layout.preferredWidth: list.columns.status; text: qsTr("Status"); horizontalAlignment: Text.AlignHCenter }
-                HeaderLabel { Layout.preferredWidth: list.columns.size; text: qsTr("Größe"); horizontalAlignment: Text.AlignRight }
+                HeaderLabel { Layout.preferredWidth: list.columns.status; text: Format.upper(qsTr("Status")); horizontalAlignment: Text.AlignHCenter }
+                HeaderLabel { Layout.preferredWidth: list.columns.size; text: Format.upper(qsTr("Größe")); horizontalAlignment: Text.AlignRight }
             }
         }
     }
@@ -93,12 +99,14 @@ ColumnLayout {
         }
     }
 
+    // Upper case by the language's own rule ("GRÖSSE"): the font's
+    // capitals keep an "ß".
     component HeaderLabel: KitText {
+        objectName: "leftoverColumnTitle"
         textStyle: "caption2"
         bold: true
         color: Theme.secondaryText
         text: ""
-        font.capitalization: Font.AllUppercase
         elide: Text.ElideRight
     }
 }

@@ -6,8 +6,10 @@ import Quorvel.Screens
 import Quorvel.Screens.Uninstall
 
 // One leftover of the list: checkbox, icon, name and folder (or reason),
-// the lock, the reveal button of a name-only match, the confidence badge
-// and the size. A click anywhere outside its buttons flips the tick; the
+// the reveal button of a name-only match, the lock, the confidence badge
+// and the size. Only a name-only match holds the reveal button: every other
+// row gives that room to its name. The name and folder show the full path
+// as a tooltip. A click anywhere outside its buttons flips the tick; the
 // context menu reveals the item or copies its exact path.
 CardRow {
     id: row
@@ -69,8 +71,10 @@ CardRow {
             }
         }
         ColumnLayout {
+            objectName: "leftoverTexts"
             Layout.fillWidth: true
             spacing: 1
+            Tooltip.text: row.entry.fullPath
             KitText {
                 objectName: "leftoverName"
                 Layout.fillWidth: true
@@ -91,7 +95,18 @@ CardRow {
         Item { implicitWidth: 8 }
         RowLayout {
             spacing: 12
+            SecondaryButton {
+                id: reveal
+                objectName: "revealButton"
+                visible: row.entry.isLikely
+                size: "compact"
+                fixedWidth: row.columns.action
+                text: row.entry.revealTitle
+                Tooltip.text: row.entry.revealTooltip
+                onClicked: row.model.reveal(row.entry.id)
+            }
             Item {
+                // Kept on every row, so the badges stay in one column.
                 implicitWidth: 16
                 implicitHeight: 16
                 SymbolIcon {
@@ -102,20 +117,6 @@ CardRow {
                     color: Theme.secondaryText
                     Tooltip.text: qsTr("Zum Entfernen fragt macOS nach deinem Admin-Passwort – die Datei gehört dem System.")
                     Accessible.name: qsTr("Admin-Passwort nötig")
-                }
-            }
-            Item {
-                implicitWidth: row.columns.action
-                implicitHeight: reveal.implicitHeight
-                SecondaryButton {
-                    id: reveal
-                    objectName: "revealButton"
-                    visible: row.entry.isLikely
-                    size: "compact"
-                    fixedWidth: row.columns.action
-                    text: row.entry.revealTitle
-                    Tooltip.text: row.entry.revealTooltip
-                    onClicked: row.model.reveal(row.entry.id)
                 }
             }
             Badge {

@@ -37,10 +37,15 @@ Rectangle {
         AppList {
             id: appList
             vm: screen.model
+            // The width its names need, capped so that the detail pane keeps
+            // its least width beside it (long names elide in the middle);
+            // the window grows first as far as the screen allows.
+            readonly property real columnWidth: Math.min(vm.listWidth,
+                                                         Math.max(240, screen.width - 1 - vm.detailMinimumWidth))
             Layout.fillHeight: true
-            Layout.preferredWidth: vm.listWidth
-            Layout.minimumWidth: vm.listWidth
-            Layout.maximumWidth: vm.listWidth
+            Layout.preferredWidth: columnWidth
+            Layout.minimumWidth: columnWidth
+            Layout.maximumWidth: columnWidth
         }
         Rectangle { Layout.fillHeight: true; implicitWidth: 1; color: Theme.divider }
 
@@ -50,7 +55,6 @@ Rectangle {
             objectName: "detailArea"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.minimumWidth: 560
 
             ReportsDetailArea {
                 anchors.fill: parent

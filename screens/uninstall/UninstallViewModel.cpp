@@ -85,7 +85,25 @@ UninstallViewModel::UninstallViewModel(QObject *parent)
     setLibrary(AppDetailFlows::shared().library());
 }
 
-UninstallViewModel::~UninstallViewModel() = default;
+UninstallViewModel::~UninstallViewModel()
+{
+    // The section goes: its least width no longer holds the window.
+    if (m_layout)
+        m_layout->releaseScreenMinimumWidth(this);
+}
+
+void UninstallViewModel::reportWidths()
+{
+    if (!m_layout || !m_appeared)
+        return;
+    m_layout->setListWidth(m_listWidth);
+    // The list column beside the width the detail pane asks for (never less
+    // than its least width): in every mode the window grows to it, and
+    // where the screen does not allow that the list column gives way (the
+    // view caps it) before the pane goes below its least width.
+    const qreal detail = std::max(detailMinimumWidth(), m_layout->detailWidth());
+    m_layout->setScreenMinimumWidth(m_listWidth + 1 + detail, this);
+}
 
 void UninstallViewModel::setLibrary(AppLibrary *library)
 {
@@ -109,9 +127,14 @@ void UninstallViewModel::setLayout(LayoutModel *layout)
 {
     if (m_layout == layout)
         return;
+    if (m_layout) {
+        disconnect(m_layout, nullptr, this, nullptr);
+        m_layout->releaseScreenMinimumWidth(this);
+    }
     m_layout = layout;
-    if (m_layout && m_appeared)
-        m_layout->setListWidth(m_listWidth);
+    if (m_layout)
+        connect(m_layout, &LayoutModel::detailWidthChanged, this, &UninstallViewModel::reportWidths);
+    reportWidths();
     emit layoutChanged();
 }
 
@@ -217,8 +240,7 @@ void UninstallViewModel::appear()
     m_appeared = true;
     if (m_library && (!m_library->hasScanned() || scanIsStale()))
         m_library->refresh(showsAppleApps());
-    if (m_layout)
-        m_layout->setListWidth(m_listWidth);
+    reportWidths();
     FullDiskAccess::ensureListed();
     selectRequestedApp();
 }
@@ -259,8 +281,7 @@ void UninstallViewModel::updateListWidth()
     if (width == m_listWidth)
         return;
     m_listWidth = width;
-    if (m_layout && m_appeared)
-        m_layout->setListWidth(width);
+    reportWidths();
     emit listWidthChanged();
 }
 

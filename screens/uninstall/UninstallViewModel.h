@@ -44,6 +44,8 @@ private:
     // The bundle path of the displayed application; empty for the placeholder.
     Q_PROPERTY(QString displayedURL READ displayedURL NOTIFY selectionChanged FINAL)
     Q_PROPERTY(qreal listWidth READ listWidth NOTIFY listWidthChanged FINAL)
+    // The least width of the detail area: the list column gives way to it.
+    Q_PROPERTY(qreal detailMinimumWidth READ detailMinimumWidth CONSTANT FINAL)
     Q_PROPERTY(bool hasFullDiskAccess READ hasFullDiskAccess NOTIFY hasFullDiskAccessChanged FINAL)
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY scanningChanged FINAL)
     // The first scan runs and nothing is listed yet: the progress indicator.
@@ -78,6 +80,7 @@ public:
     QString displayedURL() const { return m_displayed ? m_displayed->url : QString(); }
     const std::optional<InstalledApp> &displayedApp() const { return m_displayed; }
     qreal listWidth() const { return m_listWidth; }
+    static constexpr qreal detailMinimumWidth() { return 560; }
     bool hasFullDiskAccess() const { return m_hasFullDiskAccess; }
     bool isScanning() const;
     bool showsProgress() const;
@@ -127,6 +130,8 @@ signals:
 private:
     void libraryListChanged();
     void updateListWidth();
+    // Tells the layout model the widths of the shown screen.
+    void reportWidths();
     void scanEnded();
     void settingChanged(const QString &key);
     // The Apple-apps switch differs from what the last scan used.

@@ -26,6 +26,8 @@
 #include "Remover.h"
 #include "SavingsCenter.h"
 #include "Theme.h"
+#include "Tooltip.h"
+#include "Typography.h"
 #include "UninstallViewModel.h"
 #include "WindowSizing.h"
 
@@ -227,6 +229,100 @@ private slots:
         m_layout.setDetailWidth(640);
     }
 
+    // Every application, chosen with the arrow keys on the second visit of
+    // the section, shows its whole pane inside the window in every mode.
+    void everyPaneFitsTheWindow_data()
+    {
+        QTest::addColumn<WindowMode>("mode");
+        QTest::addColumn<Theme::Appearance>("appearance");
+        QTest::addColumn<QString>("name");
+        for (const auto &[mode, modeName] : {std::pair{WindowMode::comfortable, "comfortable"},
+                                             std::pair{WindowMode::compact, "compact"},
+                                             std::pair{WindowMode::dynamic, "dynamic"}}) {
+            for (const auto &[look, lookName] : {std::pair{Theme::Appearance::light, "light"},
+                                                 std::pair{Theme::Appearance::dark, "dark"}}) {
+                const QString name = QStringLiteral("%1-%2").arg(QLatin1String(modeName), QLatin1String(lookName));
+                QTest::newRow(qPrintable(name)) << mode << look << name;
+            }
+        }
+    }
+    void everyPaneFitsTheWindow()
+    {
+        QFETCH(WindowMode, mode);
+        QFETCH(Theme::Appearance, appearance);
+        QFETCH(QString, name);
+        Theme::shared().pinAppearance(appearance);
+        buildMac();
+        KitTestSupport::WarningCollector warnings;
+        auto s = showMain(mode, QStringLiteral("uninstall"));
+        QVERIFY(s);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(*s), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_library->hasScanned(), 60000);
+        QCOMPARE(m_library->apps().size(), 5);
+        // The second visit: the screen is made while its data is there.
+        s->model->select(QStringLiteral("cleanup"));
+        QTRY_VERIFY_WITH_TIMEOUT(!screenOf(*s), 60000);
+        s->model->select(QStringLiteral("uninstall"));
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(*s), 60000);
+        auto *vm = screenOf(*s)->property("model").value<UninstallViewModel *>();
+        QVERIFY(vm);
+        QCOMPARE(vm->count(), 5);
+
+        QVERIFY(tabToList(*s));
+        QStringList problems;
+        for (int row = 0; row < 5; ++row) {
+            QTest::keyClick(s->window, Qt::Key_Down);
+            const QString url = vm->selection();
+            QVERIFY(!url.isEmpty());
+            QTRY_VERIFY(paneModel(*s) && paneModel(*s)->appURL() == url);
+            QTRY_COMPARE_WITH_TIMEOUT(paneModel(*s)->phase(), AppDetailViewModel::Phase::ready, 60000);
+            QTRY_VERIFY(settled(*s));
+            QTest::qWait(50);
+            const QString app = QFileInfo(url).completeBaseName();
+            for (const QString &p : paneProblems(*s))
+                problems << app + QStringLiteral(": ") + p;
+            // The rows use the room they have: a short name is never cut.
+            for (QQuickItem *text : allNamed(s->window->contentItem(), QStringLiteral("leftoverName"))) {
+                const QString shownName = text->property("text").toString();
+                if (shownName.size() <= 30 && text->property("truncated").toBool())
+                    problems << app + QStringLiteral(": \"") + shownName + QStringLiteral("\" is cut to ")
+                                    + QString::number(text->width());
+            }
+            // Each row tells its whole path; the column titles are upper
+            // case by the language's rule, in caption2 bold.
+            for (QQuickItem *texts : allNamed(s->window->contentItem(), QStringLiteral("leftoverTexts"))) {
+                auto *tip = qobject_cast<TooltipAttached *>(qmlAttachedPropertiesObject<Tooltip>(texts, false));
+                const QString shownName = itemNamed(texts, QStringLiteral("leftoverName"))->property("text").toString();
+                if (!tip || !tip->text().startsWith(QLatin1Char('/')) || !tip->text().endsWith(shownName))
+                    problems << app + QStringLiteral(": no full path for ") + shownName;
+            }
+            QStringList titles;
+            for (QQuickItem *title : allNamed(s->window->contentItem(), QStringLiteral("leftoverColumnTitle"))) {
+                if (!LayoutChecks::isShown(title))
+                    continue;
+                titles << title->property("text").toString();
+                const QFont font = title->property("font").value<QFont>();
+                if (font.bold() != true || font.pixelSize() != PelkamFont::font(PelkamFont::TextStyle::caption2, true).pixelSize())
+                    problems << app + QStringLiteral(": column title not in caption2 bold");
+            }
+            QCOMPARE(titles.mid(titles.size() - 2), (QStringList{"STATUS", "GRÖSSE"}));
+            if (url.contains(longName))
+                picture(*s, name);
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        // The two copies of Spotify tell their folders.
+        QStringList spotify;
+        QQuickItem *list = itemNamed(s->window->contentItem(), QStringLiteral("appList"));
+        for (QQuickItem *text : allNamed(list, QStringLiteral("appName"))) {
+            QQuickItem *version = itemNamed(text->parentItem(), QStringLiteral("appVersion"));
+            if (version && text->property("text").toString() == QLatin1String("Spotify"))
+                spotify << version->property("text").toString();
+        }
+        QCOMPARE(spotify.size(), 2);
+        QVERIFY2(spotify.first() != spotify.last(), qPrintable(spotify.join(QLatin1String(" | "))));
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+    }
+
     // Keys typed into "Apps durchsuchen" stay in the field: Ctrl+Backspace
     // deletes a word there and never removes the shown app (asking is off),
     // Return there never closes the case. With the focus in the pane they do.
@@ -295,6 +391,73 @@ private slots:
         QTest::keyClick(s->window, Qt::Key_Return);
         QTRY_COMPARE(vm->displayedURL(), QString());
         QVERIFY(!QFileInfo::exists(Remover::logURL(app)));
+    }
+
+    // The dashboard's savings card at every size: its legend, the button
+    // "Einzelheiten" and the chart's axis lie inside the card and the window.
+    void savingsCardWhole_data()
+    {
+        QTest::addColumn<WindowMode>("mode");
+        QTest::addColumn<Theme::Appearance>("appearance");
+        QTest::addColumn<QString>("name");
+        for (const auto &[mode, modeName] : {std::pair{WindowMode::comfortable, "comfortable"},
+                                             std::pair{WindowMode::compact, "compact"},
+                                             std::pair{WindowMode::dynamic, "dynamic"}}) {
+            for (const auto &[look, lookName] : {std::pair{Theme::Appearance::light, "light"},
+                                                 std::pair{Theme::Appearance::dark, "dark"}}) {
+                const QString name = QStringLiteral("%1-%2").arg(QLatin1String(modeName), QLatin1String(lookName));
+                QTest::newRow(qPrintable(name)) << mode << look << name;
+            }
+        }
+    }
+    void savingsCardWhole()
+    {
+        QFETCH(WindowMode, mode);
+        QFETCH(Theme::Appearance, appearance);
+        QFETCH(QString, name);
+        Theme::shared().pinAppearance(appearance);
+        buildMac();
+        SavingsCenter &savings = SavingsCenter::shared();
+        if (savings.total() < 1) {
+            savings.add(SavingsCenter::Source::cleanup, 2400 * 1000 * 1000LL, QStringLiteral("Bereinigen"));
+            savings.add(SavingsCenter::Source::purgeable, 800 * 1000 * 1000LL, QStringLiteral("Schnappschüsse"));
+            savings.add(SavingsCenter::Source::uninstall, 310 * 1000 * 1000LL, longName);
+        }
+        KitTestSupport::WarningCollector warnings;
+        auto s = showMain(mode, QStringLiteral("dashboard"));
+        QVERIFY(s);
+        QTRY_VERIFY_WITH_TIMEOUT(itemNamed(s->window->contentItem(), QStringLiteral("savingsPanel")), 60000);
+        QQuickItem *chart = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((chart = itemNamed(s->window->contentItem(), QStringLiteral("savingsChart")))
+                                     && chart->property("status").toInt() == 1,
+                                 60000);
+        QTRY_VERIFY(settled(*s));
+        QTest::qWait(400);
+        QImage image = s->window->grabWindow();
+        QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("dashboard-window-%1.png").arg(name))));
+        QStringList problems;
+        QQuickItem *content = s->window->contentItem();
+        QQuickItem *card = itemNamed(content, QStringLiteral("savingsCard"));
+        QVERIFY(card);
+        const QRectF cardRect = LayoutChecks::sceneRect(card);
+        QList<QPair<QString, QQuickItem *>> wanted{{"Einzelheiten", itemNamed(content, QStringLiteral("savingsDetails"))},
+                                                   {"chart", chart}};
+        for (QQuickItem *legend : allNamed(content, QStringLiteral("savingsLegend")))
+            wanted << qMakePair(QStringLiteral("legend"), legend);
+        QCOMPARE(wanted.size(), 5);
+        for (const auto &[what, item] : wanted) {
+            const QString problem = notWhole(s->window, item, what);
+            if (!problem.isEmpty())
+                problems << problem;
+            else if (!LayoutChecks::inside(LayoutChecks::sceneRect(item), cardRect))
+                problems << what + QStringLiteral(": outside the card");
+        }
+        // The card is seen whole without scrolling.
+        const QString problem = notWhole(s->window, card, QStringLiteral("card"));
+        if (!problem.isEmpty())
+            problems << problem;
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
     }
 };
 

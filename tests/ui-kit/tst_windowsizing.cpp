@@ -81,6 +81,42 @@ private slots:
         QCOMPARE(WindowGeometry::contentSize(WindowMode::dynamic, 330, 640, 1000), QSizeF(1167, 800));
     }
 
+    // The least width the shown screen needs holds in every mode: a window
+    // grows to it (the fitted frame then keeps it within the screen).
+    void screenMinimumWidth_data()
+    {
+        QTest::addColumn<WindowMode>("mode");
+        QTest::addColumn<qreal>("minimum");
+        QTest::addColumn<qreal>("width");
+        QTest::newRow("compact, none") << WindowMode::compact << qreal(0) << qreal(980);
+        QTest::newRow("compact, list of 300 and the detail's 560") << WindowMode::compact << qreal(861) << qreal(1058);
+        QTest::newRow("comfortable, fits") << WindowMode::comfortable << qreal(861) << qreal(1240);
+        QTest::newRow("comfortable, a long name") << WindowMode::comfortable << qreal(1117) << qreal(1314);
+        QTest::newRow("dynamic, the widths are more") << WindowMode::dynamic << qreal(861) << qreal(1167);
+        QTest::newRow("dynamic, the minimum is more") << WindowMode::dynamic << qreal(1117) << qreal(1314);
+    }
+    void screenMinimumWidth()
+    {
+        QFETCH(WindowMode, mode);
+        QFETCH(qreal, minimum);
+        QFETCH(qreal, width);
+        QCOMPARE(WindowGeometry::contentSize(mode, 330, 640, 1000, minimum).width(), width);
+        LayoutModel model;
+        QCOMPARE(model.screenMinimumWidth(), 0.0);
+        QSignalSpy changed(&model, &LayoutModel::screenMinimumWidthChanged);
+        model.setScreenMinimumWidth(minimum);
+        model.setScreenMinimumWidth(minimum);
+        QCOMPARE(changed.count(), minimum > 0 ? 1 : 0);
+        // A screen that goes after the next one came keeps that one's value.
+        QObject first, second;
+        model.setScreenMinimumWidth(700, &first);
+        model.setScreenMinimumWidth(900, &second);
+        model.releaseScreenMinimumWidth(&first);
+        QCOMPARE(model.screenMinimumWidth(), 900.0);
+        model.releaseScreenMinimumWidth(&second);
+        QCOMPARE(model.screenMinimumWidth(), 0.0);
+    }
+
     void fittedFrame_data()
     {
         QTest::addColumn<QSizeF>("frameSize");
