@@ -213,8 +213,16 @@ void AppDetailFlows::restoreDone(const InstalledApp &app, const RemovalReport &r
                                  const std::optional<RemovalReport> &rest)
 {
     if (!result.restored.isEmpty()) {
-        if (m_library)
+        if (m_library) {
             m_library->didRestore(app);
+            // A rescan while the bundle lay in the Trash dropped the app:
+            // the bundle back in its place lists it again at once.
+            const bool bundleBack = std::any_of(result.restored.cbegin(), result.restored.cend(), [](const Leftover &l) {
+                return l.kind == Leftover::Kind::appBundle;
+            });
+            if (bundleBack && !m_library->app(app.url))
+                m_library->adopt(app.url);
+        }
         QStringList paths;
         for (const Leftover &l : result.restored) {
             if (l.trashedURL)

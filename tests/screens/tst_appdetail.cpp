@@ -721,6 +721,38 @@ private slots:
         QVERIFY(vm->canRestore());
     }
 
+    // A rescan while the bundle lay in the Trash dropped the app from the
+    // list; the undo that puts the bundle back lists it again at once.
+    void undoneUninstallIsListedAgain()
+    {
+        buildApp();
+        AppLibrary::Services services;
+        const InstalledApp app = m_app;
+        services.scan = [app](bool) { return QFileInfo::exists(app.url) ? QList<InstalledApp>{app} : QList<InstalledApp>{}; };
+        services.measure = [](const QString &) { return qint64(4500); };
+        services.read = [](const QString &path) { return InstalledApp::fromBundle(path); };
+        m_library = std::make_unique<AppLibrary>(services);
+        m_library->refresh(false);
+        QTRY_VERIFY(m_library->hasScanned());
+        m_flows->setLibrary(m_library.get());
+        Defaults::shared().setValue(QStringLiteral("asksBeforeUninstall"), false);
+        auto vm = readyPane();
+        vm->removeClicked();
+        QTRY_COMPARE(vm->phase(), AppDetailViewModel::Phase::finished);
+        QVERIFY(!QFileInfo::exists(m_app.url));
+        // "Neu einlesen" while the result is shown.
+        QSignalSpy refreshed(m_library.get(), &AppLibrary::refreshed);
+        m_library->refresh(false);
+        QTRY_COMPARE(refreshed.size(), 1);
+        QVERIFY(!m_library->app(m_app.url));
+        vm->undo();
+        QTRY_COMPARE(vm->phase(), AppDetailViewModel::Phase::restored);
+        QVERIFY(QFileInfo::exists(m_app.url));
+        QVERIFY(m_library->app(m_app.url));
+        QCOMPARE(m_library->installedCount(), 1);
+        QTRY_VERIFY(m_library->app(m_app.url)->size); // measured again
+    }
+
     // A pane opened while the app's removal runs shows that removal and its
     // result, never a second search offering the same items.
     void newPaneFollowsRunningRemoval()
