@@ -2,6 +2,65 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="de">
 <context>
+    <name>AppDetailTexts</name>
+    <message numerus="yes">
+        <location filename="../../screens/uninstall/AppDetailTexts.cpp" line="+120"/>
+        <source>%n Einträge (%1) werden endgültig gelöscht. Das lässt sich nicht rückgängig machen.</source>
+        <translation>
+            <numerusform>%n Eintrag (%1) wird endgültig gelöscht. Das lässt sich nicht rückgängig machen.</numerusform>
+            <numerusform>%n Einträge (%1) werden endgültig gelöscht. Das lässt sich nicht rückgängig machen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n Einträge (%1) werden in den Papierkorb gelegt. Solange du ihn nicht leerst, kannst du alles wiederherstellen.</source>
+        <translation>
+            <numerusform>%n Eintrag (%1) wird in den Papierkorb gelegt. Solange du ihn nicht leerst, kannst du alles wiederherstellen.</numerusform>
+            <numerusform>%n Einträge (%1) werden in den Papierkorb gelegt. Solange du ihn nicht leerst, kannst du alles wiederherstellen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+8"/>
+        <source>Achtung: %n ausgewählte Einträge sind nur „vermutlich“ zugehörig – der Name passt, eine eindeutige Zuordnung gibt es nicht. Du hast sie selbst ausgewählt; ob sie wirklich zu „%1“ gehören, liegt in deiner Verantwortung. Im Zweifel vorher mit „Ordner ansehen“ prüfen oder abwählen.</source>
+        <translation>
+            <numerusform>Achtung: %n ausgewählter Eintrag ist nur „vermutlich“ zugehörig – der Name passt, eine eindeutige Zuordnung gibt es nicht. Du hast ihn selbst ausgewählt; ob er wirklich zu „%1“ gehört, liegt in deiner Verantwortung. Im Zweifel vorher mit „Ordner ansehen“ prüfen oder abwählen.</numerusform>
+            <numerusform>Achtung: %n ausgewählte Einträge sind nur „vermutlich“ zugehörig – der Name passt, eine eindeutige Zuordnung gibt es nicht. Du hast sie selbst ausgewählt; ob sie wirklich zu „%1“ gehören, liegt in deiner Verantwortung. Im Zweifel vorher mit „Ordner ansehen“ prüfen oder abwählen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+68"/>
+        <source>%n brauchen dein Admin-Passwort</source>
+        <translation>
+            <numerusform>%n braucht dein Admin-Passwort</numerusform>
+            <numerusform>%n brauchen dein Admin-Passwort</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+31"/>
+        <source>%1 %n Einträge endgültig gelöscht, %2 frei.</source>
+        <translation>
+            <numerusform>%1 %n Eintrag endgültig gelöscht, %2 frei.</numerusform>
+            <numerusform>%1 %n Einträge endgültig gelöscht, %2 frei.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+10"/>
+        <source>%1 %n Einträge liegen im Papierkorb (%2). Der Platz wird frei, sobald du ihn leerst.</source>
+        <translation>
+            <numerusform>%1 %n Eintrag liegt im Papierkorb (%2). Der Platz wird frei, sobald du ihn leerst.</numerusform>
+            <numerusform>%1 %n Einträge liegen im Papierkorb (%2). Der Platz wird frei, sobald du ihn leerst.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+29"/>
+        <source>%n Einträge von „%1“ liegen wieder an ihrem alten Platz.</source>
+        <translation>
+            <numerusform>%n Eintrag von „%1“ liegt wieder an seinem alten Platz.</numerusform>
+            <numerusform>%n Einträge von „%1“ liegen wieder an ihrem alten Platz.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>CleanupCenter</name>
     <message numerus="yes">
         <location filename="../../cleanup/CleanupCenterClean.cpp" line="+110"/>
@@ -26,7 +85,7 @@
 <context>
     <name>CleanupRunner</name>
     <message numerus="yes">
-        <location filename="../../cleanup/CleanupRemoval.cpp" line="+193"/>
+        <location filename="../../cleanup/CleanupRemoval.cpp" line="+194"/>
         <source> (und %n weitere)</source>
         <translation>
             <numerusform> (und %n weitere)</numerusform>
@@ -185,7 +244,7 @@
 <context>
     <name>TrayIcon</name>
     <message numerus="yes">
-        <location filename="../../app/TrayIcon.cpp" line="+90"/>
+        <location filename="../../app/TrayIcon.cpp" line="+96"/>
         <source>Quorvel, %n Updates verfügbar</source>
         <translation>
             <numerusform>Quorvel, %n Update verfügbar</numerusform>
@@ -196,7 +255,7 @@
 <context>
     <name>UninstallViewModel</name>
     <message numerus="yes">
-        <location filename="../../screens/uninstall/UninstallViewModel.cpp" line="+172"/>
+        <location filename="../../screens/uninstall/UninstallViewModel.cpp" line="+195"/>
         <source>%n Apps</source>
         <translation>
             <numerusform>%n App</numerusform>

@@ -17,7 +17,7 @@
 <context>
     <name>AppDetailTexts</name>
     <message>
-        <location filename="../../screens/uninstall/AppDetailTexts.cpp" line="+52"/>
+        <location filename="../../screens/uninstall/AppDetailTexts.cpp" line="+64"/>
         <source>Version %1</source>
         <translation>Version %1</translation>
     </message>
@@ -72,7 +72,12 @@
         <translation>Putting back from the Trash …</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+4"/>
+        <source>„%1“ wird beendet …</source>
+        <translation>Quitting “%1”…</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>„%1“ deinstallieren?</source>
         <translation>Uninstall “%1”?</translation>
     </message>
@@ -81,32 +86,74 @@
         <source>Daten von „%1“ entfernen?</source>
         <translation>Remove data of “%1”?</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+8"/>
-        <source>%1 Einträge (%2) werden endgültig gelöscht. Das lässt sich nicht rückgängig machen.</source>
-        <translation>%1 items (%2) will be deleted permanently. This cannot be undone.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 Einträge (%2) werden in den Papierkorb gelegt. Solange du ihn nicht leerst, kannst du alles wiederherstellen.</source>
-        <translation>%1 items (%2) will be moved to the Trash. As long as you do not empty it, you can restore everything.</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>
-
-Achtung: %1 ausgewählte Einträge sind nur „vermutlich“ zugehörig – der Name passt, eine eindeutige Zuordnung gibt es nicht. Du hast sie selbst ausgewählt; ob sie wirklich zu „%2“ gehören, liegt in deiner Verantwortung. Im Zweifel vorher mit „Ordner ansehen“ prüfen oder abwählen.</source>
+        <source>%n Einträge (%1) werden endgültig gelöscht. Das lässt sich nicht rückgängig machen.</source>
         <translation>
-
-Caution: %1 selected items only “probably” belong to the app—the name matches, but there is no clear link. You selected them yourself; whether they really belong to “%2” is your responsibility. If in doubt, check them first with “Show Folder” or deselect them.</translation>
+            <numerusform>%n item (%1) will be deleted permanently. This cannot be undone.</numerusform>
+            <numerusform>%n items (%1) will be deleted permanently. This cannot be undone.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n Einträge (%1) werden in den Papierkorb gelegt. Solange du ihn nicht leerst, kannst du alles wiederherstellen.</source>
+        <translation>
+            <numerusform>%n item (%1) will be moved to the Trash. As long as you do not empty it, you can restore everything.</numerusform>
+            <numerusform>%n items (%1) will be moved to the Trash. As long as you do not empty it, you can restore everything.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+76"/>
+        <source>%n brauchen dein Admin-Passwort</source>
+        <translation>
+            <numerusform>%n needs your admin password</numerusform>
+            <numerusform>%n need your admin password</numerusform>
+        </translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+10"/>
+        <source>Nichts entfernt</source>
+        <translation>Nothing removed</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+21"/>
+        <source>%1 %n Einträge endgültig gelöscht, %2 frei.</source>
+        <translation>
+            <numerusform>%1 %n item deleted permanently, %2 freed.</numerusform>
+            <numerusform>%1 %n items deleted permanently, %2 freed.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+10"/>
+        <source>%1 %n Einträge liegen im Papierkorb (%2). Der Platz wird frei, sobald du ihn leerst.</source>
+        <translation>
+            <numerusform>%1 %n item is in the Trash (%2). The space becomes free once you empty it.</numerusform>
+            <numerusform>%1 %n items are in the Trash (%2). The space becomes free once you empty it.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+29"/>
+        <source>%n Einträge von „%1“ liegen wieder an ihrem alten Platz.</source>
+        <translation>
+            <numerusform>%n item of “%1” is back in its old place.</numerusform>
+            <numerusform>%n items of “%1” are back in their old place.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="-126"/>
         <source>Endgültig löschen</source>
         <translation>Delete Permanently</translation>
     </message>
+    <message numerus="yes">
+        <location line="-12"/>
+        <source>Achtung: %n ausgewählte Einträge sind nur „vermutlich“ zugehörig – der Name passt, eine eindeutige Zuordnung gibt es nicht. Du hast sie selbst ausgewählt; ob sie wirklich zu „%1“ gehören, liegt in deiner Verantwortung. Im Zweifel vorher mit „Ordner ansehen“ prüfen oder abwählen.</source>
+        <translation>
+            <numerusform>Caution: %n selected item only “probably” belongs to the app—the name matches, but there is no clear link. You selected it yourself; whether it really belongs to “%1” is your responsibility. If in doubt, check it first with “Show Folder” or deselect it.</numerusform>
+            <numerusform>Caution: %n selected items only “probably” belong to the app—the name matches, but there is no clear link. You selected them yourself; whether they really belong to “%1” is your responsibility. If in doubt, check them first with “Show Folder” or deselect them.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+0"/>
+        <location line="+12"/>
         <source>In den Papierkorb legen</source>
         <translation>Move to Trash</translation>
     </message>
@@ -166,12 +213,7 @@ Caution: %1 selected items only “probably” belong to the app—the name matc
         <translation>%1 of %2 selected · %3</translation>
     </message>
     <message>
-        <location line="+14"/>
-        <source>%1 brauchen dein Admin-Passwort</source>
-        <translation>%1 need your admin password</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location line="+25"/>
         <source>%1 – %2</source>
         <translation>%1—%2</translation>
     </message>
@@ -206,22 +248,7 @@ Caution: %1 selected items only “probably” belong to the app—the name matc
         <translation>Data of “%1” removed.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source>%1 %2 Einträge endgültig gelöscht, %3 frei.</source>
-        <translation>%1 %2 items deleted permanently, %3 freed.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>%1 %2 Einträge liegen im Papierkorb (%3). Der Platz wird frei, sobald du ihn leerst.</source>
-        <translation>%1 %2 items are in the Trash (%3). The space becomes free once you empty it.</translation>
-    </message>
-    <message>
-        <location line="+28"/>
-        <source>%1 Einträge von „%2“ liegen wieder an ihrem alten Platz.</source>
-        <translation>%1 items of “%2” are back in their old place.</translation>
-    </message>
-    <message>
-        <location line="+9"/>
+        <location line="+50"/>
         <source>Eindeutig zugeordnet: %1.</source>
         <translation>Clearly assigned: %1.</translation>
     </message>
@@ -268,12 +295,12 @@ Caution: %1 selected items only “probably” belong to the app—the name matc
 <context>
     <name>AppDetailView</name>
     <message>
-        <location filename="../../screens/uninstall/AppDetailView.qml" line="+113"/>
+        <location filename="../../screens/uninstall/AppDetailView.qml" line="+131"/>
         <source>Im Finder zeigen</source>
         <translation>Show in Finder</translation>
     </message>
     <message>
-        <location line="+99"/>
+        <location line="+107"/>
         <source>Rückgängig machen</source>
         <translation>Undo</translation>
     </message>
@@ -457,7 +484,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>AppRow</name>
     <message>
-        <location filename="../../screens/common/AppRowData.cpp" line="+27"/>
+        <location filename="../../screens/common/AppRowData.cpp" line="+35"/>
         <source>Größe der App (ohne zugehörige Daten)</source>
         <translation>Size of the app (without its data)</translation>
     </message>
@@ -796,29 +823,41 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupGuard</name>
     <message>
-        <location filename="../../cleanup/CleanupGuard.cpp" line="+236"/>
+        <location filename="../../cleanup/CleanupGuard.cpp" line="+261"/>
+        <location line="+118"/>
+        <location filename="../../cleanup/CleanupRecheck.cpp" line="+72"/>
         <source>Ungültiger Pfad</source>
         <translation>Invalid path</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="-105"/>
+        <location line="+115"/>
+        <location filename="../../cleanup/CleanupRecheck.cpp" line="+4"/>
         <source>Außerhalb des erlaubten Bereichs</source>
         <translation>Outside the allowed area</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <location line="+33"/>
+        <location line="-112"/>
+        <location line="+16"/>
+        <location line="+108"/>
+        <location line="+11"/>
+        <location filename="../../cleanup/CleanupRecheck.cpp" line="+2"/>
+        <location line="+15"/>
         <source>Geschützter Ordner</source>
         <translation>Protected folder</translation>
     </message>
     <message>
-        <location line="-31"/>
-        <location line="+33"/>
+        <location line="-133"/>
+        <location line="+16"/>
+        <location line="+109"/>
+        <location line="+10"/>
+        <location filename="../../cleanup/CleanupRecheck.cpp" line="-13"/>
+        <location line="+15"/>
         <source>Geschützte Datei (Zugangsdaten)</source>
         <translation>Protected file (credentials)</translation>
     </message>
     <message>
-        <location line="-28"/>
+        <location line="-176"/>
         <source>Kein Zwischenspeicher der Browser</source>
         <translation>Not a browser cache</translation>
     </message>
@@ -833,7 +872,9 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Not a history or cookie entry</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+49"/>
+        <location line="+119"/>
+        <location filename="../../cleanup/CleanupRecheck.cpp" line="+7"/>
         <source>Führt aus dem erlaubten Bereich hinaus</source>
         <translation>Leads outside the allowed area</translation>
     </message>
@@ -841,7 +882,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupHeader</name>
     <message>
-        <location filename="../../screens/cleanup/CleanupHeader.qml" line="+30"/>
+        <location filename="../../screens/cleanup/CleanupHeader.qml" line="+33"/>
         <source>Ohne Festplattenvollzugriff kann Quorvel den Papierkorb, die Zwischenspeicher mancher Apps und weitere geschützte Orte nicht prüfen. Quorvel steht bereits in der Liste – dort nur den Schalter einschalten.</source>
         <translation>Without Full Disk Access, Quorvel cannot check the Trash, the caches of some apps and other protected places. Quorvel is already in the list—just turn on its switch there.</translation>
     </message>
@@ -921,7 +962,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupListRow</name>
     <message>
-        <location filename="../../screens/cleanup/CleanupListRow.qml" line="+92"/>
+        <location filename="../../screens/cleanup/CleanupListRow.qml" line="+96"/>
         <source>Alle auswählbaren Einträge in diesem Bereich an- oder abwählen</source>
         <translation>Select or deselect every selectable entry in this area</translation>
     </message>
@@ -988,7 +1029,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupRunner</name>
     <message>
-        <location filename="../../cleanup/CleanupRemoval.cpp" line="+111"/>
+        <location filename="../../cleanup/CleanupRemoval.cpp" line="+112"/>
         <source>Einige Objekte im Papierkorb gehören dem System. Quorvel braucht dein Admin-Passwort, um sie zu löschen.</source>
         <translation>Some items in the Trash belong to the system. Quorvel needs your administrator password to delete them.</translation>
     </message>
@@ -1018,16 +1059,21 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location line="+10"/>
         <location line="+11"/>
+        <location line="+18"/>
+        <location line="+10"/>
+        <location filename="../../cleanup/SpreadRemoval.cpp" line="+359"/>
         <source>„%1“ ließ sich nicht löschen.</source>
         <translation>“%1” couldn’t be deleted.</translation>
     </message>
     <message>
-        <location line="-4"/>
+        <location line="-32"/>
+        <location line="+28"/>
+        <location filename="../../cleanup/SpreadRemoval.cpp" line="-5"/>
         <source>„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.</source>
         <translation>“%1” was replaced in the meantime—nothing was deleted.</translation>
     </message>
     <message>
-        <location filename="../../cleanup/CleanupRecheck.cpp" line="+33"/>
+        <location filename="../../cleanup/CleanupRecheck.cpp" line="+75"/>
         <source>Nicht auswählbar</source>
         <translation>Not selectable</translation>
     </message>
@@ -1042,17 +1088,17 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Open files couldn’t be checked. Please clean up again.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+21"/>
         <source>Wird gerade benutzt: %1</source>
         <translation>In use: %1</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+10"/>
         <source>Hat sich seit dem Suchen geändert – bitte erneut prüfen.</source>
         <translation>Changed since the scan. Please review again.</translation>
     </message>
     <message>
-        <location filename="../../cleanup/CleanupRunner.cpp" line="+78"/>
+        <location filename="../../cleanup/CleanupRunner.cpp" line="+80"/>
         <source>Simulator ließ sich nicht entfernen.</source>
         <translation>The simulator couldn’t be removed.</translation>
     </message>
@@ -1065,7 +1111,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupScanner</name>
     <message>
-        <location filename="../../cleanup/CleanupScanner.cpp" line="+139"/>
+        <location filename="../../cleanup/CleanupScanner.cpp" line="+147"/>
         <source>Gefahrlos zu entfernen.</source>
         <translation>Safe to remove.</translation>
     </message>
@@ -1141,7 +1187,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>There’s no longer an app with this identifier on this Mac (not even on other drives), and nothing has changed for at least 30 days. Moved to the Trash.</translation>
     </message>
     <message>
-        <location filename="../../cleanup/scanners/PackageCachesScanner.cpp" line="+28"/>
+        <location filename="../../cleanup/scanners/PackageCachesScanner.cpp" line="+30"/>
         <source>Gradle (Wrapper-Versionen)</source>
         <translation>Gradle (wrapper versions)</translation>
     </message>
@@ -1193,12 +1239,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Downloaded models from %1. They can be downloaded again, but depending on the model that’s several gigabytes.</translation>
     </message>
     <message>
-        <location filename="../../cleanup/scanners/DeveloperScanner.cpp" line="+24"/>
+        <location filename="../../cleanup/scanners/DeveloperScanner.cpp" line="+25"/>
         <source>Xcode läuft – zum Bereinigen bitte beenden.</source>
         <translation>Xcode is running. Quit it to clean up.</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+54"/>
         <source>Simulator %1</source>
         <translation>Simulator %1</translation>
     </message>
@@ -1233,7 +1279,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>There’s no simulator left for this runtime. Xcode downloads it again when needed (Settings › Components). Please review.</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+36"/>
         <source>Build-Daten (DerivedData)</source>
         <translation>Build Data (DerivedData)</translation>
     </message>
@@ -1452,7 +1498,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The app it contains isn’t installed (or can’t be identified). You may still need the installer.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Das Disk-Image ist gerade eingebunden – erst auswerfen.</source>
         <translation>The disk image is currently mounted. Eject it first.</translation>
     </message>
@@ -1542,7 +1588,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Not newer than the installed macOS. The App Store can download it again at any time if needed.</translation>
     </message>
     <message>
-        <location filename="../../cleanup/scanners/PackageCachesScanner.cpp" line="+51"/>
+        <location filename="../../cleanup/scanners/PackageCachesScanner.cpp" line="+54"/>
         <source>Android Studio läuft – bitte beenden.</source>
         <translation>Android Studio is running. Please quit it.</translation>
     </message>
@@ -1891,7 +1937,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>CleanupViewModel</name>
     <message>
-        <location filename="../../screens/cleanup/CleanupViewModel.cpp" line="+182"/>
+        <location filename="../../screens/cleanup/CleanupViewModel.cpp" line="+186"/>
         <source>Wird bereinigt …</source>
         <translation>Cleaning …</translation>
     </message>
@@ -3588,7 +3634,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>HomebrewIndex</name>
     <message>
-        <location filename="../../updates/HomebrewIndex.cpp" line="+206"/>
+        <location filename="../../updates/HomebrewIndex.cpp" line="+331"/>
         <source>Die neueste Version (%1) gibt es nur für Macs mit Apple-Chip.</source>
         <translation>The latest version (%1) is only available for Macs with Apple silicon.</translation>
     </message>
@@ -3975,12 +4021,12 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Select All</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+11"/>
         <source>Aktion</source>
         <translation>Action</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+4"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
@@ -3993,7 +4039,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>LeftoverRow</name>
     <message>
-        <location filename="../../screens/uninstall/LeftoverRow.qml" line="+103"/>
+        <location filename="../../screens/uninstall/LeftoverRow.qml" line="+118"/>
         <source>Zum Entfernen fragt macOS nach deinem Admin-Passwort – die Datei gehört dem System.</source>
         <translation>macOS asks for your admin password to remove it—the file belongs to the system.</translation>
     </message>
@@ -4003,7 +4049,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Admin password needed</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+26"/>
         <source>Pfad kopieren</source>
         <translation>Copy Path</translation>
     </message>
@@ -4042,7 +4088,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../app/qml/MainWindow.qml" line="+61"/>
+        <location filename="../../app/qml/MainWindow.qml" line="+66"/>
         <source>Quorvel</source>
         <translation>Quorvel</translation>
     </message>
@@ -4095,7 +4141,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>MainWindowModel</name>
     <message>
-        <location filename="../../app/MainWindowModel.cpp" line="+70"/>
+        <location filename="../../app/MainWindowModel.cpp" line="+93"/>
         <source>Quorvel</source>
         <translation>Quorvel</translation>
     </message>
@@ -4820,7 +4866,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Quit Quorvel</translation>
     </message>
     <message>
-        <location line="+260"/>
+        <location line="+264"/>
         <source>Build %1 · aktuell</source>
         <translation>Build %1 · up to date</translation>
     </message>
@@ -5485,22 +5531,22 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>SavingsPanel</name>
     <message>
-        <location filename="../../screens/dashboard/SavingsPanel.qml" line="+102"/>
+        <location filename="../../screens/dashboard/SavingsPanel.qml" line="+116"/>
         <source>Insgesamt freigegeben</source>
         <translation>Total Freed</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+84"/>
         <source>Einzelheiten</source>
         <translation>Details</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+39"/>
         <source>Die letzten sechs Monate</source>
         <translation>The Last Six Months</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+58"/>
         <source>Schließen</source>
         <translation>Close</translation>
     </message>
@@ -5832,7 +5878,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>SettingsAboutPage</name>
     <message>
-        <location filename="../../screens/settings/SettingsAboutPage.cpp" line="+84"/>
+        <location filename="../../screens/settings/SettingsAboutPage.cpp" line="+63"/>
         <source>In diesem Build nicht aktiv</source>
         <translation>Not active in this build</translation>
     </message>
@@ -6069,7 +6115,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>SettingsDeveloperRow</name>
     <message>
-        <location filename="../../screens/settings/SettingsDeveloperRow.qml" line="+48"/>
+        <location filename="../../screens/settings/SettingsDeveloperRow.qml" line="+55"/>
         <source>Entfernen</source>
         <translation>Remove</translation>
     </message>
@@ -6105,7 +6151,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>SettingsPageModel</name>
     <message>
-        <location filename="../../screens/settings/SettingsPageModel.cpp" line="+405"/>
+        <location filename="../../screens/settings/SettingsPageModel.cpp" line="+403"/>
         <source>Dashboard</source>
         <translation>Dashboard</translation>
     </message>
@@ -6140,7 +6186,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Keep running in the background</translation>
     </message>
     <message>
-        <location filename="../../screens/settings/SettingsDesignPage.cpp" line="+109"/>
+        <location filename="../../screens/settings/SettingsDesignPage.cpp" line="+84"/>
         <location line="+3"/>
         <source>Darstellung</source>
         <translation>Appearance</translation>
@@ -6569,7 +6615,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     </message>
     <message>
         <location line="+6"/>
-        <location filename="../../screens/settings/SettingsPermissionsPage.cpp" line="+79"/>
+        <location filename="../../screens/settings/SettingsPermissionsPage.cpp" line="+70"/>
         <source>Entfernen</source>
         <translation>Removal</translation>
     </message>
@@ -6766,7 +6812,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Every cleanup is recorded with date and path in ~/Library/Logs/Quorvel/Bereinigen.log.</translation>
     </message>
     <message>
-        <location filename="../../screens/settings/SettingsDeveloperPage.cpp" line="+147"/>
+        <location filename="../../screens/settings/SettingsDeveloperPage.cpp" line="+122"/>
         <source>Der Name dieses Ordners ist kein gültiger Text (UTF-8) – Quorvel kann ihn nicht sicher ansprechen. Benenne ihn um und wähle ihn erneut.</source>
         <translation>This folder’s name is not valid text (UTF-8)—Quorvel cannot address it safely. Rename it and choose it again.</translation>
     </message>
@@ -7144,7 +7190,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>TrayIcon</name>
     <message>
-        <location filename="../../app/TrayIcon.cpp" line="+87"/>
+        <location filename="../../app/TrayIcon.cpp" line="+93"/>
         <source>Quorvel, sucht nach Updates</source>
         <translation>Quorvel, checking for updates</translation>
     </message>
@@ -7196,7 +7242,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UninstallView</name>
     <message>
-        <location filename="../../screens/uninstall/UninstallView.qml" line="+73"/>
+        <location filename="../../screens/uninstall/UninstallView.qml" line="+77"/>
         <source>Keine App ausgewählt</source>
         <translation>No App Selected</translation>
     </message>
@@ -7209,7 +7255,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UninstallViewModel</name>
     <message>
-        <location filename="../../screens/uninstall/UninstallViewModel.cpp" line="+143"/>
+        <location filename="../../screens/uninstall/UninstallViewModel.cpp" line="+166"/>
         <source>Name</source>
         <translation>Name</translation>
     </message>
@@ -7473,7 +7519,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UpdateChecker</name>
     <message>
-        <location filename="../../updates/UpdateChecker.cpp" line="+27"/>
+        <location filename="../../updates/UpdateChecker.cpp" line="+32"/>
         <source>Keine Update-Quelle gefunden</source>
         <translation>No update source found</translation>
     </message>
@@ -7528,7 +7574,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The latest version (%1) requires macOS %2 or later.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+69"/>
         <source>Neueste Version nicht lesbar</source>
         <translation>Latest version unreadable</translation>
     </message>
@@ -7538,7 +7584,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Installed version unreadable</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="-22"/>
         <source>Update auf %1 ist bereits geladen (%2) und wird beim nächsten Start installiert.</source>
         <translation>The update to %1 is already downloaded (%2) and will be installed at the next launch.</translation>
     </message>
@@ -7687,7 +7733,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The download couldn’t be saved in the working folder.</translation>
     </message>
     <message>
-        <location line="+129"/>
+        <location line="+132"/>
         <source>Download fehlgeschlagen: Der Server nennt einen Dateinamen mit Steuerzeichen.</source>
         <translation>Download failed: the server names a file name with control characters.</translation>
     </message>
@@ -7808,7 +7854,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The working folder for the update couldn’t be created.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+20"/>
         <source>Die geladene Datei ist unvollständig (%1 statt %2 Bytes).</source>
         <translation>The downloaded file is incomplete (%1 of %2 bytes).</translation>
     </message>
@@ -7899,7 +7945,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The update failed (%1). The previous version %2 was restored.</translation>
     </message>
     <message>
-        <location filename="../../updates/install/Verification.cpp" line="+98"/>
+        <location filename="../../updates/install/Verification.cpp" line="+168"/>
         <source>Die geladene Datei ließ sich nicht lesen.</source>
         <translation>The downloaded file couldn’t be read.</translation>
     </message>

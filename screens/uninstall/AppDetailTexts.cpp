@@ -99,6 +99,11 @@ QString AppDetailTexts::removing(RemovalMode mode)
 
 QString AppDetailTexts::restoring() { return tr("Wird aus dem Papierkorb zurückgelegt …"); }
 
+QString AppDetailTexts::quitting(const InstalledApp &app)
+{
+    return tr("„%1“ wird beendet …").arg(oneLine(app.name));
+}
+
 QString AppDetailTexts::confirmTitle(const InstalledApp &app, const QList<Leftover> &selected)
 {
     const bool bundle = std::any_of(selected.cbegin(), selected.cend(),
@@ -109,21 +114,24 @@ QString AppDetailTexts::confirmTitle(const InstalledApp &app, const QList<Leftov
 
 QString AppDetailTexts::confirmMessage(const InstalledApp &app, const QList<Leftover> &selected, RemovalMode mode)
 {
-    const QString n = QString::number(selected.size());
+    const int n = int(selected.size());
     const QString s = Format::bytes(sizeSum(selected));
     QString text = mode == RemovalMode::permanent
-        ? tr("%1 Einträge (%2) werden endgültig gelöscht. Das lässt sich nicht rückgängig machen.").arg(n, s)
-        : tr("%1 Einträge (%2) werden in den Papierkorb gelegt. Solange du ihn nicht leerst, kannst du alles "
-             "wiederherstellen.")
-              .arg(n, s);
+        ? tr("%n Einträge (%1) werden endgültig gelöscht. Das lässt sich nicht rückgängig machen.", nullptr, n).arg(s)
+        : tr("%n Einträge (%1) werden in den Papierkorb gelegt. Solange du ihn nicht leerst, kannst du alles "
+             "wiederherstellen.",
+             nullptr, n)
+              .arg(s);
     const auto k = std::count_if(selected.cbegin(), selected.cend(),
                                  [](const Leftover &l) { return l.confidence == Leftover::Confidence::likely; });
     if (k > 0) {
-        text += tr("\n\nAchtung: %1 ausgewählte Einträge sind nur „vermutlich“ zugehörig – der Name passt, eine "
-                   "eindeutige Zuordnung gibt es nicht. Du hast sie selbst ausgewählt; ob sie wirklich zu „%2“ "
+        text += QStringLiteral("\n\n");
+        text += tr("Achtung: %n ausgewählte Einträge sind nur „vermutlich“ zugehörig – der Name passt, eine "
+                   "eindeutige Zuordnung gibt es nicht. Du hast sie selbst ausgewählt; ob sie wirklich zu „%1“ "
                    "gehören, liegt in deiner Verantwortung. Im Zweifel vorher mit „Ordner ansehen“ prüfen oder "
-                   "abwählen.")
-                    .arg(QString::number(k), oneLine(app.name));
+                   "abwählen.",
+                   nullptr, int(k))
+                    .arg(oneLine(app.name));
     }
     return text;
 }
@@ -186,7 +194,7 @@ int AppDetailTexts::adminCount(const QList<Leftover> &selected)
 
 QString AppDetailTexts::adminLine(int count)
 {
-    return count > 0 ? tr("%1 brauchen dein Admin-Passwort").arg(count) : QString();
+    return count > 0 ? tr("%n brauchen dein Admin-Passwort", nullptr, count) : QString();
 }
 
 bool AppDetailTexts::removedNothing(const RemovalReport &report) { return report.removed.isEmpty(); }
@@ -217,8 +225,8 @@ QString AppDetailTexts::successText(const RemovalReport &report, const Installed
     const QString first = report.removedBundle() ? tr("„%1“ ist deinstalliert.").arg(oneLine(app.name))
                                                  : tr("Daten von „%1“ entfernt.").arg(oneLine(app.name));
     if (report.mode == RemovalMode::permanent) {
-        return tr("%1 %2 Einträge endgültig gelöscht, %3 frei.")
-            .arg(first, QString::number(report.removed.size()), Format::bytes(sizeSum(report.removed)));
+        return tr("%1 %n Einträge endgültig gelöscht, %2 frei.", nullptr, int(report.removed.size()))
+            .arg(first, Format::bytes(sizeSum(report.removed)));
     }
     // What lies in the Trash: receipts that were forgotten and empty folders
     // removed with the password never reached it and free nothing there.
@@ -227,8 +235,9 @@ QString AppDetailTexts::successText(const RemovalReport &report, const Installed
         if (l.trashedURL)
             trashed << l;
     }
-    return tr("%1 %2 Einträge liegen im Papierkorb (%3). Der Platz wird frei, sobald du ihn leerst.")
-        .arg(first, QString::number(trashed.size()), Format::bytes(sizeSum(trashed)));
+    return tr("%1 %n Einträge liegen im Papierkorb (%2). Der Platz wird frei, sobald du ihn leerst.", nullptr,
+              int(trashed.size()))
+        .arg(first, Format::bytes(sizeSum(trashed)));
 }
 
 bool AppDetailTexts::showsUndoNote(const RemovalReport &report)
@@ -255,8 +264,8 @@ QString AppDetailTexts::restoreSuccess(const RestoreReport &result, const QStrin
 {
     if (result.restored.isEmpty())
         return {};
-    return tr("%1 Einträge von „%2“ liegen wieder an ihrem alten Platz.")
-        .arg(QString::number(result.restored.size()), oneLine(appName));
+    return tr("%n Einträge von „%1“ liegen wieder an ihrem alten Platz.", nullptr, int(result.restored.size()))
+        .arg(oneLine(appName));
 }
 
 QString AppDetailTexts::confidenceExplanation(const Leftover &l)

@@ -47,6 +47,8 @@ public:
     static QString searching();
     static QString removing(RemovalMode mode);
     static QString restoring();
+    // While the app is asked to quit and the pane waits for it.
+    static QString quitting(const InstalledApp &app);
 
     // Confirmation.
     static QString confirmTitle(const InstalledApp &app, const QList<Leftover> &selected);

@@ -214,14 +214,22 @@ FocusScope {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                KitText { Layout.fillWidth: true; text: vm.finishTitle; bold: true; elide: Text.ElideRight; maximumLineCount: 1 }
                 KitText {
+                    objectName: "finishTitle"
+                    Layout.fillWidth: true
+                    text: vm.finishTitle
+                    bold: true
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                // Wraps beside the two buttons rather than lose its end.
+                KitText {
+                    objectName: "finishHint"
                     Layout.fillWidth: true
                     text: vm.finishHint
                     textStyle: "caption"
                     color: Theme.secondaryText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
+                    wrapMode: Text.WordWrap
                 }
             }
             SecondaryButton {

@@ -147,8 +147,19 @@ QString AppDetailViewModel::phaseName() const
     return QString::fromLatin1(QMetaEnum::fromType<Phase>().valueToKey(int(m_phase)));
 }
 
+void AppDetailViewModel::setQuitting(bool quitting)
+{
+    if (quitting == m_quitting)
+        return;
+    m_quitting = quitting;
+    emit phaseChanged();
+    emit selectionChanged();
+}
+
 QString AppDetailViewModel::progressText() const
 {
+    if (m_quitting && m_app)
+        return AppDetailTexts::quitting(*m_app);
     switch (m_phase) {
     case Phase::searching:
         return AppDetailTexts::searching();
@@ -469,7 +480,11 @@ void AppDetailViewModel::askToQuit()
     content.buttons = {AppDetailTexts::quitAndContinue(), AppDetailTexts::cancel()};
     content.cancelIndex = 1;
     m_dialog->confirm(content, [this] {
+        // Up to ten seconds: the pane says that it waits, and nothing can
+        // be asked twice meanwhile.
+        setQuitting(true);
         m_flows->quit(*m_app, this, [this](bool ended) {
+            setQuitting(false);
             if (ended)
                 requestRemoval();
             else

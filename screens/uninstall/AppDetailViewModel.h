@@ -122,7 +122,9 @@ public:
     QString selectionLine() const;
     QString adminLine() const;
     QString removeButtonTitle() const;
-    bool canRemove() const { return m_phase == Phase::ready && !selectedItems().isEmpty(); }
+    bool canRemove() const { return m_phase == Phase::ready && !m_quitting && !selectedItems().isEmpty(); }
+    // The app was asked to quit and the pane waits for it.
+    bool isQuitting() const { return m_quitting; }
     qreal requiredWidth() const;
     QVariantMap columns() const;
 
@@ -183,6 +185,7 @@ private:
     void show(const AppDetailFlows::Found &found, bool keepsChoices);
     void remove();
     void askToQuit();
+    void setQuitting(bool quitting);
     void confirmRemoval();
     void writeWidth();
     const Leftover *leftover(const QString &id) const;
@@ -201,4 +204,5 @@ private:
     std::optional<RemovalReport> m_report;
     std::optional<RestoreReport> m_restore;
     quint64 m_searchGeneration = 0;
+    bool m_quitting = false;
 };

@@ -6,6 +6,8 @@
 // engines' clock), the undo with one place taken, and a pane opened while
 // its application's removal still runs.
 #include "AppDetailFlows.h"
+#include "AppInfo.h"
+#include "AppLanguage.h"
 #include "AppDetailTexts.h"
 #include "AppDetailViewModel.h"
 #include "AppLibrary.h"
@@ -183,6 +185,13 @@ class TestAppDetail : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The German plural forms, as the app installs them at its start.
+        AppInfo::setLanguageCodeForTesting(QStringLiteral("de"));
+        QVERIFY(InterfaceLanguage::installTranslator(*QCoreApplication::instance()));
+    }
+
     void init()
     {
         m_tree = std::make_unique<MacTree>();
@@ -232,8 +241,17 @@ private slots:
                                                          "ihn nicht leerst, kannst du alles wiederherstellen.");
         QTest::newRow("data only, permanent") << QList<Leftover>{data} << RemovalMode::permanent
                                               << QStringLiteral("Daten von „Notes“ entfernen?")
-                                              << QStringLiteral("1 Einträge (500 KB) werden endgültig gelöscht. Das "
+                                              << QStringLiteral("1 Eintrag (500 KB) wird endgültig gelöscht. Das "
                                                                 "lässt sich nicht rückgängig machen.");
+        QTest::newRow("one likely") << QList<Leftover>{likely} << RemovalMode::trash
+                                    << QStringLiteral("Daten von „Notes“ entfernen?")
+                                    << QStringLiteral(
+                                           "1 Eintrag (0 Byte) wird in den Papierkorb gelegt. Solange du ihn nicht "
+                                           "leerst, kannst du alles wiederherstellen.\n\nAchtung: 1 ausgewählter Eintrag "
+                                           "ist nur „vermutlich“ zugehörig – der Name passt, eine eindeutige Zuordnung "
+                                           "gibt es nicht. Du hast ihn selbst ausgewählt; ob er wirklich zu „Notes“ gehört, "
+                                           "liegt in deiner Verantwortung. Im Zweifel vorher mit „Ordner ansehen“ prüfen "
+                                           "oder abwählen.");
         QTest::newRow("two likely") << QList<Leftover>{data, likely, likely} << RemovalMode::trash
                                     << QStringLiteral("Daten von „Notes“ entfernen?")
                                     << QStringLiteral("3 Einträge (500 KB) werden in den Papierkorb gelegt. Solange du "
@@ -271,7 +289,7 @@ private slots:
         RemovalReport mixed{{cache, receipt("com.example.pkg"), folder}, {}, false, RemovalMode::trash, {}};
         QTest::newRow("receipt and empty folder not in the trash")
             << mixed
-            << QStringLiteral("Daten von „Notes“ entfernt. 1 Einträge liegen im Papierkorb (1 MB). Der Platz wird frei, "
+            << QStringLiteral("Daten von „Notes“ entfernt. 1 Eintrag liegt im Papierkorb (1 MB). Der Platz wird frei, "
                               "sobald du ihn leerst.")
             << QStringLiteral("Daten von „Notes“ entfernt");
         Leftover gone = cache;
@@ -284,7 +302,7 @@ private slots:
         negative.size = -5;
         RemovalReport odd{{negative}, {}, false, RemovalMode::permanent, {}};
         QTest::newRow("negative size shows zero")
-            << odd << QStringLiteral("Daten von „Notes“ entfernt. 1 Einträge endgültig gelöscht, 0 Byte frei.")
+            << odd << QStringLiteral("Daten von „Notes“ entfernt. 1 Eintrag endgültig gelöscht, 0 Byte frei.")
             << QStringLiteral("Daten von „Notes“ entfernt");
     }
     void successTexts()
@@ -337,6 +355,7 @@ private slots:
         QCOMPARE(AppDetailTexts::adminLine(0), QString());
         QCOMPARE(AppDetailTexts::adminCount({plain, admin, daemon, receipt("a")}), 3);
         QCOMPARE(AppDetailTexts::adminLine(3), QStringLiteral("3 brauchen dein Admin-Passwort"));
+        QCOMPARE(AppDetailTexts::adminLine(1), QStringLiteral("1 braucht dein Admin-Passwort"));
         QCOMPARE(AppDetailTexts::selectionLine({plain, admin}, 4), QStringLiteral("2 von 4 ausgewählt · 3 KB"));
     }
 
@@ -654,7 +673,7 @@ private slots:
         QCOMPARE(vm->restoreReport()->restored.size(), 1);
         QCOMPARE(vm->restoreFailures().size(), 1);
         QCOMPARE(vm->restoreSuccessText(),
-                 QStringLiteral("1 Einträge von „Jäger <b>Notizen“ liegen wieder an ihrem alten Platz."));
+                 QStringLiteral("1 Eintrag von „Jäger <b>Notizen“ liegt wieder an seinem alten Platz."));
         QVERIFY(QFileInfo::exists(home("Library/Application Support/com.example.notes/notes.db")));
         QCOMPARE(savings().size(), before.size() + 1);
         QCOMPARE(savings().last().bytes, qint64(-3000));
@@ -709,7 +728,7 @@ private slots:
         QCOMPARE(vm->phase(), AppDetailViewModel::Phase::finished);
         QCOMPARE(vm->report()->removed.size(), 1);
         QCOMPARE(vm->report()->removed.first().kind, Leftover::Kind::appBundle);
-        QVERIFY2(vm->successText().contains(QStringLiteral(" 1 Einträge liegen im Papierkorb (")), qPrintable(vm->successText()));
+        QVERIFY2(vm->successText().contains(QStringLiteral(" 1 Eintrag liegt im Papierkorb (")), qPrintable(vm->successText()));
         QCOMPARE(m_library->removals().value(m_app.url).removed.size(), 1);
 
         // An undo that brings nothing back keeps the removal, less what left the Trash.
@@ -807,6 +826,11 @@ private slots:
         vm->removeClicked();
         QVERIFY(request(*vm));
         request(*vm)->choose(0);
+        // While it waits the pane says so, and asks nothing twice.
+        QCOMPARE(vm->progressText(), QStringLiteral("„Jäger <b>Notizen“ wird beendet …"));
+        QVERIFY(!vm->canRemove());
+        vm->removeClicked();
+        QVERIFY(!request(*vm));
         for (int i = 1; i < AppDetailFlows::quitPolls; ++i)
             m_clock.advanceMs(AppDetailFlows::quitPollMs);
         QCoreApplication::processEvents();
@@ -817,6 +841,8 @@ private slots:
         QCOMPARE(request(*vm)->buttons(), QStringList{"OK"});
         QCOMPARE(m_running->state(), QProcess::Running); // left alone
         QCOMPARE(vm->phase(), AppDetailViewModel::Phase::ready);
+        QCOMPARE(vm->progressText(), QString());
+        QVERIFY(vm->canRemove());
         QVERIFY(QFileInfo::exists(m_app.url));
     }
 

@@ -6,6 +6,8 @@
 // answers each with the pane's state as one JSON line.
 #include "AppDetailFlows.h"
 #include "AppDetailViewModel.h"
+#include "AppInfo.h"
+#include "AppLanguage.h"
 #include "AppLibrary.h"
 #include "Defaults.h"
 #include "DialogRequest.h"
@@ -219,6 +221,9 @@ private:
 int paneDriver(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
+    // The German plural forms, as the app installs them at its start.
+    AppInfo::setLanguageCodeForTesting(QStringLiteral("de"));
+    InterfaceLanguage::installTranslator(application);
     RealHelperClient::use(argv[2], argv[3], argv[4]);
     AppLibrary library;
     library.refresh(false);
@@ -577,9 +582,9 @@ void TestAppDetailRoot::trashRemovalAndUndo()
     QCOMPARE(dialog.value("message").toString(),
              QStringLiteral("16 Einträge (") + sizeText
                  + QStringLiteral(") werden in den Papierkorb gelegt. Solange du ihn nicht leerst, kannst du alles "
-                                  "wiederherstellen.\n\nAchtung: 1 ausgewählte Einträge sind nur „vermutlich“ zugehörig – "
-                                  "der Name passt, eine eindeutige Zuordnung gibt es nicht. Du hast sie selbst ausgewählt; "
-                                  "ob sie wirklich zu „Jäger Notizen“ gehören, liegt in deiner Verantwortung. Im Zweifel "
+                                  "wiederherstellen.\n\nAchtung: 1 ausgewählter Eintrag ist nur „vermutlich“ zugehörig – "
+                                  "der Name passt, eine eindeutige Zuordnung gibt es nicht. Du hast ihn selbst ausgewählt; "
+                                  "ob er wirklich zu „Jäger Notizen“ gehört, liegt in deiner Verantwortung. Im Zweifel "
                                   "vorher mit „Ordner ansehen“ prüfen oder abwählen."));
     QCOMPARE(texts(dialog.value("buttons").toArray()), (QStringList{"In den Papierkorb legen", "Abbrechen"}));
     QCOMPARE(dialog.value("destructive").toInt(), -1);

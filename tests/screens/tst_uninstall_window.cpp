@@ -323,6 +323,48 @@ private slots:
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
     }
 
+    // The finish bar after a removal into the Trash: both buttons inside
+    // the window and its second line whole, in every mode.
+    void finishBarWhole_data()
+    {
+        QTest::addColumn<WindowMode>("mode");
+        QTest::newRow("comfortable") << WindowMode::comfortable;
+        QTest::newRow("compact") << WindowMode::compact;
+        QTest::newRow("dynamic") << WindowMode::dynamic;
+    }
+    void finishBarWhole()
+    {
+        QFETCH(WindowMode, mode);
+        Theme::shared().pinAppearance(Theme::Appearance::light);
+        buildMac();
+        Defaults::shared().setValue(QStringLiteral("asksBeforeUninstall"), false);
+        auto s = showMain(mode, QStringLiteral("uninstall"));
+        QVERIFY(s);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(*s), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_library->hasScanned(), 60000);
+        QVERIFY(tabToList(*s));
+        QTest::keyClick(s->window, Qt::Key_Down); // the long name
+        QTRY_VERIFY(paneModel(*s) && paneModel(*s)->phase() == AppDetailViewModel::Phase::ready);
+        paneModel(*s)->removeClicked();
+        QTRY_COMPARE_WITH_TIMEOUT(paneModel(*s)->phase(), AppDetailViewModel::Phase::finished, 60000);
+        QTRY_VERIFY(settled(*s));
+        QTest::qWait(50);
+        QStringList problems;
+        QQuickItem *content = s->window->contentItem();
+        for (const char *name : {"finishTitle", "finishHint", "undoButton", "finishButton", "successBox"}) {
+            const QString problem = notWhole(s->window, itemNamed(content, QLatin1String(name)), QLatin1String(name));
+            if (!problem.isEmpty())
+                problems << problem;
+        }
+        QQuickItem *hint = itemNamed(content, QStringLiteral("finishHint"));
+        QCOMPARE(hint->property("text").toString(), QStringLiteral("Zufrieden? Dann „Abschließen“. Sonst lässt sich alles zurücklegen."));
+        if (hint->property("truncated").toBool())
+            problems << QStringLiteral("the finish bar's second line is cut");
+        problems << LayoutChecks::problems(content);
+        picture(*s, QStringLiteral("finished-") + QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
     // Keys typed into "Apps durchsuchen" stay in the field: Ctrl+Backspace
     // deletes a word there and never removes the shown app (asking is off),
     // Return there never closes the case. With the focus in the pane they do.
