@@ -558,24 +558,33 @@ private slots:
     void confirmationComparesContent_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::newRow("a leftover appears") << "appears";
-        QTest::newRow("a leftover grows") << "grows";
-        QTest::newRow("the bundle is replaced") << "replaced";
-        QTest::newRow("the bundle vanished") << "vanished";
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("a leftover appears") << "appears" << true;
+        QTest::newRow("a leftover grows") << "grows" << true;
+        QTest::newRow("the bundle is replaced") << "replaced" << true;
+        QTest::newRow("the bundle vanished") << "vanished" << true;
+        // Without a dialog the list is what the user agreed to.
+        QTest::newRow("asking off, a leftover grew since the list") << "grows" << false;
     }
     void confirmationComparesContent()
     {
         QFETCH(QString, change);
+        QFETCH(bool, asks);
         buildApp();
+        Defaults::shared().setValue(QStringLiteral("asksBeforeUninstall"), asks);
         m_flows->setFinder({}); // the real search, on the tree
         auto vm = readyPane();
         const QList<Leftover> shownBefore = vm->leftovers();
         QVERIFY2(shownBefore.size() >= 2, qPrintable(QString::number(shownBefore.size())));
         vm->setAllSelected(true);
-        vm->removeClicked();
-        DialogRequest *first = request(*vm);
-        QVERIFY(first);
-        const QString asked = first->title() + first->message();
+        DialogRequest *first = nullptr;
+        QString asked;
+        if (asks) {
+            vm->removeClicked();
+            first = request(*vm);
+            QVERIFY(first);
+            asked = first->title() + first->message();
+        }
         const QString support = home("Library/Application Support/com.example.notes/notes.db");
         if (change == QLatin1String("appears")) {
             write(home("Library/Preferences/com.example.notes.plist"), 700);
@@ -589,7 +598,11 @@ private slots:
             QVERIFY(QDir(m_app.url).removeRecursively());
         }
         const TreeSnapshot before(QStringList{m_tree->root()});
-        first->choose(0);
+        if (first)
+            first->choose(0);
+        else
+            vm->removeClicked();
+        QCOMPARE(vm->phase(), AppDetailViewModel::Phase::removing);
         QTRY_COMPARE(vm->phase(), AppDetailViewModel::Phase::ready);
         const TreeSnapshot after(QStringList{m_tree->root()});
         QVERIFY2(after == before, qPrintable(before.diff(after))); // nothing removed
@@ -602,7 +615,8 @@ private slots:
             QCOMPARE(vm->versionLine(), QStringLiteral("Version 3.0"));
         } else {
             QVERIFY(vm->leftovers() != shownBefore);
-            QVERIFY2(again->title() + again->message() != asked, qPrintable(asked));
+            if (asks)
+                QVERIFY2(again->title() + again->message() != asked, qPrintable(asked));
         }
         if (change == QLatin1String("vanished")) {
             // Only what is on disk is offered: the data, not the bundle.

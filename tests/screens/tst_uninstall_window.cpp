@@ -157,6 +157,14 @@ class TestUninstallWindow : public QObject
         return s;
     }
 
+    // One more frame drawn: the layouts are polished, the items placed.
+    static bool drawn(Shown &s)
+    {
+        QSignalSpy swapped(s.window, &QQuickWindow::frameSwapped);
+        s.window->update();
+        return swapped.wait(60000);
+    }
+
     // The window has taken the size it is given and holds still.
     static bool settled(Shown &s)
     {
@@ -185,7 +193,7 @@ class TestUninstallWindow : public QObject
 
     void picture(Shown &s, const QString &name)
     {
-        QTest::qWait(80);
+        QVERIFY(drawn(s));
         const QImage image = s.window->grabWindow();
         QVERIFY(!image.isNull());
         QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("uninstall-window-%1.png").arg(name))));
@@ -277,7 +285,7 @@ private slots:
             QTRY_VERIFY(paneModel(*s) && paneModel(*s)->appURL() == url);
             QTRY_COMPARE_WITH_TIMEOUT(paneModel(*s)->phase(), AppDetailViewModel::Phase::ready, 60000);
             QTRY_VERIFY(settled(*s));
-            QTest::qWait(50);
+            QVERIFY(drawn(*s));
             const QString app = QFileInfo(url).completeBaseName();
             for (const QString &p : paneProblems(*s))
                 problems << app + QStringLiteral(": ") + p;
@@ -348,7 +356,7 @@ private slots:
         paneModel(*s)->removeClicked();
         QTRY_COMPARE_WITH_TIMEOUT(paneModel(*s)->phase(), AppDetailViewModel::Phase::finished, 60000);
         QTRY_VERIFY(settled(*s));
-        QTest::qWait(50);
+        QVERIFY(drawn(*s));
         QStringList problems;
         QQuickItem *content = s->window->contentItem();
         for (const char *name : {"finishTitle", "finishHint", "undoButton", "finishButton", "successBox"}) {
@@ -474,7 +482,7 @@ private slots:
                                      && chart->property("status").toInt() == 1,
                                  60000);
         QTRY_VERIFY(settled(*s));
-        QTest::qWait(400);
+        QVERIFY(drawn(*s));
         QImage image = s->window->grabWindow();
         QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("dashboard-window-%1.png").arg(name))));
         QStringList problems;
