@@ -174,6 +174,7 @@ void AppShell::wireKitAndFoundation()
     InterfaceLanguage::setHideFloatingNotice([] { FloatingNotice::hide(); });
     FloatingNotice::setEngine(m_engine.get());
     Privileged::setOfferPresenter(OfferDialog::present);
+    Privileged::setFailureNotice(OfferDialog::tellFailure);
     AboutWindow::install();
 
     KitEnvironment &kit = KitEnvironment::shared();

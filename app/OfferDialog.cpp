@@ -25,4 +25,9 @@ void present(std::function<void(Privileged::OfferAnswer)> answer)
     });
 }
 
+void tellFailure(const QString &message, const QString &information)
+{
+    KitAlert::present({message, information, {QStringLiteral("OK")}, 0}, {});
+}
+
 } // namespace OfferDialog

@@ -12,4 +12,7 @@ KitAlert::Alert alert();
 // The answer a button index of alert() stands for.
 Privileged::OfferAnswer answerFor(int index);
 void present(std::function<void(Privileged::OfferAnswer)> answer);
+// Tells that "Einmal freigeben" did not register the helper: the kit's alert
+// with the same icon and one "OK".
+void tellFailure(const QString &message, const QString &information);
 }

@@ -6,8 +6,10 @@
 #include "Paths.h"
 #include "PrivilegedShellCommand.h"
 #include "Shell.h"
+#include "ToolTable.h"
 
 #include <QCoreApplication>
+#include <QMetaEnum>
 #include <QFileInfo>
 #include <QMutex>
 
@@ -89,6 +91,13 @@ std::shared_ptr<ServiceRegistration> registration(const Environment &env)
 {
     if (env.registration)
         return env.registration;
+    // On a root of its own (the demo, a test) nothing may reach the real
+    // service manager: the registration is the record under that root, or
+    // goes to the service manager the root holds itself.
+    const QString root = Paths::systemRoot();
+    if (root != QLatin1String("/") && ToolTable::resolve(QStringLiteral("/usr/bin/systemctl")).isEmpty())
+        return std::make_shared<StatusRecordRegistration>(
+            StatusRecordRegistration::recordPath(root, PrivilegedHelperInfo::label));
     const QString bundle = env.bundlePath.isEmpty() ? bundlePath() : env.bundlePath;
     // The service and the socket that starts it are registered together;
     // approving means enabling the socket.
@@ -239,6 +248,12 @@ void setOfferPresenter(const OfferPresenter &presenter)
     storedEnvironment().offerPresenter = presenter;
 }
 
+void setFailureNotice(const FailureNotice &notice)
+{
+    QMutexLocker lock(&environmentLock);
+    storedEnvironment().failureNotice = notice;
+}
+
 QString bundlePath()
 {
     {
@@ -338,17 +353,32 @@ OfferTexts offerTexts()
     };
 }
 
-void answerOffer(OfferAnswer answer)
+QString registrationFailedText(const QString &reason)
+{
+    return QCoreApplication::translate("Privileged", "Der Hilfsdienst ließ sich nicht anmelden – macOS meldet: %1. Quorvel "
+                                                     "fragt weiterhin nach dem Passwort.")
+        .arg(reason);
+}
+
+std::optional<QString> answerOffer(OfferAnswer answer)
 {
     switch (answer) {
     case OfferAnswer::allow: {
         const std::shared_ptr<ServiceRegistration> reg = registration(environment());
-        if (const std::optional<QString> error = reg->registerService())
-            qInfo("Privileged: registering the helper failed: %s", qUtf8Printable(*error));
-        if (helperStatus() == HelperStatus::requiresApproval)
+        const std::optional<QString> error = reg->registerService();
+        const HelperStatus status = helperStatus();
+        if (status == HelperStatus::requiresApproval)
             reg->openApprovalSettings();
-        Defaults::shared().setValue(dismissedKey, true);
-        break;
+        if (status == HelperStatus::enabled || status == HelperStatus::requiresApproval) {
+            Defaults::shared().setValue(dismissedKey, true);
+            return std::nullopt;
+        }
+        // Not registered: the offer stays, and the user learns why.
+        const QString reason = error ? *error
+                                     : QCoreApplication::translate("Privileged", "Status: %1")
+                                           .arg(QLatin1String(QMetaEnum::fromType<HelperStatus>().valueToKey(int(status))));
+        qInfo("Privileged: registering the helper failed: %s", qUtf8Printable(reason));
+        return registrationFailedText(reason);
     }
     case OfferAnswer::later:
         break;
@@ -356,6 +386,7 @@ void answerOffer(OfferAnswer answer)
         Defaults::shared().setValue(dismissedKey, true);
         break;
     }
+    return std::nullopt;
 }
 
 void offerHelperIfNeeded()
@@ -376,8 +407,12 @@ void offerHelperIfNeeded()
             return;
         }
         presenter([](OfferAnswer answer) {
-            answerOffer(answer);
+            const std::optional<QString> failure = answerOffer(answer);
             offerShowing = false;
+            if (!failure)
+                return;
+            if (const FailureNotice notice = environment().failureNotice)
+                notice(QCoreApplication::translate("Privileged", "Freigabe fehlgeschlagen"), *failure);
         });
     };
     if (onGuiThread())

@@ -93,17 +93,28 @@ struct OfferTexts
     QString never;
 };
 OfferTexts offerTexts();
-// Does what the chosen button stands for (GUI thread).
-void answerOffer(OfferAnswer answer);
+// Does what the chosen button stands for (GUI thread). "Einmal freigeben"
+// counts as answered only once the helper is registered: otherwise nothing
+// is stored, the offer comes again before the next password prompt, and the
+// German text of the failure is returned (and handed to the failure notice).
+std::optional<QString> answerOffer(OfferAnswer answer);
+
+// "Der Hilfsdienst ließ sich nicht anmelden – macOS meldet: <reason>. …"
+QString registrationFailedText(const QString &reason);
 
 // Shows the offer (an alert with the application's icon and the three buttons
 // of offerTexts(), the application activated first) and calls `answer` once
 // with the user's choice. Installed by the app's window layer.
 using OfferPresenter = std::function<void(std::function<void(OfferAnswer)> answer)>;
+// Tells the user that the offer's registration failed (an alert with one
+// button); installed by the app's window layer next to the presenter.
+using FailureNotice = std::function<void(const QString &message, const QString &information)>;
 
 // What the client talks to. Defaults: the app's bundle, the helper's systemd
-// units (service and socket), its socket with a root peer, the app's user's policy, the
-// prompt tool through Shell, and no offer presenter (no offer shown).
+// units (service and socket) — on a system root of its own the status record
+// under that root, unless the root holds a service manager of its own —, its
+// socket with a root peer, the app's user's policy, the prompt tool through
+// Shell, and no offer presenter (no offer shown) or failure notice.
 struct Environment
 {
     QString bundlePath;
@@ -112,10 +123,12 @@ struct Environment
     std::function<std::optional<HelperPolicy>()> policy;
     AdminPrompt::Runner promptRunner;
     OfferPresenter offerPresenter;
+    FailureNotice failureNotice;
 };
 Environment environment();
 void setEnvironment(const Environment &environment);
 void setOfferPresenter(const OfferPresenter &presenter);
+void setFailureNotice(const FailureNotice &notice);
 
 // The application bundle ("…/Quorvel.app"); empty when the app does not run
 // from one.

@@ -3,7 +3,11 @@
 #include "ToolTable.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 
 namespace {
 
@@ -146,5 +150,55 @@ bool SystemdServiceRegistration::openApprovalSettings()
 {
     // systemd has no settings page for this; the administrator enables the
     // unit with systemctl.
+    return false;
+}
+
+StatusRecordRegistration::StatusRecordRegistration(QString recordPath) : m_path(std::move(recordPath)) {}
+
+QString StatusRecordRegistration::recordPath(const QString &systemRoot, const QString &label)
+{
+    const QString root = QDir::cleanPath(systemRoot.isEmpty() ? QStringLiteral("/") : systemRoot);
+    return (root == QLatin1String("/") ? QString() : root) + QStringLiteral("/private/var/db/ServiceManagement/") + label;
+}
+
+ServiceRegistration::Status StatusRecordRegistration::status() const
+{
+    QFile record(m_path);
+    if (!record.open(QIODevice::ReadOnly))
+        return Status::notRegistered;
+    const QByteArray word = record.read(64).trimmed();
+    if (word == "enabled")
+        return Status::enabled;
+    if (word == "requiresApproval")
+        return Status::requiresApproval;
+    return Status::notRegistered;
+}
+
+std::optional<QString> StatusRecordRegistration::registerService()
+{
+    // An approved registration stays approved.
+    if (status() == Status::enabled)
+        return std::nullopt;
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
+        return QCoreApplication::translate("ServiceRegistration", "Der Ordner für die Anmeldung ließ sich nicht anlegen.");
+    QSaveFile record(m_path);
+    if (!record.open(QIODevice::WriteOnly) || record.write("requiresApproval\n") < 0 || !record.commit())
+        return record.errorString();
+    return std::nullopt;
+}
+
+std::optional<QString> StatusRecordRegistration::unregisterService()
+{
+    QFile record(m_path);
+    if (!record.exists() && !QFileInfo(m_path).isSymLink())
+        return std::nullopt;
+    if (!record.remove())
+        return record.errorString();
+    return std::nullopt;
+}
+
+bool StatusRecordRegistration::openApprovalSettings()
+{
+    // The administrator approves by writing the record; there is no place to show.
     return false;
 }

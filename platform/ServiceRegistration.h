@@ -25,6 +25,29 @@ public:
     virtual bool openApprovalSettings() = 0;
 };
 
+// On a system root of its own (the demo Mac, a test) the registration is a
+// status record under that root: one file holding "requiresApproval" or
+// "enabled", as the service manager would report it. Registering writes
+// "requiresApproval" (approval stays the administrator's step, who writes
+// "enabled"), unregistering removes the file. No tool runs, and nothing
+// outside the root changes.
+class StatusRecordRegistration : public ServiceRegistration
+{
+public:
+    explicit StatusRecordRegistration(QString recordPath);
+
+    // The record of the service `label` under `systemRoot`.
+    static QString recordPath(const QString &systemRoot, const QString &label);
+
+    Status status() const override;
+    std::optional<QString> registerService() override;
+    std::optional<QString> unregisterService() override;
+    bool openApprovalSettings() override;
+
+private:
+    QString m_path;
+};
+
 // Linux: systemd units. Registered = every unit file is known to systemd
 // (linked), approved = the unit that starts the service is enabled (for a
 // socket-activated service the socket: the service itself stays "linked").

@@ -37,6 +37,7 @@ bool hasLinuxEquivalent(const QString &name)
         QStringLiteral("kill"), QStringLiteral("killall"), QStringLiteral("tar"),
         QStringLiteral("zsh"), QStringLiteral("sh"), QStringLiteral("chown"), QStringLiteral("bash"),
         QStringLiteral("true"), QStringLiteral("false"), QStringLiteral("sleep"), QStringLiteral("du"),
+        QStringLiteral("od"),
     };
     return same.contains(name);
 }
@@ -44,11 +45,13 @@ bool hasLinuxEquivalent(const QString &name)
 bool isDesktopTool(const QString &name)
 {
     static const QStringList desktop = {
-        QStringLiteral("pkexec"),   QStringLiteral("systemctl"), QStringLiteral("xdg-mime"),
-        QStringLiteral("xdg-open"), QStringLiteral("gdbus"),     QStringLiteral("dbus-send"),
+        QStringLiteral("pkexec"), QStringLiteral("xdg-mime"),  QStringLiteral("xdg-open"),
+        QStringLiteral("gdbus"),  QStringLiteral("dbus-send"),
     };
     return desktop.contains(name);
 }
+
+bool isServiceManager(const QString &name) { return name == QLatin1String("systemctl"); }
 
 void setDesktopRoot(const QString &root)
 {
@@ -81,6 +84,18 @@ QString resolveIn(const QString &systemRoot, const QString &macToolPath)
         return {};
     }
     const QString root = systemRoot.isEmpty() ? QStringLiteral("/") : QDir::cleanPath(systemRoot);
+    if (isServiceManager(name)) {
+        // The service manager changes the whole machine: on a root of its own
+        // (the demo, a test) only the one that root holds.
+        const QString base = root == QLatin1String("/") ? desktopRoot() : root;
+        const QString prefix = base == QLatin1String("/") ? QString() : base;
+        for (const char *d : systemDirs) {
+            const QString candidate = prefix + QString::fromLatin1(d) + QLatin1Char('/') + name;
+            if (isExecutableFile(candidate))
+                return candidate;
+        }
+        return {};
+    }
     const QString underRoot = root == QLatin1String("/") ? clean : root + clean;
     if (isExecutableFile(underRoot))
         return underRoot;

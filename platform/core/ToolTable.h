@@ -17,14 +17,20 @@ QString resolveIn(const QString &systemRoot, const QString &macToolPath);
 // The basenames that may fall back to the Linux tool of the same name.
 bool hasLinuxEquivalent(const QString &toolName);
 
-// Tools of the Linux desktop itself (the password prompt, the service
-// manager, the desktop's file and URL handlers), not of the emulated Mac:
-// they come from the real system, never from under the system root, and
-// only from its fixed system folders.
+// Tools of the Linux desktop itself (the password prompt, the desktop's file
+// and URL handlers), not of the emulated Mac: they come from the real
+// system, never from under the system root, and only from its fixed system
+// folders.
 bool isDesktopTool(const QString &toolName);
 
-// Where desktop tools are looked up: "/" unless a test points it at a tree
-// of fakes; an empty string restores "/". Not read from the environment, so
+// The service manager (systemctl): from the real system's fixed folders
+// when the system root is "/", else only from those folders under the root,
+// where the demo and the tests keep theirs; never from the real machine then.
+bool isServiceManager(const QString &toolName);
+
+// Where desktop tools (and, with the root "/", the service manager) are
+// looked up: "/" unless a test points it at a tree of fakes; an empty
+// string restores "/". Not read from the environment, so
 // a run on a demo root still asks the real system.
 void setDesktopRoot(const QString &root);
 QString desktopRoot();

@@ -100,9 +100,7 @@ void PermissionSettings::registered(const std::optional<QString> &error, Privile
             error ? *error
                   : tr("Status: %1")
                         .arg(QLatin1String(QMetaEnum::fromType<S>().valueToKey(int(status))));
-        m_helperError = tr("Der Hilfsdienst ließ sich nicht anmelden – macOS meldet: %1. Quorvel fragt weiterhin "
-                           "nach dem Passwort.")
-                            .arg(reason);
+        m_helperError = Privileged::registrationFailedText(reason);
     }
     emit changed();
 }

@@ -3,6 +3,7 @@
 #include "HelperMessage.h"
 #include "Privileged.h"
 #include "Shell.h"
+#include "ToolTable.h"
 
 #include "fixtures/MacTree.h"
 
@@ -232,6 +233,9 @@ private slots:
     void socketActivatedStatus_data();
     void socketActivatedStatus();
     void helperUnitsAreRegisteredTogether();
+    void ownRootRegistersInItsRecord();
+    void offerStaysWhenRegistrationFails_data();
+    void offerStaysWhenRegistrationFails();
 
 private:
     void setEnabled(bool enabled);
@@ -883,6 +887,105 @@ void TestPrivileged::helperUnitsAreRegisteredTogether()
              (QList<QStringList>{{QStringLiteral("is-enabled"), service, socket},
                                  {QStringLiteral("link"), units + service, units + socket},
                                  {QStringLiteral("disable"), service, socket}}));
+}
+
+// On a root of its own (the demo, a test) the registration is the record
+// under that root: no service manager of the machine is asked or changed.
+// The machine stands here as a second tree with a recording systemctl where
+// the desktop's tools are looked up, as in the app on the demo.
+void TestPrivileged::ownRootRegistersInItsRecord()
+{
+    MacTree machine(QStringLiteral("root"));
+    for (const char *tool : {"/usr/bin/systemctl", "/bin/systemctl"})
+        machine.fakeTool(QLatin1String(tool), "enabled\nenabled\n");
+    ToolTable::setDesktopRoot(machine.root());
+    Privileged::Environment env = Privileged::environment();
+    env.registration.reset();
+    Privileged::setEnvironment(env);
+    const QString record = m_tree->path(QStringLiteral("/private/var/db/ServiceManagement/com.pelkam.Quorvel.Helper"));
+    auto recordText = [&record] {
+        QFile f(record);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+
+    QCOMPARE(Privileged::helperStatus(), HelperStatus::notRegistered);
+    // "Einmal freigeben" registers in the record and counts as answered.
+    Defaults::shared().remove(QStringLiteral("helperPromptDismissed"));
+    QCOMPARE(Privileged::answerOffer(OfferAnswer::allow), std::nullopt);
+    QCOMPARE(recordText(), QByteArray("requiresApproval\n"));
+    QCOMPARE(Privileged::helperStatus(), HelperStatus::requiresApproval);
+    QCOMPARE(Defaults::shared().value(QStringLiteral("helperPromptDismissed")), QVariant(true));
+    QVERIFY(!Privileged::openApprovalSettings());
+    // The administrator's approval; a second registration keeps it.
+    QVERIFY(m_tree->writeFile(QStringLiteral("/private/var/db/ServiceManagement/com.pelkam.Quorvel.Helper"), "enabled\n")
+                .endsWith(QStringLiteral("Helper")));
+    QCOMPARE(Privileged::helperStatus(), HelperStatus::enabled);
+    QCOMPARE(Privileged::registerHelper(), std::nullopt);
+    QCOMPARE(Privileged::helperStatus(), HelperStatus::enabled);
+    QFuture<std::optional<QString>> off = Privileged::unregisterHelper();
+    off.waitForFinished();
+    QCOMPARE(off.result(), std::nullopt);
+    QVERIFY(!QFileInfo::exists(record));
+    QCOMPARE(Privileged::helperStatus(), HelperStatus::notRegistered);
+    for (const char *tool : {"/usr/bin/systemctl", "/bin/systemctl"})
+        QCOMPARE(machine.calls(QLatin1String(tool)), QList<QStringList>());
+
+    // A service manager of the root's own is the one asked.
+    const QString own = m_tree->fakeTool(QStringLiteral("/usr/bin/systemctl"), "linked\nlinked\n");
+    QCOMPARE(Privileged::helperStatus(), HelperStatus::requiresApproval);
+    QCOMPARE(m_tree->calls(QStringLiteral("/usr/bin/systemctl")).size(), 1);
+    QVERIFY(machine.calls(QStringLiteral("/usr/bin/systemctl")).isEmpty());
+    Q_UNUSED(own);
+}
+
+// "Einmal freigeben" that registers nothing is no answer: nothing is
+// stored, the user is told why in German, and the offer comes again.
+void TestPrivileged::offerStaysWhenRegistrationFails_data()
+{
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<ServiceRegistration::Status>("after");
+    QTest::addColumn<QString>("reason");
+    using S = ServiceRegistration::Status;
+    QTest::newRow("refused") << QStringLiteral("Access denied") << S::notRegistered << QStringLiteral("Access denied");
+    QTest::newRow("no error, still not registered") << QString() << S::notRegistered
+                                                   << QStringLiteral("Status: notRegistered");
+    QTest::newRow("no service manager") << QStringLiteral("systemctl wurde nicht gefunden.") << S::unavailable
+                                        << QStringLiteral("systemctl wurde nicht gefunden.");
+}
+
+void TestPrivileged::offerStaysWhenRegistrationFails()
+{
+    QFETCH(QString, error);
+    QFETCH(ServiceRegistration::Status, after);
+    QFETCH(QString, reason);
+    Defaults &defaults = Defaults::shared();
+    const QString key = QStringLiteral("helperPromptDismissed");
+    defaults.remove(key);
+    m_registration->current = ServiceRegistration::Status::notRegistered;
+    m_registration->afterRegister = after;
+    if (!error.isEmpty())
+        m_registration->registerError = error;
+    QList<QStringList> told;
+    Privileged::Environment env = Privileged::environment();
+    env.failureNotice = [&told](const QString &message, const QString &information) { told << QStringList{message, information}; };
+    Privileged::setEnvironment(env);
+
+    m_offerAnswer = OfferAnswer::allow;
+    Privileged::perform(threeOps(), false, {});
+    QCOMPARE(m_offers, 1);
+    QCOMPARE(m_registration->registers, 1);
+    QVERIFY(!defaults.value(key).toBool());
+    const QString text = QStringLiteral("Der Hilfsdienst ließ sich nicht anmelden – macOS meldet: ") + reason
+        + QStringLiteral(". Quorvel fragt weiterhin nach dem Passwort.");
+    QCOMPARE(told, (QList<QStringList>{{QStringLiteral("Freigabe fehlgeschlagen"), text}}));
+    QCOMPARE(m_promptCalls.size(), 1); // the step itself still ran with the password
+
+    // Asked again before the next prompt.
+    m_registration->current = ServiceRegistration::Status::notRegistered;
+    m_offerAnswer = OfferAnswer::later;
+    Privileged::perform(threeOps(), false, {});
+    QCOMPARE(m_offers, 2);
+    QCOMPARE(told.size(), 1);
 }
 
 } // namespace

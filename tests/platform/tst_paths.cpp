@@ -88,7 +88,6 @@ private slots:
     {
         QTest::addColumn<QString>("tool");
         QTest::newRow("pkexec") << "/usr/bin/pkexec";
-        QTest::newRow("systemctl") << "/usr/bin/systemctl";
         QTest::newRow("xdg-mime") << "/usr/bin/xdg-mime";
         QTest::newRow("xdg-open") << "/usr/bin/xdg-open";
     }
@@ -120,12 +119,50 @@ private slots:
         {
             MacTree tree;
             tree.activate();
-            fake = tree.fakeTool("/usr/bin/systemctl", "fake\n");
-            QCOMPARE(ToolTable::resolve("/usr/bin/systemctl"), fake);
+            fake = tree.fakeTool("/usr/bin/xdg-open", "fake\n");
+            QCOMPARE(ToolTable::resolve("/usr/bin/xdg-open"), fake);
             QCOMPARE(ToolTable::resolve("/usr/bin/pkexec"), QString());
         }
         QCOMPARE(ToolTable::desktopRoot(), QStringLiteral("/"));
-        QVERIFY(ToolTable::resolve("/usr/bin/systemctl") != fake);
+        QVERIFY(ToolTable::resolve("/usr/bin/xdg-open") != fake);
+    }
+
+    // The guard of the real machine: on a root of its own (the demo, every
+    // test) a tool that changes the whole system resolves to the tree's
+    // fake or to nothing, never to the machine's own. The machine stands
+    // here as a second tree that holds every one of them and is where the
+    // desktop's tools are looked up, as in the app on a demo root.
+    void systemChangingToolsStayInTheTree_data()
+    {
+        QTest::addColumn<QString>("tool");
+        for (const char *tool : {"/usr/bin/systemctl", "/bin/systemctl", "/bin/launchctl", "/usr/bin/tccutil",
+                                 "/usr/sbin/purge", "/usr/bin/tmutil", "/usr/bin/dscacheutil", "/usr/bin/mdutil",
+                                 "/usr/sbin/diskutil", "/usr/bin/chflags", "/usr/sbin/pkgutil", "/usr/sbin/spctl",
+                                 "/usr/bin/qlmanage", "/usr/sbin/installer", "/usr/sbin/softwareupdate",
+                                 "/usr/bin/osascript",
+                                 "/System/Library/Frameworks/CoreServices.framework/Frameworks/LaunchServices.framework/"
+                                 "Support/lsregister"})
+            QTest::newRow(tool) << QString::fromLatin1(tool);
+    }
+    void systemChangingToolsStayInTheTree()
+    {
+        QFETCH(QString, tool);
+        const QString name = QFileInfo(tool).fileName();
+        MacTree machine(QStringLiteral("root"));
+        for (const QString &dir : {QStringLiteral("/usr/bin/"), QStringLiteral("/bin/"), QStringLiteral("/usr/sbin/"),
+                                   QStringLiteral("/sbin/")})
+            machine.fakeTool(dir + name);
+        machine.fakeTool(tool);
+        MacTree tree;
+        tree.activate();
+        ToolTable::setDesktopRoot(machine.root());
+
+        QVERIFY2(!ToolTable::hasLinuxEquivalent(name), qPrintable(name));
+        const QString found = ToolTable::resolve(tool);
+        QVERIFY2(found.isEmpty() || found.startsWith(tree.root() + QLatin1Char('/')), qPrintable(found));
+        const QString fake = tree.fakeTool(tool);
+        QCOMPARE(ToolTable::resolve(tool), fake);
+        QCOMPARE(ToolTable::resolveIn(tree.root(), tool), fake);
     }
 
     void fakeToolRecordsArguments()
