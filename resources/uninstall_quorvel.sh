@@ -7,9 +7,11 @@
 # Five steps: 1 wait for Quorvel to quit and end what is left of it (this
 # user's processes of its executable only); 2 the helper service off and the
 # login item; 3 the privacy grants, where tccutil exists; 4 Quorvel's own
-# files in the home folder (never the Trash, never other apps' data); 5 the
-# bundle given by --app, only a real folder ending ".app" whose Info.plist
-# names com.pelkam.Quorvel.
+# files in the home folder (never the Trash, never other apps' data), and the
+# empty folders its first start made there; 5 the bundle given by --app, only
+# a real folder ending ".app" whose Info.plist names com.pelkam.Quorvel in its
+# top-level dictionary, and only once the helper, whose units point into it,
+# is no longer registered (else it stays, so that the removal can be repeated).
 #
 # With --gui, progress on standard output: "@@SCHRITT <n>" when step n
 # begins, "@@WARNUNG <n> <text>" when it could not be completed, and last
@@ -18,8 +20,11 @@
 # followed below the home folder or the system root (QUORVEL_ROOT).
 # Tools are found as Quorvel's tool table finds them: under the system root
 # first, else the system's own of the same name where it speaks the same
-# options; pkexec and systemctl only from the system's folders (under
-# QUORVEL_DESKTOP_ROOT, which only tests set).
+# options; pkexec only from the system's folders (under QUORVEL_DESKTOP_ROOT,
+# which only tests set); systemctl, which changes the whole machine, from
+# there only with the system root "/", else only from under the root. On a
+# root of its own without a systemctl (the demo) the helper's registration is
+# the status record under that root.
 
 emulate -R zsh
 setopt no_glob no_nomatch pipe_fail no_bg_nice
@@ -70,16 +75,18 @@ desktop_root=${desktop_root:A}
 tool() {
   local mac=$1 name=${1:t} d
   REPLY=''
+  local base=$desktop_prefix
   case $name in
     pkexec|systemctl)
+      [[ $name == systemctl && -n $root_prefix ]] && base=$root_prefix
       for d in /usr/bin /bin /usr/sbin /sbin; do
-        [[ -f $desktop_prefix$d/$name && -x $desktop_prefix$d/$name ]] && { REPLY=$desktop_prefix$d/$name; return 0 }
+        [[ -f $base$d/$name && -x $base$d/$name ]] && { REPLY=$base$d/$name; return 0 }
       done
       return 1 ;;
   esac
   [[ -f $root_prefix$mac && -x $root_prefix$mac ]] && { REPLY=$root_prefix$mac; return 0 }
   case $name in
-    lsof|pgrep|pkill|kill|killall|tar|zsh|sh|chown|bash|true|false|sleep|du)
+    lsof|pgrep|pkill|kill|killall|tar|zsh|sh|chown|bash|true|false|sleep|du|od)
       for d in /usr/bin /bin /usr/sbin /sbin; do
         [[ -f $d/$name && -x $d/$name ]] && { REPLY=$d/$name; return 0 }
       done ;;
@@ -145,7 +152,14 @@ format_size() {
   REPLY="$text $unit"
 }
 
-shown() { REPLY=${1/#${(b)home}/\~} }
+# $1 with the home folder as "~"; compared as text, whatever the home's
+# name holds.
+shown() {
+  if [[ $1 == $home ]]; then REPLY='~'
+  elif [[ ${1[1,$#home+1]} == $home/ ]]; then REPLY="~${1[$#home+1,-1]}"
+  else REPLY=$1
+  fi
+}
 
 # --- What belongs to Quorvel ------------------------------------------------
 
@@ -161,6 +175,244 @@ own_files=(
   "$home/Library/Application Support/Quorvel"
 )
 helper_units=(com.pelkam.Quorvel.Helper.service com.pelkam.Quorvel.Helper.socket)
+helper_record=''
+[[ -n $root_prefix ]] && helper_record=$root_prefix/private/var/db/ServiceManagement/com.pelkam.Quorvel.Helper
+# What Quorvel's first start found missing in the home (one folder a line,
+# relative to it). Only folders of the list below go, and only when empty.
+made_record="$home/Library/Application Support/Quorvel/Angelegte Ordner"
+made_candidates=(
+  'Library/Preferences' 'Library/Caches' 'Library/Logs' 'Library/Application Support'
+  'Library/HTTPStorages' 'Library/WebKit' 'Library/Saved Application State' 'Library'
+  '.config/autostart' '.config'
+)
+
+# --- The bundle's identifier ------------------------------------------------
+# Only the top-level dictionary's CFBundleIdentifier counts: one in a
+# comment or a nested dictionary does not make a bundle Quorvel's, and a
+# file that names it twice, or cannot be read for sure, names nothing.
+
+# REPLY: the XML text $1 with its entities decoded; 1 for an unknown one.
+xml_text() {
+  local s=$1 out='' ent n
+  while [[ $s == *'&'* ]]; do
+    out+=${s%%'&'*}
+    s=${s#*'&'}
+    [[ $s == *';'* ]] || return 1
+    ent=${s%%';'*}
+    s=${s#*';'}
+    case $ent in
+      lt) out+='<' ;;
+      gt) out+='>' ;;
+      amp) out+='&' ;;
+      quot) out+='"' ;;
+      apos) out+="'" ;;
+      *)
+        if [[ $ent =~ '^#x[0-9A-Fa-f]{1,6}$' ]]; then n=$(( 16#${ent:2} ))
+        elif [[ $ent =~ '^#[0-9]{1,7}$' ]]; then n=$(( 10#${ent:1} ))
+        else return 1
+        fi
+        (( n > 0 && n < 0x110000 )) || return 1
+        out+=${(#)n} ;;
+    esac
+  done
+  REPLY=$out$s
+}
+
+# REPLY: the identifier in the XML property list text $1.
+xml_bundle_id() {
+  local text=$1 chunk tag name data='' depth=0 seen_plist=0 closed=0
+  local key_open=0 key='' want=0 value_open=0 found=0 id=''
+  while [[ $text == *'<'* ]]; do
+    chunk=${text%%'<'*}
+    text=${text#*'<'}
+    data+=$chunk
+    # A comment may hold anything, '>' too; it is no part of the text.
+    if [[ $text == '!--'* ]]; then
+      [[ $text == *'-->'* ]] || return 1
+      text=${text#*'-->'}
+      continue
+    fi
+    [[ $text == *'>'* ]] || return 1
+    tag=${text%%'>'*}
+    text=${text#*'>'}
+    case $tag in
+      '?'*) data=''; continue ;;
+      '!DOCTYPE'*) [[ $tag != *'['* ]] || return 1; data=''; continue ;;
+      '!'*) return 1 ;;
+    esac
+    if (( closed )); then
+      [[ $tag == /plist ]] || return 1
+      continue
+    fi
+    if [[ $tag == /* ]]; then
+      name=${tag#/}
+      name=${name%%[[:space:]]*}
+      case $name in
+        key)
+          # Keys of nested dictionaries were never opened here.
+          if (( key_open )); then
+            key_open=0
+            xml_text $data || return 1
+            key=$REPLY want=1
+          fi ;;
+        string)
+          if (( value_open )); then
+            value_open=0
+            xml_text $data || return 1
+            id=$REPLY
+          fi ;;
+        dict|array)
+          (( --depth >= 0 )) || return 1
+          (( depth == 0 )) && closed=1 ;;
+      esac
+      data=''
+      continue
+    fi
+    name=${tag%%[[:space:]/]*}
+    data=''
+    if [[ $name == plist ]]; then
+      (( seen_plist == 0 && depth == 0 )) || return 1
+      seen_plist=1
+      continue
+    fi
+    (( seen_plist )) || return 1
+    if (( depth == 0 )); then
+      # The root: a dictionary with content, nothing else.
+      [[ $name == dict && $tag != */ ]] || return 1
+      depth=1
+      continue
+    fi
+    if (( depth == 1 )); then
+      if [[ $name == key ]]; then
+        [[ $tag != */ ]] || return 1
+        key_open=1
+        continue
+      fi
+      if (( want )); then
+        want=0
+        if [[ $key == CFBundleIdentifier ]]; then
+          (( ++found ))
+          # Anything but a string names no identifier.
+          id=$'\n'
+          if [[ $name == string ]]; then
+            id=''
+            [[ $tag == */ ]] || value_open=1
+          fi
+        fi
+      fi
+    fi
+    [[ ( $name == dict || $name == array ) && $tag != */ ]] && (( ++depth ))
+  done
+  (( closed && found == 1 )) || return 1
+  [[ $id != *$'\n'* ]] || return 1
+  REPLY=$id
+}
+
+# The file's bytes as od gives them, for bin_bundle_id.
+typeset -a plist_bytes
+# REPLY: the big-endian number of $2 bytes at offset $1 (from 0).
+bytes_number() {
+  local o=$1 l=$2 v=0 i
+  (( o >= 0 && l >= 1 && l <= 8 && o + l <= $#plist_bytes )) || return 1
+  for (( i = 1; i <= l; ++i )); do (( v = v * 256 + plist_bytes[o + i] )); done
+  (( v >= 0 )) || return 1
+  REPLY=$v
+}
+
+# Of object $1 of the binary list: its kind (high nibble), its length and
+# the offset of its data in obj_kind, obj_len and obj_at.
+typeset -i obj_kind obj_len obj_at bp_count bp_osize bp_rsize bp_table
+bin_object() {
+  (( $1 >= 0 && $1 < bp_count )) || return 1
+  bytes_number $(( bp_table + $1 * bp_osize )) $bp_osize || return 1
+  obj_at=$REPLY
+  (( obj_at >= 8 && obj_at < bp_table )) || return 1
+  local -i m lm
+  (( m = plist_bytes[obj_at + 1], obj_kind = m >> 4, obj_len = m & 15, obj_at += 1 ))
+  if (( obj_len == 15 )); then
+    (( lm = plist_bytes[obj_at + 1] ))
+    (( lm >> 4 == 1 && (lm & 15) <= 3 )) || return 1
+    bytes_number $(( obj_at + 1 )) $(( 1 << (lm & 15) )) || return 1
+    (( obj_len = REPLY, obj_at += 1 + (1 << (lm & 15)) ))
+  fi
+  return 0
+}
+
+# REPLY: the text of string object $1 when it is printable ASCII.
+bin_ascii() {
+  local -i i c
+  local text=''
+  bin_object $1 || return 1
+  if (( obj_kind == 5 )); then
+    (( obj_at + obj_len <= bp_table )) || return 1
+    for (( i = 1; i <= obj_len; ++i )); do
+      (( c = plist_bytes[obj_at + i] ))
+      (( c >= 32 && c < 127 )) || return 1
+      text+=${(#)c}
+    done
+  elif (( obj_kind == 6 )); then
+    (( obj_at + 2 * obj_len <= bp_table )) || return 1
+    for (( i = 0; i < obj_len; ++i )); do
+      (( plist_bytes[obj_at + 2 * i + 1] == 0 )) || return 1
+      (( c = plist_bytes[obj_at + 2 * i + 2] ))
+      (( c >= 32 && c < 127 )) || return 1
+      text+=${(#)c}
+    done
+  else
+    return 1
+  fi
+  REPLY=$text
+}
+
+# REPLY: the identifier in the binary property list $1.
+bin_bundle_id() {
+  local out
+  tool /usr/bin/od || return 1
+  out=$($REPLY -An -v -tu1 -- $1 2>/dev/null) || return 1
+  plist_bytes=(${=out})
+  local n=$#plist_bytes trailer top entries keys i found=0 id=''
+  (( n >= 40 )) || return 1
+  [[ ${(j: :)plist_bytes[1,8]} == '98 112 108 105 115 116 48 48' ]] || return 1
+  (( trailer = n - 32 ))
+  (( bp_osize = plist_bytes[trailer + 7], bp_rsize = plist_bytes[trailer + 8] ))
+  (( bp_osize >= 1 && bp_osize <= 8 && bp_rsize >= 1 && bp_rsize <= 8 )) || return 1
+  bytes_number $(( trailer + 8 )) 8 || return 1; bp_count=$REPLY
+  bytes_number $(( trailer + 16 )) 8 || return 1; top=$REPLY
+  bytes_number $(( trailer + 24 )) 8 || return 1; bp_table=$REPLY
+  (( bp_count >= 1 && bp_count <= n && top < bp_count && bp_table >= 8
+     && bp_table + bp_count * bp_osize <= trailer )) || return 1
+  # The root: a dictionary, its keys' references, then its values'.
+  bin_object $top || return 1
+  (( obj_kind == 13 )) || return 1
+  (( entries = obj_len, keys = obj_at ))
+  (( keys + 2 * entries * bp_rsize <= bp_table )) || return 1
+  for (( i = 0; i < entries; ++i )); do
+    bytes_number $(( keys + i * bp_rsize )) $bp_rsize || return 1
+    bin_ascii $REPLY || continue
+    [[ $REPLY == CFBundleIdentifier ]] || continue
+    (( ++found ))
+    bytes_number $(( keys + (entries + i) * bp_rsize )) $bp_rsize || return 1
+    bin_ascii $REPLY || return 1
+    id=$REPLY
+  done
+  (( found == 1 )) || return 1
+  REPLY=$id
+}
+
+# REPLY: the identifier of the Info.plist $1, XML or binary.
+bundle_id() {
+  local -a st
+  local magic
+  zstat -L -A st +size -- $1 2>/dev/null || return 1
+  (( st[1] > 0 && st[1] <= 1048576 )) || return 1
+  magic=$(head -c 8 -- $1 2>/dev/null)
+  if [[ $magic == bplist* ]]; then
+    (( st[1] <= 262144 )) || return 1
+    bin_bundle_id $1
+  else
+    xml_bundle_id "$(<$1)"
+  fi
+}
 
 # The bundle of --app when it is Quorvel's: REPLY holds it, or why not.
 app_ok=0 app_why=''
@@ -183,19 +435,8 @@ check_app() {
   plist=$a/Contents/Info.plist
   t 'Das ist nicht Quorvel – das Programm bleibt.' 'This is not Quorvel. The application stays.'; app_why=$REPLY
   [[ -f $plist && ! -L $plist && ! -L $a/Contents ]] || return 1
-  id=''
-  if [[ $(head -c 8 -- $plist 2>/dev/null) == bplist* ]]; then
-    tool /usr/bin/plutil && id=$($REPLY -extract CFBundleIdentifier raw -o - -- $plist 2>/dev/null)
-  else
-    # XML: the string right after the key.
-    local text=$(<$plist)
-    text=${text//$'\n'/}
-    text=${text//$'\t'/}
-    if [[ $text =~ '<key>CFBundleIdentifier</key> *<string>([^<]*)</string>' ]]; then
-      id=$match[1]
-    fi
-  fi
-  [[ $id == com.pelkam.Quorvel ]] || return 1
+  bundle_id $plist || return 1
+  [[ $REPLY == com.pelkam.Quorvel ]] || return 1
   app_ok=1
   return 0
 }
@@ -207,19 +448,29 @@ elif [[ -n $app && -n ${QUORVEL_ROOT:-} && ${QUORVEL_ROOT%/} != $root && $app ==
 fi
 (( app_given )) && check_app "$app"
 
-# Registered helper units, as systemctl reports them (no change).
-helper_registered=0
+# Registered helper units, as systemctl reports them, or the status record
+# under a root of its own without one (no change). helper_way tells which.
+helper_registered=0 helper_way=''
 check_helper() {
-  helper_registered=0
-  tool /usr/bin/systemctl || return 1
+  helper_registered=0 helper_way=''
   local out state
-  out=$($REPLY is-enabled -- "${helper_units[@]}" 2>/dev/null)
-  for state in ${(f)out}; do
-    case ${state// /} in
-      ''|not-found|bad) ;;
-      *) helper_registered=1 ;;
-    esac
-  done
+  if tool /usr/bin/systemctl; then
+    helper_way=systemctl
+    out=$($REPLY is-enabled -- "${helper_units[@]}" 2>/dev/null)
+    for state in ${(f)out}; do
+      case ${state// /} in
+        ''|not-found|bad) ;;
+        *) helper_registered=1 ;;
+      esac
+    done
+    return 0
+  fi
+  [[ -n $helper_record ]] || return 1
+  helper_way=record
+  if [[ -f $helper_record && ! -L $helper_record ]]; then
+    IFS= read -r state < $helper_record 2>/dev/null
+    [[ $state == enabled || $state == requiresApproval ]] && helper_registered=1
+  fi
   return 0
 }
 
@@ -342,18 +593,27 @@ if (( app_ok )); then
   fi
 fi
 
-# 2: the helper service (as administrator) and the login item.
+# 2: the helper service (as administrator; its record under a root of its
+# own as it is) and the login item.
 step 2 'Hilfsdienst und Anmeldeobjekt abmelden' 'Deregister the helper service and login item'
+helper_left=0
 if check_helper && (( helper_registered )); then
-  tool /usr/bin/systemctl; systemctl_tool=$REPLY
-  if tool /usr/bin/pkexec; then
-    $REPLY $systemctl_tool disable --now -- "${helper_units[@]}" >/dev/null 2>&1
+  if [[ $helper_way == record ]]; then
+    /bin/rm -f -- $helper_record 2>/dev/null
     check_helper
-    (( helper_registered )) && warn 2 'Der Hilfsdienst ist noch angemeldet (Anmeldung als Administrator abgebrochen?).' \
-                                      'The helper service is still registered (administrator login cancelled?).'
+    (( helper_registered )) && warn 2 'Der Hilfsdienst ist noch angemeldet.' 'The helper service is still registered.'
   else
-    warn 2 'Der Hilfsdienst ist noch angemeldet: pkexec fehlt.' 'The helper service is still registered: pkexec is missing.'
+    tool /usr/bin/systemctl; systemctl_tool=$REPLY
+    if tool /usr/bin/pkexec; then
+      $REPLY $systemctl_tool disable --now -- "${helper_units[@]}" >/dev/null 2>&1
+      check_helper
+      (( helper_registered )) && warn 2 'Der Hilfsdienst ist noch angemeldet (Anmeldung als Administrator abgebrochen?).' \
+                                        'The helper service is still registered (administrator login cancelled?).'
+    else
+      warn 2 'Der Hilfsdienst ist noch angemeldet: pkexec fehlt.' 'The helper service is still registered: pkexec is missing.'
+    fi
   fi
+  (( helper_registered )) && helper_left=1
 fi
 remove_own 2 "$autostart"
 
@@ -364,15 +624,33 @@ if tool /usr/bin/tccutil; then
     || warn 3 'Die Berechtigungen ließen sich nicht zurücksetzen.' 'The permissions could not be reset.'
 fi
 
-# 4: Quorvel's settings, backups, caches, logs and data.
+# 4: Quorvel's settings, backups, caches, logs and data, then the folders
+# its first start made, where they are empty now (deepest first).
 step 4 'Einstellungen, Sicherungen und Daten löschen' 'Delete settings, backups and data'
+typeset -a made=()
+if [[ -f $made_record && ! -L $made_record ]] && no_link_below $home $made_record; then
+  made=(${(f)"$(<$made_record)"})
+fi
 for p in "${own_files[@]}"; do remove_own 4 "$p"; done
+for rel in "${made_candidates[@]}"; do
+  (( ${made[(Ie)$rel]} )) || continue
+  p=$home/$rel
+  [[ -d $p && ! -L $p ]] && no_link_below $home $p && /bin/rmdir -- $p 2>/dev/null
+done
 
-# 5: the bundle, checked again right before.
+# 5: the bundle, checked again right before; kept while the helper, whose
+# units point into it, is still registered.
 step 5 'Programm löschen' 'Delete the application'
+kept=''
 if (( app_given )) && check_app "$app"; then
-  /bin/rm -rf -- "$app" 2>/dev/null
-  present "$app" && warn 5 'Das Programm ließ sich nicht vollständig löschen.' 'The application could not be deleted completely.'
+  if (( helper_left )); then
+    kept=$app
+    warn 5 'Quorvel bleibt erhalten, weil der Hilfsdienst noch angemeldet ist.' \
+           'Quorvel stays because the helper service is still registered.'
+  else
+    /bin/rm -rf -- "$app" 2>/dev/null
+    present "$app" && warn 5 'Das Programm ließ sich nicht vollständig löschen.' 'The application could not be deleted completely.'
+  fi
 else
   (( app_given )) || { t 'Der Programmpfad fehlt.' 'The application path is missing.'; app_why=$REPLY }
   warn 5 "$app_why" "$app_why"
@@ -382,6 +660,12 @@ if (( warnings == 0 )); then
   if (( gui )); then print -r -- '@@FERTIG ok'; else say 'Quorvel wurde entfernt.' 'Quorvel was removed.'; fi
   exit 0
 fi
-t 'Einiges ließ sich nicht entfernen.' 'Some items could not be removed.'
+if [[ -n $kept ]]; then
+  shown "$kept"
+  t "Der Hilfsdienst ist noch angemeldet, darum bleibt Quorvel in $REPLY. Öffne Quorvel und wähle „Entfernen …“ noch einmal." \
+    "The helper service is still registered, so Quorvel stays in $REPLY. Open Quorvel and choose “Remove…” again."
+else
+  t 'Einiges ließ sich nicht entfernen.' 'Some items could not be removed.'
+fi
 if (( gui )); then print -r -- "@@FERTIG teilweise $REPLY"; else print -r -- "$REPLY"; fi
 exit 1

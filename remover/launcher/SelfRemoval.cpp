@@ -4,10 +4,12 @@
 #include "BackgroundMode.h"
 #include "Clock.h"
 #include "LoginItem.h"
+#include "Paths.h"
 #include "Privileged.h"
 #include "RemoverLayout.h"
 #include "ServiceRegistration.h"
 #include "Shell.h"
+#include "ToolTable.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,6 +52,17 @@ QThreadPool *unregisterPool()
 
 QString resource(const QString &name) { return AppInfo::resourcesPath() + QLatin1Char('/') + name; }
 
+// The roots the app works on, for the script and the remover: the removal
+// acts on the same Mac as the app, whatever its own environment says, and on
+// a root of its own reaches none of the real machine's tools.
+QStringList rootsEnvironment()
+{
+    QStringList env{QStringLiteral("QUORVEL_ROOT=") + Paths::systemRoot(), QStringLiteral("HOME=") + Paths::home()};
+    if (ToolTable::desktopRoot() != QLatin1String("/"))
+        env << QStringLiteral("QUORVEL_DESKTOP_ROOT=") + ToolTable::desktopRoot();
+    return env;
+}
+
 // Copies a folder as it is (modes, links, times): ditto on macOS, cp -a here.
 Shell::Result copyBundle(const QString &source, const QString &destination)
 {
@@ -82,6 +95,7 @@ struct Handover
     QString language;
     qint64 pid = 0;
     QString tempDir;
+    QStringList environment; // NAME=value entries the remover runs with
 };
 
 // Copies remover and script into a new temporary folder and starts the
@@ -114,6 +128,10 @@ std::optional<QString> handOver(const Handover &h)
         QFile::copy(h.iconSource, icon);
 
     QProcess start;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &entry : h.environment)
+        environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    start.setProcessEnvironment(environment);
     start.setProgram(remover + QLatin1Char('/') + RemoverLayout::executableInBundle());
     start.setArguments(SelfRemoval::removerArguments(script, h.pid, h.appBundle, icon, h.language));
     start.setWorkingDirectory(folder);
@@ -209,10 +227,10 @@ QString preview()
     const QString script = resource(RemoverLayout::scriptName());
     if (!QFileInfo(script).isFile())
         return QCoreApplication::translate("SelfRemoval", "Das Entfernen-Skript fehlt in dieser Version von Quorvel.");
-    const Shell::Result r = Shell::run(QStringLiteral("/bin/zsh"),
-                                       {script, QStringLiteral("--dry-run"), QStringLiteral("--lang"),
-                                        AppInfo::languageCode(), QStringLiteral("--app"), AppInfo::bundlePath()},
-                                       previewTimeoutSeconds);
+    const Shell::Result r = Shell::runWith(rootsEnvironment(), QStringLiteral("/bin/zsh"),
+                                           {script, QStringLiteral("--dry-run"), QStringLiteral("--lang"),
+                                            AppInfo::languageCode(), QStringLiteral("--app"), AppInfo::bundlePath()},
+                                           previewTimeoutSeconds);
     return cleanedPreview(r.output);
 }
 
@@ -228,6 +246,7 @@ QFuture<std::optional<QString>> run()
     h.language = AppInfo::languageCode();
     h.pid = QCoreApplication::applicationPid();
     h.tempDir = QDir::tempPath();
+    h.environment = rootsEnvironment();
 
     const Environment env = environment();
     const Clock *clock = env.clock ? env.clock : &Clock::system();

@@ -449,7 +449,10 @@ struct RemovalMac
             "is-enabled) if [ -e '" + state + "' ]; then\n"
             "    echo 'Failed to get unit file state for com.pelkam.Quorvel.Helper.service: No such file or directory' >&2; exit 1\n"
             "  fi; printf 'linked\\nlinked\\n'; exit 0 ;;\n"
-            "disable) touch '" + state + "'; echo 'Removed \"/etc/systemd/system/com.pelkam.Quorvel.Helper.service\".' >&2; exit 0 ;;\n"
+            // As the real one: disabling needs the administrator, whom
+            // pkexec stands for; the app's own try is refused.
+            "disable) [ -n \"$PKEXEC_UID\" ] || { echo 'Failed to disable unit: Access denied' >&2; exit 1; }\n"
+            "  touch '" + state + "'; echo 'Removed \"/etc/systemd/system/com.pelkam.Quorvel.Helper.service\".' >&2; exit 0 ;;\n"
             "esac\nexit 1\n");
         tree.fakeToolScript(QStringLiteral("/usr/bin/pkexec"), pkexecBody);
         tree.fakeTool(QStringLiteral("/usr/bin/tccutil"), "Successfully reset All approval status for com.pelkam.Quorvel\n");
@@ -1237,18 +1240,24 @@ private slots:
     // nothing of Quorvel remains (bundle, its files, the remover copy, its
     // processes), while others' files and the target of a link inside
     // Quorvel's data stay as they were. A cancelled administrator prompt
-    // leaves the helper registered; a bundle that is not Quorvel's stays.
+    // leaves the helper registered, and with it the bundle its units point
+    // into, so that the removal can be repeated; the result says so. A
+    // bundle that is not Quorvel's stays.
     void removesItself_data()
     {
         QTest::addColumn<QByteArray>("pkexecBody");
         QTest::addColumn<bool>("foreign");
         QTest::addColumn<QString>("result");
-        QTest::newRow("complete") << QByteArray("exec \"$@\"\n") << false
+        // The prompt runs the command as the real one does, with PKEXEC_UID.
+        const QByteArray prompt("PKEXEC_UID=$(id -u) exec \"$@\"\n");
+        QTest::newRow("complete") << prompt << false
                                   << QStringLiteral("ERGEBNIS ok – Quorvel wurde vollständig von diesem Mac entfernt.\n");
         // pkexec's status for a dismissed dialog.
         QTest::newRow("prompt cancelled") << QByteArray("exit 126\n") << false
-                                          << QStringLiteral("ERGEBNIS teilweise – Einiges ließ sich nicht entfernen.\n");
-        QTest::newRow("another app") << QByteArray("exec \"$@\"\n") << true
+                                          << QStringLiteral("ERGEBNIS teilweise – Der Hilfsdienst ist noch angemeldet, darum "
+                                                            "bleibt Quorvel in @APP. Öffne Quorvel und wähle „Entfernen …“ "
+                                                            "noch einmal.\n");
+        QTest::newRow("another app") << prompt << true
                                      << QStringLiteral("ERGEBNIS teilweise – Einiges ließ sich nicht entfernen.\n");
     }
     void removesItself()
@@ -1257,10 +1266,12 @@ private slots:
         QFETCH(QByteArray, pkexecBody);
         QFETCH(bool, foreign);
         QFETCH(QString, result);
+        const bool kept = foreign || pkexecBody.startsWith("exit");
 
         const QString built = QFileInfo(m_app).absolutePath() + QStringLiteral("/../..");
         RemovalMac mac(QDir::cleanPath(built), pkexecBody, foreign);
         QVERIFY2(mac.why.isEmpty(), qPrintable(mac.why));
+        result.replace(QStringLiteral("@APP"), mac.app);
         const QString root = mac.tree.root();
         // Whatever happens, nothing this case started outlives it.
         auto leftovers = qScopeGuard([&] {
@@ -1339,12 +1350,13 @@ private slots:
 
         // Nothing of Quorvel is left: its files, the remover's copy, its
         // traces; everything else is as it was before the first start.
-        const QMap<QString, QByteArray> after = listing(root, foreign ? QStringList{mac.app} : QStringList{});
+        const QMap<QString, QByteArray> after = listing(root, kept ? QStringList{mac.app} : QStringList{});
         QVERIFY2(after == expected, qPrintable(listingDiff(expected, after)));
         QCOMPARE(listing(mac.linkTarget), target);
-        QCOMPARE(QFileInfo::exists(mac.app), foreign);
-        if (foreign)
+        QCOMPARE(QFileInfo::exists(mac.app), kept);
+        if (kept)
             QCOMPARE(listing(mac.app), bundle);
+        QCOMPARE(QFileInfo::exists(mac.unitState), !pkexecBody.startsWith("exit"));
         QVERIFY(mac.tree.calls(QStringLiteral("/usr/bin/pkexec")).size() == 1);
         QCOMPARE(mac.tree.calls(QStringLiteral("/usr/bin/pkexec")).constFirst().mid(1),
                  (QStringList{"disable", "--now", "--", "com.pelkam.Quorvel.Helper.service",

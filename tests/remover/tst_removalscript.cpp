@@ -7,6 +7,7 @@
 #include "helper/TreeSnapshot.h"
 
 #include "AppInfo.h"
+#include "PlistCoding.h"
 #include "SelfRemoval.h"
 
 #include <QProcess>
@@ -33,7 +34,11 @@ struct Fixture
     QString systemctl, pkexec, tccutil;
     QString unitState = tree.root() + QStringLiteral("/unit-state");
 
-    explicit Fixture(const QByteArray &pkexecBody = "exec \"$@\"\n")
+    // `fakes`: the tree holds its own service manager, prompt and privacy
+    // tool (the tests' stand-ins); without them it is a demo Mac.
+    // The default prompt runs the command as the real one does, with
+    // PKEXEC_UID set; the service manager refuses to disable without it.
+    explicit Fixture(const QByteArray &pkexecBody = "PKEXEC_UID=$(id -u) exec \"$@\"\n", bool fakes = true)
     {
         app = tree.makeApp(QStringLiteral("/Applications/Quorvel.app"), QStringLiteral("com.pelkam.Quorvel"), QStringLiteral("1.0"));
         const QString u = QStringLiteral("/Users/tester/");
@@ -56,6 +61,8 @@ struct Fixture
         tree.symlink(linkTarget, u + "Library/Application Support/Quorvel/Dokumente");
         others << linkTarget;
 
+        if (!fakes)
+            return;
         // The service manager as it answers for linked units, until disabled.
         const QByteArray state = QFile::encodeName(unitState);
         systemctl = tree.fakeToolScript("/usr/bin/systemctl",
@@ -63,7 +70,8 @@ struct Fixture
             "is-enabled) if [ -e '" + state + "' ]; then\n"
             "    echo 'Failed to get unit file state for com.pelkam.Quorvel.Helper.service: No such file or directory' >&2; exit 1\n"
             "  fi; printf 'linked\\nlinked\\n'; exit 0 ;;\n"
-            "disable) touch '" + state + "'; echo 'Removed \"/etc/systemd/system/com.pelkam.Quorvel.Helper.service\".' >&2; exit 0 ;;\n"
+            "disable) [ -n \"$PKEXEC_UID\" ] || { echo 'Failed to disable unit: Access denied' >&2; exit 1; }\n"
+            "  touch '" + state + "'; echo 'Removed \"/etc/systemd/system/com.pelkam.Quorvel.Helper.service\".' >&2; exit 0 ;;\n"
             "esac\nexit 1\n");
         pkexec = tree.fakeToolScript("/usr/bin/pkexec", pkexecBody);
         tccutil = tree.fakeTool("/usr/bin/tccutil", "Successfully reset All approval status for com.pelkam.Quorvel\n");
@@ -113,6 +121,22 @@ QStringList progressLines(const QStringList &lines)
         out << (l.startsWith(QLatin1String("@@WARNUNG")) ? l.section(QLatin1Char(' '), 0, 1) : l);
     return out;
 }
+
+// The "@@WARNUNG" lines with their texts.
+QStringList warnings(const QStringList &lines)
+{
+    return lines.filter(QRegularExpression(QStringLiteral("^@@WARNUNG ")));
+}
+
+// An Info.plist in XML around `body` (the top-level dictionary's content).
+QByteArray xmlInfo(const QByteArray &body, const QByteArray &before = {})
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           + before + "<plist version=\"1.0\">\n<dict>\n" + body + "</dict>\n</plist>\n";
+}
+
+QByteArray idEntry(const QByteArray &id) { return "\t<key>CFBundleIdentifier</key>\n\t<string>" + id + "</string>\n"; }
 
 QStringList gone(const QStringList &paths)
 {
@@ -253,7 +277,9 @@ private slots:
         QVERIFY(!zsh.waitForFinished(200));
         QVERIFY(QFileInfo::exists(f.app));
         QCOMPARE(leftover->state(), QProcess::Running);
+        // Reaped at once, as the app's parent does: a zombie would still answer kill -0.
         quitting->kill();
+        quitting->waitForFinished();
         QVERIFY(zsh.waitForFinished(120000));
         out += zsh.readAllStandardOutput();
         QCOMPARE(zsh.exitCode(), 0);
@@ -275,17 +301,160 @@ private slots:
         QCOMPARE(f.tree.calls("/usr/bin/tccutil"), QList<QStringList>{QStringList({"reset", "All", "com.pelkam.Quorvel"})});
     }
 
-    // A dismissed password prompt leaves the helper registered: step 2 is
-    // reported incomplete, the rest still goes.
-    void cancelledPromptIsPartial()
+    // A dismissed password prompt leaves the helper registered, its units
+    // pointing into the bundle: the bundle stays so that the removal can be
+    // repeated from it, and the warnings and the end say so in words.
+    void cancelledPromptKeepsTheBundle_data()
     {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("de") << "de"
+                            << QStringList{"@@WARNUNG 2 Der Hilfsdienst ist noch angemeldet (Anmeldung als Administrator abgebrochen?).",
+                                           "@@WARNUNG 5 Quorvel bleibt erhalten, weil der Hilfsdienst noch angemeldet ist."}
+                            << "@@FERTIG teilweise Der Hilfsdienst ist noch angemeldet, darum bleibt Quorvel in @APP. "
+                               "Öffne Quorvel und wähle „Entfernen …“ noch einmal.";
+        QTest::newRow("en") << "en"
+                            << QStringList{"@@WARNUNG 2 The helper service is still registered (administrator login cancelled?).",
+                                           "@@WARNUNG 5 Quorvel stays because the helper service is still registered."}
+                            << "@@FERTIG teilweise The helper service is still registered, so Quorvel stays in @APP. "
+                               "Open Quorvel and choose “Remove…” again.";
+    }
+
+    void cancelledPromptKeepsTheBundle()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, end);
         Fixture f("exit 126\n");
-        const ScriptRun r = runScript(f, {"--yes", "--gui", "--lang", "de", "--wait-pid", "999999", "--app", f.app});
+        const TreeSnapshot bundle({f.app});
+        const ScriptRun r = runScript(f, {"--yes", "--gui", "--lang", language, "--wait-pid", "999999", "--app", f.app});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(progressLines(r.lines), QStringList({"@@SCHRITT 1", "@@SCHRITT 2", "@@WARNUNG 2", "@@SCHRITT 3", "@@SCHRITT 4",
-                                                      "@@SCHRITT 5", "@@FERTIG teilweise Einiges ließ sich nicht entfernen."}));
+                                                      "@@SCHRITT 5", "@@WARNUNG 5", end.replace("@APP", f.app)}));
+        QCOMPARE(warnings(r.lines), texts);
         QVERIFY(!QFileInfo::exists(f.unitState));
-        QCOMPARE(gone(f.traces + QStringList{f.app}), QStringList());
+        QCOMPARE(gone(f.traces), QStringList());
+        QCOMPARE(TreeSnapshot({f.app}), bundle);
+        QCOMPARE(f.tree.calls("/usr/bin/pkexec").size(), 1);
+
+        // Repeated once the prompt is answered: now everything goes.
+        f.tree.fakeToolScript("/usr/bin/pkexec", "PKEXEC_UID=$(id -u) exec \"$@\"\n");
+        const ScriptRun again = runScript(f, {"--yes", "--gui", "--lang", language, "--wait-pid", "999999", "--app", f.app});
+        QCOMPARE(again.exitCode, 0);
+        QCOMPARE(again.lines.last(), QStringLiteral("@@FERTIG ok"));
+        QVERIFY(QFileInfo::exists(f.unitState));
+        QVERIFY(!QFileInfo::exists(f.app));
+    }
+
+    // The last check before the bundle goes reads the identifier of the
+    // top-level dictionary only, of an XML or a binary Info.plist; a second
+    // one, or a file it cannot read for sure, keeps the bundle.
+    void identityIsTheTopLevelKey_data()
+    {
+        QTest::addColumn<QByteArray>("plist");
+        QTest::addColumn<bool>("removed");
+        const QByteArray quorvel = idEntry("com.pelkam.Quorvel");
+        const QByteArray other = idEntry("com.example.notizen");
+        const QByteArray nested = "\t<key>Sub</key>\n\t<dict>\n" + quorvel + "\t</dict>\n";
+        QTest::newRow("XML") << xmlInfo(quorvel) << true;
+        QTest::newRow("XML in one line") << xmlInfo(quorvel).replace('\n', "").replace('\t', "") << true;
+        QTest::newRow("entity in the identifier") << xmlInfo(idEntry("com.pelkam&#46;Quorvel")) << true;
+        QTest::newRow("comment names Quorvel")
+            << xmlInfo(other, "<!-- " + quorvel + " -->\n") << false;
+        QTest::newRow("comment inside the dict") << xmlInfo("<!--" + quorvel + "-->" + other) << false;
+        QTest::newRow("nested dict names Quorvel") << xmlInfo(nested + other) << false;
+        QTest::newRow("nested dict only") << xmlInfo(nested) << false;
+        QTest::newRow("nested dict beside Quorvel's own")
+            << xmlInfo("\t<key>Sub</key>\n\t<dict>\n" + other + "\t</dict>\n" + quorvel) << true;
+        QTest::newRow("dict in an array names Quorvel")
+            << xmlInfo("\t<key>List</key>\n\t<array><dict>" + quorvel + "</dict></array>\n" + other) << false;
+        QTest::newRow("two keys, Quorvel's first") << xmlInfo(quorvel + other) << false;
+        QTest::newRow("two keys, Quorvel's last") << xmlInfo(other + quorvel) << false;
+        QTest::newRow("two keys, both Quorvel's") << xmlInfo(quorvel + quorvel) << false;
+        QTest::newRow("escaped in a string")
+            << xmlInfo("\t<key>Note</key>\n\t<string>&lt;key&gt;CFBundleIdentifier&lt;/key&gt;&lt;string&gt;"
+                       "com.pelkam.Quorvel&lt;/string&gt;</string>\n" + other) << false;
+        QTest::newRow("CDATA") << xmlInfo("<key>CFBundleIdentifier</key><string><![CDATA[com.pelkam.Quorvel]]></string>")
+                               << false;
+        QTest::newRow("blank in the identifier") << xmlInfo(idEntry(" com.pelkam.Quorvel")) << false;
+        QTest::newRow("array at the top")
+            << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><array><dict>" + quorvel + "</dict></array></plist>")
+            << false;
+        QTest::newRow("unclosed") << xmlInfo(quorvel).chopped(17) << false;
+
+        QVariantMap top{{"CFBundleIdentifier", "com.pelkam.Quorvel"}, {"CFBundleName", "Quorvel"}};
+        QTest::newRow("binary") << PlistCoding::writeBinary(top) << true;
+        QTest::newRow("binary, other app")
+            << PlistCoding::writeBinary(QVariantMap{{"CFBundleIdentifier", "com.example.notizen"}}) << false;
+        QTest::newRow("binary, nested only")
+            << PlistCoding::writeBinary(QVariantMap{{"Sub", top}, {"CFBundleName", "Quorvel"}}) << false;
+        QTest::newRow("binary, nested beside another")
+            << PlistCoding::writeBinary(QVariantMap{{"Sub", top}, {"CFBundleIdentifier", "com.example.notizen"}}) << false;
+        QTest::newRow("binary, cut off") << PlistCoding::writeBinary(top).chopped(9) << false;
+    }
+
+    void identityIsTheTopLevelKey()
+    {
+        QFETCH(QByteArray, plist);
+        QFETCH(bool, removed);
+        Fixture f;
+        QFile info(f.app + "/Contents/Info.plist");
+        QVERIFY(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(info.write(plist), plist.size());
+        info.close();
+        const ScriptRun r = runScript(f, {"--yes", "--gui", "--lang", "de", "--wait-pid", "999999", "--app", f.app});
+        QCOMPARE(QFileInfo::exists(f.app), !removed);
+        QCOMPARE(r.lines.value(r.lines.size() - 1), removed ? QStringLiteral("@@FERTIG ok")
+                                                             : QStringLiteral("@@FERTIG teilweise Einiges ließ sich nicht entfernen."));
+        if (!removed)
+            QCOMPARE(warnings(r.lines), QStringList{"@@WARNUNG 5 Das ist nicht Quorvel – das Programm bleibt."});
+    }
+
+    // Guard of the real machine: on a Mac tree without fakes of its own (the
+    // demo) the dry run and the removal call no service manager, prompt or
+    // privacy tool of the machine. The machine stands as a second tree that
+    // holds each of them, recording, where the desktop's tools are found.
+    // A registration of the helper is the status record under the root.
+    void demoMacReachesNothingOfTheMachine_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::newRow("helper not registered") << QByteArray();
+        QTest::newRow("helper registered") << QByteArray("requiresApproval\n");
+        QTest::newRow("helper approved") << QByteArray("enabled\n");
+    }
+
+    void demoMacReachesNothingOfTheMachine()
+    {
+        QFETCH(QByteArray, record);
+        Fixture f({}, false);
+        MacTree machine(QStringLiteral("root"));
+        const QStringList tools{"/usr/bin/systemctl", "/bin/systemctl", "/usr/bin/pkexec", "/usr/bin/tccutil",
+                                "/bin/launchctl", "/usr/sbin/purge"};
+        for (const QString &tool : tools)
+            machine.fakeToolScript(tool, "exec \"$@\"\n");
+        const QString recordPath = f.tree.path("/private/var/db/ServiceManagement/com.pelkam.Quorvel.Helper");
+        if (!record.isEmpty())
+            f.tree.writeFile("/private/var/db/ServiceManagement/com.pelkam.Quorvel.Helper", record);
+        QProcessEnvironment env = f.environment();
+        env.insert("QUORVEL_DESKTOP_ROOT", machine.root());
+
+        auto run = [&](const QStringList &args) {
+            QProcess zsh;
+            zsh.setProcessEnvironment(env);
+            zsh.setStandardInputFile(QProcess::nullDevice());
+            zsh.start(QStringLiteral("zsh"), QStringList{shippedScript()} + args);
+            const bool ended = zsh.waitForFinished(120000);
+            return ended ? QString::fromUtf8(zsh.readAllStandardOutput()) : QStringLiteral("(no end)");
+        };
+        const QString preview = run({"--dry-run", "--lang", "de", "--app", f.app});
+        QCOMPARE(preview.contains(QStringLiteral("• Hilfsdienst (com.pelkam.Quorvel.Helper)")), !record.isEmpty());
+        const QString removal = run({"--yes", "--gui", "--lang", "de", "--wait-pid", "999999", "--app", f.app});
+        QVERIFY2(removal.endsWith(QStringLiteral("@@FERTIG ok\n")), qPrintable(removal));
+        QVERIFY(!QFileInfo::exists(recordPath));
+        QVERIFY(!QFileInfo::exists(f.app));
+        for (const QString &tool : tools)
+            QVERIFY2(machine.calls(tool).isEmpty(), qPrintable(tool));
     }
 
     // An --app that is not Quorvel's bundle stays, whatever it is; Quorvel's
@@ -335,6 +504,34 @@ private slots:
         QCOMPARE(gone(f.traces), QStringList());
         const TreeSnapshot after = f.othersSnapshot();
         QVERIFY2(before == after, qPrintable(before.diff(after)));
+    }
+
+    // The preview names the home's items from "~", whatever characters the
+    // home's name holds.
+    void previewShowsTheHomeAsTilde_data()
+    {
+        QTest::addColumn<QString>("user");
+        for (const char *user : {"a(b)", "a[b]", "a*b", "a#b", "a^b", "a~b", "a$b", "a?b", "a\\b", "Zoë Bär"})
+            QTest::newRow(user) << QString::fromUtf8(user);
+    }
+
+    void previewShowsTheHomeAsTilde()
+    {
+        QFETCH(QString, user);
+        MacTree tree(user);
+        tree.writeFile("/Users/" + user + "/Library/Preferences/com.pelkam.Quorvel.plist", "<plist/>");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUORVEL_ROOT", tree.root());
+        env.insert("QUORVEL_DESKTOP_ROOT", tree.root());
+        env.insert("HOME", tree.home());
+        QProcess zsh;
+        zsh.setProcessEnvironment(env);
+        zsh.start(QStringLiteral("zsh"), {shippedScript(), "--dry-run", "--lang", "de"});
+        QVERIFY(zsh.waitForFinished(60000));
+        const QStringList lines = QString::fromUtf8(zsh.readAllStandardOutput()).split('\n');
+        QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^• ~/Library/Preferences/com\\.pelkam\\.Quorvel\\.plist – ")))
+                     .size() == 1,
+                 qPrintable(lines.join('|')));
     }
 
     // Without --yes, or without a usable home, nothing changes.

@@ -1,11 +1,15 @@
 // The app's hand-over to the remover: the folder, the copies, the remover's
 // exact arguments, and the end of the app on the injected clock.
 
+#include "fixtures/BuildTree.h"
+#include "fixtures/MacTree.h"
+
 #include "AppInfo.h"
 #include "BackgroundMode.h"
 #include "Clock.h"
 #include "SelfRemoval.h"
 #include "ServiceRegistration.h"
+#include "ToolTable.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -69,8 +73,9 @@ struct Fixture
         QDir().mkpath(QFileInfo(exe).absolutePath());
         QFile f(exe);
         f.open(QIODevice::WriteOnly);
-        f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(record) + ".part' && mv '"
-                + QFile::encodeName(record) + ".part' '" + QFile::encodeName(record) + "'\n");
+        f.write("#!/bin/sh\nprintf '%s\\n' \"$QUORVEL_ROOT\" \"$HOME\" \"$QUORVEL_DESKTOP_ROOT\" > '"
+                + QFile::encodeName(record) + ".env'\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(record)
+                + ".part' && mv '" + QFile::encodeName(record) + ".part' '" + QFile::encodeName(record) + "'\n");
         f.close();
         f.setPermissions(executable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                     : QFile::ReadOwner | QFile::WriteOwner);
@@ -292,6 +297,83 @@ private slots:
         QCOMPARE(*fx.terminatedAt, qint64(-1));
         QCOMPARE(*fx.exitedAt, qint64(-1));
         QVERIFY(!QFileInfo::exists(fx.record));
+    }
+
+    // Guard of the real machine: the preview's dry run and the hand-over
+    // act on the app's own roots, whatever the environment says, and on a
+    // root of its own reach no service manager, prompt or privacy tool of the
+    // machine. The machine stands as a second tree holding them, recording,
+    // where the desktop's tools are found; the helper's registration is the
+    // status record under the root.
+    void removalStaysOnTheAppsRoots()
+    {
+        MacTree tree;
+        tree.activate();
+        MacTree machine(QStringLiteral("root"));
+        const QStringList tools{"/usr/bin/systemctl", "/bin/systemctl", "/usr/bin/pkexec", "/usr/bin/tccutil"};
+        for (const QString &tool : tools)
+            machine.fakeToolScript(tool, "echo linked; echo linked\n");
+        ToolTable::setDesktopRoot(machine.root());
+        QTemporaryDir decoy;
+        QDir().mkpath(decoy.path() + "/Library/Preferences");
+        QFile(decoy.path() + "/Library/Preferences/com.pelkam.Quorvel.plist").open(QIODevice::WriteOnly);
+        const QMap<QByteArray, QByteArray> saved{{"QUORVEL_ROOT", qgetenv("QUORVEL_ROOT")},
+                                                 {"HOME", qgetenv("HOME")},
+                                                 {"QUORVEL_DESKTOP_ROOT", qgetenv("QUORVEL_DESKTOP_ROOT")}};
+        auto restore = qScopeGuard([&saved] {
+            for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+                it.value().isNull() ? qunsetenv(it.key().constData()) : qputenv(it.key().constData(), it.value());
+        });
+        qunsetenv("QUORVEL_ROOT");
+        qputenv("HOME", QFile::encodeName(decoy.path()));
+        qputenv("QUORVEL_DESKTOP_ROOT", QFile::encodeName(machine.root()));
+
+        const QString app = tree.makeApp("/Applications/Quorvel.app", "com.pelkam.Quorvel", "1.0");
+        for (const char *file : {"plist", "service", "socket"})
+            tree.writeFile(QStringLiteral("/Applications/Quorvel.app/Contents/Library/LaunchDaemons/com.pelkam.Quorvel.Helper.")
+                           + QLatin1String(file));
+        const QString helper = tree.writeFile("/Applications/Quorvel.app/Contents/MacOS/QuorvelHelper", "#!/bin/sh\n");
+        QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString record = tree.writeFile("/private/var/db/ServiceManagement/com.pelkam.Quorvel.Helper", "requiresApproval\n");
+        tree.writeFile("/Users/tester/Library/Logs/Quorvel/Bereinigen.log", "log");
+        AppInfo::setBundlePathForTesting(app);
+        AppInfo::setLanguageCodeForTesting(QStringLiteral("de"));
+        AppInfo::setResourcesPathForTesting(BuildTree::bundle() + QStringLiteral("/Contents/Resources"));
+        auto forget = qScopeGuard([] {
+            AppInfo::setBundlePathForTesting({});
+            AppInfo::setResourcesPathForTesting({});
+            AppInfo::setLanguageCodeForTesting(std::nullopt);
+        });
+
+        const QString report = SelfRemoval::preview();
+        // The tree's home, not the environment's.
+        QVERIFY2(report.contains(QStringLiteral("• ~/Library/Logs/Quorvel – ")), qPrintable(report));
+        QVERIFY2(!report.contains(QStringLiteral("Preferences")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("• Hilfsdienst (com.pelkam.Quorvel.Helper)")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("• ") + app + QStringLiteral(" – ")), qPrintable(report));
+        for (const QString &tool : tools)
+            QVERIFY2(machine.calls(tool).isEmpty(), qPrintable(tool));
+
+        // The hand-over, through a remover that records what it was given.
+        Fixture fx;
+        AppInfo::setBundlePathForTesting(app);
+        SelfRemoval::Environment env = SelfRemoval::Environment();
+        env.clock = &fx.clock;
+        env.withdrawLoginItem = [] { return std::optional<QString>(); };
+        env.terminate = [] {};
+        env.exit = [](int) {};
+        SelfRemoval::setEnvironment(env);
+        auto result = SelfRemoval::run();
+        QTRY_VERIFY_WITH_TIMEOUT(result.isFinished(), 30000);
+        QCOMPARE(result.result(), std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(fx.record), 30000);
+        QVERIFY(!QFileInfo::exists(record));
+        QFile given(fx.record + ".env");
+        QVERIFY(given.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(given.readAll()).split('\n').mid(0, 3),
+                 (QStringList{tree.root(), tree.home(), machine.root()}));
+        for (const QString &tool : tools)
+            QVERIFY2(machine.calls(tool).isEmpty(), qPrintable(tool));
     }
 
     void previewWithoutScript()
