@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -31,7 +32,7 @@ RemoverWindow::RemoverWindow(const RemoverText &text, const QPixmap &icon, QWidg
     , m_text(text)
 {
     setWindowTitle(text.windowTitle());
-    setFixedSize(460, 360);
+    setFixedSize(fixedWidth, minimumWindowHeight);
 
     auto *column = new QVBoxLayout(this);
     column->setSpacing(12);
@@ -56,8 +57,6 @@ RemoverWindow::RemoverWindow(const RemoverText &text, const QPixmap &icon, QWidg
     m_detail->setTextFormat(Qt::PlainText);
     m_detail->setWordWrap(true);
     m_detail->setFixedWidth(330);
-    // A long message from the script is cut off rather than growing the window.
-    m_detail->setMaximumHeight(3 * fontMetrics().lineSpacing() + 2);
     m_detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     texts->addWidget(m_headline);
     texts->addWidget(m_detail);
@@ -73,17 +72,31 @@ RemoverWindow::RemoverWindow(const RemoverText &text, const QPixmap &icon, QWidg
     m_progress->setFixedHeight(8);
     column->addWidget(m_progress);
 
+    QFont small = font();
+    small.setPixelSize(qMax(10, QFontInfo(font()).pixelSize() - 1));
     for (int step = 1; step <= ScriptProgress::stepCount; ++step) {
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
         auto *mark = new StepMark;
         auto *label = new QLabel(text.stepTitle(step));
         label->setTextFormat(Qt::PlainText);
-        row->addWidget(mark, 0, Qt::AlignVCenter);
-        row->addWidget(label, 1);
+        // What did not complete, in the script's words, under the step.
+        auto *note = new QLabel;
+        note->setTextFormat(Qt::PlainText);
+        note->setWordWrap(true);
+        note->setFont(small);
+        note->setFixedWidth(412 - 16 - 10);
+        note->hide();
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(label);
+        texts->addWidget(note);
+        row->addWidget(mark, 0, Qt::AlignTop);
+        row->addLayout(texts, 1);
         column->addLayout(row);
         m_marks.append(mark);
         m_labels.append(label);
+        m_notes.append(note);
     }
     column->addStretch();
     applyTextColors();
@@ -114,9 +127,53 @@ void RemoverWindow::showSteps(const ScriptProgress &progress)
         const ScriptProgress::State state = progress.state(step);
         m_marks.at(step - 1)->setState(state, m_text.stateDescription(int(state)));
         m_waiting[step - 1] = state == ScriptProgress::State::waiting;
+        QStringList lines = progress.warnings(step);
+        for (QString &line : lines)
+            line = line.trimmed();
+        QLabel *note = m_notes.at(step - 1);
+        note->setText(lines.join(QLatin1Char('\n')));
+        note->setVisible(!lines.isEmpty());
     }
     m_progress->setValue(progress.settledCount());
     applyTextColors();
+    fitHeight();
+}
+
+void RemoverWindow::fitHeight()
+{
+    // Taller only where the script's words need it, never narrower; the
+    // middle stays where it was, within the screen.
+    layout()->activate();
+    const int needed = qMax(minimumWindowHeight, layout()->totalHeightForWidth(fixedWidth));
+    const QRect free = screen() ? screen()->availableGeometry() : QRect();
+    const int wanted = free.isValid() ? qMin(needed, free.height()) : needed;
+    if (wanted == height())
+        return;
+    const QPoint middle = frameGeometry().center();
+    setFixedHeight(wanted);
+    if (m_placed)
+        centreAt(middle);
+}
+
+void RemoverWindow::centreAt(const QPoint &middle)
+{
+    QRect frame = frameGeometry();
+    frame.moveCenter(middle);
+    if (screen()) {
+        const QRect free = screen()->availableGeometry();
+        frame.moveTop(qMax(free.top(), qMin(frame.top(), free.bottom() - frame.height() + 1)));
+    }
+    move(frame.topLeft());
+}
+
+void RemoverWindow::showEvent(QShowEvent *event)
+{
+    // Centred on the screen once, when it first shows.
+    if (!m_placed && screen()) {
+        m_placed = true;
+        centreAt(screen()->availableGeometry().center());
+    }
+    QWidget::showEvent(event);
 }
 
 void RemoverWindow::applyTextColors()
@@ -129,6 +186,8 @@ void RemoverWindow::applyTextColors()
     tint(m_detail, true);
     for (qsizetype i = 0; i < m_labels.size(); ++i)
         tint(m_labels.at(i), m_waiting[size_t(i)]);
+    for (QLabel *note : std::as_const(m_notes))
+        tint(note, true);
 }
 
 void RemoverWindow::changeEvent(QEvent *event)
@@ -147,6 +206,7 @@ void RemoverWindow::showOutcome(const QString &headline, const QString &detail)
     m_ok->setEnabled(true);
     m_ok->setDefault(true);
     m_ok->setFocus();
+    fitHeight();
 }
 
 QString RemoverWindow::headlineText() const { return m_headline->text(); }

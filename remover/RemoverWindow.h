@@ -14,13 +14,18 @@ class QPushButton;
 class StepMark;
 
 // The remover's one window, built in code: headline and detail beside the
-// icon, a bar of the five steps, one row per step, and OK. Title bar only,
-// kept on top; it cannot be closed, only left through OK (GUI thread).
+// icon, a bar of the five steps, one row per step with the script's warnings
+// under it, and OK. Title bar only, kept on top, centred on the screen; 460
+// points wide and 360 high, taller only when the script's words need it. It
+// cannot be closed, only left through OK (GUI thread).
 class RemoverWindow : public QWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr int fixedWidth = 460;
+    static constexpr int minimumWindowHeight = 360;
+
     RemoverWindow(const RemoverText &text, const QPixmap &icon, QWidget *parent = nullptr);
     ~RemoverWindow() override;
 
@@ -45,10 +50,13 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void applyTextColors();
+    void fitHeight();
+    void centreAt(const QPoint &middle);
 
     RemoverText m_text;
     QLabel *m_headline = nullptr;
@@ -57,5 +65,7 @@ private:
     QPushButton *m_ok = nullptr;
     QList<StepMark *> m_marks;
     QList<QLabel *> m_labels;
+    QList<QLabel *> m_notes;
+    bool m_placed = false;
     std::array<bool, ScriptProgress::stepCount> m_waiting{true, true, true, true, true};
 };

@@ -110,6 +110,9 @@ ScriptProgress::Outcome ScriptProgress::take(const QString &line)
             setState(step, State::running);
         } else {
             setState(step, State::failed);
+            // What did not complete, in the script's words.
+            if (f.hasRest && !f.rest.trimmed().isEmpty())
+                m_warnings.at(step - 1).append(f.rest.toString());
         }
         outcome.changed = true;
         return outcome;

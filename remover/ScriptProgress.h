@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
 
 // The five steps and the script's progress lines ("@@SCHRITT n",
-// "@@WARNUNG n", "@@FERTIG status [message]"). Any other line is the script's
+// "@@WARNUNG n [text]", "@@FERTIG status [message]"). Any other line is the script's
 // own business. Plain logic on decoded lines: the caller owns the thread.
 class ScriptProgress
 {
@@ -34,11 +35,14 @@ public:
     Outcome take(const QString &line);
 
     State state(int step) const { return m_states.at(step - 1); }
+    // The texts of the step's "@@WARNUNG" lines, in order (those with one).
+    QStringList warnings(int step) const { return m_warnings.at(step - 1); }
     void setState(int step, State state) { m_states.at(step - 1) = state; }
     // Steps that are done or failed, for the progress bar.
     int settledCount() const;
 
 private:
     std::array<State, stepCount> m_states{};
+    std::array<QStringList, stepCount> m_warnings;
     QString m_completeText;
 };

@@ -8,6 +8,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QBuffer>
 #include <QCoreApplication>
@@ -41,8 +42,16 @@ QImage drawn(int pixels)
     window->show();
     while (!window->isExposed())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QImage image = window->grabWindow();
-    return image.convertToFormat(QImage::Format_ARGB32);
+    // The item's own grab keeps its transparent corners; a grab of the
+    // window has none and would set the icon on a black square.
+    const QSharedPointer<QQuickItemGrabResult> grab = window->contentItem()->grabToImage(QSize(pixels, pixels));
+    if (!grab)
+        return {};
+    bool ready = false;
+    QObject::connect(grab.data(), &QQuickItemGrabResult::ready, [&ready] { ready = true; });
+    while (!ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return grab->image().convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace

@@ -97,6 +97,21 @@ private slots:
         QCOMPARE(got, finish);
     }
 
+    // A warning's text belongs to its step, in the order given; a warning
+    // without one marks the step only, and a step begun again keeps them.
+    void warningTextsStayWithTheirStep()
+    {
+        ScriptProgress progress(complete);
+        for (const char *line : {"@@SCHRITT 2", "@@WARNUNG 2 Der Hilfsdienst ist noch angemeldet.", "@@WARNUNG 2",
+                                 "@@WARNUNG 4   Nicht entfernt: ~/Library/Logs/Quorvel", "@@WARNUNG 4 a\tb",
+                                 "@@WARNUNG 9 keine Stufe", "@@SCHRITT 4"})
+            progress.take(QString::fromUtf8(line));
+        QCOMPARE(progress.warnings(1), QStringList());
+        QCOMPARE(progress.warnings(2), QStringList{"Der Hilfsdienst ist noch angemeldet."});
+        QCOMPARE(progress.warnings(4), (QStringList{"  Nicht entfernt: ~/Library/Logs/Quorvel", "a\tb"}));
+        QCOMPARE(statesOf(progress), QStringLiteral("dfdrw"));
+    }
+
     // Bytes in reads of any size come out as the same whole lines: a
     // character split between two reads stays one character.
     void readerCutsWholeLines_data()

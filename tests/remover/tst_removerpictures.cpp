@@ -2,6 +2,9 @@
 // high-contrast palettes, German and English: pictures to look at, and no
 // text cut off.
 
+#include "fixtures/BuildTree.h"
+
+#include "IconFile.h"
 #include "RemoverText.h"
 #include "RemoverWindow.h"
 #include "ScriptProgress.h"
@@ -92,10 +95,21 @@ private slots:
             window.showSteps(progress);
             window.showOutcome(text.headlineOk(), text.complete());
         } else {
+            // A cancelled administrator prompt, in the script's own words.
+            const bool en = english;
             progress.take(QStringLiteral("@@SCHRITT 4"));
-            progress.take(QStringLiteral("@@WARNUNG 2"));
+            progress.take(en ? QStringLiteral("@@WARNUNG 2 The helper service is still registered (administrator login cancelled?).")
+                             : QStringLiteral("@@WARNUNG 2 Der Hilfsdienst ist noch angemeldet (Anmeldung als Administrator abgebrochen?)."));
+            progress.take(QStringLiteral("@@SCHRITT 5"));
+            progress.take(en ? QStringLiteral("@@WARNUNG 5 Quorvel stays because the helper service is still registered.")
+                             : QStringLiteral("@@WARNUNG 5 Quorvel bleibt erhalten, weil der Hilfsdienst noch angemeldet ist."));
+            const ScriptProgress::Outcome end = progress.take(
+                en ? QStringLiteral("@@FERTIG teilweise The helper service is still registered, so Quorvel stays in "
+                                    "/Applications/Quorvel.app. Open Quorvel and choose “Remove…” again.")
+                   : QStringLiteral("@@FERTIG teilweise Der Hilfsdienst ist noch angemeldet, darum bleibt Quorvel in "
+                                    "/Applications/Quorvel.app. Öffne Quorvel und wähle „Entfernen …“ noch einmal."));
             window.showSteps(progress);
-            window.showOutcome(text.headlinePartial(), text.cancelled());
+            window.showOutcome(text.headlinePartial(), end.finish->message);
         }
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -103,7 +117,16 @@ private slots:
 
         QCOMPARE(window.isOkEnabled(), state != QLatin1String("running"));
         QCOMPARE(window.progressValue(), state == QLatin1String("running") ? 2 : 5);
-        QCOMPARE(window.size(), QSize(460, 360));
+        QCOMPARE(window.width(), 460);
+        QVERIFY(window.height() >= 360);
+        if (state != QLatin1String("partial"))
+            QCOMPARE(window.height(), 360);
+        // The warnings are drawn under their steps.
+        int notes = 0;
+        for (const QLabel *label : window.findChildren<QLabel *>())
+            notes += label->isVisible() && label->text().startsWith(english ? QStringLiteral("Quorvel stays")
+                                                                           : QStringLiteral("Quorvel bleibt erhalten"));
+        QCOMPARE(notes, state == QLatin1String("partial") ? 1 : 0);
         // No text cut off: every label fits where it is.
         for (const QLabel *label : window.findChildren<QLabel *>()) {
             if (label->text().isEmpty())
@@ -120,6 +143,62 @@ private slots:
         const QString file = pictureDir() + QStringLiteral("/remover-%1-%2-%3.png")
                                                 .arg(state, palette, english ? QStringLiteral("en") : QStringLiteral("de"));
         QVERIFY(window.grab().save(file));
+    }
+
+    // The icon the app hands over (its bundle's AppIcon.icns) keeps the
+    // window's colour around its rounded square: no dark box behind it.
+    void handedOverIconIsDrawnOnTheWindow_data()
+    {
+        QTest::addColumn<QString>("palette");
+        for (const char *palette : {"light", "dark"})
+            QTest::newRow(palette) << QString::fromLatin1(palette);
+    }
+    void handedOverIconIsDrawnOnTheWindow()
+    {
+        QFETCH(QString, palette);
+        const QImage icon = IconFile::load(BuildTree::bundle() + QStringLiteral("/Contents/Resources/AppIcon.icns"));
+        QVERIFY(!icon.isNull());
+        QVERIFY(icon.hasAlphaChannel());
+        QCOMPARE(qAlpha(icon.pixel(1, 1)), 0);
+        QCOMPARE(qAlpha(icon.pixel(icon.width() / 2, icon.height() / 2)), 255);
+
+        const RemoverText text(false);
+        RemoverWindow window(text, QPixmap::fromImage(icon));
+        window.setPalette(paletteFor(palette));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage grab = window.grab().toImage();
+        const QLabel *iconLabel = nullptr;
+        for (const QLabel *label : window.findChildren<QLabel *>()) {
+            if (!label->pixmap().isNull())
+                iconLabel = label;
+        }
+        QVERIFY(iconLabel);
+        const QPoint corner = iconLabel->mapTo(&window, QPoint(1, 1)) * grab.devicePixelRatio();
+        const QColor background = paletteFor(palette).color(QPalette::Window);
+        QCOMPARE(QColor(grab.pixel(corner)).name(), background.name());
+        QVERIFY(grab.save(pictureDir() + QStringLiteral("/remover-icon-%1.png").arg(palette)));
+    }
+
+    // The window opens in the middle of the screen's free area, and stays
+    // there when a long end grows it.
+    void windowIsCentred()
+    {
+        const RemoverText text(false);
+        RemoverWindow window(text, RemoverWindow::ownIcon(96));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect screen = window.screen()->availableGeometry();
+        auto centred = [&] { return (window.frameGeometry().center() - screen.center()).manhattanLength() <= 2; };
+        QVERIFY2(centred(), qPrintable(QStringLiteral("%1,%2 in %3x%4").arg(window.x()).arg(window.y())
+                                           .arg(screen.width()).arg(screen.height())));
+        window.screen()->grabWindow(0).save(pictureDir() + QStringLiteral("/remover-on-screen.png"));
+        ScriptProgress progress(text.complete());
+        for (int step = 1; step <= 5; ++step)
+            progress.take(QStringLiteral("@@WARNUNG %1 %2").arg(step).arg(QString(120, QLatin1Char('x'))));
+        window.showSteps(progress);
+        window.showOutcome(text.headlinePartial(), QString(300, QLatin1Char('y')));
+        QTRY_VERIFY(centred());
     }
 
     // The window cannot be closed by the window manager, only through OK.
