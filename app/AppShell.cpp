@@ -94,7 +94,8 @@ bool AppShell::start()
     m_powerOff = new PowerOff([this] { powerOffQuit(); }, this);
     m_powerOff->watch();
     m_instance = new SingleInstance([] { BackgroundMode::shared().showMainWindow(); }, this);
-    if (m_instance->claim() == SingleInstance::Outcome::reopenedOther)
+    const SingleInstance::Outcome claimed = m_instance->claim();
+    if (claimed == SingleInstance::Outcome::reopenedOther || claimed == SingleInstance::Outcome::homeInUse)
         return false;
 
     QApplication::setQuitOnLastWindowClosed(false);
@@ -229,6 +230,7 @@ void AppShell::wireKitAndFoundation()
         [this] { requestQuit(); },
         [] { return BackgroundMode::shared().isInBackground(); },
         [this] { return !m_tray || !m_tray->isShown(); },
+        [this] { return m_tray && m_tray->isTrayAvailable(); },
     });
 
     // The developer tools: a hot key opens the tray panel; the cache tools

@@ -60,6 +60,12 @@ QString message(bool inBackground, bool keepsDockIcon)
                                "Noch einmal ⌘Q beendet Quorvel vollständig."));
 }
 
+bool hasTrayHost()
+{
+    const Actions &a = actions();
+    return !a.hasTrayHost || a.hasTrayHost();
+}
+
 void hide()
 {
     stopTick();

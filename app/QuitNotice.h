@@ -20,6 +20,8 @@ struct Actions
     std::function<void()> terminate;
     std::function<bool()> isInBackground;
     std::function<bool()> keepsDockIcon;
+    // A tray host is there to show the way back (unset: assumed).
+    std::function<bool()> hasTrayHost;
     // The countdown's clock (tests step it by hand).
     const Clock *clock = &Clock::system();
 };
@@ -29,6 +31,8 @@ void setActions(Actions actions);
 void arm();
 // Hides the notice (the grace period is ended by the caller).
 void hide();
+// Whether the background has a way back: the tray host of the actions.
+bool hasTrayHost();
 // The message for the current state.
 QString message(bool inBackground, bool keepsDockIcon);
 

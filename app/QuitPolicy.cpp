@@ -14,6 +14,8 @@ Rule decide(const Inputs &in)
         return Rule::backgroundOff;
     if (in.awaitingSecondQuit)
         return Rule::secondQuit;
+    if (!in.hasTrayHost)
+        return Rule::noTrayHost;
     return Rule::firstQuit;
 }
 
@@ -23,10 +25,11 @@ bool request()
 {
     BackgroundMode &mode = BackgroundMode::shared();
     const Rule rule = decide({BackgroundMode::quitAllowed, backgroundEnabled(Defaults::shared()),
-                              mode.isAwaitingSecondQuit()});
+                              mode.isAwaitingSecondQuit(), QuitNotice::hasTrayHost()});
     switch (rule) {
     case Rule::allowed:
     case Rule::backgroundOff:
+    case Rule::noTrayHost:
         return true;
     case Rule::secondQuit:
         mode.stopGrace();

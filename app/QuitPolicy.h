@@ -9,13 +9,16 @@ class Defaults;
 // notice and keep running in the background. Main thread only.
 namespace QuitPolicy {
 
-enum class Rule { allowed, backgroundOff, secondQuit, firstQuit };
+enum class Rule { allowed, backgroundOff, secondQuit, noTrayHost, firstQuit };
 
 struct Inputs
 {
     bool quitAllowed = false;
     bool backgroundEnabled = true;
     bool awaitingSecondQuit = false;
+    // A tray host shows the icon that leads back from the background; without
+    // one the app would run on invisible, so a quit ends it.
+    bool hasTrayHost = true;
 };
 
 // The first rule that matches.

@@ -31,6 +31,8 @@ public:
     // "showsMenuBarIcon" (default on), followed while the app runs.
     void setVisibleFromSettings();
     bool isShown() const;
+    // A tray host is there to show an icon (a panel of the desktop).
+    bool isTrayAvailable() const;
 
     // The tooltip: the accessibility label of the menu-bar item.
     static QString label(bool isChecking, int availableCount);
@@ -59,7 +61,6 @@ signals:
 private:
     // Picture and tooltip from the update center's state.
     void refresh();
-    bool isTrayAvailable() const;
     // Makes the hidden panel window once; false when its QML failed.
     bool makePanel();
     void hostChanged();

@@ -27,12 +27,14 @@ private slots:
             [this] { ++m_terminate; },
             [] { return false; },
             [] { return false; },
+            [this] { return m_hasTrayHost; },
             &m_clock,
         });
     }
     void init()
     {
         m_background = m_terminate = 0;
+        m_hasTrayHost = true;
         BackgroundMode::shared().stopGrace();
     }
 
@@ -71,6 +73,27 @@ private slots:
         QCOMPARE(m_background, 1);
     }
 
+    // Without a tray host nothing would lead back from the background: the
+    // quit ends the app, with no notice and no countdown.
+    void withoutTrayHostQuitEnds()
+    {
+        FloatingNotice::hide();
+        QTRY_VERIFY(!FloatingNotice::isVisible());
+        m_hasTrayHost = false;
+        QVERIFY(QuitPolicy::request());
+        QVERIFY(!BackgroundMode::shared().isAwaitingSecondQuit());
+        QCoreApplication::processEvents();
+        QVERIFY(!FloatingNotice::isVisible());
+        m_clock.advanceSeconds(10);
+        QCOMPARE(m_background, 0);
+        // A host that appears brings the notice back.
+        m_hasTrayHost = true;
+        QVERIFY(!QuitPolicy::request());
+        QVERIFY(BackgroundMode::shared().isAwaitingSecondQuit());
+        BackgroundMode::shared().stopGrace();
+        QuitNotice::hide();
+    }
+
     // Last: it lets every later quit pass.
     void quitFully()
     {
@@ -100,6 +123,7 @@ private:
     ManualClock m_clock;
     int m_background = 0;
     int m_terminate = 0;
+    bool m_hasTrayHost = true;
 };
 
 } // namespace

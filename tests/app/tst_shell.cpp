@@ -16,6 +16,7 @@
 #include "Sections.h"
 #include "ShellActions.h"
 #include "SingleInstance.h"
+#include "SingleInstanceHome.h"
 #include "TrayIcon.h"
 #include "TraySymbol.h"
 #include "ui-kit/KitTestSupport.h"
@@ -30,6 +31,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtConcurrent>
 
@@ -55,21 +57,26 @@ private slots:
         QTest::addColumn<bool>("allowed");
         QTest::addColumn<bool>("background");
         QTest::addColumn<bool>("awaiting");
+        QTest::addColumn<bool>("host"); // a tray host shows the way back
         QTest::addColumn<Rule>("rule");
-        QTest::newRow("power-off wins") << true << true << false << Rule::allowed;
-        QTest::newRow("power-off during grace") << true << true << true << Rule::allowed;
-        QTest::newRow("background off") << false << false << false << Rule::backgroundOff;
-        QTest::newRow("background off, stale grace") << false << false << true << Rule::backgroundOff;
-        QTest::newRow("second quit") << false << true << true << Rule::secondQuit;
-        QTest::newRow("first quit") << false << true << false << Rule::firstQuit;
+        QTest::newRow("power-off wins") << true << true << false << true << Rule::allowed;
+        QTest::newRow("power-off during grace") << true << true << true << true << Rule::allowed;
+        QTest::newRow("background off") << false << false << false << true << Rule::backgroundOff;
+        QTest::newRow("background off, stale grace") << false << false << true << true << Rule::backgroundOff;
+        QTest::newRow("second quit") << false << true << true << true << Rule::secondQuit;
+        QTest::newRow("first quit") << false << true << false << true << Rule::firstQuit;
+        QTest::newRow("first quit, no tray host") << false << true << false << false << Rule::noTrayHost;
+        QTest::newRow("second quit, host gone meanwhile") << false << true << true << false << Rule::secondQuit;
+        QTest::newRow("background off, no tray host") << false << false << false << false << Rule::backgroundOff;
     }
     void quitPolicy()
     {
         QFETCH(bool, allowed);
         QFETCH(bool, background);
         QFETCH(bool, awaiting);
+        QFETCH(bool, host);
         QFETCH(Rule, rule);
-        const Rule got = QuitPolicy::decide({allowed, background, awaiting});
+        const Rule got = QuitPolicy::decide({allowed, background, awaiting, host});
         QCOMPARE(got, rule);
         QCOMPARE(QuitPolicy::terminates(got), rule != Rule::firstQuit);
     }
@@ -537,6 +544,108 @@ private slots:
         QDBusConnection::disconnectFromBus(QStringLiteral("second"));
         bus.kill();
         bus.waitForFinished();
+    }
+
+    // Two starts with buses of their own on one home: the second finds the
+    // home held, gives its bus name back and ends; so does a start without a
+    // bus. Another home, or the same once the first has ended, is free.
+    void homeIsHeldAcrossBuses()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            QSKIP("dbus-daemon is not installed");
+        QProcess busA, busB;
+        QStringList addresses;
+        for (QProcess *bus : {&busA, &busB}) {
+            bus->start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+            QVERIFY(bus->waitForStarted());
+            QTRY_VERIFY(bus->canReadLine());
+            addresses << QString::fromUtf8(bus->readLine()).trimmed();
+        }
+        auto stop = qScopeGuard([&] {
+            QDBusConnection::disconnectFromBus(QStringLiteral("homeA"));
+            QDBusConnection::disconnectFromBus(QStringLiteral("homeB"));
+            for (QProcess *bus : {&busA, &busB}) {
+                bus->kill();
+                bus->waitForFinished();
+            }
+        });
+        QTemporaryDir home, other;
+        const QString service = QStringLiteral("com.pelkam.QuorvelHomeTest");
+        QDBusConnection a = QDBusConnection::connectToBus(addresses.at(0), QStringLiteral("homeA"));
+        QDBusConnection b = QDBusConnection::connectToBus(addresses.at(1), QStringLiteral("homeB"));
+        QVERIFY(a.isConnected() && b.isConnected());
+
+        auto first = std::make_unique<SingleInstance>([] {});
+        QCOMPARE(first->claimOn(a, service, home.path()), SingleInstance::Outcome::owner);
+        QVERIFY(QFileInfo::exists(SingleInstanceHome::lockPath(home.path())));
+        {
+            SingleInstance second([] {});
+            QCOMPARE(second.claimOn(b, service, home.path()), SingleInstance::Outcome::homeInUse);
+            QVERIFY(!b.interface()->isServiceRegistered(service).value());
+            SingleInstance busless([] {});
+            QCOMPARE(busless.claimOn(QDBusConnection(QStringLiteral("none")), service, home.path()),
+                     SingleInstance::Outcome::homeInUse);
+            QVERIFY(SingleInstance::homeInUseText(QCoreApplication::applicationPid())
+                        .startsWith(QStringLiteral("Quorvel läuft schon auf diesem Benutzerordner (Prozess ")));
+        }
+        {
+            SingleInstance elsewhere([] {});
+            QCOMPARE(elsewhere.claimOn(b, service, other.path()), SingleInstance::Outcome::owner);
+            b.unregisterService(service);
+        }
+        first.reset();
+        a.unregisterService(service);
+        SingleInstance again([] {});
+        QCOMPARE(again.claimOn(b, service, home.path()), SingleInstance::Outcome::owner);
+    }
+
+    // The first start on a home notes which of its standard folders were not
+    // there yet; a later start, or a home that holds Quorvel's files, notes
+    // nothing new.
+    void firstStartNotesTheFoldersItMakes_data()
+    {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("noted"); // empty with "-": no record
+        const QStringList all = SingleInstanceHome::standardFolders();
+        QTest::newRow("fresh home") << QStringList{} << all;
+        QStringList withoutLibrary = all;
+        withoutLibrary.removeAll(QStringLiteral("Library"));
+        withoutLibrary.removeAll(QStringLiteral(".config"));
+        QTest::newRow("Library and .config there") << QStringList{"Library", ".config"} << withoutLibrary;
+        QTest::newRow("a Mac home") << all << QStringList{};
+        QTest::newRow("Quorvel was here") << QStringList{"Library/Preferences/com.pelkam.Quorvel.plist"}
+                                          << QStringList{"-"};
+    }
+    void firstStartNotesTheFoldersItMakes()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, noted);
+        QTemporaryDir home;
+        for (const QString &p : present) {
+            if (p.endsWith(QLatin1String(".plist"))) {
+                QDir().mkpath(QFileInfo(home.path() + '/' + p).absolutePath());
+                QFile(home.path() + '/' + p).open(QIODevice::WriteOnly);
+            } else {
+                QDir().mkpath(home.path() + '/' + p);
+            }
+        }
+        const QString record = SingleInstanceHome::madeRecordPath(home.path());
+        auto read = [&record] {
+            QFile f(record);
+            if (!f.open(QIODevice::ReadOnly))
+                return QStringList{"-"};
+            return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+        };
+        {
+            SingleInstanceHome held(home.path());
+            QVERIFY(held.lock());
+            QCOMPARE(read(), noted);
+        }
+        // The next start finds Quorvel's folder and keeps the first note.
+        SingleInstanceHome next(home.path());
+        QVERIFY(next.lock());
+        QCOMPARE(read(), noted);
     }
 
 private:

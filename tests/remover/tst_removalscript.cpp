@@ -506,6 +506,62 @@ private slots:
         QVERIFY2(before == after, qPrintable(before.diff(after)));
     }
 
+    // After the removal on a home Quorvel met fresh, the standard folders
+    // its first start found missing go too, once they are empty; what others
+    // keep there, and folders that were there before, stay.
+    void foldersTheFirstStartMadeGo_data()
+    {
+        QTest::addColumn<QByteArray>("record"); // "-": none
+        QTest::addColumn<QStringList>("others");
+        QTest::addColumn<QStringList>("left"); // folders below the home afterwards
+        const QByteArray all = "Library/Preferences\nLibrary/Caches\nLibrary/Logs\nLibrary/Application Support\n"
+                               "Library/HTTPStorages\nLibrary/WebKit\nLibrary/Saved Application State\nLibrary\n"
+                               ".config/autostart\n.config\n";
+        QTest::newRow("only Quorvel's") << all << QStringList{} << QStringList{};
+        QTest::newRow("another app's cache") << all << QStringList{"Library/Caches/com.other/a"}
+                                             << QStringList{"Library", "Library/Caches", "Library/Caches/com.other"};
+        QTest::newRow("another login item") << all << QStringList{".config/autostart/other.desktop"}
+                                            << QStringList{".config", ".config/autostart"};
+        QTest::newRow("folders that were there") << QByteArray("Library/Application Support\n")
+                                                 << QStringList{}
+                                                 << QStringList{".config", ".config/autostart", "Library", "Library/Caches",
+                                                                "Library/Logs", "Library/Preferences"};
+        QTest::newRow("no note") << QByteArray("-") << QStringList{}
+                                 << QStringList{".config", ".config/autostart", "Library", "Library/Application Support",
+                                                "Library/Caches", "Library/Logs", "Library/Preferences"};
+        QTest::newRow("a note that names other folders")
+            << QByteArray("Documents\n..\n/tmp\nLibrary/Application Support\n") << QStringList{"Documents/a"}
+            << QStringList{".config", ".config/autostart", "Documents", "Library", "Library/Caches", "Library/Logs",
+                           "Library/Preferences"};
+    }
+
+    void foldersTheFirstStartMadeGo()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QStringList, others);
+        QFETCH(QStringList, left);
+        Fixture f;
+        const QString home = f.tree.root() + QStringLiteral("/Users/frisch");
+        const QString u = QStringLiteral("/Users/frisch/");
+        for (const char *file : {".config/autostart/com.pelkam.Quorvel.desktop", "Library/Preferences/com.pelkam.Quorvel.plist",
+                                 "Library/Caches/com.pelkam.Quorvel/a", "Library/Logs/Quorvel/Bereinigen.log",
+                                 "Library/Application Support/Quorvel/Quorvel.lock"})
+            f.tree.writeFile(u + QLatin1String(file), "x");
+        if (record != "-")
+            f.tree.writeFile(u + "Library/Application Support/Quorvel/Angelegte Ordner", record);
+        for (const QString &other : others)
+            f.tree.writeFile(u + other, "x");
+        const ScriptRun r = runScript(f, {"--yes", "--gui", "--lang", "de", "--wait-pid", "999999", "--app", f.app}, home);
+        QCOMPARE(r.lines.value(r.lines.size() - 1), QStringLiteral("@@FERTIG ok"));
+        QStringList folders;
+        QDirIterator it(home, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            folders << QDir(home).relativeFilePath(it.next());
+        folders.sort();
+        QCOMPARE(folders, left);
+        QVERIFY(QFileInfo(home).isDir());
+    }
+
     // The preview names the home's items from "~", whatever characters the
     // home's name holds.
     void previewShowsTheHomeAsTilde_data()
