@@ -4929,11 +4929,6 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <source>Status: %1</source>
         <translation>Status: %1</translation>
     </message>
-    <message>
-        <location line="+2"/>
-        <source>Der Hilfsdienst ließ sich nicht anmelden – macOS meldet: %1. Quorvel fragt weiterhin nach dem Passwort.</source>
-        <translation>The helper service could not be registered — macOS reports: %1. Quorvel keeps asking for the password.</translation>
-    </message>
 </context>
 <context>
     <name>PowerSwitch</name>
@@ -5039,7 +5034,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>Privileged</name>
     <message>
-        <location filename="../../foundation/Privileged.cpp" line="+44"/>
+        <location filename="../../foundation/Privileged.cpp" line="+46"/>
         <source>Der Vorgang mit Administratorrechten ist fehlgeschlagen.</source>
         <translation>The operation with administrator privileges failed.</translation>
     </message>
@@ -5069,17 +5064,32 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>The operation with administrator rights failed: %1</translation>
     </message>
     <message>
-        <location line="+162"/>
+        <location line="+169"/>
         <source>Abgebrochen – kein Admin-Passwort eingegeben.</source>
         <translation>Canceled—no administrator password entered.</translation>
     </message>
     <message>
-        <location line="-152"/>
+        <location line="+127"/>
+        <source>Der Hilfsdienst ließ sich nicht anmelden – macOS meldet: %1. Quorvel fragt weiterhin nach dem Passwort.</source>
+        <translation>The helper service could not be registered — macOS reports: %1. Quorvel keeps asking for the password.</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Status: %1</source>
+        <translation>Status: %1</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>Freigabe fehlgeschlagen</source>
+        <translation>Approval failed</translation>
+    </message>
+    <message>
+        <location line="-343"/>
         <source>Keine Antwort vom Hilfsdienst – unklar, ob dieser Schritt ausgeführt wurde.</source>
         <translation>No response from the helper—it’s unclear whether this step was carried out.</translation>
     </message>
     <message>
-        <location line="+260"/>
+        <location line="+273"/>
         <source>Künftig ohne Passwort-Abfrage?</source>
         <translation>Skip the password prompt from now on?</translation>
     </message>
@@ -5161,7 +5171,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Update checking stays active, available from the icon in the menu bar. Press ⌘Q again to quit Quorvel completely.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+27"/>
         <source>In den Hintergrund</source>
         <translation>Keep in Background</translation>
     </message>
@@ -5865,7 +5875,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>ServiceRegistration</name>
     <message>
-        <location filename="../../platform/ServiceRegistration.cpp" line="+26"/>
+        <location filename="../../platform/ServiceRegistration.cpp" line="+30"/>
         <source>systemctl hat nicht rechtzeitig geantwortet.</source>
         <translation>systemctl did not answer in time.</translation>
     </message>
@@ -5873,6 +5883,11 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <location line="+41"/>
         <source>systemctl wurde nicht gefunden.</source>
         <translation>systemctl was not found.</translation>
+    </message>
+    <message>
+        <location line="+112"/>
+        <source>Der Ordner für die Anmeldung ließ sich nicht anlegen.</source>
+        <translation>The folder for the registration could not be created.</translation>
     </message>
 </context>
 <context>
@@ -7111,6 +7126,14 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <location filename="../../app/qml/SidebarRow.qml" line="+71"/>
         <source>%1 verfügbar</source>
         <translation>%1 available</translation>
+    </message>
+</context>
+<context>
+    <name>SingleInstance</name>
+    <message>
+        <location filename="../../app/SingleInstance.cpp" line="+23"/>
+        <source>Quorvel läuft schon auf diesem Benutzerordner (Prozess %1) – dieser zweite Start endet.</source>
+        <translation>Quorvel is already running on this home folder (process %1); this second start ends.</translation>
     </message>
 </context>
 <context>
