@@ -17,8 +17,15 @@ const QString stepTag = QStringLiteral("quorvel-step");
 QString tool(const QString &macPath)
 {
     QString path = ToolTable::resolve(macPath);
-    if (path.isEmpty())
-        path = macPath; // missing: the line fails with "not found", as it should
+    if (path.isEmpty()) {
+        // Missing: the line fails with "not found", as it should. A tool that
+        // changes the whole system is then named under a root of its own,
+        // never as the machine's tool of that name, which the prompt would
+        // run as root.
+        const QString root = Paths::systemRoot();
+        const bool systemWide = ToolTable::changesWholeSystem(QFileInfo(macPath).fileName());
+        path = systemWide && root != QLatin1String("/") ? root + macPath : macPath;
+    }
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._+-]+$"));
     return plain.match(path).hasMatch() ? path : Privileged::shellQuoted(path);
 }

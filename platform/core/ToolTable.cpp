@@ -53,6 +53,18 @@ bool isDesktopTool(const QString &name)
 
 bool isServiceManager(const QString &name) { return name == QLatin1String("systemctl"); }
 
+bool changesWholeSystem(const QString &name)
+{
+    static const QStringList tools = {
+        QStringLiteral("systemctl"),  QStringLiteral("launchctl"),  QStringLiteral("tccutil"),
+        QStringLiteral("purge"),      QStringLiteral("tmutil"),     QStringLiteral("dscacheutil"),
+        QStringLiteral("mdutil"),     QStringLiteral("diskutil"),   QStringLiteral("pkgutil"),
+        QStringLiteral("lsregister"), QStringLiteral("qlmanage"),   QStringLiteral("spctl"),
+        QStringLiteral("installer"),  QStringLiteral("softwareupdate"),
+    };
+    return tools.contains(name);
+}
+
 void setDesktopRoot(const QString &root)
 {
     const QMutexLocker lock(&desktopRootLock);

@@ -23,6 +23,11 @@ bool hasLinuxEquivalent(const QString &toolName);
 // folders.
 bool isDesktopTool(const QString &toolName);
 
+// Tools that change the state of the whole machine (services, packages,
+// snapshots, caches, privacy grants): on a root of its own only ever the
+// root's own copy may run.
+bool changesWholeSystem(const QString &toolName);
+
 // The service manager (systemctl): from the real system's fixed folders
 // when the system root is "/", else only from those folders under the root,
 // where the demo and the tests keep theirs; never from the real machine then.

@@ -77,6 +77,8 @@ private slots:
     void removeIfEmpty();
     void unlockSetOwnerBootoutForget();
     void verifyStartupDiskVolume();
+    void missingSystemToolIsNeverTheMachines_data();
+    void missingSystemToolIsNeverTheMachines();
     void stepOutcomes_data();
     void stepOutcomes();
     void toolOutputCannotForgeSteps();
@@ -323,6 +325,36 @@ void TestAdminPrompt::verifyStartupDiskVolume()
     QCOMPARE(calls.at(0).at(0), QStringLiteral("verifyVolume"));
     QCOMPARE(QDir::cleanPath(calls.at(0).at(1)), QDir::cleanPath(m_tree->root()));
     QCOMPARE(calls.at(1), (QStringList{QStringLiteral("verifyVolume"), data}));
+}
+
+// On a root of its own a line whose system-wide tool the root lacks fails
+// there: it never falls back to the tool of that name on the machine, which
+// the password prompt would run as root.
+void TestAdminPrompt::missingSystemToolIsNeverTheMachines_data()
+{
+    QTest::addColumn<PrivilegedOp>("op");
+    QTest::addColumn<QString>("tool");
+    const QString plist = QStringLiteral("/Library/LaunchDaemons/com.example.plist");
+    QTest::newRow("bootout") << PrivilegedOp::bootout(QStringLiteral("system"), plist) << "/bin/launchctl";
+    QTest::newRow("forget") << PrivilegedOp::forgetPackage(QStringLiteral("com.example")) << "/usr/sbin/pkgutil";
+    QTest::newRow("purge") << PrivilegedOp::purgeMemory() << "/usr/sbin/purge";
+    QTest::newRow("snapshots") << PrivilegedOp::deleteLocalSnapshots() << "/usr/bin/tmutil";
+    QTest::newRow("dns") << PrivilegedOp::flushDNS() << "/usr/bin/dscacheutil";
+    QTest::newRow("spotlight") << PrivilegedOp::reindexSpotlight() << "/usr/bin/mdutil";
+    QTest::newRow("disk") << PrivilegedOp::verifyStartupDisk() << "/usr/sbin/diskutil";
+}
+
+void TestAdminPrompt::missingSystemToolIsNeverTheMachines()
+{
+    QFETCH(PrivilegedOp, op);
+    QFETCH(QString, tool);
+    const QString line = shellCommand(op);
+    QVERIFY2(line.contains(m_tree->root() + tool), qPrintable(line));
+    QVERIFY2(!QRegularExpression(QStringLiteral("(^|[ {&;|])") + QRegularExpression::escape(tool)).match(line).hasMatch(),
+             qPrintable(line));
+    // And with the tree's fake, the fake.
+    const QString fake = m_tree->fakeTool(tool);
+    QVERIFY2(shellCommand(op).contains(fake), qPrintable(shellCommand(op)));
 }
 
 void TestAdminPrompt::stepOutcomes_data()
