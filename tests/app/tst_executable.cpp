@@ -40,6 +40,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 
 // The desktop's tray host as far as Qt's tray icon needs it: a host is
 // there, and items register by their bus name.
@@ -641,6 +643,42 @@ private slots:
         QVERIFY(ended(*m_first));
         QCOMPARE(m_first->exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_first->exitCode(), 0);
+    }
+
+    // A second start with a session bus of its own (a second demo run) on
+    // the same home finds the home held: it says so in German and ends,
+    // while the first runs on.
+    void secondStartOnAnotherBusEnds()
+    {
+        PrivateBus other;
+        if (other.address().isEmpty())
+            QSKIP(qPrintable(other.why()));
+        startFirst({QStringLiteral("--login-item")});
+        const QByteArray lock = QFile::encodeName(m_tree.userPath(QStringLiteral("Library/Application Support/Quorvel/Quorvel.lock")));
+        // Held once this process cannot take it.
+        QTRY_VERIFY_WITH_TIMEOUT(([&lock] {
+            const int fd = ::open(lock.constData(), O_RDONLY | O_CLOEXEC);
+            const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+            if (fd >= 0)
+                ::close(fd);
+            return held;
+        }()), 60000);
+
+        QProcess second;
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), other.address());
+        second.setProcessEnvironment(env);
+        second.start(m_app, {});
+        QVERIFY(ended(second));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        const QString said = QString::fromLocal8Bit(second.readAllStandardError());
+        QVERIFY2(said.contains(QStringLiteral("Quorvel läuft schon auf diesem Benutzerordner (Prozess %1)")
+                                   .arg(m_first->processId())),
+                 qPrintable(said));
+        QCOMPARE(m_first->state(), QProcess::Running);
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
     }
 
     // A stored developer shortcut works from the start: ⌃⌥K pressed in
