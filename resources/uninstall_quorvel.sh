@@ -218,30 +218,36 @@ xml_text() {
   REPLY=$out$s
 }
 
-# REPLY: the identifier in the XML property list text $1.
+# REPLY: the identifier in the XML property list text $1. The text is cut
+# at every "<" once, so that the walk stays linear in its length.
 xml_bundle_id() {
-  local text=$1 chunk tag name data='' depth=0 seen_plist=0 closed=0
+  local -a parts=("${(@s:<:)1}")
+  local part tag name data=${parts[1]} depth=0 seen_plist=0 closed=0
   local key_open=0 key='' want=0 value_open=0 found=0 id=''
-  while [[ $text == *'<'* ]]; do
-    chunk=${text%%'<'*}
-    text=${text#*'<'}
-    data+=$chunk
-    # A comment may hold anything, '>' too; it is no part of the text.
-    if [[ $text == '!--'* ]]; then
-      [[ $text == *'-->'* ]] || return 1
-      text=${text#*'-->'}
+  local -i i=2 n=$#parts
+  while (( i <= n )); do
+    part=${parts[i]}
+    (( i++ ))
+    # A comment may hold anything, "<" and ">" too; it is no part of the text.
+    if [[ $part == '!--'* ]]; then
+      while [[ $part != *'-->'* ]]; do
+        (( i <= n )) || return 1
+        part+="<${parts[i]}"
+        (( i++ ))
+      done
+      data+=${part#*'-->'}
       continue
     fi
-    [[ $text == *'>'* ]] || return 1
-    tag=${text%%'>'*}
-    text=${text#*'>'}
+    [[ $part == *'>'* ]] || return 1
+    tag=${part%%'>'*}
     case $tag in
-      '?'*) data=''; continue ;;
-      '!DOCTYPE'*) [[ $tag != *'['* ]] || return 1; data=''; continue ;;
+      '?'*) data=${part#*'>'}; continue ;;
+      '!DOCTYPE'*) [[ $tag != *'['* ]] || return 1; data=${part#*'>'}; continue ;;
       '!'*) return 1 ;;
     esac
     if (( closed )); then
       [[ $tag == /plist ]] || return 1
+      data=${part#*'>'}
       continue
     fi
     if [[ $tag == /* ]]; then
@@ -265,11 +271,11 @@ xml_bundle_id() {
           (( --depth >= 0 )) || return 1
           (( depth == 0 )) && closed=1 ;;
       esac
-      data=''
+      data=${part#*'>'}
       continue
     fi
     name=${tag%%[[:space:]/]*}
-    data=''
+    data=${part#*'>'}
     if [[ $name == plist ]]; then
       (( seen_plist == 0 && depth == 0 )) || return 1
       seen_plist=1
@@ -404,10 +410,10 @@ bundle_id() {
   local -a st
   local magic
   zstat -L -A st +size -- $1 2>/dev/null || return 1
-  (( st[1] > 0 && st[1] <= 1048576 )) || return 1
+  # An Info.plist is a few kilobytes; far more is not read at all.
+  (( st[1] > 0 && st[1] <= 262144 )) || return 1
   magic=$(head -c 8 -- $1 2>/dev/null)
   if [[ $magic == bplist* ]]; then
-    (( st[1] <= 262144 )) || return 1
     bin_bundle_id $1
   else
     xml_bundle_id "$(<$1)"

@@ -382,6 +382,10 @@ private slots:
             << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><array><dict>" + quorvel + "</dict></array></plist>")
             << false;
         QTest::newRow("unclosed") << xmlInfo(quorvel).chopped(17) << false;
+        QByteArray many;
+        for (int i = 0; i < 3000; ++i)
+            many += "\t<key>K" + QByteArray::number(i) + "</key>\n\t<string>v &lt;" + QByteArray::number(i) + "&gt;</string>\n";
+        QTest::newRow("many keys") << xmlInfo(many + "<!-- a < b -->" + quorvel) << true;
 
         QVariantMap top{{"CFBundleIdentifier", "com.pelkam.Quorvel"}, {"CFBundleName", "Quorvel"}};
         QTest::newRow("binary") << PlistCoding::writeBinary(top) << true;
