@@ -65,7 +65,7 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("palette");
         QTest::addColumn<bool>("english");
-        for (const char *state : {"running", "ok", "partial"}) {
+        for (const char *state : {"running", "ok", "partial", "partial-long"}) {
             for (const char *palette : {"light", "dark", "contrast-light", "contrast-dark"}) {
                 for (bool english : {false, true}) {
                     const QString name = QStringLiteral("%1-%2-%3").arg(QLatin1String(state), QLatin1String(palette),
@@ -95,7 +95,11 @@ private slots:
             window.showSteps(progress);
             window.showOutcome(text.headlineOk(), text.complete());
         } else {
-            // A cancelled administrator prompt, in the script's own words.
+            // A cancelled administrator prompt, in the script's own words;
+            // the long one with the path of a demo Mac inside a build folder.
+            const QString app = state == QLatin1String("partial-long")
+                ? QStringLiteral("/home/entwicklerin/projekte/quorvel/build-release/demo-mac/root/Applications/Quorvel.app")
+                : QStringLiteral("/Applications/Quorvel.app");
             const bool en = english;
             progress.take(QStringLiteral("@@SCHRITT 4"));
             progress.take(en ? QStringLiteral("@@WARNUNG 2 The helper service is still registered (administrator login cancelled?).")
@@ -103,11 +107,13 @@ private slots:
             progress.take(QStringLiteral("@@SCHRITT 5"));
             progress.take(en ? QStringLiteral("@@WARNUNG 5 Quorvel stays because the helper service is still registered.")
                              : QStringLiteral("@@WARNUNG 5 Quorvel bleibt erhalten, weil der Hilfsdienst noch angemeldet ist."));
+            progress.take(QStringLiteral("@@WARNUNG 4 Nicht entfernt: ~/Library/Application Support/Quorvel/Sicherungen/"
+                                         "com.example.sehr-lange-kennung-ohne-pause/App.sicherung"));
             const ScriptProgress::Outcome end = progress.take(
                 en ? QStringLiteral("@@FERTIG teilweise The helper service is still registered, so Quorvel stays in "
-                                    "/Applications/Quorvel.app. Open Quorvel and choose “Remove…” again.")
+                                    "%1. Open Quorvel and choose “Remove…” again.").arg(app)
                    : QStringLiteral("@@FERTIG teilweise Der Hilfsdienst ist noch angemeldet, darum bleibt Quorvel in "
-                                    "/Applications/Quorvel.app. Öffne Quorvel und wähle „Entfernen …“ noch einmal."));
+                                    "%1. Öffne Quorvel und wähle „Entfernen …“ noch einmal.").arg(app));
             window.showSteps(progress);
             window.showOutcome(text.headlinePartial(), end.finish->message);
         }
@@ -119,20 +125,25 @@ private slots:
         QCOMPARE(window.progressValue(), state == QLatin1String("running") ? 2 : 5);
         QCOMPARE(window.width(), 460);
         QVERIFY(window.height() >= 360);
-        if (state != QLatin1String("partial"))
+        if (!state.startsWith(QLatin1String("partial")))
             QCOMPARE(window.height(), 360);
         // The warnings are drawn under their steps.
         int notes = 0;
         for (const QLabel *label : window.findChildren<QLabel *>())
             notes += label->isVisible() && label->text().startsWith(english ? QStringLiteral("Quorvel stays")
                                                                            : QStringLiteral("Quorvel bleibt erhalten"));
-        QCOMPARE(notes, state == QLatin1String("partial") ? 1 : 0);
+        QCOMPARE(notes, state.startsWith(QLatin1String("partial")) ? 1 : 0);
         // No text cut off: every label fits where it is.
         for (const QLabel *label : window.findChildren<QLabel *>()) {
             if (label->text().isEmpty())
                 continue;
-            if (label->wordWrap())
+            if (label->wordWrap()) {
                 QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
+                // No word wider than the label either (a path breaks after its slashes).
+                const QRect drawn = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000),
+                                                                      Qt::TextWordWrap, label->text());
+                QVERIFY2(drawn.width() <= label->width(), qPrintable(label->text()));
+            }
             else
                 QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
             QVERIFY2(window.rect().contains(QRect(label->mapTo(&window, QPoint()), label->size())), qPrintable(label->text()));
