@@ -115,6 +115,27 @@ public:
         bool operator==(const Preview &) const = default;
     };
 
+    // What a confirmation of a clean covers: per selected finding what it is,
+    // what it measured and what the removal acts on (for the Trash its
+    // entries), and where the run puts things. A refresh may replace findings
+    // under the same identifiers; the plan tells them apart by content.
+    struct Plan
+    {
+        struct Entry
+        {
+            QString id;
+            qint64 size = 0;
+            CleanupItem::Status status;
+            QStringList targets;
+            CleanupItem::Action action;
+            bool operator==(const Entry &) const = default;
+        };
+        QList<Entry> entries; // in the order the run takes them
+        bool permanent = false;
+        bool emptiesTrash = false;
+        bool operator==(const Plan &) const = default;
+    };
+
     // Queue priority of the worker steps (the dashboard's scans yield to the
     // user's).
     enum class Priority { utility, userInitiated };
@@ -248,6 +269,11 @@ public:
     // The same for a run that does or does not hold findings of the Trash category.
     bool emptiesTrashWithRun(bool runHoldsTrash) const;
     QFuture<void> clean();
+    // The selection and settings as a run would take them now.
+    Plan plan() const;
+    // clean(), but only while plan() is still `confirmed` when the run
+    // starts; the future's value tells whether it ran.
+    QFuture<bool> clean(const Plan &confirmed);
     // The safe findings of one category, for the developer tools: leaves the
     // model's findings, selection and clean state alone.
     QFuture<DirectResult> cleanDirectly(CleanupCategory category, CleanupRunner::Progress progress = {});
@@ -338,7 +364,7 @@ private:
     Task<void> runRescan(QSet<CleanupCategory> categories);
     Task<void> runActivation(CleanupCategory category);
     Task<void> runDelayedRescan(quint64 ticket, bool windowClosing);
-    Task<void> runClean();
+    Task<bool> runClean(std::optional<Plan> confirmed);
     Task<DirectResult> runDirectClean(CleanupCategory category, CleanupRunner::Progress progress);
     Task<Preview> runPreview(CleanupCategory category);
 

@@ -3,6 +3,7 @@
 #include "CleanupCenter.h"
 
 #include "CleanupCenterAsync.h"
+#include "CleanupPrefs.h"
 #include "RewardCenter.h"
 #include "SavingsCenter.h"
 #include "SystemStatusLink.h"
@@ -15,7 +16,21 @@
 using namespace CleanupCenterAsync;
 using Context = CleanupScanner::Context;
 
-QFuture<void> CleanupCenter::clean() { return runClean().future; }
+QFuture<void> CleanupCenter::clean() { return QFuture<void>(runClean(std::nullopt).future); }
+
+QFuture<bool> CleanupCenter::clean(const Plan &confirmed) { return runClean(confirmed).future; }
+
+CleanupCenter::Plan CleanupCenter::plan() const
+{
+    const QList<CleanupItem> items = selectedItems();
+    Plan out;
+    out.entries.reserve(items.size());
+    for (const CleanupItem &item : items)
+        out.entries.append({item.id(), item.size, item.status, item.paths(), item.action});
+    out.permanent = CleanupPrefs::deletesPermanently();
+    out.emptiesTrash = emptiesTrashWithRun(items);
+    return out;
+}
 
 QFuture<CleanupCenter::DirectResult> CleanupCenter::cleanDirectly(CleanupCategory category,
                                                                   CleanupRunner::Progress progress)
@@ -28,17 +43,21 @@ QFuture<CleanupCenter::Preview> CleanupCenter::preview(CleanupCategory category)
     return runPreview(category).future;
 }
 
-Task<void> CleanupCenter::runClean()
+Task<bool> CleanupCenter::runClean(std::optional<Plan> confirmed)
 {
     if (selectedItems().isEmpty() || m_isCleaning)
-        co_return;
+        co_return false;
     // A direct clean removes files of the same categories: two runs at once
     // would remove the same items and count their savings twice.
     while (m_directCleaning)
         co_await sleep(this, m_clock, busyStepMs);
     const QList<CleanupItem> chosen = selectedItems();
     if (chosen.isEmpty() || m_isCleaning)
-        co_return;
+        co_return false;
+    // Compared here, right before the run takes the findings: a refresh may
+    // have replaced them while the dialog was open or the run waited.
+    if (confirmed && plan() != *confirmed)
+        co_return false;
 
     ++m_generation;
     assign(m_isCleaning, true, &CleanupCenter::isCleaningChanged);
@@ -92,6 +111,7 @@ Task<void> CleanupCenter::runClean()
     co_await on(this, rescanning);
 
     setReward(report);
+    co_return true;
 }
 
 void CleanupCenter::recordSavings(const CleanupRunner::Report &report) const

@@ -258,15 +258,6 @@ bool CleanupViewModel::canClean() const
     return any && !m_center.isScanning() && !m_center.isCleaning();
 }
 
-CleanupViewModel::Confirmed CleanupViewModel::current() const
-{
-    const QList<CleanupItem> items = m_center.selectedItems();
-    QSet<QString> ids;
-    for (const CleanupItem &item : items)
-        ids.insert(item.id());
-    return {ids, CleanupPrefs::deletesPermanently(), m_center.emptiesTrashWithRun(items)};
-}
-
 QString CleanupViewModel::confirmMessage() const
 {
     const QList<CleanupItem> items = m_center.selectedItems();
@@ -284,12 +275,13 @@ void CleanupViewModel::clean()
         == CleanupTexts::CleanStart::confirm)
         ask();
     else
-        startCleanup();
+        startCleanup(m_center.plan());
 }
 
 void CleanupViewModel::ask()
 {
-    const Confirmed shown = current();
+    // The plan is taken with the message, from the same findings.
+    const CleanupCenter::Plan shown = m_center.plan();
     DialogRequest::Content content;
     content.title = tr("Ausgewählte Einträge bereinigen?");
     content.message = confirmMessage();
@@ -297,23 +289,29 @@ void CleanupViewModel::ask()
     m_dialog.confirm(content, [this, shown] { confirmed(shown); });
 }
 
-void CleanupViewModel::confirmed(const Confirmed &shown)
+void CleanupViewModel::confirmed(const CleanupCenter::Plan &shown)
 {
-    // A background refresh may have selected more, or the settings window
-    // changed where things go, while the dialog was open: what runs must be
-    // what the message said.
-    if (current() != shown) {
+    // A background refresh may have replaced the findings under the same
+    // identifiers (a fuller Trash, a grown cache, a status that dropped), the
+    // selection may have grown, or the settings window changed where things
+    // go: what runs must be what the message said.
+    if (m_center.plan() != shown) {
         if (canClean())
             ask();
         return;
     }
-    startCleanup();
+    startCleanup(shown);
 }
 
-void CleanupViewModel::startCleanup()
+void CleanupViewModel::startCleanup(const CleanupCenter::Plan &plan)
 {
     emit scrollRequested(QStringLiteral("top"), 300);
-    m_center.clean();
+    // The model compares once more when the run starts (it may wait for a
+    // direct clean first, and a refresh may land meanwhile).
+    m_center.clean(plan).then(this, [this](bool ran) {
+        if (!ran && canClean())
+            ask();
+    });
 }
 
 // ---- inactive categories ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CleanupCategory.h"
+#include "CleanupCenter.h"
 #include "CleanupItem.h"
 #include "CleanupRowModel.h"
 #include "CleanupTexts.h"
@@ -16,7 +17,6 @@
 #include <functional>
 #include <optional>
 
-class CleanupCenter;
 class ClockTimer;
 class LayoutModel;
 
@@ -160,24 +160,16 @@ signals:
     void scrollRequested(const QString &target, int durationMs);
 
 private:
-    struct Confirmed
-    {
-        QSet<QString> selection;
-        bool permanent = false;
-        bool emptiesTrash = false;
-        bool operator==(const Confirmed &) const = default;
-    };
-
     void connectCenter();
     void refreshRows();
     void refreshSelection();
     void reportArrived();
     void restartReportTimer();
     QVariantList inactive(bool developer) const;
-    Confirmed current() const;
     void ask();
-    void confirmed(const Confirmed &shown);
-    void startCleanup();
+    void confirmed(const CleanupCenter::Plan &shown);
+    // Runs `plan` if it still holds when the run starts; otherwise asks anew.
+    void startCleanup(const CleanupCenter::Plan &plan);
     void jump(CleanupCategory category);
     void cancelJump() { ++m_jumpTicket; }
     bool isShown(CleanupCategory category) const;

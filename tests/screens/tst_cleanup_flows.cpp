@@ -561,6 +561,95 @@ private slots:
         QCOMPARE(s.work.runs.first().size(), change == QLatin1String("selection") ? 3 : 2);
     }
 
+    // A background refresh that lands while the dialog is open replaces
+    // findings under the same identifiers: whatever differs from what the
+    // message was made from (bytes, status, the Trash's entries) runs
+    // nothing, and the dialog asks again with the new content.
+    void refreshWhileAsking_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("after");
+        // "Papierkorb leeren (4 KB)", then a 5 MB file lands in the Trash.
+        QTest::newRow("trash got a new entry") << QStringLiteral("trash") << QStringLiteral("Papierkorb leeren (5 MB)");
+        QTest::newRow("cache grew to 900 MB") << QStringLiteral("grew") << QStringLiteral("Endgültig löschen (900 MB)");
+        QTest::newRow("status dropped to prüfen") << QStringLiteral("status") << QStringLiteral("Endgültig löschen (4 KB)");
+        QTest::newRow("nothing changed") << QStringLiteral("none") << QString();
+    }
+    void refreshWhileAsking()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, after);
+        Screen s;
+        CleanupItem trash = finding(C::trash, QStringLiteral("Papierkorb"), 4000);
+        trash.targets = {QStringLiteral("/findings/trash/Papierkorb/alt.txt")};
+        s.work.set(C::trash, {trash});
+        s.work.set(C::caches, {finding(C::caches, QStringLiteral("a"), 4000)});
+        s.work.set(C::installers, {});
+        QVERIFY(s.scanned());
+        CleanupViewModel &vm = s.make();
+        vm.appear();
+        vm.clean();
+        QVERIFY(vm.dialog()->request());
+        const QString shown = vm.dialog()->request()->message();
+        QVERIFY2(shown.startsWith(QStringLiteral("Papierkorb leeren (4 KB)")), qPrintable(shown));
+
+        if (change == QLatin1String("trash")) {
+            trash.targets << QStringLiteral("/findings/trash/Papierkorb/neu.mov");
+            trash.size = 5000000;
+            s.work.set(C::trash, {trash});
+        } else if (change == QLatin1String("grew")) {
+            s.work.set(C::caches, {finding(C::caches, QStringLiteral("a"), 900000000)});
+        } else if (change == QLatin1String("status")) {
+            s.work.set(C::caches, {finding(C::caches, QStringLiteral("a"), 4000, Status::likely())});
+        }
+        // What the system-status model starts when the app becomes active again.
+        QVERIFY(Screen::finishes(s.center->refreshInBackground()));
+        QVERIFY(s.center->isSelected(C::trash, trash.id()));
+
+        vm.dialog()->request()->choose(0);
+        QVERIFY(s.idle());
+        if (change == QLatin1String("none")) {
+            QCOMPARE(s.work.runCount(), 1);
+            return;
+        }
+        QCOMPARE(s.work.runCount(), 0);
+        QVERIFY(vm.dialog()->request());
+        const QString asked = vm.dialog()->request()->message();
+        QVERIFY2(asked.contains(after), qPrintable(asked));
+        QVERIFY(asked != shown || change == QLatin1String("status"));
+        vm.dialog()->request()->choose(0);
+        QVERIFY(s.idle());
+        QCOMPARE(s.work.runCount(), 1);
+        // What runs is what the second dialog was made from.
+        const QList<CleanupItem> ran = s.work.runs.first();
+        QCOMPARE(ran.size(), 2);
+        QCOMPARE(ran.first().category, C::caches);
+        if (change == QLatin1String("trash"))
+            QCOMPARE(ran.last().targets.size(), 2);
+        if (change == QLatin1String("status"))
+            QCOMPARE(ran.first().status, Status::likely());
+    }
+
+    // The model compares as well, right before the run takes the findings:
+    // a plan confirmed before a refresh runs nothing after it.
+    void runComparesThePlan()
+    {
+        Screen s;
+        QVERIFY(s.scanned());
+        const CleanupCenter::Plan confirmed = s.center->plan();
+        QCOMPARE(confirmed.entries.size(), 2);
+        s.work.set(C::trash, {finding(C::trash, QStringLiteral("old"), 9000000)});
+        QVERIFY(Screen::finishes(s.center->refreshInBackground()));
+        QFuture<bool> refused = s.center->clean(confirmed);
+        QVERIFY(Screen::finishes(refused));
+        QVERIFY(!refused.result());
+        QCOMPARE(s.work.runCount(), 0);
+        QFuture<bool> ran = s.center->clean(s.center->plan());
+        QVERIFY(Screen::finishes(ran));
+        QVERIFY(ran.result());
+        QCOMPARE(s.work.runCount(), 1);
+    }
+
     void inactiveCategories()
     {
         Screen s;

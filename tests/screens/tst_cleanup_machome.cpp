@@ -113,6 +113,45 @@ private slots:
         for (const CleanupItem &item : center.allItems())
             QVERIFY(!removed(item));
     }
+
+    // The dialog said "Papierkorb leeren (4 KB)"; a 5 MB file went into the
+    // Trash and the app became active again (the background refresh) before
+    // "Bereinigen" was pressed: nothing is emptied, the dialog asks again.
+    void trashFilledWhileAsking()
+    {
+        MacTree tree;
+        tree.activate();
+        Defaults::resetShared();
+        auto resetDefaults = qScopeGuard([] { Defaults::resetShared(); });
+        CleanupPrefs::setEnabled({CleanupCategory::trash});
+        FullDiskAccess::setOpenCheckForTesting([](const QString &) { return true; });
+        const QString old = tree.writeFile(QStringLiteral("/Users/tester/.Trash/Brief an Jörg.txt"), QByteArray(4000, 'a'));
+
+        CleanupCenter center(CleanupCenter::Services::standard(), Clock::system());
+        CleanupViewModel vm(center);
+        vm.appear();
+        QTRY_VERIFY_WITH_TIMEOUT(center.lastScan() && !center.isScanning(), 120000);
+        vm.clean();
+        QVERIFY(vm.dialog()->request());
+        QVERIFY2(vm.dialog()->request()->message().startsWith(QStringLiteral("Papierkorb leeren (4 KB)")),
+                 qPrintable(vm.dialog()->request()->message()));
+
+        const QString fresh = tree.writeFile(QStringLiteral("/Users/tester/.Trash/Urlaub 2024\nneu.mov"), QByteArray(5000000, 'b'));
+        QFuture<void> refresh = center.refreshInBackground();
+        QTRY_VERIFY_WITH_TIMEOUT(refresh.isFinished(), 120000);
+
+        vm.dialog()->request()->choose(0);
+        QTest::qWait(50);
+        QTRY_VERIFY_WITH_TIMEOUT(!center.isCleaning(), 120000);
+        QVERIFY(!center.report());
+        QVERIFY(present(old));
+        QVERIFY(present(fresh));
+        QVERIFY(vm.dialog()->request());
+        QVERIFY2(vm.dialog()->request()->message().startsWith(QStringLiteral("Papierkorb leeren (5 MB)")),
+                 qPrintable(vm.dialog()->request()->message()));
+        vm.dialog()->request()->cancel();
+        QVERIFY(present(fresh));
+    }
 };
 
 QTEST_MAIN(TestCleanupMacHome)
