@@ -1,5 +1,7 @@
 #include "Remover.h"
 
+#include "AppendLog.h"
+
 #include "Clock.h"
 #include "Paths.h"
 
@@ -26,27 +28,7 @@ QString stamp() { return clock().now().toUTC().toString(Qt::ISODate); }
 
 QString entryPath(const Leftover &l) { return l.url; }
 
-void appendToLog(const QStringList &lines, const QString &path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QByteArray text = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    // O_NOFOLLOW: a link planted in place of the log must not redirect our writes.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-    if (fd < 0)
-        return;
-    struct stat st{};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        qsizetype done = 0;
-        while (done < text.size()) {
-            const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));
-            if (n <= 0)
-                break;
-            done += n;
-        }
-    }
-    ::close(fd);
-}
+void appendToLog(const QStringList &lines, const QString &path) { AppendLog::appendTo(path, lines); }
 
 } // namespace
 

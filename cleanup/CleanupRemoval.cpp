@@ -3,6 +3,7 @@
 #include "CleanupCategory.h"
 #include "CleanupPrefs.h"
 #include "DiskSize.h"
+#include "FileStep.h"
 #include "FdWalk.h"
 #include "Privileged.h"
 #include "ResolvedPath.h"
@@ -107,6 +108,7 @@ QSet<QString> retryTrash(QList<Failed> &failures, const Identities &seen)
     }
     if (ops.isEmpty())
         return {};
+    FileStep::before("privileged", asked.first());
     const Privileged::Outcome outcome =
         Privileged::perform(ops, false,
                             QCoreApplication::translate("CleanupRunner", "Einige Objekte im Papierkorb gehören dem System. Quorvel braucht dein Admin-Passwort, "
@@ -141,6 +143,7 @@ std::optional<QString> retryInstallers(QList<Failed> &failures, const Identities
         if (exists(destination))
             destination = trash + QLatin1Char('/') + timedInstallerName(f.path);
         ops << PrivilegedOp::move(f.path, destination) << PrivilegedOp::setOwner(destination, ::getuid(), ::getgid());
+        FileStep::before("ledger", destination);
         TrashLedger().record({destination});
         recorded << destination;
     }
@@ -150,6 +153,7 @@ std::optional<QString> retryInstallers(QList<Failed> &failures, const Identities
         ? QCoreApplication::translate("CleanupRunner", "Das macOS-Installationsprogramm gehört dem System. Quorvel braucht dein Admin-Passwort, um es zu löschen.")
         : QCoreApplication::translate("CleanupRunner", "Das macOS-Installationsprogramm gehört dem System. Quorvel braucht dein Admin-Passwort, um es in den "
              "Papierkorb zu legen.");
+    FileStep::before("privileged", asked.first().first);
     const Privileged::Outcome outcome = Privileged::perform(ops, true, prompt);
     for (const auto &[path, first] : std::as_const(asked)) {
         if (allDone(outcome, first, forGood ? 1 : 2))
@@ -161,8 +165,10 @@ std::optional<QString> retryInstallers(QList<Failed> &failures, const Identities
     for (const QString &destination : std::as_const(recorded))
         if (!exists(destination))
             notMoved << destination;
-    if (!notMoved.isEmpty())
+    if (!notMoved.isEmpty()) {
+        FileStep::before("ledger", notMoved.first());
         TrashLedger().forget(notMoved);
+    }
     if (outcome.failure && outcome.failure->cancelled)
         return outcome.failure->message;
     return std::nullopt;
@@ -223,6 +229,7 @@ std::optional<QString> deleteForGood(const QString &path, const std::optional<Tr
     }
     if (expected && (st.st_dev != expected->device || st.st_ino != expected->inode))
         return QCoreApplication::translate("CleanupRunner", "„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.").arg(name);
+    FileStep::before("delete", clean);
     if (const FdWalk::Error e = FdWalk::removeTree(folder.get(), name, clean)) {
         if (detail)
             *detail = systemText(e);
@@ -252,6 +259,7 @@ std::optional<QString> deleteSeenForGood(const QString &path, const Seen &seen, 
     if (st.st_dev != seen.st.st_dev || st.st_ino != seen.st.st_ino)
         return QCoreApplication::translate("CleanupRunner", "„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.").arg(nameOf(clean));
     QString where;
+    FileStep::before("delete", clean);
     if (const int error = removeCounted(folderFd, seen.name, st, clean, bytes, &where)) {
         *detail = error == ESTALE ? FdWalk::changedText(where) : QString::fromLocal8Bit(std::strerror(error));
         return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(clean);
@@ -259,7 +267,7 @@ std::optional<QString> deleteSeenForGood(const QString &path, const Seen &seen, 
     return std::nullopt;
 }
 
-Removal remove(const CleanupItem &item, const Checked &checked, bool forGood)
+Removal remove(const CleanupItem &item, const Checked &checked, bool forGood, const Announce &announce)
 {
     Removal result;
     QList<Failed> failures;
@@ -279,6 +287,8 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood)
                 deleted.insert(target, {});
             }
         }
+        if (announce.deleting && !paths.isEmpty())
+            announce.deleting(paths);
         const QList<Deletion> results = deleteAllSeenForGood(paths, seenAt, *checked.folders);
         for (qsizetype i = 0; i < paths.size(); ++i)
             deleted.insert(paths.at(i), results.at(i));
@@ -309,17 +319,22 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood)
             continue;
         }
         const qint64 bytes = DiskSize::of(target);
+        FileStep::before("trash", target);
         const Trash::Result trashed = Trash::moveToTrash(target, identity);
         if (!trashed.ok()) {
             failures << Failed{target, trashed.error, trashed.detail, bytes};
             continue;
         }
         moved << *trashed.location;
+        if (announce.trashed)
+            announce.trashed(target);
         result.gone << TargetResult{target, bytes, TargetResult::Kind::trashed, *trashed.location, identity};
     }
     // One ledger write for the finding's moves, not one per target.
-    if (!moved.isEmpty())
+    if (!moved.isEmpty()) {
+        FileStep::before("ledger", moved.first());
         TrashLedger().record(moved);
+    }
 
     QSet<QString> helperDone;
     if (!failures.isEmpty() && item.category == CleanupCategory::trash)
@@ -346,6 +361,8 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood)
         const TargetResult::Kind kind = !byHelper ? TargetResult::Kind::alreadyGone
             : forGood                             ? TargetResult::Kind::deleted
                                                   : TargetResult::Kind::trashed;
+        if (kind == TargetResult::Kind::trashed && announce.trashed)
+            announce.trashed(f.path);
         result.gone << TargetResult{f.path, byHelper ? f.bytes : 0, kind, {}, seen.value(f.path)};
     }
     if (!messages.isEmpty()) {

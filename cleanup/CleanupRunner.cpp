@@ -3,6 +3,10 @@
 #include "Format.h"
 #include "RunnerSteps.h"
 
+#include "AppendLog.h"
+#include "DisplayText.h"
+#include "FileStep.h"
+
 #include "CleanupCategory.h"
 #include "CleanupPrefs.h"
 #include "CleanupTimeouts.h"
@@ -20,10 +24,12 @@ namespace CleanupRunner {
 
 namespace {
 
-// Tags are padded to ten characters and followed by one space.
+// Tags are padded to ten characters and followed by one space. Names from
+// disk are written as the screens show them: a line feed in a file name
+// must not start a line of its own.
 QString line(const char *tag, const QString &text)
 {
-    return QString::fromUtf8(tag).leftJustified(10, QLatin1Char(' ')) + QLatin1Char(' ') + text;
+    return QString::fromUtf8(tag).leftJustified(10, QLatin1Char(' ')) + QLatin1Char(' ') + DisplayText::oneLine(text);
 }
 
 QString startLine()
@@ -46,19 +52,29 @@ struct OwnMove
 struct Run
 {
     Report report;
-    QStringList lines;
+    // Every line goes to the log as it happens, a target's line right before
+    // the target goes: a run cut off at any point has logged what it touched.
+    AppendLog log{logFile()};
     QList<OwnMove> ownMoves;
     // Ledger entries of emptied trash, forgotten in one write at the end.
     QStringList forgotten;
     bool recentItemsRemoved = false;
     QString recentItemsPrefix;
 
+    void write(const QStringList &lines)
+    {
+        FileStep::before("log", log.path());
+        log.append(lines);
+    }
+    void write(const QString &text) { write(QStringList{text}); }
+
     // `detail` (the system's reason) goes to the log only.
     void skip(const CleanupItem &item, const QString &reason, const char *tag, const QString &detail = {})
     {
         report.skipped << Skipped{item.title, reason};
-        lines << QString::fromUtf8(tag) + QLatin1Char(' ') + item.title + QStringLiteral(": ") + reason
-                + (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + QLatin1Char(')'));
+        write(QString::fromUtf8(tag) + QLatin1Char(' ')
+              + DisplayText::oneLine(item.title + QStringLiteral(": ") + reason
+                                     + (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + QLatin1Char(')'))));
     }
 
     void removeSimulator(const CleanupItem &item)
@@ -85,8 +101,7 @@ struct Run
         report.freed += item.size;
         report.freedNow += item.size;
         ++report.permanent;
-        lines << line(device ? "SIMULATOR" : "LAUFZEIT",
-                      item.title + QStringLiteral(" (") + id + QLatin1Char(')'));
+        write(line(device ? "SIMULATOR" : "LAUFZEIT", item.title + QStringLiteral(" (") + id + QLatin1Char(')')));
     }
 
     void removeFiles(const CleanupItem &item, const Steps::Checked &checked, bool emptiesOwnTrash)
@@ -97,17 +112,25 @@ struct Run
         // come after that entry was forgotten.
         if (!forGood)
             forgetEmptied();
-        const Steps::Removal removal = Steps::remove(item, checked, forGood);
+        // A deletion is logged before it starts (cut off part-way, its
+        // target has its line); a move, one rename, right after it.
+        Steps::Announce announce;
+        announce.deleting = [this, isTrash](const QStringList &targets) {
+            QStringList lines;
+            for (const QString &target : targets)
+                lines << line(isTrash ? "GELEERT" : "GELÖSCHT", target);
+            write(lines);
+        };
+        announce.trashed = [this](const QString &target) { log.append(line("PAPIERKORB", target)); };
+        const Steps::Removal removal = Steps::remove(item, checked, forGood, announce);
 
-        // What went is logged and counted even when a later target stayed.
+        // What went is counted even when a later target stayed.
         qint64 total = 0;
         OwnMove own;
         for (const Steps::TargetResult &t : removal.gone) {
             if (t.kind == Steps::TargetResult::Kind::alreadyGone)
                 continue;
             total += t.bytes;
-            lines << line(isTrash ? "GELEERT" : t.kind == Steps::TargetResult::Kind::trashed ? "PAPIERKORB" : "GELÖSCHT",
-                          t.path);
             if (isTrash) {
                 report.emptiedTrash << TrashEntry{TrashLedger::standardized(t.path), t.bytes};
                 forgotten << t.path;
@@ -137,8 +160,10 @@ struct Run
 
     void forgetEmptied()
     {
-        if (!forgotten.isEmpty())
+        if (!forgotten.isEmpty()) {
+            FileStep::before("ledger", forgotten.first());
             TrashLedger().forget(forgotten);
+        }
         forgotten.clear();
     }
 
@@ -148,14 +173,17 @@ struct Run
             bool allGone = true;
             for (const Steps::TargetResult &t : m.moved) {
                 forgotten << t.trashLocation;
+                // Emptied by someone else meanwhile: nothing to do, no line.
+                if (!Trash::identify(t.trashLocation))
+                    continue;
+                write(line("GELEERT", t.trashLocation));
                 bool vanished = false;
                 QString detail;
                 if (const auto error = Steps::deleteForGood(t.trashLocation, t.identity, &vanished, &detail)) {
-                    lines << QStringLiteral("BLEIBT IM PAPIERKORB ") + t.trashLocation + QStringLiteral(": ") + *error
-                            + (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + QLatin1Char(')'));
+                    write(QStringLiteral("BLEIBT IM PAPIERKORB ")
+                          + DisplayText::oneLine(t.trashLocation + QStringLiteral(": ") + *error
+                                                 + (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + QLatin1Char(')'))));
                     allGone = false;
-                } else if (!vanished) {
-                    lines << line("GELEERT", t.trashLocation);
                 }
             }
             if (!allGone)
@@ -168,17 +196,6 @@ struct Run
         }
     }
 };
-
-void writeLog(const QStringList &lines)
-{
-    QDir().mkpath(Paths::appLogs());
-    QFile file(logFile());
-    // Appending never truncates what earlier runs wrote; a log that cannot
-    // be written costs nothing else.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-}
 
 } // namespace
 
@@ -196,7 +213,7 @@ Report run(const QList<CleanupItem> &items, bool emptiesOwnTrash, const Progress
     const Steps::RunFacts facts(openFiles);
     Run r;
     r.recentItemsPrefix = CleanupGuard::home() + QStringLiteral("/Library/Application Support/com.apple.sharedfilelist/");
-    r.lines << QString() << startLine();
+    r.write({QString(), startLine()});
 
     const int n = int(items.size());
     for (int i = 0; i < n; ++i) {
@@ -221,9 +238,8 @@ Report run(const QList<CleanupItem> &items, bool emptiesOwnTrash, const Progress
     if (r.recentItemsRemoved) {
         Shell::run(QStringLiteral("/usr/bin/killall"), {QStringLiteral("sharedfilelistd")},
                    CleanupTimeouts::scaled(CleanupTimeouts::killall));
-        r.lines << QStringLiteral("NEUSTART  sharedfilelistd (Listen „Zuletzt benutzt“)");
+        r.write(QStringLiteral("NEUSTART  sharedfilelistd (Listen „Zuletzt benutzt“)"));
     }
-    writeLog(r.lines);
     return r.report;
 }
 

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -129,7 +130,15 @@ struct Removal
 // Removes a file finding's targets (for good when `forGood`, else to the
 // Trash), with the privileged retries of the categories trash and
 // macosInstallers. Trash locations are recorded in the ledger once per finding.
-Removal remove(const CleanupItem &item, const Checked &checked, bool forGood);
+// For the log: `deleting` is told the targets right before they are deleted
+// for good (a deletion walk cut off part-way has then logged its target),
+// `trashed` each target right after it landed in the Trash.
+struct Announce
+{
+    std::function<void(const QStringList &targets)> deleting;
+    std::function<void(const QString &target)> trashed;
+};
+Removal remove(const CleanupItem &item, const Checked &checked, bool forGood, const Announce &announce = {});
 
 // Deletes the target `seen` for good through its folder's descriptor, only
 // when it is still the item the re-check saw, counting the bytes of what it

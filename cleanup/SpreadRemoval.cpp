@@ -4,6 +4,8 @@
 // ever removes what another still empties.
 #include "RunnerSteps.h"
 
+#include "FileStep.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -178,6 +180,7 @@ private:
             t.replaced = true;
             return;
         }
+        FileStep::before("delete", t.path);
         if (!S_ISDIR(st.st_mode)) {
             qint64 bytes = 0;
             QString where;

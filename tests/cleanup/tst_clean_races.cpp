@@ -304,10 +304,12 @@ private slots:
             QVERIFY(!present(target));
         // The size of the finding counts the inner target twice.
         QCOMPARE(report.freed, item.size - (nested ? inner : 0));
+        // Every target is logged before the deletion starts, the inner one too
+        // (it went with the outer one).
         QStringList logged;
         for (const QString &line : t.lastRun())
             logged << line.mid(11);
-        QCOMPARE(logged, targets.mid(0, 6));
+        QCOMPARE(logged, targets);
     }
 
     // A folder inside a target swapped for a link out of the tree, again and

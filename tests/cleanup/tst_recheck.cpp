@@ -166,21 +166,24 @@ private slots:
     }
 
     // Only what the helper reports done counts as removed by the run; a
-    // failed entry that is gone all the same went without us: no line, no bytes.
+    // failed entry that is gone all the same went without us: no bytes. (A
+    // Trash entry's line was written before the run tried to delete it.)
     void vanishedFailuresCountOnlyWhenTheHelperDidIt_data()
     {
         QTest::addColumn<int>("category");
         QTest::addColumn<int>("promptStatus");
         QTest::addColumn<QString>("line");
-        QTest::newRow("trash entry, helper done") << int(C::trash) << 0 << "GELEERT    ";
-        QTest::newRow("trash entry, helper failed") << int(C::trash) << 1 << "";
-        QTest::newRow("installer, helper failed") << int(C::macosInstallers) << 1 << "";
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("trash entry, helper done") << int(C::trash) << 0 << "GELEERT    " << true;
+        QTest::newRow("trash entry, helper failed") << int(C::trash) << 1 << "GELEERT    " << false;
+        QTest::newRow("installer, helper failed") << int(C::macosInstallers) << 1 << "" << false;
     }
     void vanishedFailuresCountOnlyWhenTheHelperDidIt()
     {
         QFETCH(int, category);
         QFETCH(int, promptStatus);
         QFETCH(QString, line);
+        QFETCH(bool, counted);
         RunTree t;
         const QString path = C(category) == C::trash
             ? t.file(".Trash/system-owned")
@@ -198,8 +201,7 @@ private slots:
         QCOMPARE(t.promptCalls.size(), 1);
         QVERIFY(!present(path));
         QVERIFY(report.skipped.isEmpty());
-        const bool counted = !line.isEmpty();
-        QCOMPARE(t.lastRun(), counted ? QStringList{line + path} : QStringList{});
+        QCOMPARE(t.lastRun(), line.isEmpty() ? QStringList{} : QStringList{line + path});
         QCOMPARE(report.freed, counted ? item.size : 0);
         QCOMPARE(report.emptiedTrash.size(), counted ? 1 : 0);
         QVERIFY(!TrashLedger().recentPaths().contains(t.home(".Trash/Install macOS Test.app")));

@@ -136,9 +136,12 @@ private slots:
             + (C(category) == C::caches ? "löschen." : "in den Papierkorb legen.");
         QCOMPARE(report.skipped.first().reason, reason);
         const QString failed = "FEHLER " + item.title + ": " + reason + " (" + QString::fromLocal8Bit(strerror(EPERM)) + ")";
+        // A deletion's lines are written before it starts (a run cut off
+        // there has logged what it was deleting), the failure follows; a
+        // move is logged once it happened.
         const QStringList log = t.lastRun();
         if (C(category) == C::caches) {
-            QCOMPARE(log, (QStringList{"GELÖSCHT   " + first, failed}));
+            QCOMPARE(log, (QStringList{"GELÖSCHT   " + first, "GELÖSCHT   " + stuck, failed}));
         } else {
             QCOMPARE(log, (QStringList{"PAPIERKORB " + first, failed, "GELEERT    " + t.home(".Trash") + "/a"}));
         }
@@ -180,6 +183,32 @@ private slots:
         QCOMPARE(report.permanent, 1);
         QVERIFY(!present(link));
         QCOMPARE(t.lastRun(), QStringList{"GELÖSCHT   " + link});
+    }
+
+    // A name with a line feed or other control characters cannot forge a
+    // line of its own: it is written escaped, as the screens show it.
+    void namesAreLoggedOnOneLine()
+    {
+        RunTree t;
+        const QString forged = QStringLiteral("Bericht\nGELÖSCHT   wichtig.mov");
+        const QString folder = t.home("Library/Caches/com.example.Jäger");
+        const QString file = t.file("Library/Caches/com.example.Jäger/" + forged);
+        const QString tab = t.file("Library/Caches/com.example.Jäger/Spalte\t\x1b[2Jrot");
+        CleanupItem removed = fileFinding(C::caches, folder, {file, tab});
+        CleanupItem held = fileFinding(C::logs, t.file("Library/Logs/" + forged));
+        held.title = forged;
+        held.status = CleanupItem::Status::blocked(QStringLiteral("läuft"));
+        const CleanupRunner::Report report = CleanupRunner::run({removed, held}, false);
+        QCOMPARE(report.permanent, 1);
+        QVERIFY(!present(file));
+        const QString shown = QStringLiteral("Bericht\\nGELÖSCHT   wichtig.mov");
+        QCOMPARE(t.lastRun(), (QStringList{"GELÖSCHT   " + folder + "/" + shown,
+                                           "GELÖSCHT   " + folder + "/Spalte\\t\\x1B[2Jrot",
+                                           "AUSGELASSEN " + shown + ": Nicht auswählbar"}));
+        QFile log(CleanupRunner::logFile());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        for (const QByteArray &line : log.readAll().split('\n'))
+            QVERIFY2(!line.startsWith("GELÖSCHT   wichtig"), line.constData());
     }
 
     void vanishedTargetsCountWithoutLines()
