@@ -1,4 +1,5 @@
 #include "CleanupCenter.h"
+#include "NestedFindings.h"
 
 #include "CleanupCenterAsync.h"
 #include "CleanupPrefs.h"
@@ -143,8 +144,39 @@ QFuture<CleanupCenter::Found> CleanupCenter::refreshOff(const QList<CleanupCateg
         Found result;
         for (CleanupCategory category : categories)
             result.insert(category, s.scan(category, context));
+        NestedFindings::resolve(result);
         return result;
     });
+}
+
+QFuture<CleanupCenter::Found> CleanupCenter::nestedOff(const Found &found)
+{
+    return detached(Priority::userInitiated, [found] {
+        Found resolved = found;
+        NestedFindings::resolve(resolved);
+        return resolved;
+    });
+}
+
+void CleanupCenter::applyNested(const Found &before, const Found &after)
+{
+    QSet<QString> selected = settled();
+    bool dropped = false;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const auto now = m_found.constFind(it.key());
+        if (now == m_found.cend() || *now != before.value(it.key()) || *now == *it)
+            continue;
+        QSet<QString> kept;
+        for (const CleanupItem &item : *it)
+            kept.insert(item.id());
+        for (const CleanupItem &item : *now) {
+            if (!kept.contains(item.id()) && selected.remove(item.id()))
+                dropped = true;
+        }
+        setFoundEntry(it.key(), *it);
+    }
+    if (dropped)
+        setSelected(selected);
 }
 
 // ---- stored fields ----

@@ -357,6 +357,12 @@ private:
                                           const CleanupRunner::Progress &progress);
     QFuture<qint64> estimateOff(const QList<CleanupCategory> &categories, bool allowProtected);
     QFuture<Found> refreshOff(const QList<CleanupCategory> &categories, bool allowProtected);
+    // NestedFindings::resolve on a copy of `found`.
+    QFuture<Found> nestedOff(const Found &found);
+    // Takes the resolved lists of the categories that still hold what they
+    // held in `before` (a category switched off meanwhile stays off), and
+    // drops the selection of findings that went.
+    void applyNested(const Found &before, const Found &after);
 
     Task<void> runScan(Priority priority, bool interactive);
     Task<void> runEstimate();

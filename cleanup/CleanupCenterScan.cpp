@@ -61,6 +61,11 @@ Task<void> CleanupCenter::runScan(Priority priority, bool interactive)
         selectProposed(list);
         assign(m_scannedCount, m_scannedCount + 1, &CleanupCenter::scannedCountChanged);
     }
+    // Findings inside findings of other categories are offered once.
+    const Found scannedFound = m_found;
+    const QFuture<Found> nesting = nestedOff(scannedFound);
+    const Found resolved = co_await on(this, nesting);
+    applyNested(scannedFound, resolved);
 
     setScanning(std::nullopt);
     setLastScanNow();
@@ -183,6 +188,10 @@ Task<void> CleanupCenter::runRescan(QSet<CleanupCategory> categories)
         setSelected(next);
         assign(m_scannedCount, m_scannedCount + 1, &CleanupCenter::scannedCountChanged);
     }
+    const Found rescanned = m_found;
+    const QFuture<Found> nesting = nestedOff(rescanned);
+    const Found resolved = co_await on(this, nesting);
+    applyNested(rescanned, resolved);
 
     setScanning(std::nullopt);
     setLastScanNow();

@@ -87,6 +87,11 @@ Task<void> CleanupCenter::runActivation(CleanupCategory category)
 
     setFoundEntry(category, list);
     selectProposed(list);
+    // Its findings may lie inside those of other categories, or hold them.
+    const Found merged = m_found;
+    const QFuture<Found> nesting = nestedOff(merged);
+    const Found resolved = co_await on(this, nesting);
+    applyNested(merged, resolved);
     QSet<CleanupCategory> activating = m_activating;
     activating.remove(category);
     setActivating(activating);

@@ -42,6 +42,7 @@ size_t qHash(const CleanupItem::Action &action, size_t seed)
 size_t qHash(const CleanupItem &item, size_t seed)
 {
     const qint64 modified = item.modified ? item.modified->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    const qint64 scanned = item.scanned ? item.scanned->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
     return qHashMulti(seed, int(item.category), item.url, item.title, item.detail, item.size, item.status,
-                      item.preselected, item.targets, item.action, item.requiresClosed, modified, item.reason);
+                      item.preselected, item.targets, item.action, item.requiresClosed, modified, item.reason, scanned);
 }

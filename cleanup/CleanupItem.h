@@ -61,6 +61,9 @@ struct CleanupItem
     QStringList requiresClosed;        // bundle identifiers that must not run
     std::optional<QDateTime> modified; // content modification date of `url` at scan time
     QString reason;
+    // When the scan that made it began: what changed after it (a target, or
+    // an entry inside one) is not removed.
+    std::optional<QDateTime> scanned;
 
     // category raw value | path of url | title
     QString id() const;

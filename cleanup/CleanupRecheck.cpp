@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 
 namespace CleanupRunner {
 
@@ -134,6 +135,57 @@ bool holdsAtOrBelow(const QStringList &sorted, const QString &path)
 
 namespace Steps {
 
+QString changedText()
+{
+    return QCoreApplication::translate("CleanupRunner", "Hat sich seit dem Suchen geändert – bitte erneut prüfen.");
+}
+
+std::optional<struct timespec> scanStart(const CleanupItem &item)
+{
+    if (!item.scanned || !item.scanned->isValid())
+        return std::nullopt;
+    const qint64 ms = item.scanned->toMSecsSinceEpoch();
+    // The end of that millisecond: what the file system stamped within it
+    // may have come just before the start.
+    struct timespec t{};
+    t.tv_sec = time_t(ms / 1000);
+    t.tv_nsec = long(ms % 1000) * 1000000L + 999999L;
+    if (t.tv_nsec < 0) {
+        t.tv_nsec += 1000000000L;
+        --t.tv_sec;
+    }
+    return t;
+}
+
+namespace {
+
+bool later(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
+
+// After `since` and not beyond now (a few seconds of slack for the file
+// system's coarse clock).
+bool within(const struct timespec &t, const struct timespec &since)
+{
+    if (!later(t, since))
+        return false;
+    struct timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_sec += 2;
+    return !later(t, now);
+}
+
+} // namespace
+
+bool changedSince(const struct stat &st, const struct timespec &since)
+{
+    if (within(st.st_mtim, since))
+        return true;
+    const bool statusTells = S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode) || st.st_nlink <= 1;
+    return statusTells && within(st.st_ctim, since);
+}
+
 RunFacts::RunFacts(const CleanupGuard::OpenFiles &openFiles)
     : m_openFiles(openFiles)
     , m_sortedPaths(openFiles.paths)
@@ -193,6 +245,7 @@ std::optional<QString> recheck(const CleanupItem &item, const RunFacts &facts, C
 
     // Each folder of the finding is resolved and opened once; every target
     // in it then costs one fstatat.
+    const std::optional<struct timespec> since = scanStart(item);
     Checked own;
     Checked &c = checked ? *checked : own;
     for (const QString &target : item.paths()) {
@@ -211,6 +264,11 @@ std::optional<QString> recheck(const CleanupItem &item, const RunFacts &facts, C
             return *reason + QStringLiteral(": ") + target;
         if (exists && inUse(p, resolved, facts))
             return QCoreApplication::translate("CleanupRunner", "Wird gerade benutzt: %1").arg(target.mid(target.lastIndexOf(QLatin1Char('/')) + 1));
+        // Written, replaced (a link put in place of a folder) or put there
+        // after the scan: the user did not see it, it stays. Every category:
+        // what lies inside a target is judged again as it is deleted.
+        if (exists && since && changedSince(seen.st, *since))
+            return changedText();
         if (exists) {
             c.identities.insert(target, Trash::Identity{seen.st.st_dev, seen.st.st_ino});
             c.targets.insert(target, std::move(seen));
@@ -220,7 +278,7 @@ std::optional<QString> recheck(const CleanupItem &item, const RunFacts &facts, C
     if (item.modified && item.category != CleanupCategory::caches && item.category != CleanupCategory::trash) {
         const std::optional<QDateTime> now = CleanupScanner::modified(item.url);
         if (now && item.modified->msecsTo(*now) > 1000)
-            return QCoreApplication::translate("CleanupRunner", "Hat sich seit dem Suchen geändert – bitte erneut prüfen.");
+            return changedText();
     }
     return std::nullopt;
 }

@@ -239,7 +239,7 @@ std::optional<QString> deleteForGood(const QString &path, const std::optional<Tr
 }
 
 std::optional<QString> deleteSeenForGood(const QString &path, const Seen &seen, Folders &folders, qint64 *bytes,
-                                         bool *vanished, QString *detail)
+                                         bool *vanished, QString *detail, const struct timespec *since, bool *kept)
 {
     *bytes = 0;
     *vanished = false;
@@ -260,7 +260,7 @@ std::optional<QString> deleteSeenForGood(const QString &path, const Seen &seen, 
         return QCoreApplication::translate("CleanupRunner", "„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.").arg(nameOf(clean));
     QString where;
     FileStep::before("delete", clean);
-    if (const int error = removeCounted(folderFd, seen.name, st, clean, bytes, &where)) {
+    if (const int error = removeCounted(folderFd, seen.name, st, clean, bytes, &where, nullptr, 0, since, kept)) {
         *detail = error == ESTALE ? FdWalk::changedText(where) : QString::fromLocal8Bit(std::strerror(error));
         return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(clean);
     }
@@ -289,7 +289,8 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood, co
         }
         if (announce.deleting && !paths.isEmpty())
             announce.deleting(paths);
-        const QList<Deletion> results = deleteAllSeenForGood(paths, seenAt, *checked.folders);
+        const std::optional<struct timespec> since = scanStart(item);
+        const QList<Deletion> results = deleteAllSeenForGood(paths, seenAt, *checked.folders, since ? &*since : nullptr);
         for (qsizetype i = 0; i < paths.size(); ++i)
             deleted.insert(paths.at(i), results.at(i));
     }
@@ -305,6 +306,8 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood, co
         if (forGood) {
             // A target named twice went with its first naming.
             const Deletion d = deleted.contains(target) ? deleted.take(target) : Deletion{std::nullopt, 0, true, {}};
+            if (d.kept)
+                result.keptChanged = true;
             if (d.error)
                 // What is left, with what went before the failure: the size it had.
                 failures << Failed{target, *d.error, d.detail, d.bytes + DiskSize::of(target)};

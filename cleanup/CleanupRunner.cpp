@@ -148,6 +148,9 @@ struct Run
 
         if (removal.failure) {
             skip(item, *removal.failure, "FEHLER", removal.failureDetail);
+        } else if (removal.keptChanged) {
+            // What changed since the scan stayed; the rest went (counted above).
+            skip(item, Steps::changedText(), "AUSGELASSEN");
         } else if (forGood) {
             ++report.permanent;
         } else {

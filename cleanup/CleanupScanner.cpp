@@ -107,7 +107,12 @@ QList<CleanupItem> scan(CleanupCategory category, const Context &context, const 
     // Every item is walked once for its size, newest change and protection,
     // by the scanner and the checks below alike.
     const ScanFacts scanFacts;
-    const QList<CleanupItem> found = scanner(context);
+    // Taken before anything is read: a change after it is one the user did
+    // not see.
+    const QDateTime started = QDateTime::currentDateTime();
+    QList<CleanupItem> found = scanner(context);
+    for (CleanupItem &item : found)
+        item.scanned = started;
 
     QList<CleanupItem> trimmedList;
     trimmedList.reserve(found.size());

@@ -24,6 +24,7 @@ struct Level
     struct stat st{};
     QList<QByteArray> names;
     qsizetype next = 0;
+    bool kept = false; // something in it changed since the scan and stays
 };
 
 bool sameItem(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -94,10 +95,19 @@ bool CountedLinks::counts(const struct stat &st)
 // link nothing, a file with several names once. Stops at the first failure: 0 or
 // the error number, with the path it happened at in `*where`.
 int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, const QString &display, qint64 *bytes,
-                  QString *where, CountedLinks *links, int depth)
+                  QString *where, CountedLinks *links, int depth, const struct timespec *since, bool *kept)
 {
     *where = display;
+    const auto stays = [since, kept](const struct stat &item) {
+        if (!since || !changedSince(item, *since))
+            return false;
+        if (kept)
+            *kept = true;
+        return true;
+    };
     if (!S_ISDIR(st.st_mode)) {
+        if (stays(st))
+            return 0;
         if (::unlinkat(dirFd, name.constData(), 0) != 0)
             return errno == ENOENT ? 0 : errno;
         if (!S_ISLNK(st.st_mode))
@@ -118,7 +128,15 @@ int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, cons
             const QByteArray done = level.name;
             const struct stat doneSt = level.st;
             const bool isTop = levels.size() == 1;
+            const bool keptHere = level.kept;
             levels.pop_back();
+            // Holding what changed since the scan: it stays, and so do the
+            // folders above it.
+            if (keptHere) {
+                if (!levels.empty())
+                    levels.back().kept = true;
+                continue;
+            }
             const int above = levels.empty() ? dirFd : levels.back().fd.get();
             if (::unlinkat(above, done.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
                 *where = isTop ? display : shown(display, levels, done);
@@ -135,6 +153,10 @@ int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, cons
                 continue;
             *where = shown(display, levels, child);
             return errno;
+        }
+        if (stays(cs)) {
+            level.kept = true;
+            continue;
         }
         if (S_ISDIR(cs.st_mode)) {
             if (int(levels.size()) + depth > FdWalk::maxDepth) {

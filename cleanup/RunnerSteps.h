@@ -107,6 +107,18 @@ struct Checked
 
 std::optional<QString> recheck(const CleanupItem &item, const RunFacts &facts, Checked *checked);
 
+// "Hat sich seit dem Suchen geändert – bitte erneut prüfen."
+QString changedText();
+
+// The moment a finding's scan began, for the file system's times.
+std::optional<struct timespec> scanStart(const CleanupItem &item);
+
+// Whether the item `st` was written, replaced or put there after `since`
+// (its content time, or its status time where that tells: a link, a folder,
+// a file with one name; a file with other names also gets a new status time
+// when one of them goes). A time beyond now is a wrong clock, not a change.
+bool changedSince(const struct stat &st, const struct timespec &since);
+
 // Deleted for good (an always-deleted category, or the setting on), else to the Trash.
 bool deletesForGood(CleanupCategory category);
 
@@ -125,6 +137,7 @@ struct Removal
     QList<TargetResult> gone;        // targets that went (or had already gone), in order
     std::optional<QString> failure;  // set when a target stayed (German, for the user)
     QString failureDetail;           // the system's reasons, for the log only
+    bool keptChanged = false;        // entries changed since the scan stayed (the rest went)
 };
 
 // Removes a file finding's targets (for good when `forGood`, else to the
@@ -145,8 +158,11 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood, co
 // removes as DiskSize does (links 0, each file with several names once) in
 // the same walk. nullopt on success; else the German message, with the
 // system's reason in `*detail`. `*vanished`: nothing was there any more.
+// With `since`, entries changed after it stay (with the folders that hold
+// them) and `*kept` is set.
 std::optional<QString> deleteSeenForGood(const QString &path, const Seen &seen, Folders &folders, qint64 *bytes,
-                                         bool *vanished, QString *detail);
+                                         bool *vanished, QString *detail, const struct timespec *since = nullptr,
+                                         bool *kept = nullptr);
 
 // Deletes the item at `path` for good, by descriptor, only when it is still
 // `expected` (when given). nullopt on success; a German message otherwise,
@@ -173,8 +189,11 @@ private:
 // number, with the path of the failure in `*where`. `links`: shared with
 // other walks of the same target (none: its own); `depth`: the levels above
 // `dirFd` in the target, for the depth limit.
+// `since`: entries changed after it stay, and so do the folders holding
+// them (no failure); `*kept` tells that something stayed.
 int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, const QString &display, qint64 *bytes,
-                  QString *where, CountedLinks *links = nullptr, int depth = 0);
+                  QString *where, CountedLinks *links = nullptr, int depth = 0, const struct timespec *since = nullptr,
+                  bool *kept = nullptr);
 
 // Opens the folder `name` in `dirFd` without following a link, only when it
 // is the item `st`, and reads its names. 0 or the error number (ESTALE: another item).
@@ -187,6 +206,7 @@ struct Deletion
     qint64 bytes = 0;
     bool vanished = false;
     QString detail;
+    bool kept = false; // entries changed since the scan stayed
 };
 
 // Threads that delete one finding's targets at most (never more than the
@@ -198,7 +218,8 @@ inline constexpr int deletionThreads = 4;
 // it goes, the targets and the folders inside them spread over up to
 // deletionThreads threads. Targets of which one lies in another go one by one
 // in their order. The results stand in the order of `paths`.
-QList<Deletion> deleteAllSeenForGood(const QStringList &paths, const QList<const Seen *> &seen, Folders &folders);
+QList<Deletion> deleteAllSeenForGood(const QStringList &paths, const QList<const Seen *> &seen, Folders &folders,
+                                     const struct timespec *since = nullptr);
 
 // The locale's time format with seconds ("HH:mm:ss" and the like).
 QString timeFormatWithSeconds();

@@ -46,6 +46,7 @@ struct Target
     int error = 0;
     QString where;
     bool inWalk = false; // failed while removing, not while looking
+    std::atomic<bool> kept{false}; // something in it changed since the scan and stays
 
     void fail(int code, const QString &at, bool walking = true)
     {
@@ -72,12 +73,16 @@ struct Node
     FdWalk::Fd fd;
     QList<QByteArray> names;
     std::atomic<int> pending{1}; // its own listing, and each folder below it not yet gone
+    std::atomic<bool> kept{false}; // holds what changed since the scan: it stays
 };
 
 class Spread
 {
 public:
-    Spread(std::vector<std::unique_ptr<Target>> &targets, Folders &folders) : m_targets(targets), m_folders(folders) {}
+    Spread(std::vector<std::unique_ptr<Target>> &targets, Folders &folders, const struct timespec *since)
+        : m_targets(targets), m_folders(folders), m_since(since)
+    {
+    }
 
     void run()
     {
@@ -184,8 +189,12 @@ private:
         if (!S_ISDIR(st.st_mode)) {
             qint64 bytes = 0;
             QString where;
-            if (const int error = removeCounted(t.folder.get(), seen.name, st, t.path, &bytes, &where))
+            bool kept = false;
+            if (const int error = removeCounted(t.folder.get(), seen.name, st, t.path, &bytes, &where, nullptr, 0,
+                                                m_since, &kept))
                 t.fail(error, where);
+            if (kept)
+                t.kept = true;
             t.bytes += bytes;
             return;
         }
@@ -218,6 +227,12 @@ private:
                 t.fail(errno, at);
                 break;
             }
+            // Changed since the scan: it stays, with the folders holding it.
+            if (m_since && changedSince(cs, *m_since)) {
+                node->kept = true;
+                t.kept = true;
+                continue;
+            }
             if (S_ISDIR(cs.st_mode)) {
                 if (node->depth > FdWalk::maxDepth) {
                     t.fail(ELOOP, at);
@@ -244,9 +259,16 @@ private:
                 }
                 qint64 bytes = 0;
                 QString where;
-                const int error = removeCounted(node->fd.get(), child, cs, at, &bytes, &where, &t.links, node->depth);
-                // The folder itself counts, as every folder below the top does.
-                t.bytes += bytes + (error ? 0 : qint64(cs.st_blocks) * 512);
+                bool kept = false;
+                const int error = removeCounted(node->fd.get(), child, cs, at, &bytes, &where, &t.links, node->depth,
+                                                m_since, &kept);
+                if (kept) {
+                    node->kept = true;
+                    t.kept = true;
+                }
+                // The folder itself counts, as every folder below the top does
+                // (when it went).
+                t.bytes += bytes + (error || kept ? 0 : qint64(cs.st_blocks) * 512);
                 if (error) {
                     t.fail(error, where);
                     break;
@@ -275,7 +297,10 @@ private:
             Target &t = *node->target;
             std::shared_ptr<Node> parent = std::move(node->parent);
             const int above = parent ? parent->fd.get() : t.folder.get();
-            if (!t.failed.load()) {
+            if (node->kept.load()) {
+                if (parent)
+                    parent->kept = true;
+            } else if (!t.failed.load()) {
                 if (::unlinkat(above, node->name.constData(), AT_REMOVEDIR) != 0) {
                     if (errno != ENOENT)
                         t.fail(errno, node->display);
@@ -293,6 +318,7 @@ private:
 
     std::vector<std::unique_ptr<Target>> &m_targets;
     Folders &m_folders;
+    const struct timespec *m_since = nullptr;
     std::mutex m_foldersMutex;
     std::mutex m_mutex; // guards the stack, the next target and the busy count
     std::condition_variable m_wake;
@@ -326,7 +352,8 @@ bool anyNested(const QStringList &paths, const QList<const Seen *> &seen)
 
 } // namespace
 
-QList<Deletion> deleteAllSeenForGood(const QStringList &paths, const QList<const Seen *> &seen, Folders &folders)
+QList<Deletion> deleteAllSeenForGood(const QStringList &paths, const QList<const Seen *> &seen, Folders &folders,
+                                     const struct timespec *since)
 {
     QList<Deletion> results(paths.size());
     if (paths.size() < 1)
@@ -334,7 +361,8 @@ QList<Deletion> deleteAllSeenForGood(const QStringList &paths, const QList<const
     if (anyNested(paths, seen)) {
         for (qsizetype i = 0; i < paths.size(); ++i) {
             Deletion &d = results[i];
-            d.error = deleteSeenForGood(paths.at(i), *seen.at(i), folders, &d.bytes, &d.vanished, &d.detail);
+            d.error = deleteSeenForGood(paths.at(i), *seen.at(i), folders, &d.bytes, &d.vanished, &d.detail, since,
+                                        &d.kept);
         }
         return results;
     }
@@ -346,13 +374,14 @@ QList<Deletion> deleteAllSeenForGood(const QStringList &paths, const QList<const
         t->seen = seen.at(i);
         targets.push_back(std::move(t));
     }
-    Spread(targets, folders).run();
+    Spread(targets, folders, since).run();
 
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const Target &t = *targets[i];
         Deletion &d = results[i];
         d.bytes = t.bytes.load();
         d.vanished = t.vanished;
+        d.kept = t.kept.load();
         if (t.replaced) {
             d.error = QCoreApplication::translate("CleanupRunner", "„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.")
                           .arg(nameOf(t.path));

@@ -5,6 +5,7 @@
 #include "CleanupCenter.h"
 #include "CleanupPrefs.h"
 #include "CleanupTimeouts.h"
+#include "DisplayText.h"
 #include "FileAge.h"
 #include "RewardCenter.h"
 #include "RunnerTestSupport.h"
@@ -190,6 +191,73 @@ private slots:
         QCOMPARE(center.selected(), QSet<QString>{notes.id()});
         QCOMPARE(center.estimate(), std::optional<qint64>(notes.size));
         SystemStatusLink::setReceiver({});
+    }
+
+    // "~/Library/Caches/Google" (Caches) holds Chrome's cache folders
+    // (Browser-Caches): offered once, the browser keeping its folders and
+    // the Caches entry what lies beside them, whether both come from one
+    // scan or the browsers are switched on later. Sums count each byte
+    // once, and the run ends every finding in the report and the log.
+    void nestedFindingsAreOfferedOnce_data()
+    {
+        QTest::addColumn<bool>("activatedLater");
+        QTest::newRow("one scan") << false;
+        QTest::newRow("browsers switched on later") << true;
+    }
+    void nestedFindingsAreOfferedOnce()
+    {
+        QFETCH(bool, activatedLater);
+        RunTree t;
+        const QString google = t.home("Library/Caches/Google");
+        const QString chrome = google + "/Chrome/Default";
+        FileAge::allocate(chrome + "/Cache/data_1", 64 * 1024);
+        FileAge::allocate(chrome + "/Code Cache/js/ä 1", 32 * 1024);
+        FileAge::allocate(chrome + "/Zustand\nalt/x", 16 * 1024);
+        FileAge::allocate(google + "/Update/Paket 2.bin", 8 * 1024);
+        CleanupPrefs::setEnabled(activatedLater ? QSet<C>{C::caches} : QSet<C>{C::caches, C::browserCaches});
+        ManualClock clock;
+        CleanupCenter::Services services = CleanupCenter::Services::standard();
+        services.fullDiskAccess = [] { return true; };
+        CleanupCenter center(services, clock);
+        QVERIFY(finishes(center.scan(CleanupCenter::Priority::userInitiated, true)));
+        if (activatedLater) {
+            QStringList whole = titled(center.allItems(), "Google")->targets;
+            whole.sort();
+            QCOMPARE(whole, (QStringList{google + "/Chrome", google + "/Update"}));
+            const QFuture<void> activation = center.activate(C::browserCaches);
+            QTRY_VERIFY_WITH_TIMEOUT(!center.activating().contains(C::browserCaches), 120000);
+            clock.advanceMs(CleanupCenter::justActivatedMs);
+            QVERIFY(finishes(activation));
+        }
+
+        const QList<CleanupItem> found = center.allItems();
+        QCOMPARE(found.size(), 2);
+        const CleanupItem outer = *titled(found, "Google");
+        const CleanupItem inner = *titled(found, "Google Chrome");
+        QCOMPARE(inner.targets, (QStringList{chrome + "/Cache", chrome + "/Code Cache"}));
+        QStringList pieces = outer.targets;
+        pieces.sort();
+        QCOMPARE(pieces, (QStringList{chrome + "/Zustand\nalt", google + "/Update"}));
+        QCOMPARE(outer.size, DiskSize::of(chrome + "/Zustand\nalt") + DiskSize::of(google + "/Update"));
+        QCOMPARE(inner.size, DiskSize::of(chrome + "/Cache") + DiskSize::of(chrome + "/Code Cache"));
+
+        center.set(outer, true);
+        center.set(inner, true);
+        const CleanupCenter::Tallies tallies = center.selectionTallies();
+        QCOMPARE(tallies[size_t(C::caches)].size + tallies[size_t(C::browserCaches)].size, outer.size + inner.size);
+        QVERIFY(outer.size + inner.size < DiskSize::of(google) + DiskSize::of(chrome + "/Cache"));
+
+        QVERIFY(finishes(center.clean()));
+        const CleanupRunner::Report &report = *center.report();
+        QCOMPARE(report.removedCount() + int(report.skipped.size()), 2);
+        QCOMPARE(report.skipped, QList<CleanupRunner::Skipped>{});
+        QCOMPARE(report.freed, outer.size + inner.size);
+        const QStringList lines = t.lastRun();
+        for (const QString &target : outer.targets + inner.targets)
+            QVERIFY2(lines.contains("GELÖSCHT   " + DisplayText::oneLine(target)), qPrintable(lines.join('\n')));
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(!present(chrome + "/Cache") && !present(chrome + "/Zustand\nalt") && !present(google + "/Update"));
+        QVERIFY(present(chrome));
     }
 };
 

@@ -500,6 +500,13 @@ void TestEndToEnd::scanCleanAndRescanThroughTheHelper()
             f.title = QStringLiteral("%1 temporäre Einträge").arg(f.title.section(' ', 0, 0).toInt() - 1);
     }
     expected << MacHome::Finding{"caches", "Harbor", "blocked", false, updaterCache};
+    // Offered once: what the Caches entries "Google" and "Firefox" hold is
+    // the browsers' caches, and Claude Code's folder holds what the Caches
+    // finding of the same name lists.
+    expected.removeIf([](const MacHome::Finding &f) {
+        return (f.category == "caches" && (f.title == "Google" || f.title == "Firefox"))
+            || (f.category == "aiTools" && f.title == "Claude Code");
+    });
     QCOMPARE(shown(run.scanned), shown(expected));
     QCOMPARE(titled(run.scanned, "caches", "Cartograph")->reason,
              QStringLiteral("„Cartograph“ läuft – zum Bereinigen bitte beenden."));
@@ -595,6 +602,10 @@ void TestEndToEnd::scanCleanAndRescanThroughTheHelper()
         if (!selectable(s))
             stayed << Shown{s.category, s.title, s.kind, s.proposed, s.url};
     stayed << Shown{"trash", "Gerade von Quorvel in den Papierkorb gelegt", "likely", false, h.user(".Trash")};
+    // The Caches entries of the browsers hold nothing of theirs any more:
+    // offered for review again, with the profile folders the browsers left.
+    stayed << Shown{"caches", "Firefox", "likely", false, h.user("Library/Caches/Firefox")}
+           << Shown{"caches", "Google", "likely", false, h.user("Library/Caches/Google")};
     std::sort(stayed.begin(), stayed.end());
     QCOMPARE(shown(run.after), stayed);
     const QStringList recent = titled(run.after, "trash", "Gerade von Quorvel in den Papierkorb gelegt")->targets;

@@ -1,6 +1,7 @@
 #include "CleanupGuard.h"
 #include "CleanupRunner.h"
 #include "CleanupTimeouts.h"
+#include "DisplayText.h"
 #include "RunnerSteps.h"
 #include "RunnerTestSupport.h"
 #include "Trash.h"
@@ -100,6 +101,84 @@ private slots:
         }
         const std::optional<QString> reason = CleanupRunner::recheck(item, files);
         QCOMPARE(reason.value_or(QString()), QString(expected).replace("%1", item.paths().first()));
+    }
+
+    // The confirmation promises that what changed since the scan stays: for
+    // every category, for a target itself (a file written, a folder swapped
+    // for a link) and, as a deletion walks it, for what lies inside. Times
+    // are set after the scan's start, as a write after it would leave them.
+    void changedAfterTheScanStays_data()
+    {
+        QTest::addColumn<int>("category");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("skipped");
+        QTest::newRow("cache file rewritten") << int(C::caches) << "file" << true;
+        QTest::newRow("cache folder swapped for a link") << int(C::caches) << "link" << true;
+        QTest::newRow("new file deep in a cache folder") << int(C::caches) << "deep" << true;
+        QTest::newRow("trash entry rewritten") << int(C::trash) << "file" << true;
+        QTest::newRow("log rewritten") << int(C::logs) << "file" << true;
+        QTest::newRow("large file rewritten") << int(C::largeFiles) << "file" << true;
+        QTest::newRow("cache unchanged") << int(C::caches) << "none" << false;
+        // A date beyond now is a wrong clock, not a change since the scan.
+        QTest::newRow("cache dated 2099") << int(C::caches) << "future" << false;
+    }
+    void changedAfterTheScanStays()
+    {
+        QFETCH(int, category);
+        QFETCH(QString, change);
+        QFETCH(bool, skipped);
+        RunTree t;
+        const QString base = C(category) == C::caches  ? QStringLiteral("Library/Caches/com.example.Jäger")
+            : C(category) == C::trash                  ? QStringLiteral(".Trash")
+            : C(category) == C::logs                   ? QStringLiteral("Library/Logs/Jäger Tool")
+                                                       : QStringLiteral("Movies");
+        const QString file = t.file(base + "/Bericht 1.txt");
+        const QString folder = t.folder(base + "/Daten\nalt");
+        const QString elsewhere = t.file("Documents/Echt/wichtig.txt");
+        const QString deepOld = t.file(base + "/Daten\nalt/tief/alt.bin");
+        const qint64 seenBytes = DiskSize::of(file) + DiskSize::of(folder + "/a") + DiskSize::of(folder + "/b");
+        if (change == QLatin1String("future"))
+            QVERIFY(setModified(file, QDateTime::currentDateTime().addYears(70)));
+        CleanupItem item = fileFinding(C(category), t.home(base), {file, folder});
+        // The scan began after the fixture was made.
+        item.scanned = QDateTime::currentDateTime();
+        const QDateTime later = item.scanned->addSecs(1);
+        QString fresh;
+        if (change == QLatin1String("file")) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Append));
+            f.write("neu");
+            f.close();
+            QVERIFY(setModified(file, later));
+        } else if (change == QLatin1String("link")) {
+            QVERIFY(QDir(folder).removeRecursively());
+            t.tree.symlink(QFileInfo(elsewhere).absolutePath(), "/Users/tester/" + base + "/Daten\nalt");
+            QVERIFY(setModified(folder, later));
+        } else if (change == QLatin1String("deep")) {
+            fresh = t.file(base + "/Daten\nalt/tief/neu.bin");
+            QVERIFY(setModified(fresh, later));
+            QVERIFY(setModified(folder + "/tief", later));
+        }
+        const CleanupRunner::Report report = CleanupRunner::run({item}, false);
+        const QString changed = QStringLiteral("Hat sich seit dem Suchen geändert – bitte erneut prüfen.");
+        const QList<CleanupRunner::Skipped> expected{{item.title, changed}};
+        QCOMPARE(report.skipped, skipped ? expected : QList<CleanupRunner::Skipped>());
+        QVERIFY(present(elsewhere));
+        if (change == QLatin1String("deep")) {
+            // What the user saw went; what came after stays, with its folders.
+            QVERIFY(!present(file));
+            QVERIFY(!present(folder + "/a"));
+            QVERIFY(present(fresh));
+            QVERIFY(present(deepOld));
+            QCOMPARE(report.freed, seenBytes);
+            QCOMPARE(t.lastRun().last(), "AUSGELASSEN " + DisplayText::oneLine(item.title + ": " + changed));
+            return;
+        }
+        QCOMPARE(present(file), skipped);
+        QCOMPARE(present(folder), skipped);
+        QCOMPARE(report.removedCount(), skipped ? 0 : 1);
+        if (skipped)
+            QCOMPARE(t.lastRun(), QStringList{"AUSGELASSEN " + DisplayText::oneLine(item.title + ": " + changed)});
     }
 
     void runningApplicationBlocks()
