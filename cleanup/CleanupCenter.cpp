@@ -204,6 +204,17 @@ void CleanupCenter::setFoundEntry(CleanupCategory category, const QList<CleanupI
     emit itemsChanged();
 }
 
+void CleanupCenter::pruneHeldBack()
+{
+    for (auto it = m_heldBack.begin(); it != m_heldBack.end();) {
+        const auto category = CleanupCategories::fromRawValue(it->section(QLatin1Char('|'), 0, 0));
+        if (!category || positionOf(*category, *it) < 0)
+            it = m_heldBack.erase(it);
+        else
+            ++it;
+    }
+}
+
 // ---- the selection's index ----
 
 void CleanupCenter::indexEntry(CleanupCategory category)

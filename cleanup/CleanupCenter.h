@@ -232,6 +232,9 @@ public:
     QHash<CleanupCategory, QStringList> foundIds() const;
     // Some identifier appears twice among a category's findings.
     bool hasTwins(CleanupCategory category) const;
+    // Identifiers of findings a clean held back or failed on that scans still
+    // find: the screen lists them, blocked or not, with their reason.
+    const QSet<QString> &heldBack() const { return m_heldBack; }
     qint64 suggestedSize() const;
     // Calls `visit` for every finding allItems() holds, in its order, without
     // copying the findings.
@@ -429,6 +432,10 @@ private:
     // isSelected() for the finding at `at` of positionOf().
     bool selectedAt(CleanupCategory category, const QString &id, qsizetype at) const;
     void mark(CleanupCategory category, Fact &fact, bool selected);
+    QSet<QString> m_heldBack;
+    // Forgets held-back findings that a scan no longer found (called when
+    // one has ended; a scan empties the lists while it runs).
+    void pruneHeldBack();
     bool m_showsBlocked = false;
     bool m_isScanning = false;
     std::optional<CleanupCategory> m_scanning;

@@ -96,6 +96,9 @@ Task<bool> CleanupCenter::runClean(std::optional<Plan> confirmed)
             assign(m_cleanProgress, *latest->value, &CleanupCenter::cleanProgressChanged);
     }
 
+    // What the run held back or failed on stays listed while scans find it.
+    for (const QString &id : report.skippedIds)
+        m_heldBack.insert(id);
     assign(m_isCleaning, false, &CleanupCenter::isCleaningChanged);
     // Stored and announced even when equal to the last one: it is a new report.
     m_report = report;

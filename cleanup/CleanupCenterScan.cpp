@@ -66,6 +66,7 @@ Task<void> CleanupCenter::runScan(Priority priority, bool interactive)
     const QFuture<Found> nesting = nestedOff(scannedFound);
     const Found resolved = co_await on(this, nesting);
     applyNested(scannedFound, resolved);
+    pruneHeldBack();
 
     setScanning(std::nullopt);
     setLastScanNow();
@@ -153,6 +154,7 @@ Task<void> CleanupCenter::runRefresh()
         }
     }
     setFound(fresh);
+    pruneHeldBack();
     setSelected(selected);
     setLastScanNow();
     setEstimate(suggestedSize());
@@ -192,6 +194,7 @@ Task<void> CleanupCenter::runRescan(QSet<CleanupCategory> categories)
     const QFuture<Found> nesting = nestedOff(rescanned);
     const Found resolved = co_await on(this, nesting);
     applyNested(rescanned, resolved);
+    pruneHeldBack();
 
     setScanning(std::nullopt);
     setLastScanNow();

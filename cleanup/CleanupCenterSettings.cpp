@@ -116,6 +116,7 @@ void CleanupCenter::deactivate(CleanupCategory category)
     setSelected(selected);
     if (m_found.remove(category) > 0) {
         indexEntry(category);
+        pruneHeldBack();
         emit itemsChanged();
     }
     QSet<CleanupCategory> activating = m_activating;

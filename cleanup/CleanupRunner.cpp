@@ -72,6 +72,7 @@ struct Run
     void skip(const CleanupItem &item, const QString &reason, const char *tag, const QString &detail = {})
     {
         report.skipped << Skipped{item.title, reason};
+        report.skippedIds << item.id();
         write(QString::fromUtf8(tag) + QLatin1Char(' ')
               + DisplayText::oneLine(item.title + QStringLiteral(": ") + reason
                                      + (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + QLatin1Char(')'))));

@@ -39,6 +39,7 @@ struct Report
     qint64 freedNow = 0;           // bytes gone from the disk (the category trash aside)
     QList<TrashEntry> emptiedTrash; // per target of every removed trash finding
     QList<Skipped> skipped;        // held back by the re-check or failed
+    QStringList skippedIds;        // CleanupItem::id() of each of `skipped`, in its order
 
     int removedCount() const { return permanent + trashed; }
     bool operator==(const Report &) const = default;

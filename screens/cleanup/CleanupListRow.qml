@@ -43,6 +43,19 @@ Item {
 
     implicitHeight: loader.item ? loader.item.implicitHeight : 0
 
+    // Made, reused or moved: Tab takes the rows in their order on the page.
+    // A row kept in the pool for reuse is hidden, so that neither Tab nor
+    // assistive technology finds its stale controls.
+    property bool pooled: false
+    visible: !pooled
+    Component.onCompleted: screen.orderTabsLater()
+    onYChanged: screen.orderTabsLater()
+    ListView.onPooled: pooled = true
+    ListView.onReused: {
+        pooled = false
+        screen.orderTabsLater()
+    }
+
     // The tint behind a section switched on a moment ago, slice by slice:
     // rounded above its header and below its footer, straight between.
     Item {

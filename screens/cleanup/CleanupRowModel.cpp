@@ -164,6 +164,14 @@ QString CleanupRowModel::keyOf(const Row &row, const IdLists &ids) const
     return QString::number(int(row.kind)) + QLatin1Char(':') + CleanupCategories::rawValue(row.category);
 }
 
+void CleanupRowModel::refreshExplanations()
+{
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (m_rows.at(r).kind == Kind::cardFooter)
+            emit dataChanged(index(r), index(r), {ExplanationRole});
+    }
+}
+
 void CleanupRowModel::update(const Input &input)
 {
     Lists lists;
@@ -181,10 +189,21 @@ void CleanupRowModel::update(const Input &input)
         rows.append(Row{Kind::sectionHeader, c});
         lists[ci] = input.items.value(c);
         const QList<CleanupItem> &list = lists[ci];
+        const auto known = input.ids.constFind(c);
+        if (known != input.ids.constEnd() && known->size() == list.size()) {
+            ids[ci] = *known;
+        } else {
+            QStringList made;
+            made.reserve(list.size());
+            for (const CleanupItem &item : list)
+                made.append(item.id());
+            ids[ci] = made;
+        }
         QList<qsizetype> shown;
         shown.reserve(list.size());
         for (qsizetype i = 0; i < list.size(); ++i) {
-            if (!input.hidesBlocked || list.at(i).status.kind != CleanupItem::Status::Kind::blocked) {
+            if (!input.hidesBlocked || list.at(i).status.kind != CleanupItem::Status::Kind::blocked
+                || (!input.heldBack.isEmpty() && input.heldBack.contains(ids[ci].at(i)))) {
                 shown.append(i);
                 sizes[ci] = CleanupTexts::addSize(sizes[ci], list.at(i).size);
             }
@@ -197,16 +216,6 @@ void CleanupRowModel::update(const Input &input)
         if (state) {
             rows.append(Row{Kind::stateLine, c, -1, -1, *state, true, true});
         } else {
-            const auto known = input.ids.constFind(c);
-            if (known != input.ids.constEnd() && known->size() == list.size()) {
-                ids[ci] = *known;
-            } else {
-                QStringList made;
-                made.reserve(list.size());
-                for (const CleanupItem &item : list)
-                    made.append(item.id());
-                ids[ci] = made;
-            }
             for (qsizetype k = 0; k < shown.size(); ++k) {
                 const qsizetype i = shown.at(k);
                 rows.append(Row{Kind::finding, c, findings++, int(i), State::empty, k == 0, k == shown.size() - 1,

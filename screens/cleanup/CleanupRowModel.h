@@ -73,6 +73,9 @@ public:
         // Blocked findings in `items` get no row. The lists are kept as
         // given (shared with the engine), never copied item by item.
         bool hidesBlocked = false;
+        // Blocked findings that keep their row all the same: a clean held
+        // them back, and they are still on disk.
+        QSet<QString> heldBack;
         QSet<CleanupCategory> activating;
         bool isScanning = false;
         QSet<QString> selected;
@@ -81,6 +84,9 @@ public:
     };
 
     explicit CleanupRowModel(QObject *parent = nullptr);
+
+    // The cards' footers say where things go, which a setting decides: told anew.
+    void refreshExplanations();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

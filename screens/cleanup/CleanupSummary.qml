@@ -67,7 +67,7 @@ Item {
             text: qsTr("Jetzt prüfen")
             size: "compact"
             fixedWidth: card.model.buttonColumn
-            Tooltip.text: qsTr("Alle Bereiche neu untersuchen (⌘R) – es wird dabei nichts gelöscht")
+            Tooltip.text: card.model.rescanTooltip
             onClicked: card.model.rescan()
         }
         UpdateProgressBar {

@@ -65,6 +65,8 @@ QString headline(const SummaryState &state)
         return tr("Noch nicht untersucht");
     if (state.suggestedSize > 0)
         return tr("%1 sicher bereinigen").arg(bytes(state.suggestedSize));
+    if (state.heldBack)
+        return tr("Nicht alles ließ sich bereinigen");
     return tr("Alles sauber");
 }
 

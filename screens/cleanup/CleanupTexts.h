@@ -30,6 +30,8 @@ struct SummaryState
     bool isCleaning = false;
     std::optional<QDateTime> lastScan;
     qint64 suggestedSize = 0;
+    // A clean held findings back that are still listed: not "Alles sauber".
+    bool heldBack = false;
 };
 
 QString headline(const SummaryState &state);

@@ -31,6 +31,41 @@ Rectangle {
     Component.onCompleted: vm.appear(page.layoutModel)
     Component.onDestruction: vm.disappear()
 
+    // Keyboard: Tab goes through the controls as they stand on the page, top
+    // to bottom, and the list brings the one that takes the focus into sight.
+    function arrangeTabs() { TabOrder.arrange(list.contentItem) }
+    function orderTabsLater() { Qt.callLater(page.arrangeTabs) }
+    readonly property Item focusedItem: Window.activeFocusItem
+    onFocusedItemChanged: revealFocused()
+    function revealFocused() {
+        const item = focusedItem
+        let inList = false
+        for (let i = item; i; i = i.parent) {
+            if (i === list.contentItem) {
+                inList = true
+                break
+            }
+        }
+        if (!inList)
+            return
+        // Its focus ring reaches 3 points beyond it.
+        const margin = page.gap
+        const r = item.mapToItem(list.contentItem, 0, 0, item.width, item.height)
+        let to = list.contentY
+        if (r.y - margin < list.contentY)
+            to = r.y - margin
+        else if (r.y + r.height + margin > list.contentY + list.height)
+            to = r.y + r.height + margin - list.height
+        // Near the top, the top itself: the summary stands whole.
+        if (to < list.topY() + page.pad + page.gap)
+            to = list.topY()
+        to = Math.max(list.topY(), Math.min(list.bottomY(), to))
+        if (Math.abs(to - list.contentY) > 0.5) {
+            list.scrollingTop = false
+            list.scrollTo(to, 0)
+        }
+    }
+
     Shortcut {
         objectName: "rescanShortcut"
         sequence: "Ctrl+R"
@@ -73,6 +108,10 @@ Rectangle {
         header: CleanupHeader { width: list.width; screen: page }
         delegate: CleanupListRow { width: list.width; screen: page }
         footer: CleanupInactiveBlock { width: list.width; screen: page }
+        onHeaderItemChanged: page.orderTabsLater()
+        onFooterItemChanged: page.orderTabsLater()
+        onCountChanged: page.orderTabsLater()
+        onContentHeightChanged: page.orderTabsLater()
 
         WheelHandler {
             acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad

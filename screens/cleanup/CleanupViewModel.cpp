@@ -5,6 +5,7 @@
 #include "CleanupColumns.h"
 #include "CleanupPrefs.h"
 #include "Clock.h"
+#include "Defaults.h"
 #include "Format.h"
 #include "FullDiskAccess.h"
 #include "Kit.h"
@@ -16,6 +17,7 @@
 #include "Workspace.h"
 
 #include <QGuiApplication>
+#include <QKeySequence>
 
 #include <algorithm>
 #include <QUrl>
@@ -41,6 +43,11 @@ CleanupViewModel::CleanupViewModel(CleanupCenter &center, QObject *parent)
     m_reportTimer->setSingleShot(true);
     // Keyed on the report it was started for: a newer one keeps its own time.
     connect(m_reportTimer, &ClockTimer::timeout, this, [this] { m_center.clearReport(m_shownReport); });
+    // "gerade eben" turns into "vor 6 Minuten" without anything else changing.
+    m_sublineTimer = new ClockTimer(m_center.clock(), this);
+    m_sublineTimer->setInterval(sublineTickMs);
+    connect(m_sublineTimer, &ClockTimer::timeout, this, &CleanupViewModel::sublineChanged);
+    m_sublineTimer->start();
     connectCenter();
     refreshRows();
     m_shownReport = m_center.reportSerial();
@@ -72,6 +79,15 @@ void CleanupViewModel::connectCenter()
     }
     connect(c, &CleanupCenter::reportChanged, this, &CleanupViewModel::reportArrived);
     connect(this, &CleanupViewModel::changed, this, &CleanupViewModel::selectionChanged);
+    connect(this, &CleanupViewModel::changed, this, &CleanupViewModel::sublineChanged);
+    // Where things go follows the setting at once: the cards' footers and
+    // the bar's second line say it.
+    connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString &key) {
+        if (key != CleanupPrefs::deletesPermanentlyKey)
+            return;
+        m_rows.refreshExplanations();
+        emit selectionChanged();
+    }, Qt::QueuedConnection);
 
     // The reactions of the screen to the model's requests, once it is on screen.
     connect(c, &CleanupCenter::justActivatedChanged, this, [this] {
@@ -115,6 +131,7 @@ void CleanupViewModel::refreshRows()
         input.ids = m_center.foundIds();
         input.hidesBlocked = !m_center.showsBlocked();
     }
+    input.heldBack = m_center.heldBack();
     input.activating = m_center.activating();
     input.isScanning = m_center.isScanning();
     input.selected = m_center.selected();
@@ -143,7 +160,8 @@ qreal CleanupViewModel::sizeColumn() const { return CleanupColumns::size(); }
 
 static CleanupTexts::SummaryState cleanupSummaryState(const CleanupCenter &center)
 {
-    return {center.isScanning(), center.isCleaning(), center.lastScan(), center.suggestedSize()};
+    return {center.isScanning(), center.isCleaning(), center.lastScan(), center.suggestedSize(),
+            !center.heldBack().isEmpty()};
 }
 
 QString CleanupViewModel::headline() const { return CleanupTexts::headline(cleanupSummaryState(m_center)); }
@@ -161,6 +179,14 @@ QString CleanupViewModel::subline() const
         });
     const QString when = Format::relativeDate(state.lastScan, m_center.clock().now(), AppInfo::languageLocale());
     return CleanupTexts::subline(state, when, selectable);
+}
+
+QString CleanupViewModel::rescanTooltip()
+{
+    // The text names the Mac's keys; this system's spelling takes their place.
+    return QCoreApplication::translate("CleanupSummary",
+                                       "Alle Bereiche neu untersuchen (⌘R) – es wird dabei nichts gelöscht")
+        .replace(QStringLiteral("⌘R"), QKeySequence(Qt::CTRL | Qt::Key_R).toString(QKeySequence::NativeText));
 }
 
 QString CleanupViewModel::summarySymbol() const

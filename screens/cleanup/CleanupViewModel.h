@@ -37,7 +37,10 @@ class CleanupViewModel : public QObject
 
     // Summary card.
     Q_PROPERTY(QString headline READ headline NOTIFY changed FINAL)
-    Q_PROPERTY(QString subline READ subline NOTIFY changed FINAL)
+    // Also told as the time since the last scan moves on.
+    Q_PROPERTY(QString subline READ subline NOTIFY sublineChanged FINAL)
+    // The rescan button's tooltip, its keys spelt as this system spells them.
+    Q_PROPERTY(QString rescanTooltip READ rescanTooltip CONSTANT FINAL)
     Q_PROPERTY(QString summarySymbol READ summarySymbol NOTIFY changed FINAL)
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY changed FINAL)
     Q_PROPERTY(bool isCleaning READ isCleaning NOTIFY changed FINAL)
@@ -82,6 +85,8 @@ public:
     static constexpr qint64 contentPollMs = 100;
     static constexpr int contentPolls = 30;
     static constexpr qint64 settleMs = 120;
+    // How often the subline's "Zuletzt geprüft …" is told anew.
+    static constexpr qint64 sublineTickMs = 30000;
 
     // Observes CleanupCenter::shared(), or the model set by useCenter().
     explicit CleanupViewModel(QObject *parent = nullptr);
@@ -99,6 +104,7 @@ public:
 
     QString headline() const;
     QString subline() const;
+    static QString rescanTooltip();
     QString summarySymbol() const;
     bool isScanning() const;
     bool isCleaning() const;
@@ -153,6 +159,7 @@ public:
 
 signals:
     void changed();
+    void sublineChanged();
     void selectionChanged();
     void inactiveChanged();
     // Scroll the list: target "top", a category's raw value or "weitere";
@@ -189,6 +196,7 @@ private:
     std::function<void()> m_expected;
 
     ClockTimer *m_reportTimer = nullptr;
+    ClockTimer *m_sublineTimer = nullptr;
     bool m_reportHovered = false;
     quint64 m_shownReport = 0;
 };

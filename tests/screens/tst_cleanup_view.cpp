@@ -14,9 +14,12 @@
 #include "MacHome.h"
 #include "Preferences.h"
 #include "Theme.h"
+#include "Tooltip.h"
 #include "Workspace.h"
 
 #include <QFile>
+#include <QKeySequence>
+#include <QtQml/qqml.h>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -51,6 +54,18 @@ QQuickItem *rowOf(QQuickItem *root, const QString &title)
     return text;
 }
 
+// The same, among the rows drawn now (a pooled row keeps its last texts).
+QQuickItem *shownRowOf(QQuickItem *root, const QString &title)
+{
+    QQuickItem *text = find(root, [&](QQuickItem *i) {
+        return i->objectName() == QLatin1String("findingTitle") && i->property("text").toString() == title
+            && LayoutChecks::isShown(i);
+    });
+    while (text && text->objectName() != QLatin1String("findingRow"))
+        text = text->parentItem();
+    return text;
+}
+
 void click(QQuickItem *item, QPointF at = {})
 {
     QVERIFY(item);
@@ -61,6 +76,16 @@ void click(QQuickItem *item, QPointF at = {})
 } // namespace tst_cleanup_view
 
 using namespace tst_cleanup_view;
+
+namespace tst_cleanup_view {
+// The findings exist before the screen is made, as on every visit after the first.
+template<typename F>
+bool scannedBefore(F &f)
+{
+    QFuture<void> scan = f.center->scan(CleanupCenter::Priority::userInitiated, true);
+    return ModelFixture::finishes(scan);
+}
+} // namespace tst_cleanup_view
 
 class TestCleanupView : public QObject
 {
@@ -333,6 +358,171 @@ private slots:
         QVERIFY(list->property("contentY").toReal() > top);
         emit f.vm->scrollRequested(QStringLiteral("top"), 0);
         QTRY_COMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
+    }
+
+    // By keyboard alone: Tab goes through every control of the screen in the
+    // order they stand, top to bottom, each one brought into sight above
+    // the action bar, "Bereinigen" last; Shift+Tab goes back. The screen is
+    // made when the findings already exist (the second visit), in a window
+    // too small to show them all.
+    void tabReachesEveryControlInSight()
+    {
+        Fixture f;
+        QVERIFY(scannedBefore(f));
+        QVERIFY(f.show(900, 500));
+        f.settleFrames();
+        auto *list = f.view->property("list").value<QQuickItem *>();
+        QQuickItem *bar = named(f.root(), QStringLiteral("actionBar"));
+        QVERIFY(list && bar);
+        int findings = 0, selectable = 0;
+        for (int r = 0; r < f.vm->rows()->rowCount(); ++r) {
+            const QModelIndex i = f.vm->rows()->index(r);
+            if (i.data(CleanupRowModel::KindRole).toInt() == int(CleanupRowModel::Kind::finding)) {
+                ++findings;
+                selectable += i.data(CleanupRowModel::SelectableRole).toBool() ? 1 : 0;
+            }
+        }
+        QHash<QString, int> reached;
+        QStringList order;
+        qreal lastY = -1e9;
+        for (int press = 0; press < 200; ++press) {
+            QTest::keyClick(f.window.get(), Qt::Key_Tab);
+            QTest::qWait(10);
+            QQuickItem *item = f.window->activeFocusItem();
+            QVERIFY(item);
+            const QString name = item->objectName().isEmpty() ? LayoutChecks::describe(item) : item->objectName();
+            if (press > 0 && name == QLatin1String("rescanButton"))
+                break;
+            order << name;
+            ++reached[name];
+            QVERIFY2(LayoutChecks::isShown(item) && item->isEnabled(), qPrintable(name));
+            const QRectF at = LayoutChecks::sceneRect(item);
+            bool inList = false;
+            for (QQuickItem *i = item; i; i = i->parentItem())
+                inList = inList || i == list;
+            // In sight: inside the window, and a control of the list above the bar.
+            const QRectF sight = inList ? LayoutChecks::sceneRect(list) : QRectF(QPointF(0, 0), f.window->size());
+            QVERIFY2(LayoutChecks::inside(at, sight), qPrintable(QStringLiteral("%1 (press %2) at %3,%4 %5x%6")
+                                                                      .arg(name).arg(press + 1).arg(at.x()).arg(at.y())
+                                                                      .arg(at.width()).arg(at.height())));
+            if (inList) {
+                // Top to bottom through the list's content.
+                const qreal y = item->mapToItem(list->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y();
+                QVERIFY2(y >= lastY - 20, qPrintable(name));
+                lastY = y;
+            }
+        }
+        QVERIFY2(order.size() < 199, "Tab never came back to the start");
+        QCOMPARE(order.first(), QStringLiteral("rescanButton"));
+        QCOMPARE(order.last(), QStringLiteral("cleanButton"));
+        QCOMPARE(reached.value("selectAllBox"), 1);
+        QCOMPARE(reached.value("sectionSwitch"), int(f.center->enabledCategories().size()));
+        QCOMPARE(reached.value("revealButton"), findings);
+        QCOMPARE(reached.value("findingBox"), selectable);
+        QCOMPARE(reached.value("editSettingsButton"), 1);
+        QCOMPARE(reached.value("activateSwitch"), 18 - int(f.center->enabledCategories().size()));
+        // Back from the start: the last control.
+        QTest::keyClick(f.window.get(), Qt::Key_Backtab);
+        QTRY_COMPARE(f.window->activeFocusItem()->objectName(), QStringLiteral("cleanButton"));
+        QTest::keyClick(f.window.get(), Qt::Key_Backtab);
+        QVERIFY(LayoutChecks::inside(LayoutChecks::sceneRect(f.window->activeFocusItem()), LayoutChecks::sceneRect(list)));
+    }
+
+    // The rescan button's tooltip names the keys that run it on this system
+    // (the Mac's ⌘R is Ctrl+R here), as the shortcut itself does.
+    void rescanTooltipSpellsThisSystemsKeys()
+    {
+        Fixture f;
+        QVERIFY(scannedBefore(f));
+        QVERIFY(f.show());
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = named(f.root(), QStringLiteral("rescanButton"))));
+        auto *tip = qobject_cast<TooltipAttached *>(qmlAttachedPropertiesObject<Tooltip>(button, false));
+        QVERIFY(tip);
+        const QString keys = QKeySequence(QStringLiteral("Ctrl+R")).toString(QKeySequence::NativeText);
+        QCOMPARE(tip->text(), QStringLiteral("Alle Bereiche neu untersuchen (%1) – es wird dabei nichts gelöscht").arg(keys));
+#ifndef Q_OS_MACOS
+        QVERIFY(!tip->text().contains(QStringLiteral("⌘")));
+#endif
+    }
+
+    // Readings that must not go stale on a screen left open: the time since
+    // the last scan moves on, where things go follows the setting at once
+    // (no rescan needed for the footers and the bar), and a finding the run
+    // held back stays listed, blocked with its reason, while a scan still
+    // finds it; the headline says so instead of "Alles sauber".
+    void readingsFollowTimeSettingsAndTheRun()
+    {
+        Fixture f;
+        f.defaults().setValue(QString(CleanupPrefs::deletesPermanentlyKey), true);
+        QVERIFY(scannedBefore(f));
+        QVERIFY(f.show(900, 900));
+        QQuickItem *subline = nullptr;
+        QTRY_VERIFY((subline = named(f.root(), QStringLiteral("subline"))));
+        QVERIFY2(subline->property("text").toString().startsWith(QStringLiteral("Zuletzt geprüft gerade eben")),
+                 qPrintable(subline->property("text").toString()));
+        f.clock.advanceSeconds(6 * 60);
+        QTRY_VERIFY2(subline->property("text").toString().startsWith(QStringLiteral("Zuletzt geprüft vor 6 Minuten")),
+                     qPrintable(subline->property("text").toString()));
+
+        // Permanent deletion switched off again.
+        auto footerOf = [&](const QString &category) -> QString {
+            QQuickItem *footer = find(f.root(), [&](QQuickItem *i) {
+                return i->objectName() == QLatin1String("cardFooter") && LayoutChecks::isShown(i) && i->parentItem()
+                    && i->parentItem()->parentItem()
+                    && i->parentItem()->parentItem()->property("category").toString() == category;
+            });
+            QQuickItem *text = footer ? find(footer, [](QQuickItem *i) { return LayoutChecks::isText(i); }) : nullptr;
+            return text ? text->property("text").toString() : QString();
+        };
+        // (With the Trash emptied in the same run, installers would vanish with it.)
+        f.center->set(f.center->selectable(C::trash).first(), false);
+        f.center->set(f.center->selectable(C::installers).first(), true);
+        QQuickItem *destination = named(f.root(), QStringLiteral("actionSubline"));
+        QVERIFY(destination);
+        QTRY_VERIFY(footerOf(QStringLiteral("installers")).endsWith(QStringLiteral("Werden endgültig gelöscht und lassen sich nicht wiederherstellen.")));
+        QVERIFY2(!destination->property("text").toString().contains(QStringLiteral("Papierkorb")),
+                 qPrintable(destination->property("text").toString()));
+        f.defaults().setValue(QString(CleanupPrefs::deletesPermanentlyKey), false);
+        QTRY_VERIFY2(footerOf(QStringLiteral("installers")).endsWith(QStringLiteral("Kommen in den Papierkorb.")),
+                     qPrintable(footerOf(QStringLiteral("installers"))));
+        QTRY_VERIFY2(destination->property("text").toString().endsWith(QStringLiteral("130 MB in den Papierkorb")),
+                     qPrintable(destination->property("text").toString()));
+        f.center->set(f.center->selectable(C::installers).first(), false);
+        f.center->set(f.center->selectable(C::trash).first(), true);
+
+        // "Safari" is in use when the run comes to it: skipped, and blocked at the rescan.
+        const CleanupItem safari = f.center->selectable(C::caches).first();
+        QCOMPARE(safari.title, QStringLiteral("Safari"));
+        const QString inUse = QStringLiteral("Wird gerade benutzt: Safari");
+        CleanupRunner::Report report;
+        report.skipped = {{safari.title, inUse}};
+        report.skippedIds = {safari.id()};
+        f.work.cannedReport = report;
+        f.work.runGate.close();
+        f.defaults().setValue(QString(PrefKey::asksBeforeCleanup), false);
+        f.vm->clean();
+        QTRY_COMPARE(f.work.runGate.waiting(), 1);
+        CleanupItem held = safari;
+        held.status = Status::blocked(QStringLiteral("Wird gerade von einem Programm benutzt."));
+        held.reason = held.status.reason;
+        held.preselected = false;
+        f.work.set(C::caches, {held});
+        f.work.runGate.open();
+        QVERIFY(f.idle());
+        QQuickItem *headline = named(f.root(), QStringLiteral("headline"));
+        QVERIFY(headline);
+        QTRY_COMPARE(headline->property("text").toString(), QStringLiteral("Nicht alles ließ sich bereinigen"));
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = shownRowOf(f.root(), QStringLiteral("Safari"))));
+        QVERIFY(find(row, [](QQuickItem *i) { return LayoutChecks::isText(i) && i->property("text").toString() == QStringLiteral("gesperrt"); }));
+        // Still there at the next scan; gone with the scan that no longer finds it.
+        QVERIFY(scannedBefore(f));
+        QTRY_VERIFY(shownRowOf(f.root(), QStringLiteral("Safari")));
+        f.work.set(C::caches, {});
+        QVERIFY(scannedBefore(f));
+        QTRY_VERIFY(!shownRowOf(f.root(), QStringLiteral("Safari")));
+        QTRY_COMPARE(headline->property("text").toString(), QStringLiteral("Alles sauber"));
     }
 
     void pictures_data()
