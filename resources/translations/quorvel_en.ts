@@ -1822,6 +1822,11 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>%1 safe to clean</translation>
     </message>
     <message>
+        <location line="+2"/>
+        <source>Nicht alles ließ sich bereinigen</source>
+        <translation>Not everything could be cleaned</translation>
+    </message>
+    <message>
         <location line="+1"/>
         <source>Alles sauber</source>
         <translation>All clean</translation>

@@ -11,6 +11,7 @@
 #include "Format.h"
 #include "FullDiskAccess.h"
 #include "Kit.h"
+#include "KeyboardUse.h"
 #include "MacHome.h"
 #include "Preferences.h"
 #include "Theme.h"
@@ -535,7 +536,7 @@ private slots:
             {"dark", Theme::Appearance::dark},
             {"hclight", Theme::Appearance::highContrastLight},
             {"hcdark", Theme::Appearance::highContrastDark}};
-        for (const char *state : {"never", "scanning", "statuses", "report", "dialog", "inactive"}) {
+        for (const char *state : {"never", "scanning", "statuses", "report", "dialog", "inactive", "held", "keyboard"}) {
             for (const auto &[name, look] : looks) {
                 for (bool compact : {false, true}) {
                     const QString row = QStringLiteral("%1-%2-%3")
@@ -585,6 +586,35 @@ private slots:
         }
         if (state == QLatin1String("inactive"))
             emit f.vm->scrollRequested(QStringLiteral("weitere"), 0);
+        if (state == QLatin1String("held")) {
+            // The run came to "Safari" while it was in use: held back, listed.
+            const CleanupItem safari = f.center->selectable(C::caches).first();
+            CleanupRunner::Report report;
+            report.freed = 4000000;
+            report.permanent = 1;
+            report.skipped = {{safari.title, QStringLiteral("Wird gerade benutzt: Safari")}};
+            report.skippedIds = {safari.id()};
+            f.work.cannedReport = report;
+            CleanupItem held = safari;
+            held.status = Status::blocked(QStringLiteral("Wird gerade von einem Programm benutzt."));
+            held.reason = held.status.reason;
+            held.preselected = false;
+            f.work.runGate.close();
+            f.defaults().setValue(QString(PrefKey::asksBeforeCleanup), false);
+            f.defaults().setValue(QString(CleanupPrefs::showsBlockedKey), false);
+            f.vm->clean();
+            QTRY_COMPARE(f.work.runGate.waiting(), 1);
+            f.work.set(C::caches, {held});
+            f.work.set(C::trash, {});
+            f.work.runGate.open();
+            QVERIFY(f.idle());
+        }
+        if (state == QLatin1String("keyboard")) {
+            // Tab to the third finding's button, its focus ring drawn.
+            KeyboardUse::shared().start();
+            for (int i = 0; i < 9; ++i)
+                QTest::keyClick(f.window.get(), Qt::Key_Tab);
+        }
         if (state == QLatin1String("statuses")) {
             f.work.gate(C::logs).close();
             f.center->activate(C::logs);
