@@ -52,8 +52,9 @@ struct OwnMove
 struct Run
 {
     Report report;
-    // Every line goes to the log as it happens, a target's line right before
-    // the target goes: a run cut off at any point has logged what it touched.
+    // Every line goes to the log as it happens (a deletion's before it starts,
+    // a move's right after it): a run cut off at any point has logged what it
+    // touched.
     AppendLog log{logFile()};
     QList<OwnMove> ownMoves;
     // Ledger entries of emptied trash, forgotten in one write at the end.
