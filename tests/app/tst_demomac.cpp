@@ -4,6 +4,8 @@
 // under its root change only the root.
 #include "DemoMac.h"
 #include "AppRecords.h"
+#include "Defaults.h"
+#include "UpdateChecker.h"
 #include "LeftoverFinder.h"
 #include "Paths.h"
 #include "Shell.h"
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 #include <QtTest>
 
 namespace {
@@ -113,6 +116,51 @@ private slots:
         QVERIFY(log.readAll().contains("systemctl disable --now -- com.pelkam.Quorvel.Helper.socket"));
         for (const char *tool : {"/bin/launchctl", "/usr/bin/tccutil", "/bin/systemctl"})
             QVERIFY2(QFileInfo(m_layout.root + QLatin1String(tool)).isExecutable(), tool);
+    }
+
+    // The demo's update server answers what the Updates section shows a
+    // newcomer: an update to install, a current app, a download refused for
+    // its signature (the check itself offers it), a release feed and casks.
+    void updateSourcesAnswerTheDemosApps()
+    {
+        QFile paths(m_dir.filePath(QStringLiteral("demo/paths")));
+        QVERIFY(paths.open(QIODevice::WriteOnly));
+        paths.write((m_layout.root + '\n' + m_layout.home + '\n' + m_layout.temporary + '\n').toUtf8());
+        paths.close();
+        QProcess server;
+        server.start(qEnvironmentVariable("QUORVEL_BINARY_DIR") + QStringLiteral("/tests/app/quorvel_demo_updates"),
+                     {m_dir.filePath(QStringLiteral("demo"))});
+        QVERIFY2(server.waitForStarted(), qPrintable(server.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine() || server.state() != QProcess::Running, 60000);
+        const QString address = QString::fromUtf8(server.readLine()).trimmed();
+        QVERIFY2(address.startsWith(QLatin1String("https://127.0.0.1:")), qPrintable(server.readAllStandardError()));
+
+        Defaults::resetShared();
+        QVERIFY(!Defaults::shared().value(QStringLiteral("updateTrustedCertificates")).toString().isEmpty());
+        QCOMPARE(Defaults::shared().value(QStringLiteral("updateCaskIndexURL")).toString(), address + QStringLiteral("api/cask.json"));
+        QList<InstalledApp> apps;
+        for (const char *name : {"Mühle Stift", "VLC", "Rectangle", "Figma", "Firefox"}) {
+            const auto app = InstalledApp::fromBundle(Paths::system(QStringLiteral("/Applications/%1.app").arg(QString::fromUtf8(name))));
+            QVERIFY(app);
+            apps << *app;
+        }
+        QFuture<QList<UpdateInfo>> checked = QtConcurrent::run([apps] { return UpdateChecker::check(apps, {}); });
+        QTRY_VERIFY_WITH_TIMEOUT(checked.isFinished(), 120000);
+        QMap<QString, UpdateInfo> byName;
+        for (const UpdateInfo &info : checked.result())
+            byName.insert(info.app.name, info);
+        using Kind = UpdateInfo::StatusKind;
+        QCOMPARE(byName.value(QStringLiteral("Mühle Stift")).status.kind, Kind::available);
+        QCOMPARE(byName.value(QStringLiteral("Mühle Stift")).latestVersion, std::optional<QString>(QStringLiteral("2.4")));
+        QVERIFY(byName.value(QStringLiteral("Mühle Stift")).sparkleItem->edSignature);
+        QCOMPARE(byName.value(QStringLiteral("VLC")).status.kind, Kind::upToDate);
+        QCOMPARE(byName.value(QStringLiteral("Rectangle")).status.kind, Kind::available);
+        QCOMPARE(byName.value(QStringLiteral("Figma")).source, UpdateInfo::Source::appFeed);
+        QCOMPARE(byName.value(QStringLiteral("Figma")).latestVersion, std::optional<QString>(QStringLiteral("125.1.4")));
+        QCOMPARE(byName.value(QStringLiteral("Firefox")).source, UpdateInfo::Source::homebrew);
+        QCOMPARE(byName.value(QStringLiteral("Firefox")).status.kind, Kind::available);
+        server.kill();
+        server.waitForFinished();
     }
 
     void temporaryFolderIsTheUsersOwnInTheTree()
