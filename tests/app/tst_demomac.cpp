@@ -159,8 +159,8 @@ private slots:
         QCOMPARE(byName.value(QStringLiteral("Figma")).latestVersion, std::optional<QString>(QStringLiteral("125.1.4")));
         QCOMPARE(byName.value(QStringLiteral("Firefox")).source, UpdateInfo::Source::homebrew);
         QCOMPARE(byName.value(QStringLiteral("Firefox")).status.kind, Kind::available);
-        server.kill();
-        server.waitForFinished();
+        server.terminate();
+        QVERIFY(server.waitForFinished());
     }
 
     void temporaryFolderIsTheUsersOwnInTheTree()
