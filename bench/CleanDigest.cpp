@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QProcess>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -58,6 +59,26 @@ QList<QByteArray> remaining(const QString &root)
 
 QString header(int files) { return QStringLiteral("[%1 files]").arg(files); }
 
+QSet<QPair<quint64, quint64>> *g_seen = nullptr;
+const QSet<QString> *g_unsized = nullptr;
+qint64 g_logical = 0;
+
+int addLogical(const char *path, const struct stat *st, int type, struct FTW *)
+{
+    if (type != FTW_F || !S_ISREG(st->st_mode))
+        return 0;
+    if (!g_unsized->isEmpty() && g_unsized->contains(QFile::decodeName(path)))
+        return 0;
+    if (st->st_nlink > 1) {
+        const QPair<quint64, quint64> key{quint64(st->st_dev), quint64(st->st_ino)};
+        if (g_seen->contains(key))
+            return 0;
+        g_seen->insert(key);
+    }
+    g_logical += st->st_size;
+    return 0;
+}
+
 QStringList readGolden(const QString &goldenFile)
 {
     QFile f(goldenFile);
@@ -83,25 +104,81 @@ QStringList block(const QStringList &all, int files, qsizetype *start, qsizetype
 
 } // namespace
 
-QStringList lines(const QString &root, const QStringList &targets, const CleanupRunner::Report &report,
-                  const QStringList &trashed)
+Sizes sizesOf(const QStringList &paths, const QSet<QString> &unsized)
+{
+    Sizes sizes;
+    QSet<QPair<quint64, quint64>> seen;
+    g_seen = &seen;
+    g_unsized = &unsized;
+    g_logical = 0;
+    QStringList present;
+    qint64 ownBlocks = 0;
+    for (const QString &path : paths) {
+        struct stat st{};
+        const QByteArray p = QFile::encodeName(path);
+        if (::lstat(p.constData(), &st) != 0)
+            continue;
+        present << path;
+        if (S_ISDIR(st.st_mode))
+            ownBlocks += qint64(st.st_blocks) * 512;
+        ::nftw(p.constData(), addLogical, 64, FTW_PHYS);
+    }
+    g_seen = nullptr;
+    g_unsized = nullptr;
+    sizes.logical = g_logical;
+    sizes.present = !present.isEmpty();
+    if (!sizes.present)
+        return sizes;
+    // du counts each file once over all its arguments, as the scan counts
+    // hard links once per finding.
+    // The paths go in on standard input: a clean's thousands of targets do
+    // not fit on one command line.
+    QByteArray names;
+    for (const QString &path : std::as_const(present))
+        names += QFile::encodeName(path) + '\0';
+    QProcess du;
+    du.start(QStringLiteral("du"), {QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("-B1"),
+                                    QStringLiteral("--files0-from=-")});
+    du.write(names);
+    du.closeWriteChannel();
+    du.waitForFinished(-1);
+    const QList<QByteArray> out = du.readAllStandardOutput().trimmed().split('\n');
+    bool ok = false;
+    const qint64 total = out.isEmpty() ? 0 : out.last().split('\t').value(0).toLongLong(&ok);
+    sizes.measured = ok && du.exitStatus() == QProcess::NormalExit && du.exitCode() == 0;
+    sizes.allocated = total - ownBlocks;
+    return sizes;
+}
+
+QString allocated(const CleanupRunner::Report &report, const Sizes &before)
+{
+    if (!before.measured)
+        return QStringLiteral("du did not measure the targets");
+    if (report.freed != before.allocated)
+        return QStringLiteral("the report freed %1 bytes, du gave %2 for the targets before the clean")
+            .arg(report.freed).arg(before.allocated);
+    return {};
+}
+
+QStringList lines(const QString &root, const QStringList &targets, const Sizes &before,
+                  const CleanupRunner::Report &report, const QStringList &trashed)
 {
     QStringList out;
 
     QList<QByteArray> given;
     for (const QString &t : targets)
         given << relative(root, t).toUtf8();
-    out << part(QStringLiteral("targets"), QString::number(given.size()), given);
+    out << part(QStringLiteral("targets"), QStringLiteral("%1 bytes=%2").arg(given.size()).arg(before.logical), given);
 
+    // The bytes the report gives are allocated ones: compared with du apart.
     QList<QByteArray> counted;
     for (const CleanupRunner::TrashEntry &e : report.emptiedTrash)
-        counted << "emptied " + relative(root, e.path).toUtf8() + ' ' + QByteArray::number(e.bytes);
+        counted << "emptied " + relative(root, e.path).toUtf8();
     for (const CleanupRunner::Skipped &s : report.skipped)
         counted << "skipped " + s.title.toUtf8() + ": " + QString(s.reason).replace(root, QStringLiteral("<root>")).toUtf8();
     out << part(QStringLiteral("report"),
-                QStringLiteral("freed=%1 freedNow=%2 permanent=%3 trashed=%4 emptied=%5 skipped=%6")
-                    .arg(report.freed).arg(report.freedNow).arg(report.permanent).arg(report.trashed)
-                    .arg(report.emptiedTrash.size()).arg(report.skipped.size()),
+                QStringLiteral("permanent=%1 trashed=%2 emptied=%3 skipped=%4")
+                    .arg(report.permanent).arg(report.trashed).arg(report.emptiedTrash.size()).arg(report.skipped.size()),
                 counted);
 
     const QList<QByteArray> left = remaining(root);

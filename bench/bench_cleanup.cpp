@@ -10,7 +10,10 @@
 //
 // Every round's findings must equal the golden digest of the scan in
 // bench/golden/cleanup-scan.digest (recorded from earlier code on the same
-// generated home): a faster scan that finds something else fails.
+// generated home): a faster scan that finds something else fails. The
+// digests hold what does not depend on the file system (paths, counts,
+// logical sizes); the allocated sizes the scan and the clean report are
+// compared with du in the same run.
 //
 //   bench_cleanup <data folder> [files] [rounds] [--scan-only | --clean-only] [--record-golden]
 //
@@ -157,8 +160,8 @@ bool generate(MacHome &home, const QString &label)
 
 // --- the golden digest of the scan's findings ---
 //
-// One line per category: its findings, their bytes and a SHA-256 over the
-// findings' lines sorted (so their order does not count). A line holds every
+// One line per category: its findings, their logical bytes and a SHA-256
+// over the findings' lines sorted (so their order does not count). A line holds every
 // field the scan reports and whether the model selected the finding; paths
 // are taken relative to the tree, whose folder differs from run to run. What
 // follows the clock is made comparable: the generator dates its files back
@@ -181,7 +184,26 @@ QString modificationText(const CleanupItem &item)
     return QString::number(item.modified->toMSecsSinceEpoch());
 }
 
-QString findingLine(const CleanupItem &item, const QString &root, bool selected)
+// The paths whose sizes a finding gives.
+QStringList measuredPaths(const CleanupItem &item)
+{
+    return item.isFileFinding() ? item.paths() : QStringList{item.url};
+}
+
+// The finding's size as the digest holds it: the logical bytes of its files,
+// which every file system gives alike; a size that no file on disk stands
+// for (a simulator runtime the developer tools report) as the scan gave it.
+bool sizedOnDisk(const CleanupItem &item, const CleanDigest::Sizes &sizes)
+{
+    return sizes.present && item.action.kind != CleanupItem::Action::Kind::simulatorRuntime;
+}
+
+qint64 digestSize(const CleanupItem &item, const CleanDigest::Sizes &sizes)
+{
+    return sizedOnDisk(item, sizes) ? sizes.logical : item.size;
+}
+
+QString findingLine(const CleanupItem &item, const QString &root, bool selected, qint64 size)
 {
     const auto rel = [&root](QString text) { return text.replace(root, QStringLiteral("<tree>")); };
     static const QRegularExpression digits(QStringLiteral("\\d+"));
@@ -197,14 +219,17 @@ QString findingLine(const CleanupItem &item, const QString &root, bool selected)
     closed.sort();
     const QStringList fields{
         CleanupCategories::rawValue(item.category), rel(item.url), rel(item.title), detail,
-        QString::number(item.size), QString::number(int(item.status.kind)), rel(item.status.reason),
+        QString::number(size), QString::number(int(item.status.kind)), rel(item.status.reason),
         QString::number(item.preselected), targets.join(QChar(0x1f)), QString::number(int(item.action.kind)),
         item.action.identifier, closed.join(QLatin1Char(',')), modificationText(item), rel(item.reason),
         QString::number(selected)};
     return fields.join(QLatin1Char('\t'));
 }
 
-Digest digestOf(const QMap<QString, QList<CleanupItem>> &found, const QSet<QString> &selected, const QString &root)
+// With `allocated`, each finding's allocated size is also compared with du
+// over its paths; the findings that differ are added to it.
+Digest digestOf(const QMap<QString, QList<CleanupItem>> &found, const QSet<QString> &selected, const QString &root,
+                const QSet<QString> &unsized, QStringList *allocated = nullptr, int *compared = nullptr)
 {
     Digest digest;
     QStringList everything;
@@ -213,8 +238,17 @@ Digest digestOf(const QMap<QString, QList<CleanupItem>> &found, const QSet<QStri
         QStringList lines;
         qint64 bytes = 0;
         for (const CleanupItem &item : it.value()) {
-            lines << findingLine(item, root, selected.contains(item.id()));
-            bytes += item.size;
+            const CleanDigest::Sizes sizes = CleanDigest::sizesOf(measuredPaths(item), unsized);
+            const qint64 size = digestSize(item, sizes);
+            lines << findingLine(item, root, selected.contains(item.id()), size);
+            bytes += size;
+            if (allocated && sizedOnDisk(item, sizes)) {
+                ++*compared;
+                if (!sizes.measured || sizes.allocated != item.size)
+                    *allocated << QStringLiteral("%1 %2: scan %3, du %4")
+                                      .arg(it.key(), QString(item.url).replace(root, QStringLiteral("<tree>")))
+                                      .arg(item.size).arg(sizes.measured ? QString::number(sizes.allocated) : QStringLiteral("-"));
+            }
         }
         lines.sort();
         everything += lines;
@@ -345,6 +379,9 @@ int main(int argc, char **argv)
         const Digest golden = readGolden(goldenFile, home.fileCount());
         Digest firstDigest;
         QStringList differing;
+        const QSet<QString> unsized(home.toolWritten().cbegin(), home.toolWritten().cend());
+        QStringList allocatedDiffers;
+        int allocatedCompared = 0;
         for (int round = 0; round < rounds; ++round) {
             du << timeTool(QStringLiteral("du"), {QStringLiteral("-sk"), homeFolder});
             gdu << timeTool(QStringLiteral("gdu"), {QStringLiteral("-n"), QStringLiteral("-p"), QStringLiteral("-c"), homeFolder});
@@ -363,7 +400,9 @@ int main(int argc, char **argv)
                 seen << item.category;
             categoriesFound = int(seen.size());
 
-            const Digest digest = digestOf(timings->found, center.selected(), scanTree.root());
+            const Digest digest = round == 0 ? digestOf(timings->found, center.selected(), scanTree.root(), unsized,
+                                                        &allocatedDiffers, &allocatedCompared)
+                                             : digestOf(timings->found, center.selected(), scanTree.root(), unsized);
             timings->found.clear(); // kept only for the digest: the rounds' peak memory is the scan's
             if (round == 0)
                 firstDigest = digest;
@@ -394,6 +433,16 @@ int main(int argc, char **argv)
         out() << QStringLiteral("peak RSS after the scans: %1 MB (goal < 64; %2 MB after generating the home); "
                                 "reference tools %3 MB\n")
                      .arg(scanPeak, 0, 'f', 1).arg(generatedPeak, 0, 'f', 1).arg(peakMb(RUSAGE_CHILDREN), 0, 'f', 1);
+
+        // The allocated sizes, which the golden digest leaves out, against du.
+        if (!allocatedDiffers.isEmpty()) {
+            out() << "bench-cleanup: " << allocatedDiffers.size() << " of " << allocatedCompared
+                  << " findings' allocated sizes differ from du's:" << Qt::endl;
+            for (const QString &line : std::as_const(allocatedDiffers))
+                out() << "  " << line << Qt::endl;
+            return 3;
+        }
+        out() << "allocated sizes: all " << allocatedCompared << " findings on disk as du measures them" << Qt::endl;
 
         // The findings against the golden digest: every round, every category.
         if (recordGolden) {
@@ -442,6 +491,7 @@ int main(int argc, char **argv)
     QByteArray targets;
     QStringList cleanTargets;
     CleanupRunner::Report report;
+    CleanDigest::Sizes before;
     int proposed = 0;
     {
         CleanupCenter center(timedServices(timings), Clock::system());
@@ -455,6 +505,8 @@ int main(int argc, char **argv)
                 cleanTargets << path;
             }
         }
+        before = CleanDigest::sizesOf(cleanTargets, QSet<QString>(cleanHome.toolWritten().cbegin(),
+                                                                  cleanHome.toolWritten().cend()));
         timeTool(QStringLiteral("du"), {QStringLiteral("-sk"), cleanTree.home(), rmTree.home()}); // both warm alike
         // Both homes on the disk before either goes: otherwise the first
         // removal waits for the write-back of both generated homes.
@@ -484,9 +536,15 @@ int main(int argc, char **argv)
     // What the clean did, against the golden digest of the code before.
     const QSet<QString> recorded = TrashLedger().recentPaths();
     const QStringList trashed(recorded.cbegin(), recorded.cend());
-    const QStringList digest = CleanDigest::lines(cleanTree.root(), cleanTargets, report, trashed);
+    const QStringList digest = CleanDigest::lines(cleanTree.root(), cleanTargets, before, report, trashed);
     out() << "clean digest:\n  " << digest.join(QStringLiteral("\n  ")) << '\n';
     int status = 0;
+    if (const QString why = CleanDigest::allocated(report, before); !why.isEmpty()) {
+        out() << "bench-cleanup: FAILED: allocated bytes: " << why << '\n';
+        status = 3;
+    } else {
+        out() << "allocated bytes: the report's " << report.freed << " freed are what du gave for the targets\n";
+    }
     if (recordGolden) {
         if (!CleanDigest::write(cleanGolden, cleanHome.fileCount(), digest)) {
             out() << "bench-cleanup: cannot write " << cleanGolden << Qt::endl;

@@ -11,7 +11,19 @@
 #include <QThread>
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <limits>
+
+#if defined(__GLIBC__)
+// glibc gives each thread that allocates an arena of its own (up to eight a
+// core) and keeps in it what it once held: on a large machine the scan's
+// many threads, which mostly wait on the disk, kept far more than the scan
+// uses. A few shared arenas do. Set while the program loads, before any
+// thread: glibc fixes the limit when it makes its second arena.
+[[maybe_unused]] static const bool fewArenas = mallopt(M_ARENA_MAX, 4) == 1;
+#endif
 
 CleanupCenter::Services CleanupCenter::Services::standard()
 {

@@ -1,5 +1,8 @@
 // Writes the demo Mac machine into the given folder and records six months of
-// savings in its savings store. Used by scripts/run.
+// savings in its savings store; prints its system root, home and temporary
+// folder, one a line. With --format: the format number it writes (the
+// folder's "format" file says which one a written demo has). Used by
+// scripts/run.
 #include "Clock.h"
 #include "DemoMac.h"
 #include "Paths.h"
@@ -7,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
@@ -14,8 +18,12 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     if (app.arguments().size() != 2) {
-        err << "Aufruf: quorvel_demo_mac <Zielordner>\n";
+        err << "Aufruf: quorvel_demo_mac <Zielordner> | --format\n";
         return 2;
+    }
+    if (app.arguments().at(1) == QLatin1String("--format")) {
+        QTextStream(stdout) << DemoMac::format << "\n";
+        return 0;
     }
     QString why;
     const auto layout = DemoMac::write(app.arguments().at(1), &why);
@@ -32,6 +40,11 @@ int main(int argc, char *argv[])
         clock.setNow(s.date);
         store.add(SavingsCenter::Source(s.source), s.bytes, s.title);
     }
-    QTextStream(stdout) << layout->root << "\n" << layout->home << "\n";
+    QFile stamp(QDir(app.arguments().at(1)).filePath(QStringLiteral("format")));
+    if (!stamp.open(QIODevice::WriteOnly) || stamp.write(QByteArray::number(DemoMac::format) + '\n') <= 0) {
+        err << "Demo-Mac: " << stamp.fileName() << " nicht geschrieben\n";
+        return 1;
+    }
+    QTextStream(stdout) << layout->root << "\n" << layout->home << "\n" << layout->temporary << "\n";
     return 0;
 }
