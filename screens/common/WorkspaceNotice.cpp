@@ -14,6 +14,10 @@ constexpr double kHideAfterSeconds = 8;
 
 void show(const QString &message)
 {
+    // A caller that told its own, fuller notice of the failure (the help's
+    // handbook with its path) keeps it; so does any other notice shown.
+    if (FloatingNotice::isVisible())
+        return;
     FloatingNotice::show(QStringLiteral("exclamationmark.triangle"),
                          QCoreApplication::translate("WorkspaceNotice", "Nicht verfügbar"), message, std::nullopt, {},
                          kHideAfterSeconds);
