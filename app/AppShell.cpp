@@ -38,6 +38,7 @@
 #include "UpdatesViewModel.h"
 #include "WindowAhead.h"
 #include "WindowOnce.h"
+#include "WorkspaceNotice.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -75,6 +76,12 @@ AppShell::AppShell(Options options, QObject *parent)
     auto *chooser = new ProjectFolderChooser(this);
     DeveloperActions::shared().setChooser(chooser);
     connect(chooser, &QObject::destroyed, [] { DeveloperActions::shared().setChooser(nullptr); });
+    // What the desktop could not open or show is told, never dropped.
+    WorkspaceNotice::install();
+    // Qt's own words (a text field's menu, a system dialog) in German too.
+    static const bool qtInGerman =
+        QCoreApplication::instance() && InterfaceLanguage::installQtTranslations(*QCoreApplication::instance());
+    Q_UNUSED(qtInGerman);
 }
 
 AppShell::~AppShell()

@@ -304,7 +304,7 @@ Async::Task<> DeveloperActions::profileRun(DevProfile profile)
     const bool cleansCaches =
         profile.actions.contains(DevAction::browserCaches) || profile.actions.contains(DevAction::aiTools);
     if (cleansCaches && cleanup().isCleaning()) {
-        finishBusy(profile.name);
+        finishBusy(shown(profile.name));
         co_return;
     }
     if (profile.closesBrowsers) {
@@ -363,5 +363,5 @@ Async::Task<> DeveloperActions::profileRun(DevProfile profile)
         }
         ++step;
     }
-    p.finish(Outcome::ok, tr("%1 frei · %2 erledigt.").arg(GlowMath::byteText(freed), profile.name));
+    p.finish(Outcome::ok, tr("%1 frei · %2 erledigt.").arg(GlowMath::byteText(freed), shown(profile.name)));
 }

@@ -52,7 +52,7 @@ Async::Task<> DeveloperActions::projectRun()
         co_return;
     ++m_run;
     p.mark(0, S::running);
-    p.note(tr("Sucht erzeugte Ordner in „%1“ …").arg(name));
+    p.note(tr("Sucht erzeugte Ordner in „%1“ …").arg(shown(name)));
     auto scanning = QtConcurrent::run(DevProjects::scan, root);
     const QList<DevProjects::Fund> found = co_await Async::on(this, scanning);
     qint64 total = 0;
@@ -71,7 +71,7 @@ Async::Task<> DeveloperActions::projectRun()
 
     QStringList lines;
     for (const DevProjects::Fund &f : found.mid(0, kListed))
-        lines << QStringLiteral("• %1 – %2 (%3)").arg(f.shortened(root), GlowMath::byteText(f.bytes), f.kind);
+        lines << QStringLiteral("• %1 – %2 (%3)").arg(shown(f.shortened(root)), GlowMath::byteText(f.bytes), f.kind);
     QString question = tr("%1 in %2 erzeugten Ordnern werden endgültig gelöscht. Dein Quelltext bleibt – jeder dieser "
                           "Ordner lässt sich mit einem Befehl neu erzeugen:")
                            .arg(GlowMath::byteText(total))

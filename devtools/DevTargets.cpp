@@ -1,9 +1,12 @@
 #include "DevTargets.h"
 
 #include "CleanupGuard.h"
+#include "DisplayText.h"
 
 #include <QCoreApplication>
 #include <QDir>
+
+#include <algorithm>
 
 namespace DevTargets {
 
@@ -74,8 +77,48 @@ std::optional<QString> reasonAgainst(const QString &folder, const QString &home)
     const QString below = path.mid(home.size() + 1);
     if (!below.contains(QLatin1Char('/')) && kStandardFolders.contains(below))
         return QCoreApplication::translate("DevTargets", "„%1“ ist einer deiner Standardordner – der kommt nicht in Frage.").arg(below);
-    if (CleanupGuard::violation(path, CleanupCategory::aiTools))
+    return guardReason(path);
+}
+
+// The cleanup guard decides, as it does for every finding the AI-tool clean
+// removes; the refusal names the guard's rule that failed, checked in the
+// guard's own order, except that a protected place is named first.
+std::optional<QString> guardReason(const QString &path)
+{
+    if (!CleanupGuard::violation(path, CleanupCategory::aiTools))
+        return std::nullopt;
+    const QString clean = QDir::cleanPath(path);
+    const auto below = [&clean](const QString &folder) {
+        return clean.size() > folder.size() + 1 && clean.startsWith(folder + QLatin1Char('/'));
+    };
+    const QStringList protectedFolders = CleanupGuard::protectedPaths();
+    const QString name = clean.mid(clean.lastIndexOf(QLatin1Char('/')) + 1);
+    if (std::any_of(protectedFolders.cbegin(), protectedFolders.cend(),
+                    [&](const QString &f) { return clean == f || below(f); })
+        || CleanupGuard::protectedNames().contains(name.toLower()))
         return QCoreApplication::translate("DevTargets", "Dieser Ordner ist geschützt – dort könnten Zugangsdaten oder Einstellungen liegen.");
+    const QStringList roots = CleanupGuard::roots(CleanupCategory::aiTools);
+    if (std::none_of(roots.cbegin(), roots.cend(), below))
+        return QCoreApplication::translate("DevTargets",
+                                           "Nur Ordner in ~/Library/Caches, ~/Library/Application Support oder ~/.cache "
+                                           "– woanders leert „KI-Werkzeuge“ nichts.");
+    if (CleanupGuard::nameRefusal(CleanupCategory::aiTools, name.toLower()))
+        return QCoreApplication::translate("DevTargets",
+                                           "„%1“ heißt nicht wie ein Zwischenspeicher – in Frage kommen Ordner wie "
+                                           "„Cache“, „Code Cache“, „GPUCache“ oder „CachedData“.")
+            .arg(DisplayText::oneLine(name));
+    return QCoreApplication::translate("DevTargets",
+                                       "Dieser Ordner führt über einen Link an einen Ort, den „KI-Werkzeuge“ nicht leert.");
+}
+
+std::optional<QString> notInUse(const QString &stored)
+{
+    // As the AI-tool scanner reads the list: only absolute paths, and only
+    // what the guard admits.
+    if (!stored.startsWith(QLatin1Char('/')))
+        return QCoreApplication::translate("DevTargets", "Nicht in Gebrauch – kein vollständiger Pfad.");
+    if (const auto reason = guardReason(QDir::cleanPath(stored)))
+        return QCoreApplication::translate("DevTargets", "Nicht in Gebrauch – %1").arg(*reason);
     return std::nullopt;
 }
 

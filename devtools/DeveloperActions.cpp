@@ -1,6 +1,7 @@
 #include "DeveloperActions.h"
 
 #include "BackgroundMode.h"
+#include "DisplayText.h"
 #include "MaintenanceCenter.h"
 #include "SavingsCenter.h"
 #include "SuccessGlow.h"
@@ -40,6 +41,8 @@ DeveloperActions::DeveloperActions(Environment environment, QObject *parent)
     if (!m_env.helpers)
         m_env.helpers = DevProcesses::helpers;
 }
+
+QString DeveloperActions::shown(const QString &name) { return DisplayText::oneLine(name); }
 
 QString DeveloperActions::laufzeit(double seconds)
 {
@@ -149,14 +152,14 @@ Async::Task<> DeveloperActions::portsRun()
     for (const DevPorts::Listener &l : scan.listeners) {
         busy << QString::number(l.port);
         if (&l != &scan.listeners.first())
-            others << QStringLiteral("%1 (%2)").arg(l.port).arg(l.command);
+            others << QStringLiteral("%1 (%2)").arg(l.port).arg(shown(l.command));
     }
     p.mark(0, S::done, busy.join(QStringLiteral(", ")));
     if (stopptBeiTrockenlauf(tr("%1 belegte Ports").arg(scan.listeners.size()), 1))
         co_return;
     QString question = tr("„%1“ hört auf Port %2 und wird beendet. Es bekommt zuerst Gelegenheit aufzuräumen; "
                           "ungesicherte Änderungen können verloren gehen.")
-                           .arg(target.command)
+                           .arg(shown(target.command))
                            .arg(target.port);
     if (!others.isEmpty())
         question += tr(" Weitere belegte Ports: %1.").arg(others.join(QStringLiteral(", ")));
@@ -168,7 +171,7 @@ Async::Task<> DeveloperActions::portsRun()
     }
     p.setPhase(DevProcess::Phase::working);
     p.mark(1, S::running, target.command);
-    p.note(tr("Bittet „%1“ aufzuräumen …").arg(target.command));
+    p.note(tr("Bittet „%1“ aufzuräumen …").arg(shown(target.command)));
     auto releasing = DevPorts::release(target, this, *m_env.clock);
     const bool gone = co_await Async::on(this, releasing);
     auto rescanning = QtConcurrent::run(m_env.listeners, ports);
@@ -180,7 +183,7 @@ Async::Task<> DeveloperActions::portsRun()
     } else {
         p.mark(1, S::skipped, tr("läuft weiter"));
         p.finish(Outcome::failed,
-                 tr("„%1“ ließ sich nicht beenden. Vielleicht gehört es nicht dir.").arg(target.command));
+                 tr("„%1“ ließ sich nicht beenden. Vielleicht gehört es nicht dir.").arg(shown(target.command)));
     }
 }
 
@@ -213,10 +216,11 @@ Async::Task<> DeveloperActions::helpersRun()
         co_return;
     QString question = tr("„%1“ wird beendet – %2 · %3 Arbeitsspeicher · läuft seit %4. Das Programm bekommt zuerst "
                           "Gelegenheit aufzuräumen.")
-                           .arg(target.name, target.detail, GlowMath::byteText(target.bytes), laufzeit(target.age));
+                           .arg(shown(target.name), shown(target.detail), GlowMath::byteText(target.bytes),
+                                laufzeit(target.age));
     QStringList others;
     for (const DevProcesses::Helper &h : found.mid(1, 3))
-        others << QStringLiteral("%1 (%2)").arg(h.name, GlowMath::byteText(h.bytes));
+        others << QStringLiteral("%1 (%2)").arg(shown(h.name), GlowMath::byteText(h.bytes));
     if (!others.isEmpty())
         question += tr(" Weitere: %1.").arg(others.join(QStringLiteral(", ")));
     auto asking = p.ask(question, tr("Beenden"));
@@ -227,7 +231,7 @@ Async::Task<> DeveloperActions::helpersRun()
     }
     p.setPhase(DevProcess::Phase::working);
     p.mark(1, S::running, target.name);
-    p.note(tr("Bittet „%1“ aufzuräumen …").arg(target.name));
+    p.note(tr("Bittet „%1“ aufzuräumen …").arg(shown(target.name)));
     auto quitting = DevProcesses::quit(target, this, *m_env.clock);
     const bool gone = co_await Async::on(this, quitting);
     auto rescanning = QtConcurrent::run(m_env.helpers);
@@ -236,10 +240,10 @@ Async::Task<> DeveloperActions::helpersRun()
     if (gone) {
         p.mark(1, S::done, tr("beendet"));
         p.finish(Outcome::ok, tr("%1 Arbeitsspeicher frei – „%2“ wurde beendet.")
-                                  .arg(GlowMath::byteText(target.bytes), target.name));
+                                  .arg(GlowMath::byteText(target.bytes), shown(target.name)));
     } else {
         p.mark(1, S::skipped, tr("läuft weiter"));
-        p.finish(Outcome::failed, tr("„%1“ ließ sich nicht beenden.").arg(target.name));
+        p.finish(Outcome::failed, tr("„%1“ ließ sich nicht beenden.").arg(shown(target.name)));
     }
 }
 

@@ -69,6 +69,9 @@ public:
 
     // "%1 Min." below two hours, else "%1 Std.".
     static QString laufzeit(double seconds);
+    // A name from disk or a process as it goes into a question or summary:
+    // escaped on one line, so only the tool's own sentences break lines.
+    static QString shown(const QString &name);
 
 signals:
     void listenersChanged();

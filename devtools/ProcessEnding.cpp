@@ -49,11 +49,19 @@ QFuture<bool> end(qint64 pid, qint64 startTicks, QObject *context, const Clock &
     ending->promise.start();
     QFuture<bool> future = ending->promise.future();
     ending->process = std::make_unique<Pidfd>(pid, startTicks);
-    if (!ending->process->isOpen() || !owned(pid) || !ending->process->signal(SIGTERM)) {
-        ending->promise.addResult(false);
+    const auto answerAtOnce = [&](bool gone) {
+        ending->promise.addResult(gone);
         ending->promise.finish();
         return future;
-    }
+    };
+    // A process that ended by itself since it was found (its pid free or
+    // taken by another) has ended: there is nothing left to refuse.
+    if (!ending->process->isOpen())
+        return answerAtOnce(ProcessTable::startTicks(pid) != startTicks);
+    if (ending->process->isGone())
+        return answerAtOnce(true);
+    if (!owned(pid) || !ending->process->signal(SIGTERM))
+        return answerAtOnce(ending->process->isGone());
     ending->timer = new ClockTimer(clock, context);
     ending->timer->setInterval(checkMs);
     ending->timer->setSingleShot(true);

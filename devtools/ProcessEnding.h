@@ -9,7 +9,8 @@
 // up to 30 checks 0.1 s apart on the clock, then the owner again and SIGKILL.
 // The process is opened only while its recorded start time still matches, so
 // a pid reused since the scan is never signalled. Runs on `context`'s thread
-// (each step is a single system call); the future tells whether it is gone.
+// (each step is a single system call); the future tells whether it is gone,
+// also when it had ended by itself before the first signal.
 namespace ProcessEnding {
 
 inline constexpr int checks = 30;

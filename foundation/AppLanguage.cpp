@@ -4,6 +4,7 @@
 #include "BackgroundMode.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTranslator>
 
@@ -44,6 +45,20 @@ bool installTranslator(QCoreApplication &app)
     const QString code = AppInfo::languageCode() == QLatin1String("en") ? QStringLiteral("en") : QStringLiteral("de");
     auto *translator = new QTranslator(&app);
     if (!translator->load(QStringLiteral(":/i18n/quorvel_%1.qm").arg(code))) {
+        delete translator;
+        return false;
+    }
+    app.installTranslator(translator);
+    return true;
+}
+
+bool installQtTranslations(QCoreApplication &app, const QString &folder)
+{
+    if (AppInfo::languageCode() == QLatin1String("en"))
+        return false;
+    auto *translator = new QTranslator(&app);
+    const QString from = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    if (!translator->load(QStringLiteral("qtbase_de"), from)) {
         delete translator;
         return false;
     }

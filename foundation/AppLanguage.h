@@ -26,6 +26,11 @@ void choose(AppLanguage language, Defaults &d = Defaults::shared());
 // sources). False when nothing was loaded (the translation is absent).
 bool installTranslator(QCoreApplication &app);
 
+// Qt's own German texts (its dialogs' and text fields' words) where this
+// run's language is German: "qtbase_de" from `folder`, by default Qt's
+// translations folder. False when not German or the file is absent there.
+bool installQtTranslations(QCoreApplication &app, const QString &folder = {});
+
 // Starts a new instance of the own executable 1.5 s later (detached; a failure
 // to start it is ignored), lets the coming quit pass, ends a pending
 // second-quit grace, hides the floating notice and quits.

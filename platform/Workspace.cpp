@@ -2,6 +2,9 @@
 
 #include "ToolTable.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileInfo>
@@ -13,11 +16,37 @@
 namespace {
 
 std::atomic<Workspace *> g_currentWorkspace{nullptr};
+QMutex g_reporterMutex;
+Workspace::FailureReporter g_reporter;
+
+// How a path or address is named in a message: its last component, its
+// control characters escaped so that it stays on its line.
+QString named(const QString &pathOrAddress)
+{
+    const QString clean = QDir::cleanPath(pathOrAddress);
+    const QString name = QFileInfo(clean).fileName();
+    QString out;
+    for (QChar c : name.isEmpty() ? clean : name) {
+        if (c == u'\n')
+            out += QLatin1String("\\n");
+        else if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+            out += QLatin1String("\\x") + QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString noOpener()
+{
+    return QCoreApplication::translate("Workspace", "Auf diesem Rechner fehlt ein Programm, das Ordner und Dateien "
+                                                    "öffnet (xdg-open).");
+}
 
 // Runs the desktop's opener on one argument. It usually hands the argument on
 // and ends at once; one that keeps running (a viewer in its own process) has
-// taken it.
-bool runOpener(const QString &opener, const QString &argument)
+// taken it. `why` gets the reason of a failure.
+bool runOpener(const QString &opener, const QString &argument, QString *why)
 {
     auto *process = new QProcess;
     process->setProgram(opener);
@@ -27,11 +56,16 @@ bool runOpener(const QString &opener, const QString &argument)
     process->setStandardErrorFile(QProcess::nullDevice());
     process->start();
     if (!process->waitForStarted(5000)) {
+        *why = QCoreApplication::translate("Workspace", "Das Programm zum Öffnen (xdg-open) ließ sich nicht starten.");
         delete process;
         return false;
     }
     if (process->waitForFinished(2000)) {
         const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        if (!ok)
+            *why = QCoreApplication::translate("Workspace", "Der Desktop kennt kein Programm dafür (xdg-open endete "
+                                                            "mit Status %1).")
+                       .arg(process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1);
         delete process;
         return ok;
     }
@@ -51,17 +85,51 @@ Workspace &Workspace::current()
 
 void Workspace::setCurrent(Workspace *workspace) { g_currentWorkspace.store(workspace); }
 
+void Workspace::setFailureReporter(FailureReporter reporter)
+{
+    QMutexLocker lock(&g_reporterMutex);
+    g_reporter = std::move(reporter);
+}
+
+void Workspace::reportFailure(const QString &message)
+{
+    FailureReporter reporter;
+    {
+        QMutexLocker lock(&g_reporterMutex);
+        reporter = g_reporter;
+    }
+    if (reporter)
+        reporter(message);
+}
+
 bool DesktopWorkspace::openUrl(const QUrl &url)
 {
     if (!url.isValid())
         return false;
+    if (url.scheme() == QLatin1String("x-apple.systempreferences")) {
+        reportFailure(QCoreApplication::translate("Workspace", "Diese Systemeinstellung gibt es nur auf dem Mac – unter "
+                                                               "Linux ist dafür nichts freizugeben."));
+        return false;
+    }
+    const QString what = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+    const QString failed = QCoreApplication::translate("Workspace", "„%1“ ließ sich nicht öffnen. %2");
+    if (url.isLocalFile() && !QFileInfo::exists(what)) {
+        reportFailure(QCoreApplication::translate("Workspace", "„%1“ gibt es nicht (mehr).").arg(named(what)));
+        return false;
+    }
     // The desktop's opener, found like every desktop tool: without it (or
     // when it refuses at once, as with no handler for the kind) nothing opens,
-    // and the caller says so instead of a click that does nothing.
+    // and the user is told instead of a click that does nothing.
     const QString opener = ToolTable::resolve(QStringLiteral("/usr/bin/xdg-open"));
-    if (opener.isEmpty())
+    if (opener.isEmpty()) {
+        reportFailure(failed.arg(named(what), noOpener()));
         return false;
-    return runOpener(opener, url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded));
+    }
+    QString why;
+    if (runOpener(opener, what, &why))
+        return true;
+    reportFailure(failed.arg(named(what), why));
+    return false;
 }
 
 DesktopWorkspace::DesktopWorkspace(const QDBusConnection &bus)
@@ -85,18 +153,31 @@ bool DesktopWorkspace::askFileManager(const QString &method, const QStringList &
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
-bool DesktopWorkspace::openFolderOnly(const QString &folder)
+bool DesktopWorkspace::openFolderOnly(const QString &folder, const QString &shown)
 {
-    const QString opener = ToolTable::resolve(QStringLiteral("/usr/bin/xdg-open"));
-    if (opener.isEmpty() || folder.isEmpty())
+    const QString failed = QCoreApplication::translate("Workspace", "„%1“ ließ sich nicht im Dateimanager zeigen. %2");
+    if (folder.isEmpty())
         return false;
+    if (!QFileInfo(folder).isDir()) {
+        reportFailure(QCoreApplication::translate("Workspace", "„%1“ gibt es nicht (mehr).").arg(named(shown)));
+        return false;
+    }
+    const QString opener = ToolTable::resolve(QStringLiteral("/usr/bin/xdg-open"));
+    if (opener.isEmpty()) {
+        reportFailure(failed.arg(named(shown), noOpener()));
+        return false;
+    }
     // "/." resolves only through a folder: whatever took its place (a link
     // is followed, a file is not entered) cannot be run by the opener.
     QString target = QFileInfo(folder).absoluteFilePath();
     if (!target.endsWith(QLatin1Char('/')))
         target += QLatin1Char('/');
     target += QLatin1Char('.');
-    return runOpener(opener, target);
+    QString why;
+    if (runOpener(opener, target, &why))
+        return true;
+    reportFailure(failed.arg(named(shown), why));
+    return false;
 }
 
 bool DesktopWorkspace::reveal(const QStringList &paths)
@@ -105,16 +186,20 @@ bool DesktopWorkspace::reveal(const QStringList &paths)
         return false;
     if (askFileManager(QStringLiteral("ShowItems"), paths))
         return true;
-    return openFolderOnly(QFileInfo(QFileInfo(paths.first()).absoluteFilePath()).absolutePath());
+    return openFolderOnly(QFileInfo(QFileInfo(paths.first()).absoluteFilePath()).absolutePath(), paths.first());
 }
 
 bool DesktopWorkspace::showFolder(const QString &path)
 {
     if (path.isEmpty())
         return false;
+    if (!QFileInfo(path).isDir()) {
+        reportFailure(QCoreApplication::translate("Workspace", "„%1“ gibt es nicht (mehr).").arg(named(path)));
+        return false;
+    }
     if (askFileManager(QStringLiteral("ShowFolders"), {path}))
         return true;
-    return openFolderOnly(path);
+    return openFolderOnly(path, path);
 }
 
 bool RecordingWorkspace::openUrl(const QUrl &url)

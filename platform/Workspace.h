@@ -31,13 +31,24 @@ public:
     static Workspace &current();
     // Replaces it (not owned); nullptr restores the desktop workspace.
     static void setCurrent(Workspace *workspace);
+
+    // Told, in German, why the desktop did not open or show what was asked
+    // (nothing there, no opener, the opener refused, a macOS facility this
+    // system lacks), so that a click never ends in silence. The shell fills
+    // it; empty: nobody is told. Called on the thread of the request.
+    using FailureReporter = std::function<void(const QString &message)>;
+    static void setFailureReporter(FailureReporter reporter);
+    static void reportFailure(const QString &message);
 };
 
 // The real desktop: the desktop's opener for addresses, the freedesktop file
 // manager interface (org.freedesktop.FileManager1 ShowItems / ShowFolders)
 // for revealing, else the opener on the folder (of the first file). The
 // opener is only ever given a folder as "<folder>/.", which names nothing
-// when a file (a .desktop launcher) has taken the folder's place.
+// when a file (a .desktop launcher) has taken the folder's place. Every
+// failure is reported (reportFailure) with its reason; the macOS settings
+// addresses ("x-apple.systempreferences:") are not tried: Linux has no such
+// panes.
 class DesktopWorkspace : public Workspace
 {
 public:
@@ -51,7 +62,8 @@ public:
 
 private:
     bool askFileManager(const QString &method, const QStringList &paths);
-    bool openFolderOnly(const QString &folder);
+    // `shown` names what was asked for in a failure's message.
+    bool openFolderOnly(const QString &folder, const QString &shown);
     std::optional<QDBusConnection> m_bus;
 };
 

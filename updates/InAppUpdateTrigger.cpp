@@ -3,6 +3,7 @@
 #include "RunningApplications.h"
 
 #include "PropertyList.h"
+#include "Workspace.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -18,6 +19,13 @@ class NoAccessibility : public Accessibility
 {
 public:
     bool isTrusted() const override { return false; }
+    // Nothing to grant: the click is answered with why, not with silence.
+    void requestTrust() override
+    {
+        Workspace::reportFailure(QCoreApplication::translate(
+            "InAppUpdateTrigger", "Die Freigabe „Bedienungshilfen“ gibt es nur auf dem Mac. Unter Linux öffnet Quorvel "
+                                  "die App, und „Nach Updates suchen“ wählst du dort selbst."));
+    }
     bool hasFinishedLaunching(qint64) const override { return true; }
     std::shared_ptr<Element> menuBar(qint64) const override { return nullptr; }
 };

@@ -1,21 +1,24 @@
 import QtQuick
-import QtQuick.Dialogs
 import QtQuick.Window
+import Qt.labs.folderlistmodel
 import Quorvel.Kit
+import Quorvel.Screens
 
 // The project tool's folder chooser where the desktop offers none of its
-// own: a window that holds Qt Quick's folder dialog. It closes with the
-// choice in chosenFolder, or with none when the dialog was cancelled.
+// own: a window of the app in its own look and words. The message stands at
+// the top, the folders of the current folder below it (a click chooses, a
+// double click or Return goes in), "Abbrechen" and the accept label at the
+// bottom. It closes with the choice in chosenFolder, or with none.
 Window {
     id: window
     objectName: "projectFolderWindow"
     flags: Qt.Dialog
     title: qsTr("Projektordner wählen")
     color: Theme.paper
-    width: 720
-    height: 560
-    minimumWidth: 560
-    minimumHeight: 440
+    width: 640
+    height: 520
+    minimumWidth: 480
+    minimumHeight: 380
 
     required property string acceptLabel
     required property string message
@@ -23,27 +26,166 @@ Window {
     // Set just before the window closes after a choice.
     property url chosenFolder
 
-    KitText {
-        id: hint
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
-        text: window.message
-        textStyle: "subheadline"
-        color: Theme.secondaryText
-        wrapMode: Text.Wrap
-    }
-
-    FolderDialog {
+    Item {
         id: dialog
         objectName: "projectFolderDialog"
-        title: window.title
-        acceptLabel: window.acceptLabel
-        currentFolder: window.startFolder
-        onAccepted: {
+        anchors.fill: parent
+        focus: true
+
+        property url currentFolder: window.startFolder
+        // The folder the accept button takes: the one chosen in the list,
+        // else the one shown.
+        property url selectedFolder: list.currentIndex >= 0 && list.currentIndex < folders.count
+                                     ? folders.get(list.currentIndex, "fileUrl") : currentFolder
+
+        function accept() {
             window.chosenFolder = dialog.selectedFolder
             window.close()
         }
-        onRejected: window.close()
+        function reject() { window.close() }
+        // The folder above: the address up to its last "/", the root last.
+        function parentOf(url) {
+            const s = url.toString().replace(/\/+$/, "")
+            const i = s.lastIndexOf("/")
+            return i > "file://".length ? s.substring(0, i) : "file:///"
+        }
+        function enter(url) {
+            dialog.currentFolder = url
+            list.currentIndex = 0
+        }
+
+        Keys.onEscapePressed: reject()
+        Keys.onReturnPressed: list.currentIndex >= 0 ? enter(dialog.selectedFolder) : accept()
+        Keys.onUpPressed: list.decrementCurrentIndex()
+        Keys.onDownPressed: list.incrementCurrentIndex()
+
+        FolderListModel {
+            id: folders
+            folder: dialog.currentFolder
+            showFiles: false
+            showDirsFirst: true
+            showHidden: false
+            showDotAndDotDot: false
+            sortCaseSensitive: false
+            onStatusChanged: if (status === FolderListModel.Ready && list.currentIndex < 0 && count > 0)
+                                 list.currentIndex = 0
+        }
+
+        Column {
+            id: head
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
+            spacing: 10
+            KitText {
+                objectName: "folderMessage"
+                width: parent.width
+                text: window.message
+                textStyle: "subheadline"
+                color: Theme.secondaryText
+                wrapMode: Text.Wrap
+            }
+            Item {
+                width: parent.width
+                height: upButton.height
+                SecondaryButton {
+                    id: upButton
+                    objectName: "upButton"
+                    size: "compact"
+                    text: qsTr("Übergeordneter Ordner")
+                    enabled: dialog.currentFolder.toString() !== "file:///"
+                    onClicked: dialog.enter(dialog.parentOf(dialog.currentFolder))
+                }
+                KitText {
+                    objectName: "currentFolder"
+                    anchors { left: upButton.right; leftMargin: 12; right: parent.right
+                              verticalCenter: parent.verticalCenter }
+                    text: DisplayText.oneLine(decodeURIComponent(dialog.currentFolder.toString().replace(/^file:\/\//, "")))
+                    textStyle: "caption"
+                    color: Theme.ink
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                }
+            }
+        }
+
+        Rectangle {
+            id: frame
+            anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: buttons.top
+                      leftMargin: 16; rightMargin: 16; topMargin: 10; bottomMargin: 12 }
+            radius: 10
+            color: Theme.raised
+            border.color: Theme.cardBorder
+            border.width: 1
+            clip: true
+
+            ListView {
+                id: list
+                objectName: "folderList"
+                anchors.fill: parent
+                anchors.margins: 4
+                model: folders
+                currentIndex: -1
+                boundsBehavior: Flickable.StopAtBounds
+                delegate: Rectangle {
+                    id: row
+                    required property int index
+                    required property string fileName
+                    required property url fileUrl
+                    objectName: "folderRow"
+                    width: ListView.view.width
+                    height: 30
+                    radius: 7
+                    color: ListView.isCurrentItem ? Theme.selectionFill : "transparent"
+                    SymbolIcon {
+                        id: icon
+                        x: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "folder"
+                        size: 14
+                        color: Theme.secondaryText
+                    }
+                    KitText {
+                        objectName: "folderName"
+                        anchors { left: icon.right; leftMargin: 8; right: parent.right; rightMargin: 10
+                                  verticalCenter: parent.verticalCenter }
+                        text: DisplayText.oneLine(row.fileName)
+                        textStyle: "body"
+                        color: Theme.ink
+                        elide: Text.ElideMiddle
+                        maximumLineCount: 1
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: list.currentIndex = row.index
+                        onDoubleClicked: dialog.enter(row.fileUrl)
+                    }
+                }
+            }
+            KitText {
+                objectName: "noFolders"
+                anchors.centerIn: parent
+                visible: folders.status === FolderListModel.Ready && folders.count === 0
+                text: qsTr("Hier liegen keine Ordner.")
+                textStyle: "caption"
+                color: Theme.secondaryText
+            }
+        }
+
+        Row {
+            id: buttons
+            anchors { right: parent.right; bottom: parent.bottom; margins: 16 }
+            spacing: 10
+            SecondaryButton {
+                objectName: "cancelButton"
+                text: qsTr("Abbrechen")
+                onClicked: dialog.reject()
+            }
+            ProminentButton {
+                objectName: "acceptButton"
+                text: window.acceptLabel
+                onClicked: dialog.accept()
+            }
+        }
     }
 
-    Component.onCompleted: dialog.open()
+    Component.onCompleted: dialog.forceActiveFocus()
 }

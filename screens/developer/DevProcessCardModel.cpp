@@ -111,7 +111,9 @@ QVariantList DevProcessCardModel::steps() const
 QString DevProcessCardModel::questionText() const
 {
     const auto q = m_process.question();
-    return q ? DisplayText::oneLine(q->text) : QString();
+    // The tool's own line breaks stay (the project tool lists its folders);
+    // the names inside arrive escaped.
+    return q ? DisplayText::multiLine(q->text) : QString();
 }
 
 QString DevProcessCardModel::confirmTitle() const
@@ -134,7 +136,7 @@ QString DevProcessCardModel::alternativeTitle() const
     return q && q->alternative ? DisplayText::oneLine(*q->alternative) : QString();
 }
 
-QString DevProcessCardModel::summary() const { return DisplayText::oneLine(m_process.summary()); }
+QString DevProcessCardModel::summary() const { return DisplayText::multiLine(m_process.summary()); }
 
 QString DevProcessCardModel::resultSymbol() const
 {

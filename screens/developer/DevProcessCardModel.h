@@ -9,9 +9,11 @@
 
 // What the process card draws of one DevProcess: which parts show in which
 // phase, the status line, the step signs, the question's buttons with their
-// opacities and the keyboard mark, the result sign and the border. Texts that
-// come from tools (names, paths, output) arrive escaped on one line. Sends
-// back only answers and the close. Main thread only.
+// opacities and the keyboard mark, the result sign and the border. Title,
+// status and steps show on one line, their control characters escaped; the
+// question and the summary keep the tool's own line breaks, the tools having
+// escaped the names they put in. Sends back only answers and the close. Main
+// thread only.
 class DevProcessCardModel : public QObject
 {
     Q_OBJECT

@@ -315,7 +315,7 @@ FocusScope {
                     width: panel.width
                     objectName: "row:" + modelData.symbol
                     entry: modelData
-                    isSelected: panel.model.highlighted === modelData.position && !panel.model.questionPending
+                    isSelected: panel.model.rowHighlight === modelData.position
                     onHover: (inside) => panel.model.zeiger(modelData.position, inside)
                     onActivated: panel.model.run(modelData.position)
                 }

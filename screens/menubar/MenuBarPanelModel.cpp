@@ -232,6 +232,17 @@ int MenuBarPanelModel::keyChoice() const
     return m_process.phase() == DevProcess::Phase::finished ? 0 : -1;
 }
 
+// One mark at a time, where Return acts: while the card marks an answer or
+// "Fertig", a row keeps only the pointer's light, and none while asking.
+int MenuBarPanelModel::rowHighlight() const
+{
+    if (questionPending())
+        return -1;
+    if (m_hovered)
+        return *m_hovered;
+    return keyChoice() >= 0 ? -1 : highlighted();
+}
+
 QPointF MenuBarPanelModel::ursprung() const
 {
     const std::optional<int> i = tileIndex(m_process.kind());

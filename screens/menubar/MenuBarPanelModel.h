@@ -42,6 +42,9 @@ class MenuBarPanelModel : public QObject
     // What the compact card marks: the answer choice while asking, 0 when
     // finished, −1 otherwise.
     Q_PROPERTY(int keyChoice READ keyChoice NOTIFY selectionChanged FINAL)
+    // The row drawn lit: the one under the pointer, else the keyboard's,
+    // except while the card holds the keyboard's choice; −1 for none.
+    Q_PROPERTY(int rowHighlight READ rowHighlight NOTIFY selectionChanged FINAL)
     // Unit point of the card's origin in the grid's area.
     Q_PROPERTY(QPointF ursprung READ ursprung NOTIFY processChanged FINAL)
 
@@ -109,6 +112,7 @@ public:
     Q_INVOKABLE bool markiert(int index) const;
     int askChoice() const { return m_askChoice; }
     int keyChoice() const;
+    int rowHighlight() const;
     QPointF ursprung() const;
 
     QString version() const;

@@ -12,6 +12,7 @@
 #include "DevPorts.h"
 #include "DevProcesses.h"
 #include "DevTargets.h"
+#include "DisplayText.h"
 #include "DeveloperActions.h"
 #include "FolderChooser.h"
 #include "ResolvedPath.h"
@@ -300,7 +301,11 @@ QVariantList SettingsPageModel::developerPage() const
 
     QVariantList folderRows;
     for (const QString &path : storedStrings(d, kExtraFolders)) {
-        QVariantMap r = SettingsRows::row(QStringLiteral("folder"), kRemoveFolderPrefix + path, displayPath(path), path);
+        // Shown on one line whatever the name holds; an entry the AI-tool
+        // scan leaves out (edited by hand) says so.
+        QVariantMap r = SettingsRows::row(QStringLiteral("folder"), kRemoveFolderPrefix + path,
+                                          DisplayText::oneLine(displayPath(path)), path,
+                                          DevTargets::notInUse(path).value_or(QString()));
         r[QStringLiteral("symbol")] = QStringLiteral("folder");
         folderRows << r;
     }
@@ -311,9 +316,10 @@ QVariantList SettingsPageModel::developerPage() const
     folderRows << add;
     QVariantMap folders = SettingsRows::section(
         tr("Eigene Ordner"), folderRows,
-        tr("Diese Ordner leert „KI-Werkzeuge“ zusätzlich. Nur Ordner in deinem Benutzerordner, keine Standardordner "
-           "wie Dokumente oder Schreibtisch, und nichts, worin Zugangsdaten liegen könnten – das lehnt Quorvel beim "
-           "Hinzufügen ab."));
+        tr("Diese Ordner leert „KI-Werkzeuge“ zusätzlich. In Frage kommen Zwischenspeicher in ~/Library/Caches, "
+           "~/Library/Application Support und ~/.cache, deren Ordner wie ein Zwischenspeicher heißt – etwa „Cache“, "
+           "„Code Cache“, „GPUCache“ oder „CachedData“. Anderes, Standardordner und alles, worin Zugangsdaten liegen "
+           "könnten, lehnt Quorvel beim Hinzufügen ab."));
     folders[QStringLiteral("headerAnchor")] = QStringLiteral("dev-ordner");
     out << folders;
 

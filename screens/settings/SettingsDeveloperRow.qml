@@ -39,15 +39,31 @@ Item {
             color: Theme.secondaryText
             Accessible.ignored: true
         }
-        Text {
+        ColumnLayout {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
-            text: devRow.isFolder ? devRow.modelData.title : ""
-            font: Typography.font("body", false)
-            color: Theme.ink
-            textFormat: Text.PlainText
-            elide: Text.ElideMiddle
-            maximumLineCount: 1
+            spacing: 1
+            Text {
+                objectName: "folderPath"
+                Layout.fillWidth: true
+                text: devRow.isFolder ? devRow.modelData.title : ""
+                font: Typography.font("body", false)
+                color: Theme.ink
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+            }
+            // An entry the AI-tool scan leaves out, and why.
+            Text {
+                objectName: "folderNotInUse"
+                Layout.fillWidth: true
+                visible: text.length > 0
+                text: devRow.isFolder ? devRow.modelData.detail : ""
+                font: Typography.sized(12, false)
+                color: Theme.secondaryText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+            }
         }
         SecondaryButton {
             Layout.alignment: Qt.AlignVCenter

@@ -1561,7 +1561,7 @@ private:
     }
 
     // The folder dialog's "Untersuchen" in its window (the window's first size).
-    static constexpr QPoint kOpenButton{483, 447};
+    static constexpr QPoint kOpenButton{562, 488};
 
     // The absolute frame of a window on the screen.
     QRect geometry(quint32 window) const

@@ -24,6 +24,7 @@
 
 #include <QScopeGuard>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QProcess>
 #include <QQmlEngine>

@@ -159,7 +159,9 @@ private slots:
             clock.advanceMs(1);
         }
         QTRY_VERIFY(f.isFinished());
-        QCOMPARE(f.result(), gone);
+        // A stale start time: the process found is no longer there (another
+        // holds its pid), so it counts as ended, and the other is left alone.
+        QCOMPARE(f.result(), gone || staleStart);
         if (gone) {
             QCOMPARE(child.endingSignal(), signal);
         } else {

@@ -304,6 +304,22 @@ private slots:
         QCOMPARE(DevProjects::recent(), remembered ? QStringList{root()} : QStringList{});
     }
 
+    // The question lists one folder a line; a folder name with a line feed,
+    // umlauts and blanks stays on its line, escaped.
+    void questionEscapesNames()
+    {
+        build({"package.json", "Über sicht\nneu/package.json", "Über sicht\nneu/node_modules/a"});
+        const QFuture<void> run = fx->actions->cleanProject();
+        QVERIFY(fx->drive([&] { return !fx->chooser.requests.isEmpty(); }));
+        fx->chooser.answer(root());
+        QVERIFY(fx->settle(run));
+        QVERIFY(fx->process->question());
+        const QString text = fx->process->question()->text;
+        QVERIFY2(text.contains(QStringLiteral(":\n\n• Über sicht\\nneu/node_modules – ")), qPrintable(text));
+        QCOMPARE(text.count(u'\n'), 2);
+        QVERIFY(fx->answer(run, A::cancel));
+    }
+
     // While the chooser is open no other run can take the card; cancelling it
     // leaves no card and no log.
     void chooserHoldsTheProcess()

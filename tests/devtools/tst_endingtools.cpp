@@ -58,9 +58,9 @@ private slots:
                                 << "Abgebrochen – es läuft weiter.";
         QTest::newRow("confirm") << "confirm" << QStringList{"Scannen: done %P", "Beenden: done beendet"} << "ok"
                                  << "Port %P ist frei.";
-        QTest::newRow("gone before confirm") << "gone" << QStringList{"Scannen: done %P", "Beenden: skipped läuft weiter"}
-                                             << "failed"
-                                             << "„python3“ ließ sich nicht beenden. Vielleicht gehört es nicht dir.";
+        // A process that ended by itself has ended: the port is free.
+        QTest::newRow("gone before confirm") << "gone" << QStringList{"Scannen: done %P", "Beenden: done beendet"}
+                                             << "ok" << "Port %P ist frei.";
         QTest::newRow("lsof fails") << "lsofFails" << QStringList{"Scannen: skipped nicht geprüft", "Beenden: skipped"}
                                     << "failed" << "Die Ports ließen sich nicht prüfen. lsof ließ sich nicht starten.";
     }
@@ -154,8 +154,8 @@ private slots:
         QTest::newRow("confirm") << "confirm" << QStringList{"Scannen: done 1 gefunden", "Beenden: done beendet"} << "ok"
                                  << "%M Arbeitsspeicher frei – „node“ wurde beendet.";
         QTest::newRow("gone before confirm") << "gone"
-                                             << QStringList{"Scannen: done 1 gefunden", "Beenden: skipped läuft weiter"}
-                                             << "failed" << "„node“ ließ sich nicht beenden.";
+                                             << QStringList{"Scannen: done 1 gefunden", "Beenden: done beendet"} << "ok"
+                                             << "%M Arbeitsspeicher frei – „node“ wurde beendet.";
     }
     void helpers()
     {

@@ -455,33 +455,48 @@ private slots:
         QCOMPARE(f.process->phase(), Phase::idle);
     }
 
-    // Names, paths and output from tools appear as plain text on one line,
-    // their control characters escaped; nothing is read as markup.
+    // Names, paths and output from tools appear as plain text, their control
+    // characters escaped; nothing is read as markup. Title, status and steps
+    // stay on one line; the question and the summary keep the tool's own
+    // line breaks (the project tool lists its folders one a line) and only
+    // those: the names in them come escaped from the tools.
     void toolTextsArePlain()
     {
         CardFixture f;
         QVERIFY(f.card);
         const QString hostile = QStringLiteral("<b>Pro</b>\nfil\x1B[31m\u202Eexe");
+        const QString shown = QStringLiteral("<b>Pro</b>\\nfil\\x1B[31m\\u202Eexe");
         f.process->begin(DevProcess::Kind::freshStart, QStringLiteral("sparkles"), hostile, {hostile});
         f.process->mark(0, S::done, hostile);
         f.process->note(hostile);
-        f.ask(false);
+        const QString question = QStringLiteral("2 Ordner werden gelöscht:\n\n• %1/node_modules – 4 kB (npm install)\n"
+                                                "• Über sicht/dist – 8 kB (npm run build)")
+                                     .arg(shown);
+        f.asked = f.process->ask(question + QStringLiteral("\x1B"), QStringLiteral("Löschen"));
         f.window.grabWindow();
-        const QString shown = QStringLiteral("<b>Pro</b>\\nfil\\x1B[31m\\u202Eexe");
         QCOMPARE(f.model()->title(), shown);
         QCOMPARE(f.model()->statusLine(), shown);
         QCOMPARE(f.model()->steps().first().toMap().value("title").toString(), shown);
         QCOMPARE(f.model()->steps().first().toMap().value("detail").toString(), shown);
+        QCOMPARE(f.model()->questionText(), question + QStringLiteral("\\x1B"));
+        auto *questionText = findNamed(f.card, QStringLiteral("questionText"));
+        QVERIFY(questionText);
+        // The drawn text breaks where the tool broke it, and nowhere reads "\n".
+        const QString drawn = questionText->property("text").toString();
+        QCOMPARE(drawn.count(u'\n'), 3);
+        QVERIFY(!drawn.contains(QLatin1String(":\\n")));
         f.process->answer(A::cancel);
-        f.process->finish(O::failed, hostile);
+        f.process->finish(O::failed, hostile + QStringLiteral("\n") + QStringLiteral("2 ließen sich nicht entfernen."));
         f.window.grabWindow();
-        QCOMPARE(f.model()->summary(), shown);
+        QCOMPARE(f.model()->summary(),
+                 QStringLiteral("<b>Pro</b>\nfil\\x1B[31m\\u202Eexe\n2 ließen sich nicht entfernen."));
         QList<QQuickItem *> texts;
         collectTexts(f.card, texts);
         QVERIFY(texts.size() > 5);
         for (QQuickItem *text : texts) {
             QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
-            QVERIFY2(!text->property("text").toString().contains(u'\n'), qPrintable(text->objectName()));
+            if (text->objectName() != QLatin1String("summary") && text->objectName() != QLatin1String("questionText"))
+                QVERIFY2(!text->property("text").toString().contains(u'\n'), qPrintable(text->objectName()));
         }
     }
 };

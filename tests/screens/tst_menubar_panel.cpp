@@ -565,6 +565,64 @@ private slots:
         QVERIFY(!panel->property("animates").toBool());
     }
 
+    // A tool run by keyboard alone, in the dark look: when it has finished,
+    // "Fertig" carries the one keyboard mark of the drawn panel, where Return
+    // acts; no row is lit beside it. The pointer still lights the row it rests on.
+    void oneMarkAfterAKeyboardRun()
+    {
+        Theme::shared().pinAppearance(Theme::Appearance::dark);
+        KitEnvironment::shared().setReduceMotion(true);
+        PanelFixture f;
+        Defaults::shared().setValue(QStringLiteral("devTiles"), QVariantList{QStringLiteral("tool:ports")});
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quorvel.Screens.MenuBar\nMenuBarPanel {}\n", QUrl());
+        DevProcessCardModel::setProcessForNewModels(f.process.get());
+        std::unique_ptr<QObject> made(component.createWithInitialProperties(
+            {{QStringLiteral("model"), QVariant::fromValue(f.panel.get())}}));
+        DevProcessCardModel::setProcessForNewModels(nullptr);
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *panel = qobject_cast<QQuickItem *>(made.get());
+        QQuickWindow window;
+        window.setColor(Theme::shared().paper());
+        window.resize(360, 600);
+        panel->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QMetaObject::invokeMethod(panel, "appear");
+        f.play(QStringLiteral("ret ret"));
+        QVERIFY(QTest::qWaitFor([&] { return f.process->phase() == Phase::finished; }, 30000));
+        auto *cardFace = panel->findChild<QQuickItem *>(QStringLiteral("cardFace"));
+        QVERIFY(cardFace);
+        QTRY_COMPARE(cardFace->property("draussen").toDouble(), 0.0);
+        (void)window.grabWindow();
+
+        QList<QQuickItem *> marks;
+        QStringList lit;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("keyMark") && item->isVisible())
+                marks << item;
+            if (item->objectName().startsWith(QLatin1String("row:")) && item->property("lit").toBool())
+                lit << item->objectName();
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(panel);
+        QCOMPARE(marks.size(), 1);
+        QCOMPARE(marks.first()->parentItem()->property("title").toString(), QStringLiteral("Fertig"));
+        QCOMPARE(lit, QStringList());
+        const QImage image = window.grabWindow();
+        QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("menubar-keyboard-finished-dark.png"))));
+
+        f.play(QStringLiteral("in:0"));
+        (void)window.grabWindow();
+        lit.clear();
+        marks.clear();
+        walk(panel);
+        QCOMPARE(lit, QStringList{QStringLiteral("row:macwindow")});
+        Theme::shared().pinAppearance(std::nullopt);
+    }
+
     // The blur is loaded only where shaders draw, never under the software
     // scene graph the tests draw with: it must still load.
     void blurLoads()
