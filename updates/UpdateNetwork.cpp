@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QSslConfiguration>
 #include <QTimer>
@@ -33,6 +34,11 @@ UpdateNetwork::Response readFile(const QUrl &url, qint64 maxBytes)
     return response;
 }
 
+bool throughProxy(const QUrl &url)
+{
+    return QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0).type() != QNetworkProxy::NoProxy;
+}
+
 thread_local UpdateNetwork::ThreadSessions *threadSessions = nullptr;
 // The extra certificates the connections kept by this thread's managers
 // were verified under.
@@ -46,6 +52,9 @@ struct Trust
 
 // Below malloc's mmap threshold: pieces are not mapped and unmapped one by one.
 constexpr qint64 streamedPiece = 64 * 1024;
+// What a reply may hold that this thread has not taken yet.
+constexpr qint64 readAhead = 256 * 1024;
+constexpr qint64 bodyRoomAfter = 1024 * 1024;
 
 } // namespace
 
@@ -172,6 +181,13 @@ Response fetch(const Request &request)
         : request.method == "GET" ? manager.get(req)
                                   : manager.sendCustomRequest(req, request.method);
     ConnectionsAhead::openWhenSent(reply);
+    // Qt's network thread reads ahead of this one only this far: a body that
+    // comes faster than it is taken waits in the socket (and the sender),
+    // not in memory, and the cap is checked as the bytes come. Not through
+    // a proxy: in its tunnel Qt 6.4 can lose the last bytes it held back
+    // when the tunnel closes, and the transfer stalls.
+    if (!throughProxy(request.url))
+        reply->setReadBufferSize(readAhead);
     Response response;
     QEventLoop loop;
     QTimer total;
@@ -189,24 +205,30 @@ Response fetch(const Request &request)
         // Read as it comes so that an oversized body fails instead of filling memory.
         if (!reply->isOpen() || response.failure != Response::Failure::none)
             return;
-        if (!request.onData) {
-            body += reply->readAll();
-            received = body.size();
-        }
-        while (request.onData && reply->bytesAvailable() > 0) {
-            const QByteArray piece = reply->read(streamedPiece);
-            received += piece.size();
-            if (received <= limits.maxBytes && !request.onData(piece)) {
-                response.failure = Response::Failure::refused;
+        while (reply->bytesAvailable() > 0) {
+            const qint64 available = reply->bytesAvailable();
+            if (received + available > limits.maxBytes) {
+                response.failure = Response::Failure::tooLarge;
                 reply->abort();
                 return;
             }
-            if (received > limits.maxBytes)
-                break;
-        }
-        if (received > limits.maxBytes) {
-            response.failure = Response::Failure::tooLarge;
-            reply->abort();
+            if (request.onData) {
+                const QByteArray piece = reply->read(streamedPiece);
+                received += piece.size();
+                if (!request.onData(piece)) {
+                    response.failure = Response::Failure::refused;
+                    reply->abort();
+                    return;
+                }
+            } else {
+                // Past its first MiB a body gets room up to the cap at once:
+                // memory is touched only as it fills, and growing never
+                // copies the body (a copy holds the old and the new at once).
+                if (received + available > bodyRoomAfter && body.capacity() < limits.maxBytes)
+                    body.reserve(limits.maxBytes);
+                body += reply->read(available);
+                received = body.size();
+            }
         }
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {

@@ -4,6 +4,9 @@
 #include "fixtures/HttpsFixture.h"
 #include "fixtures/MacTree.h"
 
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QtConcurrent>
 #include <QtTest>
 
@@ -29,6 +32,16 @@ UpdateNetwork::Request get(const QString &url, UpdateNetwork::Session session = 
     r.url = QUrl(url);
     r.session = session;
     return r;
+}
+
+QByteArray gzip(const QByteArray &data)
+{
+    QProcess p;
+    p.start(QStringLiteral("gzip"), {QStringLiteral("-c")});
+    p.write(data);
+    p.closeWriteChannel();
+    p.waitForFinished(60'000);
+    return p.readAllStandardOutput();
 }
 
 } // namespace
@@ -229,6 +242,59 @@ private slots:
         QCOMPARE(r[1].failure, Failure::transport);
         const auto hits = m_server->hits();
         QVERIFY(std::none_of(hits.cbegin(), hits.cend(), [](const HttpsFixture::Hit &h) { return h.target == "/c"; }));
+    }
+
+    // Straight to 127.0.0.1, where the reply reads only a little ahead of
+    // the fetching thread: whole bodies arrive whole, however they are framed.
+    void bodiesArriveWhole_data()
+    {
+        QTest::addColumn<bool>("secure");
+        QTest::addColumn<QString>("framing");
+        QTest::addColumn<bool>("compressed");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("streamed");
+        for (const bool secure : {true, false})
+            for (const QString framing : {"length", "chunked", "closed"})
+                for (const bool compressed : {false, true})
+                    QTest::addRow("%s, %s%s", secure ? "https" : "http", qPrintable(framing), compressed ? ", gzip" : "")
+                        << secure << framing << compressed << 3'000'000 << false;
+        QTest::newRow("https, small") << true << "length" << false << 700 << false;
+        QTest::newRow("https, handed over in pieces") << true << "length" << false << 3'000'000 << true;
+        QTest::newRow("http, chunked, handed over in pieces") << false << "chunked" << false << 3'000'000 << true;
+    }
+    void bodiesArriveWhole()
+    {
+        QFETCH(bool, secure);
+        QFETCH(QString, framing);
+        QFETCH(bool, compressed);
+        QFETCH(int, size);
+        QFETCH(bool, streamed);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        const auto restore = qScopeGuard([this] { m_server->installProxy(); });
+        UpdateNetwork::setConfig({{5000, 60000, 64 * UpdateNetwork::MiB}, {5000, 0, 64 * UpdateNetwork::MiB},
+                                  {5000, 0, 64 * UpdateNetwork::MiB}});
+        QByteArray body(size, Qt::Uninitialized);
+        QRandomGenerator random(size);
+        for (char &c : body)
+            c = char('a' + random.bounded(26));
+        HttpsFixture::Answer answer{200, compressed ? gzip(body) : body};
+        answer.chunked = framing == "chunked";
+        answer.noLength = framing == "closed";
+        if (compressed)
+            answer.headers << qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip"));
+        m_server->route("127.0.0.1", "/whole", answer);
+        const QString url = secure ? QStringLiteral("https://127.0.0.1:%1/whole").arg(m_server->httpsPort())
+                                   : QStringLiteral("http://127.0.0.1:%1/whole").arg(m_server->httpPort());
+        UpdateNetwork::Request request = get(url, UpdateNetwork::Session::standard);
+        auto pieces = std::make_shared<QByteArray>();
+        if (streamed)
+            request.onData = [pieces](QByteArrayView piece) {
+                pieces->append(piece);
+                return true;
+            };
+        const Response r = call(request);
+        QCOMPARE(int(r.failure), int(Failure::none));
+        QCOMPARE(streamed ? *pieces : r.body, body);
     }
 
     void fileURLs()
