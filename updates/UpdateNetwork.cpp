@@ -247,15 +247,20 @@ Response fetch(const Request &request)
         take();
 
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (response.failure == Response::Failure::none && reply->error() != QNetworkReply::NoError
-        && (response.status == 0 || reply->error() < QNetworkReply::ContentAccessDenied)) {
+    const bool statusOk = response.status >= 200 && response.status <= 299;
+    if (response.failure == Response::Failure::none && reply->error() != QNetworkReply::NoError) {
+        // Every error counts, also one past the status line (a body that
+        // does not decode, a broken chunk). Qt reports an answer outside
+        // 200–299 as an error of its own: that one is the status's.
         // OperationCanceled here is the idle limit of setTransferTimeout.
-        response.failure = reply->error() == QNetworkReply::OperationCanceledError
-                || reply->error() == QNetworkReply::TimeoutError
-            ? Response::Failure::timedOut
-            : Response::Failure::transport;
+        if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
+            response.failure = Response::Failure::timedOut;
+        else if (response.status != 0 && !statusOk)
+            response.failure = Response::Failure::badStatus;
+        else
+            response.failure = Response::Failure::transport;
     }
-    if (response.failure == Response::Failure::none && (response.status < 200 || response.status > 299))
+    if (response.failure == Response::Failure::none && !statusOk)
         response.failure = Response::Failure::badStatus;
     if (response.failure == Response::Failure::none)
         response.body = std::move(body);

@@ -297,6 +297,37 @@ private slots:
         QCOMPARE(streamed ? *pieces : r.body, body);
     }
 
+    // A body that does not decode as its encoding says is no answer, even
+    // with status 200.
+    void undecodableBodyFails_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("chunked");
+        const QByteArray feed = "<rss><channel><item><title>1.0</title></item></channel></rss>";
+        QTest::newRow("gzip that is none") << QByteArray("gzip") << feed << false;
+        QTest::newRow("gzip that is none, chunked") << QByteArray("gzip") << feed << true;
+        QTest::newRow("deflate that is none") << QByteArray("deflate") << feed << false;
+        QByteArray bent = gzip(feed.repeated(50));
+        bent[bent.size() / 2] = char(bent[bent.size() / 2] ^ 0x5a);
+        bent[bent.size() / 2 + 1] = char(bent[bent.size() / 2 + 1] ^ 0x5a);
+        QTest::newRow("gzip damaged inside") << QByteArray("gzip") << bent << false;
+    }
+    void undecodableBodyFails()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, chunked);
+        HttpsFixture::Answer answer{200, body};
+        answer.chunked = chunked;
+        answer.headers << qMakePair(QByteArray("Content-Encoding"), encoding);
+        m_server->route("feeds.vendor.example", "/packed", answer);
+        const Response r = call(get("https://feeds.vendor.example/packed"));
+        QCOMPARE(int(r.failure), int(Failure::transport));
+        QCOMPARE(r.status, 200);
+        QVERIFY(r.body.isEmpty());
+    }
+
     void fileURLs()
     {
         const QString file = m_tree.writeFile("/Users/tester/feed.xml", "<rss/>");
