@@ -4,6 +4,7 @@
 #include "PropertyList.h"
 #include "UpdateSettings.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMutex>
@@ -267,6 +268,23 @@ Response fetch(const Request &request)
     response.detail = reply->errorString();
     delete reply;
     return response;
+}
+
+QString failureText(const Response &response)
+{
+    switch (response.failure) {
+    case Response::Failure::none: return {};
+    case Response::Failure::timedOut: return QCoreApplication::translate("UpdateNetwork", "Zeitüberschreitung");
+    case Response::Failure::tooLarge: return QCoreApplication::translate("UpdateNetwork", "Antwort zu groß");
+    case Response::Failure::badStatus: return QCoreApplication::translate("UpdateNetwork", "HTTP %1").arg(response.status);
+    case Response::Failure::refused: return QCoreApplication::translate("UpdateNetwork", "Antwort abgelehnt");
+    case Response::Failure::transport:
+        // An answer came, but its body did not arrive whole or readable.
+        if (response.status >= 200 && response.status <= 299)
+            return QCoreApplication::translate("UpdateNetwork", "Antwort nicht lesbar");
+        return QCoreApplication::translate("UpdateNetwork", "keine Verbindung");
+    }
+    return {};
 }
 
 Response largeData(const QUrl &url, std::function<bool(QByteArrayView)> onData)

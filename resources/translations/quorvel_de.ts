@@ -63,7 +63,7 @@
 <context>
     <name>CleanupCenter</name>
     <message numerus="yes">
-        <location filename="../../cleanup/CleanupCenterClean.cpp" line="+110"/>
+        <location filename="../../cleanup/CleanupCenterClean.cpp" line="+133"/>
         <source>%n Einträge bereinigt</source>
         <translation>
             <numerusform>%n Eintrag bereinigt</numerusform>
@@ -85,7 +85,7 @@
 <context>
     <name>CleanupRunner</name>
     <message numerus="yes">
-        <location filename="../../cleanup/CleanupRemoval.cpp" line="+194"/>
+        <location filename="../../cleanup/CleanupRemoval.cpp" line="+200"/>
         <source> (und %n weitere)</source>
         <translation>
             <numerusform> (und %n weitere)</numerusform>
