@@ -206,6 +206,17 @@ Response fetch(const Request &request)
         // Read as it comes so that an oversized body fails instead of filling memory.
         if (!reply->isOpen() || response.failure != Response::Failure::none)
             return;
+        // The body of an answer outside 200–299 (a redirect's never comes
+        // here) is not wanted: it is passed over, not handed on, up to the cap.
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status != 0 && (status < 200 || status > 299)) {
+            received += reply->skip(reply->bytesAvailable());
+            if (received > limits.maxBytes) {
+                response.failure = Response::Failure::badStatus;
+                reply->abort();
+            }
+            return;
+        }
         while (reply->bytesAvailable() > 0) {
             const qint64 available = reply->bytesAvailable();
             if (received + available > limits.maxBytes) {

@@ -145,6 +145,22 @@ private slots:
         QCOMPARE(UpdateNetwork::largeData(QUrl("https://cdn.vendor.example/index.json")).failure, Failure::tooLarge);
     }
 
+    // The body of an answer outside 200–299 never reaches a reader of pieces.
+    void errorBodiesAreNotHandedOn()
+    {
+        m_server->route("cdn.vendor.example", "/gone.json", {404, QByteArray(900, 'e')});
+        auto handed = std::make_shared<qint64>(0);
+        UpdateNetwork::Request request = get("https://cdn.vendor.example/gone.json", UpdateNetwork::Session::standard);
+        request.onData = [handed](QByteArrayView piece) {
+            *handed += piece.size();
+            return true;
+        };
+        const Response r = call(request);
+        QCOMPARE(r.failure, Failure::badStatus);
+        QCOMPARE(r.status, 404);
+        QCOMPARE(*handed, 0);
+    }
+
     void idleAndTotalLimits()
     {
         HttpsFixture::Answer stall{200, QByteArray(50, 's')};
