@@ -43,9 +43,9 @@ UpdateInfo homebrewInfo(UpdateInfo info, const MacFacts &mac, const QString &fai
     if (!cask) {
         // A source that could not be asked is no answer: never "nothing public".
         if (!failedSource.isEmpty())
-            info.status = UpdateInfo::Status::unknown(failedSource);
+            info.status = UpdateInfo::Status::failed(failedSource);
         else if (!catalogueRead)
-            info.status = UpdateInfo::Status::unknown(QCoreApplication::translate(
+            info.status = UpdateInfo::Status::failed(QCoreApplication::translate(
                 "UpdateChecker", "Der Homebrew-Katalog ließ sich nicht laden – bitte später erneut prüfen."));
         else
             info.status = UpdateInfo::Status::unknown(
@@ -136,7 +136,7 @@ UpdateInfo sourceInfo(const InstalledApp &app, const UpdateMechanism &mechanism,
     }
     case Mech::appStore: {
         if (!store && storeFailed) {
-            info.status = UpdateInfo::Status::unknown(QCoreApplication::translate(
+            info.status = UpdateInfo::Status::failed(QCoreApplication::translate(
                 "UpdateChecker", "Die Abfrage beim App Store ist fehlgeschlagen – bitte später erneut prüfen."));
             return info;
         }

@@ -181,6 +181,14 @@
             <numerusform>%n Updates</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <location line="+22"/>
+        <source>%n nicht prüfbar</source>
+        <translation>
+            <numerusform>%n nicht prüfbar</numerusform>
+            <numerusform>%n nicht prüfbar</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>MaintenanceTexts</name>
@@ -277,7 +285,15 @@
 <context>
     <name>UpdatesTexts</name>
     <message numerus="yes">
-        <location filename="../../screens/updates/UpdatesTexts.cpp" line="+140"/>
+        <location filename="../../screens/updates/UpdatesTexts.cpp" line="+71"/>
+        <source>%n Apps nicht prüfbar</source>
+        <translation>
+            <numerusform>%n App nicht prüfbar</numerusform>
+            <numerusform>%n Apps nicht prüfbar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+90"/>
         <source>%1, %n Apps, %2</source>
         <translation>
             <numerusform>%1, %n App, %2</numerusform>

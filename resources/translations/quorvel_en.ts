@@ -2026,7 +2026,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>DashboardView</name>
     <message>
-        <location filename="../../screens/dashboard/DashboardModel.cpp" line="+101"/>
+        <location filename="../../screens/dashboard/DashboardModel.cpp" line="+102"/>
         <source>Arbeitsspeicher frei</source>
         <translation>memory free</translation>
     </message>
@@ -2074,6 +2074,16 @@ Space in the Trash is only freed when you empty it.</translation>
         </translation>
     </message>
     <message>
+        <location line="+2"/>
+        <source>Nicht prüfbar</source>
+        <translation>Not checkable</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Keine Updates</source>
+        <translation>No updates</translation>
+    </message>
+    <message>
         <location line="+1"/>
         <source>Alles aktuell</source>
         <translation>All up to date</translation>
@@ -2098,6 +2108,19 @@ Space in the Trash is only freed when you empty it.</translation>
         <location line="+2"/>
         <source>verfügbar</source>
         <translation>available</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>keine App ließ sich prüfen</source>
+        <translation>no app could be checked</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n nicht prüfbar</source>
+        <translation>
+            <numerusform>%n not checkable</numerusform>
+            <numerusform>%n not checkable</numerusform>
+        </translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7146,7 +7169,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location filename="../../updates/BundleNetwork.cpp" line="+48"/>
         <source>Der Update-Feed der App ließ sich nicht laden (%1).</source>
-        <translation>The app's update feed could not be loaded (%1).</translation>
+        <translation>The app&apos;s update feed could not be loaded (%1).</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7156,7 +7179,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+6"/>
         <source>Der Update-Feed der App ist kein lesbarer Appcast.</source>
-        <translation>The app's update feed is not a readable appcast.</translation>
+        <translation>The app&apos;s update feed is not a readable appcast.</translation>
     </message>
 </context>
 <context>
@@ -8145,7 +8168,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UpdateNetwork</name>
     <message>
-        <location filename="../../updates/UpdateNetwork.cpp" line="+277"/>
+        <location filename="../../updates/UpdateNetwork.cpp" line="+288"/>
         <source>Zeitüberschreitung</source>
         <translation>timed out</translation>
     </message>
@@ -8403,6 +8426,16 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     </message>
     <message>
         <location filename="../../screens/updates/UpdatesTexts.cpp" line="+21"/>
+        <source>Keine App ließ sich prüfen</source>
+        <translation>No app could be checked</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Keine Updates gefunden</source>
+        <translation>No updates found</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Alles aktuell</source>
         <translation>Everything up to date</translation>
     </message>
@@ -8427,7 +8460,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Not checked yet</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+26"/>
         <source>automatische Prüfung aus</source>
         <translation>automatic checks off</translation>
     </message>
@@ -8456,8 +8489,16 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <source>Noch keine Prüfung</source>
         <translation>No check yet</translation>
     </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n Apps nicht prüfbar</source>
+        <translation>
+            <numerusform>%n app not checkable</numerusform>
+            <numerusform>%n apps not checkable</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Apps werden gesucht …</source>
         <translation>Looking for apps …</translation>
     </message>
@@ -8497,7 +8538,17 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>These apps have their own updater. Only it knows which version suits this Mac (%1, macOS %2)—so Quorvel reports no updates here. What Quorvel finds in the app itself (an update already downloaded, an update feed, a download address) is offered directly.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+10"/>
+        <source>Bei einigen dieser Apps ließ sich die Update-Quelle nicht abfragen – „Jetzt prüfen“ versucht es erneut. Die anderen haben keine öffentliche Versionsangabe; viele prüfen beim Start selbst auf Updates.</source>
+        <translation>For some of these apps the update source could not be reached; "Check now" tries again. The others have no public version information; many check for updates themselves when they start.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Für diese Apps gibt es keine öffentliche Versionsangabe. Viele prüfen beim Start selbst auf Updates.</source>
+        <translation>There is no public version information for these apps. Many check for updates themselves when they start.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Für diese Apps wird irgendwo eine neuere Version genannt – ob sie auf diesem Mac (%1, macOS %2) läuft, ist aber nicht belegt. Deshalb zählt Quorvel sie nicht als Update. Apps mit eigenem Updater bieten sie selbst an, sobald sie passt.</source>
         <translation>A newer version of these apps is listed somewhere—but whether it runs on this Mac (%1, macOS %2) is not confirmed. So Quorvel does not count it as an update. Apps with their own updater offer it themselves once it fits.</translation>
     </message>
@@ -8723,16 +8774,11 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <source>Nicht prüfbar</source>
         <translation>Cannot be checked</translation>
     </message>
-    <message>
-        <location line="+1"/>
-        <source>Für diese Apps gibt es keine öffentliche Versionsangabe. Viele prüfen beim Start selbst auf Updates.</source>
-        <translation>There is no public version information for these apps. Many check for updates themselves when they start.</translation>
-    </message>
 </context>
 <context>
     <name>UpdatesViewModel</name>
     <message>
-        <location filename="../../screens/updates/UpdatesViewModel.cpp" line="+208"/>
+        <location filename="../../screens/updates/UpdatesViewModel.cpp" line="+211"/>
         <source>Liste der Apps neu einlesen und alle auf Updates prüfen (%1)</source>
         <translation>Read the list of apps again and check them all for updates (%1)</translation>
     </message>
