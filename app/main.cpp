@@ -1,6 +1,7 @@
 #include "AppShell.h"
 #include "BackgroundMode.h"
 #include "PowerOff.h"
+#include "Utf8Locale.h"
 
 #include <QApplication>
 #include <QQuickWindow>
@@ -13,6 +14,7 @@ int run(int argc, char *argv[])
 {
     // Qt Charts needs the widgets application object.
     QApplication app(argc, argv);
+    Utf8Locale::ensure();
     // Flat cards and text: the software scene graph repaints only what
     // changed, where GL without a GPU (Xvfb, virtual machines) rasterises
     // the whole window on the CPU each time a live figure ticks.

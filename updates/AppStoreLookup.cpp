@@ -18,31 +18,45 @@ QString country()
     return (code.isEmpty() ? QStringLiteral("DE") : code).toLower();
 }
 
-QHash<QString, Entry> lookup(const QStringList &bundleIDs)
+QHash<QString, Entry> lookup(const QStringList &bundleIDs, QSet<QString> *failed)
 {
     QHash<QString, Entry> entries;
     const QString region = country();
     for (qsizetype start = 0; start < bundleIDs.size(); start += 50) {
+        const QStringList batch = bundleIDs.mid(start, 50);
+        const auto fail = [&] {
+            if (failed)
+                for (const QString &id : batch)
+                    failed->insert(id);
+        };
         QUrl url(UpdateSettings::lookupEndpoint());
-        if (!url.isValid())
+        if (!url.isValid()) {
+            fail();
             continue;
+        }
         QUrlQuery query;
-        query.addQueryItem(QStringLiteral("bundleId"), bundleIDs.mid(start, 50).join(u','));
+        query.addQueryItem(QStringLiteral("bundleId"), batch.join(u','));
         query.addQueryItem(QStringLiteral("country"), region);
         query.addQueryItem(QStringLiteral("entity"), QStringLiteral("macSoftware"));
         url.setQuery(query);
         UpdateNetwork::Request request;
         request.url = url;
         const auto response = UpdateNetwork::fetch(request);
-        if (!response.ok())
+        if (!response.ok()) {
+            fail();
             continue;
+        }
         const QJsonDocument doc = QJsonDocument::fromJson(response.body);
         const QJsonValue results = doc.object().value(u"results");
-        if (!doc.isObject() || !results.isArray())
+        if (!doc.isObject() || !results.isArray()) {
+            fail();
             continue;
+        }
         const QJsonArray list = results.toArray();
-        if (!std::all_of(list.begin(), list.end(), [](const QJsonValue &v) { return v.isObject(); }))
+        if (!std::all_of(list.begin(), list.end(), [](const QJsonValue &v) { return v.isObject(); })) {
+            fail();
             continue;
+        }
         for (const QJsonValue &value : list) {
             const QJsonObject o = value.toObject();
             if (!o.value(u"bundleId").isString() || !o.value(u"version").isString())

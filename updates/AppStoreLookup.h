@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -21,8 +22,9 @@ struct Entry
     bool operator==(const Entry &) const = default;
 };
 
-// Identifiers without a usable answer are missing; a failed batch costs only itself.
-QHash<QString, Entry> lookup(const QStringList &bundleIDs);
+// Identifiers without a usable answer are missing; a failed batch costs only
+// itself, and its identifiers go into `failed` (when given).
+QHash<QString, Entry> lookup(const QStringList &bundleIDs, QSet<QString> *failed = nullptr);
 // The region code of the current locale in lower case, "de" without one.
 QString country();
 

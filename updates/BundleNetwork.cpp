@@ -2,6 +2,8 @@
 #include "SparkleFeed.h"
 #include "UpdateNetwork.h"
 
+#include <QCoreApplication>
+
 // The network side of the bundle and feed readers.
 
 namespace BundleInspector {
@@ -35,15 +37,23 @@ bool isReachable(const QUrl &url)
 
 namespace SparkleFeed {
 
-std::optional<QList<SparkleItem>> items(const QUrl &feed, const InstalledApp &app)
+std::optional<QList<SparkleItem>> items(const QUrl &feed, const InstalledApp &app, QString *failure)
 {
     UpdateNetwork::Request request;
     request.url = feed;
     request.userAgent = userAgent(app);
     const auto response = UpdateNetwork::fetch(request);
-    if (!response.ok())
+    if (!response.ok()) {
+        if (failure)
+            *failure = QCoreApplication::translate("SparkleFeed", "Der Update-Feed der App ließ sich nicht laden (%1).")
+                           .arg(feed.isLocalFile() ? QCoreApplication::translate("SparkleFeed", "Datei nicht lesbar")
+                                                   : UpdateNetwork::failureText(response));
         return std::nullopt;
-    return parse(response.body);
+    }
+    auto found = parse(response.body);
+    if (!found && failure)
+        *failure = QCoreApplication::translate("SparkleFeed", "Der Update-Feed der App ist kein lesbarer Appcast.");
+    return found;
 }
 
 } // namespace SparkleFeed

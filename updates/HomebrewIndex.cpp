@@ -120,8 +120,10 @@ std::optional<HomebrewIndex::Table> HomebrewIndex::parse(QByteArrayView bytes, c
     return table;
 }
 
-std::optional<HomebrewIndex::Table> HomebrewIndex::readCache(const QSet<QString> &wanted)
+std::optional<HomebrewIndex::Table> HomebrewIndex::readCache(const QSet<QString> &wanted, bool *read)
 {
+    if (read)
+        *read = false;
     // As PropertyList::readRegularFile: no FIFO to wait on, no planted link,
     // at most the size cap; read in pieces so that the file never sits in memory whole.
     const int fd = ::open(QFile::encodeName(cacheFile()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
@@ -153,16 +155,19 @@ std::optional<HomebrewIndex::Table> HomebrewIndex::readCache(const QSet<QString>
         qWarning("HomebrewIndex: cached catalogue refused: %s", qPrintable(reader.error()));
         return Table();
     }
+    if (read)
+        *read = true;
     return table;
 }
 
-HomebrewIndex::Table HomebrewIndex::fetch(const QSet<QString> &wanted) const
+HomebrewIndex::Table HomebrewIndex::fetch(const QSet<QString> &wanted, bool *read) const
 {
     const Clock &clock = m_clock ? *m_clock : Clock::system();
     const QString file = cacheFile();
     const QFileInfo info(file);
+    *read = false;
     if (info.isFile() && info.lastModified().secsTo(clock.now()) < freshSeconds) {
-        if (auto table = readCache(wanted))
+        if (auto table = readCache(wanted, read))
             return *table;
     }
     // The download goes into a new file beside the cache as it arrives, and
@@ -181,8 +186,10 @@ HomebrewIndex::Table HomebrewIndex::fetch(const QSet<QString> &wanted) const
         // Without a file to follow, the reader takes the pieces as they come.
         const auto response = UpdateNetwork::largeData(QUrl(UpdateSettings::caskIndexURL()),
                                                        [&](QByteArrayView piece) { return reader.add(piece); });
-        if (response.ok() && reader.finish())
+        if (response.ok() && reader.finish()) {
+            *read = true;
             return table;
+        }
     } else {
         std::mutex mutex;
         std::condition_variable arrived;
@@ -234,12 +241,13 @@ HomebrewIndex::Table HomebrewIndex::fetch(const QSet<QString> &wanted) const
             out.setAutoRemove(false);
             if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(file).constData()) != 0)
                 out.remove();
+            *read = true;
             return table;
         }
     }
     if (!reader.error().isEmpty())
         qWarning("HomebrewIndex: downloaded catalogue refused: %s", qPrintable(reader.error()));
-    return readCache(wanted).value_or(Table());
+    return readCache(wanted, read).value_or(Table());
 }
 
 QString HomebrewIndex::keyOf(const InstalledApp &app)
@@ -278,24 +286,29 @@ void HomebrewIndex::loadKeys(const QSet<QString> &keys)
         fetched = m_fetched;
     }
     // The catalogue is fetched once per run; keys asked for later come from its cache file.
-    const Table found = fetched ? readCache(wanted).value_or(Table()) : fetch(wanted);
+    bool read = false;
+    const Table found = fetched ? readCache(wanted, &read).value_or(Table()) : fetch(wanted, &read);
     QMutexLocker lock(&m_mutex);
     m_fetched = true;
     for (auto it = found.begin(); it != found.end(); ++it)
         m_table.insert(it.key(), it.value());
     m_covered += wanted;
+    if (!read)
+        m_unread += wanted;
 }
 
-std::optional<HomebrewIndex::Cask> HomebrewIndex::cask(const InstalledApp &app)
+HomebrewIndex::Lookup HomebrewIndex::lookup(const InstalledApp &app)
 {
     const QString key = keyOf(app);
     loadKeys({key});
     QList<Cask> casks;
+    bool read = true;
     {
         QMutexLocker lock(&m_mutex);
         casks = m_table.value(key);
+        read = !m_unread.contains(key);
     }
-    return choose(casks, app.version);
+    return {choose(casks, app.version), read};
 }
 
 std::optional<HomebrewIndex::Cask> HomebrewIndex::choose(const QList<Cask> &casks,

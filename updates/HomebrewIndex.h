@@ -59,8 +59,16 @@ public:
     // A fresh index (tests); `clock` ages the cache file (none: system clock).
     explicit HomebrewIndex(const Clock *clock = nullptr);
 
-    // The cask that belongs to the application, loading the index first if needed.
-    std::optional<Cask> cask(const InstalledApp &app);
+    // The cask that belongs to the application, loading the index first if
+    // needed; `catalogueRead` is false when no catalogue could be read for
+    // it (the download failed and no readable cache file was left).
+    struct Lookup
+    {
+        std::optional<Cask> cask;
+        bool catalogueRead = true;
+    };
+    Lookup lookup(const InstalledApp &app);
+    std::optional<Cask> cask(const InstalledApp &app) { return lookup(app).cask; }
     // Makes sure the casks of these applications are at hand (the first call
     // downloads the catalogue or reads the cache); blocks while loading.
     void load(const QList<InstalledApp> &apps);
@@ -76,15 +84,18 @@ public:
 private:
     void loadKeys(const QSet<QString> &keys);
     // The casks of `wanted`: from a fresh cache, else downloaded (and
-    // cached when whole and valid), else from an old cache.
-    Table fetch(const QSet<QString> &wanted) const;
-    // None when there is no cache file; an unreadable one gives an empty table.
-    static std::optional<Table> readCache(const QSet<QString> &wanted);
+    // cached when whole and valid), else from an old cache; `read` tells
+    // whether any of them was the catalogue.
+    Table fetch(const QSet<QString> &wanted, bool *read) const;
+    // None when there is no cache file; an unreadable one gives an empty
+    // table; `read` tells whether the file was the catalogue.
+    static std::optional<Table> readCache(const QSet<QString> &wanted, bool *read = nullptr);
 
     const Clock *m_clock;
     QMutex m_loading; // one load at a time; the others wait for its table
     QMutex m_mutex;   // the fields below
     Table m_table;
     QSet<QString> m_covered; // keys whose casks are in m_table (or known absent)
+    QSet<QString> m_unread;  // covered keys for which no catalogue could be read
     bool m_fetched = false;
 };

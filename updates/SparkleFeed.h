@@ -22,8 +22,9 @@ namespace SparkleFeed {
 std::optional<QList<SparkleItem>> parse(const QByteArray &xml);
 
 // Every item of the feed at `url` (a file is read from disk), fetched on the
-// update session with the app's Sparkle user agent; none on any failure.
-std::optional<QList<SparkleItem>> items(const QUrl &feed, const InstalledApp &app);
+// update session with the app's Sparkle user agent; none on any failure,
+// and then `failure` (when given) holds a German sentence saying why.
+std::optional<QList<SparkleItem>> items(const QUrl &feed, const InstalledApp &app, QString *failure = nullptr);
 
 // The item to offer on a Mac with these facts, or none.
 std::optional<SparkleItem> newest(const QList<SparkleItem> &items, const MacFacts &mac = MacFacts::current());

@@ -33,14 +33,24 @@ UpdateInfo starting(const InstalledApp &app, const UpdateMechanism &mechanism)
     return info;
 }
 
-UpdateInfo homebrewInfo(UpdateInfo info, const MacFacts &mac)
+// `failedSource`: why the source asked before the index gave no answer
+// (an appcast that could not be read); it is the reason when the index
+// has no cask either.
+UpdateInfo homebrewInfo(UpdateInfo info, const MacFacts &mac, const QString &failedSource = {})
 {
-    const auto cask = HomebrewIndex::shared().cask(info.app);
+    const auto [cask, catalogueRead] = HomebrewIndex::shared().lookup(info.app);
     const bool ownUpdater = info.mechanism.hasOwnUpdater();
     if (!cask) {
-        info.status = UpdateInfo::Status::unknown(
-            ownUpdater ? QCoreApplication::translate("UpdateChecker", "Die App prüft selbst auf Updates – eine öffentliche Versionsangabe gibt es nicht.")
-                       : QCoreApplication::translate("UpdateChecker", "Keine öffentliche Versionsangabe gefunden."));
+        // A source that could not be asked is no answer: never "nothing public".
+        if (!failedSource.isEmpty())
+            info.status = UpdateInfo::Status::failed(failedSource);
+        else if (!catalogueRead)
+            info.status = UpdateInfo::Status::failed(QCoreApplication::translate(
+                "UpdateChecker", "Der Homebrew-Katalog ließ sich nicht laden – bitte später erneut prüfen."));
+        else
+            info.status = UpdateInfo::Status::unknown(
+                ownUpdater ? QCoreApplication::translate("UpdateChecker", "Die App prüft selbst auf Updates – eine öffentliche Versionsangabe gibt es nicht.")
+                           : QCoreApplication::translate("UpdateChecker", "Keine öffentliche Versionsangabe gefunden."));
         return info;
     }
     info.source = UpdateInfo::Source::homebrew;
@@ -71,7 +81,7 @@ UpdateInfo homebrewInfo(UpdateInfo info, const MacFacts &mac)
 }
 
 UpdateInfo sourceInfo(const InstalledApp &app, const UpdateMechanism &mechanism,
-                      const std::optional<AppStoreLookup::Entry> &store, const MacFacts &mac)
+                      const std::optional<AppStoreLookup::Entry> &store, bool storeFailed, const MacFacts &mac)
 {
     UpdateInfo info = starting(app, mechanism);
     if (mechanism.kind == Mech::managed) {
@@ -106,9 +116,10 @@ UpdateInfo sourceInfo(const InstalledApp &app, const UpdateMechanism &mechanism,
     case Mech::sparkle: {
         if (!mechanism.feed)
             return homebrewInfo(info, mac);
-        const auto items = SparkleFeed::items(*mechanism.feed, app);
+        QString feedFailure;
+        const auto items = SparkleFeed::items(*mechanism.feed, app, &feedFailure);
         if (!items || items->isEmpty())
-            return homebrewInfo(info, mac);
+            return homebrewInfo(info, mac, items ? QString() : feedFailure);
         const auto item = SparkleFeed::newest(*items, mac);
         info.source = UpdateInfo::Source::sparkle;
         if (!item) {
@@ -124,6 +135,11 @@ UpdateInfo sourceInfo(const InstalledApp &app, const UpdateMechanism &mechanism,
         return info;
     }
     case Mech::appStore: {
+        if (!store && storeFailed) {
+            info.status = UpdateInfo::Status::failed(QCoreApplication::translate(
+                "UpdateChecker", "Die Abfrage beim App Store ist fehlgeschlagen – bitte später erneut prüfen."));
+            return info;
+        }
         if (!store) {
             info.status = UpdateInfo::Status::unknown(QCoreApplication::translate("UpdateChecker", "Im App Store nicht (mehr) zu finden – etwa weil die App "
                                                          "eingestellt wurde oder eine iPad-App ist."));
@@ -170,7 +186,7 @@ std::optional<Connection> firstConnection(const InstalledApp &app, const UpdateM
 // info(); `then` is the first connection of the application this thread
 // checks next, opened while this one's last request waits for its answer.
 UpdateInfo checked(const InstalledApp &app, const UpdateMechanism &mechanism,
-                   const std::optional<AppStoreLookup::Entry> &store, const MacFacts &mac,
+                   const std::optional<AppStoreLookup::Entry> &store, bool storeFailed, const MacFacts &mac,
                    const std::optional<Connection> &then)
 {
     // In the order of the requests (the first may have been asked for with
@@ -183,7 +199,7 @@ UpdateInfo checked(const InstalledApp &app, const UpdateMechanism &mechanism,
             UpdateNetwork::preconnect(*page, UpdateNetwork::Session::standard);
     if (then)
         UpdateNetwork::preconnect(then->url, then->session);
-    UpdateInfo info = sourceInfo(app, mechanism, store, mac);
+    UpdateInfo info = sourceInfo(app, mechanism, store, storeFailed, mac);
     if (mechanism.kind == Mech::appStore || mechanism.kind == Mech::managed)
         return info;
     const auto hints = BundleInspector::hints(app);
@@ -219,9 +235,9 @@ UpdateInfo::Status compare(const std::optional<QString> &installed, const std::o
 }
 
 UpdateInfo info(const InstalledApp &app, const UpdateMechanism &mechanism,
-                const std::optional<AppStoreLookup::Entry> &store, const MacFacts &mac)
+                const std::optional<AppStoreLookup::Entry> &store, const MacFacts &mac, bool storeFailed)
 {
-    return checked(app, mechanism, store, mac, std::nullopt);
+    return checked(app, mechanism, store, storeFailed, mac, std::nullopt);
 }
 
 QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &onResult, const MacFacts &mac,
@@ -252,6 +268,7 @@ QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &
     QWaitCondition changed;
     QList<std::optional<UpdateMechanism>> mechanisms(apps.size());
     QHash<QString, AppStoreLookup::Entry> store;
+    QSet<QString> storeFailed; // identifiers whose lookup batch failed
     bool lookupClaimed = storeIDs.isEmpty(), lookupDone = storeIDs.isEmpty();
     bool indexNeeded = false, indexClaimed = false;
     qsizetype nextCheck = 0;
@@ -312,9 +329,11 @@ QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &
             }
             switch (task) {
             case Task::lookup: {
-                auto found = AppStoreLookup::lookup(storeIDs);
+                QSet<QString> failed;
+                auto found = AppStoreLookup::lookup(storeIDs, &failed);
                 QMutexLocker lock(&mutex);
                 store = std::move(found);
+                storeFailed = std::move(failed);
                 lookupDone = true;
                 changed.wakeAll();
                 break;
@@ -324,7 +343,8 @@ QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &
                 const auto entry = store.constFind(apps[i].bundleID);
                 const auto next = then ? firstConnection(apps[*then], *mechanisms[*then]) : std::nullopt;
                 UpdateInfo result = checked(apps[i], *mechanisms[i],
-                                            entry == store.constEnd() ? std::nullopt : std::optional(*entry), mac, next);
+                                            entry == store.constEnd() ? std::nullopt : std::optional(*entry),
+                                            storeFailed.contains(apps[i].bundleID), mac, next);
                 QMutexLocker lock(&mutex);
                 finished << result;
                 if (onResult)

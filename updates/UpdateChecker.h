@@ -19,9 +19,10 @@ using ResultCallback = std::function<void(const UpdateInfo &)>;
 QList<UpdateInfo> check(const QList<InstalledApp> &apps, const ResultCallback &onResult,
                         const MacFacts &mac = MacFacts::current(), int parallel = 6);
 
-// One application with its mechanism and store entry (no lookup made here).
+// One application with its mechanism and store entry (no lookup made here);
+// `storeFailed`: the lookup for it failed, so no entry says nothing.
 UpdateInfo info(const InstalledApp &app, const UpdateMechanism &mechanism,
-                const std::optional<AppStoreLookup::Entry> &store, const MacFacts &mac);
+                const std::optional<AppStoreLookup::Entry> &store, const MacFacts &mac, bool storeFailed = false);
 
 UpdateInfo::Status compare(const std::optional<QString> &installed, const std::optional<QString> &latest);
 

@@ -30,7 +30,11 @@ public:
     {
         StatusKind kind = StatusKind::unknown;
         QString reason; // unknown only: the German reason
+        // unknown only: a source could not be asked (the reason says which),
+        // so another check may still answer.
+        bool sourceFailed = false;
         static Status unknown(const QString &reason) { return {StatusKind::unknown, reason}; }
+        static Status failed(const QString &reason) { return {StatusKind::unknown, reason, true}; }
         static Status of(StatusKind kind) { return {kind, {}}; }
         bool operator==(const Status &) const = default;
     };

@@ -4,10 +4,12 @@
 #include "PropertyList.h"
 #include "UpdateSettings.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMutex>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QSslConfiguration>
 #include <QTimer>
@@ -33,6 +35,11 @@ UpdateNetwork::Response readFile(const QUrl &url, qint64 maxBytes)
     return response;
 }
 
+bool throughProxy(const QUrl &url)
+{
+    return QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0).type() != QNetworkProxy::NoProxy;
+}
+
 thread_local UpdateNetwork::ThreadSessions *threadSessions = nullptr;
 // The extra certificates the connections kept by this thread's managers
 // were verified under.
@@ -46,6 +53,9 @@ struct Trust
 
 // Below malloc's mmap threshold: pieces are not mapped and unmapped one by one.
 constexpr qint64 streamedPiece = 64 * 1024;
+// What a reply may hold that this thread has not taken yet.
+constexpr qint64 readAhead = 256 * 1024;
+constexpr qint64 bodyRoomAfter = 1024 * 1024;
 
 } // namespace
 
@@ -172,6 +182,13 @@ Response fetch(const Request &request)
         : request.method == "GET" ? manager.get(req)
                                   : manager.sendCustomRequest(req, request.method);
     ConnectionsAhead::openWhenSent(reply);
+    // Qt's network thread reads ahead of this one only this far: a body that
+    // comes faster than it is taken waits in the socket (and the sender),
+    // not in memory, and the cap is checked as the bytes come. Not through
+    // a proxy: in its tunnel Qt 6.4 can lose the last bytes it held back
+    // when the tunnel closes, and the transfer stalls.
+    if (!throughProxy(request.url))
+        reply->setReadBufferSize(readAhead);
     Response response;
     QEventLoop loop;
     QTimer total;
@@ -189,24 +206,41 @@ Response fetch(const Request &request)
         // Read as it comes so that an oversized body fails instead of filling memory.
         if (!reply->isOpen() || response.failure != Response::Failure::none)
             return;
-        if (!request.onData) {
-            body += reply->readAll();
-            received = body.size();
+        // The body of an answer outside 200–299 (a redirect's never comes
+        // here) is not wanted: it is passed over, not handed on, up to the cap.
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status != 0 && (status < 200 || status > 299)) {
+            received += reply->skip(reply->bytesAvailable());
+            if (received > limits.maxBytes) {
+                response.failure = Response::Failure::badStatus;
+                reply->abort();
+            }
+            return;
         }
-        while (request.onData && reply->bytesAvailable() > 0) {
-            const QByteArray piece = reply->read(streamedPiece);
-            received += piece.size();
-            if (received <= limits.maxBytes && !request.onData(piece)) {
-                response.failure = Response::Failure::refused;
+        while (reply->bytesAvailable() > 0) {
+            const qint64 available = reply->bytesAvailable();
+            if (received + available > limits.maxBytes) {
+                response.failure = Response::Failure::tooLarge;
                 reply->abort();
                 return;
             }
-            if (received > limits.maxBytes)
-                break;
-        }
-        if (received > limits.maxBytes) {
-            response.failure = Response::Failure::tooLarge;
-            reply->abort();
+            if (request.onData) {
+                const QByteArray piece = reply->read(streamedPiece);
+                received += piece.size();
+                if (!request.onData(piece)) {
+                    response.failure = Response::Failure::refused;
+                    reply->abort();
+                    return;
+                }
+            } else {
+                // Past its first MiB a body gets room up to the cap at once:
+                // memory is touched only as it fills, and growing never
+                // copies the body (a copy holds the old and the new at once).
+                if (received + available > bodyRoomAfter && body.capacity() < limits.maxBytes)
+                    body.reserve(limits.maxBytes);
+                body += reply->read(available);
+                received = body.size();
+            }
         }
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
@@ -225,21 +259,43 @@ Response fetch(const Request &request)
         take();
 
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (response.failure == Response::Failure::none && reply->error() != QNetworkReply::NoError
-        && (response.status == 0 || reply->error() < QNetworkReply::ContentAccessDenied)) {
+    const bool statusOk = response.status >= 200 && response.status <= 299;
+    if (response.failure == Response::Failure::none && reply->error() != QNetworkReply::NoError) {
+        // Every error counts, also one past the status line (a body that
+        // does not decode, a broken chunk). Qt reports an answer outside
+        // 200–299 as an error of its own: that one is the status's.
         // OperationCanceled here is the idle limit of setTransferTimeout.
-        response.failure = reply->error() == QNetworkReply::OperationCanceledError
-                || reply->error() == QNetworkReply::TimeoutError
-            ? Response::Failure::timedOut
-            : Response::Failure::transport;
+        if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
+            response.failure = Response::Failure::timedOut;
+        else if (response.status != 0 && !statusOk)
+            response.failure = Response::Failure::badStatus;
+        else
+            response.failure = Response::Failure::transport;
     }
-    if (response.failure == Response::Failure::none && (response.status < 200 || response.status > 299))
+    if (response.failure == Response::Failure::none && !statusOk)
         response.failure = Response::Failure::badStatus;
     if (response.failure == Response::Failure::none)
         response.body = std::move(body);
     response.detail = reply->errorString();
     delete reply;
     return response;
+}
+
+QString failureText(const Response &response)
+{
+    switch (response.failure) {
+    case Response::Failure::none: return {};
+    case Response::Failure::timedOut: return QCoreApplication::translate("UpdateNetwork", "Zeitüberschreitung");
+    case Response::Failure::tooLarge: return QCoreApplication::translate("UpdateNetwork", "Antwort zu groß");
+    case Response::Failure::badStatus: return QCoreApplication::translate("UpdateNetwork", "HTTP %1").arg(response.status);
+    case Response::Failure::refused: return QCoreApplication::translate("UpdateNetwork", "Antwort abgelehnt");
+    case Response::Failure::transport:
+        // An answer came, but its body did not arrive whole or readable.
+        if (response.status >= 200 && response.status <= 299)
+            return QCoreApplication::translate("UpdateNetwork", "Antwort nicht lesbar");
+        return QCoreApplication::translate("UpdateNetwork", "keine Verbindung");
+    }
+    return {};
 }
 
 Response largeData(const QUrl &url, std::function<bool(QByteArrayView)> onData)

@@ -106,6 +106,9 @@ void preconnect(const QUrl &url, Session session);
 // One request; a status outside 200–299 is badStatus (body dropped). A file
 // URL is read from disk (regular files only, within the size cap).
 Response fetch(const Request &request);
+// Why a response is no answer, in a few German words for a reason text
+// ("Zeitüberschreitung", "HTTP 404"); empty for one that is.
+QString failureText(const Response &response);
 // The whole resource through the default session with the large limits;
 // with `onData`, handed over piece by piece.
 Response largeData(const QUrl &url, std::function<bool(QByteArrayView)> onData = {});

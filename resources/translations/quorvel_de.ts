@@ -63,7 +63,7 @@
 <context>
     <name>CleanupCenter</name>
     <message numerus="yes">
-        <location filename="../../cleanup/CleanupCenterClean.cpp" line="+110"/>
+        <location filename="../../cleanup/CleanupCenterClean.cpp" line="+133"/>
         <source>%n Einträge bereinigt</source>
         <translation>
             <numerusform>%n Eintrag bereinigt</numerusform>
@@ -85,7 +85,7 @@
 <context>
     <name>CleanupRunner</name>
     <message numerus="yes">
-        <location filename="../../cleanup/CleanupRemoval.cpp" line="+194"/>
+        <location filename="../../cleanup/CleanupRemoval.cpp" line="+200"/>
         <source> (und %n weitere)</source>
         <translation>
             <numerusform> (und %n weitere)</numerusform>
@@ -179,6 +179,14 @@
         <translation>
             <numerusform>%n Update</numerusform>
             <numerusform>%n Updates</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+22"/>
+        <source>%n nicht prüfbar</source>
+        <translation>
+            <numerusform>%n nicht prüfbar</numerusform>
+            <numerusform>%n nicht prüfbar</numerusform>
         </translation>
     </message>
 </context>
@@ -277,7 +285,15 @@
 <context>
     <name>UpdatesTexts</name>
     <message numerus="yes">
-        <location filename="../../screens/updates/UpdatesTexts.cpp" line="+140"/>
+        <location filename="../../screens/updates/UpdatesTexts.cpp" line="+71"/>
+        <source>%n Apps nicht prüfbar</source>
+        <translation>
+            <numerusform>%n App nicht prüfbar</numerusform>
+            <numerusform>%n Apps nicht prüfbar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+90"/>
         <source>%1, %n Apps, %2</source>
         <translation>
             <numerusform>%1, %n App, %2</numerusform>

@@ -758,13 +758,13 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupCenter</name>
     <message>
-        <location filename="../../cleanup/CleanupCenter.cpp" line="+73"/>
+        <location filename="../../cleanup/CleanupCenter.cpp" line="+74"/>
         <location line="+11"/>
         <source>Einstellungen</source>
         <translation>Settings</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../cleanup/CleanupCenterClean.cpp" line="+110"/>
+        <location filename="../../cleanup/CleanupCenterClean.cpp" line="+133"/>
         <source>%n Einträge bereinigt</source>
         <translation>
             <numerusform>%n item cleaned</numerusform>
@@ -825,7 +825,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../cleanup/CleanupGuard.cpp" line="+261"/>
         <location line="+118"/>
-        <location filename="../../cleanup/CleanupRecheck.cpp" line="+72"/>
+        <location filename="../../cleanup/CleanupRecheck.cpp" line="+73"/>
         <source>Ungültiger Pfad</source>
         <translation>Invalid path</translation>
     </message>
@@ -962,7 +962,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupListRow</name>
     <message>
-        <location filename="../../screens/cleanup/CleanupListRow.qml" line="+96"/>
+        <location filename="../../screens/cleanup/CleanupListRow.qml" line="+109"/>
         <source>Alle auswählbaren Einträge in diesem Bereich an- oder abwählen</source>
         <translation>Select or deselect every selectable entry in this area</translation>
     </message>
@@ -1029,12 +1029,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupRunner</name>
     <message>
-        <location filename="../../cleanup/CleanupRemoval.cpp" line="+112"/>
+        <location filename="../../cleanup/CleanupRemoval.cpp" line="+114"/>
         <source>Einige Objekte im Papierkorb gehören dem System. Quorvel braucht dein Admin-Passwort, um sie zu löschen.</source>
         <translation>Some items in the Trash belong to the system. Quorvel needs your administrator password to delete them.</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+39"/>
         <source>Das macOS-Installationsprogramm gehört dem System. Quorvel braucht dein Admin-Passwort, um es zu löschen.</source>
         <translation>The macOS installer belongs to the system. Quorvel needs your administrator password to delete it.</translation>
     </message>
@@ -1044,7 +1044,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The macOS installer belongs to the system. Quorvel needs your administrator password to move it to the Trash.</translation>
     </message>
     <message numerus="yes">
-        <location line="+43"/>
+        <location line="+46"/>
         <source> (und %n weitere)</source>
         <translation>
             <numerusform> (and %n more)</numerusform>
@@ -1058,22 +1058,22 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
     <message>
         <location line="+10"/>
-        <location line="+11"/>
+        <location line="+12"/>
         <location line="+18"/>
-        <location line="+10"/>
-        <location filename="../../cleanup/SpreadRemoval.cpp" line="+359"/>
+        <location line="+11"/>
+        <location filename="../../cleanup/SpreadRemoval.cpp" line="+391"/>
         <source>„%1“ ließ sich nicht löschen.</source>
         <translation>“%1” couldn’t be deleted.</translation>
     </message>
     <message>
-        <location line="-32"/>
-        <location line="+28"/>
+        <location line="-34"/>
+        <location line="+29"/>
         <location filename="../../cleanup/SpreadRemoval.cpp" line="-5"/>
         <source>„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.</source>
         <translation>“%1” was replaced in the meantime—nothing was deleted.</translation>
     </message>
     <message>
-        <location filename="../../cleanup/CleanupRecheck.cpp" line="+75"/>
+        <location filename="../../cleanup/CleanupRecheck.cpp" line="+126"/>
         <source>Nicht auswählbar</source>
         <translation>Not selectable</translation>
     </message>
@@ -1088,17 +1088,17 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Open files couldn’t be checked. Please clean up again.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Wird gerade benutzt: %1</source>
         <translation>In use: %1</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="-126"/>
         <source>Hat sich seit dem Suchen geändert – bitte erneut prüfen.</source>
         <translation>Changed since the scan. Please review again.</translation>
     </message>
     <message>
-        <location filename="../../cleanup/CleanupRunner.cpp" line="+80"/>
+        <location filename="../../cleanup/CleanupRunner.cpp" line="+98"/>
         <source>Simulator ließ sich nicht entfernen.</source>
         <translation>The simulator couldn’t be removed.</translation>
     </message>
@@ -1111,7 +1111,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupScanner</name>
     <message>
-        <location filename="../../cleanup/CleanupScanner.cpp" line="+147"/>
+        <location filename="../../cleanup/CleanupScanner.cpp" line="+152"/>
         <source>Gefahrlos zu entfernen.</source>
         <translation>Safe to remove.</translation>
     </message>
@@ -1794,7 +1794,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Check now</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location filename="../../screens/cleanup/CleanupViewModel.cpp" line="+187"/>
         <source>Alle Bereiche neu untersuchen (⌘R) – es wird dabei nichts gelöscht</source>
         <translation>Scan all areas again (⌘R)—nothing is deleted</translation>
     </message>
@@ -1942,12 +1942,12 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>CleanupViewModel</name>
     <message>
-        <location filename="../../screens/cleanup/CleanupViewModel.cpp" line="+186"/>
+        <location filename="../../screens/cleanup/CleanupViewModel.cpp" line="+25"/>
         <source>Wird bereinigt …</source>
         <translation>Cleaning …</translation>
     </message>
     <message>
-        <location line="+108"/>
+        <location line="+100"/>
         <source>Ausgewählte Einträge bereinigen?</source>
         <translation>Clean the selected entries?</translation>
     </message>
@@ -2026,7 +2026,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>DashboardView</name>
     <message>
-        <location filename="../../screens/dashboard/DashboardModel.cpp" line="+101"/>
+        <location filename="../../screens/dashboard/DashboardModel.cpp" line="+102"/>
         <source>Arbeitsspeicher frei</source>
         <translation>memory free</translation>
     </message>
@@ -2074,6 +2074,16 @@ Space in the Trash is only freed when you empty it.</translation>
         </translation>
     </message>
     <message>
+        <location line="+2"/>
+        <source>Nicht prüfbar</source>
+        <translation>Not checkable</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Keine Updates</source>
+        <translation>No updates</translation>
+    </message>
+    <message>
         <location line="+1"/>
         <source>Alles aktuell</source>
         <translation>All up to date</translation>
@@ -2098,6 +2108,19 @@ Space in the Trash is only freed when you empty it.</translation>
         <location line="+2"/>
         <source>verfügbar</source>
         <translation>available</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>keine App ließ sich prüfen</source>
+        <translation>no app could be checked</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n nicht prüfbar</source>
+        <translation>
+            <numerusform>%n not checkable</numerusform>
+            <numerusform>%n not checkable</numerusform>
+        </translation>
     </message>
     <message>
         <location line="+1"/>
@@ -3639,7 +3662,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>HomebrewIndex</name>
     <message>
-        <location filename="../../updates/HomebrewIndex.cpp" line="+331"/>
+        <location filename="../../updates/HomebrewIndex.cpp" line="+344"/>
         <source>Die neueste Version (%1) gibt es nur für Macs mit Apple-Chip.</source>
         <translation>The latest version (%1) is only available for Macs with Apple silicon.</translation>
     </message>
@@ -5282,7 +5305,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>Remover</name>
     <message>
-        <location filename="../../apps/RemovalLog.cpp" line="+90"/>
+        <location filename="../../apps/RemovalLog.cpp" line="+72"/>
         <source>[%1] %2 (%3) – aus dem Papierkorb zurückgelegt</source>
         <translation>[%1] %2 (%3): put back from the Trash</translation>
     </message>
@@ -7142,6 +7165,24 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     </message>
 </context>
 <context>
+    <name>SparkleFeed</name>
+    <message>
+        <location filename="../../updates/BundleNetwork.cpp" line="+48"/>
+        <source>Der Update-Feed der App ließ sich nicht laden (%1).</source>
+        <translation>The app&apos;s update feed could not be loaded (%1).</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Datei nicht lesbar</source>
+        <translation>file not readable</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Der Update-Feed der App ist kein lesbarer Appcast.</source>
+        <translation>The app&apos;s update feed is not a readable appcast.</translation>
+    </message>
+</context>
+<context>
     <name>SystemInfo</name>
     <message>
         <location filename="../../foundation/SystemInfo.cpp" line="+69"/>
@@ -7376,17 +7417,17 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Now on version %1.</translation>
     </message>
     <message>
-        <location filename="../../updates/center/Restoring.cpp" line="+23"/>
+        <location filename="../../updates/center/Restoring.cpp" line="+38"/>
         <source>„%1“ ließ sich nicht beenden. Bitte die App schließen und erneut versuchen.</source>
         <translation>“%1” couldn’t be quit. Please close the app and try again.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-15"/>
         <source>Die vorherige Version von „%1“ ließ sich nicht wiederherstellen: %2</source>
         <translation>The previous version of “%1” couldn’t be restored: %2</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+31"/>
         <source>„%1“ ist wieder auf Version %2. Die neuere Version liegt im Papierkorb.</source>
         <translation>“%1” is back on version %2. The newer version is in the Trash.</translation>
     </message>
@@ -7402,18 +7443,18 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     </message>
     <message>
         <location line="+6"/>
-        <location line="+177"/>
+        <location line="+195"/>
         <source>Download-Seite geöffnet – neue Version in den Programme-Ordner legen.</source>
         <translation>Download page opened; put the new version in the Applications folder.</translation>
     </message>
     <message>
-        <location line="-176"/>
-        <location line="+177"/>
+        <location line="-194"/>
+        <location line="+195"/>
         <source>Von der Download-Seite</source>
         <translation>From the download page</translation>
     </message>
     <message>
-        <location line="-159"/>
+        <location line="-177"/>
         <source>„Nach Updates suchen“ wurde in der App geöffnet.</source>
         <translation>“Check for Updates” was opened in the app.</translation>
     </message>
@@ -7439,7 +7480,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Through Quorvel and the macOS installer</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+22"/>
         <source>Über Quorvel – ohne Signaturprüfung</source>
         <translation>Through Quorvel, without signature check</translation>
     </message>
@@ -7449,7 +7490,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Installed through Quorvel</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+35"/>
         <source>%1 ist nicht installiert.</source>
         <translation>%1 isn’t installed.</translation>
     </message>
@@ -7552,7 +7593,12 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>No update source found</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+16"/>
+        <source>Der Homebrew-Katalog ließ sich nicht laden – bitte später erneut prüfen.</source>
+        <translation>The Homebrew catalogue could not be loaded. Please check again later.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Die App prüft selbst auf Updates – eine öffentliche Versionsangabe gibt es nicht.</source>
         <translation>The app checks for updates itself; there’s no public version information.</translation>
     </message>
@@ -7582,12 +7628,17 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Version %1 is available from the developer for this Mac. The app installs it itself, or use the direct download.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>Keine neuere Version für diesen Mac (%1).</source>
         <translation>No newer version for this Mac (%1).</translation>
     </message>
     <message>
         <location line="+12"/>
+        <source>Die Abfrage beim App Store ist fehlgeschlagen – bitte später erneut prüfen.</source>
+        <translation>The App Store query failed. Please check again later.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Im App Store nicht (mehr) zu finden – etwa weil die App eingestellt wurde oder eine iPad-App ist.</source>
         <translation>Not (or no longer) found in the App Store, perhaps because the app was discontinued or is an iPad app.</translation>
     </message>
@@ -7716,7 +7767,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UpdateInstaller</name>
     <message>
-        <location filename="../../updates/install/Download.cpp" line="+33"/>
+        <location filename="../../updates/install/Download.cpp" line="+34"/>
         <source>Download fehlgeschlagen: Diese Art von Adresse wird nicht unterstützt.</source>
         <translation>Download failed: this kind of address isn’t supported.</translation>
     </message>
@@ -7796,7 +7847,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Download canceled.</translation>
     </message>
     <message>
-        <location filename="../../updates/install/Extraction.cpp" line="+36"/>
+        <location filename="../../updates/install/Extraction.cpp" line="+38"/>
         <source>Das Disk-Image ließ sich nicht öffnen.</source>
         <translation>The disk image couldn’t be opened.</translation>
     </message>
@@ -7857,17 +7908,17 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The installer package “%1” couldn’t be placed in the folder “%2”.</translation>
     </message>
     <message>
-        <location filename="../../updates/install/InstallRun.cpp" line="+90"/>
+        <location line="+48"/>
         <source> (Probelauf – nichts ersetzt)</source>
         <translation> (dry run: nothing replaced)</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+23"/>
         <source> (Probelauf – Paket geprüft, nichts installiert)</source>
         <translation> (dry run: package checked, nothing installed)</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+28"/>
         <source>Der Installer von macOS ließ sich nicht öffnen. Es wurde nichts verändert.</source>
         <translation>The macOS installer couldn’t be opened. Nothing was changed.</translation>
     </message>
@@ -7922,7 +7973,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Relaunching…</translation>
     </message>
     <message>
-        <location filename="../../updates/install/Replacement.cpp" line="+22"/>
+        <location filename="../../updates/install/Replacement.cpp" line="+24"/>
         <source>Die neue Version ließ sich nicht kopieren. Es wurde nichts verändert.</source>
         <translation>The new version couldn’t be copied. Nothing was changed.</translation>
     </message>
@@ -7932,17 +7983,17 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The previous version couldn’t be set aside. Nothing was changed.</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+51"/>
         <source>Die neue Version ließ sich nicht an ihren Platz legen.</source>
         <translation>The new version couldn’t be moved into place.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+41"/>
         <source>Die neue Version ließ sich nicht an ihren Platz legen – die bisherige Version ist unverändert.</source>
         <translation>The new version couldn’t be moved into place; the previous version is unchanged.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+19"/>
         <location line="+13"/>
         <source>Die neue Version ließ sich nicht installieren.</source>
         <translation>The new version couldn’t be installed.</translation>
@@ -7953,17 +8004,17 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Quorvel wants to update “%1”. This requires administrator privileges.</translation>
     </message>
     <message>
-        <location filename="../../updates/install/SwapIn.cpp" line="+75"/>
+        <location filename="../../updates/install/SwapIn.cpp" line="+76"/>
         <source>„%1“ ließ sich nicht beenden. Bitte die App schließen und erneut versuchen.</source>
         <translation>“%1” couldn’t be quit. Please close the app and try again.</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+7"/>
         <source>Prüfung nach dem Austausch: %1</source>
         <translation>Check after replacing: %1</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+23"/>
         <source>Das Update ist fehlgeschlagen (%1) und die bisherige Version ließ sich nicht automatisch zurücklegen: %2 Die Sicherung liegt unter „%3“.</source>
         <translation>The update failed (%1), and the previous version couldn’t be put back automatically: %2 The backup is at “%3”.</translation>
     </message>
@@ -8115,6 +8166,39 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     </message>
 </context>
 <context>
+    <name>UpdateNetwork</name>
+    <message>
+        <location filename="../../updates/UpdateNetwork.cpp" line="+288"/>
+        <source>Zeitüberschreitung</source>
+        <translation>timed out</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Antwort zu groß</source>
+        <translation>answer too large</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>HTTP %1</source>
+        <translation>HTTP %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Antwort abgelehnt</source>
+        <translation>answer refused</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Antwort nicht lesbar</source>
+        <translation>answer not readable</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>keine Verbindung</source>
+        <translation>no connection</translation>
+    </message>
+</context>
+<context>
     <name>UpdateProgressBar</name>
     <message>
         <location filename="../../screens/common/UpdateProgress.cpp" line="+33"/>
@@ -8153,7 +8237,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UpdateSafety</name>
     <message>
-        <location filename="../../updates/install/BackupStore.cpp" line="+131"/>
+        <location line="+53"/>
         <source>„%1“ ist nicht lesbar.</source>
         <translation>“%1” isn’t readable.</translation>
     </message>
@@ -8168,7 +8252,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The previous version can’t be backed up: “%1” isn’t a valid app identifier. Nothing was changed.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+26"/>
         <source>Zu wenig freier Speicher für eine sichere Aktualisierung (nötig: %1, frei: %2). Es wurde nichts verändert.</source>
         <translation>Not enough free space for a safe update (needed: %1, free: %2). Nothing was changed.</translation>
     </message>
@@ -8183,12 +8267,12 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The previous version couldn’t be fully backed up. The update was canceled; nothing was changed.</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+40"/>
         <source>Die Sicherung „%1“ ließ sich nicht ablegen – das Update wurde abgebrochen, es wurde nichts verändert.</source>
         <translation>The backup “%1” couldn’t be stored—the update was cancelled, nothing was changed.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Der Sicherungsbeleg „%1“ ließ sich nicht schreiben – das Update wurde abgebrochen, es wurde nichts verändert.</source>
         <translation>The backup record “%1” couldn’t be written—the update was cancelled, nothing was changed.</translation>
     </message>
@@ -8229,12 +8313,13 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>it requires macOS %1 or later</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../../updates/install/BackupStore.cpp" line="-78"/>
+        <location filename="../../updates/install/PostInstallCheck.cpp" line="+7"/>
         <source>die Code-Signatur ist ungültig – Dateien fehlen oder wurden verändert</source>
         <translation>the code signature is invalid: files are missing or were changed</translation>
     </message>
     <message>
-        <location filename="../../updates/install/Restore.cpp" line="+22"/>
+        <location filename="../../updates/install/Restore.cpp" line="+24"/>
         <source>Die Sicherung ließ sich nicht zurückkopieren.</source>
         <translation>The backup couldn’t be copied back.</translation>
     </message>
@@ -8249,14 +8334,14 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The backup couldn’t be moved into place.</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+116"/>
         <location line="+6"/>
-        <location filename="../../updates/install/RestorePrivileged.cpp" line="+32"/>
+        <location filename="../../updates/install/RestorePrivileged.cpp" line="+33"/>
         <source>Der Vorgang mit Administratorrechten ist fehlgeschlagen.</source>
         <translation>The operation with administrator privileges failed.</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+7"/>
         <source>Quorvel stellt „%1“ in der bisherigen Version %2 wieder her.</source>
         <translation>Quorvel is restoring “%1” to the previous version %2.</translation>
     </message>
@@ -8266,7 +8351,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The backup of “%1” is incomplete.</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+48"/>
         <source>Nach dem Wiederherstellen ist %1.</source>
         <translation>After restoring, %1.</translation>
     </message>
@@ -8341,6 +8426,16 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     </message>
     <message>
         <location filename="../../screens/updates/UpdatesTexts.cpp" line="+21"/>
+        <source>Keine App ließ sich prüfen</source>
+        <translation>No app could be checked</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Keine Updates gefunden</source>
+        <translation>No updates found</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Alles aktuell</source>
         <translation>Everything up to date</translation>
     </message>
@@ -8365,7 +8460,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Not checked yet</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+26"/>
         <source>automatische Prüfung aus</source>
         <translation>automatic checks off</translation>
     </message>
@@ -8394,8 +8489,16 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <source>Noch keine Prüfung</source>
         <translation>No check yet</translation>
     </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n Apps nicht prüfbar</source>
+        <translation>
+            <numerusform>%n app not checkable</numerusform>
+            <numerusform>%n apps not checkable</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Apps werden gesucht …</source>
         <translation>Looking for apps …</translation>
     </message>
@@ -8435,7 +8538,17 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>These apps have their own updater. Only it knows which version suits this Mac (%1, macOS %2)—so Quorvel reports no updates here. What Quorvel finds in the app itself (an update already downloaded, an update feed, a download address) is offered directly.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+10"/>
+        <source>Bei einigen dieser Apps ließ sich die Update-Quelle nicht abfragen – „Jetzt prüfen“ versucht es erneut. Die anderen haben keine öffentliche Versionsangabe; viele prüfen beim Start selbst auf Updates.</source>
+        <translation>For some of these apps the update source could not be reached; "Check now" tries again. The others have no public version information; many check for updates themselves when they start.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Für diese Apps gibt es keine öffentliche Versionsangabe. Viele prüfen beim Start selbst auf Updates.</source>
+        <translation>There is no public version information for these apps. Many check for updates themselves when they start.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Für diese Apps wird irgendwo eine neuere Version genannt – ob sie auf diesem Mac (%1, macOS %2) läuft, ist aber nicht belegt. Deshalb zählt Quorvel sie nicht als Update. Apps mit eigenem Updater bieten sie selbst an, sobald sie passt.</source>
         <translation>A newer version of these apps is listed somewhere—but whether it runs on this Mac (%1, macOS %2) is not confirmed. So Quorvel does not count it as an update. Apps with their own updater offer it themselves once it fits.</translation>
     </message>
@@ -8661,16 +8774,11 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <source>Nicht prüfbar</source>
         <translation>Cannot be checked</translation>
     </message>
-    <message>
-        <location line="+1"/>
-        <source>Für diese Apps gibt es keine öffentliche Versionsangabe. Viele prüfen beim Start selbst auf Updates.</source>
-        <translation>There is no public version information for these apps. Many check for updates themselves when they start.</translation>
-    </message>
 </context>
 <context>
     <name>UpdatesViewModel</name>
     <message>
-        <location filename="../../screens/updates/UpdatesViewModel.cpp" line="+208"/>
+        <location filename="../../screens/updates/UpdatesViewModel.cpp" line="+211"/>
         <source>Liste der Apps neu einlesen und alle auf Updates prüfen (%1)</source>
         <translation>Read the list of apps again and check them all for updates (%1)</translation>
     </message>

@@ -77,7 +77,8 @@ DashboardTexts::UpdateState DashboardModel::updateState() const
     if (!m_updates)
         return {};
     return {m_updates->isChecking(), m_updates->checkedCount(), m_updates->totalCount(),
-            int(m_updates->results().size()), int(m_updates->available().size()), m_checkEnded};
+            int(m_updates->results().size()), int(m_updates->available().size()), m_checkEnded,
+            int(m_updates->unknown().size())};
 }
 
 QVariantList DashboardModel::tiles() const

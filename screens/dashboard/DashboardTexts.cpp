@@ -43,6 +43,10 @@ QString updatesValue(const UpdateState &s)
         return kPending;
     if (s.availableCount > 0)
         return TrDashboardTexts::tr("%n Updates", nullptr, s.availableCount);
+    if (s.uncheckedCount >= s.resultCount)
+        return TrDashboardTexts::tr("Nicht prüfbar");
+    if (s.uncheckedCount > 0)
+        return TrDashboardTexts::tr("Keine Updates");
     return TrDashboardTexts::tr("Alles aktuell");
 }
 
@@ -57,6 +61,10 @@ QString updatesCaption(const UpdateState &s)
         return s.hasFinishedCheck ? TrDashboardTexts::tr("Prüfung ohne Ergebnis") : TrDashboardTexts::tr("wird geprüft …");
     if (s.availableCount > 0)
         return TrDashboardTexts::tr("verfügbar");
+    if (s.uncheckedCount >= s.resultCount)
+        return TrDashboardTexts::tr("keine App ließ sich prüfen");
+    if (s.uncheckedCount > 0)
+        return TrDashboardTexts::tr("%n nicht prüfbar", nullptr, s.uncheckedCount);
     return TrDashboardTexts::tr("keine Updates verfügbar");
 }
 

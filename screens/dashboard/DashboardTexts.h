@@ -23,6 +23,8 @@ struct UpdateState
     int availableCount = 0;
     // A check has ended (with or without results).
     bool hasFinishedCheck = false;
+    // Results that could not be checked: with any, nothing reads as all current.
+    int uncheckedCount = 0;
 };
 QString updatesValue(const UpdateState &s);
 QString updatesCaption(const UpdateState &s);

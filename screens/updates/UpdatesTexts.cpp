@@ -14,9 +14,13 @@ qint64 UpdatesTexts::intervalHours(const QVariant &stored)
     return integer ? stored.toLongLong() : 24;
 }
 
-QString UpdatesTexts::headline(int resultCount, int availableCount, bool isChecking)
+QString UpdatesTexts::headline(int resultCount, int availableCount, bool isChecking, int uncheckedCount)
 {
     if (resultCount > 0) {
+        if (availableCount == 0 && uncheckedCount >= resultCount)
+            return tr("Keine App ließ sich prüfen");
+        if (availableCount == 0 && uncheckedCount > 0)
+            return tr("Keine Updates gefunden");
         if (availableCount == 0)
             return tr("Alles aktuell");
         if (availableCount == 1)
@@ -26,17 +30,21 @@ QString UpdatesTexts::headline(int resultCount, int availableCount, bool isCheck
     return isChecking ? tr("Updates werden gesucht") : tr("Noch nicht geprüft");
 }
 
-QString UpdatesTexts::summarySymbol(int resultCount, int availableCount, bool isChecking)
+QString UpdatesTexts::summarySymbol(int resultCount, int availableCount, bool isChecking, int uncheckedCount)
 {
     if (isChecking || resultCount == 0)
         return QStringLiteral("arrow.triangle.2.circlepath");
+    if (availableCount == 0 && uncheckedCount > 0)
+        return QStringLiteral("exclamationmark.triangle");
     return availableCount == 0 ? QStringLiteral("checkmark.seal") : QStringLiteral("arrow.down.circle");
 }
 
-QString UpdatesTexts::summaryColor(int resultCount, int availableCount, bool isChecking)
+QString UpdatesTexts::summaryColor(int resultCount, int availableCount, bool isChecking, int uncheckedCount)
 {
     if (isChecking || resultCount == 0)
         return QStringLiteral("secondaryText");
+    if (availableCount == 0 && uncheckedCount > 0)
+        return QStringLiteral("hintText");
     return availableCount == 0 ? QStringLiteral("successText") : QStringLiteral("accent");
 }
 
@@ -54,12 +62,15 @@ QString UpdatesTexts::schedulePart(const QVariant &storedInterval)
 }
 
 QString UpdatesTexts::subline(const std::optional<QDateTime> &lastCheck, const QVariant &storedInterval,
-                              const QDateTime &now)
+                              const QDateTime &now, int uncheckedCount)
 {
     const QString last = lastCheck
                              ? tr("Zuletzt geprüft %1").arg(Format::relativeDate(lastCheck, now, AppInfo::languageLocale()))
                              : tr("Noch keine Prüfung");
-    return last + QStringLiteral(" · ") + schedulePart(storedInterval);
+    const QString unchecked = uncheckedCount > 0
+                                  ? tr("%n Apps nicht prüfbar", nullptr, uncheckedCount) + QStringLiteral(" · ")
+                                  : QString();
+    return unchecked + last + QStringLiteral(" · ") + schedulePart(storedInterval);
 }
 
 QString UpdatesTexts::checkLabel(int checked, int total)
@@ -125,6 +136,16 @@ QString UpdatesTexts::managedFooter(const QString &processor, const QString &mac
               "er – deshalb meldet Quorvel hier keine Updates. Was Quorvel in der App selbst findet (bereits "
               "geladenes Update, Update-Feed, Download-Adresse), wird direkt angeboten.")
         .arg(processor, macOS);
+}
+
+QString UpdatesTexts::unknownFooter(bool anySourceFailed)
+{
+    // A source that could not be asked says nothing about what is public.
+    if (anySourceFailed)
+        return tr("Bei einigen dieser Apps ließ sich die Update-Quelle nicht abfragen – „Jetzt prüfen“ versucht es "
+                  "erneut. Die anderen haben keine öffentliche Versionsangabe; viele prüfen beim Start selbst auf "
+                  "Updates.");
+    return tr("Für diese Apps gibt es keine öffentliche Versionsangabe. Viele prüfen beim Start selbst auf Updates.");
 }
 
 QString UpdatesTexts::unconfirmedFooter(const QString &processor, const QString &macOS)

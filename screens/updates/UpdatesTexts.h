@@ -20,13 +20,14 @@ public:
     // The stored schedule as the screen reads it: an integer, else 24.
     static qint64 intervalHours(const QVariant &stored);
 
-    // Summary header.
-    static QString headline(int resultCount, int availableCount, bool isChecking);
-    static QString summarySymbol(int resultCount, int availableCount, bool isChecking);
+    // Summary header. `uncheckedCount`: results that could not be checked
+    // ("Nicht prüfbar"); with any of them nothing reads as all current.
+    static QString headline(int resultCount, int availableCount, bool isChecking, int uncheckedCount = 0);
+    static QString summarySymbol(int resultCount, int availableCount, bool isChecking, int uncheckedCount = 0);
     // A Theme colour name.
-    static QString summaryColor(int resultCount, int availableCount, bool isChecking);
+    static QString summaryColor(int resultCount, int availableCount, bool isChecking, int uncheckedCount = 0);
     static QString subline(const std::optional<QDateTime> &lastCheck, const QVariant &storedInterval,
-                           const QDateTime &now);
+                           const QDateTime &now, int uncheckedCount = 0);
     static QString schedulePart(const QVariant &storedInterval);
     static QString checkLabel(int checked, int total);
     // checked ÷ total, none below one application.
@@ -42,6 +43,8 @@ public:
     static QString unconfirmedDetail(const UpdateInfo &info);
     static QString upToDateDetail(const UpdateInfo &info);
     static QString managedFooter(const QString &processor, const QString &macOS);
+    // Under "Nicht prüfbar"; `anySourceFailed` when a row's source could not be asked.
+    static QString unknownFooter(bool anySourceFailed);
     static QString unconfirmedFooter(const QString &processor, const QString &macOS);
     static QString collapsibleAccessibleName(const QString &title, int count, bool isOpen);
 

@@ -153,7 +153,7 @@ Rectangle {
                 width: parent.width
                 group: "unknown"
                 title: qsTr("Nicht prüfbar")
-                footer: qsTr("Für diese Apps gibt es keine öffentliche Versionsangabe. Viele prüfen beim Start selbst auf Updates.")
+                footer: screen.model.unknownFooter
                 rows: screen.model.unknown
                 isOpen: screen.model.showsUnknown
                 view: screen.model

@@ -172,23 +172,26 @@ void UpdatesViewModel::connectCenter()
 
 QString UpdatesViewModel::headline() const
 {
-    return UpdatesTexts::headline(int(center().results().size()), availableCount(), isChecking());
+    return UpdatesTexts::headline(int(center().results().size()), availableCount(), isChecking(), uncheckedCount());
 }
 
 QString UpdatesViewModel::subline() const
 {
-    return UpdatesTexts::subline(center().lastCheck(), m_env.defaults->value(keyInterval), now());
+    const int unchecked = center().results().isEmpty() ? 0 : uncheckedCount();
+    return UpdatesTexts::subline(center().lastCheck(), m_env.defaults->value(keyInterval), now(), unchecked);
 }
 
 QString UpdatesViewModel::summarySymbol() const
 {
-    return UpdatesTexts::summarySymbol(int(center().results().size()), availableCount(), isChecking());
+    return UpdatesTexts::summarySymbol(int(center().results().size()), availableCount(), isChecking(), uncheckedCount());
 }
 
 QString UpdatesViewModel::summaryColor() const
 {
-    return UpdatesTexts::summaryColor(int(center().results().size()), availableCount(), isChecking());
+    return UpdatesTexts::summaryColor(int(center().results().size()), availableCount(), isChecking(), uncheckedCount());
 }
+
+int UpdatesViewModel::uncheckedCount() const { return int(center().unknown().size()); }
 
 bool UpdatesViewModel::isChecking() const { return center().isChecking(); }
 
@@ -379,6 +382,14 @@ QVariantList UpdatesViewModel::kindCards() const
 QString UpdatesViewModel::availableHeader() const { return UpdatesTexts::availableHeader(availableCount()); }
 
 QString UpdatesViewModel::recentTitle() const { return UpdatesTexts::recentTitle(m_recent->count()); }
+
+QString UpdatesViewModel::unknownFooter() const
+{
+    const QList<UpdateInfo> unknown = center().unknown();
+    return UpdatesTexts::unknownFooter(std::any_of(unknown.cbegin(), unknown.cend(), [](const UpdateInfo &info) {
+        return info.status.sourceFailed;
+    }));
+}
 
 QString UpdatesViewModel::managedFooter() const
 {

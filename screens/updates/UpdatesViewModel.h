@@ -77,6 +77,7 @@ class UpdatesViewModel : public QObject
     Q_PROPERTY(bool managedReservesMiddle READ managedReservesMiddle NOTIFY sectionsChanged FINAL)
     Q_PROPERTY(bool unknownReservesMiddle READ unknownReservesMiddle NOTIFY sectionsChanged FINAL)
     Q_PROPERTY(QString managedFooter READ managedFooter CONSTANT FINAL)
+    Q_PROPERTY(QString unknownFooter READ unknownFooter NOTIFY sectionsChanged FINAL)
     Q_PROPERTY(QString unconfirmedFooter READ unconfirmedFooter CONSTANT FINAL)
     Q_PROPERTY(QDateTime now READ now NOTIFY tick FINAL)
 
@@ -129,6 +130,8 @@ public:
     QString subline() const;
     QString summarySymbol() const;
     QString summaryColor() const;
+    // The applications under "Nicht prüfbar".
+    int uncheckedCount() const;
     bool isChecking() const;
     QString checkLabel() const;
     QVariant checkFraction() const;
@@ -158,6 +161,7 @@ public:
     bool managedReservesMiddle() const { return m_managedReservesMiddle; }
     bool unknownReservesMiddle() const { return m_unknownReservesMiddle; }
     QString managedFooter() const;
+    QString unknownFooter() const;
     QString unconfirmedFooter() const;
     QDateTime now() const;
 

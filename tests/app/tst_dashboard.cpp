@@ -118,6 +118,13 @@ private slots:
                                            << QStringLiteral("Alles aktuell") << QStringLiteral("keine Updates verfügbar");
         QTest::newRow("three available") << DashboardTexts::UpdateState{false, 9, 9, 9, 3, true}
                                          << QStringLiteral("3 Updates") << QStringLiteral("verfügbar");
+        // Never all clear while apps could not be checked.
+        QTest::newRow("some not checkable") << DashboardTexts::UpdateState{false, 12, 12, 12, 0, true, 8}
+                                            << QStringLiteral("Keine Updates") << QStringLiteral("8 nicht prüfbar");
+        QTest::newRow("none checkable") << DashboardTexts::UpdateState{false, 8, 8, 8, 0, true, 8}
+                                        << QStringLiteral("Nicht prüfbar") << QStringLiteral("keine App ließ sich prüfen");
+        QTest::newRow("updates beside unchecked") << DashboardTexts::UpdateState{false, 12, 12, 12, 2, true, 8}
+                                                  << QStringLiteral("2 Updates") << QStringLiteral("verfügbar");
     }
     void updatesTexts()
     {

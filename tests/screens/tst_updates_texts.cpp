@@ -3,7 +3,9 @@
 #include "UpdatesRows.h"
 #include "UpdatesTexts.h"
 
+#include <QScopeGuard>
 #include <QTest>
+#include <QTranslator>
 
 Q_DECLARE_METATYPE(UpdateInfo)
 Q_DECLARE_METATYPE(std::optional<QDateTime>)
@@ -39,28 +41,39 @@ private slots:
         QTest::addColumn<QString>("headline");
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("color");
+        QTest::addColumn<int>("unchecked");
         QTest::newRow("never checked") << 0 << 0 << false << "Noch nicht geprüft" << "arrow.triangle.2.circlepath"
-                                       << "secondaryText";
+                                       << "secondaryText" << 0;
         QTest::newRow("first check") << 0 << 0 << true << "Updates werden gesucht" << "arrow.triangle.2.circlepath"
-                                     << "secondaryText";
-        QTest::newRow("all current") << 4 << 0 << false << "Alles aktuell" << "checkmark.seal" << "successText";
-        QTest::newRow("one") << 4 << 1 << false << "1 Update verfügbar" << "arrow.down.circle" << "accent";
-        QTest::newRow("five") << 9 << 5 << false << "5 Updates verfügbar" << "arrow.down.circle" << "accent";
+                                     << "secondaryText" << 0;
+        QTest::newRow("all current") << 4 << 0 << false << "Alles aktuell" << "checkmark.seal" << "successText" << 0;
+        QTest::newRow("one") << 4 << 1 << false << "1 Update verfügbar" << "arrow.down.circle" << "accent" << 0;
+        QTest::newRow("five") << 9 << 5 << false << "5 Updates verfügbar" << "arrow.down.circle" << "accent" << 0;
         // A new check over earlier results keeps the count, the symbol circles.
         QTest::newRow("rechecking") << 9 << 5 << true << "5 Updates verfügbar" << "arrow.triangle.2.circlepath"
-                                    << "secondaryText";
+                                    << "secondaryText" << 0;
+        // Never all clear while apps could not be checked.
+        QTest::newRow("some not checkable") << 12 << 0 << false << "Keine Updates gefunden" << "exclamationmark.triangle"
+                                            << "hintText" << 8;
+        QTest::newRow("none checkable") << 8 << 0 << false << "Keine App ließ sich prüfen" << "exclamationmark.triangle"
+                                        << "hintText" << 8;
+        QTest::newRow("updates beside unchecked") << 12 << 2 << false << "2 Updates verfügbar" << "arrow.down.circle"
+                                                  << "accent" << 8;
+        QTest::newRow("rechecking unchecked") << 12 << 0 << true << "Keine Updates gefunden"
+                                              << "arrow.triangle.2.circlepath" << "secondaryText" << 8;
     }
     void headlineAndSymbol()
     {
         QFETCH(int, results);
         QFETCH(int, available);
         QFETCH(bool, checking);
+        QFETCH(int, unchecked);
         QFETCH(QString, headline);
-        QCOMPARE(UpdatesTexts::headline(results, available, checking), headline);
+        QCOMPARE(UpdatesTexts::headline(results, available, checking, unchecked), headline);
         QFETCH(QString, symbol);
-        QCOMPARE(UpdatesTexts::summarySymbol(results, available, checking), symbol);
+        QCOMPARE(UpdatesTexts::summarySymbol(results, available, checking, unchecked), symbol);
         QFETCH(QString, color);
-        QCOMPARE(UpdatesTexts::summaryColor(results, available, checking), color);
+        QCOMPARE(UpdatesTexts::summaryColor(results, available, checking, unchecked), color);
     }
 
     void subline_data()
@@ -86,6 +99,26 @@ private slots:
         QFETCH(std::optional<QDateTime>, lastCheck);
         QFETCH(QString, expected);
         QCOMPARE(UpdatesTexts::subline(lastCheck, interval, now), expected);
+    }
+
+    // The applications that could not be checked lead the subline.
+    void sublineCountsUnchecked()
+    {
+        // German singular and plural, as the app loads them at start.
+        QTranslator german;
+        QVERIFY(german.load(QStringLiteral(":/i18n/quorvel_de.qm")));
+        QCoreApplication::installTranslator(&german);
+        const auto undo = qScopeGuard([&] { QCoreApplication::removeTranslator(&german); });
+        const std::optional<QDateTime> last = now.addSecs(-20);
+        QCOMPARE(UpdatesTexts::subline(last, QVariant(), now, 8),
+                 QStringLiteral("8 Apps nicht prüfbar · Zuletzt geprüft gerade eben · automatisch täglich"));
+        QCOMPARE(UpdatesTexts::subline(last, QVariant(), now, 1),
+                 QStringLiteral("1 App nicht prüfbar · Zuletzt geprüft gerade eben · automatisch täglich"));
+        QCOMPARE(UpdatesTexts::unknownFooter(false),
+                 QStringLiteral("Für diese Apps gibt es keine öffentliche Versionsangabe. Viele prüfen beim Start selbst "
+                                "auf Updates."));
+        QVERIFY(UpdatesTexts::unknownFooter(true).startsWith(
+            QStringLiteral("Bei einigen dieser Apps ließ sich die Update-Quelle nicht abfragen")));
     }
 
     void checkProgress()

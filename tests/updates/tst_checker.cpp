@@ -80,6 +80,12 @@ HttpsFixture::Answer answerFor(const HttpsFixture::Hit &hit)
     }
     if (key == "feeds.sparkle.example/broken.xml")
         return {200, "<rss><channel><item>"};
+    if (key == "feeds.sparkle.example/packed.xml") {
+        // Says gzip, is not: no feed, whatever the status.
+        HttpsFixture::Answer packed{200, appcast("<item><sparkle:version>9</sparkle:version></item>")};
+        packed.headers << qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip"));
+        return packed;
+    }
     if (key == "formulae.brew.example/api/cask.json")
         return {200, "[" + caskEntry("confirmed", "3.0", "Confirmed.app",
                                      ",\"url\":\"https://x/universal.dmg\",\"depends_on\":{\"macos\":{\">=\":[\"11\"]}}")
@@ -87,7 +93,8 @@ HttpsFixture::Answer answerFor(const HttpsFixture::Hit &hit)
                          + caskEntry("toonew", "3.0", "TooNew.app", ",\"depends_on\":{\"macos\":{\">=\":[\"15\"]}}") + ","
                          + caskEntry("current", "3.0", "Current.app") + ","
                          + caskEntry("unreleased", "unreleased", "Unreleased.app") + ","
-                         + caskEntry("selfupdating", "3.0", "SelfUpdating.app") + "]"};
+                         + caskEntry("selfupdating", "3.0", "SelfUpdating.app") + ","
+                         + caskEntry("packed", "3.0", "Packed.app") + "]"};
     if (key == "www.pagevendor.example/download/")
         return {200};
     return {404, "missing"};
@@ -148,6 +155,9 @@ class CheckerTest : public QObject
         add(app("SparkleBeta", "com.sb.sb", "1.0", {{"SUFeedURL", "https://feeds.sparkle.example/beta.xml"}}));
         add(app("SparkleGood", "com.sg.sg", "2.0", {{"SUFeedURL", "https://feeds.sparkle.example/good.xml"}}));
         add(app("SparkleBroken", "com.sx.sx", "2.0", {{"SUFeedURL", "https://feeds.sparkle.example/broken.xml"}}));
+        add(app("SparkleGone", "com.sgone.sgone", "2.0", {{"SUFeedURL", "https://feeds.sparkle.example/gone.xml"}}));
+        add(app("SparklePacked", "com.spacked.spacked", "2.0", {{"SUFeedURL", "https://feeds.sparkle.example/packed.xml"}}));
+        add(app("Packed", "com.packed.packed", "2.0", {{"SUFeedURL", "https://feeds.sparkle.example/packed.xml"}}));
         add(app("Squirrely", "com.sq.sq", "1.0"));
         m_tree.mkdir("/Applications/Squirrely.app/Contents/Frameworks/Squirrel.framework");
         add(app("SelfUpdating", "com.self.updating", "2.0")); // Sparkle without a feed address
@@ -224,7 +234,9 @@ private slots:
                   store = int(Action::openAppStore), install = int(Action::install);
         row("managed", "Managed", Kind::managedByApp, Source::none, "", "Wird über Setapp aktualisiert.", inApp);
         row("store: no entry", "StoreGone", Kind::unknown, Source::none, "", "Im App Store nicht (mehr) zu finden", none);
-        row("store: failed batch", "Filler0", Kind::unknown, Source::none, "", "Im App Store nicht (mehr)", none);
+        // A lookup that failed says so; it never reads as "not in the store".
+        row("store: failed batch", "Filler0", Kind::unknown, Source::none, "",
+            "Die Abfrage beim App Store ist fehlgeschlagen – bitte später erneut prüfen.", none);
         row("store: iPhone listing", "StoreIos", Kind::unknown, Source::appStore, "",
             "Der App Store führt sie nur mit der iPhone-Version", store, "macappstore://apps.apple.com/app/id7");
         row("store: needs newer macOS", "StoreMac", Kind::upToDate, Source::appStore, "2.0",
@@ -240,8 +252,16 @@ private slots:
         row("sparkle: none for this Mac", "SparkleBeta", Kind::upToDate, Source::sparkle, "",
             "Keine neuere Version für diesen Mac (Apple-Chip, macOS 14.5).", inApp);
         row("sparkle: newest by build", "SparkleGood", Kind::available, Source::sparkle, "2.1", "", install);
-        row("homebrew: no cask, broken feed", "SparkleBroken", Kind::unknown, Source::none, "",
-            "Die App prüft selbst auf Updates", inApp);
+        // A feed that could not be read, and no cask to fall back on: the
+        // feed's failure is the reason, not "nothing public".
+        row("no cask, broken feed", "SparkleBroken", Kind::unknown, Source::none, "",
+            "Der Update-Feed der App ist kein lesbarer Appcast.", inApp);
+        row("no cask, feed gone", "SparkleGone", Kind::unknown, Source::none, "",
+            "Der Update-Feed der App ließ sich nicht laden (HTTP 404).", inApp);
+        row("no cask, feed undecodable", "SparklePacked", Kind::unknown, Source::none, "",
+            "Der Update-Feed der App ließ sich nicht laden (Antwort nicht lesbar).", inApp);
+        row("feed undecodable, cask answers", "Packed", Kind::unconfirmed, Source::homebrew, "3.0",
+            "Öffentlich genannt: 3.0.", inApp);
         row("homebrew: no cask, own updater", "Squirrely", Kind::unknown, Source::none, "",
             "Die App prüft selbst auf Updates", inApp);
         row("homebrew: no cask, other", "Nothing", Kind::unknown, Source::none, "",

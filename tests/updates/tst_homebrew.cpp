@@ -144,25 +144,32 @@ private slots:
         QTest::addColumn<bool>("downloads");
         QTest::addColumn<QString>("version"); // of Example.app afterwards, "" for none
         QTest::addColumn<QString>("cacheVersion");
+        QTest::addColumn<bool>("catalogueRead");
+        QTest::addColumn<QByteArray>("cache"); // what the cache file holds when there is one
         const QByteArray fresh = index({entry("example", "9.0", "Example.app")});
-        QTest::newRow("19h59m cached") << 19 * 3600 + 59 * 60 << 200 << fresh << false << "1.0" << "1.0";
-        QTest::newRow("20h renewed") << 20 * 3600 << 200 << fresh << true << "9.0" << "9.0";
-        QTest::newRow("missing renewed") << -1 << 200 << fresh << true << "9.0" << "9.0";
-        QTest::newRow("old kept on failure") << 7 * 86400 << 503 << QByteArray() << true << "1.0" << "1.0";
+        const QByteArray cached = index({entry("example", "1.0", "Example.app")});
+        QTest::newRow("19h59m cached") << 19 * 3600 + 59 * 60 << 200 << fresh << false << "1.0" << "1.0" << true << cached;
+        QTest::newRow("20h renewed") << 20 * 3600 << 200 << fresh << true << "9.0" << "9.0" << true << cached;
+        QTest::newRow("missing renewed") << -1 << 200 << fresh << true << "9.0" << "9.0" << true << cached;
+        QTest::newRow("old kept on failure") << 7 * 86400 << 503 << QByteArray() << true << "1.0" << "1.0" << true
+                                             << cached;
         QTest::newRow("portal page kept out") << 21 * 3600 << 200 << QByteArray("<html>Anmelden</html>") << true << "1.0"
-                                              << "1.0";
-        QTest::newRow("nothing at all") << -1 << 500 << QByteArray() << true << "" << "";
+                                              << "1.0" << true << cached;
+        // No catalogue could be read: the index says so, beside "no cask".
+        QTest::newRow("nothing at all") << -1 << 500 << QByteArray() << true << "" << "" << false << cached;
+        QTest::newRow("damaged cache, download fails") << 7 * 86400 << 503 << QByteArray() << true << "" << "" << false
+                                                       << QByteArray("[{\"token\":");
         // Megabytes in many pieces, the one wanted cask last: the reader
         // follows the file the download writes, to its end.
         QList<QByteArray> many;
         for (int i = 0; i < 30000; ++i)
             many << entry(QStringLiteral("filler-%1").arg(i), "1.%1", QStringLiteral("Füller %1.app").arg(i));
         many << entry("example", "9.1", "Example.app");
-        QTest::newRow("large, wanted last") << 21 * 3600 << 200 << index(many) << true << "9.1" << "9.1";
+        QTest::newRow("large, wanted last") << 21 * 3600 << 200 << index(many) << true << "9.1" << "9.1" << true << cached;
         // A catalogue that breaks off after megabytes is no catalogue.
         QByteArray cut = index(many);
         cut.chop(cut.size() / 3);
-        QTest::newRow("large, broken off") << 21 * 3600 << 200 << cut << true << "1.0" << "1.0";
+        QTest::newRow("large, broken off") << 21 * 3600 << 200 << cut << true << "1.0" << "1.0" << true << cached;
     }
     void loadingAndCache()
     {
@@ -172,6 +179,8 @@ private slots:
         QFETCH(bool, downloads);
         QFETCH(QString, version);
         QFETCH(QString, cacheVersion);
+        QFETCH(bool, catalogueRead);
+        QFETCH(QByteArray, cache);
 
         MacTree tree;
         tree.activate();
@@ -193,7 +202,7 @@ private slots:
             QDir().mkpath(QFileInfo(file).path());
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(index({entry("example", "1.0", "Example.app")}));
+            f.write(cache);
             f.close();
             // After the write: closing a written file would stamp it anew.
             QVERIFY(f.open(QIODevice::ReadOnly));
@@ -206,13 +215,14 @@ private slots:
         app.url = tree.path("/Applications/Example.app");
         app.version = "1.0";
         // Four concurrent asks share one load.
-        QList<QFuture<std::optional<HomebrewIndex::Cask>>> asks;
+        QList<QFuture<HomebrewIndex::Lookup>> asks;
         for (int i = 0; i < 4; ++i)
-            asks << QtConcurrent::run([&] { return homebrew.cask(app); });
+            asks << QtConcurrent::run([&] { return homebrew.lookup(app); });
         QTRY_VERIFY_WITH_TIMEOUT(std::all_of(asks.begin(), asks.end(), [](auto &f) { return f.isFinished(); }), 60000);
         for (auto &f : asks) {
-            const auto cask = f.result();
+            const auto [cask, read] = f.result();
             QCOMPARE(cask ? cask->version : QString(), version);
+            QCOMPARE(read, catalogueRead);
         }
         QCOMPARE(server.hits().size(), downloads ? 1 : 0);
         const auto cached = HomebrewIndex::parse(PropertyList::readRegularFile(file));
@@ -220,7 +230,8 @@ private slots:
                  cacheVersion);
         // The download's own file is gone: renamed to the cache, or removed.
         const QStringList beside = QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden);
-        QCOMPARE(beside, cacheVersion.isEmpty() ? QStringList() : QStringList{QFileInfo(file).fileName()});
+        const bool cacheLeft = !cacheVersion.isEmpty() || ageSeconds >= 0;
+        QCOMPARE(beside, cacheLeft ? QStringList{QFileInfo(file).fileName()} : QStringList());
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     }
 

@@ -4,6 +4,9 @@
 #include "fixtures/HttpsFixture.h"
 #include "fixtures/MacTree.h"
 
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QtConcurrent>
 #include <QtTest>
 
@@ -29,6 +32,16 @@ UpdateNetwork::Request get(const QString &url, UpdateNetwork::Session session = 
     r.url = QUrl(url);
     r.session = session;
     return r;
+}
+
+QByteArray gzip(const QByteArray &data)
+{
+    QProcess p;
+    p.start(QStringLiteral("gzip"), {QStringLiteral("-c")});
+    p.write(data);
+    p.closeWriteChannel();
+    p.waitForFinished(60'000);
+    return p.readAllStandardOutput();
 }
 
 } // namespace
@@ -132,6 +145,22 @@ private slots:
         QCOMPARE(UpdateNetwork::largeData(QUrl("https://cdn.vendor.example/index.json")).failure, Failure::tooLarge);
     }
 
+    // The body of an answer outside 200–299 never reaches a reader of pieces.
+    void errorBodiesAreNotHandedOn()
+    {
+        m_server->route("cdn.vendor.example", "/gone.json", {404, QByteArray(900, 'e')});
+        auto handed = std::make_shared<qint64>(0);
+        UpdateNetwork::Request request = get("https://cdn.vendor.example/gone.json", UpdateNetwork::Session::standard);
+        request.onData = [handed](QByteArrayView piece) {
+            *handed += piece.size();
+            return true;
+        };
+        const Response r = call(request);
+        QCOMPARE(r.failure, Failure::badStatus);
+        QCOMPARE(r.status, 404);
+        QCOMPARE(*handed, 0);
+    }
+
     void idleAndTotalLimits()
     {
         HttpsFixture::Answer stall{200, QByteArray(50, 's')};
@@ -229,6 +258,90 @@ private slots:
         QCOMPARE(r[1].failure, Failure::transport);
         const auto hits = m_server->hits();
         QVERIFY(std::none_of(hits.cbegin(), hits.cend(), [](const HttpsFixture::Hit &h) { return h.target == "/c"; }));
+    }
+
+    // Straight to 127.0.0.1, where the reply reads only a little ahead of
+    // the fetching thread: whole bodies arrive whole, however they are framed.
+    void bodiesArriveWhole_data()
+    {
+        QTest::addColumn<bool>("secure");
+        QTest::addColumn<QString>("framing");
+        QTest::addColumn<bool>("compressed");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("streamed");
+        for (const bool secure : {true, false})
+            for (const QString framing : {"length", "chunked", "closed"})
+                for (const bool compressed : {false, true})
+                    QTest::addRow("%s, %s%s", secure ? "https" : "http", qPrintable(framing), compressed ? ", gzip" : "")
+                        << secure << framing << compressed << 3'000'000 << false;
+        QTest::newRow("https, small") << true << "length" << false << 700 << false;
+        QTest::newRow("https, handed over in pieces") << true << "length" << false << 3'000'000 << true;
+        QTest::newRow("http, chunked, handed over in pieces") << false << "chunked" << false << 3'000'000 << true;
+    }
+    void bodiesArriveWhole()
+    {
+        QFETCH(bool, secure);
+        QFETCH(QString, framing);
+        QFETCH(bool, compressed);
+        QFETCH(int, size);
+        QFETCH(bool, streamed);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        const auto restore = qScopeGuard([this] { m_server->installProxy(); });
+        UpdateNetwork::setConfig({{5000, 60000, 64 * UpdateNetwork::MiB}, {5000, 0, 64 * UpdateNetwork::MiB},
+                                  {5000, 0, 64 * UpdateNetwork::MiB}});
+        QByteArray body(size, Qt::Uninitialized);
+        QRandomGenerator random(size);
+        for (char &c : body)
+            c = char('a' + random.bounded(26));
+        HttpsFixture::Answer answer{200, compressed ? gzip(body) : body};
+        answer.chunked = framing == "chunked";
+        answer.noLength = framing == "closed";
+        if (compressed)
+            answer.headers << qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip"));
+        m_server->route("127.0.0.1", "/whole", answer);
+        const QString url = secure ? QStringLiteral("https://127.0.0.1:%1/whole").arg(m_server->httpsPort())
+                                   : QStringLiteral("http://127.0.0.1:%1/whole").arg(m_server->httpPort());
+        UpdateNetwork::Request request = get(url, UpdateNetwork::Session::standard);
+        auto pieces = std::make_shared<QByteArray>();
+        if (streamed)
+            request.onData = [pieces](QByteArrayView piece) {
+                pieces->append(piece);
+                return true;
+            };
+        const Response r = call(request);
+        QCOMPARE(int(r.failure), int(Failure::none));
+        QCOMPARE(streamed ? *pieces : r.body, body);
+    }
+
+    // A body that does not decode as its encoding says is no answer, even
+    // with status 200.
+    void undecodableBodyFails_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("chunked");
+        const QByteArray feed = "<rss><channel><item><title>1.0</title></item></channel></rss>";
+        QTest::newRow("gzip that is none") << QByteArray("gzip") << feed << false;
+        QTest::newRow("gzip that is none, chunked") << QByteArray("gzip") << feed << true;
+        QTest::newRow("deflate that is none") << QByteArray("deflate") << feed << false;
+        QByteArray bent = gzip(feed.repeated(50));
+        bent[bent.size() / 2] = char(bent[bent.size() / 2] ^ 0x5a);
+        bent[bent.size() / 2 + 1] = char(bent[bent.size() / 2 + 1] ^ 0x5a);
+        QTest::newRow("gzip damaged inside") << QByteArray("gzip") << bent << false;
+    }
+    void undecodableBodyFails()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, chunked);
+        HttpsFixture::Answer answer{200, body};
+        answer.chunked = chunked;
+        answer.headers << qMakePair(QByteArray("Content-Encoding"), encoding);
+        m_server->route("feeds.vendor.example", "/packed", answer);
+        const Response r = call(get("https://feeds.vendor.example/packed"));
+        QCOMPARE(int(r.failure), int(Failure::transport));
+        QCOMPARE(r.status, 200);
+        QVERIFY(r.body.isEmpty());
     }
 
     void fileURLs()

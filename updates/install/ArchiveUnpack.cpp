@@ -11,6 +11,10 @@
 
 #include <memory>
 
+#include <langinfo.h>
+#include <locale.h>
+#include <strings.h>
+
 namespace UpdateArchive {
 
 namespace {
@@ -36,10 +40,44 @@ QString lastError(archive *a)
     return text ? QString::fromUtf8(text) : QStringLiteral("archive error");
 }
 
+// libarchive turns names into the locale's character set and back; in an
+// ASCII locale (LC_ALL=C, a LANG the machine lacks) every name with an
+// umlaut fails. Names here are UTF-8 as the Mac's are, so this thread works
+// in a UTF-8 locale for as long as it unpacks.
+class Utf8Names
+{
+public:
+    Utf8Names()
+    {
+        const char *set = nl_langinfo(CODESET);
+        if (set && (::strcasecmp(set, "UTF-8") == 0 || ::strcasecmp(set, "utf8") == 0))
+            return;
+        for (const char *name : {"C.UTF-8", "C.utf8", "UTF-8", "en_US.UTF-8"})
+            if ((m_utf8 = ::newlocale(LC_CTYPE_MASK, name, locale_t(nullptr))))
+                break;
+        if (m_utf8)
+            m_before = ::uselocale(m_utf8);
+    }
+    ~Utf8Names()
+    {
+        if (!m_utf8)
+            return;
+        ::uselocale(m_before);
+        ::freelocale(m_utf8);
+    }
+    Utf8Names(const Utf8Names &) = delete;
+    Utf8Names &operator=(const Utf8Names &) = delete;
+
+private:
+    locale_t m_utf8 = locale_t(nullptr);
+    locale_t m_before = locale_t(nullptr);
+};
+
 } // namespace
 
 std::optional<QString> unpack(const QString &archivePath, bool isZip, const QString &target)
 {
+    const Utf8Names utf8;
     const QString base = QFileInfo(target).canonicalFilePath();
     if (base.isEmpty())
         return QStringLiteral("no target");
