@@ -152,6 +152,66 @@ private slots:
         QVERIFY(!vm.summaryShown());
     }
 
+    // A disk check stopped in its countdown, by the card's "Abbrechen" or by
+    // "Anhalten": its card says it was stopped, the box counts it as not done.
+    void stoppedDiskCheckIsNotDone_data()
+    {
+        QTest::addColumn<bool>("byStopButton");
+        QTest::newRow("Abbrechen") << false;
+        QTest::newRow("Anhalten") << true;
+    }
+    void stoppedDiskCheckIsNotDone()
+    {
+        QFETCH(bool, byStopButton);
+        MaintenanceFixture f(settings({"dns", "verifyDisk"}, {{"asksBeforeMaintenance", false}}));
+        f.allTools();
+        MaintenanceViewModel vm(*f.center);
+        vm.runAll();
+        QVERIFY(f.drive([&] { return bool(f.countdown); }));
+        QVERIFY(vm.card(Job::verifyDisk)->showsCancel());
+        if (byStopButton)
+            vm.stopPass();
+        else
+            vm.card(Job::verifyDisk)->cancel();
+        f.countdown->finish();
+        QVERIFY(f.drive([&] { return vm.summaryShown(); }));
+        QVERIFY(f.tree.calls(QStringLiteral("/usr/sbin/diskutil")).isEmpty());
+        QVERIFY(!vm.summaryAllGood());
+        QCOMPARE(vm.summaryText(),
+                 QStringLiteral("Wartung abgeschlossen: 1 Aufgaben erledigt · 1 angehalten, nicht ausgeführt."));
+        MaintenanceCardModel *check = vm.card(Job::verifyDisk);
+        QVERIFY(check->hasOutcome());
+        QCOMPARE(check->outcomeTone(), QStringLiteral("hint"));
+        QCOMPARE(check->lastRunText(), QStringLiteral("noch nie"));
+    }
+
+    // A job the pass reached while another one ran did not run: its icon
+    // shows the problem, not a tick.
+    void aJobThatDidNotRunIsNotShownDone()
+    {
+        MaintenanceFixture f(settings({"memory", "dns", "quickLook"}, {{"asksBeforeMaintenance", false}}));
+        f.allTools();
+        QSemaphore dnsMayEnd;
+        auto open = qScopeGuard([&] { dnsMayEnd.release(100); });
+        f.answer = [&](const QList<PrivilegedOp> &ops) -> std::optional<Failure> {
+            if (ops.first().kind() == PrivilegedOp::Kind::flushDNS)
+                dnsMayEnd.acquire();
+            return std::nullopt;
+        };
+        MaintenanceViewModel vm(*f.center);
+        vm.runAll();
+        // Between the jobs the developer tools flush DNS on their own.
+        QVERIFY(f.drive([&] { return f.center->queueIndex() == 1 && !f.center->running(); }));
+        QFuture<void> alone = f.center->flushDNS();
+        QVERIFY(f.drive([&] { return f.center->queueIndex() == 2; }));
+        QCOMPARE(stripStates(vm), (QStringList{"0:memory:done", "1:dns:failed", "2:quickLook:running"}));
+        // The lone job ends before the pass's pause does (the clock stands still).
+        dnsMayEnd.release();
+        QTRY_VERIFY_WITH_TIMEOUT(alone.isFinished(), 30000);
+        QVERIFY(f.drive([&] { return vm.summaryShown(); }));
+        QCOMPARE(f.center->summary(), std::optional(MaintenanceCenter::Summary{2, 1, 0}));
+    }
+
     // Run-all asks when either switch asks: the snapshot question counts
     // while purgeable is selected and snapshots exist. Wrong types read as on.
     void runAllAsksWhenEitherSwitchAsks_data()

@@ -24,10 +24,13 @@ using IconState = MaintenanceLooks::StripIcon::State;
 const QList<Job> allButSpotlight{Job::memory, Job::purgeable, Job::dns, Job::launchServices, Job::quickLook,
                                  Job::verifyDisk};
 
+using Result = MaintenanceCenter::PassResult;
+
 Looks pass(const QList<Job> &queue, int index, std::optional<Job> running,
-           const QHash<Job, Outcome> &outcomes = {})
+           const QHash<Job, Outcome> &outcomes = {}, const QHash<Job, Result> &results = {})
 {
     Looks s;
+    s.passResults = results;
     s.isRunningAll = true;
     s.queue = queue;
     s.queueIndex = index;
@@ -283,10 +286,16 @@ private slots:
         const QList<Job> queue{Job::memory, Job::dns, Job::quickLook};
         const Outcome failed{Job::memory, false, QStringLiteral("nein")};
         QTest::newRow("first failed, second runs")
-            << pass(queue, 1, Job::dns, {{Job::memory, failed}}) << all
+            << pass(queue, 1, Job::dns, {{Job::memory, failed}}, {{Job::memory, Result::failed}}) << all
             << QStringList{"0:failed", "-", "1:running", "-", "2:waiting", "-", "-"};
-        QTest::newRow("past the last job") << pass(queue, 3, std::nullopt) << all
-                                           << QStringList{"0:done", "-", "1:done", "-", "2:done", "-", "-"};
+        // As the pass counted them, whatever note a card still keeps.
+        QTest::newRow("past the last job")
+            << pass(queue, 3, std::nullopt, {},
+                    {{Job::memory, Result::done}, {Job::dns, Result::stopped}, {Job::quickLook, Result::failed}})
+            << all << QStringList{"0:done", "-", "1:stopped", "-", "2:failed", "-", "-"};
+        QTest::newRow("done, its note dismissed")
+            << pass(queue, 1, Job::dns, {}, {{Job::memory, Result::done}}) << all
+            << QStringList{"0:done", "-", "1:running", "-", "2:waiting", "-", "-"};
     }
     void stripStates()
     {
