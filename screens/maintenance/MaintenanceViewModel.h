@@ -133,6 +133,20 @@ public:
     QString runAllMessage() const;
     QString snapshotMessage() const;
 
+    // What the run-all dialog shows and its answer covers: the jobs in their
+    // order and what each will do (the snapshots purgeable removes, whether a
+    // password is asked), and the profile they come from.
+    struct RunAllContent
+    {
+        MaintenanceCenter::Profile profile = MaintenanceCenter::Profile::thorough;
+        QList<Job> jobs;
+        QList<LocalSnapshot> snapshots;
+        bool helperEnabled = false;
+        QString message;
+        bool operator==(const RunAllContent &) const = default;
+    };
+    RunAllContent runAllContent() const;
+
     // The screen came into view (reports its width, watches the readings and
     // reads them afresh) or left it.
     Q_INVOKABLE void appear(LayoutModel *layout = nullptr);
@@ -169,8 +183,11 @@ private:
     void updateLogExists();
     void updateSupported();
     void restartSummaryDismissal();
-    void confirm(const QString &title, const QString &message, const QString &button,
-                 std::function<QString()> messageNow, std::function<void()> run);
+    // Asks, and runs `run` only when what `now` gives is still what was
+    // shown when the answer comes; otherwise asks again with the present.
+    template <typename Content>
+    void confirm(const QString &title, const QString &button, std::function<Content()> now,
+                 std::function<QString(const Content &)> message, std::function<void()> run, bool again = false);
     bool asks(QLatin1StringView key) const;
     bool hasSnapshots() const;
     void connectModel();

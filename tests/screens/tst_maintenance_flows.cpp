@@ -278,10 +278,75 @@ private slots:
         vm.dialog()->request()->choose(0);
         QVERIFY(!f.center->isRunningAll());
         QVERIFY(vm.dialog()->isOpen());
-        QVERIFY(vm.dialog()->request()->message().startsWith(QStringLiteral("1. DNS-Cache\n2. Vorschaubilder\n")));
+        QVERIFY(vm.dialog()->request()->message().startsWith(
+            QStringLiteral("Inzwischen hat sich etwas geändert – bitte prüfe es noch einmal.\n\n1. DNS-Cache\n"
+                           "2. Vorschaubilder\n")));
         vm.dialog()->request()->choose(0);
         QVERIFY(f.center->isRunningAll());
         QVERIFY(f.drive([&] { return !f.center->isRunningAll(); }));
+    }
+
+    // The run-all confirmation covers what it showed, compared by content
+    // when it is answered: a change landing while it is open (a refresh that
+    // replaced the snapshots under the same count, the profile switched with
+    // the same jobs, a job added, the helper approved) runs nothing and asks
+    // again; the second answer runs what it showed.
+    void runAllConfirmationCoversWhatItShowed_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("asksAgain");
+        QTest::newRow("nothing") << "nothing" << false;
+        QTest::newRow("snapshot replaced by a refresh") << "snapshot" << true;
+        QTest::newRow("profile switched, same jobs") << "profile" << true;
+        QTest::newRow("job added") << "job" << true;
+        QTest::newRow("helper approved") << "helper" << true;
+    }
+    void runAllConfirmationCoversWhatItShowed()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, asksAgain);
+        MaintenanceFixture f(settings({"memory", "purgeable", "dns", "quickLook"}));
+        f.allTools();
+        QVERIFY(readSnapshots(f, {snapshot}));
+        MaintenanceViewModel vm(*f.center);
+        vm.runAll();
+        QVERIFY(vm.dialog()->isOpen());
+        const QString shown = vm.dialog()->request()->message();
+        QVERIFY(shown.contains(QStringLiteral("Löschbarer Speicher: 1 lokale")));
+
+        if (change == QLatin1String("snapshot")) {
+            const LocalSnapshot newer{QStringLiteral("com.apple.TimeMachine.2026-01-01-120000.local"),
+                                      QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC)};
+            QVERIFY(readSnapshots(f, {newer}));
+            QCOMPARE(vm.runAllMessage(), shown);
+        } else if (change == QLatin1String("profile")) {
+            // The settings page's way: the same four jobs, now as the quick profile.
+            for (Job j : {Job::memory, Job::dns, Job::quickLook})
+                f.center->setJob(j, MaintenanceCenter::Profile::quick, true);
+            f.center->setJob(Job::purgeable, MaintenanceCenter::Profile::quick, true);
+            f.center->setProfile(MaintenanceCenter::Profile::quick);
+            QCOMPARE(f.center->selectedJobs(), (QList{Job::memory, Job::purgeable, Job::dns, Job::quickLook}));
+        } else if (change == QLatin1String("job")) {
+            f.center->setSelected(Job::launchServices, true);
+        } else if (change == QLatin1String("helper")) {
+            {
+                QMutexLocker l(&f.lock);
+                f.helper = Privileged::HelperStatus::enabled;
+            }
+            QVERIFY(f.finish(f.center->refreshHelperStatus()));
+        }
+        vm.dialog()->request()->choose(0);
+        QCOMPARE(f.center->isRunningAll(), !asksAgain);
+        QCOMPARE(vm.dialog()->isOpen(), asksAgain);
+        if (asksAgain) {
+            QVERIFY(adminKinds(f).isEmpty());
+            QCOMPARE(vm.dialog()->request()->title(), QStringLiteral("Alle ausgewählten Wartungsaufgaben ausführen?"));
+            QVERIFY(vm.dialog()->request()->message().endsWith(vm.runAllMessage()));
+            vm.dialog()->request()->choose(0);
+            QVERIFY(f.center->isRunningAll());
+        }
+        QVERIFY(f.drive([&] { return !f.center->isRunningAll(); }));
+        QVERIFY(adminKinds(f).contains(PrivilegedOp::Kind::deleteLocalSnapshots));
     }
 
     void cardConfirmations()
@@ -304,8 +369,16 @@ private slots:
         QCOMPARE(vm.dialog()->request()->title(), QStringLiteral("Lokale Time-Machine-Schnappschüsse entfernen?"));
         QVERIFY(vm.dialog()->request()->message().startsWith(
             QStringLiteral("2 lokale Schnappschüsse werden mit „tmutil“ von macOS entfernt.")));
+        // A refresh replacing one of the two while the dialog is open: the
+        // same count, other snapshots; nothing is removed, it asks again.
+        QVERIFY(readSnapshots(f, {snapshot, LocalSnapshot{QStringLiteral("com.apple.TimeMachine.2026-01-02-090000.local"),
+                                                          std::nullopt}}));
+        vm.dialog()->request()->choose(0);
+        QVERIFY(!f.center->running());
+        QVERIFY(vm.dialog()->isOpen());
         vm.dialog()->request()->cancel();
         QVERIFY(!f.center->running());
+        QVERIFY(adminKinds(f).isEmpty());
 
         vm.card(Job::spotlight)->pressAction();
         QCOMPARE(vm.dialog()->request()->title(), QStringLiteral("Spotlight-Index neu aufbauen?"));
