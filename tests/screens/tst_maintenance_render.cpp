@@ -189,6 +189,79 @@ private slots:
         shoot(QStringLiteral("success"));
     }
 
+    // The profile picker keeps following the model after it was clicked:
+    // "Schnell", then strip clicks that make the choice custom, then a reset
+    // from elsewhere: the drawn segments mark what the model holds.
+    void profilePickerFollowsTheModel()
+    {
+        Theme::shared().pinAppearance(Theme::Appearance::light);
+        KitEnvironment::shared().setDensityName(QStringLiteral("regular"));
+        MaintenanceFixture f(chosen());
+        f.allTools();
+        giveReadings(f);
+        MaintenanceViewModel::setCenterForNewModels(f.center.get());
+        auto reset = qScopeGuard([] { MaintenanceViewModel::setCenterForNewModels(nullptr); });
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quorvel.Screens.Maintenance\nMaintenanceView {}\n", QUrl());
+        QQuickWindow window;
+        QScopedPointer<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *view = qobject_cast<QQuickItem *>(made.data());
+        view->setParentItem(window.contentItem());
+        window.resize(1044, 900);
+        view->setSize(QSizeF(1044, 900));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.grabWindow();
+
+        QQuickItem *picker = findNamed(window.contentItem(), QStringLiteral("profilePicker"));
+        QVERIFY(picker);
+        // The drawn segments, in the order Schnell, Gründlich, Eigene.
+        auto segments = [&] {
+            QList<QQuickItem *> found;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+                if (i->property("segmentWidth").isValid() && i->property("isSelected").isValid())
+                    found << i;
+                for (QQuickItem *c : i->childItems())
+                    walk(c);
+            };
+            walk(picker);
+            return found;
+        };
+        auto marked = [&] {
+            QStringList on;
+            for (QQuickItem *segment : segments())
+                if (segment->property("isSelected").toBool())
+                    on << segment->property("text").toString();
+            return on;
+        };
+        QCOMPARE(segments().size(), 3);
+        QCOMPARE(marked(), QStringList{QStringLiteral("Eigene")});
+
+        click(window, segments().at(0));
+        QCOMPARE(f.center->profile(), MaintenanceCenter::Profile::quick);
+        window.grabWindow();
+        QCOMPARE(marked(), QStringList{QStringLiteral("Schnell")});
+
+        click(window, findNamed(window.contentItem(), QStringLiteral("stripIcon-launchServices")));
+        click(window, findNamed(window.contentItem(), QStringLiteral("stripIcon-dns")));
+        QCOMPARE(f.center->profile(), MaintenanceCenter::Profile::custom);
+        QCOMPARE(f.defaults->value(QStringLiteral("maintenanceProfile")).toString(), QStringLiteral("custom"));
+        window.grabWindow();
+        QCOMPARE(marked(), QStringList{QStringLiteral("Eigene")});
+
+        // Changed elsewhere (the settings page's reset): the picker follows.
+        f.center->resetPresets();
+        window.grabWindow();
+        QCOMPARE(marked(), QStringList{QStringLiteral("Gründlich")});
+        click(window, segments().at(0));
+        click(window, segments().at(2));
+        QCOMPARE(f.center->profile(), MaintenanceCenter::Profile::custom);
+        window.grabWindow();
+        QCOMPARE(marked(), QStringList{QStringLiteral("Eigene")});
+    }
+
     // Clicks reach the model: a tap on a card's text toggles its job, the
     // strip's icon too, a card's button runs its job; during the job the
     // other buttons are off.
