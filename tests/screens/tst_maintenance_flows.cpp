@@ -457,6 +457,34 @@ private slots:
         QVERIFY(!dns->hasOutcome());
     }
 
+    // A screen left open keeps its disk readings fresh: a snapshot made
+    // meanwhile shows within about 30 s and arms the purgeable card; free
+    // space too.
+    void readingsStayFreshWhileShown()
+    {
+        MaintenanceFixture f;
+        f.allTools();
+        LayoutModel layout;
+        MaintenanceViewModel vm(*f.center);
+        vm.appear(&layout);
+        QVERIFY(f.drive([&] { return vm.hasDisk(); }, 30000));
+        QCOMPARE(vm.snapshotSummary(), QStringLiteral("keine"));
+        QVERIFY(!vm.card(Job::purgeable)->buttonEnabled());
+        const QString freeBefore = vm.availableText();
+        {
+            QMutexLocker l(&f.lock);
+            f.snapshots = {snapshot};
+            f.diskReadings = {DiskStats{1000000000000, 200000000000, 260000000000}};
+            f.diskReads = 0;
+        }
+        const qint64 from = f.clock.monotonicMs();
+        QVERIFY(f.drive([&] { return vm.card(Job::purgeable)->buttonEnabled(); }));
+        QVERIFY(f.clock.monotonicMs() - from <= 32000);
+        QVERIFY(vm.snapshotSummary().startsWith(QStringLiteral("1 – vom ")));
+        QVERIFY(vm.availableText() != freeBefore);
+        vm.disappear();
+    }
+
     void appearAndLeave()
     {
         MaintenanceFixture f;
