@@ -44,6 +44,11 @@ MaintenanceViewModel::MaintenanceViewModel(MaintenanceCenter &center, QObject *p
         if (m_center.summary() == m_summaryTimed)
             m_center.clearSummary();
     });
+    m_runAllArming = new ClockTimer(m_center.clock(), this);
+    m_runAllArming->setSingleShot(true);
+    m_runAllArming->setInterval(runAllArmMs);
+    connect(m_runAllArming, &ClockTimer::timeout, this, &MaintenanceViewModel::update);
+    m_wasRunningAll = m_center.isRunningAll();
     updateSupported();
     connectModel();
     updateLogExists();
@@ -62,6 +67,13 @@ SystemStatus &MaintenanceViewModel::status() const { return m_center.status(); }
 void MaintenanceViewModel::connectModel()
 {
     MaintenanceCenter *c = &m_center;
+    // First, so that the bar never shows "Alle ausführen" armed when a pass ends.
+    connect(c, &MaintenanceCenter::isRunningAllChanged, this, [this] {
+        const bool ended = m_wasRunningAll && !m_center.isRunningAll();
+        m_wasRunningAll = m_center.isRunningAll();
+        if (ended)
+            m_runAllArming->start();
+    });
     for (auto signal : {&MaintenanceCenter::runningChanged, &MaintenanceCenter::cancellableChanged,
                         &MaintenanceCenter::profileChanged, &MaintenanceCenter::selectionChanged,
                         &MaintenanceCenter::queueChanged, &MaintenanceCenter::isRunningAllChanged,
@@ -212,7 +224,8 @@ QString MaintenanceViewModel::durationText() const
 
 bool MaintenanceViewModel::runAllEnabled() const
 {
-    return !m_center.selectedJobs().isEmpty() && !m_center.running() && !m_center.isRunningAll();
+    return !m_center.selectedJobs().isEmpty() && !m_center.running() && !m_center.isRunningAll()
+        && !m_runAllArming->isActive();
 }
 
 QString MaintenanceViewModel::passLine() const

@@ -75,6 +75,10 @@ public:
     using Job = MaintenanceCenter::Job;
 
     static constexpr qint64 summaryDelayMs = 10000;
+    // "Alle ausführen" takes the place of "Anhalten" when a pass ends; it
+    // takes clicks only this long after, so a late click on "Anhalten" starts
+    // nothing.
+    static constexpr qint64 runAllArmMs = 1000;
     static constexpr qreal screenWidth = 760;
     static inline const QString watcherName = QStringLiteral("wartung");
 
@@ -203,6 +207,8 @@ private:
     bool m_watching = false;
     // The result box's dismissal belongs to the summary it was started for.
     ClockTimer *m_summaryDismissal = nullptr;
+    ClockTimer *m_runAllArming = nullptr;
+    bool m_wasRunningAll = false;
     std::optional<MaintenanceCenter::Summary> m_summaryTimed;
     bool m_summaryHovered = false;
 };

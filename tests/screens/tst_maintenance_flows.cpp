@@ -14,6 +14,7 @@
 
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTest>
 
 namespace tst_maintenance_flows {
@@ -467,19 +468,33 @@ private slots:
         LayoutModel layout;
         MaintenanceViewModel vm(*f.center);
         vm.appear(&layout);
-        QVERIFY(f.drive([&] { return vm.hasDisk(); }, 30000));
+        // The clock stands still while the first readings come in.
+        QTRY_VERIFY(vm.hasDisk());
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
         QCOMPARE(vm.snapshotSummary(), QStringLiteral("keine"));
         QVERIFY(!vm.card(Job::purgeable)->buttonEnabled());
         const QString freeBefore = vm.availableText();
+        const QDateTime read = *f.status->lastDiskRefresh();
         {
             QMutexLocker l(&f.lock);
             f.snapshots = {snapshot};
             f.diskReadings = {DiskStats{1000000000000, 200000000000, 260000000000}};
             f.diskReads = 0;
         }
-        const qint64 from = f.clock.monotonicMs();
-        QVERIFY(f.drive([&] { return vm.card(Job::purgeable)->buttonEnabled(); }));
-        QVERIFY(f.clock.monotonicMs() - from <= 32000);
+        auto step = [&f] {
+            f.clock.advanceMs(2000);
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+        };
+        while (read.msecsTo(f.clock.now()) < 30000) {
+            step();
+            QVERIFY(!vm.card(Job::purgeable)->buttonEnabled());
+        }
+        // Within the next tick or two after 30 s.
+        step();
+        step();
+        QTRY_VERIFY(vm.card(Job::purgeable)->buttonEnabled());
         QVERIFY(vm.snapshotSummary().startsWith(QStringLiteral("1 – vom ")));
         QVERIFY(vm.availableText() != freeBefore);
         vm.disappear();

@@ -182,6 +182,8 @@ private slots:
         }
         f.defaults->setValue(QStringLiteral("asksBeforeMaintenance"), false);
         f.center->setSelected(Job::purgeable, false);
+        // "Alle ausführen" takes clicks again a moment after a pass.
+        f.clock.advanceMs(MaintenanceViewModel::runAllArmMs);
         vm->runAll();
         gate.release();
         QVERIFY(f.drive([&] { return vm->summaryShown(); }));
@@ -260,6 +262,72 @@ private slots:
         QCOMPARE(f.center->profile(), MaintenanceCenter::Profile::custom);
         window.grabWindow();
         QCOMPARE(marked(), QStringList{QStringLiteral("Eigene")});
+    }
+
+    // "Anhalten" turns into "Alle ausführen" under the pointer when the pass
+    // ends: a click that comes late lands on the new button and starts
+    // nothing; a moment later the button works.
+    void lateClickOnAnhaltenStartsNothing()
+    {
+        Theme::shared().pinAppearance(Theme::Appearance::light);
+        KitEnvironment::shared().setDensityName(QStringLiteral("regular"));
+        KitEnvironment::shared().setReduceMotion(true);
+        MaintenanceFixture f(chosen());
+        f.allTools();
+        giveReadings(f);
+        QSemaphore gate;
+        auto open = qScopeGuard([&] { gate.release(100); });
+        f.answer = [&](const QList<PrivilegedOp> &ops) -> std::optional<Failure> {
+            if (ops.first().kind() == PrivilegedOp::Kind::flushDNS)
+                gate.acquire();
+            return std::nullopt;
+        };
+        MaintenanceViewModel::setCenterForNewModels(f.center.get());
+        auto reset = qScopeGuard([] { MaintenanceViewModel::setCenterForNewModels(nullptr); });
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quorvel.Screens.Maintenance\nMaintenanceView {}\n", QUrl());
+        QQuickWindow window;
+        QScopedPointer<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *view = qobject_cast<QQuickItem *>(made.data());
+        view->setParentItem(window.contentItem());
+        window.resize(1044, 900);
+        view->setSize(QSizeF(1044, 900));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *vm = view->property("model").value<MaintenanceViewModel *>();
+
+        QQuickItem *runAll = findNamed(window.contentItem(), QStringLiteral("runAllButton"));
+        QQuickItem *stop = findNamed(window.contentItem(), QStringLiteral("stopButton"));
+        click(window, runAll);
+        QVERIFY(f.drive([&] { return f.center->running() == Job::dns; }));
+        window.grabWindow();
+        QVERIFY(stop->isVisible());
+        const QPoint at = stop->mapToScene(QPointF(stop->width() / 2, stop->height() / 2)).toPoint();
+        QTest::mouseClick(&window, Qt::LeftButton, {}, at);
+        QVERIFY(f.center->cancelRequested());
+        gate.release();
+        QVERIFY(f.drive([&] { return !f.center->isRunningAll(); }));
+        window.grabWindow();
+
+        // Now "Alle ausführen" sits under the pointer, drawn but not armed.
+        QVERIFY(runAll->isVisible());
+        QVERIFY(runAll->contains(runAll->mapFromScene(QPointF(at))));
+        QVERIFY(!runAll->isEnabled());
+        const auto stopped = f.center->summary();
+        QTest::mouseClick(&window, Qt::LeftButton, {}, at);
+        QVERIFY(!f.center->isRunningAll());
+        QVERIFY(!vm->dialog()->isOpen());
+        QCOMPARE(f.center->summary(), stopped);
+
+        f.clock.advanceMs(MaintenanceViewModel::runAllArmMs);
+        window.grabWindow();
+        QVERIFY(runAll->isEnabled());
+        QTest::mouseClick(&window, Qt::LeftButton, {}, at);
+        QVERIFY(f.center->isRunningAll());
+        gate.release();
+        QVERIFY(f.drive([&] { return !f.center->isRunningAll(); }));
     }
 
     // Clicks reach the model: a tap on a card's text toggles its job, the

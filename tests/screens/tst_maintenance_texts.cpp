@@ -105,11 +105,20 @@ private slots:
         QTest::newRow("purgeable without snapshots")
             << QList<Job>{Job::purgeable} << 0 << false
             << "1. Löschbarer Speicher\n\nFür einige Aufgaben fragt macOS nach dem Admin-Passwort.";
+        // The notes stand apart from the numbered list, never as one more line of it.
         QTest::newRow("spotlight and disk, helper approved")
             << QList<Job>{Job::spotlight, Job::verifyDisk} << 0 << true
-            << "1. Spotlight neu aufbauen\n2. Laufwerk prüfen\nSpotlight: Der Suchindex wird neu aufgebaut – das "
+            << "1. Spotlight neu aufbauen\n2. Laufwerk prüfen\n\nSpotlight: Der Suchindex wird neu aufgebaut – das "
                "dauert bis zu einige Stunden.\nLaufwerk prüfen: Mauszeiger und Fenster können dabei einige Sekunden "
                "stocken – das ist normal, der Mac reagiert danach von selbst wieder.";
+        QTest::newRow("every job but spotlight, 1 snapshot")
+            << QList<Job>{Job::memory, Job::purgeable, Job::dns, Job::launchServices, Job::quickLook, Job::verifyDisk}
+            << 1 << false
+            << "1. Arbeitsspeicher\n2. Löschbarer Speicher\n3. DNS-Cache\n4. „Öffnen mit“-Menü reparieren\n"
+               "5. Vorschaubilder\n6. Laufwerk prüfen\n\nLöschbarer Speicher: 1 lokale Time-Machine-Schnappschüsse "
+               "werden entfernt – die Backups auf dem Time-Machine-Laufwerk bleiben.\nLaufwerk prüfen: Mauszeiger und "
+               "Fenster können dabei einige Sekunden stocken – das ist normal, der Mac reagiert danach von selbst "
+               "wieder.\n\nFür einige Aufgaben fragt macOS nach dem Admin-Passwort.";
     }
     void runAllMessage()
     {
