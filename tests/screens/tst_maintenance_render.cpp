@@ -191,6 +191,72 @@ private slots:
         shoot(QStringLiteral("success"));
     }
 
+    // The run-all question with the disk check (its note apart from the job
+    // list) and the check stopped in its countdown by the card's own
+    // "Abbrechen": the card's note and the result box say it was stopped.
+    void diskCheck_data() { KitTestSupport::addLookRows(1044, 784); }
+    void diskCheck()
+    {
+        QFETCH(Theme::Appearance, appearance);
+        QFETCH(QString, density);
+        QFETCH(int, width);
+        const QString suffix = QString::fromLatin1(QTest::currentDataTag());
+        Theme::shared().pinAppearance(appearance);
+        KitEnvironment::shared().setDensityName(density);
+        KitEnvironment::shared().setReduceMotion(true);
+        MaintenanceFixture f({{"maintenanceProfile", "custom"},
+                              {"maintenanceCustomSelection", QVariantList{"dns", "verifyDisk"}}});
+        f.allTools();
+        giveReadings(f);
+        MaintenanceViewModel::setCenterForNewModels(f.center.get());
+        auto reset = qScopeGuard([] { MaintenanceViewModel::setCenterForNewModels(nullptr); });
+        KitTestSupport::WarningCollector warnings;
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quorvel.Screens.Maintenance\nMaintenanceView {}\n", QUrl());
+        QQuickWindow window;
+        QScopedPointer<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *view = qobject_cast<QQuickItem *>(made.data());
+        view->setParentItem(window.contentItem());
+        const int height = 1500;
+        window.resize(width, height);
+        view->setSize(QSizeF(width, height));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *vm = view->property("model").value<MaintenanceViewModel *>();
+        QVERIFY(f.drive([&] { return vm->hasDisk() && vm->hasMemory(); }));
+        auto shoot = [&](const QString &state) {
+            const QImage image = window.grabWindow();
+            QVERIFY(image.save(QDir(KitTestSupport::renderDir())
+                                   .filePath(QStringLiteral("maintenance-%1-%2.png").arg(state, suffix))));
+            const QStringList found = LayoutChecks::problems(window.contentItem());
+            QVERIFY2(found.isEmpty(), qPrintable(state + QLatin1Char('\n') + found.join(QLatin1Char('\n'))));
+            QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+        };
+
+        click(window, findNamed(window.contentItem(), QStringLiteral("runAllButton")));
+        QVERIFY(vm->dialog()->isOpen());
+        QVERIFY(vm->dialog()->request()->message().startsWith(
+            QStringLiteral("1. DNS-Cache\n2. Laufwerk prüfen\n\nLaufwerk prüfen: Mauszeiger")));
+        shoot(QStringLiteral("check-dialog"));
+        vm->dialog()->request()->choose(0);
+        QVERIFY(f.drive([&] { return bool(f.countdown); }));
+        window.grabWindow();
+        QQuickItem *check = findNamed(window.contentItem(), QStringLiteral("card-verifyDisk"));
+        QQuickItem *cancel = findNamed(check, QStringLiteral("cancelButton"));
+        QVERIFY(cancel && cancel->isVisible());
+        click(window, cancel);
+        f.countdown->finish();
+        QVERIFY(f.drive([&] { return vm->summaryShown(); }));
+        window.grabWindow();
+        QQuickItem *note = findNamed(check, QStringLiteral("outcomeNote"));
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(vm->card(Job::verifyDisk)->outcomeTone(), QStringLiteral("hint"));
+        QVERIFY(!vm->summaryAllGood());
+        shoot(QStringLiteral("check-stopped"));
+    }
+
     // The profile picker keeps following the model after it was clicked:
     // "Schnell", then strip clicks that make the choice custom, then a reset
     // from elsewhere: the drawn segments mark what the model holds.
