@@ -1,9 +1,11 @@
 #include "Shell.h"
 
+#include "ProcessTable.h"
 #include "ToolTable.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <chrono>
@@ -91,6 +93,37 @@ int pollMillis(SteadyClock::time_point until)
 
 Shell::Result startFailure(const QString &message) { return {-1, QString(), message}; }
 
+// Sends `sig` to the tool, or with `group` to its whole process group.
+void signalTool(pid_t pid, bool group, int sig) { ::kill(group ? -pid : pid, sig); }
+
+// Ends what a tool left running in its group once the tool itself has
+// exited: its zombie still holds the group id, so the signals reach this
+// group only.
+void endGroupRemains(pid_t pgid)
+{
+    auto waitForNone = [pgid](std::chrono::milliseconds bound) {
+        const auto until = SteadyClock::now() + bound;
+        while (!ProcessTable::groupMembers(pgid).isEmpty()) {
+            if (SteadyClock::now() >= until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    };
+    if (ProcessTable::groupMembers(pgid).isEmpty())
+        return;
+    ::kill(-pgid, SIGTERM);
+    if (waitForNone(std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::duration<double>(Shell::terminateGraceSeconds))))
+        return;
+    ::kill(-pgid, SIGKILL);
+    waitForNone(std::chrono::seconds(5));
+}
+
+Shell::Result runProcess(const QStringList &environment, const QString &tool, const QStringList &args,
+                         double timeoutSeconds, const std::function<void(qint64 pid)> &started,
+                         const std::function<void()> &ending, bool group);
+
 } // namespace
 
 namespace Shell {
@@ -98,12 +131,35 @@ namespace Shell {
 Result run(const QString &tool, const QStringList &args, double timeoutSeconds,
            const std::function<void(qint64 pid)> &started)
 {
-    return runWith({}, tool, args, timeoutSeconds, started);
+    return runProcess({}, tool, args, timeoutSeconds, started, {}, false);
 }
 
 Result runWith(const QStringList &environment, const QString &tool, const QStringList &args, double timeoutSeconds,
                const std::function<void(qint64 pid)> &started)
 {
+    return runProcess(environment, tool, args, timeoutSeconds, started, {}, false);
+}
+
+Result runGroup(const QString &tool, const QStringList &args, double timeoutSeconds,
+                const std::function<void(qint64 pgid)> &started, const std::function<void()> &ending)
+{
+    return runProcess({}, tool, args, timeoutSeconds, started, ending, true);
+}
+
+} // namespace Shell
+
+namespace {
+
+Shell::Result runProcess(const QStringList &environment, const QString &tool, const QStringList &args,
+                         double timeoutSeconds, const std::function<void(qint64 pid)> &started,
+                         const std::function<void()> &ending, bool group)
+{
+    using Shell::Result;
+    // Whatever way the run ends, the caller's end comes before the reap.
+    auto callEnding = qScopeGuard([&ending] {
+        if (ending)
+            ending();
+    });
     const QString executable = ToolTable::resolve(tool);
     if (executable.isEmpty())
         return startFailure(QCoreApplication::translate("Shell", "Das Programm %1 wurde nicht gefunden.").arg(tool));
@@ -142,6 +198,11 @@ Result runWith(const QStringList &environment, const QString &tool, const QStrin
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (group) {
+        // Group id 0: the tool's own pid.
+        posix_spawnattr_setpgroup(&attr, 0);
+        flags |= POSIX_SPAWN_SETPGROUP;
+    }
 #if defined(__APPLE__)
     flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;
 #endif
@@ -179,16 +240,25 @@ Result runWith(const QStringList &environment, const QString &tool, const QStrin
         started(qint64(pid));
 
     // Reaps the tool and signals its exit through a pipe, so the calling
-    // thread can sleep in poll() on the output and the exit at once.
+    // thread can sleep in poll() on the output and the exit at once. A group
+    // leader is only waited for here and reaped at the end: its zombie keeps
+    // the group id from passing to another process meanwhile.
     int waitStatus = 0;
     bool waitFailed = false;
     const int noteWrite = pipes.note[1];
-    std::thread waiter([pid, noteWrite, &waitStatus, &waitFailed] {
+    std::thread waiter([pid, group, noteWrite, &waitStatus, &waitFailed] {
         int st = 0;
-        pid_t r;
-        do {
-            r = ::waitpid(pid, &st, 0);
-        } while (r < 0 && errno == EINTR);
+        int r;
+        if (group) {
+            siginfo_t info{};
+            do {
+                r = ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT);
+            } while (r < 0 && errno == EINTR);
+        } else {
+            do {
+                r = int(::waitpid(pid, &st, 0));
+            } while (r < 0 && errno == EINTR);
+        }
         waitStatus = st;
         waitFailed = r < 0;
         const char c = 1;
@@ -264,13 +334,13 @@ Result runWith(const QStringList &environment, const QString &tool, const QStrin
             break; // drain window over: a grandchild holds the pipes open
         if (!timedOut) {
             timedOut = true;
-            ::kill(pid, SIGTERM);
+            signalTool(pid, group, SIGTERM);
             deadline = SteadyClock::now()
                 + std::chrono::duration_cast<SteadyClock::duration>(
-                           std::chrono::duration<double>(terminateGraceSeconds));
+                           std::chrono::duration<double>(Shell::terminateGraceSeconds));
         } else if (!killed) {
             killed = true;
-            ::kill(pid, SIGKILL);
+            signalTool(pid, group, SIGKILL);
         }
     }
 
@@ -280,6 +350,21 @@ Result runWith(const QStringList &environment, const QString &tool, const QStrin
         readAvailable(pipes.out[0], outBox);
     if (errOpen && !timedOut)
         readAvailable(pipes.err[0], errBox);
+
+    if (group) {
+        if (!waitFailed)
+            endGroupRemains(pid);
+        callEnding.dismiss();
+        if (ending)
+            ending();
+        int st = 0;
+        pid_t r;
+        do {
+            r = ::waitpid(pid, &st, 0);
+        } while (r < 0 && errno == EINTR);
+        waitStatus = st;
+        waitFailed = waitFailed || r < 0;
+    }
 
     if (timedOut)
         return {-2, outputEndedBeforeKill ? QString::fromUtf8(outBox) : QString(), QCoreApplication::translate("Shell", "Zeitüberschreitung")};
@@ -296,4 +381,4 @@ Result runWith(const QStringList &environment, const QString &tool, const QStrin
     return result;
 }
 
-} // namespace Shell
+} // namespace

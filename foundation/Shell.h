@@ -30,6 +30,16 @@ Result run(const QString &tool, const QStringList &args, double timeoutSeconds,
 Result runWith(const QStringList &environment, const QString &tool, const QStringList &args, double timeoutSeconds,
                const std::function<void(qint64 pid)> &started = {});
 
+// As run(), for a tool that must be stoppable together with what it starts:
+// the tool leads a process group of its own, and `started` gets its pid,
+// which is the group's id. The tool is reaped only after `ending` has run, so
+// from `started` up to the end of `ending` the id names this group and no
+// other, and a caller may signal the whole group (kill(-pgid, …)). When the
+// tool has ended, whatever it left running in its group is ended too
+// (terminate, then kill after the grace); a time-out ends the whole group.
+Result runGroup(const QString &tool, const QStringList &args, double timeoutSeconds,
+                const std::function<void(qint64 pgid)> &started, const std::function<void()> &ending);
+
 // Grace between the termination request and the kill after a time-out.
 inline constexpr double terminateGraceSeconds = 2.0;
 

@@ -51,14 +51,20 @@ public:
         Job task = Job::memory;
         bool success = false;
         QString message;
+        // Stopped by the user before it could finish: not a success, not a
+        // failure of the job either.
+        bool cancelled = false;
         bool operator==(const Outcome &) const = default;
     };
+
+    // How a job of a pass ended, as the pass counted it.
+    enum class PassResult { done, failed, stopped };
 
     struct Summary
     {
         int done = 0;
         int failed = 0;
-        int skipped = 0;
+        int skipped = 0; // not started after a stop, or stopped before it could finish
         bool operator==(const Summary &) const = default;
     };
 
@@ -76,6 +82,12 @@ public:
         std::function<Shell::Result(const QString &tool, const QStringList &args, double timeoutSeconds,
                                     const std::function<void(qint64 pid)> &started)>
             runTool;
+        // The disk check's tool, run as a process group of its own so that a
+        // cancel reaches what it starts (default Shell::runGroup).
+        std::function<Shell::Result(const QString &tool, const QStringList &args, double timeoutSeconds,
+                                    const std::function<void(qint64 pgid)> &started,
+                                    const std::function<void()> &ending)>
+            runGroupTool;
         std::function<QFuture<void>(int countdown)> announceFreeze;
         std::function<void()> hideFreeze;
         std::function<bool()> rewardsEnabled;
@@ -147,8 +159,14 @@ public:
     const QHash<Job, Outcome> &outcomes() const { return m_outcomes; }
     const QList<Job> &queue() const { return m_queue; }
     int queueIndex() const { return m_queueIndex; }
+    // The ended jobs of the pass under way (or the last one) as it counted
+    // them; a job dropped because another one ran is failed here, whatever
+    // note its card keeps.
+    const QHash<Job, PassResult> &passResults() const { return m_passResults; }
     bool isRunningAll() const { return m_isRunningAll; }
     bool cancelRequested() const { return m_cancelRequested; }
+    // "Anhalten": the pass stops after the running job. A disk check still in
+    // its countdown has not begun and stops with the pass.
     void setCancelRequested(bool requested);
     const std::optional<Summary> &summary() const { return m_summary; }
     void clearSummary();
@@ -238,6 +256,7 @@ private:
     QSet<Job> m_customSelection;
     QList<Job> m_queue;
     int m_queueIndex = 0;
+    QHash<Job, PassResult> m_passResults;
     bool m_isRunningAll = false;
     bool m_cancelRequested = false;
     std::optional<Summary> m_summary;

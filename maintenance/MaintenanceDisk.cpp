@@ -86,8 +86,8 @@ Async::Task<> MaintenanceCenter::verifyDiskTask()
     if (m_cancelRequestedForJob) {
         setCancellable(std::nullopt);
         setOutcome(Job::verifyDisk,
-                   Outcome{Job::verifyDisk, true,
-                           tr("Prüfung abgebrochen, bevor sie begonnen hat – es wurde nichts verändert.")});
+                   Outcome{Job::verifyDisk, false,
+                           tr("Prüfung abgebrochen, bevor sie begonnen hat – es wurde nichts verändert."), true});
         m_env.hideFreeze();
         setRunning(std::nullopt);
         co_return;
@@ -95,10 +95,11 @@ Async::Task<> MaintenanceCenter::verifyDiskTask()
 
     auto handle = std::make_shared<ToolHandle>();
     m_cancelProcess = handle;
-    auto check = QtConcurrent::run([runTool = m_env.runTool, handle, volume] {
-        const Shell::Result result = runTool(QStringLiteral("/usr/sbin/diskutil"),
-                                             {QStringLiteral("verifyVolume"), volume}, verifyTimeoutSeconds,
-                                             [handle](qint64 pid) { handle->adopt(pid); });
+    // The tool leads a group of its own: a cancel reaches what it starts.
+    auto check = QtConcurrent::run([runTool = m_env.runGroupTool, handle, volume] {
+        const Shell::Result result = runTool(
+            QStringLiteral("/usr/sbin/diskutil"), {QStringLiteral("verifyVolume"), volume}, verifyTimeoutSeconds,
+            [handle](qint64 pgid) { handle->adopt(pgid); }, [handle] { handle->end(); });
         handle->end();
         return result;
     });
@@ -109,8 +110,9 @@ Async::Task<> MaintenanceCenter::verifyDiskTask()
     // A cancel wins over whatever the tool reported.
     if (m_cancelRequestedForJob) {
         setOutcome(Job::verifyDisk,
-                   Outcome{Job::verifyDisk, true,
-                           tr("Prüfung abgebrochen – es wurde nichts verändert. Du kannst sie jederzeit neu starten.")});
+                   Outcome{Job::verifyDisk, false,
+                           tr("Prüfung abgebrochen – es wurde nichts verändert. Du kannst sie jederzeit neu starten."),
+                           true});
         log(QStringLiteral("ABBRUCH verifyDisk"));
         m_env.hideFreeze();
         setRunning(std::nullopt);

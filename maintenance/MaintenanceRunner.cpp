@@ -55,6 +55,8 @@ MaintenanceCenter::MaintenanceCenter(Environment environment, QObject *parent)
         e.helperStatus = Privileged::helperStatus;
     if (!e.runTool)
         e.runTool = Shell::run;
+    if (!e.runGroupTool)
+        e.runGroupTool = Shell::runGroup;
     if (!e.announceFreeze)
         e.announceFreeze = FreezeNotice::announce;
     if (!e.hideFreeze)
@@ -145,6 +147,9 @@ void MaintenanceCenter::setRunningAll(bool running)
 void MaintenanceCenter::setCancelRequested(bool requested)
 {
     assignAndNotify(this, m_cancelRequested, requested, &MaintenanceCenter::cancelRequestedChanged);
+    // The check's countdown only announces it: stopping there stops before it begins.
+    if (requested && m_isRunningAll && m_cancellable && m_cancellable == m_running && !m_cancelProcess)
+        cancelCurrent();
 }
 
 void MaintenanceCenter::setSummary(const std::optional<Summary> &summary)
@@ -178,6 +183,7 @@ Async::Task<> MaintenanceCenter::runAllTask(QList<Job> jobs)
     setRunningAll(true);
     setCancelRequested(false);
     setSummary(std::nullopt);
+    m_passResults.clear();
     setQueue(jobs, m_queueIndex);
     bool removed = false;
     for (Job j : jobs)
@@ -199,25 +205,31 @@ Async::Task<> MaintenanceCenter::runAllTask(QList<Job> jobs)
         }
         setQueue(jobs, i);
         co_await Async::sleep(this, *m_env.clock, passPauseMs);
+        // A stop during the pause comes before the job.
+        if (m_cancelRequested) {
+            summary.skipped = int(jobs.size()) - i;
+            break;
+        }
         auto job = perform(jobs.at(i));
         co_await Async::on(this, job);
         const auto it = m_outcomes.constFind(jobs.at(i));
-        if (it != m_outcomes.constEnd() && it->success)
-            ++summary.done;
-        else
-            ++summary.failed;
+        const PassResult result = it != m_outcomes.constEnd() && it->success ? PassResult::done
+            : it != m_outcomes.constEnd() && it->cancelled                    ? PassResult::stopped
+                                                                              : PassResult::failed;
+        m_passResults.insert(jobs.at(i), result);
+        ++(result == PassResult::done ? summary.done : result == PassResult::stopped ? summary.skipped : summary.failed);
+        emit queueChanged();
     }
 
     setQueue({}, int(jobs.size()));
     setRunningAll(false);
     setSummary(summary);
 
-    if (summary.done >= 1 && m_env.rewardsEnabled()) {
-        QString subtitle = tr("%1 Aufgaben erledigt").arg(summary.done);
-        if (summary.failed >= 1)
-            subtitle += tr(" · %1 mit Problem").arg(summary.failed);
-        m_env.reward(Reward::make(QStringLiteral("checkmark.seal.fill"), tr("Wartung abgeschlossen"), subtitle));
-    }
+    // Only a pass that did all its jobs is celebrated: a failed or stopped
+    // job is never shown as done.
+    if (summary.done >= 1 && summary.failed == 0 && summary.skipped == 0 && m_env.rewardsEnabled())
+        m_env.reward(Reward::make(QStringLiteral("checkmark.seal.fill"), tr("Wartung abgeschlossen"),
+                                  tr("%1 Aufgaben erledigt").arg(summary.done)));
 }
 
 QFuture<void> MaintenanceCenter::perform(Job job)

@@ -80,11 +80,24 @@ void SystemStatus::watch(const QString &watcher)
     if (!m_timer) {
         m_timer = new ClockTimer(m_clock, this);
         m_timer->setInterval(memoryIntervalMs);
-        connect(m_timer, &ClockTimer::timeout, this, &SystemStatus::refreshMemory);
+        connect(m_timer, &ClockTimer::timeout, this, &SystemStatus::tick);
         m_timer->start();
     }
+    if (diskIsStale())
+        refreshDisk();
+}
+
+bool SystemStatus::diskIsStale() const
+{
     // Exactly 30 s is still fresh.
-    if (!m_lastDiskRefresh || m_lastDiskRefresh->msecsTo(m_clock.now()) > diskStaleMs)
+    return !m_lastDiskRefresh || m_lastDiskRefresh->msecsTo(m_clock.now()) > diskStaleMs;
+}
+
+void SystemStatus::tick()
+{
+    refreshMemory();
+    // One tool run at a time from the ticks: a slow listing is not stacked.
+    if (m_diskRunning == 0 && diskIsStale())
         refreshDisk();
 }
 
@@ -112,11 +125,13 @@ void SystemStatus::changed(Changes what)
 QFuture<void> SystemStatus::refreshDisk()
 {
     const quint64 number = ++m_diskRequests;
+    ++m_diskRunning;
     const Readers readers = m_readers;
     QFuture<DiskReading> work = QtConcurrent::run([readers] {
         return DiskReading{readers.disk(), readers.snapshots(), readers.spotlight()};
     });
     return work.then(this, [this, number](const DiskReading &r) {
+        --m_diskRunning;
         // Overlapping refreshes end in any order; an older one must not
         // replace what a newer one stored.
         if (number < m_diskStored)

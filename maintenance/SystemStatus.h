@@ -18,8 +18,10 @@
 // The live readings the screens show: memory, the startup volume, the local
 // snapshots and the Spotlight state. GUI thread only. Memory is read every
 // 2 s while a screen watches; the disk figures when a screen starts watching
-// and they are older than 30 s, after every reported change of disk, Trash or
-// apps, and on every activation of the application, never periodically.
+// and, while it watches, whenever they have grown older than 30 s (so a
+// screen left open never shows snapshots or free space from long ago), after
+// every reported change of disk, Trash or apps, and on every activation of the
+// application.
 // Parts that changed disk or memory report through SystemStatusLink, which
 // this model receives once attached.
 class SystemStatus : public QObject
@@ -117,6 +119,9 @@ signals:
     void cleanupRefreshStarted();
 
 private:
+    // A tick of the watch timer: memory, and the disk figures once stale.
+    void tick();
+    bool diskIsStale() const;
     void appBecameActive();
     void scheduleCleanupRefresh(qint64 delayMs);
     bool cleanupIsOutdated() const;
@@ -136,5 +141,7 @@ private:
     // stored last is dropped, so an old snapshot list never overwrites a newer.
     quint64 m_diskRequests = 0;
     quint64 m_diskStored = 0;
+    int m_diskRunning = 0; // refreshes started and not yet ended
+
     bool m_attached = false;
 };

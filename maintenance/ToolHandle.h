@@ -3,9 +3,11 @@
 #include <QMutex>
 #include <QtGlobal>
 
-// A running child tool held by a pidfd, so that a signal sent later can only
-// reach that process, never another one that reused its pid. Thread-safe: the
-// worker adopts and ends it, the GUI thread signals it.
+// A running child tool and everything it started, held as its process group
+// (the tool leads a group of its own, see Shell::runGroup). Until end() the
+// tool is not reaped, so the group id cannot pass to another process and a
+// signal sent through this handle reaches the tool's group only. Thread-safe:
+// the worker adopts and ends it, the GUI thread signals it.
 class ToolHandle
 {
 public:
@@ -14,16 +16,17 @@ public:
     ToolHandle(const ToolHandle &) = delete;
     ToolHandle &operator=(const ToolHandle &) = delete;
 
-    // Takes the pidfd of `pid` (a child that has not been reaped yet).
-    void adopt(qint64 pid);
-    // False when there is no process (not started yet, or ended).
+    // Takes the group of `pgid`, a group leader that has not been reaped yet.
+    void adopt(qint64 pgid);
+    // To the whole group; false when there is no group (not started yet, or ended).
     bool signal(int sig);
+    // Something of the group still runs.
     bool isRunning();
-    // The tool has ended: later signals go nowhere.
+    // The tool is about to be reaped: later signals go nowhere.
     void end();
 
 private:
     QMutex m_lock;
-    int m_pidfd = -1;
+    qint64 m_pgid = 0;
     bool m_ended = false;
 };

@@ -113,4 +113,19 @@ QList<qint64> pids()
     return out;
 }
 
+QList<qint64> groupMembers(qint64 pgid)
+{
+    QList<qint64> out;
+    for (qint64 pid : pids()) {
+        // Fields from 3 on: state, parent, group.
+        const QList<QByteArray> fields = statFields(pid);
+        if (fields.size() < 3 || fields.at(2).toLongLong() != pgid)
+            continue;
+        const QByteArray &state = fields.at(0);
+        if (state != "Z" && state != "X" && state != "x")
+            out << pid;
+    }
+    return out;
+}
+
 } // namespace ProcessTable

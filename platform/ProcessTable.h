@@ -24,5 +24,7 @@ QStringList arguments(qint64 pid);
 std::optional<double> ageSeconds(qint64 pid);
 // Every process id in /proc, ascending.
 QList<qint64> pids();
+// The processes of group `pgid` that still run (zombies left out), ascending.
+QList<qint64> groupMembers(qint64 pgid);
 
 } // namespace ProcessTable

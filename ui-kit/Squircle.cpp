@@ -173,6 +173,8 @@ public:
             m_pictures->give(old);
     }
 
+    qsizetype pieceCount() const { return m_pieces.size(); }
+
 private:
     std::shared_ptr<SquirclePictures> m_pictures;
     QList<QSGImageNode *> m_pieces;
@@ -328,6 +330,14 @@ QSGNode *Squircle::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     const QSizeF drawn(width() - (pixels.width() - picture.width()) / dpr,
                        height() - (pixels.height() - picture.height()) / dpr);
     auto *node = static_cast<SquircleNode *>(oldNode);
+    // Another number of pieces: a new node. The software scene graph (the
+    // app's) places a piece added to a node it has drawn before at the
+    // window's origin, not at the item: a hint box grown wide showed only a
+    // strip of its fill, and the rest of it lay over the window's top left.
+    if (node && node->pieceCount() != sourceX.size() * sourceY.size()) {
+        delete node;
+        node = nullptr;
+    }
     if (!node)
         node = new SquircleNode(SquirclePictures::of(w));
     node->show(w, pictureKey(picture, drawn, radius, dpr), sourceX, targetX, sourceY, targetY, [&] {

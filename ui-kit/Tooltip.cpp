@@ -128,7 +128,18 @@ void TooltipPanel::show(const QString &text, QQuickItem *view)
         return;
     m_owner = view;
     m_ownerFrame = anchor;
+    // The monitor did not see the move that entered this view (it was not
+    // watching, or the view came under a resting pointer): a position kept
+    // from an earlier tooltip would close this one at the next check. The
+    // view's hover tracking tells the position next.
+    m_pointer.reset();
     startWatching();
+}
+
+void TooltipPanel::notePointer(QQuickItem *view, const QPointF &global)
+{
+    if (view && view == m_owner)
+        m_pointer = global;
 }
 
 void TooltipPanel::show(const QString &text, const QRectF &anchorQt, QQuickWindow *window, QQmlEngine *engine)
@@ -362,7 +373,9 @@ void TooltipAttached::ensureTracker()
     // A hover handler notices the pointer over the item and its children
     // without taking any event from them.
     QQmlComponent component(engine);
-    component.setData("import QtQuick\nHoverHandler {}\n", QUrl());
+    // It also tells where the pointer is while it hovers.
+    component.setData("import QtQuick\nHoverHandler { readonly property point scenePoint: point.scenePosition }\n",
+                      QUrl());
     QObject *handler = component.beginCreate(qmlContext(m_item) ? qmlContext(m_item) : engine->rootContext());
     if (!handler) {
         qWarning() << "Tooltip:" << component.errorString();
@@ -373,6 +386,7 @@ void TooltipAttached::ensureTracker()
     component.completeCreate();
     QQmlEngine::setObjectOwnership(handler, QQmlEngine::CppOwnership);
     connect(handler, SIGNAL(hoveredChanged()), this, SLOT(trackerHoveredChanged()));
+    connect(handler, SIGNAL(scenePointChanged()), this, SLOT(trackerMoved()));
     m_tracker = handler;
 }
 
@@ -397,7 +411,15 @@ void TooltipAttached::pointerEntered()
 {
     if (!m_item || m_text.isEmpty() || !TooltipPanel::showsTooltips())
         return;
+    // The handler tells where the pointer is right after it tells it entered.
     TooltipPanel::shared().show(m_text, m_item);
+}
+
+void TooltipAttached::trackerMoved()
+{
+    if (!m_tracker || !m_item || !m_item->window() || !m_tracker->property("hovered").toBool())
+        return;
+    TooltipPanel::shared().notePointer(m_item, m_item->window()->mapToGlobal(m_tracker->property("scenePoint").toPointF()));
 }
 
 void TooltipAttached::pointerExited()

@@ -29,6 +29,9 @@ public:
 
     // Shows the tooltip for a view and starts watching it.
     void show(const QString &text, QQuickItem *view);
+    // Where the pointer is over the shown view (Qt screen coordinates), as
+    // the view's own hover tracking saw it.
+    void notePointer(QQuickItem *view, const QPointF &global);
     // Lays out and shows the bubble next to `anchor` (Qt screen coordinates),
     // attached to `window`. Nothing unless the app is active and the window
     // is the active one.
@@ -80,6 +83,8 @@ private:
     QRectF m_ownerFrame;
     bool m_monitoring = false;
     QTimer *m_watchdog = nullptr;
+    // The pointer as last seen by the monitor, or where it entered the
+    // view shown; never one from an earlier tooltip.
     std::optional<QPointF> m_pointer;
 };
 
@@ -110,6 +115,7 @@ signals:
 
 private slots:
     void trackerHoveredChanged();
+    void trackerMoved();
 
 private:
     void ensureTracker();

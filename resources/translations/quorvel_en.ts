@@ -3833,6 +3833,11 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>with a problem</translation>
     </message>
     <message>
+        <location line="+1"/>
+        <source>angehalten</source>
+        <translation>stopped</translation>
+    </message>
+    <message>
         <location line="+8"/>
         <source>ausgewählt</source>
         <translation>selected</translation>
@@ -4443,11 +4448,6 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>%1 tasks done</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> · %1 mit Problem</source>
-        <translation> · %1 with a problem</translation>
-    </message>
-    <message>
         <location line="+1"/>
         <source>Wartung abgeschlossen</source>
         <translation>Maintenance Complete</translation>
@@ -4795,6 +4795,11 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <location line="+0"/>
         <source>Alle ausführen</source>
         <translation>Run All</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Inzwischen hat sich etwas geändert – bitte prüfe es noch einmal.</source>
+        <translation>Something has changed in the meantime. Please check it again.</translation>
     </message>
     <message>
         <location line="+9"/>

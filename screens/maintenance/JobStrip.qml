@@ -50,11 +50,11 @@ Item {
 
             readonly property color fill: ({
                 on: Theme.accentSolid, running: Theme.accentSolid, waiting: Theme.neutralTint,
-                done: Theme.successTint, failed: Theme.dangerTint, off: "transparent"
+                done: Theme.successTint, failed: Theme.dangerTint, stopped: Theme.neutralTint, off: "transparent"
             })[icon.state]
             readonly property color ink: ({
                 on: "white", running: "white", waiting: Theme.secondaryText,
-                done: Theme.successText, failed: Theme.danger, off: Theme.secondaryText
+                done: Theme.successText, failed: Theme.danger, stopped: Theme.secondaryText, off: Theme.secondaryText
             })[icon.state]
 
             Rectangle {

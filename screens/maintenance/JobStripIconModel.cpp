@@ -17,6 +17,7 @@ QString JobStripIconModel::symbol() const
     switch (m_look.state) {
     case State::done: return QStringLiteral("checkmark");
     case State::failed: return QStringLiteral("exclamationmark");
+    case State::stopped: return QStringLiteral("minus");
     default: return jobSymbol();
     }
 }
@@ -39,6 +40,7 @@ QString JobStripIconModel::accessibleName() const
     case State::running: return title + QStringLiteral(": ") + tr("läuft");
     case State::done: return title + QStringLiteral(": ") + tr("erledigt");
     case State::failed: return title + QStringLiteral(": ") + tr("mit Problem");
+    case State::stopped: return title + QStringLiteral(": ") + tr("angehalten");
     default: return title;
     }
 }

@@ -20,7 +20,7 @@ class JobStripIconModel : public QObject
     Q_PROPERTY(QString jobSymbol READ jobSymbol CONSTANT FINAL)
     Q_PROPERTY(bool shown READ shown NOTIFY changed FINAL)
     Q_PROPERTY(int slot READ slot NOTIFY changed FINAL)
-    // "off", "on" (selection form); "waiting", "running", "done", "failed" (pass).
+    // "off", "on" (selection form); "waiting", "running", "done", "failed", "stopped" (pass).
     Q_PROPERTY(QString state READ state NOTIFY changed FINAL)
     Q_PROPERTY(bool isButton READ isButton NOTIFY changed FINAL)
     // The symbol drawn now: the job's, or a check or exclamation mark when done.

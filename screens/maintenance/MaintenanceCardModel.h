@@ -42,7 +42,7 @@ class MaintenanceCardModel : public QObject
     Q_PROPERTY(QString lastRunText READ lastRunText NOTIFY changed FINAL)
     Q_PROPERTY(bool hasOutcome READ hasOutcome NOTIFY changed FINAL)
     Q_PROPERTY(QString outcomeMessage READ outcomeMessage NOTIFY changed FINAL)
-    // "success" or "danger".
+    // "success", "hint" (stopped by the user) or "danger".
     Q_PROPERTY(QString outcomeTone READ outcomeTone NOTIFY changed FINAL)
 
 public:
@@ -75,7 +75,12 @@ public:
     QString lastRunText() const { return m_lastRun; }
     bool hasOutcome() const { return m_outcome.has_value(); }
     QString outcomeMessage() const;
-    QString outcomeTone() const { return m_outcome && m_outcome->success ? QStringLiteral("success") : QStringLiteral("danger"); }
+    QString outcomeTone() const
+    {
+        if (m_outcome && m_outcome->success)
+            return QStringLiteral("success");
+        return m_outcome && m_outcome->cancelled ? QStringLiteral("hint") : QStringLiteral("danger");
+    }
     bool isDisabled() const { return m_disabled; }
     bool isDismissalWaiting() const;
 

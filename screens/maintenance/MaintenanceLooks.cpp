@@ -5,7 +5,7 @@ namespace MaintenanceLooks {
 PassState PassState::of(const MaintenanceCenter &center)
 {
     return PassState{center.running(), center.cancellable(), center.isRunningAll(), center.queue(),
-                     center.queueIndex(), center.selection(), center.outcomes()};
+                     center.queueIndex(), center.selection(), center.outcomes(), center.passResults()};
 }
 
 std::optional<Job> PassState::currentPassJob() const
@@ -49,9 +49,12 @@ QList<StripIcon> strip(const PassState &s, const QList<Job> &supported)
             if (!icon.shown)
                 icon.state = s.selection.contains(job) ? StripIcon::State::on : StripIcon::State::off;
             else if (s.queueIndex > position) {
-                const auto it = s.outcomes.constFind(job);
-                icon.state = it != s.outcomes.constEnd() && !it->success ? StripIcon::State::failed
-                                                                          : StripIcon::State::done;
+                // As the pass counted it: a job that did not run is never done.
+                switch (s.passResults.value(job, MaintenanceCenter::PassResult::failed)) {
+                case MaintenanceCenter::PassResult::done: icon.state = StripIcon::State::done; break;
+                case MaintenanceCenter::PassResult::stopped: icon.state = StripIcon::State::stopped; break;
+                case MaintenanceCenter::PassResult::failed: icon.state = StripIcon::State::failed; break;
+                }
             } else if (s.queueIndex == position)
                 icon.state = StripIcon::State::running;
             else
@@ -82,6 +85,7 @@ QString stateName(StripIcon::State state)
     case StripIcon::State::running: return QStringLiteral("running");
     case StripIcon::State::done: return QStringLiteral("done");
     case StripIcon::State::failed: return QStringLiteral("failed");
+    case StripIcon::State::stopped: return QStringLiteral("stopped");
     }
     return {};
 }

@@ -24,6 +24,7 @@ struct PassState
     int queueIndex = 0;
     QSet<Job> selection;
     QHash<Job, MaintenanceCenter::Outcome> outcomes;
+    QHash<Job, MaintenanceCenter::PassResult> passResults;
 
     static PassState of(const MaintenanceCenter &center);
     // The job the pass runs now, none outside a pass or past its end.
@@ -48,7 +49,8 @@ Card card(const PassState &s, Job job, bool disabled);
 
 struct StripIcon
 {
-    enum class State { off, on, waiting, running, done, failed };
+    // stopped: the user stopped the job before it could finish.
+    enum class State { off, on, waiting, running, done, failed, stopped };
     Job job = Job::memory;
     bool shown = false;   // part of the strip's present form
     int slot = 0;         // place in the row (hidden icons keep their place in the full row)

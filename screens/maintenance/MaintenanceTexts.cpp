@@ -38,16 +38,20 @@ QString MaintenanceTexts::runAllMessage(const QList<Job> &jobs, int snapshotCoun
     QStringList lines;
     for (int i = 0; i < jobs.size(); ++i)
         lines.append(QString::number(i + 1) + QStringLiteral(". ") + MaintenanceCenter::title(jobs.at(i)));
+    // What some jobs will do, as one block after an empty line: never read
+    // as one more line of the numbered list.
+    QStringList notes;
     if (jobs.contains(Job::purgeable) && snapshotCount > 0)
-        lines.append(QLatin1Char('\n')
-                     + tr("Löschbarer Speicher: %n lokale Time-Machine-Schnappschüsse werden entfernt – die Backups "
+        notes.append(tr("Löschbarer Speicher: %n lokale Time-Machine-Schnappschüsse werden entfernt – die Backups "
                         "auf dem Time-Machine-Laufwerk bleiben.",
                         nullptr, snapshotCount));
     if (jobs.contains(Job::spotlight))
-        lines.append(tr("Spotlight: Der Suchindex wird neu aufgebaut – das dauert bis zu einige Stunden."));
+        notes.append(tr("Spotlight: Der Suchindex wird neu aufgebaut – das dauert bis zu einige Stunden."));
     if (jobs.contains(Job::verifyDisk))
-        lines.append(tr("Laufwerk prüfen: Mauszeiger und Fenster können dabei einige Sekunden stocken – das ist "
+        notes.append(tr("Laufwerk prüfen: Mauszeiger und Fenster können dabei einige Sekunden stocken – das ist "
                         "normal, der Mac reagiert danach von selbst wieder."));
+    if (!notes.isEmpty())
+        lines.append(QLatin1Char('\n') + notes.join(QLatin1Char('\n')));
     // Purgeable counts here also without snapshots: the message names every
     // job that may need rights.
     const bool privileged = std::any_of(jobs.begin(), jobs.end(), [](Job j) { return MaintenanceCenter::runsPrivileged(j); });

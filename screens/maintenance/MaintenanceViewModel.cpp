@@ -44,6 +44,11 @@ MaintenanceViewModel::MaintenanceViewModel(MaintenanceCenter &center, QObject *p
         if (m_center.summary() == m_summaryTimed)
             m_center.clearSummary();
     });
+    m_runAllArming = new ClockTimer(m_center.clock(), this);
+    m_runAllArming->setSingleShot(true);
+    m_runAllArming->setInterval(runAllArmMs);
+    connect(m_runAllArming, &ClockTimer::timeout, this, &MaintenanceViewModel::update);
+    m_wasRunningAll = m_center.isRunningAll();
     updateSupported();
     connectModel();
     updateLogExists();
@@ -62,6 +67,13 @@ SystemStatus &MaintenanceViewModel::status() const { return m_center.status(); }
 void MaintenanceViewModel::connectModel()
 {
     MaintenanceCenter *c = &m_center;
+    // First, so that the bar never shows "Alle ausführen" armed when a pass ends.
+    connect(c, &MaintenanceCenter::isRunningAllChanged, this, [this] {
+        const bool ended = m_wasRunningAll && !m_center.isRunningAll();
+        m_wasRunningAll = m_center.isRunningAll();
+        if (ended)
+            m_runAllArming->start();
+    });
     for (auto signal : {&MaintenanceCenter::runningChanged, &MaintenanceCenter::cancellableChanged,
                         &MaintenanceCenter::profileChanged, &MaintenanceCenter::selectionChanged,
                         &MaintenanceCenter::queueChanged, &MaintenanceCenter::isRunningAllChanged,
@@ -212,7 +224,8 @@ QString MaintenanceViewModel::durationText() const
 
 bool MaintenanceViewModel::runAllEnabled() const
 {
-    return !m_center.selectedJobs().isEmpty() && !m_center.running() && !m_center.isRunningAll();
+    return !m_center.selectedJobs().isEmpty() && !m_center.running() && !m_center.isRunningAll()
+        && !m_runAllArming->isActive();
 }
 
 QString MaintenanceViewModel::passLine() const
@@ -331,6 +344,18 @@ QString MaintenanceViewModel::snapshotMessage() const
     return MaintenanceTexts::snapshotMessage(int(status().snapshots().size()));
 }
 
+MaintenanceViewModel::RunAllContent MaintenanceViewModel::runAllContent() const
+{
+    RunAllContent content;
+    content.profile = m_center.profile();
+    content.jobs = m_center.selectedJobs();
+    if (content.jobs.contains(Job::purgeable))
+        content.snapshots = status().snapshots();
+    content.helperEnabled = helperEnabled();
+    content.message = runAllMessage();
+    return content;
+}
+
 bool MaintenanceViewModel::asks(QLatin1StringView key) const { return PrefKey::asks(QString(key), m_center.defaults()); }
 
 void MaintenanceViewModel::appear(LayoutModel *layout)
@@ -368,31 +393,44 @@ void MaintenanceViewModel::runJob(Job job)
     case Job::purgeable:
         if (!hasSnapshots())
             return;
+        // The answer covers the snapshots of this moment, not only their count.
         if (asks(PrefKey::asksBeforeSnapshots))
-            confirm(tr("Lokale Time-Machine-Schnappschüsse entfernen?"), snapshotMessage(), tr("Entfernen"),
-                    [this] { return snapshotMessage(); }, [this] { m_center.freePurgeable(); });
+            confirm<QList<LocalSnapshot>>(
+                tr("Lokale Time-Machine-Schnappschüsse entfernen?"), tr("Entfernen"),
+                [this] { return status().snapshots(); },
+                [](const QList<LocalSnapshot> &s) { return MaintenanceTexts::snapshotMessage(int(s.size())); },
+                [this] {
+                    if (hasSnapshots())
+                        m_center.freePurgeable();
+                });
         else
             m_center.freePurgeable();
         return;
     case Job::spotlight:
         if (asks(PrefKey::asksBeforeMaintenance))
-            confirm(tr("Spotlight-Index neu aufbauen?"),
-                    tr("Der Suchindex des Startlaufwerks wird gelöscht und von macOS neu angelegt. Bis er fertig ist "
-                       "(je nach Datenmenge bis zu einige Stunden), findet die Suche noch nicht alles. Deine Dateien "
-                       "bleiben unberührt."),
-                    tr("Neu aufbauen"), {}, [this] { m_center.reindexSpotlight(); });
+            confirm<bool>(
+                tr("Spotlight-Index neu aufbauen?"), tr("Neu aufbauen"), [] { return true; },
+                [](bool) {
+                    return tr("Der Suchindex des Startlaufwerks wird gelöscht und von macOS neu angelegt. Bis er fertig "
+                              "ist (je nach Datenmenge bis zu einige Stunden), findet die Suche noch nicht alles. Deine "
+                              "Dateien bleiben unberührt.");
+                },
+                [this] { m_center.reindexSpotlight(); });
         else
             m_center.reindexSpotlight();
         return;
     case Job::verifyDisk:
         if (asks(PrefKey::asksBeforeMaintenance))
-            confirm(tr("Startlaufwerk prüfen?"),
-                    tr("Die Prüfung ist nur lesend und dauert einige Minuten.\n\nWichtig: Während der Prüfung hält "
-                       "macOS das Startlaufwerk kurz an – Mauszeiger und Fenster können dann für einige Sekunden "
-                       "stocken. Das ist normal (genauso bei „Erste Hilfe“ im Festplattendienstprogramm); der Mac "
-                       "reagiert danach von selbst wieder. Ein Hinweis oben am Bildschirm kündigt es an. Sichere am "
-                       "besten vorher offene Dokumente."),
-                    tr("Prüfen"), {}, [this] { m_center.verifyDisk(); });
+            confirm<bool>(
+                tr("Startlaufwerk prüfen?"), tr("Prüfen"), [] { return true; },
+                [](bool) {
+                    return tr("Die Prüfung ist nur lesend und dauert einige Minuten.\n\nWichtig: Während der Prüfung "
+                              "hält macOS das Startlaufwerk kurz an – Mauszeiger und Fenster können dann für einige "
+                              "Sekunden stocken. Das ist normal (genauso bei „Erste Hilfe“ im "
+                              "Festplattendienstprogramm); der Mac reagiert danach von selbst wieder. Ein Hinweis oben "
+                              "am Bildschirm kündigt es an. Sichere am besten vorher offene Dokumente.");
+                },
+                [this] { m_center.verifyDisk(); });
         else
             m_center.verifyDisk();
         return;
@@ -409,21 +447,30 @@ void MaintenanceViewModel::runAll()
     // purgeable card's button would.
     const bool removesSnapshots = m_center.selectedJobs().contains(Job::purgeable) && hasSnapshots();
     if (asks(PrefKey::asksBeforeMaintenance) || (removesSnapshots && asks(PrefKey::asksBeforeSnapshots)))
-        confirm(tr("Alle ausgewählten Wartungsaufgaben ausführen?"), runAllMessage(), tr("Alle ausführen"),
-                [this] { return runAllMessage(); }, [this] { m_center.runAll(); });
+        confirm<RunAllContent>(
+            tr("Alle ausgewählten Wartungsaufgaben ausführen?"), tr("Alle ausführen"),
+            [this] { return runAllContent(); }, [](const RunAllContent &c) { return c.message; },
+            [this] { m_center.runAll(); });
     else
         m_center.runAll();
 }
 
-void MaintenanceViewModel::confirm(const QString &title, const QString &message, const QString &button,
-                                   std::function<QString()> messageNow, std::function<void()> run)
+template <typename Content>
+void MaintenanceViewModel::confirm(const QString &title, const QString &button, std::function<Content()> now,
+                                   std::function<QString(const Content &)> message, std::function<void()> run,
+                                   bool again)
 {
-    DialogRequest::Content content{title, message, {button, tr("Abbrechen")}};
-    m_dialog->confirm(content, [this, title, message, button, messageNow, run] {
-        // The answer covers what the message said: when the jobs or the
-        // snapshots changed meanwhile, ask again with the new message.
-        if (messageNow && messageNow() != message) {
-            confirm(title, messageNow(), button, messageNow, run);
+    const Content shown = now();
+    QString text = message(shown);
+    // Asked again with what may read the same: say why.
+    if (again)
+        text = tr("Inzwischen hat sich etwas geändert – bitte prüfe es noch einmal.") + QStringLiteral("\n\n") + text;
+    DialogRequest::Content content{title, text, {button, tr("Abbrechen")}};
+    m_dialog->confirm(content, [this, title, button, now, message, run, shown] {
+        // The answer covers the content it was shown, compared now, right
+        // before the run: any difference and nothing runs.
+        if (now() != shown) {
+            confirm<Content>(title, button, now, message, run, true);
             return;
         }
         run();

@@ -75,6 +75,10 @@ public:
     using Job = MaintenanceCenter::Job;
 
     static constexpr qint64 summaryDelayMs = 10000;
+    // "Alle ausführen" takes the place of "Anhalten" when a pass ends; it
+    // takes clicks only this long after, so a late click on "Anhalten" starts
+    // nothing.
+    static constexpr qint64 runAllArmMs = 1000;
     static constexpr qreal screenWidth = 760;
     static inline const QString watcherName = QStringLiteral("wartung");
 
@@ -133,6 +137,20 @@ public:
     QString runAllMessage() const;
     QString snapshotMessage() const;
 
+    // What the run-all dialog shows and its answer covers: the jobs in their
+    // order and what each will do (the snapshots purgeable removes, whether a
+    // password is asked), and the profile they come from.
+    struct RunAllContent
+    {
+        MaintenanceCenter::Profile profile = MaintenanceCenter::Profile::thorough;
+        QList<Job> jobs;
+        QList<LocalSnapshot> snapshots;
+        bool helperEnabled = false;
+        QString message;
+        bool operator==(const RunAllContent &) const = default;
+    };
+    RunAllContent runAllContent() const;
+
     // The screen came into view (reports its width, watches the readings and
     // reads them afresh) or left it.
     Q_INVOKABLE void appear(LayoutModel *layout = nullptr);
@@ -169,8 +187,11 @@ private:
     void updateLogExists();
     void updateSupported();
     void restartSummaryDismissal();
-    void confirm(const QString &title, const QString &message, const QString &button,
-                 std::function<QString()> messageNow, std::function<void()> run);
+    // Asks, and runs `run` only when what `now` gives is still what was
+    // shown when the answer comes; otherwise asks again with the present.
+    template <typename Content>
+    void confirm(const QString &title, const QString &button, std::function<Content()> now,
+                 std::function<QString(const Content &)> message, std::function<void()> run, bool again = false);
     bool asks(QLatin1StringView key) const;
     bool hasSnapshots() const;
     void connectModel();
@@ -186,6 +207,8 @@ private:
     bool m_watching = false;
     // The result box's dismissal belongs to the summary it was started for.
     ClockTimer *m_summaryDismissal = nullptr;
+    ClockTimer *m_runAllArming = nullptr;
+    bool m_wasRunningAll = false;
     std::optional<MaintenanceCenter::Summary> m_summaryTimed;
     bool m_summaryHovered = false;
 };

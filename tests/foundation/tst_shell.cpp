@@ -33,6 +33,8 @@ private slots:
     void timeoutEndsTheTool_data();
     void timeoutEndsTheTool();
     void grandchildHoldingPipesDoesNotBlock();
+    void groupRunEndsWhatTheToolLeft_data();
+    void groupRunEndsWhatTheToolLeft();
 
 private:
     void killGrandchild();
@@ -250,6 +252,70 @@ void TestShell::grandchildHoldingPipesDoesNotBlock()
     QCOMPARE(run.result.status, 4);
     QCOMPARE(run.result.output, QStringLiteral("done\n"));
     QCOMPARE(run.result.error, QStringLiteral("note\n"));
+}
+
+namespace {
+
+// Runs or sleeps; a zombie waiting for its reaper counts as ended.
+bool isAlive(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stat = f.readAll();
+    const QByteArray state = stat.mid(stat.lastIndexOf(')') + 2, 1);
+    return state != "Z" && state != "X";
+}
+
+} // namespace
+
+// A tool run as a group takes what it started with it, whether it ends by
+// itself or by its time-out; until `ending` the group id still names it.
+void TestShell::groupRunEndsWhatTheToolLeft_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<double>("timeout");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output");
+    const QByteArray helper = "sleep 600 &\necho $! > \"$CHILD\"\n";
+    QTest::newRow("helper left running") << helper + "echo done\nexit 3\n" << 60.0 << 3 << QStringLiteral("done\n");
+    QTest::newRow("helper ignores the terminate")
+        << QByteArray("(trap '' TERM; exec sleep 600) &\necho $! > \"$CHILD\"\nexit 0\n") << 60.0 << 0 << QString();
+    QTest::newRow("time-out") << helper + "touch \"$READY\"\nexec sleep 600\n" << 0.3 << -2 << QString();
+}
+
+void TestShell::groupRunEndsWhatTheToolLeft()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(double, timeout);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+    const QString tool = QStringLiteral("/usr/bin/grouped");
+    const QString ready = m_tree->root() + QStringLiteral("/ready");
+    m_tree->fakeToolScript(tool, "CHILD='" + m_grandchildPidFile.toUtf8() + "'\nREADY='" + ready.toUtf8() + "'\n"
+                                     + script);
+    std::atomic<qint64> group{0};
+    std::atomic<bool> namedAtEnding{false};
+    std::atomic<int> endings{0};
+    auto run = std::async(std::launch::async, [&] {
+        return Shell::runGroup(
+            tool, {}, timeout, [&](qint64 pgid) { group = pgid; },
+            [&] {
+                ++endings;
+                namedAtEnding = ::kill(-pid_t(group.load()), 0) == 0;
+            });
+    });
+    QVERIFY2(run.wait_for(std::chrono::seconds(60)) == std::future_status::ready, "the group run never ended");
+    const Shell::Result r = run.get();
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.output, output);
+    QCOMPARE(endings.load(), 1);
+    QVERIFY2(namedAtEnding, "the group was gone before the caller's end");
+    QFile childFile(m_grandchildPidFile);
+    QVERIFY(childFile.open(QIODevice::ReadOnly));
+    QVERIFY2(!isAlive(childFile.readAll().trimmed().toLongLong()), "the tool's helper outlived the run");
+    // The tool itself is reaped at the end, not even a zombie.
+    QCOMPARE(::kill(pid_t(group.load()), 0), -1);
 }
 
 } // namespace

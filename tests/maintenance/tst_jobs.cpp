@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <csignal>
+
 namespace {
 
 using Job = MaintenanceCenter::Job;
@@ -19,6 +21,24 @@ const QString cancelled = QStringLiteral("Abgebrochen – kein Admin-Passwort ei
 const QString nothingFreed = QStringLiteral("Kein zusätzlicher Platz sofort frei.");
 
 LocalSnapshot aSnapshot() { return {QStringLiteral("com.apple.TimeMachine.2025-03-01-101530.local"), std::nullopt}; }
+
+// The pid a fake tool wrote, 0 while there is none.
+qint64 readPid(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+}
+
+// Runs or sleeps; a zombie waiting for its reaper counts as ended.
+bool isAlive(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stat = f.readAll();
+    const QByteArray state = stat.mid(stat.lastIndexOf(')') + 2, 1);
+    return state != "Z" && state != "X";
+}
 
 } // namespace
 
@@ -183,9 +203,11 @@ private slots:
         QVERIFY(!check.isFinished());
         f.countdown->finish();
         QVERIFY(f.finish(check));
+        // A check that did not run is no success.
         QCOMPARE(f.outcome(Job::verifyDisk),
                  std::optional(MaintenanceCenter::Outcome{
-                     Job::verifyDisk, true, "Prüfung abgebrochen, bevor sie begonnen hat – es wurde nichts verändert."}));
+                     Job::verifyDisk, false, "Prüfung abgebrochen, bevor sie begonnen hat – es wurde nichts verändert.",
+                     true}));
         QVERIFY(f.tree.calls(diskutil).isEmpty());
         QVERIFY(f.logLines().isEmpty());
         QCOMPARE(f.center->lastRun(Job::verifyDisk), std::nullopt);
@@ -194,23 +216,41 @@ private slots:
         QVERIFY(f.rewards.isEmpty());
     }
 
+    // The check stops with everything the tool started: a helper it forked
+    // (which, started in the background by a shell, ignores the interrupt)
+    // goes too.
     void cancelWhileTheToolRuns_data()
     {
+        QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("ignoresInterrupt");
-        QTest::newRow("ends on the interrupt") << false;
-        QTest::newRow("needs the terminate") << true;
+        QTest::newRow("ends on the interrupt") << QByteArray("touch \"$MARKER\"\nexec sleep 60\n") << false;
+        QTest::newRow("needs the terminate") << QByteArray("trap '' INT\ntouch \"$MARKER\"\nexec sleep 60\n") << true;
+        QTest::newRow("with a helper of its own")
+            << QByteArray("sleep 600 &\necho $! > \"$CHILD\"\ntouch \"$MARKER\"\nwait\n") << false;
+        QTest::newRow("helper, tool ignores the interrupt")
+            << QByteArray("trap '' INT\nsleep 600 &\necho $! > \"$CHILD\"\ntouch \"$MARKER\"\nwait\n") << true;
     }
 
     void cancelWhileTheToolRuns()
     {
+        QFETCH(QByteArray, body);
         QFETCH(bool, ignoresInterrupt);
         MaintenanceFixture f;
-        const QString marker = f.tree.mkdir("/private/tmp") + QStringLiteral("/diskutil-running");
-        f.tree.fakeToolScript(diskutil, QByteArray(ignoresInterrupt ? "trap '' INT\n" : "") + "touch '"
-                                            + marker.toUtf8() + "'\nexec sleep 60\n");
+        const QString tmp = f.tree.mkdir("/private/tmp");
+        const QString marker = tmp + QStringLiteral("/diskutil-running");
+        const QString childFile = tmp + QStringLiteral("/diskutil-child");
+        const bool forks = body.contains("CHILD");
+        f.tree.fakeToolScript(diskutil,
+                              "MARKER='" + marker.toUtf8() + "'\nCHILD='" + childFile.toUtf8() + "'\n" + body);
+        auto reap = qScopeGuard([&] {
+            if (const qint64 child = readPid(childFile); isAlive(child))
+                ::kill(pid_t(child), SIGKILL);
+        });
         QFuture<void> check = f.center->verifyDisk();
         f.countdown->finish();
         QTRY_VERIFY_WITH_TIMEOUT(f.center->hasCancellableProcess() && QFileInfo::exists(marker), 30000);
+        const qint64 child = forks ? readPid(childFile) : 0;
+        QVERIFY(!forks || isAlive(child));
 
         f.center->cancelCurrent();
         if (ignoresInterrupt) {
@@ -220,10 +260,13 @@ private slots:
         }
         // The clock stands still: only the signal can end the tool.
         QTRY_VERIFY_WITH_TIMEOUT(check.isFinished(), 30000);
+        // Nothing of the tool outlives the check.
+        if (forks)
+            QVERIFY2(!isAlive(child), "the tool's helper still runs");
         QCOMPARE(f.outcome(Job::verifyDisk),
                  std::optional(MaintenanceCenter::Outcome{
-                     Job::verifyDisk, true,
-                     "Prüfung abgebrochen – es wurde nichts verändert. Du kannst sie jederzeit neu starten."}));
+                     Job::verifyDisk, false,
+                     "Prüfung abgebrochen – es wurde nichts verändert. Du kannst sie jederzeit neu starten.", true}));
         QCOMPARE(f.logLines(), QStringList{QStringLiteral("01.01.2026, 12:00:0%1 ABBRUCH verifyDisk")
                                                .arg(ignoresInterrupt ? 3 : 0)});
         QCOMPARE(f.center->lastRun(Job::verifyDisk), std::nullopt);

@@ -110,8 +110,9 @@ private slots:
                                             stamp + "OK     memory: " + hardlyCached, stamp + "FEHLER dns: kaputt"}));
         QVERIFY(f.tree.calls(MaintenanceCenter::tools(Job::launchServices).first()).isEmpty());
         QCOMPARE(f.outcome(Job::dns), std::optional(MaintenanceCenter::Outcome{Job::dns, false, "kaputt"}));
-        QCOMPARE(f.rewards.size(), 1);
-        QCOMPARE(f.rewards.first().subtitle, std::optional<QString>("1 Aufgaben erledigt · 1 mit Problem"));
+        // A pass with a failure or a stop is not celebrated.
+        f.clock.advanceMs(2000);
+        QVERIFY(f.rewards.isEmpty());
 
         // The next pass starts afresh and clears the old outcomes of its jobs.
         f.answer = {};
@@ -135,7 +136,8 @@ private slots:
                                 "selbst frei."));
         QVERIFY(f.center->lastRun(Job::purgeable).has_value());
         QVERIFY(!f.center->lastRun(Job::dns).has_value());
-        QCOMPARE(f.rewards.size(), 1);
+        f.clock.advanceMs(1000);
+        QVERIFY(f.rewards.isEmpty());
 
         MaintenanceFixture g(custom({"dns"}));
         g.allTools();
@@ -144,6 +146,75 @@ private slots:
         QCOMPARE(g.center->summary(), std::optional(MaintenanceCenter::Summary{0, 1, 0}));
         g.clock.advanceMs(1000);
         QVERIFY(g.rewards.isEmpty());
+    }
+
+    // Every job of the default set, two of them failing: four done, two with
+    // a problem, and no glow that calls it done.
+    void twoOfSixFailed()
+    {
+        MaintenanceFixture f;
+        f.allTools();
+        f.tree.fakeTool(MaintenanceCenter::lsregisterTool(), {}, 1);
+        f.answer = [](const QList<PrivilegedOp> &ops) -> std::optional<Failure> {
+            if (ops.first().kind() == PrivilegedOp::Kind::flushDNS)
+                return Failure{QStringLiteral("kaputt"), false};
+            return std::nullopt;
+        };
+        QCOMPARE(f.center->selectedJobs().size(), 6);
+        QFuture<void> pass = f.center->runAll();
+        QVERIFY(f.drive([&] { return bool(f.countdown); }));
+        f.countdown->finish();
+        QVERIFY(f.finish(pass));
+        QCOMPARE(f.center->summary(), std::optional(MaintenanceCenter::Summary{4, 2, 0}));
+        f.clock.advanceMs(2000);
+        QVERIFY(f.rewards.isEmpty());
+    }
+
+    // The disk check of a pass stopped before its tool starts: by the card's
+    // "Abbrechen" or by "Anhalten" during its countdown. It did not run, so
+    // it counts as stopped, never as done.
+    void diskCheckStoppedInItsCountdown_data()
+    {
+        QTest::addColumn<bool>("byStopButton");
+        QTest::newRow("Abbrechen on the card") << false;
+        QTest::newRow("Anhalten in the bar") << true;
+    }
+    void diskCheckStoppedInItsCountdown()
+    {
+        QFETCH(bool, byStopButton);
+        MaintenanceFixture f(custom({"dns", "verifyDisk"}));
+        f.allTools();
+        QFuture<void> pass = f.center->runAll();
+        QVERIFY(f.drive([&] { return bool(f.countdown); }));
+        QCOMPARE(f.center->running(), std::optional(Job::verifyDisk));
+        if (byStopButton)
+            f.center->setCancelRequested(true);
+        else
+            f.center->cancelCurrent();
+        f.countdown->finish();
+        QVERIFY(f.finish(pass));
+
+        QVERIFY(f.tree.calls(QStringLiteral("/usr/sbin/diskutil")).isEmpty());
+        QCOMPARE(f.center->summary(), std::optional(MaintenanceCenter::Summary{1, 0, 1}));
+        const auto checked = f.outcome(Job::verifyDisk);
+        QVERIFY(checked && !checked->success && checked->cancelled);
+        QCOMPARE(f.center->lastRun(Job::verifyDisk), std::nullopt);
+        f.clock.advanceMs(2000);
+        QVERIFY(f.rewards.isEmpty());
+    }
+
+    // "Anhalten" during the short pause before a job: that job does not start.
+    void stopDuringThePauseBeforeAJob()
+    {
+        MaintenanceFixture f(custom({"dns", "quickLook"}));
+        f.allTools();
+        QFuture<void> pass = f.center->runAll();
+        QVERIFY(f.drive([&] { return f.center->queueIndex() == 1; }));
+        QCOMPARE(f.center->running(), std::nullopt);
+        f.center->setCancelRequested(true);
+        QVERIFY(f.finish(pass));
+        QVERIFY(f.tree.calls(QStringLiteral("/usr/bin/qlmanage")).isEmpty());
+        QCOMPARE(f.center->summary(), std::optional(MaintenanceCenter::Summary{1, 0, 1}));
     }
 
     void glowForSingleJobs_data()

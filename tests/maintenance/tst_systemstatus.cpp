@@ -153,6 +153,63 @@ private slots:
         QCOMPARE(s.fake.diskCalls.load(), diskCalls);
     }
 
+    // While a screen watches, the disk figures and snapshots are read again
+    // at most every 30 s (on the memory ticks), one refresh at a time; not
+    // while nobody watches.
+    void watchedDiskFiguresStayFresh()
+    {
+        Subject s;
+        s.status.watch("wartung");
+        QTRY_VERIFY(s.status.lastDiskRefresh().has_value());
+        const LocalSnapshot made{QStringLiteral("com.apple.TimeMachine.2026-01-01-120000.local"), std::nullopt};
+        {
+            QMutexLocker l(&s.fake.lock);
+            s.fake.snapshots = {made};
+        }
+        // Step the clock tick by tick, letting each refresh store its result.
+        auto stepTo = [&s](qint64 ms) {
+            while (s.clock.monotonicMs() < ms) {
+                s.clock.advanceMs(2000);
+                QThreadPool::globalInstance()->waitForDone();
+                QCoreApplication::processEvents();
+            }
+        };
+        stepTo(30000);
+        QCOMPARE(s.fake.diskCalls.load(), 1);
+        QVERIFY(s.status.snapshots().isEmpty());
+        stepTo(32000);
+        QTRY_COMPARE(s.status.snapshots(), QList<LocalSnapshot>{made});
+        QCOMPARE(s.fake.diskCalls.load(), 2);
+        stepTo(92000);
+        QCOMPARE(s.fake.diskCalls.load(), 3);
+
+        // A slow reading: the ticks meanwhile start no second one.
+        QSemaphore gate;
+        {
+            QMutexLocker l(&s.fake.lock);
+            s.fake.gate = &gate;
+        }
+        // (No draining of the pool here: the reading waits for the gate.)
+        s.clock.advanceMs(2000);
+        QCOMPARE(s.clock.monotonicMs(), 94000);
+        QCOMPARE(s.fake.diskCalls.load(), 3);
+        s.clock.advanceMs(2000);
+        QTRY_COMPARE(s.fake.diskCalls.load(), 4);
+        for (int i = 0; i < 20; ++i) {
+            s.clock.advanceMs(2000);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(s.fake.diskCalls.load(), 4);
+        gate.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QTRY_COMPARE(s.status.lastDiskRefresh(), std::optional(s.clock.now()));
+
+        s.status.unwatch("wartung");
+        s.clock.advanceMs(120000);
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(s.fake.diskCalls.load(), 4);
+    }
+
     void changesRefreshWhatTheyName()
     {
         Subject s;

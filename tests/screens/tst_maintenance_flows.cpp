@@ -14,6 +14,7 @@
 
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTest>
 
 namespace tst_maintenance_flows {
@@ -152,6 +153,66 @@ private slots:
         QVERIFY(!vm.summaryShown());
     }
 
+    // A disk check stopped in its countdown, by the card's "Abbrechen" or by
+    // "Anhalten": its card says it was stopped, the box counts it as not done.
+    void stoppedDiskCheckIsNotDone_data()
+    {
+        QTest::addColumn<bool>("byStopButton");
+        QTest::newRow("Abbrechen") << false;
+        QTest::newRow("Anhalten") << true;
+    }
+    void stoppedDiskCheckIsNotDone()
+    {
+        QFETCH(bool, byStopButton);
+        MaintenanceFixture f(settings({"dns", "verifyDisk"}, {{"asksBeforeMaintenance", false}}));
+        f.allTools();
+        MaintenanceViewModel vm(*f.center);
+        vm.runAll();
+        QVERIFY(f.drive([&] { return bool(f.countdown); }));
+        QVERIFY(vm.card(Job::verifyDisk)->showsCancel());
+        if (byStopButton)
+            vm.stopPass();
+        else
+            vm.card(Job::verifyDisk)->cancel();
+        f.countdown->finish();
+        QVERIFY(f.drive([&] { return vm.summaryShown(); }));
+        QVERIFY(f.tree.calls(QStringLiteral("/usr/sbin/diskutil")).isEmpty());
+        QVERIFY(!vm.summaryAllGood());
+        QCOMPARE(vm.summaryText(),
+                 QStringLiteral("Wartung abgeschlossen: 1 Aufgaben erledigt · 1 angehalten, nicht ausgeführt."));
+        MaintenanceCardModel *check = vm.card(Job::verifyDisk);
+        QVERIFY(check->hasOutcome());
+        QCOMPARE(check->outcomeTone(), QStringLiteral("hint"));
+        QCOMPARE(check->lastRunText(), QStringLiteral("noch nie"));
+    }
+
+    // A job the pass reached while another one ran did not run: its icon
+    // shows the problem, not a tick.
+    void aJobThatDidNotRunIsNotShownDone()
+    {
+        MaintenanceFixture f(settings({"memory", "dns", "quickLook"}, {{"asksBeforeMaintenance", false}}));
+        f.allTools();
+        QSemaphore dnsMayEnd;
+        auto open = qScopeGuard([&] { dnsMayEnd.release(100); });
+        f.answer = [&](const QList<PrivilegedOp> &ops) -> std::optional<Failure> {
+            if (ops.first().kind() == PrivilegedOp::Kind::flushDNS)
+                dnsMayEnd.acquire();
+            return std::nullopt;
+        };
+        MaintenanceViewModel vm(*f.center);
+        vm.runAll();
+        // Between the jobs the developer tools flush DNS on their own.
+        QVERIFY(f.drive([&] { return f.center->queueIndex() == 1 && !f.center->running(); }));
+        QFuture<void> alone = f.center->flushDNS();
+        QVERIFY(f.drive([&] { return f.center->queueIndex() == 2; }));
+        QCOMPARE(stripStates(vm), (QStringList{"0:memory:done", "1:dns:failed", "2:quickLook:running"}));
+        // The lone job ends before the pass's pause does (the clock stands still).
+        dnsMayEnd.release();
+        QTRY_VERIFY_WITH_TIMEOUT(alone.isFinished(), 30000);
+        QVERIFY(f.drive([&] { return vm.summaryShown(); }));
+        QCOMPARE(f.center->summary(), std::optional(MaintenanceCenter::Summary{2, 1, 0}));
+    }
+
     // Run-all asks when either switch asks: the snapshot question counts
     // while purgeable is selected and snapshots exist. Wrong types read as on.
     void runAllAsksWhenEitherSwitchAsks_data()
@@ -218,10 +279,75 @@ private slots:
         vm.dialog()->request()->choose(0);
         QVERIFY(!f.center->isRunningAll());
         QVERIFY(vm.dialog()->isOpen());
-        QVERIFY(vm.dialog()->request()->message().startsWith(QStringLiteral("1. DNS-Cache\n2. Vorschaubilder\n")));
+        QVERIFY(vm.dialog()->request()->message().startsWith(
+            QStringLiteral("Inzwischen hat sich etwas geändert – bitte prüfe es noch einmal.\n\n1. DNS-Cache\n"
+                           "2. Vorschaubilder\n")));
         vm.dialog()->request()->choose(0);
         QVERIFY(f.center->isRunningAll());
         QVERIFY(f.drive([&] { return !f.center->isRunningAll(); }));
+    }
+
+    // The run-all confirmation covers what it showed, compared by content
+    // when it is answered: a change landing while it is open (a refresh that
+    // replaced the snapshots under the same count, the profile switched with
+    // the same jobs, a job added, the helper approved) runs nothing and asks
+    // again; the second answer runs what it showed.
+    void runAllConfirmationCoversWhatItShowed_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("asksAgain");
+        QTest::newRow("nothing") << "nothing" << false;
+        QTest::newRow("snapshot replaced by a refresh") << "snapshot" << true;
+        QTest::newRow("profile switched, same jobs") << "profile" << true;
+        QTest::newRow("job added") << "job" << true;
+        QTest::newRow("helper approved") << "helper" << true;
+    }
+    void runAllConfirmationCoversWhatItShowed()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, asksAgain);
+        MaintenanceFixture f(settings({"memory", "purgeable", "dns", "quickLook"}));
+        f.allTools();
+        QVERIFY(readSnapshots(f, {snapshot}));
+        MaintenanceViewModel vm(*f.center);
+        vm.runAll();
+        QVERIFY(vm.dialog()->isOpen());
+        const QString shown = vm.dialog()->request()->message();
+        QVERIFY(shown.contains(QStringLiteral("Löschbarer Speicher: 1 lokale")));
+
+        if (change == QLatin1String("snapshot")) {
+            const LocalSnapshot newer{QStringLiteral("com.apple.TimeMachine.2026-01-01-120000.local"),
+                                      QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC)};
+            QVERIFY(readSnapshots(f, {newer}));
+            QCOMPARE(vm.runAllMessage(), shown);
+        } else if (change == QLatin1String("profile")) {
+            // The settings page's way: the same four jobs, now as the quick profile.
+            for (Job j : {Job::memory, Job::dns, Job::quickLook})
+                f.center->setJob(j, MaintenanceCenter::Profile::quick, true);
+            f.center->setJob(Job::purgeable, MaintenanceCenter::Profile::quick, true);
+            f.center->setProfile(MaintenanceCenter::Profile::quick);
+            QCOMPARE(f.center->selectedJobs(), (QList{Job::memory, Job::purgeable, Job::dns, Job::quickLook}));
+        } else if (change == QLatin1String("job")) {
+            f.center->setSelected(Job::launchServices, true);
+        } else if (change == QLatin1String("helper")) {
+            {
+                QMutexLocker l(&f.lock);
+                f.helper = Privileged::HelperStatus::enabled;
+            }
+            QVERIFY(f.finish(f.center->refreshHelperStatus()));
+        }
+        vm.dialog()->request()->choose(0);
+        QCOMPARE(f.center->isRunningAll(), !asksAgain);
+        QCOMPARE(vm.dialog()->isOpen(), asksAgain);
+        if (asksAgain) {
+            QVERIFY(adminKinds(f).isEmpty());
+            QCOMPARE(vm.dialog()->request()->title(), QStringLiteral("Alle ausgewählten Wartungsaufgaben ausführen?"));
+            QVERIFY(vm.dialog()->request()->message().endsWith(vm.runAllMessage()));
+            vm.dialog()->request()->choose(0);
+            QVERIFY(f.center->isRunningAll());
+        }
+        QVERIFY(f.drive([&] { return !f.center->isRunningAll(); }));
+        QVERIFY(adminKinds(f).contains(PrivilegedOp::Kind::deleteLocalSnapshots));
     }
 
     void cardConfirmations()
@@ -244,8 +370,16 @@ private slots:
         QCOMPARE(vm.dialog()->request()->title(), QStringLiteral("Lokale Time-Machine-Schnappschüsse entfernen?"));
         QVERIFY(vm.dialog()->request()->message().startsWith(
             QStringLiteral("2 lokale Schnappschüsse werden mit „tmutil“ von macOS entfernt.")));
+        // A refresh replacing one of the two while the dialog is open: the
+        // same count, other snapshots; nothing is removed, it asks again.
+        QVERIFY(readSnapshots(f, {snapshot, LocalSnapshot{QStringLiteral("com.apple.TimeMachine.2026-01-02-090000.local"),
+                                                          std::nullopt}}));
+        vm.dialog()->request()->choose(0);
+        QVERIFY(!f.center->running());
+        QVERIFY(vm.dialog()->isOpen());
         vm.dialog()->request()->cancel();
         QVERIFY(!f.center->running());
+        QVERIFY(adminKinds(f).isEmpty());
 
         vm.card(Job::spotlight)->pressAction();
         QCOMPARE(vm.dialog()->request()->title(), QStringLiteral("Spotlight-Index neu aufbauen?"));
@@ -322,6 +456,48 @@ private slots:
         QVERIFY(dns->hasOutcome());
         dns->dismissOutcome();
         QVERIFY(!dns->hasOutcome());
+    }
+
+    // A screen left open keeps its disk readings fresh: a snapshot made
+    // meanwhile shows within about 30 s and arms the purgeable card; free
+    // space too.
+    void readingsStayFreshWhileShown()
+    {
+        MaintenanceFixture f;
+        f.allTools();
+        LayoutModel layout;
+        MaintenanceViewModel vm(*f.center);
+        vm.appear(&layout);
+        // The clock stands still while the first readings come in.
+        QTRY_VERIFY(vm.hasDisk());
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(vm.snapshotSummary(), QStringLiteral("keine"));
+        QVERIFY(!vm.card(Job::purgeable)->buttonEnabled());
+        const QString freeBefore = vm.availableText();
+        const QDateTime read = *f.status->lastDiskRefresh();
+        {
+            QMutexLocker l(&f.lock);
+            f.snapshots = {snapshot};
+            f.diskReadings = {DiskStats{1000000000000, 200000000000, 260000000000}};
+            f.diskReads = 0;
+        }
+        auto step = [&f] {
+            f.clock.advanceMs(2000);
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+        };
+        while (read.msecsTo(f.clock.now()) < 30000) {
+            step();
+            QVERIFY(!vm.card(Job::purgeable)->buttonEnabled());
+        }
+        // Within the next tick or two after 30 s.
+        step();
+        step();
+        QTRY_VERIFY(vm.card(Job::purgeable)->buttonEnabled());
+        QVERIFY(vm.snapshotSummary().startsWith(QStringLiteral("1 – vom ")));
+        QVERIFY(vm.availableText() != freeBefore);
+        vm.disappear();
     }
 
     void appearAndLeave()

@@ -182,11 +182,218 @@ private slots:
         }
         f.defaults->setValue(QStringLiteral("asksBeforeMaintenance"), false);
         f.center->setSelected(Job::purgeable, false);
+        // "Alle ausführen" takes clicks again a moment after a pass.
+        f.clock.advanceMs(MaintenanceViewModel::runAllArmMs);
         vm->runAll();
         gate.release();
         QVERIFY(f.drive([&] { return vm->summaryShown(); }));
         QVERIFY(vm->summaryAllGood());
         shoot(QStringLiteral("success"));
+    }
+
+    // The run-all question with the disk check (its note apart from the job
+    // list) and the check stopped in its countdown by the card's own
+    // "Abbrechen": the card's note and the result box say it was stopped.
+    void diskCheck_data() { KitTestSupport::addLookRows(1044, 784); }
+    void diskCheck()
+    {
+        QFETCH(Theme::Appearance, appearance);
+        QFETCH(QString, density);
+        QFETCH(int, width);
+        const QString suffix = QString::fromLatin1(QTest::currentDataTag());
+        Theme::shared().pinAppearance(appearance);
+        KitEnvironment::shared().setDensityName(density);
+        KitEnvironment::shared().setReduceMotion(true);
+        MaintenanceFixture f({{"maintenanceProfile", "custom"},
+                              {"maintenanceCustomSelection", QVariantList{"dns", "verifyDisk"}}});
+        f.allTools();
+        giveReadings(f);
+        MaintenanceViewModel::setCenterForNewModels(f.center.get());
+        auto reset = qScopeGuard([] { MaintenanceViewModel::setCenterForNewModels(nullptr); });
+        KitTestSupport::WarningCollector warnings;
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quorvel.Screens.Maintenance\nMaintenanceView {}\n", QUrl());
+        QQuickWindow window;
+        QScopedPointer<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *view = qobject_cast<QQuickItem *>(made.data());
+        view->setParentItem(window.contentItem());
+        const int height = 1500;
+        window.resize(width, height);
+        view->setSize(QSizeF(width, height));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *vm = view->property("model").value<MaintenanceViewModel *>();
+        QVERIFY(f.drive([&] { return vm->hasDisk() && vm->hasMemory(); }));
+        auto shoot = [&](const QString &state) {
+            const QImage image = window.grabWindow();
+            QVERIFY(image.save(QDir(KitTestSupport::renderDir())
+                                   .filePath(QStringLiteral("maintenance-%1-%2.png").arg(state, suffix))));
+            const QStringList found = LayoutChecks::problems(window.contentItem());
+            QVERIFY2(found.isEmpty(), qPrintable(state + QLatin1Char('\n') + found.join(QLatin1Char('\n'))));
+            QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+        };
+
+        click(window, findNamed(window.contentItem(), QStringLiteral("runAllButton")));
+        QVERIFY(vm->dialog()->isOpen());
+        QVERIFY(vm->dialog()->request()->message().startsWith(
+            QStringLiteral("1. DNS-Cache\n2. Laufwerk prüfen\n\nLaufwerk prüfen: Mauszeiger")));
+        shoot(QStringLiteral("check-dialog"));
+        vm->dialog()->request()->choose(0);
+        QVERIFY(f.drive([&] { return bool(f.countdown); }));
+        window.grabWindow();
+        QQuickItem *check = findNamed(window.contentItem(), QStringLiteral("card-verifyDisk"));
+        QQuickItem *cancel = findNamed(check, QStringLiteral("cancelButton"));
+        QVERIFY(cancel && cancel->isVisible());
+        click(window, cancel);
+        f.countdown->finish();
+        QVERIFY(f.drive([&] { return vm->summaryShown(); }));
+        window.grabWindow();
+        QQuickItem *note = findNamed(check, QStringLiteral("outcomeNote"));
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(vm->card(Job::verifyDisk)->outcomeTone(), QStringLiteral("hint"));
+        QVERIFY(!vm->summaryAllGood());
+        shoot(QStringLiteral("check-stopped"));
+    }
+
+    // The profile picker keeps following the model after it was clicked:
+    // "Schnell", then strip clicks that make the choice custom, then a reset
+    // from elsewhere: the drawn segments mark what the model holds.
+    void profilePickerFollowsTheModel()
+    {
+        Theme::shared().pinAppearance(Theme::Appearance::light);
+        KitEnvironment::shared().setDensityName(QStringLiteral("regular"));
+        MaintenanceFixture f(chosen());
+        f.allTools();
+        giveReadings(f);
+        MaintenanceViewModel::setCenterForNewModels(f.center.get());
+        auto reset = qScopeGuard([] { MaintenanceViewModel::setCenterForNewModels(nullptr); });
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quorvel.Screens.Maintenance\nMaintenanceView {}\n", QUrl());
+        QQuickWindow window;
+        QScopedPointer<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *view = qobject_cast<QQuickItem *>(made.data());
+        view->setParentItem(window.contentItem());
+        window.resize(1044, 900);
+        view->setSize(QSizeF(1044, 900));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.grabWindow();
+
+        QQuickItem *picker = findNamed(window.contentItem(), QStringLiteral("profilePicker"));
+        QVERIFY(picker);
+        // The drawn segments, in the order Schnell, Gründlich, Eigene.
+        auto segments = [&] {
+            QList<QQuickItem *> found;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+                if (i->property("segmentWidth").isValid() && i->property("isSelected").isValid())
+                    found << i;
+                for (QQuickItem *c : i->childItems())
+                    walk(c);
+            };
+            walk(picker);
+            return found;
+        };
+        auto marked = [&] {
+            QStringList on;
+            for (QQuickItem *segment : segments())
+                if (segment->property("isSelected").toBool())
+                    on << segment->property("text").toString();
+            return on;
+        };
+        QCOMPARE(segments().size(), 3);
+        QCOMPARE(marked(), QStringList{QStringLiteral("Eigene")});
+
+        click(window, segments().at(0));
+        QCOMPARE(f.center->profile(), MaintenanceCenter::Profile::quick);
+        window.grabWindow();
+        QCOMPARE(marked(), QStringList{QStringLiteral("Schnell")});
+
+        click(window, findNamed(window.contentItem(), QStringLiteral("stripIcon-launchServices")));
+        click(window, findNamed(window.contentItem(), QStringLiteral("stripIcon-dns")));
+        QCOMPARE(f.center->profile(), MaintenanceCenter::Profile::custom);
+        QCOMPARE(f.defaults->value(QStringLiteral("maintenanceProfile")).toString(), QStringLiteral("custom"));
+        window.grabWindow();
+        QCOMPARE(marked(), QStringList{QStringLiteral("Eigene")});
+
+        // Changed elsewhere (the settings page's reset): the picker follows.
+        f.center->resetPresets();
+        window.grabWindow();
+        QCOMPARE(marked(), QStringList{QStringLiteral("Gründlich")});
+        click(window, segments().at(0));
+        click(window, segments().at(2));
+        QCOMPARE(f.center->profile(), MaintenanceCenter::Profile::custom);
+        window.grabWindow();
+        QCOMPARE(marked(), QStringList{QStringLiteral("Eigene")});
+    }
+
+    // "Anhalten" turns into "Alle ausführen" under the pointer when the pass
+    // ends: a click that comes late lands on the new button and starts
+    // nothing; a moment later the button works.
+    void lateClickOnAnhaltenStartsNothing()
+    {
+        Theme::shared().pinAppearance(Theme::Appearance::light);
+        KitEnvironment::shared().setDensityName(QStringLiteral("regular"));
+        KitEnvironment::shared().setReduceMotion(true);
+        MaintenanceFixture f(chosen());
+        f.allTools();
+        giveReadings(f);
+        QSemaphore gate;
+        auto open = qScopeGuard([&] { gate.release(100); });
+        f.answer = [&](const QList<PrivilegedOp> &ops) -> std::optional<Failure> {
+            if (ops.first().kind() == PrivilegedOp::Kind::flushDNS)
+                gate.acquire();
+            return std::nullopt;
+        };
+        MaintenanceViewModel::setCenterForNewModels(f.center.get());
+        auto reset = qScopeGuard([] { MaintenanceViewModel::setCenterForNewModels(nullptr); });
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quorvel.Screens.Maintenance\nMaintenanceView {}\n", QUrl());
+        QQuickWindow window;
+        QScopedPointer<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *view = qobject_cast<QQuickItem *>(made.data());
+        view->setParentItem(window.contentItem());
+        window.resize(1044, 900);
+        view->setSize(QSizeF(1044, 900));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *vm = view->property("model").value<MaintenanceViewModel *>();
+
+        QQuickItem *runAll = findNamed(window.contentItem(), QStringLiteral("runAllButton"));
+        QQuickItem *stop = findNamed(window.contentItem(), QStringLiteral("stopButton"));
+        click(window, runAll);
+        QVERIFY(f.drive([&] { return f.center->running() == Job::dns; }));
+        window.grabWindow();
+        QVERIFY(stop->isVisible());
+        const QPoint at = stop->mapToScene(QPointF(stop->width() / 2, stop->height() / 2)).toPoint();
+        QTest::mouseClick(&window, Qt::LeftButton, {}, at);
+        QVERIFY(f.center->cancelRequested());
+        gate.release();
+        QVERIFY(f.drive([&] { return !f.center->isRunningAll(); }));
+        window.grabWindow();
+
+        // Now "Alle ausführen" sits under the pointer, drawn but not armed.
+        QVERIFY(runAll->isVisible());
+        QVERIFY(runAll->contains(runAll->mapFromScene(QPointF(at))));
+        QVERIFY(!runAll->isEnabled());
+        const auto stopped = f.center->summary();
+        QTest::mouseClick(&window, Qt::LeftButton, {}, at);
+        QVERIFY(!f.center->isRunningAll());
+        QVERIFY(!vm->dialog()->isOpen());
+        QCOMPARE(f.center->summary(), stopped);
+
+        f.clock.advanceMs(MaintenanceViewModel::runAllArmMs);
+        window.grabWindow();
+        QVERIFY(runAll->isEnabled());
+        QTest::mouseClick(&window, Qt::LeftButton, {}, at);
+        QVERIFY(f.center->isRunningAll());
+        gate.release();
+        QVERIFY(f.drive([&] { return !f.center->isRunningAll(); }));
     }
 
     // Clicks reach the model: a tap on a card's text toggles its job, the

@@ -24,10 +24,13 @@ using IconState = MaintenanceLooks::StripIcon::State;
 const QList<Job> allButSpotlight{Job::memory, Job::purgeable, Job::dns, Job::launchServices, Job::quickLook,
                                  Job::verifyDisk};
 
+using Result = MaintenanceCenter::PassResult;
+
 Looks pass(const QList<Job> &queue, int index, std::optional<Job> running,
-           const QHash<Job, Outcome> &outcomes = {})
+           const QHash<Job, Outcome> &outcomes = {}, const QHash<Job, Result> &results = {})
 {
     Looks s;
+    s.passResults = results;
     s.isRunningAll = true;
     s.queue = queue;
     s.queueIndex = index;
@@ -102,11 +105,20 @@ private slots:
         QTest::newRow("purgeable without snapshots")
             << QList<Job>{Job::purgeable} << 0 << false
             << "1. Löschbarer Speicher\n\nFür einige Aufgaben fragt macOS nach dem Admin-Passwort.";
+        // The notes stand apart from the numbered list, never as one more line of it.
         QTest::newRow("spotlight and disk, helper approved")
             << QList<Job>{Job::spotlight, Job::verifyDisk} << 0 << true
-            << "1. Spotlight neu aufbauen\n2. Laufwerk prüfen\nSpotlight: Der Suchindex wird neu aufgebaut – das "
+            << "1. Spotlight neu aufbauen\n2. Laufwerk prüfen\n\nSpotlight: Der Suchindex wird neu aufgebaut – das "
                "dauert bis zu einige Stunden.\nLaufwerk prüfen: Mauszeiger und Fenster können dabei einige Sekunden "
                "stocken – das ist normal, der Mac reagiert danach von selbst wieder.";
+        QTest::newRow("every job but spotlight, 1 snapshot")
+            << QList<Job>{Job::memory, Job::purgeable, Job::dns, Job::launchServices, Job::quickLook, Job::verifyDisk}
+            << 1 << false
+            << "1. Arbeitsspeicher\n2. Löschbarer Speicher\n3. DNS-Cache\n4. „Öffnen mit“-Menü reparieren\n"
+               "5. Vorschaubilder\n6. Laufwerk prüfen\n\nLöschbarer Speicher: 1 lokale Time-Machine-Schnappschüsse "
+               "werden entfernt – die Backups auf dem Time-Machine-Laufwerk bleiben.\nLaufwerk prüfen: Mauszeiger und "
+               "Fenster können dabei einige Sekunden stocken – das ist normal, der Mac reagiert danach von selbst "
+               "wieder.\n\nFür einige Aufgaben fragt macOS nach dem Admin-Passwort.";
     }
     void runAllMessage()
     {
@@ -283,10 +295,16 @@ private slots:
         const QList<Job> queue{Job::memory, Job::dns, Job::quickLook};
         const Outcome failed{Job::memory, false, QStringLiteral("nein")};
         QTest::newRow("first failed, second runs")
-            << pass(queue, 1, Job::dns, {{Job::memory, failed}}) << all
+            << pass(queue, 1, Job::dns, {{Job::memory, failed}}, {{Job::memory, Result::failed}}) << all
             << QStringList{"0:failed", "-", "1:running", "-", "2:waiting", "-", "-"};
-        QTest::newRow("past the last job") << pass(queue, 3, std::nullopt) << all
-                                           << QStringList{"0:done", "-", "1:done", "-", "2:done", "-", "-"};
+        // As the pass counted them, whatever note a card still keeps.
+        QTest::newRow("past the last job")
+            << pass(queue, 3, std::nullopt, {},
+                    {{Job::memory, Result::done}, {Job::dns, Result::stopped}, {Job::quickLook, Result::failed}})
+            << all << QStringList{"0:done", "-", "1:stopped", "-", "2:failed", "-", "-"};
+        QTest::newRow("done, its note dismissed")
+            << pass(queue, 1, Job::dns, {}, {{Job::memory, Result::done}}) << all
+            << QStringList{"0:done", "-", "1:running", "-", "2:waiting", "-", "-"};
     }
     void stripStates()
     {

@@ -53,6 +53,12 @@ Rectangle {
         x: 100; y: 200; width: 80; height: 30
         Tooltip.text: ""
     }
+    Rectangle {
+        objectName: "late"
+        x: 250; y: 200; width: 80; height: 30
+        visible: false
+        Tooltip.text: "Erscheint unter dem Zeiger"
+    }
 }
 )";
 
@@ -350,6 +356,38 @@ private slots:
         delete item("target");
         QVERIFY(!panel.isVisible());
         QCOMPARE(hidden.last().first().toString(), QStringLiteral("Objekt entfernt"));
+    }
+
+    // A tooltip opened by one move onto its view, with the pointer resting
+    // there: the pointer of an earlier tooltip is no reason to close it.
+    void tooltipUnderARestingPointerStays()
+    {
+        TooltipPanel &panel = TooltipPanel::shared();
+        QTest::mouseMove(m_window.get(), QPoint(140, 115));
+        QVERIFY(panel.isVisible());
+        // Leaving far: the monitor saw the pointer there.
+        QTest::mouseMove(m_window.get(), QPoint(20, 20));
+        QVERIFY(!panel.isVisible());
+        // One move straight onto the next view, then rest.
+        QTest::mouseMove(m_window.get(), QPoint(290, 115));
+        QVERIFY(panel.isVisible());
+        QCOMPARE(panel.owner(), item("second"));
+        QVERIFY2(!panel.invalidReason(), qPrintable(panel.invalidReason().value_or(QString())));
+        panel.watchdogTick();
+        panel.watchdogTick();
+        QVERIFY(panel.isVisible());
+
+        // A view that comes under the resting pointer (as "Alle ausführen"
+        // takes the place of "Anhalten"): its tooltip opens and stays.
+        QTest::mouseMove(m_window.get(), QPoint(290, 260));
+        QVERIFY(!panel.isVisible());
+        QTest::mouseMove(m_window.get(), QPoint(290, 215));
+        item("late")->setVisible(true);
+        QTRY_VERIFY(panel.isVisible());
+        QCOMPARE(panel.owner(), item("late"));
+        panel.watchdogTick();
+        panel.watchdogTick();
+        QVERIFY(panel.isVisible());
     }
 
     void watchdogNoticesAMoveWithoutEvents()

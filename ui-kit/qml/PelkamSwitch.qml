@@ -1,9 +1,12 @@
 import QtQuick
 import Quorvel.Kit
 
-// A segmented switch: options is a list of {value, title}; a click on a
-// segment writes its value into `selection` and emits picked(value). All
-// segments are as wide as the widest title (bold caption) plus 24.
+// A segmented switch: options is a list of {value, title}; `selection` is
+// the owner's value (usually a binding to its model), and a click on a
+// segment emits picked(value) for the owner to store. The switch never
+// assigns `selection` itself: that would cut the binding, and the switch would
+// stop following its model. All segments are as wide as the widest title
+// (bold caption) plus 24.
 Item {
     id: control
 
@@ -47,10 +50,7 @@ Item {
                 segmentWidth: control.segmentWidth
                 isSelected: control.selection === modelData.value
                 enabled: control.enabled
-                onClicked: {
-                    control.selection = modelData.value
-                    control.picked(modelData.value)
-                }
+                onClicked: control.picked(modelData.value)
             }
         }
     }

@@ -9,6 +9,7 @@ Item {
     height: 400
 
     property bool ownerState: true
+    property string ownerChoice: "a"
 
     PowerSwitch {
         id: ignored
@@ -24,6 +25,14 @@ Item {
     PelkamSwitch {
         id: segmented
         x: 10; y: 80
+        options: [{ value: "a", title: "Apps" }, { value: "b", title: "Homebrew-Casks" }]
+        selection: root.ownerChoice
+        onPicked: value => root.ownerChoice = value
+    }
+    // An owner that ignores the click: nothing changes.
+    PelkamSwitch {
+        id: ignoredSegments
+        x: 10; y: 280
         options: [{ value: "a", title: "Apps" }, { value: "b", title: "Homebrew-Casks" }]
         selection: "a"
     }
@@ -90,11 +99,17 @@ Item {
             compare(segmented.implicitWidth, 2 * expected + 2 + 4)
         }
 
-        function test_clickSelects() {
+        // A click reports its value; the owner's state, and so the binding,
+        // decides what is selected, also after clicks and changes made
+        // elsewhere.
+        function test_clickSelectsThroughTheOwner() {
+            root.ownerChoice = "a"
+            picks.clear()
             const segs = segments(segmented)
             verify(segs[0].isSelected)
             verify(!segs[1].isSelected)
             mouseClick(segs[1])
+            compare(root.ownerChoice, "b")
             compare(segmented.selection, "b")
             compare(picks.count, 1)
             compare(picks.signalArguments[0][0], "b")
@@ -102,6 +117,19 @@ Item {
             verify(!segs[0].isSelected)
             mouseClick(segs[0])
             compare(segmented.selection, "a")
+            // Changed elsewhere after the clicks: the switch follows.
+            root.ownerChoice = "b"
+            compare(segmented.selection, "b")
+            verify(segs[1].isSelected)
+            verify(!segs[0].isSelected)
+        }
+
+        function test_ownerIgnoringTheClickKeepsTheSelection() {
+            const segs = segments(ignoredSegments)
+            mouseClick(segs[1])
+            compare(ignoredSegments.selection, "a")
+            verify(segs[0].isSelected)
+            verify(!segs[1].isSelected)
         }
 
         function test_noOptions() {

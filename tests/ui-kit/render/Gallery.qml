@@ -72,6 +72,7 @@ Rectangle {
                     options: [{ value: "apps", title: "Programme" }, { value: "brew", title: "Homebrew" },
                               { value: "all", title: "Alle" }]
                     selection: page.mode
+                    onPicked: value => page.mode = value
                 }
             }
             Flow {
