@@ -2,6 +2,7 @@
 
 #include "AppRecords.h"
 #include "RemovalReport.h"
+#include "Remover.h"
 
 #include <QHash>
 #include <QList>
@@ -26,12 +27,15 @@ class AppLibrary : public QObject
 
 public:
     // What the library uses; tests replace them. Defaults: AppScanner::scan,
-    // DiskSize::of, InstalledApp::fromBundle.
+    // DiskSize::of, InstalledApp::fromBundle, Remover::openRemovals (on the
+    // scan's worker) and Remover::closeRemoval.
     struct Services
     {
         std::function<QList<InstalledApp>(bool includeAppleApps)> scan;
         std::function<qint64(const QString &path)> measure;
         std::function<std::optional<InstalledApp>(const QString &path)> read;
+        std::function<QList<Remover::OpenRemoval>()> openRemovals;
+        std::function<void(const InstalledApp &app)> closeRemoval;
     };
 
     explicit AppLibrary(QObject *parent = nullptr);
@@ -45,7 +49,10 @@ public:
     void setRequestedApp(const QString &url);
     const QHash<QString, RemovalReport> &removals() const { return m_removals; }
 
-    // Rescans; while a scan runs, returns at once and changes nothing.
+    // Rescans; while a scan runs, returns at once and changes nothing. A
+    // removal not yet finished or undone (also one from before a restart,
+    // read back from its record) keeps its app listed with its report, even
+    // when the bundle is no longer where the scan looks.
     void refresh(bool includeAppleApps);
     // The Apple-apps value of the last finished scan; none before the first.
     // A screen compares it with its setting to catch a change that came
@@ -64,6 +71,7 @@ public:
     // bundle's record (no size); none where adopt() gives none.
     std::optional<InstalledApp> adoptable(const QString &url) const;
     void markRemoved(const InstalledApp &app, const RemovalReport &report);
+    // The user closed the report: its record on disk goes too.
     void finish(const InstalledApp &app);
     void didRestore(const InstalledApp &app);
 
