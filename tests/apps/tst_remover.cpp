@@ -379,8 +379,8 @@ private slots:
         QFETCH(QStringList, gone);
         QFETCH(QString, kept);
         // Only the chosen file in these folders.
-        for (const QString &folder : {"~/Library/Logs/DiagnosticReports", "~/Library/Preferences/ByHost",
-                                      "/Library/Logs/DiagnosticReports"})
+        for (const char *folder : {"~/Library/Logs/DiagnosticReports", "~/Library/Preferences/ByHost",
+                                 "/Library/Logs/DiagnosticReports"})
             QDir(m_fx->p(folder)).removeRecursively();
         m_fx->file(leftover, 10);
         Leftover l;
