@@ -100,15 +100,24 @@ void AppLibrary::refresh(bool includeAppleApps)
     }).then(this, [this, includeAppleApps](Found found) {
             QList<InstalledApp> scanned = std::move(found.first);
             bool reported = false;
+            // A removal from before this run (read back from its record)
+            // comes back once, with its app; within a run a rescan treats
+            // it as any other report.
+            bool added = false;
             for (const Remover::OpenRemoval &o : std::as_const(found.second)) {
-                if (std::none_of(scanned.cbegin(), scanned.cend(), [&](const InstalledApp &a) { return a.url == o.app.url; }))
+                if (m_seenRemovals.contains(o.app.url))
+                    continue;
+                m_seenRemovals.insert(o.app.url);
+                if (std::none_of(scanned.cbegin(), scanned.cend(), [&](const InstalledApp &a) { return a.url == o.app.url; })) {
                     scanned << o.app;
+                    added = true;
+                }
                 if (!m_removals.contains(o.app.url)) {
                     m_removals.insert(o.app.url, o.report);
                     reported = true;
                 }
             }
-            if (!found.second.isEmpty())
+            if (added)
                 AppScanner::sortByName(scanned);
             // Read after the scan: sizes measured while it ran are kept too.
             QHash<QString, qint64> known;
@@ -257,6 +266,7 @@ std::optional<InstalledApp> AppLibrary::adopt(const QString &url)
 
 void AppLibrary::markRemoved(const InstalledApp &app, const RemovalReport &report)
 {
+    m_seenRemovals.insert(app.url);
     m_removals.insert(app.url, report);
     emit removalsChanged();
     if (report.removedBundle())

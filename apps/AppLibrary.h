@@ -5,6 +5,7 @@
 #include "Remover.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -50,9 +51,10 @@ public:
     const QHash<QString, RemovalReport> &removals() const { return m_removals; }
 
     // Rescans; while a scan runs, returns at once and changes nothing. A
-    // removal not yet finished or undone (also one from before a restart,
-    // read back from its record) keeps its app listed with its report, even
-    // when the bundle is no longer where the scan looks.
+    // removal from before this run that was neither finished nor wholly
+    // undone (read back from its record) is listed again with its app, even
+    // when the bundle lies in the Trash: once, at the first scan that finds
+    // its record; from then on it is a report like one made in this run.
     void refresh(bool includeAppleApps);
     // The Apple-apps value of the last finished scan; none before the first.
     // A screen compares it with its setting to catch a change that came
@@ -103,6 +105,7 @@ private:
     std::optional<bool> m_lastScanAppleApps;
     QString m_requestedApp;
     QHash<QString, RemovalReport> m_removals;
+    QSet<QString> m_seenRemovals; // apps whose removal record this run already took up
     QThreadPool m_scanPool;
     QThreadPool m_sizePool; // one thread: sizes are measured one after another
     quint64 m_sizeGeneration = 0;
