@@ -4,6 +4,7 @@
 #include "AppScanner.h"
 #include "DiskSize.h"
 #include "PropertyList.h"
+#include "Remover.h"
 #include "SystemStatusLink.h"
 #include "UpdateCenterLink.h"
 
@@ -16,7 +17,9 @@ AppLibrary::Services defaults()
 {
     return {[](bool includeAppleApps) { return AppScanner::scan(includeAppleApps); },
             [](const QString &path) { return DiskSize::of(path); },
-            [](const QString &path) { return InstalledApp::fromBundle(path); }};
+            [](const QString &path) { return InstalledApp::fromBundle(path); },
+            [] { return Remover::openRemovals(); },
+            [](const InstalledApp &app) { Remover::closeRemoval(app); }};
 }
 
 QString standardized(const QString &url) { return QDir::cleanPath(url); }
@@ -34,6 +37,10 @@ AppLibrary::AppLibrary(Services services, QObject *parent) : QObject(parent), m_
         m_services.measure = fallback.measure;
     if (!m_services.read)
         m_services.read = fallback.read;
+    if (!m_services.openRemovals)
+        m_services.openRemovals = fallback.openRemovals;
+    if (!m_services.closeRemoval)
+        m_services.closeRemoval = fallback.closeRemoval;
     m_scanPool.setMaxThreadCount(1);
     m_sizePool.setMaxThreadCount(1);
     m_sizePool.setThreadPriority(QThread::LowPriority);
@@ -86,8 +93,32 @@ void AppLibrary::refresh(bool includeAppleApps)
         return;
     setScanning(true);
     const auto scan = m_services.scan;
-    QtConcurrent::run(&m_scanPool, [scan, includeAppleApps] { return scan(includeAppleApps); })
-        .then(this, [this, includeAppleApps](QList<InstalledApp> scanned) {
+    const auto openRemovals = m_services.openRemovals;
+    using Found = std::pair<QList<InstalledApp>, QList<Remover::OpenRemoval>>;
+    QtConcurrent::run(&m_scanPool, [scan, openRemovals, includeAppleApps] {
+        return Found{scan(includeAppleApps), openRemovals()};
+    }).then(this, [this, includeAppleApps](Found found) {
+            QList<InstalledApp> scanned = std::move(found.first);
+            bool reported = false;
+            // A removal from before this run (read back from its record)
+            // comes back once, with its app; within a run a rescan treats
+            // it as any other report.
+            bool added = false;
+            for (const Remover::OpenRemoval &o : std::as_const(found.second)) {
+                if (m_seenRemovals.contains(o.app.url))
+                    continue;
+                m_seenRemovals.insert(o.app.url);
+                if (std::none_of(scanned.cbegin(), scanned.cend(), [&](const InstalledApp &a) { return a.url == o.app.url; })) {
+                    scanned << o.app;
+                    added = true;
+                }
+                if (!m_removals.contains(o.app.url)) {
+                    m_removals.insert(o.app.url, o.report);
+                    reported = true;
+                }
+            }
+            if (added)
+                AppScanner::sortByName(scanned);
             // Read after the scan: sizes measured while it ran are kept too.
             QHash<QString, qint64> known;
             for (const InstalledApp &a : std::as_const(m_apps)) {
@@ -110,7 +141,7 @@ void AppLibrary::refresh(bool includeAppleApps)
                     dropped = true;
                 }
             }
-            if (dropped) {
+            if (dropped || reported) {
                 emit removalsChanged();
                 notifyCount();
             }
@@ -235,6 +266,7 @@ std::optional<InstalledApp> AppLibrary::adopt(const QString &url)
 
 void AppLibrary::markRemoved(const InstalledApp &app, const RemovalReport &report)
 {
+    m_seenRemovals.insert(app.url);
     m_removals.insert(app.url, report);
     emit removalsChanged();
     if (report.removedBundle())
@@ -245,6 +277,7 @@ void AppLibrary::markRemoved(const InstalledApp &app, const RemovalReport &repor
 
 void AppLibrary::finish(const InstalledApp &app)
 {
+    m_services.closeRemoval(app);
     const auto it = m_removals.constFind(app.url);
     if (it != m_removals.cend() && it->removedBundle()) {
         QList<InstalledApp> apps = m_apps;

@@ -2,8 +2,10 @@
 
 #include "AppRecords.h"
 #include "RemovalReport.h"
+#include "Remover.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -26,12 +28,15 @@ class AppLibrary : public QObject
 
 public:
     // What the library uses; tests replace them. Defaults: AppScanner::scan,
-    // DiskSize::of, InstalledApp::fromBundle.
+    // DiskSize::of, InstalledApp::fromBundle, Remover::openRemovals (on the
+    // scan's worker) and Remover::closeRemoval.
     struct Services
     {
         std::function<QList<InstalledApp>(bool includeAppleApps)> scan;
         std::function<qint64(const QString &path)> measure;
         std::function<std::optional<InstalledApp>(const QString &path)> read;
+        std::function<QList<Remover::OpenRemoval>()> openRemovals;
+        std::function<void(const InstalledApp &app)> closeRemoval;
     };
 
     explicit AppLibrary(QObject *parent = nullptr);
@@ -45,7 +50,11 @@ public:
     void setRequestedApp(const QString &url);
     const QHash<QString, RemovalReport> &removals() const { return m_removals; }
 
-    // Rescans; while a scan runs, returns at once and changes nothing.
+    // Rescans; while a scan runs, returns at once and changes nothing. A
+    // removal from before this run that was neither finished nor wholly
+    // undone (read back from its record) is listed again with its app, even
+    // when the bundle lies in the Trash: once, at the first scan that finds
+    // its record; from then on it is a report like one made in this run.
     void refresh(bool includeAppleApps);
     // The Apple-apps value of the last finished scan; none before the first.
     // A screen compares it with its setting to catch a change that came
@@ -64,6 +73,7 @@ public:
     // bundle's record (no size); none where adopt() gives none.
     std::optional<InstalledApp> adoptable(const QString &url) const;
     void markRemoved(const InstalledApp &app, const RemovalReport &report);
+    // The user closed the report: its record on disk goes too.
     void finish(const InstalledApp &app);
     void didRestore(const InstalledApp &app);
 
@@ -95,6 +105,7 @@ private:
     std::optional<bool> m_lastScanAppleApps;
     QString m_requestedApp;
     QHash<QString, RemovalReport> m_removals;
+    QSet<QString> m_seenRemovals; // apps whose removal record this run already took up
     QThreadPool m_scanPool;
     QThreadPool m_sizePool; // one thread: sizes are measured one after another
     quint64 m_sizeGeneration = 0;

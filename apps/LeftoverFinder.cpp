@@ -76,13 +76,17 @@ public:
 
     QList<Leftover> run()
     {
-        Leftover bundle;
-        bundle.url = m_app.url;
-        bundle.kind = Leftover::Kind::appBundle;
-        bundle.confidence = Leftover::Confidence::certain;
-        bundle.reason = QCoreApplication::translate("LeftoverFinder", "Das Programm selbst");
-        bundle.requiresAdmin = Leftover::needsAdmin(m_app.url);
-        add(bundle);
+        // A bundle that went since the list was read is not offered: nothing
+        // that is not on disk reads as "sicher".
+        if (exists(m_app.url)) {
+            Leftover bundle;
+            bundle.url = m_app.url;
+            bundle.kind = Leftover::Kind::appBundle;
+            bundle.confidence = Leftover::Confidence::certain;
+            bundle.reason = QCoreApplication::translate("LeftoverFinder", "Das Programm selbst");
+            bundle.requiresAdmin = Leftover::needsAdmin(m_app.url);
+            add(bundle);
+        }
 
         for (const Location &location : locations())
             examine(location);

@@ -3,13 +3,14 @@
 #include "AppendLog.h"
 
 #include "Clock.h"
+#include "DisplayText.h"
+#include "FileStep.h"
 #include "Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,11 +25,34 @@ const QStringList &ownLogNames()
     return names;
 }
 
-QString stamp() { return clock().now().toUTC().toString(Qt::ISODate); }
+QString stamp(const QDateTime &at) { return at.toUTC().toString(Qt::ISODate); }
 
-QString entryPath(const Leftover &l) { return l.url; }
+// Names come from disk: a line feed or other control character in one is
+// written escaped, so no name can forge a line of the log.
+QString shown(const QString &text) { return DisplayText::oneLine(text); }
 
-void appendToLog(const QStringList &lines, const QString &path) { AppendLog::appendTo(path, lines); }
+QString entryPath(const Leftover &l) { return shown(l.url); }
+
+QString header(const InstalledApp &app) { return shown(app.name) + QStringLiteral(" (") + shown(app.bundleID); }
+
+QByteArray blockText(const QStringList &lines) { return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(); }
+
+// Whether the log already ends with this block (a cut-off removal whose log
+// was written, but not yet marked so).
+bool endsWith(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < text.size())
+        return false;
+    f.seek(f.size() - text.size());
+    return f.read(text.size()) == text;
+}
+
+void appendToLog(const QStringList &lines, const QString &path)
+{
+    FileStep::before("log", path);
+    AppendLog::appendTo(path, lines);
+}
 
 } // namespace
 
@@ -54,27 +78,30 @@ QString logURL(const InstalledApp &app)
     return Paths::appLogs() + QLatin1Char('/') + safeFileName(app.bundleID) + QStringLiteral(".log");
 }
 
-void writeLog(const RemovalReport &report, const InstalledApp &app)
+void writeLog(const RemovalReport &report, const InstalledApp &app) { writeLog(report, app, clock().now(), false); }
+
+void writeLog(const RemovalReport &report, const InstalledApp &app, const QDateTime &at, bool unlessWritten)
 {
-    QStringList lines{QString(), QStringLiteral("[") + stamp() + QStringLiteral("] ") + app.name + QStringLiteral(" (")
-                                     + app.bundleID + QStringLiteral(") – ")
+    QStringList lines{QString(), QStringLiteral("[") + stamp(at) + QStringLiteral("] ") + header(app) + QStringLiteral(") – ")
                                      + (report.mode == RemovalMode::trash ? QStringLiteral("Papierkorb")
                                                                           : QStringLiteral("endgültig gelöscht"))};
     for (const Leftover &l : report.removed)
-        lines << QStringLiteral("  ✓ ") + (l.packageID ? QStringLiteral("Beleg ") + *l.packageID : entryPath(l));
+        lines << QStringLiteral("  ✓ ") + (l.packageID ? QStringLiteral("Beleg ") + shown(*l.packageID) : entryPath(l));
     for (const FailedLeftover &f : report.failed)
-        lines << QStringLiteral("  ✗ ") + entryPath(f.item) + QStringLiteral(" – ") + f.message;
+        lines << QStringLiteral("  ✗ ") + entryPath(f.item) + QStringLiteral(" – ") + shown(f.message);
+    if (unlessWritten && endsWith(logURL(app), blockText(lines)))
+        return;
     appendToLog(lines, logURL(app));
 }
 
 void writeRestoreLog(const RestoreReport &report, const InstalledApp &app)
 {
     QStringList lines{QString(), QCoreApplication::translate("Remover", "[%1] %2 (%3) – aus dem Papierkorb zurückgelegt")
-                                     .arg(stamp(), app.name, app.bundleID)};
+                                     .arg(stamp(clock().now()), shown(app.name), shown(app.bundleID))};
     for (const Leftover &l : report.restored)
         lines << QStringLiteral("  \u21A9\uFE0E ") + entryPath(l);
     for (const FailedLeftover &f : report.failed)
-        lines << QStringLiteral("  ✗ ") + entryPath(f.item) + QStringLiteral(" – ") + f.message;
+        lines << QStringLiteral("  ✗ ") + entryPath(f.item) + QStringLiteral(" – ") + shown(f.message);
     appendToLog(lines, logURL(app));
 }
 

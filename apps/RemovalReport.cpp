@@ -8,6 +8,16 @@ bool RemovalReport::canRestore() const
            && std::any_of(removed.cbegin(), removed.cend(), [](const Leftover &l) { return l.trashedURL.has_value(); });
 }
 
+QList<Leftover> RemovalReport::chosenRemoved() const
+{
+    QList<Leftover> out;
+    for (const Leftover &l : removed) {
+        if (!emptiedFolders.contains(l.url))
+            out << l;
+    }
+    return out;
+}
+
 bool RemovalReport::removedBundle() const
 {
     return std::any_of(removed.cbegin(), removed.cend(),

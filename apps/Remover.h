@@ -3,6 +3,7 @@
 #include "AppRecords.h"
 #include "RemovalReport.h"
 
+#include <QDateTime>
 #include <QFuture>
 #include <QList>
 #include <QSet>
@@ -29,11 +30,25 @@ QFuture<RemovalReport> removeAsync(const QList<Leftover> &leftovers, const Insta
 RestoreReport restore(const RemovalReport &report, const InstalledApp &app);
 QFuture<RestoreReport> restoreAsync(const RemovalReport &report, const InstalledApp &app);
 
+// A removal the user has neither finished nor wholly undone, read back from
+// its record on disk (after a restart too).
+struct OpenRemoval
+{
+    InstalledApp app;
+    RemovalReport report;
+};
+QList<OpenRemoval> openRemovals();
+// The user finished the removal of this copy of the app: its record goes.
+void closeRemoval(const InstalledApp &app);
+
 // ~/Library/Logs/Quorvel/<escaped identifier>.log (need not exist).
 QString logURL(const InstalledApp &app);
 // Deletes that log (only a regular file) and the folder when it is left empty.
 void deleteLog(const InstalledApp &app);
 void writeLog(const RemovalReport &report, const InstalledApp &app);
+// The block of a removal that began at `at`; with `unlessWritten`, not when
+// the log already ends with it.
+void writeLog(const RemovalReport &report, const InstalledApp &app, const QDateTime &at, bool unlessWritten);
 void writeRestoreLog(const RestoreReport &report, const InstalledApp &app);
 
 // A file name made from an identifier that cannot leave its folder or take

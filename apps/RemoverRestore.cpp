@@ -1,6 +1,8 @@
 #include "Remover.h"
 
+#include "FileStep.h"
 #include "Privileged.h"
+#include "RemovalJournal.h"
 #include "RemoverSupport.h"
 
 #include <QCoreApplication>
@@ -38,6 +40,7 @@ Move moveBack(const RemovalReport &report, const QString &trashed, const QString
         return Move::failed;
     if (!stillTheSame(report, trashed))
         return Trash::identify(trashed) ? Move::replaced : Move::failed;
+    FileStep::before("move", trashed);
     if (::renameat2(AT_FDCWD, QFile::encodeName(trashed).constData(), AT_FDCWD, QFile::encodeName(old).constData(),
                     RENAME_NOREPLACE) == 0)
         return Move::done;
@@ -47,8 +50,32 @@ Move moveBack(const RemovalReport &report, const QString &trashed, const QString
 void removeEmptyTrashEntry(const QString &trashed)
 {
     const QByteArray dsStore = QFile::encodeName(trashed + QStringLiteral("/.DS_Store"));
+    FileStep::before("delete", trashed);
     ::unlink(dsStore.constData());
     ::rmdir(QFile::encodeName(trashed).constData());
+}
+
+// The removal's record now holds only what is still in the Trash as the
+// removal put it there; with nothing left to undo, it goes.
+void keepRecord(const RemovalReport &report, const InstalledApp &app)
+{
+    const std::shared_ptr<RemovalJournal::Held> held = RemovalJournal::read(app);
+    if (!held || !held->record.report)
+        return;
+    RemovalReport rest;
+    rest.mode = report.mode;
+    for (const Leftover &l : report.removed) {
+        if (!l.trashedURL || !stillTheSame(report, *l.trashedURL))
+            continue;
+        rest.removed << l;
+        rest.trashedIdentities.insert(*l.trashedURL, report.trashedIdentities.value(*l.trashedURL));
+        if (report.emptiedFolders.contains(l.url))
+            rest.emptiedFolders << l.url;
+    }
+    if (rest.removed.isEmpty())
+        RemovalJournal::remove(held->record.path);
+    else
+        RemovalJournal::appendTo(*held, RemovalJournal::resultLine(rest));
 }
 
 } // namespace
@@ -106,6 +133,8 @@ RestoreReport restore(const RemovalReport &report, const InstalledApp &app)
                                       PrivilegedOp::Identity{quint64(expected.device), quint64(expected.inode)});
             sent << l;
         }
+        if (!ops.isEmpty())
+            FileStep::before("privileged");
         const Privileged::Outcome outcome = ops.isEmpty()
             ? Privileged::Outcome{}
             : Privileged::perform(ops, false,
@@ -121,6 +150,8 @@ RestoreReport restore(const RemovalReport &report, const InstalledApp &app)
                                                                     : notRestoredText()};
         }
     }
+    if (!candidates.isEmpty())
+        keepRecord(report, app);
     writeRestoreLog(out, app);
     return out;
 }

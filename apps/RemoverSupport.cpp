@@ -1,5 +1,6 @@
 #include "RemoverSupport.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -29,5 +30,17 @@ QString parentOf(const QString &path)
 }
 
 QString uidText() { return QString::number(::getuid()); }
+
+Leftover emptiedFolder(const QString &path, bool requiresAdmin, const std::optional<QString> &trashed)
+{
+    Leftover l;
+    l.url = path;
+    l.kind = Leftover::Kind::support;
+    l.confidence = Leftover::Confidence::certain;
+    l.reason = QCoreApplication::translate("Remover", "Leerer Ordner nach dem Entfernen");
+    l.requiresAdmin = requiresAdmin;
+    l.trashedURL = trashed;
+    return l;
+}
 
 } // namespace RemoverSupport

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "AppRecords.h"
+
 #include <QString>
+
+#include <optional>
 
 // Small file-system answers shared by removal and restore.
 namespace RemoverSupport {
@@ -12,5 +16,8 @@ bool exists(const QString &path);
 bool isGone(const QString &path);
 QString parentOf(const QString &path);
 QString uidText();
+
+// The record of a parent folder a removal emptied and took along.
+Leftover emptiedFolder(const QString &path, bool requiresAdmin, const std::optional<QString> &trashed);
 
 } // namespace RemoverSupport

@@ -272,7 +272,6 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood, co
     Removal result;
     QList<Failed> failures;
     const Identities &seen = checked.identities;
-    QStringList moved;
     // Deleted for good all together (spread over threads), judged one by one
     // right before each goes; the results are then taken in order.
     QHash<QString, Deletion> deleted;
@@ -323,20 +322,15 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood, co
         }
         const qint64 bytes = DiskSize::of(target);
         FileStep::before("trash", target);
-        const Trash::Result trashed = Trash::moveToTrash(target, identity);
+        // The ledger key goes in before the move, so a cut-off run leaves no unrecorded item.
+        const Trash::Result trashed = Trash::moveToTrashRecorded(target, identity);
         if (!trashed.ok()) {
             failures << Failed{target, trashed.error, trashed.detail, bytes};
             continue;
         }
-        moved << *trashed.location;
         if (announce.trashed)
             announce.trashed(target);
         result.gone << TargetResult{target, bytes, TargetResult::Kind::trashed, *trashed.location, identity};
-    }
-    // One ledger write for the finding's moves, not one per target.
-    if (!moved.isEmpty()) {
-        FileStep::before("ledger", moved.first());
-        TrashLedger().record(moved);
     }
 
     QSet<QString> helperDone;

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -125,6 +126,54 @@ std::optional<QString> placeViolation(const QString &path, bool allowAppleName, 
     return std::nullopt;
 }
 
+// Children of a Library's standard folders that the system or many apps use.
+const QSet<QString> &sharedLibraryChildren()
+{
+    static const QSet<QString> set = {
+        QStringLiteral("Logs/DiagnosticReports"), QStringLiteral("Logs/CrashReporter"),
+        QStringLiteral("Logs/Quorvel"), QStringLiteral("Preferences/ByHost"),
+        QStringLiteral("Application Support/CrashReporter"), QStringLiteral("Application Support/Apple"),
+        QStringLiteral("Application Support/AddressBook"), QStringLiteral("Application Support/CloudDocs"),
+        QStringLiteral("Application Support/FileProvider"), QStringLiteral("Application Support/iCloud"),
+        QStringLiteral("Application Support/Quorvel"), QStringLiteral("Caches/com.pelkam.Quorvel"),
+        QStringLiteral("Caches/Homebrew"), QStringLiteral("Caches/CloudKit"), QStringLiteral("Audio/Plug-Ins"),
+        QStringLiteral("Audio/Presets"), QStringLiteral("Audio/Sounds"), QStringLiteral("Audio/MIDI Drivers"),
+        QStringLiteral("Developer/Xcode"), QStringLiteral("Developer/CoreSimulator"),
+        QStringLiteral("Developer/Toolchains"),
+    };
+    return set;
+}
+
+// The macOS form of a standardized path below a Library root: its pieces, or
+// none when it does not lie below ~/Library or /Library.
+std::optional<QStringList> libraryPieces(const QString &mac)
+{
+    for (const QString &library : {Paths::macHome() + QStringLiteral("/Library"), QStringLiteral("/Library")}) {
+        if (mac == library)
+            return QStringList{};
+        if (mac.startsWith(library + QLatin1Char('/')))
+            return mac.mid(library.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    }
+    return std::nullopt;
+}
+
+bool sharedPlace(const QString &mac)
+{
+    const auto pieces = libraryPieces(mac);
+    if (!pieces)
+        return false;
+    if (pieces->size() <= 1)
+        return true;
+    if (pieces->size() == 2) {
+        const QString name = pieces->at(0) + QLatin1Char('/') + pieces->at(1);
+        for (const QString &shared : sharedLibraryChildren()) {
+            if (name.compare(shared, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool outsideMacTree(const QString &physical)
 {
     const QString root = Paths::systemRoot();
@@ -179,6 +228,16 @@ std::optional<QString> violation(const QString &path, bool allowAppleName, bool 
     if (readOnly && *readOnly)
         return QCoreApplication::translate("SafetyPolicy", "Schreibgeschütztes Volume");
     return std::nullopt;
+}
+
+bool isSharedFolder(const QString &path)
+{
+    if (violation(path, false, false))
+        return true;
+    const QString physical = QDir::cleanPath(path);
+    // Judged where it really lies too: a link must not hide DiagnosticReports.
+    return sharedPlace(Paths::macPath(physical))
+           || sharedPlace(ResolvedPath::macPath(ResolvedPath::of(physical, false)));
 }
 
 std::optional<QString> violation(const Leftover &leftover, const InstalledApp &app)

@@ -17,6 +17,15 @@ namespace SafetyPolicy {
 // /Library or /usr/local may go (an installer package's own folder).
 std::optional<QString> violation(const QString &path, bool allowAppleName, bool allowPackageTopLevel);
 
+// A folder of the system or of many apps: ~/Library and /Library, their
+// standard folders (Application Support, Caches, Preferences, Logs,
+// LaunchAgents, Containers, Group Containers, WebKit, HTTPStorages …) and
+// their children that the system or other apps share (Logs/DiagnosticReports,
+// Preferences/ByHost, Application Support/CrashReporter …), the folders of
+// the path rule's roots, and whatever that rule refuses. Empty or not, such a
+// folder stays: a removal's walk up through the parents it emptied stops there.
+bool isSharedFolder(const QString &path);
+
 // The rule for one leftover of one application.
 std::optional<QString> violation(const Leftover &leftover, const InstalledApp &app);
 

@@ -1,5 +1,6 @@
 #include "Trash.h"
 
+#include "FileStep.h"
 #include "MountTable.h"
 #include "Paths.h"
 #include "ResolvedPath.h"
@@ -120,7 +121,10 @@ QString folderFor(const QString &path)
     return Paths::userTrash();
 }
 
-Result moveToTrash(const QString &path, const std::optional<Identity> &expected)
+namespace {
+
+Result move(const QString &path, const std::optional<Identity> &expected, const TrashLedger *ledger,
+            const BeforeRename &beforeRename)
 {
     Result result;
     const QString clean = QDir::cleanPath(path);
@@ -169,11 +173,22 @@ Result moveToTrash(const QString &path, const std::optional<Identity> &expected)
                 : QCoreApplication::translate("Trash", "„%1“ ist nicht mehr vorhanden – nichts wurde verschoben.").arg(name);
             return result;
         }
+        if (identify(target))
+            continue; // taken: asked before any record names it
+        if (beforeRename && !beforeRename(target)) {
+            result.error = QCoreApplication::translate("Trash", "„%1“ wurde nicht verschoben: Quorvel kann den Schritt nicht vorab festhalten.").arg(name);
+            return result;
+        }
+        if (ledger)
+            ledger->record({target});
+        FileStep::before("move", clean);
         if (renameNoReplace(from, QFile::encodeName(target)) == 0) {
             result.location = target;
             return result;
         }
         const int err = errno;
+        if (ledger)
+            ledger->forget({target});
         if (err == EEXIST || err == ENOTEMPTY)
             continue;
         if (err == ENOENT && !identify(clean)) {
@@ -190,6 +205,19 @@ Result moveToTrash(const QString &path, const std::optional<Identity> &expected)
     }
     result.error = QCoreApplication::translate("Trash", "Im Papierkorb ist kein freier Name für „%1“ zu finden.").arg(name);
     return result;
+}
+
+} // namespace
+
+Result moveToTrash(const QString &path, const std::optional<Identity> &expected)
+{
+    return move(path, expected, nullptr, {});
+}
+
+Result moveToTrashRecorded(const QString &path, const std::optional<Identity> &expected, const TrashLedger &ledger,
+                           const BeforeRename &before)
+{
+    return move(path, expected, &ledger, before);
 }
 
 } // namespace Trash

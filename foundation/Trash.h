@@ -1,7 +1,10 @@
 #pragma once
 
+#include "TrashLedger.h"
+
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <sys/types.h>
 
@@ -35,6 +38,17 @@ QString folderFor(const QString &path);
 // Moves the item. When `expected` is given, the item must still be that one;
 // in any case it must still be the one found at the start of the move.
 Result moveToTrash(const QString &path, const std::optional<Identity> &expected = std::nullopt);
+
+// The caller's own record of the move, written right before the rename with
+// the place the item is about to take; false stops the move (nothing moved).
+using BeforeRename = std::function<bool(const QString &target)>;
+
+// moveToTrash for the app's own removals: the item's place in the Trash is in
+// `ledger` before the rename (after the caller's `before`), so a job cut off
+// between the two leaves at most a key for an empty place, never an item the
+// ledger does not know; the key of a rename that fails is dropped again.
+Result moveToTrashRecorded(const QString &path, const std::optional<Identity> &expected,
+                           const TrashLedger &ledger = TrashLedger(), const BeforeRename &before = {});
 
 // "name.ext" -> "name <n>.ext" (n ≥ 2); the name itself for n < 2.
 QString numberedName(const QString &name, int n);

@@ -1,5 +1,7 @@
 #include "TrashLedger.h"
 
+#include "FileStep.h"
+
 #include <QDir>
 #include <QMutex>
 #include <QMutexLocker>
@@ -81,6 +83,7 @@ void TrashLedger::record(const QStringList &paths) const
         else
             ++it;
     }
+    FileStep::before("ledger", m_defaults.file());
     m_defaults.setValue(key, ledger);
 }
 
@@ -90,6 +93,7 @@ void TrashLedger::forget(const QStringList &paths) const
     QVariantMap ledger = read();
     for (const QString &p : paths)
         ledger.remove(standardized(p));
+    FileStep::before("ledger", m_defaults.file());
     m_defaults.setValue(key, ledger);
 }
 

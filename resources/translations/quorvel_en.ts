@@ -5310,7 +5310,27 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>Remover</name>
     <message>
-        <location filename="../../apps/RemovalLog.cpp" line="+72"/>
+        <source>„%1“ ist nicht mehr vorhanden – es wurde nichts entfernt.</source>
+        <translation>“%1” is no longer there; nothing was removed.</translation>
+    </message>
+    <message>
+        <source>„%1“ wurde nicht entfernt: Quorvel kann den Schritt nicht vorab festhalten.</source>
+        <translation>“%1” was not removed: Quorvel cannot record the step beforehand.</translation>
+    </message>
+    <message>
+        <source>„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.</source>
+        <translation>“%1” has been replaced in the meantime; nothing was deleted.</translation>
+    </message>
+    <message>
+        <source>Es wurde nichts entfernt: Quorvel kann nicht festhalten, was es entfernt („%1“ lässt sich nicht schreiben).</source>
+        <translation>Nothing was removed: Quorvel cannot record what it removes (“%1” cannot be written).</translation>
+    </message>
+    <message>
+        <source>Nicht entfernt – das Entfernen wurde unterbrochen.</source>
+        <translation>Not removed: the removal was interrupted.</translation>
+    </message>
+    <message>
+        <location filename="../../apps/RemovalLog.cpp" line="+90"/>
         <source>[%1] %2 (%3) – aus dem Papierkorb zurückgelegt</source>
         <translation>[%1] %2 (%3): put back from the Trash</translation>
     </message>
@@ -5622,8 +5642,8 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
     </message>
     <message>
         <location line="+1"/>
-        <source>Gezählt wird nur, was wirklich frei wird: In den Papierkorb Gelegtes erst beim Leeren durch Quorvel, „Rückgängig machen“ zieht wieder ab. Seit %1.</source>
-        <translation>Only what’s really freed counts: items moved to the Trash count only once Quorvel empties it, and “Undo” subtracts again. Since %1.</translation>
+        <source>Gezählt wird, was frei wird: beim Bereinigen in den Papierkorb Gelegtes erst, wenn Quorvel ihn leert, Deinstalliertes gleich beim Deinstallieren – „Rückgängig machen“ zieht es wieder ab. Seit %1.</source>
+        <translation>What gets freed counts: what a cleanup moves to the Trash once Quorvel empties it, uninstalled apps right away; “Undo” subtracts them again. Since %1.</translation>
     </message>
     <message>
         <location filename="../../screens/dashboard/SavingsPanelModel.cpp" line="+67"/>
@@ -7217,6 +7237,10 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 </context>
 <context>
     <name>Trash</name>
+    <message>
+        <source>„%1“ wurde nicht verschoben: Quorvel kann den Schritt nicht vorab festhalten.</source>
+        <translation>“%1” was not moved: Quorvel cannot record the step beforehand.</translation>
+    </message>
     <message>
         <location filename="../../foundation/Trash.cpp" line="+130"/>
         <source>Ungültiger Pfad</source>

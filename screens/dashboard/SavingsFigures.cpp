@@ -140,8 +140,11 @@ QList<HistoryRow> history(const QList<SavingsCenter::Entry> &entries, const QTim
 QString historyNote(const QDateTime &since, const QTimeZone &zone)
 {
     const QString date = QLocale().toString(since.toTimeZone(zone).date(), TrSavingsFigures::tr("d. MMMM yyyy", "langes Datum"));
-    return TrSavingsFigures::tr("Gezählt wird nur, was wirklich frei wird: In den Papierkorb Gelegtes erst beim Leeren durch "
-                  "Quorvel, „Rückgängig machen“ zieht wieder ab. Seit %1.")
+    // The store counts an uninstall at once and a cleanup's Trash items when
+    // they are emptied; the note says just that.
+    return TrSavingsFigures::tr("Gezählt wird, was frei wird: beim Bereinigen in den Papierkorb Gelegtes erst, wenn "
+                  "Quorvel ihn leert, Deinstalliertes gleich beim Deinstallieren – „Rückgängig machen“ zieht es wieder "
+                  "ab. Seit %1.")
         .arg(date);
 }
 

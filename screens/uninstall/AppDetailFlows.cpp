@@ -7,6 +7,7 @@
 #include "Remover.h"
 #include "RewardCenter.h"
 #include "RunningApplications.h"
+#include "RunningCopies.h"
 #include "SavingsCenter.h"
 #include "Trash.h"
 
@@ -250,7 +251,8 @@ void AppDetailFlows::end(const QString &appURL, Outcome outcome)
 void AppDetailFlows::quit(const InstalledApp &app, QObject *context, std::function<void(bool)> done)
 {
     RunningApps &apps = RunningApplications::shared();
-    const QList<RunningApp> instances = apps.withBundleIdentifier(app.bundleID);
+    // Only this copy: another one with the same identifier is another app.
+    const QList<RunningApp> instances = RunningCopies::of(app, apps);
     for (const RunningApp &p : instances)
         apps.terminate(p);
     auto allEnded = [instances] {

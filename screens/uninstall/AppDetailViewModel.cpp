@@ -11,7 +11,7 @@
 #include "Paths.h"
 #include "Remover.h"
 #include "Reveal.h"
-#include "RunningApplications.h"
+#include "RunningCopies.h"
 #include "Workspace.h"
 
 #include <QClipboard>
@@ -430,7 +430,7 @@ void AppDetailViewModel::removeClicked()
 {
     if (!canRemove())
         return;
-    if (!RunningApplications::shared().withBundleIdentifier(m_app->bundleID).isEmpty()) {
+    if (!RunningCopies::of(*m_app).isEmpty()) {
         askToQuit();
         return;
     }
@@ -497,7 +497,7 @@ void AppDetailViewModel::remove()
 {
     if (m_phase != Phase::ready || !m_app)
         return;
-    if (!RunningApplications::shared().withBundleIdentifier(m_app->bundleID).isEmpty()) {
+    if (!RunningCopies::of(*m_app).isEmpty()) {
         askToQuit();
         return;
     }

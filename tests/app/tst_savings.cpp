@@ -232,6 +232,21 @@ private slots:
         QVERIFY(SavingsFigures::historyNote(at(2026, 1, 3), QTimeZone::utc()).endsWith(QStringLiteral("Seit 3. Januar 2026.")));
     }
 
+    // The note tells how the store counts: an uninstall to the Trash at once,
+    // a cleanup's Trash items when Quorvel empties them.
+    void noteSaysWhenTrashCounts()
+    {
+        Fixture fx;
+        fx.store->recordUninstall(QStringLiteral("Spotify"), 300 * MB, {{QStringLiteral("/Users/u/.Trash/Spotify.app"), 300 * MB}});
+        QCOMPARE(fx.store->total(), 300 * MB);
+        fx.store->recordCleanup(0, {{QStringLiteral("/Users/u/.Trash/Spotify.app"), 300 * MB}});
+        QCOMPARE(fx.store->total(), 300 * MB);
+        const QString note = SavingsFigures::historyNote(kNow, QTimeZone::utc());
+        QVERIFY2(note.contains(QStringLiteral("Deinstalliertes gleich beim Deinstallieren")), qPrintable(note));
+        QVERIFY2(note.contains(QStringLiteral("beim Bereinigen in den Papierkorb Gelegtes erst, wenn Quorvel ihn leert")),
+                 qPrintable(note));
+    }
+
     void nothingSavedYet()
     {
         Fixture fx;

@@ -1,6 +1,7 @@
 #include "AppInfo.h"
 #include "AppLibrary.h"
 #include "MacTree.h"
+#include "Remover.h"
 #include "SystemStatusLink.h"
 #include "UpdateCenterLink.h"
 
@@ -46,6 +47,7 @@ class TestAppLibrary : public QObject
     QMutex m_lock;
     QStringList m_measured;
     bool m_measuredOnGuiThread = false;
+    bool m_readsRecords = false; // the removals' records on disk (a tree must be active)
     QList<SystemStatusLink::Changes> m_reports;
     QStringList m_forgotten;
     QStringList m_rechecked;
@@ -69,6 +71,10 @@ class TestAppLibrary : public QObject
                 m_measuredOnGuiThread = true;
             return qint64(path.size() * 1000);
         };
+        if (!m_readsRecords) {
+            s.openRemovals = [] { return QList<Remover::OpenRemoval>{}; };
+            s.closeRemoval = [](const InstalledApp &) {};
+        }
         m_library = std::make_unique<AppLibrary>(s);
         return m_library.get();
     }
@@ -96,6 +102,7 @@ private slots:
         m_rechecked.clear();
         m_gateMeasure = false;
         m_measuredOnGuiThread = false;
+        m_readsRecords = false;
         SystemStatusLink::setReceiver([this](SystemStatusLink::Changes c) { m_reports << c; });
         UpdateCenterLink::shared().setAppActions([this](const InstalledApp &a) { m_forgotten << a.url; },
                                              [this](const InstalledApp &a) { m_rechecked << a.url; });
@@ -195,6 +202,63 @@ private slots:
         library->finish(a);
         QCOMPARE(library->apps().size(), 1);
         QCOMPARE(library->app("/A/./x/../b.app")->url, b.url);
+    }
+
+    void refreshed(AppLibrary *library, const QList<InstalledApp> &next)
+    {
+        QSignalSpy done(library, &AppLibrary::refreshed);
+        setNext(next);
+        library->refresh(false);
+        m_scanGate.release();
+        QVERIFY(done.wait());
+    }
+
+    // A removal made before a restart comes back with the list: its app is
+    // listed with its report although the bundle lies in the Trash, and the
+    // undo from that report works; once finished, its record is gone.
+    void removalsOpenAfterARestart()
+    {
+        MacTree tree;
+        tree.activate();
+        const QString url = tree.makeApp("/Applications/Spotify Ü.app", "com.spotify.client", "1.2");
+        const QString cache = tree.writeFile("/Users/tester/Library/Caches/com.spotify.client/x\ny", "data");
+        const InstalledApp app = *InstalledApp::fromBundle(url);
+        Leftover bundle;
+        bundle.url = url;
+        bundle.kind = Leftover::Kind::appBundle;
+        bundle.confidence = Leftover::Confidence::certain;
+        Leftover caches;
+        caches.url = tree.path("/Users/tester/Library/Caches/com.spotify.client");
+        caches.kind = Leftover::Kind::caches;
+        caches.confidence = Leftover::Confidence::certain;
+        caches.size = 4096;
+        const RemovalReport report = Remover::remove({bundle, caches}, app, RemovalMode::trash);
+        QVERIFY(report.canRestore());
+
+        m_readsRecords = true;
+        auto library = make(); // the next start
+        refreshed(library, {});
+        QCOMPARE(library->apps(), QList<InstalledApp>{app});
+        QCOMPARE(library->removals().value(url), report);
+        QCOMPARE(library->installedCount(), 0);
+
+        const RestoreReport restored = Remover::restore(library->removals().value(url), app);
+        QCOMPARE(restored.failed, QList<FailedLeftover>());
+        QVERIFY(QFileInfo::exists(cache));
+        library->didRestore(app);
+        refreshed(library, {app});
+        QVERIFY(library->removals().isEmpty()); // nothing left to undo: the record went
+
+        Remover::remove({bundle, caches}, app, RemovalMode::permanent);
+        library = make(); // the next start
+        refreshed(library, {});
+        QCOMPARE(library->apps(), QList<InstalledApp>{app});
+        QCOMPARE(library->removals().value(url).destination(), QStringLiteral("endgültig gelöscht"));
+        library->finish(app);
+        QVERIFY(library->apps().isEmpty());
+        library = make();
+        refreshed(library, {});
+        QVERIFY(library->apps().isEmpty());
     }
 
     void adopt()

@@ -155,6 +155,40 @@ private slots:
         Q_UNUSED(a);
     }
 
+    // Names from disk are written escaped: a file named with a line feed
+    // cannot forge a line of the log, in the removal or the restore block.
+    void logNamesAreEscaped()
+    {
+        const QString forged = m_fx->file("~/Library/Caches/com.example.editor/Bericht\nGELÖSCHT   wichtig.mov", 5);
+        const QString bell = m_fx->file("~/Library/Application Support/Example Editor/Glocke\x07\u202Eexe.txt", 5);
+        InstalledApp app = m_fx->editor;
+        app.name = QStringLiteral("Editor\n  ✓ /Applications/Fremd.app");
+        QList<Leftover> chosen;
+        for (const QString &path : {forged, bell, m_fx->p("~/Library/Caches/Weg\rhier")}) {
+            Leftover l;
+            l.url = path;
+            l.kind = Leftover::Kind::caches;
+            l.confidence = Leftover::Confidence::certain;
+            chosen << l;
+        }
+        const RemovalReport report = Remover::remove(chosen, app, RemovalMode::trash);
+        QCOMPARE(report.removed.size(), 2);
+        Remover::restore(report, app);
+        const QStringList lines = log().split(QLatin1Char('\n'));
+        int headers = 0;
+        for (const QString &line : lines) {
+            QVERIFY2(line.isEmpty() || line.startsWith(QLatin1Char('[')) || line.startsWith(QStringLiteral("  ✓ "))
+                         || line.startsWith(QStringLiteral("  ✗ ")) || line.startsWith(QStringLiteral("  \u21A9\uFE0E ")),
+                     qPrintable(line));
+            headers += line.startsWith(QLatin1Char('['));
+            QVERIFY2(!line.contains(QStringLiteral("Fremd.app")) || line.startsWith(QLatin1Char('[')), qPrintable(line));
+        }
+        QCOMPARE(headers, 2);
+        QVERIFY(log().contains(QStringLiteral("/Bericht\\nGELÖSCHT   wichtig.mov\n")));
+        QVERIFY(log().contains(QStringLiteral("/Glocke\\x07\\u202Eexe.txt\n")));
+        QVERIFY(log().contains(QStringLiteral("/Weg\\rhier – ")));
+    }
+
     void cancelledPromptKeepsTheRest()
     {
         m_promptStatus = 126;
@@ -172,8 +206,8 @@ private slots:
         QCOMPARE(report.failed.size(), adminCount);
         for (const FailedLeftover &f : report.failed)
             QCOMPARE(f.message, Privileged::cancelledText());
-        // Exactly the leftovers removed directly, in their order, then the
-        // folders they left empty; nothing of the administrator list.
+        // Exactly the leftovers removed directly, in their order; nothing of
+        // the administrator list. The emptied ByHost folder is everybody's and stays.
         QStringList direct;
         for (const Leftover &l : leftovers) {
             if (!(l.requiresAdmin || l.kind == Leftover::Kind::receipts))
@@ -182,8 +216,8 @@ private slots:
         QStringList removed;
         for (const Leftover &l : report.removed)
             removed << l.url;
-        QCOMPARE(removed, direct + QStringList{m_fx->p("~/Library/Preferences/ByHost")});
-        QCOMPARE(report.removed.last().reason, QStringLiteral("Leerer Ordner nach dem Entfernen"));
+        QCOMPARE(removed, direct);
+        QVERIFY(QFileInfo(m_fx->p("~/Library/Preferences/ByHost")).isDir());
     }
 
     // The user swaps the Trash entry while the password prompt waits: the
@@ -219,27 +253,32 @@ private slots:
         QVERIFY(QFileInfo::exists(trashed + QStringLiteral("/planted")));
     }
 
-    // A failed removal is told in German with the item's path; the system's
-    // own (English) reason goes to the log only.
-    void failuresAreToldInGerman_data()
+    // A leftover that is no longer there is told as gone, in German with its
+    // path, and the report says that nothing was removed.
+    void goneItemsAreToldAsGone_data()
     {
         QTest::addColumn<QString>("macPath");
-        QTest::newRow("folder missing") << "~/Library/Caches/Weg Ä/eintrag";
-        QTest::newRow("file in the way") << "~/Library/Caches/Datei Ö/eintrag";
+        QTest::addColumn<RemovalMode>("mode");
+        QTest::newRow("folder missing") << "~/Library/Caches/Weg Ä/eintrag" << RemovalMode::permanent;
+        QTest::newRow("file in the way") << "~/Library/Caches/Datei Ö/eintrag" << RemovalMode::permanent;
+        QTest::newRow("to the Trash") << "~/Library/Caches/Weg Ä/eintrag" << RemovalMode::trash;
     }
 
-    void failuresAreToldInGerman()
+    void goneItemsAreToldAsGone()
     {
         QFETCH(QString, macPath);
+        QFETCH(RemovalMode, mode);
         m_fx->file("~/Library/Caches/Datei Ö", 3);
         Leftover l;
         l.url = m_fx->p(macPath);
         l.kind = Leftover::Kind::caches;
         l.confidence = Leftover::Confidence::certain;
-        const RemovalReport report = Remover::remove({l}, m_fx->editor, RemovalMode::permanent);
+        const RemovalReport report = Remover::remove({l}, m_fx->editor, mode);
         QCOMPARE(report.failed.size(), 1);
         QCOMPARE(report.failed.first().message,
-                 QStringLiteral("„%1“ ließ sich nicht endgültig löschen.").arg(Paths::macPath(l.url)));
+                 QStringLiteral("„%1“ ist nicht mehr vorhanden – es wurde nichts entfernt.").arg(Paths::macPath(l.url)));
+        QCOMPARE(report.vanished, QStringList{l.url});
+        QVERIFY(report.removedNothing());
     }
 
     // Only a pkgutil run that finished with a non-zero status proves the
@@ -311,6 +350,85 @@ private slots:
                                        "/Users/tester/Library/Application Support/example/Example Editor",
                                        "/Users/tester/Library/Application Support/example"}));
         QVERIFY(QFileInfo::exists(m_fx->p("~/Library/Application Support")));
+    }
+
+    // The walk up through emptied parents stops at the folders the system
+    // and other apps share, in both Libraries, directly and through the
+    // batch; the result names no more entries than were chosen.
+    void sharedFoldersStopTheWalk_data()
+    {
+        QTest::addColumn<QString>("leftover");  // the last file in its folders
+        QTest::addColumn<QStringList>("gone");  // emptied folders that go with it
+        QTest::addColumn<QString>("kept");      // the shared folder that stays
+        QTest::newRow("crash reports") << "~/Library/Logs/DiagnosticReports/Bericht Ä.ips" << QStringList{}
+                                       << "~/Library/Logs/DiagnosticReports";
+        QTest::newRow("crash reporter")
+            << "~/Library/Application Support/CrashReporter/Example Editor_X.plist" << QStringList{}
+            << "~/Library/Application Support/CrashReporter";
+        QTest::newRow("by host") << "~/Library/Preferences/ByHost/com.example.editor.X.plist" << QStringList{}
+                                 << "~/Library/Preferences/ByHost";
+        QTest::newRow("vendor folder") << "~/Library/Caches/Example Vendor/Editor/x" << QStringList{
+            "~/Library/Caches/Example Vendor/Editor", "~/Library/Caches/Example Vendor"} << "~/Library/Caches";
+        QTest::newRow("system crash reports, batch") << "/Library/Logs/DiagnosticReports/Example Editor.crash"
+                                                     << QStringList{} << "/Library/Logs/DiagnosticReports";
+    }
+
+    void sharedFoldersStopTheWalk()
+    {
+        QFETCH(QString, leftover);
+        QFETCH(QStringList, gone);
+        QFETCH(QString, kept);
+        // Only the chosen file in these folders.
+        for (const char *folder : {"~/Library/Logs/DiagnosticReports", "~/Library/Preferences/ByHost",
+                                 "/Library/Logs/DiagnosticReports"})
+            QDir(m_fx->p(folder)).removeRecursively();
+        m_fx->file(leftover, 10);
+        Leftover l;
+        l.url = m_fx->p(leftover);
+        l.kind = Leftover::Kind::crashReports;
+        l.confidence = Leftover::Confidence::certain;
+        l.requiresAdmin = Leftover::needsAdmin(l.url);
+        for (const RemovalMode mode : {RemovalMode::trash, RemovalMode::permanent}) {
+            m_fx->file(leftover, 10);
+            const RemovalReport report = Remover::remove({l}, m_fx->editor, mode);
+            QCOMPARE(report.failed, QList<FailedLeftover>());
+            QStringList removed;
+            for (const Leftover &r : report.removed)
+                removed << r.url;
+            QStringList expected{l.url};
+            for (const QString &g : gone)
+                expected << m_fx->p(g);
+            QCOMPARE(removed, expected);
+            QCOMPARE(report.chosenRemoved(), QList<Leftover>{report.removed.first()});
+            QVERIFY2(QFileInfo(m_fx->p(kept)).isDir(), qPrintable(kept));
+            for (const QStringList &prompt : std::as_const(m_prompts))
+                QVERIFY2(!prompt.join(' ').contains(QLatin1String("'") + m_fx->p(kept) + QLatin1String("'")),
+                         qPrintable(prompt.join(' ')));
+            if (mode == RemovalMode::trash)
+                QVERIFY(Remover::restore(report, m_fx->editor).failed.isEmpty());
+        }
+    }
+
+    // The bundle went after the list was read: nothing is removed, the report
+    // says so, and the next search no longer offers the missing bundle.
+    void vanishedBundleRemovesNothing()
+    {
+        const QList<Leftover> offered = found();
+        QCOMPARE(offered.first().kind, Leftover::Kind::appBundle);
+        QVERIFY(QDir(m_fx->editor.url).removeRecursively());
+        for (const RemovalMode mode : {RemovalMode::trash, RemovalMode::permanent}) {
+            const RemovalReport report = Remover::remove({offered.first()}, m_fx->editor, mode);
+            QVERIFY(report.removedNothing());
+            QCOMPARE(report.vanished, QStringList{m_fx->editor.url});
+            QCOMPARE(report.failed.size(), 1);
+            QCOMPARE(report.failed.first().message,
+                     QStringLiteral("„%1“ ist nicht mehr vorhanden – es wurde nichts entfernt.")
+                         .arg(Paths::macPath(m_fx->editor.url)));
+        }
+        const QList<Leftover> again = found();
+        QVERIFY(std::none_of(again.cbegin(), again.cend(),
+                             [](const Leftover &l) { return l.kind == Leftover::Kind::appBundle; }));
+        QVERIFY(!again.isEmpty()); // its data is still offered
     }
 
     void restoreFoldersFirstAndMergeEmptyOnes()

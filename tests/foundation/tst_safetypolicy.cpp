@@ -143,6 +143,35 @@ private slots:
         QCOMPARE(SafetyPolicy::violation(physical, appleName, packageTop).value_or(QString()), reason);
     }
 
+    // The folders a removal's walk up through emptied parents never takes.
+    void sharedFolders_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("user library") << "~/Library" << true;
+        QTest::newRow("standard folder") << "~/Library/Application Support" << true;
+        QTest::newRow("group containers") << "/Library/Group Containers" << true;
+        QTest::newRow("crash reports") << "~/Library/Logs/DiagnosticReports" << true;
+        QTest::newRow("crash reports, other case") << "/Library/Logs/diagnosticreports" << true;
+        QTest::newRow("by host") << "~/Library/Preferences/ByHost" << true;
+        QTest::newRow("crash reporter") << "~/Library/Application Support/CrashReporter" << true;
+        QTest::newRow("protected prefix") << "/Library/Apple/x" << true;
+        QTest::newRow("applications") << "/Applications" << true;
+        QTest::newRow("a vendor's folder") << "~/Library/Application Support/Example Vendor" << false;
+        QTest::newRow("an app's container") << "~/Library/Containers/com.example.app" << false;
+        QTest::newRow("a folder in the crash reports") << "~/Library/Logs/DiagnosticReports/Retired" << false;
+        QTest::newRow("crash reports through a link") << "~/Library/Caches/logs/DiagnosticReports" << true;
+    }
+
+    void sharedFolders()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, shared);
+        m_tree->mkdir(QStringLiteral("/Users/tester/Library/Logs/DiagnosticReports"));
+        m_tree->symlink(m_tree->userPath(QStringLiteral("Library/Logs")), QStringLiteral("/Users/tester/Library/Caches/logs"));
+        QCOMPARE(SafetyPolicy::isSharedFolder(at(path)), shared);
+    }
+
     // Every protected name, each in the user's and in the system's Library:
     // dropping one from the policy's list lets its row through.
     void protectedLibraryFolders_data()

@@ -7,6 +7,7 @@
 #include "DialogRequest.h"
 #include "KeyboardUse.h"
 #include "Kit.h"
+#include "MaintenanceCardModel.h"
 #include "MaintenanceViewModel.h"
 #include "Theme.h"
 #include "maintenance/MaintenanceFixture.h"
