@@ -229,8 +229,11 @@ Rectangle {
                             text: accordion ? accordion.text : ""
                         }
                     }
+                    // Bound to the content: another item's `visible` is false
+                    // while the page is hidden (made ahead, aside) and would
+                    // keep the footer hidden when it shows.
                     Column {
-                        visible: footerText.visible || footerButton.visible
+                        visible: section.modelData.footer.length > 0 || !!section.modelData.footerAction
                         x: 4
                         width: parent.width - 8
                         spacing: 8

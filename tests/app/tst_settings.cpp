@@ -96,6 +96,29 @@ QString storedCategories()
     return out.join(QLatin1Char(','));
 }
 
+// The footers of the shown page's sections that the user does not see: no
+// shown paragraph with that text, or one outside the page's width.
+QStringList undrawnFooters(QQuickWindow *window)
+{
+    auto *view = window->property("view").value<QQuickItem *>();
+    auto *page = view->property("page").value<QQuickItem *>();
+    auto *model = page->property("model").value<SettingsPageModel *>();
+    QStringList drawn;
+    const QRectF pageRect = LayoutChecks::sceneRect(page);
+    for (QQuickItem *text : shownItems(window, "SectionText"))
+        if (LayoutChecks::isShown(text) && text->width() > 0 && text->height() > 0
+            && LayoutChecks::sceneRect(text).left() >= pageRect.left()
+            && LayoutChecks::sceneRect(text).right() <= pageRect.right() + 0.5)
+            drawn << text->property("text").toString();
+    QStringList missing;
+    for (const QVariant &section : model->sections()) {
+        const QString footer = section.toMap().value(QStringLiteral("footer")).toString();
+        if (!footer.isEmpty() && !drawn.contains(footer))
+            missing << model->tabName() + QStringLiteral(": ") + footer.left(50);
+    }
+    return missing;
+}
+
 QStringList optionValues(const QVariantMap &row)
 {
     QStringList out;
@@ -899,6 +922,45 @@ private slots:
         QTRY_VERIFY(!window->isVisible());
         QCOMPARE(shell.settingsWindow(), window.data());
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+    }
+
+    // Every section's explanation is drawn in a window made ahead while
+    // hidden and then shown, on the page it was made with, on the Mavrix
+    // page that waited aside, on a page that was aside for a while, and
+    // after a reopen.
+    void footersDrawn()
+    {
+        AppShell shell({});
+        shell.prepareSettings();
+        QTRY_VERIFY_WITH_TIMEOUT(shell.isSettingsPrepared(), 60000);
+        QQuickWindow *window = shell.settingsWindow();
+        QVERIFY(window && !window->isVisible());
+        auto *selection = window->property("view").value<QQuickItem *>()->property("selection").value<SettingsSelection *>();
+        auto pageTab = [window] {
+            auto *view = window->property("view").value<QQuickItem *>();
+            return view->property("page").value<QQuickItem *>()->property("tab").toString();
+        };
+
+        SettingsNavigator::shared().show(SettingsTab::general);
+        shell.openSettings();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE(pageTab(), QStringLiteral("general"));
+        QTRY_VERIFY2(undrawnFooters(window).isEmpty(), qPrintable(undrawnFooters(window).join(QLatin1Char('\n'))));
+        for (const char *tab : {"developer", "updates", "general", "updates", "about"}) {
+            selection->select(QLatin1String(tab));
+            QTRY_COMPARE(pageTab(), QLatin1String(tab));
+            QTRY_VERIFY2(undrawnFooters(window).isEmpty(), qPrintable(undrawnFooters(window).join(QLatin1Char('\n'))));
+        }
+
+        // Closed and opened again on a page that was aside.
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+        SettingsNavigator::shared().show(SettingsTab::updates);
+        shell.openSettings();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE(pageTab(), QStringLiteral("updates"));
+        QTRY_VERIFY2(undrawnFooters(window).isEmpty(), qPrintable(undrawnFooters(window).join(QLatin1Char('\n'))));
+        window->close();
     }
 
     // Clicks on the page reach the stored settings, and the page follows.
