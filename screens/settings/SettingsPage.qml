@@ -21,6 +21,12 @@ Rectangle {
 
     color: Theme.settingsPage
 
+    // What a section or row that is about to go shows meanwhile.
+    readonly property var emptySection: ({ header: "", rows: [], footer: "", headerAnchor: "", anchor: "",
+                                           footerAction: null, badge: "", card: null, accordion: null })
+    readonly property var emptyRow: ({ kind: "note", key: "", title: "", detail: "", value: null, enabled: true,
+                                       options: [], tone: "", numeric: false, symbol: "", anchor: "" })
+
     SettingsPageModel {
         id: settingsModel
         shown: frame.shown
@@ -119,12 +125,16 @@ Rectangle {
             topPadding: 26
             bottomPadding: 26
             spacing: 26
+            // Counted, not the list itself: a change of the page updates the
+            // sections and rows in place, so the control that has the focus
+            // keeps it (a new list would make every delegate anew).
             Repeater {
                 id: sections
-                model: frame.isBuilt ? settingsModel.sections : []
+                model: frame.isBuilt ? settingsModel.sections.length : 0
                 Column {
                     id: section
-                    required property var modelData
+                    required property int index
+                    readonly property var modelData: settingsModel.sections[index] || frame.emptySection
                     readonly property alias card: card
                     readonly property alias header: header
                     readonly property alias rowItems: rowItems
@@ -209,8 +219,10 @@ Rectangle {
                             width: parent.width
                             Repeater {
                                 id: rowItems
-                                model: section.modelData.rows
+                                model: section.modelData.rows.length
                                 SettingsRow {
+                                    required property int index
+                                    modelData: section.modelData.rows[index] || frame.emptyRow
                                     pageModel: settingsModel
                                     removalFlow: removalSheet.flow
                                 }

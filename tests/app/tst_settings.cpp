@@ -1044,6 +1044,48 @@ private slots:
         Defaults::shared().remove(QString(CleanupPrefs::enabledKey));
     }
 
+    // A settings switch sets the state of the half that is clicked: "1"
+    // (left) on, "0" (right) off; a click on the half of the state it shows
+    // changes nothing. Space flips it.
+    void powerSwitchHalves()
+    {
+        Defaults &d = Defaults::shared();
+        d.remove(QStringLiteral("showsDashboard"));
+        auto reset = qScopeGuard([&d] {
+            d.remove(QStringLiteral("showsDashboard"));
+            d.remove(QStringLiteral("startSection"));
+        });
+        AppShell shell({});
+        SettingsNavigator::shared().show(SettingsTab::general);
+        shell.openSettings();
+        QQuickWindow *window = shell.settingsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // The first switch of the page: "Dashboard anzeigen".
+        auto dashboard = [window] { return shownItems(window, "PowerSwitch").value(0); };
+        QTRY_VERIFY(dashboard());
+        auto click = [&](qreal at) {
+            QQuickItem *sw = dashboard();
+            const QRectF r = LayoutChecks::sceneRect(sw);
+            QTest::mouseClick(window, Qt::LeftButton, {}, QPointF(r.left() + r.width() * at, r.center().y()).toPoint());
+        };
+        auto stored = [&d] { return SettingsRows::flag(d, QStringLiteral("showsDashboard"), true); };
+        struct Step { qreal at; bool after; };
+        for (const Step &step : {Step{0.25, true}, Step{0.1, true}, Step{0.75, false}, Step{0.9, false},
+                                 Step{0.6, false}, Step{0.3, true}}) {
+            click(step.at);
+            QTRY_COMPARE(dashboard()->property("isOn").toBool(), step.after);
+            QCOMPARE(stored(), step.after);
+        }
+        dashboard()->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(!stored());
+        // The page changed under the switch; it keeps the focus.
+        QCOMPARE(window->activeFocusItem(), dashboard());
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(stored());
+        window->close();
+    }
+
     void pages_data()
     {
         QTest::addColumn<Theme::Appearance>("appearance");
