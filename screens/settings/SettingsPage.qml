@@ -103,6 +103,39 @@ Rectangle {
         }
     }
 
+    // A control that takes the focus (Tab, the arrows) is scrolled into
+    // view with a little room around it, never left under the window's
+    // footer or above the page's top.
+    function reveal(item) {
+        let inPage = item
+        while (inPage && inPage !== scroller.contentItem)
+            inPage = inPage.parent
+        if (!inPage)
+            return
+        const margin = 16
+        const top = item.mapToItem(scroller.contentItem, 0, 0).y - margin
+        const bottom = top + item.height + 2 * margin
+        let y = scroller.contentY
+        if (bottom - top > scroller.height || top < y)
+            y = top
+        else if (bottom > y + scroller.height)
+            y = bottom - scroller.height
+        y = Math.max(0, Math.min(y, scroller.contentHeight - scroller.height))
+        if (y !== scroller.contentY) {
+            scroll.stop()
+            scroller.contentY = y
+        }
+    }
+    Connections {
+        target: frame.Window.window
+        enabled: frame.isCurrent && frame.shown
+        function onActiveFocusItemChanged() {
+            const item = frame.Window.window ? frame.Window.window.activeFocusItem : null
+            if (item)
+                frame.reveal(item)
+        }
+    }
+
     ConfirmDialog { slot: settingsModel.dialog }
     SettingsRemovalSheet { id: removalSheet }
 

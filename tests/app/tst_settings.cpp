@@ -119,6 +119,16 @@ QStringList undrawnFooters(QQuickWindow *window)
     return missing;
 }
 
+// A focus ring is drawn over the item.
+bool ringShown(QQuickWindow *window, QQuickItem *item)
+{
+    const QRectF r = LayoutChecks::sceneRect(item);
+    for (QQuickItem *ring : shownItems(window, "FocusRing"))
+        if (ring->property("shown").toBool() && LayoutChecks::sceneRect(ring).intersects(r))
+            return true;
+    return false;
+}
+
 QStringList optionValues(const QVariantMap &row)
 {
     QStringList out;
@@ -1084,6 +1094,156 @@ private slots:
         QTest::keyClick(window, Qt::Key_Space);
         QTRY_VERIFY(stored());
         window->close();
+    }
+
+    // Keyboard alone, in a window made ahead and then shown: the first Tab
+    // reaches the sidebar, whose nine rows come first; Space opens a row's
+    // page, whose every control follows, each in view above the footer with
+    // its ring, then "Schließen". The arrows step through the sidebar.
+    void keyboardAlone()
+    {
+        AppShell shell({});
+        shell.prepareSettings();
+        QTRY_VERIFY_WITH_TIMEOUT(shell.isSettingsPrepared(), 60000);
+        SettingsNavigator::shared().show(SettingsTab::general);
+        shell.openSettings();
+        QQuickWindow *window = shell.settingsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *view = window->property("view").value<QQuickItem *>();
+        auto *selection = view->property("selection").value<SettingsSelection *>();
+        QQuickItem *close = itemNamed(view, QStringLiteral("settingsClose"));
+        QVERIFY(close);
+        const QList<QQuickItem *> rows = shownItems(window, "SettingsSidebarRow");
+        QCOMPARE(rows.size(), 9);
+        const qreal footerTop = LayoutChecks::sceneRect(close->parentItem()).top();
+        const QRectF windowRect(0, 0, window->width(), window->height());
+
+        // The window hands its first focus back to itself once it is in
+        // front (queued calls); the user's first key comes after that.
+        for (int n = 0; n < 5; ++n)
+            QCoreApplication::processEvents();
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(window->activeFocusItem(), rows.first());
+        const QStringList tabs = [] {
+            QStringList out;
+            for (SettingsTab tab : SettingsTabs::all())
+                out << SettingsTabs::rawValue(tab);
+            return out;
+        }();
+        for (int i = 0; i < rows.size(); ++i) {
+            // Tab to the page's row and open it.
+            for (int n = 0; n < 200 && window->activeFocusItem() != rows[i]; ++n)
+                QTest::keyClick(window, Qt::Key_Tab);
+            QCOMPARE(window->activeFocusItem(), rows[i]);
+            QTest::keyClick(window, Qt::Key_Space);
+            QTRY_COMPARE(selection->shownTabName(), tabs[i]);
+            auto *page = view->property("page").value<QQuickItem *>();
+            QTRY_COMPARE(page->property("tab").toString(), tabs[i]);
+            auto *scroller = itemNamed(page, QStringLiteral("settingsScroller"));
+            QVERIFY(scroller);
+            QTest::qWait(50);
+
+            // Every control of the page that takes Tab, as the user sees it now.
+            QList<QQuickItem *> expected;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (!item->isVisible() || !item->isEnabled())
+                    return;
+                if (item->activeFocusOnTab())
+                    expected << item;
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(scroller);
+
+            QList<QQuickItem *> reached;
+            for (int n = 0; n < 200; ++n) {
+                QTest::keyClick(window, Qt::Key_Tab);
+                QQuickItem *focused = window->activeFocusItem();
+                QVERIFY(focused);
+                if (rows.contains(focused))
+                    continue;
+                if (focused == close)
+                    break;
+                reached << focused;
+                const QRectF r = LayoutChecks::sceneRect(focused);
+                const QString where = tabs[i] + QStringLiteral(": ") + LayoutChecks::describe(focused);
+                QVERIFY2(LayoutChecks::isShown(focused), qPrintable(where + QStringLiteral(" is hidden")));
+                QVERIFY2(LayoutChecks::inside(r, windowRect), qPrintable(where + QStringLiteral(" is outside the window")));
+                QVERIFY2(r.bottom() <= footerTop + LayoutChecks::kTolerance && r.top() >= LayoutChecks::sceneRect(scroller).top() - LayoutChecks::kTolerance,
+                         qPrintable(where + QStringLiteral(" is not in view")));
+                QVERIFY2(ringShown(window, focused), qPrintable(where + QStringLiteral(" shows no ring")));
+            }
+            QCOMPARE(window->activeFocusItem(), close);
+            // A focus scope counts as reached when the focus went inside it.
+            auto isReached = [&reached](QQuickItem *item) {
+                for (QQuickItem *r : std::as_const(reached))
+                    for (QQuickItem *p = r; p; p = p->parentItem())
+                        if (p == item)
+                            return true;
+                return false;
+            };
+            for (QQuickItem *item : std::as_const(expected))
+                QVERIFY2(isReached(item), qPrintable(tabs[i] + QStringLiteral(": Tab never reaches ") + LayoutChecks::describe(item)));
+            QVERIFY2(!reached.isEmpty() || tabs[i] == QLatin1String("permissions"), qPrintable(tabs[i]));
+        }
+
+        // The arrows: up from "Über" opens "Berechtigungen", down comes back.
+        rows.last()->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Up);
+        QTRY_COMPARE(selection->shownTabName(), QStringLiteral("permissions"));
+        QCOMPARE(window->activeFocusItem(), rows[7]);
+        QTest::keyClick(window, Qt::Key_Down);
+        QTRY_COMPARE(selection->shownTabName(), QStringLiteral("about"));
+        QCOMPARE(window->activeFocusItem(), rows[8]);
+        const QDir render(KitTestSupport::renderDir());
+        QVERIFY(window->grabWindow().save(render.filePath(QStringLiteral("settings-keyboard-sidebar.png"))));
+        for (int n = 0; n < 40 && window->activeFocusItem()->objectName() != QLatin1String("aboutLink"); ++n)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(window->activeFocusItem()->objectName(), QStringLiteral("aboutLink"));
+        QVERIFY(window->grabWindow().save(render.filePath(QStringLiteral("settings-keyboard-link.png"))));
+        window->close();
+    }
+
+    // Escape and the close keys close the settings window, as they close
+    // help and About; a question open over the page takes Escape first.
+    void closesByKeyboard_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+        QTest::newRow("Ctrl+W") << QKeySequence(QKeySequence::Close);
+    }
+    void closesByKeyboard()
+    {
+        QFETCH(QKeySequence, keys);
+        AppShell shell({});
+        SettingsNavigator::shared().show(SettingsTab::general);
+        shell.openSettings();
+        QQuickWindow *window = shell.settingsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTest::keySequence(window, keys);
+        QTRY_VERIFY(!window->isVisible());
+
+        // Reopened: the restart question after a language change.
+        Defaults &d = Defaults::shared();
+        const QVariant language = d.value(QStringLiteral("appLanguage"));
+        auto restore = qScopeGuard([&d, language] { d.setValue(QStringLiteral("appLanguage"), language); });
+        shell.openSettings();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *page = window->property("view").value<QQuickItem *>()->property("page").value<QQuickItem *>();
+        auto *model = page->property("model").value<SettingsPageModel *>();
+        model->choose(QStringLiteral("appLanguage"), InterfaceLanguage::chosen(d) == AppLanguage::en
+                                                          ? QStringLiteral("de") : QStringLiteral("en"));
+        QQuickItem *dialog = nullptr;
+        QTRY_VERIFY((dialog = [&]() -> QQuickItem * {
+            for (QQuickItem *item : shownItems(window, "QQuickPopupItem"))
+                return item;
+            return nullptr;
+        }()));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!model->dialog()->request());
+        QVERIFY(window->isVisible());
+        QTest::keySequence(window, keys);
+        QTRY_VERIFY(!window->isVisible());
     }
 
     void pages_data()
