@@ -5,6 +5,8 @@
 #include "ui-kit/KitTestSupport.h"
 #include "ui-kit/LayoutChecks.h"
 #include "app/LaptopScreen.h"
+#include "AboutWindow.h"
+#include "AppInfo.h"
 #include "AppShell.h"
 #include "Clock.h"
 #include "DashboardModel.h"
@@ -95,6 +97,21 @@ QQuickItem *shownNamed(QQuickWindow *window, const QString &name)
         walk(window->contentItem()->parentItem());
     return found;
 }
+
+// The kit's focus ring of a control: shown while it has the focus.
+namespace FocusWalkRing {
+inline bool shown(QQuickItem *control)
+{
+    QList<QQuickItem *> pending{control};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (item != control && item->property("shown").isValid() && item->property("hasFocus").isValid())
+            return item->isVisible() && item->property("shown").toBool();
+        pending << item->childItems();
+    }
+    return false;
+}
+} // namespace FocusWalkRing
 
 } // namespace tst_settings_about
 
@@ -389,6 +406,67 @@ private slots:
     // The page and the sheet in every look: the top of the page, the
     // removal box lit by a jump, the sheet with a long report, and the sheet
     // starting the removal after a failed attempt.
+    // The About window's links are Tab stops, one after the other, each
+    // with its ring inside the window; Return opens the link's page in the
+    // browser. Rendered in light and dark into render/about-window-<look>.png.
+    void aboutWindowByKeyboard_data()
+    {
+        QTest::addColumn<Theme::Appearance>("appearance");
+        QTest::newRow("light") << Theme::Appearance::light;
+        QTest::newRow("dark") << Theme::Appearance::dark;
+    }
+    void aboutWindowByKeyboard()
+    {
+        QFETCH(Theme::Appearance, appearance);
+        Theme::shared().pinAppearance(appearance);
+        RecordingWorkspace workspace;
+        Workspace::setCurrent(&workspace);
+        auto reset = qScopeGuard([] { Workspace::setCurrent(nullptr); });
+        KitTestSupport::WarningCollector warnings;
+        AboutWindow::install();
+        AppInfo::showAboutPanel();
+        QTRY_VERIFY(AboutWindow::window() && AboutWindow::window()->isVisible());
+        QQuickWindow *window = AboutWindow::window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        for (int n = 0; n < 5; ++n)
+            QCoreApplication::processEvents();
+        const QRectF inside(0, 0, window->width(), window->height());
+        QStringList reached;
+        for (int n = 0; n < 12; ++n) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QQuickItem *focused = window->activeFocusItem();
+            QVERIFY(focused);
+            if (focused->objectName() != QLatin1String("aboutCreditLink"))
+                continue;
+            const QString title = focused->property("text").toString();
+            if (reached.contains(title))
+                break;
+            reached << title;
+            QVERIFY2(LayoutChecks::inside(LayoutChecks::sceneRect(focused), inside), qPrintable(title));
+            QVERIFY2(FocusWalkRing::shown(focused), qPrintable(title));
+            if (title == QLatin1String("Impressum")) {
+                QVERIFY(window->grabWindow().save(QDir(KitTestSupport::renderDir()).filePath(
+                    QStringLiteral("about-window-%1.png").arg(appearance == Theme::Appearance::dark ? "dark" : "light"))));
+                QTest::keyClick(window, Qt::Key_Return);
+            }
+        }
+        // In the order they read, from wherever the focus stood.
+        QCOMPARE(reached.size(), 4);
+        const QStringList order{QUrl(AppInfo::websiteURL()).host(), QStringLiteral("Impressum"),
+                                QStringLiteral("Datenschutz"), QStringLiteral("Nutzungsbedingungen")};
+        const qsizetype start = order.indexOf(reached.constFirst());
+        QVERIFY(start >= 0);
+        for (qsizetype i = 0; i < 4; ++i)
+            QCOMPARE(reached.at(i), order.at((start + i) % 4));
+        QCOMPARE(workspace.opened().size(), 1);
+        QCOMPARE(workspace.opened().constFirst().path(), QStringLiteral("/impressum.html"));
+        const QStringList found = LayoutChecks::problems(window->contentItem());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+    }
+
     void render_data() { KitTestSupport::addLookRows(820, 700); }
     void render()
     {
