@@ -24,6 +24,7 @@
 #include "Workspace.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPromise>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -61,6 +62,8 @@ struct FakeUpdater
     std::optional<QDateTime> lastCheck;
     bool checks = true;
     bool installs = false;
+    // The host of a usable update address; none when the build has none.
+    std::optional<QString> updateHost = QStringLiteral("updates.pelkam.de");
     QStringList asked;
 
     void install()
@@ -75,6 +78,7 @@ struct FakeUpdater
         h.setAutomaticallyInstalls = [this](bool on) { asked << QStringLiteral("installs=%1").arg(on); installs = on; };
         h.setReceivesBeta = [this](bool on) { asked << QStringLiteral("beta=%1").arg(on); };
         h.checkForUpdates = [this] { asked << QStringLiteral("check"); };
+        h.updateHost = [this] { return updateHost; };
         AboutUpdater::shared().setHooks(h);
     }
 };
@@ -280,6 +284,84 @@ private slots:
         // The row shows what was stored.
         if (stored.isValid())
             QTRY_COMPARE(aboutRowFor(page, key).value(QStringLiteral("value")).toBool(), on);
+    }
+
+    // The first box's explanation says what this build does about its own
+    // updates: nothing without an update address (and nothing is asked
+    // then), a daily look at the address, or a look when asked.
+    void ownUpdatesFooter_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("checks");
+        QTest::addColumn<QString>("footer");
+        const QString rest = QStringLiteral(
+            " nach einer neuen Version und zeigt sie mit den Änderungen an. Jede Version ist von PELKAM signiert – "
+            "Quorvel installiert nur, was diese Prüfung besteht. Beta-Versionen kommen früher, können aber noch "
+            "Fehler enthalten. Übertragen wird nur die Anfrage nach der Versionsliste.");
+        QTest::newRow("not started") << false << "updates.pelkam.de" << true
+                                     << "In diesem Build ist die Update-Suche von Quorvel nicht aktiv: Es sucht nicht "
+                                        "nach neuen Versionen und fragt dafür nirgends an.";
+        QTest::newRow("no address") << true << "" << true
+                                    << "In diesem Build ist keine Update-Adresse hinterlegt: Quorvel sucht nicht selbst "
+                                       "nach neuen Versionen und fragt dafür nirgends an. Neue Versionen gibt es auf "
+                                       + QUrl(AppInfo::websiteURL()).host() + ".";
+        QTest::newRow("daily") << true << "updates.pelkam.de" << true
+                               << "Quorvel sucht täglich auf updates.pelkam.de" + rest;
+        QTest::newRow("when asked") << true << "updates.pelkam.de" << false
+                                    << "Quorvel sucht auf updates.pelkam.de, sobald du „Nach Updates suchen“ drückst,"
+                                       + rest;
+    }
+    void ownUpdatesFooter()
+    {
+        QFETCH(bool, running);
+        QFETCH(QString, host);
+        QFETCH(bool, checks);
+        QFETCH(QString, footer);
+        ManualClock clock;
+        FakeUpdater updater;
+        updater.running = running;
+        updater.checks = checks;
+        updater.updateHost = host.isEmpty() ? std::nullopt : std::optional<QString>(host);
+        updater.install();
+        SettingsPageModel page(Defaults::shared(), SettingsNavigator::shared(), clock);
+        page.setTabName(QStringLiteral("about"));
+        QCOMPARE(aboutSectionAt(page, QStringLiteral("quorvel-aktualisieren")).value(QStringLiteral("footer")).toString(),
+                 footer);
+    }
+
+    // This build's own updater has no update address: the page says so.
+    void ownUpdatesOfThisBuild()
+    {
+        ManualClock clock;
+        SelfUpdater updater(nullptr);
+        updater.setEnvironment({&clock, [] {}, [] {}, [](const QString &, const QStringList &) {}});
+        SelfUpdaterLink::connect(updater);
+        updater.start();
+        QVERIFY(!updater.canCheck());
+        SettingsPageModel page(Defaults::shared(), SettingsNavigator::shared(), clock);
+        page.setTabName(QStringLiteral("about"));
+        const QString footer =
+            aboutSectionAt(page, QStringLiteral("quorvel-aktualisieren")).value(QStringLiteral("footer")).toString();
+        QVERIFY2(footer.startsWith(QStringLiteral("In diesem Build ist keine Update-Adresse hinterlegt")),
+                 qPrintable(footer));
+    }
+
+    // The removal box names what does the same when the app no longer
+    // starts: the script in the bundle, not a disk image this build lacks.
+    void removalFooterNamesTheScript()
+    {
+        ManualClock clock;
+        SettingsPageModel page(Defaults::shared(), SettingsNavigator::shared(), clock);
+        page.setTabName(QStringLiteral("about"));
+        const QString footer =
+            aboutSectionAt(page, QStringLiteral("quorvel-entfernen")).value(QStringLiteral("footer")).toString();
+        QCOMPARE(footer, QStringLiteral("Vorher zeigt Quorvel genau an, was entfernt wird. Startet die App nicht mehr, "
+                                        "hilft das Skript „uninstall_quorvel.sh“ in Quorvel.app/Contents/Resources – es "
+                                        "macht dasselbe."));
+        QVERIFY(QFileInfo(QDir(qEnvironmentVariable("QUORVEL_BINARY_DIR"))
+                              .filePath(QStringLiteral("Quorvel.app/Contents/Resources/uninstall_quorvel.sh")))
+                    .isFile());
     }
 
     // The check button and the beta switch go to the updater; links open
