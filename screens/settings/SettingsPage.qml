@@ -31,6 +31,7 @@ Rectangle {
         id: settingsModel
         shown: frame.shown
         prepared: frame.prepared
+        window: frame.Window.window
     }
 
     SettingsJump {

@@ -98,6 +98,14 @@ void SettingsPageModel::setShown(bool shown)
     }
 }
 
+void SettingsPageModel::setWindow(QWindow *window)
+{
+    if (window == m_window)
+        return;
+    m_window = window;
+    emit windowChanged();
+}
+
 void SettingsPageModel::setPrepared(bool prepared)
 {
     if (prepared == m_prepared)

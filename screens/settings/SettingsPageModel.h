@@ -7,6 +7,8 @@
 #include "SettingsTab.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QWindow>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -44,6 +46,8 @@ class SettingsPageModel : public QObject
     // Built ahead while its window is hidden: its first showing reads the
     // page's state again, as every later one does.
     Q_PROPERTY(bool prepared READ isPrepared WRITE setPrepared NOTIFY preparedChanged FINAL)
+    // The window that shows the page: the one the glow preview steps aside.
+    Q_PROPERTY(QWindow *window READ window WRITE setWindow NOTIFY windowChanged FINAL)
     // The page's one open question (restart, statistics reset).
     Q_PROPERTY(DialogSlot *dialog READ dialog CONSTANT FINAL)
     // The developer page's ports field as typed; kept out of `sections` so
@@ -70,6 +74,8 @@ public:
     void setShown(bool shown);
     bool isPrepared() const { return m_prepared; }
     void setPrepared(bool prepared);
+    QWindow *window() const { return m_window; }
+    void setWindow(QWindow *window);
 
     // A switch row: stores the boolean under its key.
     Q_INVOKABLE void setSwitch(const QString &key, bool on);
@@ -94,6 +100,7 @@ signals:
     void sectionsChanged();
     void shownChanged();
     void preparedChanged();
+    void windowChanged();
     void portsTextChanged();
 
 private:
@@ -148,6 +155,7 @@ private:
     // Shown at least once: hidden afterwards, the page waits for its window.
     bool m_wasShown = false;
     bool m_prepared = false;
+    QPointer<QWindow> m_window;
     bool m_hasAccessibility = false;
     AppLanguage m_language = AppLanguage::system;
     bool m_launchesAtLogin = false;
