@@ -29,11 +29,13 @@
 #include "SettingsJump.h"
 #include "SettingsNavigator.h"
 #include "SettingsPageModel.h"
+#include "SettingsPlacement.h"
 #include "SettingsSelection.h"
 #include "Theme.h"
 #include "UpdateSettings.h"
 
 #include <QDir>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -141,6 +143,12 @@ QStringList optionValues(const QVariantMap &row)
 class TestSettings : public QObject
 {
     Q_OBJECT
+
+signals:
+    void changed();
+
+public slots:
+    void noteChange() { emit changed(); }
 
 private slots:
     void initTestCase()
@@ -1244,6 +1252,66 @@ private slots:
         QVERIFY(window->isVisible());
         QTest::keySequence(window, keys);
         QTRY_VERIFY(!window->isVisible());
+    }
+
+    // The close button's pulse when the window takes the focus back: three
+    // beats that grow it and light its glows, or, with the app's reduce
+    // motion, one glow without growing. Every beat ends dark.
+    void closeButtonPulse_data()
+    {
+        QTest::addColumn<bool>("reduceMotion");
+        QTest::addColumn<int>("beats");
+        QTest::newRow("motion") << false << 3;
+        QTest::newRow("reduce motion") << true << 1;
+    }
+    void closeButtonPulse()
+    {
+        QFETCH(bool, reduceMotion);
+        QFETCH(int, beats);
+        KitEnvironment::shared().setReduceMotion(reduceMotion);
+        auto motion = qScopeGuard([] { KitEnvironment::shared().setReduceMotion(false); });
+        AppShell shell({});
+        shell.openSettings();
+        QQuickWindow *window = shell.settingsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *box = itemNamed(window->contentItem(), QStringLiteral("settingsCloseBox"));
+        QVERIFY(box);
+        QQuickItem *footer = box->parentItem();
+        QList<QQuickItem *> glows;
+        for (QQuickItem *child : box->childItems())
+            if (child->objectName() == QLatin1String("settingsCloseGlow"))
+                glows << child;
+        QCOMPARE(glows.size(), 2);
+        QVERIFY(!glows.first()->isVisible());
+
+        int on = 0;
+        qreal largest = 1;
+        qreal brightest = 0;
+        QQmlProperty pulsing(footer, QStringLiteral("pulsing"));
+        pulsing.connectNotifySignal(this, SLOT(noteChange()));
+        QObject::connect(this, &TestSettings::changed, this, [&] { on += pulsing.read().toBool(); });
+        auto scaleWatch = QObject::connect(box, &QQuickItem::scaleChanged, this, [&] { largest = std::max(largest, box->scale()); });
+        auto glowWatch = QObject::connect(glows.first(), &QQuickItem::opacityChanged, this,
+                                          [&] { brightest = std::max(brightest, glows.first()->opacity()); });
+        SettingsAttention::shared().setPulse(SettingsAttention::shared().pulse() + 1);
+        QTRY_VERIFY(footer->property("pulseRunning").toBool() || on > 0);
+        if (QTest::qWaitFor([&] { return glows.first()->opacity() > 0.95; }, 2000))
+            QVERIFY(window->grabWindow().save(QDir(KitTestSupport::renderDir())
+                                                  .filePath(QStringLiteral("settings-close-pulse-%1.png")
+                                                                .arg(reduceMotion ? "calm" : "beats"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!footer->property("pulseRunning").toBool(), 10000);
+        QTRY_COMPARE(glows.first()->opacity(), 0.0);
+        QObject::disconnect(scaleWatch);
+        QObject::disconnect(glowWatch);
+        QObject::disconnect(this, &TestSettings::changed, this, nullptr);
+        QCOMPARE(on, beats);
+        QVERIFY2(brightest > 0.5, qPrintable(QString::number(brightest)));
+        if (reduceMotion)
+            QCOMPARE(largest, 1.0);
+        else
+            QVERIFY2(largest > 1.05, qPrintable(QString::number(largest)));
+        QTRY_COMPARE(box->scale(), 1.0);
+        window->close();
     }
 
     void pages_data()
