@@ -2,7 +2,8 @@ import QtQuick
 import Quorvel.Kit
 import Quorvel.Screens.Settings
 
-// The bar under every page: every change applies at once; "Schließen"
+// The bar under every page: every change applies at once (or says why it
+// is not saved); "Schließen"
 // pulses when the window takes the focus back from the main window: three
 // quick beats that grow it and light two glows around it, or with the app's
 // "reduce motion" one slow glow without growing.
@@ -25,13 +26,17 @@ Rectangle {
         color: Theme.cardBorder
         Accessible.ignored: true
     }
+    // Every change applies at once, or, while the settings cannot be saved,
+    // until the end of the run and why.
     Text {
         id: note
-        anchors { left: parent.left; leftMargin: 20; verticalCenter: parent.verticalCenter }
-        text: qsTr("Alle Änderungen gelten sofort.")
+        objectName: "settingsFooterNote"
+        anchors { left: parent.left; leftMargin: 20; right: closeBox.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
+        text: SettingsStorage.footerNote
         font: Typography.sized(13, false)
-        color: Theme.secondaryText
+        color: SettingsStorage.saves ? Theme.secondaryText : Theme.danger
         textFormat: Text.PlainText
+        wrapMode: Text.Wrap
     }
 
     // The button with its glows; they grow with it.

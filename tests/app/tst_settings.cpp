@@ -7,6 +7,10 @@
 #include "ui-kit/LayoutChecks.h"
 #include "app/LaptopScreen.h"
 #include "AppShell.h"
+#include "LoginItemDefault.h"
+#include "SettingsStorage.h"
+#include "Format.h"
+#include "FloatingNotice.h"
 #include "AppWindowWatch.h"
 #include "CleanupCenter.h"
 #include "CleanupPrefs.h"
@@ -1312,6 +1316,102 @@ private slots:
             QVERIFY2(largest > 1.05, qPrintable(QString::number(largest)));
         QTRY_COMPARE(box->scale(), 1.0);
         window->close();
+    }
+
+    // Settings that cannot be saved: the footer says so instead of "Alle
+    // Änderungen gelten sofort." (the file's place is a folder: not even root
+    // writes there), the app's notice tells it once, and both calm down when
+    // a save works again.
+    void unsavedSettingsAreTold()
+    {
+        Defaults &d = Defaults::shared();
+        const QString file = d.file();
+        AppShell shell({});
+        shell.openSettings();
+        QQuickWindow *window = shell.settingsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *note = itemNamed(window->contentItem(), QStringLiteral("settingsFooterNote"));
+        QVERIFY(note);
+        QCOMPARE(note->property("text").toString(), QStringLiteral("Alle Änderungen gelten sofort."));
+        SettingsStorage::shared().tellUser();
+        FloatingNotice::hide();
+
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file));
+        auto restore = qScopeGuard([file] {
+            QDir().rmdir(file);
+            Defaults::shared().setValue(QStringLiteral("marker"), 1);
+        });
+        d.setValue(QStringLiteral("showsTooltips"), false);
+        const QString warned = QStringLiteral("Änderungen gelten nur bis zum Beenden: „%1“ lässt sich nicht schreiben.")
+                                   .arg(Format::path(file));
+        QTRY_COMPARE(note->property("text").toString(), warned);
+        QCOMPARE(note->property("color").value<QColor>(), Theme::shared().danger());
+        QVERIFY(LayoutChecks::inside(LayoutChecks::sceneRect(note), QRectF(0, 0, window->width(), window->height())));
+        QVERIFY(window->grabWindow().save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("settings-unsaved.png"))));
+        QTRY_VERIFY(FloatingNotice::isVisible());
+        QCOMPARE(FloatingNotice::model().title(), QStringLiteral("Einstellungen werden nicht gesichert"));
+        FloatingNotice::hide();
+        QTRY_VERIFY(!FloatingNotice::isVisible());
+        // Told once a run.
+        d.setValue(QStringLiteral("showsTooltips"), true);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!FloatingNotice::isVisible());
+        // The value holds for the run.
+        QCOMPARE(d.value(QStringLiteral("showsTooltips")), QVariant(true));
+
+        QVERIFY(QDir().rmdir(file));
+        d.setValue(QStringLiteral("showsTooltips"), true);
+        QTRY_COMPARE(note->property("text").toString(), QStringLiteral("Alle Änderungen gelten sofort."));
+        QCOMPARE(Defaults(file).value(QStringLiteral("showsTooltips")), QVariant(true));
+        d.remove(QStringLiteral("showsTooltips"));
+        window->close();
+    }
+
+    // A damaged settings file at start: it is kept aside, the user is told
+    // once where, and the start steps that run once stay done (the Mavrix
+    // areas are not switched on again, the login item is not registered).
+    void damagedSettingsAreToldOnce()
+    {
+        const QString file = Defaults::shared().file();
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("<?xml version=\"1.0\"?><plist><dict><key>appearance</key>");
+        }
+        const LoginItem::Status login = LoginItem::status();
+        KitTestSupport::WarningCollector warnings;
+        Defaults::resetShared();
+        Defaults &d = Defaults::shared();
+        QVERIFY(d.setAsideFile());
+        QVERIFY(QFile::exists(*d.setAsideFile()));
+        CleanupPrefs::enableDeveloperAreasOnce();
+        QCOMPARE(storedCategories(), QStringLiteral("absent"));
+        LoginItem::applyDefaultOnce(d, Paths::applications() + QStringLiteral("/Quorvel.app"));
+        QCOMPARE(LoginItem::status(), login);
+
+        SettingsStorage storage(d);
+        FloatingNotice::hide();
+        QTRY_VERIFY(!FloatingNotice::isVisible());
+        storage.tellUser();
+        QVERIFY(FloatingNotice::isVisible());
+        QCOMPARE(FloatingNotice::model().title(), QStringLiteral("Einstellungen zurückgesetzt"));
+        QVERIFY(QTest::qWaitForWindowExposed(FloatingNotice::panel()));
+        QTRY_VERIFY(FloatingNotice::panel()->alpha() > 0.99);
+        QVERIFY(FloatingNotice::panel()->grabWindow().save(
+            QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("settings-set-aside-notice.png"))));
+        QCOMPARE(FloatingNotice::model().message(),
+                 QStringLiteral("Die Datei mit deinen Einstellungen war beschädigt. Quorvel hat sie als „%1“ aufbewahrt "
+                                "und beginnt mit den Vorgaben.")
+                     .arg(Format::path(*d.setAsideFile())));
+        FloatingNotice::hide();
+        QTRY_VERIFY(!FloatingNotice::isVisible());
+        storage.tellUser();
+        QVERIFY(!FloatingNotice::isVisible());
+        // The next start finds a good file and tells nothing.
+        Defaults::resetShared();
+        QVERIFY(!Defaults::shared().setAsideFile());
     }
 
     void pages_data()
