@@ -91,7 +91,7 @@ QVariantList SettingsPageModel::aboutPage() const
                                     "Beta-Versionen kommen früher, können aber noch Fehler enthalten. Übertragen wird "
                                     "nur die Anfrage nach der Versionsliste.");
     const QString ownFooter =
-        !running     ? AboutTr::tr("In diesem Build ist die Update-Suche von Quorvel nicht aktiv: Es sucht nicht nach "
+        !running     ? AboutTr::tr("In diesem Build ist die Update-Suche von Quorvel nicht aktiv: Quorvel sucht nicht nach "
                                    "neuen Versionen und fragt dafür nirgends an.")
         : !updateHost ? AboutTr::tr("In diesem Build ist keine Update-Adresse hinterlegt: Quorvel sucht nicht selbst "
                                     "nach neuen Versionen und fragt dafür nirgends an. Neue Versionen gibt es auf %1.")

@@ -1112,8 +1112,17 @@ private slots:
     // reaches the sidebar, whose nine rows come first; Space opens a row's
     // page, whose every control follows, each in view above the footer with
     // its ring, then "Schließen". The arrows step through the sidebar.
+    void keyboardAlone_data()
+    {
+        QTest::addColumn<QString>("density");
+        QTest::newRow("regular") << "regular";
+        QTest::newRow("compact") << "compact";
+    }
     void keyboardAlone()
     {
+        QFETCH(QString, density);
+        KitEnvironment::shared().setDensityName(density);
+        auto regular = qScopeGuard([] { KitEnvironment::shared().setDensityName(QStringLiteral("regular")); });
         AppShell shell({});
         shell.prepareSettings();
         QTRY_VERIFY_WITH_TIMEOUT(shell.isSettingsPrepared(), 60000);
@@ -1208,11 +1217,11 @@ private slots:
         QTRY_COMPARE(selection->shownTabName(), QStringLiteral("about"));
         QCOMPARE(window->activeFocusItem(), rows[8]);
         const QDir render(KitTestSupport::renderDir());
-        QVERIFY(window->grabWindow().save(render.filePath(QStringLiteral("settings-keyboard-sidebar.png"))));
+        QVERIFY(window->grabWindow().save(render.filePath(QStringLiteral("settings-keyboard-sidebar-%1.png").arg(density))));
         for (int n = 0; n < 40 && window->activeFocusItem()->objectName() != QLatin1String("aboutLink"); ++n)
             QTest::keyClick(window, Qt::Key_Tab);
         QCOMPARE(window->activeFocusItem()->objectName(), QStringLiteral("aboutLink"));
-        QVERIFY(window->grabWindow().save(render.filePath(QStringLiteral("settings-keyboard-link.png"))));
+        QVERIFY(window->grabWindow().save(render.filePath(QStringLiteral("settings-keyboard-link-%1.png").arg(density))));
         window->close();
     }
 
@@ -1431,12 +1440,16 @@ private slots:
         Theme::shared().pinAppearance(appearance);
         KitTestSupport::WarningCollector warnings;
         AppShell shell({});
+        // Made ahead while hidden, as the app makes it, then shown.
+        shell.prepareSettings();
+        QTRY_VERIFY_WITH_TIMEOUT(shell.isSettingsPrepared(), 60000);
         SettingsNavigator::shared().show(tab);
         shell.openSettings();
         QQuickWindow *window = shell.settingsWindow();
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTest::qWait(300); // fades settle
+        QVERIFY2(undrawnFooters(window).isEmpty(), qPrintable(undrawnFooters(window).join(QLatin1Char('\n'))));
         const QImage image = window->grabWindow();
         const QString name = tab + (appearance == Theme::Appearance::dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
         QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("settings-%1.png").arg(name))));

@@ -300,7 +300,7 @@ private slots:
             "Quorvel installiert nur, was diese Prüfung besteht. Beta-Versionen kommen früher, können aber noch "
             "Fehler enthalten. Übertragen wird nur die Anfrage nach der Versionsliste.");
         QTest::newRow("not started") << false << "updates.pelkam.de" << true
-                                     << "In diesem Build ist die Update-Suche von Quorvel nicht aktiv: Es sucht nicht "
+                                     << "In diesem Build ist die Update-Suche von Quorvel nicht aktiv: Quorvel sucht nicht "
                                         "nach neuen Versionen und fragt dafür nirgends an.";
         QTest::newRow("no address") << true << "" << true
                                     << "In diesem Build ist keine Update-Adresse hinterlegt: Quorvel sucht nicht selbst "
