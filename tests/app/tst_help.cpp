@@ -1037,7 +1037,7 @@ private slots:
     {
         QTest::addColumn<Theme::Appearance>("appearance");
         QTest::addColumn<QString>("topicId");
-        for (const char *id : {"start", "mavrix", "berechtigungen", "handbuch", "hilfe"}) {
+        for (const char *id : {"start", "bereinigen", "mavrix", "berechtigungen", "quorvel-updates", "handbuch", "entfernen", "hilfe"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1-light").arg(id))) << Theme::Appearance::light << id;
             QTest::newRow(qPrintable(QStringLiteral("%1-dark").arg(id))) << Theme::Appearance::dark << id;
         }
