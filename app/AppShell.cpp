@@ -30,6 +30,7 @@
 #include "SelfRemoval.h"
 #include "SelfUpdater.h"
 #include "SelfUpdaterLink.h"
+#include "SettingsStorage.h"
 #include "ShellActions.h"
 #include "SingleInstance.h"
 #include "SystemStatus.h"
@@ -154,6 +155,8 @@ void AppShell::startEngines()
     // A click on an update notification opens the updates section.
     NotificationHandler::shared();
     LoginItem::applyDefaultOnce();
+    // Settings set aside as damaged, or not saved, are told once.
+    SettingsStorage::shared().tellUser();
     DevHotkeys::shared().registerHotkeys();
     startUpdatesAndInstallCleanup();
     updates.startSchedule();

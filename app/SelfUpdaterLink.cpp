@@ -1,6 +1,7 @@
 #include "SelfUpdaterLink.h"
 
 #include "SelfUpdater.h"
+#include "SelfUpdaterEngine.h"
 #include "SettingsAboutPage.h"
 
 void SelfUpdaterLink::connect(SelfUpdater &updater)
@@ -17,6 +18,13 @@ void SelfUpdaterLink::connect(SelfUpdater &updater)
     hooks.setAutomaticallyInstalls = [u](bool on) { u->setAutomaticallyInstalls(on); };
     hooks.setReceivesBeta = [u](bool on) { u->setReceivesBeta(on); };
     hooks.checkForUpdates = [u] { u->checkForUpdates(); };
+    // A build without a usable update address never looks.
+    hooks.updateHost = []() -> std::optional<QString> {
+        const SelfUpdate::Settings settings = SelfUpdate::settings();
+        if (SelfUpdate::settingsProblem(settings) || !settings.feed)
+            return std::nullopt;
+        return settings.feed->host();
+    };
     page.setHooks(hooks);
     for (auto signal : {&SelfUpdater::isRunningChanged, &SelfUpdater::canCheckChanged, &SelfUpdater::revisionChanged,
                         &SelfUpdater::receivesBetaChanged})

@@ -147,17 +147,32 @@ void Defaults::resetShared()
 Defaults::Defaults(const QString &file, QObject *parent) : QObject(parent), m_file(file)
 {
     m_values = load();
+    // A fresh start over a damaged file is saved at once, with the steps
+    // that ran once still done, so that the next start does not run them.
+    if (m_setAside)
+        saveLocked();
 }
 
 Defaults::~Defaults() = default;
 
-QVariantMap Defaults::load() const
+const QStringList &Defaults::stepsDoneOnce()
 {
+    // The login item's default (foundation) and the developer cleanup areas
+    // (cleanup, CleanupPrefs::developerAreasOnceKey).
+    static const QStringList keys{QStringLiteral("loginItemDefaultApplied"),
+                                  QStringLiteral("cleanupDeveloperAreasEnabledOnce")};
+    return keys;
+}
+
+QVariantMap Defaults::load()
+{
+    m_keepsUnreadable.reset();
     QFile f(m_file);
     if (!f.exists())
         return {};
     if (!f.open(QIODevice::ReadOnly)) {
         qWarning("Defaults: cannot read %s", qPrintable(m_file));
+        m_keepsUnreadable = SaveProblem{m_file, f.errorString()};
         return {};
     }
     const QByteArray bytes = f.readAll();
@@ -171,23 +186,55 @@ QVariantMap Defaults::load() const
     // by the next write.
     const QString aside = m_file + QStringLiteral(".defekt-")
                           + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    if (!QFile::rename(m_file, aside))
+    if (!QFile::rename(m_file, aside)) {
         qWarning("Defaults: cannot set aside unreadable %s", qPrintable(m_file));
-    else
-        qWarning("Defaults: unreadable %s kept as %s", qPrintable(m_file), qPrintable(aside));
-    return {};
+        m_keepsUnreadable = SaveProblem{m_file, f.errorString()};
+        return {};
+    }
+    qWarning("Defaults: unreadable %s kept as %s", qPrintable(m_file), qPrintable(aside));
+    m_setAside = aside;
+    QVariantMap fresh;
+    for (const QString &key : stepsDoneOnce())
+        fresh.insert(key, true);
+    return fresh;
 }
 
 bool Defaults::saveLocked()
 {
-    QDir().mkpath(QFileInfo(m_file).absolutePath());
-    const QByteArray bytes = encodePlist(QVariant(m_values), true);
-    QSaveFile f(m_file);
-    if (bytes.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        qWarning("Defaults: cannot save %s", qPrintable(m_file));
-        return false;
+    std::optional<SaveProblem> problem = m_keepsUnreadable;
+    if (!problem) {
+        const QString folder = QFileInfo(m_file).absolutePath();
+        QSaveFile f(m_file);
+        const QByteArray bytes = encodePlist(QVariant(m_values), true);
+        if (!QDir().mkpath(folder))
+            problem = SaveProblem{folder, QStringLiteral("cannot create the folder")};
+        else if (bytes.isEmpty())
+            problem = SaveProblem{m_file, QStringLiteral("cannot encode the values")};
+        else if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+            problem = SaveProblem{m_file, f.errorString()};
     }
-    return true;
+    if (problem)
+        qWarning("Defaults: cannot save %s: %s", qPrintable(problem->path), qPrintable(problem->detail));
+    if (problem != m_saveProblem) {
+        m_saveProblem = problem;
+        // Queued: the lock is held here, and a listener reads the store.
+        QMetaObject::invokeMethod(this, &Defaults::announceSaveProblem, Qt::QueuedConnection);
+    }
+    return !problem;
+}
+
+void Defaults::announceSaveProblem() { emit saveProblemChanged(); }
+
+std::optional<QString> Defaults::setAsideFile() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_setAside;
+}
+
+std::optional<Defaults::SaveProblem> Defaults::saveProblem() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_saveProblem;
 }
 
 void Defaults::announce(const QString &key)
@@ -257,6 +304,7 @@ void Defaults::reload()
     QStringList differing;
     {
         QMutexLocker lock(&m_mutex);
+        const std::optional<QString> setAsideBefore = m_setAside;
         const QVariantMap fresh = load();
         for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
             if (m_values.value(it.key()) != it.value())
@@ -267,6 +315,8 @@ void Defaults::reload()
                 differing.append(it.key());
         }
         m_values = fresh;
+        if (m_setAside != setAsideBefore)
+            saveLocked();
     }
     for (const QString &key : differing)
         announce(key);

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <optional>
+
 // The user defaults: one typed store saved atomically as a property list
 // (~/Library/Preferences/com.pelkam.Quorvel.plist). Values keep their types
 // across save and reload: bool, qint64, double, QString, QDateTime (UTC),
@@ -14,8 +16,15 @@
 // types are kept as qint64, QStringList as a QVariantList of strings, QUrl as
 // its text; anything else is refused with a warning.
 //
+// A file that cannot be read as a property list is set aside beside it
+// (".defekt-<time>") and the store starts afresh, keeping the start steps
+// done that only run once (the old file proves they ran). A file that cannot
+// be opened at all is never written over. A write that cannot be saved
+// keeps the value for this run and says why (saveProblem()).
+//
 // Thread-safe. `changed(key)` fires once per write or removal of a key, on the
-// object's thread (queued when the write came from another thread).
+// object's thread (queued when the write came from another thread);
+// `saveProblemChanged()` when saving starts or stops failing.
 class Defaults : public QObject
 {
     Q_OBJECT
@@ -48,6 +57,24 @@ public:
     // `changed` for every key whose value differs.
     void reload();
 
+    // Where an unreadable file was set aside when this store read it; none
+    // when it read well.
+    std::optional<QString> setAsideFile() const;
+
+    // Why the values are not on disk: the file or folder that could not be
+    // written and the system's words for it. None once a save worked.
+    struct SaveProblem
+    {
+        QString path;
+        QString detail;
+        bool operator==(const SaveProblem &) const = default;
+    };
+    std::optional<SaveProblem> saveProblem() const;
+
+    // The keys that record a start step done once per user; a store that
+    // starts afresh over a damaged file keeps them done.
+    static const QStringList &stepsDoneOnce();
+
     // Converts a value to the stored form (the type it reads back as);
     // an invalid QVariant when the type cannot be stored.
     static QVariant normalized(const QVariant &v);
@@ -58,13 +85,20 @@ public:
 
 signals:
     void changed(const QString &key);
+    void saveProblemChanged();
 
 private:
-    QVariantMap load() const;
+    QVariantMap load();
     bool saveLocked();
     void announce(const QString &key);
+    void announceSaveProblem();
 
     const QString m_file;
     mutable QMutex m_mutex;
     QVariantMap m_values;
+    std::optional<QString> m_setAside;
+    std::optional<SaveProblem> m_saveProblem;
+    // The file is there but could not be read (nor set aside): never
+    // written over, so that nothing of it is lost.
+    std::optional<SaveProblem> m_keepsUnreadable;
 };

@@ -1,11 +1,13 @@
 import QtQuick
+import QtQuick.Templates as T
 import QtQuick.Window
 import Quorvel.Kit
 import Quorvel.Screens
 import Quorvel.Shell
 
 // The About window: the app icon, its name, version and build, then the
-// maker and the credits with their links. Escape and Ctrl+W close it.
+// maker and the credits with their links, each link a Tab stop. Escape and
+// Ctrl+W close it.
 Window {
     id: window
     objectName: "aboutWindow"
@@ -21,6 +23,8 @@ Window {
 
     // The app's AboutPanel: applicationName, applicationVersion, version, creditsHtml().
     required property QtObject about
+    // The credits in parts: the lines before the links, the links, the rest.
+    required property QtObject credits
 
     Shortcut {
         sequences: [StandardKey.Close, "Escape"]
@@ -58,10 +62,67 @@ Window {
             wrapMode: Text.Wrap
             textFormat: Text.RichText
             font: Typography.font("caption")
-            linkColor: Theme.accent
-            text: window.about.creditsHtml(Theme.ink, Theme.secondaryText)
-            onLinkActivated: link => Qt.openUrlExternally(link)
-            HoverHandler { cursorShape: parent.hoveredLink ? Qt.PointingHandCursor : Qt.ArrowCursor }
+            text: window.credits.leadHtml(Theme.ink, Theme.secondaryText)
+        }
+        Flow {
+            id: links
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitLinksWidth, parent.width)
+            readonly property real implicitLinksWidth: {
+                let w = 0
+                for (let i = 0; i < children.length; ++i)
+                    w += children[i].implicitWidth
+                return w
+            }
+            Repeater {
+                model: window.credits.links
+                Row {
+                    required property var modelData
+                    required property int index
+                    Text {
+                        visible: parent.index > 0
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: window.credits.separator
+                        font: Typography.sized(11, false)
+                        color: Theme.ink
+                        textFormat: Text.PlainText
+                    }
+                    T.AbstractButton {
+                        id: link
+                        objectName: "aboutCreditLink"
+                        hoverEnabled: true
+                        focusPolicy: Qt.StrongFocus
+                        padding: 2
+                        implicitWidth: label.implicitWidth + leftPadding + rightPadding
+                        implicitHeight: label.implicitHeight + topPadding + bottomPadding
+                        text: parent.modelData.title
+                        Accessible.role: Accessible.Link
+                        Accessible.name: text
+                        Accessible.onPressAction: clicked()
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        onClicked: window.credits.open(parent.modelData.url)
+                        contentItem: Text {
+                            id: label
+                            text: link.text
+                            font: Typography.sized(11, false)
+                            color: link.hovered ? Theme.accentSolid : Theme.accent
+                            textFormat: Text.PlainText
+                        }
+                        background: FocusRing { hasFocus: link.activeFocus; controlRadius: 4 }
+                        HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    }
+                }
+            }
+        }
+        Text {
+            objectName: "aboutCreditsRest"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            textFormat: Text.RichText
+            font: Typography.font("caption")
+            text: window.credits.restHtml(Theme.ink, Theme.secondaryText)
         }
     }
 }

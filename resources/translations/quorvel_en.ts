@@ -4,12 +4,12 @@
 <context>
     <name>AboutWindow</name>
     <message>
-        <location filename="../../app/qml/AboutWindow.qml" line="+13"/>
+        <location filename="../../app/qml/AboutWindow.qml" line="+15"/>
         <source>Über Quorvel</source>
         <translation>About Quorvel</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+38"/>
         <source>Version %1 (%2)</source>
         <translation>Version %1 (%2)</translation>
     </message>
@@ -2990,7 +2990,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>HelpBook</name>
     <message>
-        <location filename="../../screens/help/HelpBook.cpp" line="+33"/>
+        <location filename="../../screens/help/HelpBook.cpp" line="+49"/>
         <source>Erste Schritte</source>
         <translation>Getting Started</translation>
     </message>
@@ -3015,7 +3015,12 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Cleanup</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+1"/>
+        <source>„Jetzt prüfen“ durchsucht die eingeschalteten Bereiche. Jeder Eintrag zeigt Ort, Größe und einen Status.</source>
+        <translation>“Check now” searches the areas that are switched on. Every entry shows its place, size and a status.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Die drei Status</source>
         <translation>The Three Statuses</translation>
     </message>
@@ -3050,12 +3055,22 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Documents, downloads, installers, and large files go to the Trash. Until you empty it, everything can be restored.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+2"/>
+        <source>Welche Bereiche geprüft werden und ab welchem Alter, stellst du unter Einstellungen › Bereinigen ein.</source>
+        <translation>Which areas are checked, and from what age on, is set in Settings › Cleanup.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Wartung</source>
         <translation>Maintenance</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+4"/>
+        <source>Jede Aufgabe lässt sich einzeln starten, oder alle nacheinander mit einem Klick.</source>
+        <translation>Every task can be started on its own, or all of them one after another with a single click.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Die Prüfung des Startlaufwerks liest nur – sie verändert nichts.</source>
         <translation>Checking the startup disk only reads—it changes nothing.</translation>
     </message>
@@ -3090,9 +3105,24 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Before the new version takes its place, Quorvel sets the previous one aside. If anything goes wrong, the old version comes back on its own.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+2"/>
+        <source>Unter „Gerade aktualisiert“ kannst du 24 Stunden lang von Hand zur vorherigen Version zurückkehren.</source>
+        <translation>Under “Just updated” you can go back to the previous version by hand for 24 hours.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Programme, die Setapp, Adobe Creative Cloud oder die JetBrains Toolbox verwalten, aktualisiert Quorvel nicht selbst, sondern öffnet ihren Manager – daran vorbei zu arbeiten, würde mehr kaputt machen als helfen.</source>
+        <translation>Apps managed by Setapp, Adobe Creative Cloud or the JetBrains Toolbox are not updated by Quorvel itself; it opens their manager instead — working around it would break more than it helps.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Deinstallieren</source>
         <translation>Uninstall</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Wähle links ein Programm, und Quorvel zeigt rechts alles, was dazugehört: Einstellungen, Caches, Container, Protokolle und weitere Reste, die der Papierkorb übersehen würde.</source>
+        <translation>Choose an app on the left, and Quorvel shows on the right everything that belongs to it: settings, caches, containers, logs and other leftovers the Trash would miss.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -3136,11 +3166,46 @@ Space in the Trash is only freed when you empty it.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Erst nach deinem Ja wird gearbeitet. Die Karte bleibt stehen, bis du sie mit Fertig schließt – du siehst das Ergebnis in Ruhe.</source>
-        <translation>Work starts only after you say yes. The card stays until you close it with Done, so you can look at the result at your leisure.</translation>
+        <source>Erst nach deinem Ja wird gearbeitet. Die Karte bleibt stehen, bis du „Fertig“ drückst – du siehst das Ergebnis in Ruhe.</source>
+        <translation>Work starts only after your yes. The card stays until you press “Done” — you can look at the result at your leisure.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+2"/>
+        <source>Jeder Schritt wird abgehakt, auch wenn es nichts zu tun gab: Ein gefüllter Haken heißt erledigt, ein offener Haken heißt angesehen, aber nichts zu tun, ein Strich heißt nicht ausgeführt.</source>
+        <translation>Every step is ticked off, even when there was nothing to do: a filled tick means done, an open tick means looked at but nothing to do, a dash means not run.</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Welche Kacheln dort liegen und in welcher Reihenfolge, bestimmst du selbst. Das runde Zahnrad neben „Mavrix“ führt direkt zu den Einstellungen, und während du dort änderst, öffnet sich das Fenster und zeigt, was wo liegt.</source>
+        <translation>You decide which tiles are there and in which order. The round gear next to “Mavrix” leads straight to the settings, and while you change them, the window opens and shows what sits where.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Jede Kachel kann ein Tastenkürzel bekommen. Es wirkt systemweit und braucht mindestens eine Sondertaste (⌘, ⌥, ⌃ oder ⇧); das Werkzeug fragt trotzdem wie immer nach.</source>
+        <translation>Every tile can get a keyboard shortcut. It works system-wide and needs at least one modifier key (⌘, ⌥, ⌃ or ⇧); the tool still asks as always.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Unter Einstellungen › Mavrix steht für jedes Ziel, an welchen Orten Quorvel nachsieht – und jedes lässt sich einzeln abschalten.</source>
+        <translation>Settings › Mavrix lists for every target the places where Quorvel looks — and each one can be switched off on its own.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Eigene Ordner kannst du hinzufügen; „KI-Werkzeuge“ leert sie dann mit. Standardordner wie Dokumente oder Schreibtisch nimmt Quorvel nicht an, ebenso wenig Ordner, in denen Zugangsdaten liegen könnten.</source>
+        <translation>You can add folders of your own; “AI Tools” then empties them too. Quorvel does not take standard folders such as Documents or Desktop, nor folders that might hold credentials.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Einstellen lassen sich auch die beobachteten Ports, ab wann ein Hilfsprogramm als hängend gilt, die Profile, die Kacheln und die Tastenkürzel. Das Protokoll liegt in ~/Library/Logs/Quorvel/Mavrix.log und bleibt auf deinem Mac. Es hält fest, was jedes Werkzeug gefragt und getan hat – mit den Namen der Programme, die beendet werden sollten, und beim Projekt-Aufräumen mit den Pfaden der Ordner, die gelöscht werden sollten.</source>
+        <translation>You can also set the watched ports, when a helper counts as hanging, the profiles, the tiles and the shortcuts. The log lies in ~/Library/Logs/Quorvel/Mavrix.log and stays on your Mac. It records what each tool asked and did — with the names of the programs that were to be quit and, for a project clean-up, the paths of the folders that were to be deleted.</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>Nur nötig, damit „In der App aktualisieren“ den Menüpunkt „Nach Updates suchen“ im anderen Programm direkt öffnen kann.</source>
+        <translation>Only needed so that “Update in App” can open the “Check for Updates” menu item in the other app directly.</translation>
+    </message>
+    <message>
+        <location line="-69"/>
         <source>Mit dem Trockenlauf (Einstellungen › Mavrix) misst jedes Werkzeug und zeigt, was es tun würde. Dann wird nichts gefragt und nichts gelöscht.</source>
         <translation>With Dry Run (Settings › Mavrix), every tool measures and shows what it would do. Nothing is asked and nothing is deleted.</translation>
     </message>
@@ -3148,6 +3213,11 @@ Space in the Trash is only freed when you empty it.</translation>
         <location line="+2"/>
         <source>Die Werkzeuge</source>
         <translation>The Tools</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Frisch starten: Browser-Caches, Caches der KI-Werkzeuge und der DNS-Cache in einem Rutsch. Es ist ein Profil, das du ändern kannst, und du kannst weitere Profile anlegen.</source>
+        <translation>Fresh Start: browser caches, AI tool caches and the DNS cache in one go. It is a profile you can change, and you can create more profiles.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -3165,107 +3235,77 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Ports: shows which app is listening on a watched port (by default 3000, 5173, 8080, and 8000) and quits it if you wish. Only an app that belongs to you is quit.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+2"/>
+        <source>Helfer: findet Hilfsprogramme ohne Fenster, die länger als zehn Minuten laufen (Node, Python, Language Server, Playwright), und beendet sie auf Wunsch. Die Minuten sind eine Einstellung.</source>
+        <translation>Helpers: finds helper programs without a window that have run for more than ten minutes (Node, Python, language servers, Playwright) and quits them on request. The minutes are a setting.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Projekt aufräumen: Du wählst einen Projektordner und siehst die erzeugten Ordner darin (node_modules, target, dist, Pods, DerivedData). Der Quelltext bleibt, und jeder dieser Ordner lässt sich mit einem Befehl neu erzeugen.</source>
         <translation>Clean Up Project: you choose a project folder and see the generated folders in it (node_modules, target, dist, Pods, DerivedData). The source code stays, and each of these folders can be regenerated with one command.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+3"/>
+        <source>Lokale Sprachmodelle: Modelle von Ollama, LM Studio und Hugging Face stehen unter „Bereinigen“, jedes mit seiner Größe, und werden nur dort entfernt.</source>
+        <translation>Local language models: models of Ollama, LM Studio and Hugging Face are listed under “Cleanup”, each with its size, and are removed only there.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Im Menüleistenfenster</source>
         <translation>In the Menu Bar Window</translation>
     </message>
     <message>
-        <location line="+4"/>
-        <source>Darunter stehen die Befehle: Quorvel öffnen, verfügbare Updates, in den Hintergrund legen, Einstellungen und Beenden. Pfeiltasten, Return und Escape reichen für alles.</source>
-        <translation>Below them are the commands: open Quorvel, available updates, move to the background, settings and quit. Arrow keys, Return and Escape do it all.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+9"/>
         <source>Bereiche beim Bereinigen</source>
         <translation>Areas in Cleanup</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+1"/>
+        <source>Einige Bereiche beim Bereinigen gehören ebenfalls zur Erweiterung – Entwicklerdaten (Xcode), Browser-Caches, KI-Werkzeuge und lokale Modelle. Sie stehen dort als eigener Block unter den anderen.</source>
+        <translation>Some cleanup areas belong to the add-on too — developer data (Xcode), browser caches, AI tools and local models. They stand there as a block of their own below the others.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Diese Bereiche lassen sich wie alle anderen ein- und ausschalten; vorausgewählt wird nur, was sich gefahrlos neu anlegen lässt.</source>
+        <translation>These areas can be switched on and off like all the others; only what can safely be created again is preselected.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Selbst bestimmen</source>
         <translation>You’re in Control</translation>
     </message>
     <message>
-        <location line="-101"/>
+        <location line="-112"/>
         <source>Quorvel schafft Platz, hält deinen Mac in Ordnung, findet Updates für deine Programme und entfernt Apps samt ihren Resten. Die fünf Bereiche wählst du links aus.</source>
         <translation>Quorvel frees up space, keeps your Mac in order, finds updates for your apps, and removes apps along with their leftovers. Choose one of the five sections on the left.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-13"/>
+        <source>Einmal am Tag sieht Quorvel auf %1 nach einer neuen Version und zeigt dir, was sich geändert hat. Alles dazu findest du unter Einstellungen › Über.</source>
+        <translation>Once a day Quorvel looks on %1 for a new version and shows you what has changed. You find everything about it in Settings › About.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>In diesem Build ist keine Update-Adresse hinterlegt: Quorvel sucht nicht selbst nach neuen Versionen. Neue Versionen gibt es auf %1; alles dazu findest du unter Einstellungen › Über.</source>
+        <translation>This build has no update address: Quorvel does not look for new versions itself. New versions are available on %1; you find everything about it in Settings › About.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
         <source>Quorvel prüft lieber einmal zu viel als einmal zu wenig. Vorausgewählt ist nur, was eindeutig entbehrlich ist. Alles andere bleibt ohne Haken – du entscheidest.</source>
         <translation>Quorvel would rather check once too often than once too rarely. Only what’s clearly unnecessary is preselected. Everything else is left unchecked—you decide.</translation>
     </message>
     <message>
-        <location line="+6"/>
-        <source>Quorvel durchsucht die eingeschalteten Bereiche und gibt jedem Eintrag Ort, Größe und einen Status. Wie viel sich sicher bereinigen lässt, zeigt das Dashboard.</source>
-        <translation>Quorvel scans the areas you’ve turned on and gives each item its location, size, and a status. The dashboard shows how much can be cleaned up safely.</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <source>Ob stattdessen alles endgültig gelöscht wird und ob Quorvel vorher nachfragt, stellst du unter Einstellungen › Bereinigen ein.</source>
-        <translation>Whether everything is deleted permanently instead, and whether Quorvel asks first, is set in Settings › Cleanup.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+24"/>
         <source>Zur Wartung gehören die Aufgaben, die macOS selbst mitbringt: Arbeitsspeicher freigeben, löschbaren Speicher freigeben, DNS-Cache leeren, Spotlight neu aufbauen, Vorschaubilder erneuern, das Menü „Öffnen mit“ reparieren und das Startlaufwerk prüfen.</source>
         <translation>Maintenance covers the tasks macOS itself provides: free up memory, free up purgeable space, flush the DNS cache, rebuild Spotlight, renew thumbnails, repair the “Open With” menu, and check the startup disk.</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>Wie viel Arbeitsspeicher gerade frei ist, zeigt das Dashboard.</source>
-        <translation>The dashboard shows how much memory is free right now.</translation>
-    </message>
-    <message>
-        <location line="+13"/>
-        <source>Programme, die Setapp, Adobe Creative Cloud oder die JetBrains Toolbox verwalten, aktualisiert Quorvel nicht selbst – daran vorbei zu arbeiten, würde mehr kaputt machen als helfen.</source>
-        <translation>Quorvel doesn’t update apps managed by Setapp, Adobe Creative Cloud, or JetBrains Toolbox itself—working around them would break more than it helps.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Zu jedem Programm findet Quorvel alles, was dazugehört: Einstellungen, Caches, Container, Protokolle und weitere Reste, die der Papierkorb übersehen würde.</source>
-        <translation>For every app, Quorvel finds everything that belongs to it: preferences, caches, containers, logs, and other leftovers the Trash would miss.</translation>
-    </message>
-    <message>
-        <location line="+21"/>
-        <source>Jeder Schritt zeigt, wie er ausging, auch wenn es nichts zu tun gab: Ein gefüllter Haken heißt erledigt, ein Strich heißt nichts zu tun oder nicht ausgeführt.</source>
-        <translation>Every step shows how it ended, even if there was nothing to do: a filled checkmark means done, and a dash means nothing to do or not run.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Frisch starten: Browser-Caches, Caches der KI-Werkzeuge und der DNS-Cache in einem Rutsch.</source>
-        <translation>Fresh Start: browser caches, AI tool caches, and the DNS cache in one go.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Helfer: findet Hilfsprogramme ohne Fenster, die länger als zehn Minuten laufen (Node, Python, Language Server, Playwright), und beendet sie auf Wunsch.</source>
-        <translation>Helpers: finds windowless helper processes that have been running for more than ten minutes (Node, Python, language servers, Playwright) and quits them if you wish.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Lokale Sprachmodelle: Modelle von Ollama, LM Studio und Hugging Face gehören zum Bereinigen – kein Werkzeug von Mavrix entfernt sie.</source>
-        <translation>Local language models: models from Ollama, LM Studio, and Hugging Face belong to Cleanup—no Mavrix tool removes them.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location line="+69"/>
         <source>Die Werkzeuge liegen als Kacheln im Fenster des Menüleistensymbols – das Hauptfenster muss dafür nicht offen sein. Ein Durchgang erscheint an der Stelle der Kacheln, ohne Wechsel zwischen Fenstern und Mitteilungen.</source>
         <translation>The tools sit as tiles in the menu bar icon’s window—the main window doesn’t have to be open. A run appears in place of the tiles, with no switching between windows and notifications.</translation>
     </message>
     <message>
-        <location line="+6"/>
-        <source>Einige Bereiche beim Bereinigen gehören ebenfalls zur Erweiterung – Entwicklerdaten (Xcode), Browser-Caches, KI-Werkzeuge und lokale Modelle.</source>
-        <translation>Some areas in Cleanup also belong to the extension—developer data (Xcode), browser caches, AI tools, and local models.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Auch in diesen Bereichen wird nur vorausgewählt, was sich gefahrlos neu anlegen lässt.</source>
-        <translation>In these areas, too, only what can safely be recreated is preselected.</translation>
-    </message>
-    <message>
-        <location line="+11"/>
+        <location line="+25"/>
         <source>Was nie angefasst wird</source>
         <translation>What’s Never Touched</translation>
     </message>
@@ -3320,67 +3360,27 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Accessibility</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Nur nötig, damit Quorvel den Menüpunkt „Nach Updates suchen“ in einem anderen Programm direkt öffnen kann.</source>
-        <translation>Only needed so that Quorvel can open the “Check for Updates” menu item in another app directly.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Einmal am Tag sieht Quorvel auf der Website von PELKAM nach einer neuen Version und zeigt dir, was sich geändert hat. Von Hand suchst du mit „Nach Updates suchen …“ im Menü „Quorvel“.</source>
-        <translation>Once a day, Quorvel checks the PELKAM website for a new version and shows you what’s changed. To check by hand, choose “Check for Updates…” in the “Quorvel” menu.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Quorvel bietet dir auch Beta-Versionen an – so bekommst du neue Fassungen früher. Sie können mehr Fehler enthalten – dafür ist die Beta da.</source>
-        <translation>Quorvel also offers you beta versions, so you get new releases earlier. They may contain more bugs—that’s what the beta is for.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Jede Verbindung, die Quorvel aufbaut, steht einzeln im Prozess-Handbuch.</source>
-        <translation>Every connection Quorvel makes is listed in the Process Handbook.</translation>
-    </message>
-    <message>
-        <location line="+9"/>
+        <location line="+28"/>
         <source>Es öffnet sich in deinem Browser und lädt nichts aus dem Netz nach.</source>
         <translation>It opens in your browser and loads nothing from the network.</translation>
     </message>
     <message>
-        <location line="+4"/>
-        <source>Beim Entfernen nimmt Quorvel mit, was es angelegt hat: sich selbst, die Einstellungen, Caches, Sicherungen, Protokolle und die Statistik.</source>
-        <translation>When it is removed, Quorvel takes along what it created: itself, its settings, caches, backups, logs, and statistics.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Du startest es unter Einstellungen › Über mit „Entfernen …“: Quorvel zeigt dir vorher, was entfernt wird, und ein eigenes Fenster führt durch die Schritte.</source>
-        <translation>You start it under Settings › About with “Remove…”: Quorvel first shows you what will be removed, and a window of its own guides you through the steps.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Das erledigt das Skript „uninstall_quorvel.sh“ in Quorvel.app/Contents/Resources. Mit --dry-run zeigt es vorher, was es mitnehmen würde, und entfernt nichts.</source>
-        <translation>The script “uninstall_quorvel.sh” in Quorvel.app/Contents/Resources does this. With --dry-run it first shows what it would take along and removes nothing.</translation>
-    </message>
-    <message>
-        <location line="-33"/>
+        <location line="-24"/>
         <source>Quorvel aktuell halten</source>
         <translation>Keeping Quorvel Up to Date</translation>
     </message>
     <message>
-        <location line="-35"/>
-        <source>Das Protokoll liegt in ~/Library/Logs/Quorvel/Mavrix.log und bleibt auf deinem Mac. Es hält fest, was jedes Werkzeug gefragt und getan hat – mit den Namen der Programme, die beendet werden sollten, und beim Projekt-Aufräumen mit den Pfaden der Ordner, die gelöscht werden sollten. Unter Einstellungen › Mavrix schaltest du es mit „Mitschreiben, was Mavrix tut“ ab, zeigst es im Finder oder löschst es.</source>
-        <translation>The log is in ~/Library/Logs/Quorvel/Mavrix.log and stays on your Mac. It records what each tool asked and did—with the names of the apps that were to be quit and, for project cleanup, the paths of the folders that were to be deleted. In Settings › Mavrix you turn it off with “Log what Mavrix does”, show it in the Finder or delete it.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Dort legst du auch fest, welche Ports das Werkzeug Ports beobachtet und ab wann ein Hilfsprogramm als hängend gilt – die zehn Minuten sind eine Einstellung. Browser und KI-Werkzeuge schaltest du für jedes Ziel einzeln ab, und unter Eigene Ordner nimmst du weitere Ordner auf, die KI-Werkzeuge mit leert.</source>
-        <translation>There you also set which ports the Ports tool watches and when a helper program counts as hanging—the ten minutes are a setting. You switch browsers and AI tools off one target at a time, and under Your Own Folders you add further folders that AI Tools empties as well.</translation>
-    </message>
-    <message>
-        <location line="+34"/>
+        <location line="+2"/>
         <source>Jede Version ist von PELKAM signiert. Quorvel installiert nur, was diese Prüfung besteht.</source>
         <translation>Every version is signed by PELKAM. Quorvel installs only what passes this check.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+2"/>
+        <source>Mit „Beta-Versionen erhalten“ bekommst du neue Fassungen früher. Sie können mehr Fehler enthalten – dafür ist die Beta da.</source>
+        <translation>With “Receive beta versions” you get new releases earlier. They may contain more bugs — that is what the beta is for.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Deine Version steht unten links im Fenster und unter Einstellungen › Über. Nenne sie bitte, wenn du uns schreibst.</source>
         <translation>Your version is shown at the bottom left of the window and in Settings › About. Please mention it when you write to us.</translation>
     </message>
@@ -3400,7 +3400,12 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Quorvel connects to the outside only to check for a new version of itself and to ask about updates for your apps.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+2"/>
+        <source>Einzelheiten stehen in der Datenschutzerklärung, die du unter Einstellungen › Über erreichst.</source>
+        <translation>Details are in the privacy policy, which you reach in Settings › About.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Prozess-Handbuch</source>
         <translation>Process Handbook</translation>
     </message>
@@ -3420,7 +3425,17 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Removing Quorvel</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+1"/>
+        <source>Du startest das Entfernen unter Einstellungen › Über mit „Entfernen …“. Vorher zeigt Quorvel genau, was es mitnimmt: sich selbst, die Einstellungen, Sicherungen, Protokolle, die Statistik, den Hilfsdienst und die Berechtigungen.</source>
+        <translation>You start the removal in Settings › About with “Remove…”. Beforehand Quorvel shows exactly what it takes along: itself, the settings, backups, logs, the statistics, the helper service and the permissions.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Startet Quorvel nicht mehr, tut das Skript „uninstall_quorvel.sh“ in Quorvel.app/Contents/Resources dasselbe; mit --dry-run zeigt es vorher nur, was es mitnehmen würde.</source>
+        <translation>If Quorvel no longer starts, the script “uninstall_quorvel.sh” in Quorvel.app/Contents/Resources does the same; with --dry-run it only shows what it would take along.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Noch Fragen?</source>
         <translation>Any Questions?</translation>
     </message>
@@ -5991,12 +6006,32 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Receive beta versions</translation>
     </message>
     <message>
-        <location line="+4"/>
-        <source>Quorvel sucht täglich auf %1 nach einer neuen Version und zeigt sie mit den Änderungen an. Jede Version ist von PELKAM signiert – Quorvel installiert nur, was diese Prüfung besteht. Beta-Versionen kommen früher, können aber noch Fehler enthalten. Übertragen wird nur die Anfrage nach der Versionsliste.</source>
-        <translation>Quorvel checks %1 daily for a new version and shows it with its changes. Every version is signed by PELKAM — Quorvel installs only what passes this check. Beta versions arrive earlier but may still contain bugs. Only the request for the version list is sent.</translation>
+        <location line="+6"/>
+        <source> nach einer neuen Version und zeigt sie mit den Änderungen an. Jede Version ist von PELKAM signiert – Quorvel installiert nur, was diese Prüfung besteht. Beta-Versionen kommen früher, können aber noch Fehler enthalten. Übertragen wird nur die Anfrage nach der Versionsliste.</source>
+        <translation> for a new version and shows it with its changes. Every version is signed by PELKAM — Quorvel installs only what passes this check. Beta versions arrive earlier but may still contain bugs. Only the request for the version list is sent.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+5"/>
+        <source>In diesem Build ist die Update-Suche von Quorvel nicht aktiv: Quorvel sucht nicht nach neuen Versionen und fragt dafür nirgends an.</source>
+        <translation>Quorvel’s update check is not active in this build: Quorvel does not look for new versions and asks nowhere for them.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>In diesem Build ist keine Update-Adresse hinterlegt: Quorvel sucht nicht selbst nach neuen Versionen und fragt dafür nirgends an. Neue Versionen gibt es auf %1.</source>
+        <translation>This build has no update address: Quorvel does not look for new versions itself and asks nowhere for them. New versions are available on %1.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Quorvel sucht täglich auf %1</source>
+        <translation>Every day Quorvel looks on %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Quorvel sucht auf %1, sobald du „Nach Updates suchen“ drückst,</source>
+        <translation>When you press “Check for Updates”, Quorvel looks on %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Anbieter</source>
         <translation>Provider</translation>
     </message>
@@ -6061,8 +6096,8 @@ Apple, Mac, macOS, App Store, Finder, Safari, Spotlight, Time Machine, iCloud, i
     </message>
     <message>
         <location line="+1"/>
-        <source>Vorher zeigt Quorvel genau an, was entfernt wird. Startet die App nicht mehr, hilft „Quorvel entfernen.command“ aus der DMG – es macht dasselbe.</source>
-        <translation>Quorvel first shows exactly what will be removed. If the app no longer starts, “Quorvel entfernen.command” from the DMG helps — it does the same.</translation>
+        <source>Vorher zeigt Quorvel genau an, was entfernt wird. Startet die App nicht mehr, hilft das Skript „uninstall_quorvel.sh“ in Quorvel.app/Contents/Resources – es macht dasselbe.</source>
+        <translation>Quorvel shows exactly what will be removed beforehand. If the app no longer starts, the script “uninstall_quorvel.sh” in Quorvel.app/Contents/Resources helps — it does the same.</translation>
     </message>
 </context>
 <context>
@@ -6201,12 +6236,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>SettingsFooter</name>
     <message>
-        <location filename="../../screens/settings/SettingsFooter.qml" line="+23"/>
-        <source>Alle Änderungen gelten sofort.</source>
-        <translation>All changes take effect immediately.</translation>
-    </message>
-    <message>
-        <location line="+9"/>
+        <location filename="../../screens/settings/SettingsFooter.qml" line="+84"/>
         <source>Schließen</source>
         <translation>Close</translation>
     </message>
@@ -7119,6 +7149,50 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <location line="+0"/>
         <source>Endgültig entfernen</source>
         <translation>Remove Permanently</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsStorage</name>
+    <message>
+        <location filename="../../screens/settings/SettingsStorage.cpp" line="+40"/>
+        <source>Alle Änderungen gelten sofort.</source>
+        <translation>All changes take effect immediately.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Änderungen gelten nur bis zum Beenden: „%1“ lässt sich nicht schreiben.</source>
+        <translation>Changes last only until you quit: “%1” cannot be written.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Einstellungen zurückgesetzt</source>
+        <translation>Settings reset</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Die Datei mit deinen Einstellungen war beschädigt. Quorvel hat sie als „%1“ aufbewahrt und beginnt mit den Vorgaben.</source>
+        <translation>The file with your settings was damaged. Quorvel kept it as “%1” and starts with the defaults.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Einstellungen werden nicht gesichert</source>
+        <translation>Settings are not being saved</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Quorvel kann „%1“ nicht schreiben. Was du jetzt änderst, gilt nur, bis Quorvel endet.</source>
+        <translation>Quorvel cannot write “%1”. What you change now lasts only until Quorvel quits.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Im Finder zeigen</source>
+        <translation>Show in Finder</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+14"/>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,8 @@
 #include "HelpBook.h"
 
+#include "AppInfo.h"
+#include "SelfUpdaterEngine.h"
+
 namespace {
 
 HelpBook::Section untitled(QStringList paragraphs) { return {QUuid::createUuid(), std::nullopt, std::move(paragraphs)}; }
@@ -26,6 +29,19 @@ HelpBook::Kind HelpBook::kindOf(const QString &paragraph)
     return Kind::text;
 }
 
+QString HelpBook::ownUpdatesParagraph()
+{
+    // Without a usable update address this build never looks for itself.
+    const SelfUpdate::Settings settings = SelfUpdate::settings();
+    if (settings.feed && !SelfUpdate::settingsProblem(settings))
+        return tr("Einmal am Tag sieht Quorvel auf %1 nach einer neuen Version und zeigt dir, was sich geändert hat. "
+                  "Alles dazu findest du unter Einstellungen › Über.")
+            .arg(settings.feed->host());
+    return tr("In diesem Build ist keine Update-Adresse hinterlegt: Quorvel sucht nicht selbst nach neuen Versionen. "
+              "Neue Versionen gibt es auf %1; alles dazu findest du unter Einstellungen › Über.")
+        .arg(AppInfo::websiteURL().host());
+}
+
 QList<HelpBook::Topic> HelpBook::build()
 {
     QList<Topic> book;
@@ -42,8 +58,8 @@ QList<HelpBook::Topic> HelpBook::build()
                              "oder sich verändert hat, bleibt unangetastet.")})}});
 
     book.append({QStringLiteral("bereinigen"), QStringLiteral("wand.and.sparkles"), tr("Bereinigen"),
-                 {untitled({tr("Quorvel durchsucht die eingeschalteten Bereiche und gibt jedem Eintrag Ort, Größe und "
-                               "einen Status. Wie viel sich sicher bereinigen lässt, zeigt das Dashboard.")}),
+                 {untitled({tr("„Jetzt prüfen“ durchsucht die eingeschalteten Bereiche. Jeder Eintrag zeigt Ort, Größe "
+                               "und einen Status.")}),
                   titled(tr("Die drei Status"),
                          {tr("sicher – kann weg, wird von der App bei Bedarf neu angelegt. Diese Einträge sind "
                              "vorausgewählt."),
@@ -56,14 +72,14 @@ QList<HelpBook::Topic> HelpBook::build()
                              "Papierkorb würden sie weiter Platz belegen."),
                           tr("Dokumente, Downloads, Installationsdateien und große Dateien landen im Papierkorb. Solange "
                              "du ihn nicht leerst, lässt sich alles zurückholen."),
-                          tr("Ob stattdessen alles endgültig gelöscht wird und ob Quorvel vorher nachfragt, stellst du "
-                             "unter Einstellungen › Bereinigen ein.")})}});
+                          tr("Welche Bereiche geprüft werden und ab welchem Alter, stellst du unter Einstellungen › "
+                             "Bereinigen ein.")})}});
 
     book.append({QStringLiteral("wartung"), QStringLiteral("wrench.and.screwdriver"), tr("Wartung"),
                  {untitled({tr("Zur Wartung gehören die Aufgaben, die macOS selbst mitbringt: Arbeitsspeicher freigeben, "
                                "löschbaren Speicher freigeben, DNS-Cache leeren, Spotlight neu aufbauen, Vorschaubilder "
                                "erneuern, das Menü „Öffnen mit“ reparieren und das Startlaufwerk prüfen."),
-                            tr("Wie viel Arbeitsspeicher gerade frei ist, zeigt das Dashboard."),
+                            tr("Jede Aufgabe lässt sich einzeln starten, oder alle nacheinander mit einem Klick."),
                             tr("Die Prüfung des Startlaufwerks liest nur – sie verändert nichts."),
                             tr("Einige Aufgaben brauchen Administratorrechte. Ist der Hilfsdienst freigegeben, laufen "
                                "sie ohne Passwortabfrage – sonst fragt macOS wie gewohnt nach.")})}});
@@ -76,13 +92,16 @@ QList<HelpBook::Topic> HelpBook::build()
                   titled(tr("Vor jeder Installation wird gesichert"),
                          {tr("Bevor die neue Version an ihren Platz kommt, legt Quorvel die bisherige beiseite. Geht "
                              "etwas schief, kommt die alte Version von selbst zurück."),
+                          tr("Unter „Gerade aktualisiert“ kannst du 24 Stunden lang von Hand zur vorherigen Version "
+                             "zurückkehren."),
                           tr("Programme, die Setapp, Adobe Creative Cloud oder die JetBrains Toolbox verwalten, "
-                             "aktualisiert Quorvel nicht selbst – daran vorbei zu arbeiten, würde mehr kaputt machen als "
-                             "helfen.")})}});
+                             "aktualisiert Quorvel nicht selbst, sondern öffnet ihren Manager – daran vorbei zu "
+                             "arbeiten, würde mehr kaputt machen als helfen.")})}});
 
     book.append({QStringLiteral("deinstallieren"), QStringLiteral("trash"), tr("Deinstallieren"),
-                 {untitled({tr("Zu jedem Programm findet Quorvel alles, was dazugehört: Einstellungen, Caches, "
-                               "Container, Protokolle und weitere Reste, die der Papierkorb übersehen würde."),
+                 {untitled({tr("Wähle links ein Programm, und Quorvel zeigt rechts alles, was dazugehört: "
+                               "Einstellungen, Caches, Container, Protokolle und weitere Reste, die der Papierkorb "
+                               "übersehen würde."),
                             tr("Einträge, bei denen die Zuordnung nicht eindeutig ist, sind als „vermutlich“ "
                                "gekennzeichnet und nie vorausgewählt."),
                             tr("Entfernt wird erst, wenn das Programm wirklich beendet ist."),
@@ -100,14 +119,16 @@ QList<HelpBook::Topic> HelpBook::build()
           titled(tr("So läuft ein Werkzeug ab"),
                  {tr("Jedes Werkzeug beginnt mit dem Schritt „Scannen“: Er misst nur und löscht nichts. Danach zeigt "
                      "eine Karte, was gefunden wurde, und fragt einmal, ob es weitergehen soll."),
-                  tr("Erst nach deinem Ja wird gearbeitet. Die Karte bleibt stehen, bis du sie mit Fertig schließt – du "
+                  tr("Erst nach deinem Ja wird gearbeitet. Die Karte bleibt stehen, bis du „Fertig“ drückst – du "
                      "siehst das Ergebnis in Ruhe."),
-                  tr("Jeder Schritt zeigt, wie er ausging, auch wenn es nichts zu tun gab: Ein gefüllter Haken "
-                     "heißt erledigt, ein Strich heißt nichts zu tun oder nicht ausgeführt."),
+                  tr("Jeder Schritt wird abgehakt, auch wenn es nichts zu tun gab: Ein gefüllter Haken heißt "
+                     "erledigt, ein offener Haken heißt angesehen, aber nichts zu tun, ein Strich heißt nicht "
+                     "ausgeführt."),
                   tr("Mit dem Trockenlauf (Einstellungen › Mavrix) misst jedes Werkzeug und zeigt, was es tun würde. "
                      "Dann wird nichts gefragt und nichts gelöscht.")}),
           titled(tr("Die Werkzeuge"),
-                 {tr("Frisch starten: Browser-Caches, Caches der KI-Werkzeuge und der DNS-Cache in einem Rutsch."),
+                 {tr("Frisch starten: Browser-Caches, Caches der KI-Werkzeuge und der DNS-Cache in einem Rutsch. Es "
+                     "ist ein Profil, das du ändern kannst, und du kannst weitere Profile anlegen."),
                   tr("KI-Werkzeuge: leert die Caches von Claude Code, Claude, Cursor, Windsurf, Visual Studio Code "
                      "und Zed. Einstellungen, Verläufe und Projekte bleiben."),
                   tr("Browser: leert die Caches aller installierten Browser, für jedes Profil. Laufende Browser geben "
@@ -116,32 +137,39 @@ QList<HelpBook::Topic> HelpBook::build()
                   tr("Ports: zeigt, welches Programm auf einem beobachteten Port lauscht (vorgegeben: 3000, 5173, "
                      "8080 und 8000), und beendet es auf Wunsch. Beendet wird nur ein Programm, das dir gehört."),
                   tr("Helfer: findet Hilfsprogramme ohne Fenster, die länger als zehn Minuten laufen (Node, Python, "
-                     "Language Server, Playwright), und beendet sie auf Wunsch."),
+                     "Language Server, Playwright), und beendet sie auf Wunsch. Die Minuten sind eine "
+                     "Einstellung."),
                   tr("Projekt aufräumen: Du wählst einen Projektordner und siehst die erzeugten Ordner darin "
                      "(node_modules, target, dist, Pods, DerivedData). Der Quelltext bleibt, und jeder dieser Ordner "
                      "lässt sich mit einem Befehl neu erzeugen."),
-                  tr("Lokale Sprachmodelle: Modelle von Ollama, LM Studio und Hugging Face gehören zum Bereinigen – "
-                     "kein Werkzeug von Mavrix entfernt sie.")}),
+                  tr("Lokale Sprachmodelle: Modelle von Ollama, LM Studio und Hugging Face stehen unter "
+                     "„Bereinigen“, jedes mit seiner Größe, und werden nur dort entfernt.")}),
           titled(tr("Im Menüleistenfenster"),
                  {tr("Die Werkzeuge liegen als Kacheln im Fenster des Menüleistensymbols – das Hauptfenster muss "
                      "dafür nicht offen sein. Ein Durchgang erscheint an der Stelle der Kacheln, ohne Wechsel "
                      "zwischen Fenstern und Mitteilungen."),
-                  tr("Darunter stehen die Befehle: Quorvel öffnen, verfügbare Updates, in den Hintergrund legen, "
-                     "Einstellungen und Beenden. Pfeiltasten, Return und Escape reichen für alles.")}),
+                  tr("Welche Kacheln dort liegen und in welcher Reihenfolge, bestimmst du selbst. Das runde "
+                     "Zahnrad neben „Mavrix“ führt direkt zu den Einstellungen, und während du dort änderst, öffnet "
+                     "sich das Fenster und zeigt, was wo liegt."),
+                  tr("Jede Kachel kann ein Tastenkürzel bekommen. Es wirkt systemweit und braucht mindestens eine "
+                     "Sondertaste (⌘, ⌥, ⌃ oder ⇧); das Werkzeug fragt trotzdem wie immer nach.")}),
           titled(tr("Bereiche beim Bereinigen"),
                  {tr("Einige Bereiche beim Bereinigen gehören ebenfalls zur Erweiterung – Entwicklerdaten (Xcode), "
-                     "Browser-Caches, KI-Werkzeuge und lokale Modelle."),
-                  tr("Auch in diesen Bereichen wird nur vorausgewählt, was sich gefahrlos neu anlegen lässt.")}),
+                     "Browser-Caches, KI-Werkzeuge und lokale Modelle. Sie stehen dort als eigener Block unter den "
+                     "anderen."),
+                  tr("Diese Bereiche lassen sich wie alle anderen ein- und ausschalten; vorausgewählt wird nur, was "
+                     "sich gefahrlos neu anlegen lässt.")}),
           titled(tr("Selbst bestimmen"),
-                 {tr("Das Protokoll liegt in ~/Library/Logs/Quorvel/Mavrix.log und bleibt auf deinem Mac. Es hält fest, "
-                     "was jedes Werkzeug gefragt und getan hat – mit den Namen der Programme, die beendet werden "
-                     "sollten, und beim Projekt-Aufräumen mit den Pfaden der Ordner, die gelöscht werden sollten. "
-                     "Unter Einstellungen › Mavrix schaltest du es mit „Mitschreiben, was Mavrix tut“ ab, zeigst es "
-                     "im Finder oder löschst es."),
-                  tr("Dort legst du auch fest, welche Ports das Werkzeug Ports beobachtet und ab wann ein "
-                     "Hilfsprogramm als hängend gilt – die zehn Minuten sind eine Einstellung. Browser und "
-                     "KI-Werkzeuge schaltest du für jedes Ziel einzeln ab, und unter Eigene Ordner nimmst du weitere "
-                     "Ordner auf, die KI-Werkzeuge mit leert.")}),
+                 {tr("Unter Einstellungen › Mavrix steht für jedes Ziel, an welchen Orten Quorvel nachsieht – und "
+                     "jedes lässt sich einzeln abschalten."),
+                  tr("Eigene Ordner kannst du hinzufügen; „KI-Werkzeuge“ leert sie dann mit. Standardordner wie "
+                     "Dokumente oder Schreibtisch nimmt Quorvel nicht an, ebenso wenig Ordner, in denen Zugangsdaten "
+                     "liegen könnten."),
+                  tr("Einstellen lassen sich auch die beobachteten Ports, ab wann ein Hilfsprogramm als hängend gilt, "
+                     "die Profile, die Kacheln und die Tastenkürzel. Das Protokoll liegt in "
+                     "~/Library/Logs/Quorvel/Mavrix.log und bleibt auf deinem Mac. Es hält fest, was jedes Werkzeug "
+                     "gefragt und getan hat – mit den Namen der Programme, die beendet werden sollten, und beim "
+                     "Projekt-Aufräumen mit den Pfaden der Ordner, die gelöscht werden sollten.")}),
           titled(tr("Was nie angefasst wird"),
                  {tr("Anmeldungen, Passwörter, Cookies, Verläufe und Lesezeichen der Browser bleiben unberührt – "
                      "geleert werden nur Zwischenspeicher."),
@@ -165,17 +193,15 @@ QList<HelpBook::Topic> HelpBook::build()
                              "nur von der signierten App an. Einen Befehl, der beliebige Anweisungen ausführt, gibt "
                              "es nicht.")}),
                   titled(tr("Bedienungshilfen"),
-                         {tr("Nur nötig, damit Quorvel den Menüpunkt „Nach Updates suchen“ in einem anderen Programm direkt "
-                             "öffnen kann.")})}});
+                         {tr("Nur nötig, damit „In der App aktualisieren“ den Menüpunkt „Nach Updates suchen“ im "
+                             "anderen Programm direkt öffnen kann.")})}});
 
     book.append({QStringLiteral("quorvel-updates"), QStringLiteral("arrow.down.circle"), tr("Quorvel aktuell halten"),
-                 {untitled({tr("Einmal am Tag sieht Quorvel auf der Website von PELKAM nach einer neuen Version und "
-                               "zeigt dir, was sich geändert hat. Von Hand suchst du mit „Nach Updates suchen …“ im Menü "
-                               "„Quorvel“."),
+                 {untitled({ownUpdatesParagraph(),
                             tr("Jede Version ist von PELKAM signiert. Quorvel installiert nur, was diese Prüfung "
                                "besteht."),
-                            tr("Quorvel bietet dir auch Beta-Versionen an – so bekommst du neue Fassungen früher. Sie "
-                               "können mehr Fehler enthalten – dafür ist die Beta da."),
+                            tr("Mit „Beta-Versionen erhalten“ bekommst du neue Fassungen früher. Sie können mehr "
+                               "Fehler enthalten – dafür ist die Beta da."),
                             tr("Deine Version steht unten links im Fenster und unter Einstellungen › Über. Nenne sie "
                                "bitte, wenn du uns schreibst.")})}});
 
@@ -184,7 +210,8 @@ QList<HelpBook::Topic> HelpBook::build()
                                "Tracking und keine Werbung."),
                             tr("Nach außen verbindet sich Quorvel nur, um nach einer neuen Version von sich selbst zu "
                                "sehen und um nach Updates deiner Programme zu fragen."),
-                            tr("Jede Verbindung, die Quorvel aufbaut, steht einzeln im Prozess-Handbuch.")})}});
+                            tr("Einzelheiten stehen in der Datenschutzerklärung, die du unter Einstellungen › Über "
+                               "erreichst.")})}});
 
     book.append({QStringLiteral("handbuch"), QStringLiteral("book"), tr("Prozess-Handbuch"),
                  {untitled({tr("Das Prozess-Handbuch erklärt Schritt für Schritt, wie jeder Vorgang in Quorvel "
@@ -197,12 +224,12 @@ QList<HelpBook::Topic> HelpBook::build()
                             handbookMarker})}});
 
     book.append({QStringLiteral("entfernen"), QStringLiteral("xmark.bin"), tr("Quorvel entfernen"),
-                 {untitled({tr("Beim Entfernen nimmt Quorvel mit, was es angelegt hat: sich selbst, die Einstellungen, "
-                               "Caches, Sicherungen, Protokolle und die Statistik."),
-                            tr("Du startest es unter Einstellungen › Über mit „Entfernen …“: Quorvel zeigt dir "
-                               "vorher, was entfernt wird, und ein eigenes Fenster führt durch die Schritte."),
-                            tr("Das erledigt das Skript „uninstall_quorvel.sh“ in Quorvel.app/Contents/Resources. "
-                               "Mit --dry-run zeigt es vorher, was es mitnehmen würde, und entfernt nichts.")})}});
+                 {untitled({tr("Du startest das Entfernen unter Einstellungen › Über mit „Entfernen …“. Vorher "
+                               "zeigt Quorvel genau, was es mitnimmt: sich selbst, die Einstellungen, Sicherungen, "
+                               "Protokolle, die Statistik, den Hilfsdienst und die Berechtigungen."),
+                            tr("Startet Quorvel nicht mehr, tut das Skript „uninstall_quorvel.sh“ in "
+                               "Quorvel.app/Contents/Resources dasselbe; mit --dry-run zeigt es vorher nur, was es "
+                               "mitnehmen würde.")})}});
 
     book.append({QStringLiteral("hilfe"), QStringLiteral("envelope"), tr("Noch Fragen?"),
                  {untitled({tr("Schreib uns: Dorthin gehen alle Fragen, Fehlerberichte und Rückmeldungen zu Quorvel."),

@@ -37,6 +37,9 @@ public:
 
     static const QList<Topic> &topics();
 
+    // What this build does about Quorvel's own updates, as the book says it.
+    static QString ownUpdatesParagraph();
+
     // What a paragraph stands for: only an exact marker is one.
     enum class Kind { text, mail, handbook };
     static Kind kindOf(const QString &paragraph);

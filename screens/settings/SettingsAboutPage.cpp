@@ -83,12 +83,22 @@ QVariantList SettingsPageModel::aboutPage() const
                      SettingsRows::row(QStringLiteral("switch"), kAboutBeta, AboutTr::tr("Beta-Versionen erhalten"),
                               flag(m_defaults, kAboutBeta, true))};
     QVariantList out;
-    out << SettingsRows::section(QString(), own,
-                        AboutTr::tr("Quorvel sucht täglich auf %1 nach einer neuen Version und zeigt sie mit den "
-                                    "Änderungen an. Jede Version ist von PELKAM signiert – Quorvel installiert nur, "
-                                    "was diese Prüfung besteht. Beta-Versionen kommen früher, können aber noch Fehler "
-                                    "enthalten. Übertragen wird nur die Anfrage nach der Versionsliste.")
-                            .arg(host),
+    // What this build does about its own updates: without a usable update
+    // address it never looks, and says so.
+    const std::optional<QString> updateHost = running && hooks.updateHost ? hooks.updateHost() : std::nullopt;
+    const QString how = AboutTr::tr(" nach einer neuen Version und zeigt sie mit den Änderungen an. Jede Version ist "
+                                    "von PELKAM signiert – Quorvel installiert nur, was diese Prüfung besteht. "
+                                    "Beta-Versionen kommen früher, können aber noch Fehler enthalten. Übertragen wird "
+                                    "nur die Anfrage nach der Versionsliste.");
+    const QString ownFooter =
+        !running     ? AboutTr::tr("In diesem Build ist die Update-Suche von Quorvel nicht aktiv: Quorvel sucht nicht nach "
+                                   "neuen Versionen und fragt dafür nirgends an.")
+        : !updateHost ? AboutTr::tr("In diesem Build ist keine Update-Adresse hinterlegt: Quorvel sucht nicht selbst "
+                                    "nach neuen Versionen und fragt dafür nirgends an. Neue Versionen gibt es auf %1.")
+                            .arg(host)
+        : checks ? AboutTr::tr("Quorvel sucht täglich auf %1").arg(*updateHost) + how
+                 : AboutTr::tr("Quorvel sucht auf %1, sobald du „Nach Updates suchen“ drückst,").arg(*updateHost) + how;
+    out << SettingsRows::section(QString(), own, ownFooter,
                         QStringLiteral("quorvel-aktualisieren"));
 
     out << SettingsRows::section(AboutTr::tr("Anbieter"),
@@ -113,7 +123,8 @@ QVariantList SettingsPageModel::aboutPage() const
                                                "Berechtigungen – rückstandslos."));
     out << SettingsRows::section(AboutTr::tr("Entfernen"), {removal},
                         AboutTr::tr("Vorher zeigt Quorvel genau an, was entfernt wird. Startet die App nicht mehr, "
-                                    "hilft „Quorvel entfernen.command“ aus der DMG – es macht dasselbe."),
+                                    "hilft das Skript „uninstall_quorvel.sh“ in Quorvel.app/Contents/Resources – es "
+                                    "macht dasselbe."),
                         QStringLiteral("quorvel-entfernen"));
     return out;
 }

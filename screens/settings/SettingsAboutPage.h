@@ -31,6 +31,9 @@ public:
         std::function<void(bool)> setReceivesBeta;
         // A check with the updater's own window.
         std::function<void()> checkForUpdates;
+        // The host of the update address this build looks at; none when it
+        // has no usable one (and so never looks).
+        std::function<std::optional<QString>()> updateHost;
     };
 
     static AboutUpdater &shared();

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Quorvel.Kit
 import Quorvel.Screens
 import Quorvel.Screens.Settings
@@ -103,40 +104,52 @@ Item {
             color: Theme.ink
             textFormat: Text.PlainText
         }
-        Item {
+        // A Tab stop: Space or Return opens the address as a click does.
+        T.AbstractButton {
+            id: linkButton
+            objectName: "aboutLink"
             Layout.fillWidth: aboutRow.modelData ? aboutRow.modelData.title.length === 0 : false
             Layout.alignment: Qt.AlignVCenter
             implicitWidth: linkLabel.implicitWidth
             implicitHeight: linkLabel.implicitHeight
-            Row {
-                id: linkLabel
-                // Labelled: at the trailing edge; alone: at the leading one.
-                x: aboutRow.modelData && aboutRow.modelData.title.length > 0 ? parent.width - width : 0
-                spacing: 6
-                SymbolIcon {
-                    visible: aboutRow.modelData ? aboutRow.modelData.symbol.length > 0 : false
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: aboutRow.modelData ? aboutRow.modelData.symbol : ""
-                    size: 14
-                    color: Theme.accent
-                    Accessible.ignored: true
+            hoverEnabled: true
+            focusPolicy: Qt.StrongFocus
+            padding: 0
+            onClicked: aboutRow.pageModel.trigger(aboutRow.modelData.key)
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            contentItem: Item {
+                Row {
+                    id: linkLabel
+                    // Labelled: at the trailing edge; alone: at the leading one.
+                    x: aboutRow.modelData && aboutRow.modelData.title.length > 0 ? parent.width - width : 0
+                    spacing: 6
+                    SymbolIcon {
+                        visible: aboutRow.modelData ? aboutRow.modelData.symbol.length > 0 : false
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: aboutRow.modelData ? aboutRow.modelData.symbol : ""
+                        size: 14
+                        color: Theme.accent
+                        Accessible.ignored: true
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: aboutRow.modelData && aboutRow.kind === "link" ? String(aboutRow.modelData.value) : ""
+                        font: Typography.font("body", false)
+                        color: linkButton.hovered ? Theme.accentSolid : Theme.accent
+                        textFormat: Text.PlainText
+                    }
                 }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: aboutRow.modelData && aboutRow.kind === "link" ? String(aboutRow.modelData.value) : ""
-                    font: Typography.font("body", false)
-                    color: Theme.accent
-                    textFormat: Text.PlainText
+                FocusRing {
+                    target: linkLabel
+                    hasFocus: linkButton.activeFocus
+                    controlRadius: 4
                 }
             }
-            MouseArea {
-                anchors.fill: linkLabel
-                cursorShape: Qt.PointingHandCursor
-                onClicked: aboutRow.pageModel.trigger(aboutRow.modelData.key)
-            }
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
             Accessible.role: Accessible.Link
             Accessible.name: aboutRow.modelData && aboutRow.kind === "link" ? String(aboutRow.modelData.value) : ""
-            Accessible.onPressAction: aboutRow.pageModel.trigger(aboutRow.modelData.key)
+            Accessible.onPressAction: clicked()
         }
     }
 

@@ -168,9 +168,10 @@ bool SettingsPageModel::triggerDesign(const QString &key)
         return false;
     // The settings window steps aside while the main window plays the glow,
     // and comes back 0.4 s after the glow's 3.4 s, even if this page has gone.
-    // Only a titled window counts as the key window: a notice panel with a
-    // button holds the keyboard for a while but is nothing to step aside.
-    QPointer<QWindow> window = QGuiApplication::focusWindow();
+    // It is the window of this page, whose button was pressed, even while the
+    // example notice holds the keyboard; without one, only a titled key
+    // window counts, never a notice panel.
+    QPointer<QWindow> window = m_window && m_window->isVisible() ? m_window.data() : QGuiApplication::focusWindow();
     if (window && window->type() != Qt::Window && window->type() != Qt::Dialog)
         window = nullptr;
     if (window) {

@@ -21,10 +21,17 @@ Rectangle {
 
     color: Theme.settingsPage
 
+    // What a section or row that is about to go shows meanwhile.
+    readonly property var emptySection: ({ header: "", rows: [], footer: "", headerAnchor: "", anchor: "",
+                                           footerAction: null, badge: "", card: null, accordion: null })
+    readonly property var emptyRow: ({ kind: "note", key: "", title: "", detail: "", value: null, enabled: true,
+                                       options: [], tone: "", numeric: false, symbol: "", anchor: "" })
+
     SettingsPageModel {
         id: settingsModel
         shown: frame.shown
         prepared: frame.prepared
+        window: frame.Window.window
     }
 
     SettingsJump {
@@ -97,6 +104,39 @@ Rectangle {
         }
     }
 
+    // A control that takes the focus (Tab, the arrows) is scrolled into
+    // view with a little room around it, never left under the window's
+    // footer or above the page's top.
+    function reveal(item) {
+        let inPage = item
+        while (inPage && inPage !== scroller.contentItem)
+            inPage = inPage.parent
+        if (!inPage)
+            return
+        const margin = 16
+        const top = item.mapToItem(scroller.contentItem, 0, 0).y - margin
+        const bottom = top + item.height + 2 * margin
+        let y = scroller.contentY
+        if (bottom - top > scroller.height || top < y)
+            y = top
+        else if (bottom > y + scroller.height)
+            y = bottom - scroller.height
+        y = Math.max(0, Math.min(y, scroller.contentHeight - scroller.height))
+        if (y !== scroller.contentY) {
+            scroll.stop()
+            scroller.contentY = y
+        }
+    }
+    Connections {
+        target: frame.Window.window
+        enabled: frame.isCurrent && frame.shown
+        function onActiveFocusItemChanged() {
+            const item = frame.Window.window ? frame.Window.window.activeFocusItem : null
+            if (item)
+                frame.reveal(item)
+        }
+    }
+
     ConfirmDialog { slot: settingsModel.dialog }
     SettingsRemovalSheet { id: removalSheet }
 
@@ -119,12 +159,16 @@ Rectangle {
             topPadding: 26
             bottomPadding: 26
             spacing: 26
+            // Counted, not the list itself: a change of the page updates the
+            // sections and rows in place, so the control that has the focus
+            // keeps it (a new list would make every delegate anew).
             Repeater {
                 id: sections
-                model: frame.isBuilt ? settingsModel.sections : []
+                model: frame.isBuilt ? settingsModel.sections.length : 0
                 Column {
                     id: section
-                    required property var modelData
+                    required property int index
+                    readonly property var modelData: settingsModel.sections[index] || frame.emptySection
                     readonly property alias card: card
                     readonly property alias header: header
                     readonly property alias rowItems: rowItems
@@ -209,8 +253,10 @@ Rectangle {
                             width: parent.width
                             Repeater {
                                 id: rowItems
-                                model: section.modelData.rows
+                                model: section.modelData.rows.length
                                 SettingsRow {
+                                    required property int index
+                                    modelData: section.modelData.rows[index] || frame.emptyRow
                                     pageModel: settingsModel
                                     removalFlow: removalSheet.flow
                                 }
@@ -229,8 +275,11 @@ Rectangle {
                             text: accordion ? accordion.text : ""
                         }
                     }
+                    // Bound to the content: another item's `visible` is false
+                    // while the page is hidden (made ahead, aside) and would
+                    // keep the footer hidden when it shows.
                     Column {
-                        visible: footerText.visible || footerButton.visible
+                        visible: section.modelData.footer.length > 0 || !!section.modelData.footerAction
                         x: 4
                         width: parent.width - 8
                         spacing: 8

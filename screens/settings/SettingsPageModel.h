@@ -3,26 +3,18 @@
 #include "CleanupCategory.h"
 #include "DialogRequest.h"
 #include "Preferences.h"
+#include "SettingsRows.h"
 #include "SettingsTab.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QWindow>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
-
-// The section and row maps every settings page is built from (the keys
-// the class comment below describes), with their defaults.
-namespace SettingsRows {
-QVariantMap section(const QString &header, const QVariantList &rows, const QString &footer = {},
-                    const QString &anchor = {});
-QVariantMap row(const QString &kind, const QString &key, const QString &title, const QVariant &value,
-                const QString &detail = {}, bool enabled = true);
-QVariantMap option(const QVariant &value, const QString &title);
-QVariantMap accordion(const QString &title, const QString &text);
-} // namespace SettingsRows
 
 class Clock;
 class ClockTimer;
@@ -54,6 +46,8 @@ class SettingsPageModel : public QObject
     // Built ahead while its window is hidden: its first showing reads the
     // page's state again, as every later one does.
     Q_PROPERTY(bool prepared READ isPrepared WRITE setPrepared NOTIFY preparedChanged FINAL)
+    // The window that shows the page: the one the glow preview steps aside.
+    Q_PROPERTY(QWindow *window READ window WRITE setWindow NOTIFY windowChanged FINAL)
     // The page's one open question (restart, statistics reset).
     Q_PROPERTY(DialogSlot *dialog READ dialog CONSTANT FINAL)
     // The developer page's ports field as typed; kept out of `sections` so
@@ -80,6 +74,8 @@ public:
     void setShown(bool shown);
     bool isPrepared() const { return m_prepared; }
     void setPrepared(bool prepared);
+    QWindow *window() const { return m_window; }
+    void setWindow(QWindow *window);
 
     // A switch row: stores the boolean under its key.
     Q_INVOKABLE void setSwitch(const QString &key, bool on);
@@ -104,31 +100,40 @@ signals:
     void sectionsChanged();
     void shownChanged();
     void preparedChanged();
+    void windowChanged();
     void portsTextChanged();
 
 private:
     void rebuild();
-    QVariantList cleanupPage() const;
-    QVariantList maintenancePage() const;
-    QVariantList uninstallPage() const;
-    QVariantList updatesPage() const;
+    // Each page's content and its own keys, one file a page
+    // (Settings<Page>Page.cpp); a page's switch, choice or action answers
+    // true when it took the key.
     QVariantList generalPage() const;
+    bool generalSwitch(const QString &key, bool on);
+    bool generalChoose(const QString &key, const QString &value);
+    bool generalTrigger(const QString &key);
+    QVariantList cleanupPage() const;
+    bool cleanupSwitch(const QString &key, bool on);
+    bool cleanupTrigger(const QString &key);
+    QVariantList maintenancePage() const;
+    bool maintenanceSwitch(const QString &key, bool on);
+    bool maintenanceTrigger(const QString &key);
+    QVariantList updatesPage() const;
+    bool updatesTrigger(const QString &key);
+    QVariantList uninstallPage() const;
+    bool uninstallTrigger(const QString &key);
     QVariantList permissionsPage();
     void dropPermissions();
     QVariantList aboutPage() const;
-    // The About page's own switches and actions; false for other keys.
     bool aboutSwitch(const QString &key, bool on);
     bool aboutTrigger(const QString &key);
     QVariantList designPage() const;
-    // The design page's choices and actions; false for keys of other pages.
     bool chooseDesign(const QString &key, const QString &value);
     bool triggerDesign(const QString &key);
     // Shows the example notice when the notice position changes while the
     // design page is shown.
     void designKeyChanged(const QString &key);
-    // The developer page (SettingsDeveloperPage.cpp): its page value is made
-    // afresh when the tab turns to it; its switches and actions answer true
-    // when they took the key.
+    // The developer page's value is made afresh when the tab turns to it.
     QVariantList developerPage() const;
     void openDeveloperPage();
     bool developerSwitch(const QString &key, bool on);
@@ -150,6 +155,7 @@ private:
     // Shown at least once: hidden afterwards, the page waits for its window.
     bool m_wasShown = false;
     bool m_prepared = false;
+    QPointer<QWindow> m_window;
     bool m_hasAccessibility = false;
     AppLanguage m_language = AppLanguage::system;
     bool m_launchesAtLogin = false;

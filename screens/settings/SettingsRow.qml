@@ -7,7 +7,7 @@ import Quorvel.Screens.Settings
 // status, an action or the app's name and version.
 CardRow {
     id: settingsRow
-    required property var modelData
+    property var modelData
     property var pageModel
     // The About page's removal, for its row.
     property var removalFlow

@@ -1,30 +1,26 @@
 import QtQuick
+import QtQuick.Templates as T
 import Quorvel.Kit
 import Quorvel.Screens.Settings
 
 // One page of the settings sidebar: symbol and title, selected or hovered.
-Rectangle {
+// A Tab stop of its own: Space or Return opens its page, the arrow keys
+// open the page above or below (sidebar's `step`).
+T.AbstractButton {
     id: row
     property string tab
     property string title
     property string symbol
     property bool isSelected: false
-    signal clicked()
+    // Up or Down pressed on the row: -1 or +1.
+    signal step(int by)
 
     readonly property bool isDeveloper: tab === "developer"
 
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    padding: 0
     implicitHeight: 40
-    radius: 10
-    // The selection changes at once; only the pointer's tint fades.
-    color: isSelected ? (isDeveloper ? Theme.devTint : Theme.selectionFill) : "transparent"
-    border.width: isSelected ? 1 : 0
-    border.color: isDeveloper ? Qt.rgba(Theme.devAccent.r, Theme.devAccent.g, Theme.devAccent.b, 0.5) : Theme.selectionLine
-    Rectangle {
-        anchors.fill: parent
-        radius: parent.radius
-        color: !row.isSelected && area.containsMouse ? Theme.neutralTint : "transparent"
-        Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
-    }
 
     Accessible.role: Accessible.PageTab
     Accessible.name: title
@@ -32,22 +28,52 @@ Rectangle {
     // A press by assistive technology does what a click does.
     Accessible.onPressAction: row.clicked()
 
-    Row {
-        anchors { left: parent.left; right: parent.right; leftMargin: 10; rightMargin: 10; verticalCenter: parent.verticalCenter }
-        spacing: 10
-        SymbolIcon {
-            width: 24
-            anchors.verticalCenter: parent.verticalCenter
-            horizontalAlignment: Text.AlignHCenter
-            name: row.symbol
-            size: 17
-            weight: row.isSelected ? "medium" : "regular"
-            color: !row.isSelected ? Theme.secondaryText : (row.isDeveloper ? Theme.devAccent : Theme.accent)
-            Accessible.ignored: true
+    Keys.onReturnPressed: row.clicked()
+    Keys.onEnterPressed: row.clicked()
+    Keys.onUpPressed: row.step(-1)
+    Keys.onDownPressed: row.step(1)
+
+    background: Item {
+        Rectangle {
+            anchors.fill: parent
+            radius: 10
+            // The selection changes at once; only the pointer's tint fades.
+            color: row.isSelected ? (row.isDeveloper ? Theme.devTint : Theme.selectionFill) : "transparent"
+            border.width: row.isSelected ? 1 : 0
+            border.color: row.isDeveloper ? Qt.rgba(Theme.devAccent.r, Theme.devAccent.g, Theme.devAccent.b, 0.5)
+                                          : Theme.selectionLine
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
+                color: !row.isSelected && row.hovered ? Theme.neutralTint : "transparent"
+                Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
+            }
         }
-        Loader {
-            anchors.verticalCenter: parent.verticalCenter
-            sourceComponent: row.isDeveloper ? mark : plain
+        FocusRing {
+            target: parent
+            hasFocus: row.activeFocus
+            controlRadius: 10
+        }
+    }
+
+    contentItem: Item {
+        Row {
+            anchors { left: parent.left; right: parent.right; leftMargin: 10; rightMargin: 10; verticalCenter: parent.verticalCenter }
+            spacing: 10
+            SymbolIcon {
+                width: 24
+                anchors.verticalCenter: parent.verticalCenter
+                horizontalAlignment: Text.AlignHCenter
+                name: row.symbol
+                size: 17
+                weight: row.isSelected ? "medium" : "regular"
+                color: !row.isSelected ? Theme.secondaryText : (row.isDeveloper ? Theme.devAccent : Theme.accent)
+                Accessible.ignored: true
+            }
+            Loader {
+                anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: row.isDeveloper ? mark : plain
+            }
         }
     }
     Component {
@@ -64,11 +90,5 @@ Rectangle {
             elide: Text.ElideRight
         }
     }
-    MouseArea {
-        id: area
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: row.clicked()
-    }
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
 }

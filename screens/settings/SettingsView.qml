@@ -35,15 +35,25 @@ Rectangle {
             anchors { fill: parent; leftMargin: 12; rightMargin: 12; topMargin: 16; bottomMargin: 12 }
             spacing: 4
             Repeater {
+                id: sidebarRows
                 model: selection.tabs
                 SettingsSidebarRow {
                     required property var modelData
+                    required property int index
                     width: parent.width
                     tab: modelData.value
                     title: modelData.title
                     symbol: modelData.symbol
                     isSelected: selection.shownTab === modelData.value
                     onClicked: selection.select(modelData.value)
+                    // The arrows open the neighbouring page and take the focus there.
+                    onStep: by => {
+                        const next = sidebarRows.itemAt(index + by)
+                        if (!next)
+                            return
+                        next.forceActiveFocus(Qt.TabFocusReason)
+                        next.clicked()
+                    }
                 }
             }
         }

@@ -22,6 +22,12 @@
 #include "FloatingNotice.h"
 #include "HelpBook.h"
 #include "HelpViewModel.h"
+#include "DevProcess.h"
+#include "DevProcessCardModel.h"
+#include "DevProfilesSettings.h"
+#include "SelfUpdaterEngine.h"
+#include "UpdatesTexts.h"
+#include "Clock.h"
 #include "InAppUpdateTrigger.h"
 #include "KeyboardUse.h"
 #include "Kit.h"
@@ -114,6 +120,16 @@ bool hasSettingsRow(SettingsTab tab, const std::function<bool(const QVariantMap 
 {
     const QList<QVariantMap> rows = settingsRows(tab);
     return std::any_of(rows.begin(), rows.end(), fits);
+}
+
+bool hasSection(SettingsTab tab, const QString &header)
+{
+    SettingsPageModel model;
+    model.setTabName(SettingsTabs::rawValue(tab));
+    for (const QVariant &section : model.sections())
+        if (section.toMap()[QStringLiteral("header")].toString() == header)
+            return true;
+    return false;
 }
 
 bool hasRowKey(SettingsTab tab, const QString &key)
@@ -251,16 +267,16 @@ private slots:
         row("start", "sparkles", "Erste Schritte", {"-:2", "Der Grundsatz:2"});
         row("bereinigen", "wand.and.sparkles", "Bereinigen", {"-:1", "Die drei Status:3", "Papierkorb oder endgültig:3"});
         row("wartung", "wrench.and.screwdriver", "Wartung", {"-:4"});
-        row("updates", "arrow.triangle.2.circlepath", "Updates", {"-:2", "Vor jeder Installation wird gesichert:2"});
+        row("updates", "arrow.triangle.2.circlepath", "Updates", {"-:2", "Vor jeder Installation wird gesichert:3"});
         row("deinstallieren", "trash", "Deinstallieren", {"-:4"});
         row("mavrix", "chevron.left.forwardslash.chevron.right", "Mavrix",
-            {"-:2", "So läuft ein Werkzeug ab:4", "Die Werkzeuge:7", "Im Menüleistenfenster:2",
-             "Bereiche beim Bereinigen:2", "Selbst bestimmen:2", "Was nie angefasst wird:3"});
+            {"-:2", "So läuft ein Werkzeug ab:4", "Die Werkzeuge:7", "Im Menüleistenfenster:3",
+             "Bereiche beim Bereinigen:2", "Selbst bestimmen:3", "Was nie angefasst wird:3"});
         row("berechtigungen", "hand.raised", "Berechtigungen", {"Festplattenvollzugriff:1", "Hilfsdienst:2", "Bedienungshilfen:1"});
         row("quorvel-updates", "arrow.down.circle", "Quorvel aktuell halten", {"-:4"});
         row("daten", "shield", "Deine Daten", {"-:3"});
         row("handbuch", "book", "Prozess-Handbuch", {"-:4"});
-        row("entfernen", "xmark.bin", "Quorvel entfernen", {"-:3"});
+        row("entfernen", "xmark.bin", "Quorvel entfernen", {"-:2"});
         row("hilfe", "envelope", "Noch Fragen?", {"-:3", "Marken:2"});
     }
     void topicTable()
@@ -329,6 +345,132 @@ private slots:
         QCOMPARE(HelpBook::kindOf(text), kind);
     }
 
+    // The paragraphs whose words are given stand as they are given, in
+    // their place: topic, section (empty: untitled), position.
+    void givenParagraphsStandAsWritten_data()
+    {
+        QTest::addColumn<QString>("topicId");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("text");
+        auto row = [](const char *name, const char *topicId, const char *section, int index, const char *text) {
+            QTest::newRow(name) << topicId << QString::fromUtf8(section) << index << QString::fromUtf8(text);
+        };
+        row("scan", "bereinigen", "", 0,
+            "„Jetzt prüfen“ durchsucht die eingeschalteten Bereiche. Jeder Eintrag zeigt Ort, Größe und einen Status.");
+        row("safe", "bereinigen", "Die drei Status", 0,
+            "sicher – kann weg, wird von der App bei Bedarf neu angelegt. Diese Einträge sind vorausgewählt.");
+        row("check", "bereinigen", "Die drei Status", 1,
+            "prüfen – kann weg, muss aber nicht. Quorvel wählt hier nichts vor; sieh dir den Eintrag an.");
+        row("blocked", "bereinigen", "Die drei Status", 2,
+            "gesperrt – wird gerade benutzt oder gehört zu einem laufenden Programm. Quorvel fasst es nicht an.");
+        row("deleted", "bereinigen", "Papierkorb oder endgültig", 0,
+            "Zwischenspeicher, temporäre Dateien und Protokolle werden endgültig gelöscht – im Papierkorb würden sie "
+            "weiter Platz belegen.");
+        row("areas and age", "bereinigen", "Papierkorb oder endgültig", 2,
+            "Welche Bereiche geprüft werden und ab welchem Alter, stellst du unter Einstellungen › Bereinigen ein.");
+        row("one by one", "wartung", "", 1,
+            "Jede Aufgabe lässt sich einzeln starten, oder alle nacheinander mit einem Klick.");
+        row("disk check", "wartung", "", 2, "Die Prüfung des Startlaufwerks liest nur – sie verändert nichts.");
+        row("same places", "updates", "", 1,
+            "Gefragt werden dieselben Stellen, die die Programme auch selbst fragen. Beta- und Testversionen werden "
+            "nie angeboten.");
+        row("back by hand", "updates", "Vor jeder Installation wird gesichert", 1,
+            "Unter „Gerade aktualisiert“ kannst du 24 Stunden lang von Hand zur vorherigen Version zurückkehren.");
+        row("likely", "deinstallieren", "", 1,
+            "Einträge, bei denen die Zuordnung nicht eindeutig ist, sind als „vermutlich“ gekennzeichnet und nie "
+            "vorausgewählt.");
+        row("quit first", "deinstallieren", "", 2, "Entfernt wird erst, wenn das Programm wirklich beendet ist.");
+        row("consent", "mavrix", "", 1,
+            "Jeder Durchgang spart Zeit, und du siehst vorher, was passieren würde. Nichts davon startet ohne deine "
+            "Zustimmung.");
+        row("done", "mavrix", "So läuft ein Werkzeug ab", 1,
+            "Erst nach deinem Ja wird gearbeitet. Die Karte bleibt stehen, bis du „Fertig“ drückst – du siehst das "
+            "Ergebnis in Ruhe.");
+        row("switched like others", "mavrix", "Bereiche beim Bereinigen", 1,
+            "Diese Bereiche lassen sich wie alle anderen ein- und ausschalten; vorausgewählt wird nur, was sich "
+            "gefahrlos neu anlegen lässt.");
+        row("every target", "mavrix", "Selbst bestimmen", 0,
+            "Unter Einstellungen › Mavrix steht für jedes Ziel, an welchen Orten Quorvel nachsieht – und jedes lässt "
+            "sich einzeln abschalten.");
+        row("browser data", "mavrix", "Was nie angefasst wird", 0,
+            "Anmeldungen, Passwörter, Cookies, Verläufe und Lesezeichen der Browser bleiben unberührt – geleert werden "
+            "nur Zwischenspeicher.");
+        row("credentials", "mavrix", "Was nie angefasst wird", 1,
+            "Zugangsdaten von Entwicklerwerkzeugen, der Schlüsselbund und dein Quelltext werden nicht angefasst.");
+        row("helper once", "berechtigungen", "Hilfsdienst", 0,
+            "Einmalig freigegeben, erledigt er die Schritte, die Administratorrechte brauchen – ohne dass du jedes "
+            "Mal dein Passwort eingibst.");
+        row("accessibility", "berechtigungen", "Bedienungshilfen", 0,
+            "Nur nötig, damit „In der App aktualisieren“ den Menüpunkt „Nach Updates suchen“ im anderen Programm "
+            "direkt öffnen kann.");
+        row("signed", "quorvel-updates", "", 1,
+            "Jede Version ist von PELKAM signiert. Quorvel installiert nur, was diese Prüfung besteht.");
+        row("beta", "quorvel-updates", "", 2,
+            "Mit „Beta-Versionen erhalten“ bekommst du neue Fassungen früher. Sie können mehr Fehler enthalten – dafür "
+            "ist die Beta da.");
+        row("your version", "quorvel-updates", "", 3,
+            "Deine Version steht unten links im Fenster und unter Einstellungen › Über. Nenne sie bitte, wenn du uns "
+            "schreibst.");
+        row("stays here", "daten", "", 0,
+            "Deine Dateien, Dateinamen und deine Nutzung verlassen diesen Mac nicht. Es gibt kein Tracking und keine "
+            "Werbung.");
+        row("privacy", "daten", "", 2,
+            "Einzelheiten stehen in der Datenschutzerklärung, die du unter Einstellungen › Über erreichst.");
+        row("write us", "hilfe", "", 0,
+            "Schreib uns: Dorthin gehen alle Fragen, Fehlerberichte und Rückmeldungen zu Quorvel.");
+        row("helpful", "hilfe", "", 2,
+            "Hilfreich sind: dein Mac-Modell, die macOS-Version, die Version von Quorvel und was du gerade gemacht "
+            "hast, als es hakte.");
+    }
+    void givenParagraphsStandAsWritten()
+    {
+        QFETCH(QString, topicId);
+        QFETCH(QString, section);
+        QFETCH(int, index);
+        QFETCH(QString, text);
+        for (const HelpBook::Section &s : topic(topicId).sections)
+            if (s.title.value_or(QString()) == section) {
+                QVERIFY(index < s.paragraphs.size());
+                QCOMPARE(s.paragraphs.at(index), text);
+                return;
+            }
+        QFAIL("no such section");
+    }
+
+    // Sentences of the book that name what this build has not: the disk
+    // image and its removal command, a daily look for a version of Quorvel
+    // without an update address.
+    void nothingThisBuildLacks()
+    {
+        const QString book = wholeBook();
+        for (const char *missing : {"DMG", "Quorvel entfernen.command"})
+            QVERIFY2(!book.contains(QString::fromUtf8(missing)), missing);
+        QVERIFY2(paragraph("entfernen", QString(), QStringLiteral("Startet Quorvel nicht mehr"))
+                     .contains(QStringLiteral("„uninstall_quorvel.sh“")),
+                 qPrintable(topicText(QStringLiteral("entfernen"))));
+        // This build has no update address: the book says so.
+        QCOMPARE(topic(QStringLiteral("quorvel-updates")).sections.at(0).paragraphs.at(0), HelpBook::ownUpdatesParagraph());
+        QVERIFY2(HelpBook::ownUpdatesParagraph().contains(QStringLiteral("keine Update-Adresse")),
+                 qPrintable(HelpBook::ownUpdatesParagraph()));
+    }
+
+    // With a usable update address, the paragraph tells of the daily look
+    // at that address.
+    void ownUpdatesWithAnAddress()
+    {
+        const QVariantMap info{{QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0")},
+                               {QStringLiteral("SUFeedURL"), QStringLiteral("https://updates.pelkam.example/quorvel.xml")},
+                               {QStringLiteral("SUPublicEDKey"), QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=")}};
+        AppInfo::setInfoDictionaryForTesting(info);
+        auto restore = qScopeGuard([] { AppInfo::setInfoDictionaryForTesting(std::nullopt); });
+        QCOMPARE(HelpBook::ownUpdatesParagraph(),
+                 QStringLiteral("Einmal am Tag sieht Quorvel auf updates.pelkam.example nach einer neuen Version und "
+                                "zeigt dir, was sich geändert hat. Alles dazu findest du unter Einstellungen › Über."));
+        AppInfo::setInfoDictionaryForTesting(QVariantMap{});
+        QVERIFY(HelpBook::ownUpdatesParagraph().startsWith(QStringLiteral("In diesem Build ist keine Update-Adresse")));
+    }
+
     // What the help tells about ending programs and the log is what the
     // developer tools do.
     void sentencesMatchTheTools_data()
@@ -347,7 +489,7 @@ private slots:
         QTest::newRow("ending") << paragraph("mavrix", "Was nie angefasst wird", "Browser")
                                 << QStringList{"höflich", "drei Sekunden", "hart beendet", "dir gehören",
                                                "dasselbe Programm"};
-        QTest::newRow("log") << paragraph("mavrix", "Selbst bestimmen", "Das Protokoll")
+        QTest::newRow("log") << paragraph("mavrix", "Selbst bestimmen", "Einstellen lassen sich")
                              << QStringList{homeForm(DevLog::file()), "Pfaden der Ordner", "Namen der Programme"};
     }
     void sentencesMatchTheTools()
@@ -392,13 +534,19 @@ private slots:
         QVERIFY(!qmlSource(QStringLiteral("Screens/Cleanup"), QStringLiteral("CleanupView.qml")).isEmpty());
         row("findings shown", "start", "wird angezeigt", screenLists(QStringLiteral("CleanupView.qml")), false);
         row("finding rows", "bereinigen", "Jeder Eintrag zeigt", screenLists(QStringLiteral("CleanupView.qml")), false);
-        row("scan button", "bereinigen", "„Jetzt prüfen“", mainWindow.contains(QStringLiteral("Jetzt prüfen")), false);
+        row("scan button", "bereinigen", "„Jetzt prüfen“",
+            qmlSource(QStringLiteral("Screens/Cleanup"), QStringLiteral("CleanupSummary.qml"))
+                .contains(QStringLiteral("qsTr(\"Jetzt prüfen\")")),
+            true);
         row("cleanup areas", "bereinigen", "Welche Bereiche",
             hasSettingsRow(T::cleanup, [](const QVariantMap &r) {
-                return CleanupCategories::fromRawValue(r[QStringLiteral("key")].toString()).has_value();
+                const QString key = r[QStringLiteral("key")].toString();
+                return key.startsWith(QLatin1String("category:"))
+                    && CleanupCategories::fromRawValue(key.mid(9)).has_value();
             }),
             false);
-        row("cleanup age", "bereinigen", "Alter", hasRowWith(T::cleanup, QStringLiteral("Alter")), false);
+        row("cleanup age", "bereinigen", "ab welchem Alter", hasSection(T::cleanup, QStringLiteral("Alter und Größe")),
+            false);
         row("cleanup target", "bereinigen", "endgültig gelöscht wird",
             hasRowKey(T::cleanup, QString(CleanupPrefs::deletesPermanentlyKey)), false);
         row("cleanup asks", "bereinigen", "vorher nachfragt", hasRowKey(T::cleanup, QString(PrefKey::asksBeforeCleanup)),
@@ -410,8 +558,14 @@ private slots:
             }),
             false);
         row("maintenance buttons", "wartung", "mit einem Klick", screenLists(QStringLiteral("MaintenanceView.qml")), false);
-        row("recently updated list", "updates", "„Gerade aktualisiert“", false, false);
-        row("manager opened", "updates", "öffnet ihren Manager", false, false);
+        row("recently updated list", "updates", "„Gerade aktualisiert“",
+            UpdatesTexts::recentTitle(1).startsWith(QStringLiteral("Gerade aktualisiert")), false);
+        row("manager opened", "updates", "öffnet ihren Manager", [] {
+                UpdateInfo managed;
+                managed.mechanism.kind = UpdateMechanism::Kind::managed;
+                managed.mechanism.name = QStringLiteral("Setapp");
+                return UpdatesTexts::managedTrailing(managed).kind == UpdatesTexts::Trailing::Kind::openManager;
+            }(), false);
         row("uninstall list", "deinstallieren", "Wähle links", screenLists(QStringLiteral("UninstallView.qml")), false);
         row("uninstall target", "deinstallieren", "Einstellungen › Deinstallieren",
             hasRowKey(T::uninstall, QString(PrefKey::removalMode)), false);
@@ -419,16 +573,35 @@ private slots:
             Leftover::label(Leftover::Confidence::likely) == QStringLiteral("vermutlich"), false);
         row("project tool", "mavrix", "Projekt aufräumen:", hasChooser, hasChooser);
         row("project folders", "mavrix", "Ordner in Projekten", hasChooser, hasChooser);
-        row("card button", "mavrix", "„Schließen“", panel.contains(QStringLiteral("qsTr(\"Schließen\")")), false);
-        row("open tick", "mavrix", "offener Haken", false, false);
+        // The card's marks: a filled tick for done, an open one for nothing
+        // to do, a dash for not run; "Fertig" closes a finished card.
+        {
+            DevProcess process(Clock::system());
+            process.begin(DevProcess::Kind::ports, QStringLiteral("network"), QStringLiteral("Ports"),
+                          {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+            process.mark(0, DevProcess::StepState::done);
+            process.mark(1, DevProcess::StepState::nothing);
+            process.mark(2, DevProcess::StepState::skipped);
+            DevProcessCardModel card(process);
+            QStringList signs;
+            for (const QVariant &step : card.steps())
+                signs << step.toMap().value(QStringLiteral("sign")).toString();
+            row("card button", "mavrix", "„Fertig“", card.doneTitle() == QLatin1String("Fertig"), true);
+            row("ticks", "mavrix", "offener Haken",
+                signs == QStringList{"checkmark.circle.fill", "checkmark.circle", "minus.circle"}, true);
+            process.finish(DevProcess::Outcome::ok, QString());
+            process.close();
+        }
         row("dry run", "mavrix", "Trockenlauf (Einstellungen › Mavrix)", hasRowKey(T::developer, QStringLiteral("devDryRun")),
             false);
         row("log switch", "mavrix", "„Mitschreiben, was Mavrix tut“", hasRowKey(T::developer, QStringLiteral("devLogging")),
             false);
         row("log viewer", "mavrix", "ansehen", false, false);
-        row("profiles", "mavrix", "Profile anlegen", hasRowKey(T::developer, QStringLiteral("devProfiles")), false);
-        row("tile order", "mavrix", "Reihenfolge", hasRowKey(T::developer, QStringLiteral("devTiles")), false);
-        row("hot keys", "mavrix", "Tastenkürzel", hasRowKey(T::developer, QStringLiteral("devShortcuts")), false);
+        // The Mavrix page's own section edits profiles, tiles and hot keys.
+        const QMetaObject &devPage = DevProfilesSettings::staticMetaObject;
+        row("profiles", "mavrix", "Profile anlegen", devPage.indexOfMethod("addProfile()") >= 0, false);
+        row("tile order", "mavrix", "Reihenfolge", devPage.indexOfMethod("moveTile(int,int)") >= 0, false);
+        row("hot keys", "mavrix", "Tastenkürzel", devPage.indexOfMethod("startRecording(QString)") >= 0, false);
         row("helper minutes", "mavrix", "Minuten sind eine Einstellung",
             hasRowKey(T::developer, QStringLiteral("devHelperMinutes")), false);
         row("per-target places", "mavrix", "für jedes Ziel", hasSettingsRow(T::developer, [](const QVariantMap &r) {
@@ -439,10 +612,19 @@ private slots:
         row("panel sections", "mavrix", "Darüber stehen die Bereiche",
             panel.contains(QLatin1String("DashboardModel.tiles")) && panel.contains(QLatin1String("showSection")), false);
         row("fresh start", "mavrix", "DNS-Cache", DevProfiles::standard().actions.contains(DevAction::dns), false);
-        row("in-app update button", "berechtigungen", "„In der App aktualisieren“", false, false);
+        row("in-app update section", "berechtigungen", "„In der App aktualisieren“", [] {
+                SettingsPageModel updates;
+                updates.setTabName(QStringLiteral("updates"));
+                for (const QVariant &section : updates.sections())
+                    if (section.toMap().value(QStringLiteral("header")).toString() == QLatin1String("In der App aktualisieren"))
+                        return true;
+                return false;
+            }(), true);
         row("other app's menu item", "berechtigungen", "„Nach Updates suchen“",
             InAppUpdateTrigger::patterns().contains(QStringLiteral("nach updates suchen")), false);
-        row("daily check", "quorvel-updates", "Einmal am Tag", SelfUpdater::checkIntervalMs == 24LL * 3600 * 1000, false);
+        row("daily check", "quorvel-updates", "Einmal am Tag",
+            SelfUpdater::checkIntervalMs == 24LL * 3600 * 1000 && !SelfUpdate::settingsProblem(SelfUpdate::settings()),
+            false);
         row("menu command", "quorvel-updates", "„Nach Updates suchen …“ im Menü „Quorvel“",
             mainWindow.contains(QLatin1String("title: qsTr(\"Quorvel\")"))
                 && mainWindow.contains(QStringLiteral("qsTr(\"Nach Updates suchen …\")")),
@@ -460,6 +642,12 @@ private slots:
                 .contains(QLatin1String("<h2 id=\"netzwerk\"")),
             false);
         row("disk image", "handbuch", "DMG", false, false);
+        row("cleanup block", "mavrix", "eigener Block unter den anderen",
+            qmlSource(QStringLiteral("Screens/Cleanup"), QStringLiteral("CleanupView.qml")).contains(QLatin1String("devHeading"))
+                || qmlSource(QStringLiteral("Screens/Cleanup"), QStringLiteral("CleanupListRow.qml")).contains(QLatin1String("devHeading")),
+            false);
+        row("models under cleanup", "mavrix", "unter „Bereinigen“",
+            CleanupCategories::all().contains(CleanupCategory::aiModels), false);
         row("removal row", "entfernen", "„Quorvel entfernen“", hasRowTitle(T::about, QStringLiteral("Quorvel entfernen")),
             false);
         row("removal button", "entfernen", "unter Einstellungen › Über mit „Entfernen …“",
@@ -505,6 +693,9 @@ private slots:
             QStringLiteral("uninstall_quorvel.sh"), QStringLiteral("Entfernen …"),
             QStringLiteral("Scannen"),    // the first step of every tool
             QStringLiteral("Öffnen mit"), // the Finder's menu
+            QStringLiteral("Jetzt prüfen"), QStringLiteral("Gerade aktualisiert"), QStringLiteral("Fertig"),
+            QStringLiteral("In der App aktualisieren"), QStringLiteral("Beta-Versionen erhalten"),
+            QStringLiteral("Bereinigen"), QStringLiteral("Mavrix"), QStringLiteral("KI-Werkzeuge"),
         };
         static const QRegularExpression quoted(QStringLiteral("„([^“]+)“"));
         for (const auto &m : quoted.globalMatch(book))
@@ -846,7 +1037,7 @@ private slots:
     {
         QTest::addColumn<Theme::Appearance>("appearance");
         QTest::addColumn<QString>("topicId");
-        for (const char *id : {"start", "mavrix", "berechtigungen", "handbuch", "hilfe"}) {
+        for (const char *id : {"start", "bereinigen", "mavrix", "berechtigungen", "quorvel-updates", "handbuch", "entfernen", "hilfe"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1-light").arg(id))) << Theme::Appearance::light << id;
             QTest::newRow(qPrintable(QStringLiteral("%1-dark").arg(id))) << Theme::Appearance::dark << id;
         }

@@ -7,6 +7,10 @@
 #include "ui-kit/LayoutChecks.h"
 #include "app/LaptopScreen.h"
 #include "AppShell.h"
+#include "LoginItemDefault.h"
+#include "SettingsStorage.h"
+#include "Format.h"
+#include "FloatingNotice.h"
 #include "AppWindowWatch.h"
 #include "CleanupCenter.h"
 #include "CleanupPrefs.h"
@@ -29,11 +33,13 @@
 #include "SettingsJump.h"
 #include "SettingsNavigator.h"
 #include "SettingsPageModel.h"
+#include "SettingsPlacement.h"
 #include "SettingsSelection.h"
 #include "Theme.h"
 #include "UpdateSettings.h"
 
 #include <QDir>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -96,6 +102,39 @@ QString storedCategories()
     return out.join(QLatin1Char(','));
 }
 
+// The footers of the shown page's sections that the user does not see: no
+// shown paragraph with that text, or one outside the page's width.
+QStringList undrawnFooters(QQuickWindow *window)
+{
+    auto *view = window->property("view").value<QQuickItem *>();
+    auto *page = view->property("page").value<QQuickItem *>();
+    auto *model = page->property("model").value<SettingsPageModel *>();
+    QStringList drawn;
+    const QRectF pageRect = LayoutChecks::sceneRect(page);
+    for (QQuickItem *text : shownItems(window, "SectionText"))
+        if (LayoutChecks::isShown(text) && text->width() > 0 && text->height() > 0
+            && LayoutChecks::sceneRect(text).left() >= pageRect.left()
+            && LayoutChecks::sceneRect(text).right() <= pageRect.right() + 0.5)
+            drawn << text->property("text").toString();
+    QStringList missing;
+    for (const QVariant &section : model->sections()) {
+        const QString footer = section.toMap().value(QStringLiteral("footer")).toString();
+        if (!footer.isEmpty() && !drawn.contains(footer))
+            missing << model->tabName() + QStringLiteral(": ") + footer.left(50);
+    }
+    return missing;
+}
+
+// A focus ring is drawn over the item.
+bool ringShown(QQuickWindow *window, QQuickItem *item)
+{
+    const QRectF r = LayoutChecks::sceneRect(item);
+    for (QQuickItem *ring : shownItems(window, "FocusRing"))
+        if (ring->property("shown").toBool() && LayoutChecks::sceneRect(ring).intersects(r))
+            return true;
+    return false;
+}
+
 QStringList optionValues(const QVariantMap &row)
 {
     QStringList out;
@@ -108,6 +147,12 @@ QStringList optionValues(const QVariantMap &row)
 class TestSettings : public QObject
 {
     Q_OBJECT
+
+signals:
+    void changed();
+
+public slots:
+    void noteChange() { emit changed(); }
 
 private slots:
     void initTestCase()
@@ -901,6 +946,45 @@ private slots:
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
     }
 
+    // Every section's explanation is drawn in a window made ahead while
+    // hidden and then shown, on the page it was made with, on the Mavrix
+    // page that waited aside, on a page that was aside for a while, and
+    // after a reopen.
+    void footersDrawn()
+    {
+        AppShell shell({});
+        shell.prepareSettings();
+        QTRY_VERIFY_WITH_TIMEOUT(shell.isSettingsPrepared(), 60000);
+        QQuickWindow *window = shell.settingsWindow();
+        QVERIFY(window && !window->isVisible());
+        auto *selection = window->property("view").value<QQuickItem *>()->property("selection").value<SettingsSelection *>();
+        auto pageTab = [window] {
+            auto *view = window->property("view").value<QQuickItem *>();
+            return view->property("page").value<QQuickItem *>()->property("tab").toString();
+        };
+
+        SettingsNavigator::shared().show(SettingsTab::general);
+        shell.openSettings();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE(pageTab(), QStringLiteral("general"));
+        QTRY_VERIFY2(undrawnFooters(window).isEmpty(), qPrintable(undrawnFooters(window).join(QLatin1Char('\n'))));
+        for (const char *tab : {"developer", "updates", "general", "updates", "about"}) {
+            selection->select(QLatin1String(tab));
+            QTRY_COMPARE(pageTab(), QLatin1String(tab));
+            QTRY_VERIFY2(undrawnFooters(window).isEmpty(), qPrintable(undrawnFooters(window).join(QLatin1Char('\n'))));
+        }
+
+        // Closed and opened again on a page that was aside.
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+        SettingsNavigator::shared().show(SettingsTab::updates);
+        shell.openSettings();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE(pageTab(), QStringLiteral("updates"));
+        QTRY_VERIFY2(undrawnFooters(window).isEmpty(), qPrintable(undrawnFooters(window).join(QLatin1Char('\n'))));
+        window->close();
+    }
+
     // Clicks on the page reach the stored settings, and the page follows.
     void clicksStore()
     {
@@ -982,6 +1066,363 @@ private slots:
         Defaults::shared().remove(QString(CleanupPrefs::enabledKey));
     }
 
+    // A settings switch sets the state of the half that is clicked: "1"
+    // (left) on, "0" (right) off; a click on the half of the state it shows
+    // changes nothing. Space flips it.
+    void powerSwitchHalves()
+    {
+        Defaults &d = Defaults::shared();
+        d.remove(QStringLiteral("showsDashboard"));
+        auto reset = qScopeGuard([&d] {
+            d.remove(QStringLiteral("showsDashboard"));
+            d.remove(QStringLiteral("startSection"));
+        });
+        AppShell shell({});
+        SettingsNavigator::shared().show(SettingsTab::general);
+        shell.openSettings();
+        QQuickWindow *window = shell.settingsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // The first switch of the page: "Dashboard anzeigen".
+        auto dashboard = [window] { return shownItems(window, "PowerSwitch").value(0); };
+        QTRY_VERIFY(dashboard());
+        auto click = [&](qreal at) {
+            QQuickItem *sw = dashboard();
+            const QRectF r = LayoutChecks::sceneRect(sw);
+            QTest::mouseClick(window, Qt::LeftButton, {}, QPointF(r.left() + r.width() * at, r.center().y()).toPoint());
+        };
+        auto stored = [&d] { return SettingsRows::flag(d, QStringLiteral("showsDashboard"), true); };
+        struct Step { qreal at; bool after; };
+        for (const Step &step : {Step{0.25, true}, Step{0.1, true}, Step{0.75, false}, Step{0.9, false},
+                                 Step{0.6, false}, Step{0.3, true}}) {
+            click(step.at);
+            QTRY_COMPARE(dashboard()->property("isOn").toBool(), step.after);
+            QCOMPARE(stored(), step.after);
+        }
+        dashboard()->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(!stored());
+        // The page changed under the switch; it keeps the focus.
+        QCOMPARE(window->activeFocusItem(), dashboard());
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(stored());
+        window->close();
+    }
+
+    // Keyboard alone, in a window made ahead and then shown: the first Tab
+    // reaches the sidebar, whose nine rows come first; Space opens a row's
+    // page, whose every control follows, each in view above the footer with
+    // its ring, then "Schließen". The arrows step through the sidebar.
+    void keyboardAlone_data()
+    {
+        QTest::addColumn<QString>("density");
+        QTest::newRow("regular") << "regular";
+        QTest::newRow("compact") << "compact";
+    }
+    void keyboardAlone()
+    {
+        QFETCH(QString, density);
+        KitEnvironment::shared().setDensityName(density);
+        auto regular = qScopeGuard([] { KitEnvironment::shared().setDensityName(QStringLiteral("regular")); });
+        AppShell shell({});
+        shell.prepareSettings();
+        QTRY_VERIFY_WITH_TIMEOUT(shell.isSettingsPrepared(), 60000);
+        SettingsNavigator::shared().show(SettingsTab::general);
+        shell.openSettings();
+        QQuickWindow *window = shell.settingsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *view = window->property("view").value<QQuickItem *>();
+        auto *selection = view->property("selection").value<SettingsSelection *>();
+        QQuickItem *close = itemNamed(view, QStringLiteral("settingsClose"));
+        QVERIFY(close);
+        const QList<QQuickItem *> rows = shownItems(window, "SettingsSidebarRow");
+        QCOMPARE(rows.size(), 9);
+        const qreal footerTop = LayoutChecks::sceneRect(close->parentItem()).top();
+        const QRectF windowRect(0, 0, window->width(), window->height());
+
+        // The window hands its first focus back to itself once it is in
+        // front (queued calls); the user's first key comes after that.
+        for (int n = 0; n < 5; ++n)
+            QCoreApplication::processEvents();
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(window->activeFocusItem(), rows.first());
+        const QStringList tabs = [] {
+            QStringList out;
+            for (SettingsTab tab : SettingsTabs::all())
+                out << SettingsTabs::rawValue(tab);
+            return out;
+        }();
+        for (int i = 0; i < rows.size(); ++i) {
+            // Tab to the page's row and open it.
+            for (int n = 0; n < 200 && window->activeFocusItem() != rows[i]; ++n)
+                QTest::keyClick(window, Qt::Key_Tab);
+            QCOMPARE(window->activeFocusItem(), rows[i]);
+            QTest::keyClick(window, Qt::Key_Space);
+            QTRY_COMPARE(selection->shownTabName(), tabs[i]);
+            auto *page = view->property("page").value<QQuickItem *>();
+            QTRY_COMPARE(page->property("tab").toString(), tabs[i]);
+            auto *scroller = itemNamed(page, QStringLiteral("settingsScroller"));
+            QVERIFY(scroller);
+            QTest::qWait(50);
+
+            // Every control of the page that takes Tab, as the user sees it now.
+            QList<QQuickItem *> expected;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (!item->isVisible() || !item->isEnabled())
+                    return;
+                if (item->activeFocusOnTab())
+                    expected << item;
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(scroller);
+
+            QList<QQuickItem *> reached;
+            for (int n = 0; n < 200; ++n) {
+                QTest::keyClick(window, Qt::Key_Tab);
+                QQuickItem *focused = window->activeFocusItem();
+                QVERIFY(focused);
+                if (rows.contains(focused))
+                    continue;
+                if (focused == close)
+                    break;
+                reached << focused;
+                const QRectF r = LayoutChecks::sceneRect(focused);
+                const QString where = tabs[i] + QStringLiteral(": ") + LayoutChecks::describe(focused);
+                QVERIFY2(LayoutChecks::isShown(focused), qPrintable(where + QStringLiteral(" is hidden")));
+                QVERIFY2(LayoutChecks::inside(r, windowRect), qPrintable(where + QStringLiteral(" is outside the window")));
+                QVERIFY2(r.bottom() <= footerTop + LayoutChecks::kTolerance && r.top() >= LayoutChecks::sceneRect(scroller).top() - LayoutChecks::kTolerance,
+                         qPrintable(where + QStringLiteral(" is not in view")));
+                QVERIFY2(ringShown(window, focused), qPrintable(where + QStringLiteral(" shows no ring")));
+            }
+            QCOMPARE(window->activeFocusItem(), close);
+            // A focus scope counts as reached when the focus went inside it.
+            auto isReached = [&reached](QQuickItem *item) {
+                for (QQuickItem *r : std::as_const(reached))
+                    for (QQuickItem *p = r; p; p = p->parentItem())
+                        if (p == item)
+                            return true;
+                return false;
+            };
+            for (QQuickItem *item : std::as_const(expected))
+                QVERIFY2(isReached(item), qPrintable(tabs[i] + QStringLiteral(": Tab never reaches ") + LayoutChecks::describe(item)));
+            QVERIFY2(!reached.isEmpty() || tabs[i] == QLatin1String("permissions"), qPrintable(tabs[i]));
+        }
+
+        // The arrows: up from "Über" opens "Berechtigungen", down comes back.
+        rows.last()->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Up);
+        QTRY_COMPARE(selection->shownTabName(), QStringLiteral("permissions"));
+        QCOMPARE(window->activeFocusItem(), rows[7]);
+        QTest::keyClick(window, Qt::Key_Down);
+        QTRY_COMPARE(selection->shownTabName(), QStringLiteral("about"));
+        QCOMPARE(window->activeFocusItem(), rows[8]);
+        const QDir render(KitTestSupport::renderDir());
+        QVERIFY(window->grabWindow().save(render.filePath(QStringLiteral("settings-keyboard-sidebar-%1.png").arg(density))));
+        for (int n = 0; n < 40 && window->activeFocusItem()->objectName() != QLatin1String("aboutLink"); ++n)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(window->activeFocusItem()->objectName(), QStringLiteral("aboutLink"));
+        QVERIFY(window->grabWindow().save(render.filePath(QStringLiteral("settings-keyboard-link-%1.png").arg(density))));
+        window->close();
+    }
+
+    // Escape and the close keys close the settings window, as they close
+    // help and About; a question open over the page takes Escape first.
+    void closesByKeyboard_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+        QTest::newRow("Ctrl+W") << QKeySequence(QKeySequence::Close);
+    }
+    void closesByKeyboard()
+    {
+        QFETCH(QKeySequence, keys);
+        AppShell shell({});
+        SettingsNavigator::shared().show(SettingsTab::general);
+        shell.openSettings();
+        QQuickWindow *window = shell.settingsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTest::keySequence(window, keys);
+        QTRY_VERIFY(!window->isVisible());
+
+        // Reopened: the restart question after a language change.
+        Defaults &d = Defaults::shared();
+        const QVariant language = d.value(QStringLiteral("appLanguage"));
+        auto restore = qScopeGuard([&d, language] { d.setValue(QStringLiteral("appLanguage"), language); });
+        shell.openSettings();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *page = window->property("view").value<QQuickItem *>()->property("page").value<QQuickItem *>();
+        auto *model = page->property("model").value<SettingsPageModel *>();
+        model->choose(QStringLiteral("appLanguage"), InterfaceLanguage::chosen(d) == AppLanguage::en
+                                                          ? QStringLiteral("de") : QStringLiteral("en"));
+        QQuickItem *dialog = nullptr;
+        QTRY_VERIFY((dialog = [&]() -> QQuickItem * {
+            for (QQuickItem *item : shownItems(window, "QQuickPopupItem"))
+                return item;
+            return nullptr;
+        }()));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!model->dialog()->request());
+        QVERIFY(window->isVisible());
+        QTest::keySequence(window, keys);
+        QTRY_VERIFY(!window->isVisible());
+    }
+
+    // The close button's pulse when the window takes the focus back: three
+    // beats that grow it and light its glows, or, with the app's reduce
+    // motion, one glow without growing. Every beat ends dark.
+    void closeButtonPulse_data()
+    {
+        QTest::addColumn<bool>("reduceMotion");
+        QTest::addColumn<int>("beats");
+        QTest::newRow("motion") << false << 3;
+        QTest::newRow("reduce motion") << true << 1;
+    }
+    void closeButtonPulse()
+    {
+        QFETCH(bool, reduceMotion);
+        QFETCH(int, beats);
+        KitEnvironment::shared().setReduceMotion(reduceMotion);
+        auto motion = qScopeGuard([] { KitEnvironment::shared().setReduceMotion(false); });
+        AppShell shell({});
+        shell.openSettings();
+        QQuickWindow *window = shell.settingsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *box = itemNamed(window->contentItem(), QStringLiteral("settingsCloseBox"));
+        QVERIFY(box);
+        QQuickItem *footer = box->parentItem();
+        QList<QQuickItem *> glows;
+        for (QQuickItem *child : box->childItems())
+            if (child->objectName() == QLatin1String("settingsCloseGlow"))
+                glows << child;
+        QCOMPARE(glows.size(), 2);
+        QVERIFY(!glows.first()->isVisible());
+
+        int on = 0;
+        qreal largest = 1;
+        qreal brightest = 0;
+        QQmlProperty pulsing(footer, QStringLiteral("pulsing"));
+        pulsing.connectNotifySignal(this, SLOT(noteChange()));
+        QObject::connect(this, &TestSettings::changed, this, [&] { on += pulsing.read().toBool(); });
+        auto scaleWatch = QObject::connect(box, &QQuickItem::scaleChanged, this, [&] { largest = std::max(largest, box->scale()); });
+        auto glowWatch = QObject::connect(glows.first(), &QQuickItem::opacityChanged, this,
+                                          [&] { brightest = std::max(brightest, glows.first()->opacity()); });
+        SettingsAttention::shared().setPulse(SettingsAttention::shared().pulse() + 1);
+        QTRY_VERIFY(footer->property("pulseRunning").toBool() || on > 0);
+        if (QTest::qWaitFor([&] { return glows.first()->opacity() > 0.95; }, 2000))
+            QVERIFY(window->grabWindow().save(QDir(KitTestSupport::renderDir())
+                                                  .filePath(QStringLiteral("settings-close-pulse-%1.png")
+                                                                .arg(reduceMotion ? "calm" : "beats"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!footer->property("pulseRunning").toBool(), 10000);
+        QTRY_COMPARE(glows.first()->opacity(), 0.0);
+        QObject::disconnect(scaleWatch);
+        QObject::disconnect(glowWatch);
+        QObject::disconnect(this, &TestSettings::changed, this, nullptr);
+        QCOMPARE(on, beats);
+        QVERIFY2(brightest > 0.5, qPrintable(QString::number(brightest)));
+        if (reduceMotion)
+            QCOMPARE(largest, 1.0);
+        else
+            QVERIFY2(largest > 1.05, qPrintable(QString::number(largest)));
+        QTRY_COMPARE(box->scale(), 1.0);
+        window->close();
+    }
+
+    // Settings that cannot be saved: the footer says so instead of "Alle
+    // Änderungen gelten sofort." (the file's place is a folder: not even root
+    // writes there), the app's notice tells it once, and both calm down when
+    // a save works again.
+    void unsavedSettingsAreTold()
+    {
+        Defaults &d = Defaults::shared();
+        const QString file = d.file();
+        AppShell shell({});
+        shell.openSettings();
+        QQuickWindow *window = shell.settingsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *note = itemNamed(window->contentItem(), QStringLiteral("settingsFooterNote"));
+        QVERIFY(note);
+        QCOMPARE(note->property("text").toString(), QStringLiteral("Alle Änderungen gelten sofort."));
+        SettingsStorage::shared().tellUser();
+        FloatingNotice::hide();
+
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file));
+        auto restore = qScopeGuard([file] {
+            QDir().rmdir(file);
+            Defaults::shared().setValue(QStringLiteral("marker"), 1);
+        });
+        d.setValue(QStringLiteral("showsTooltips"), false);
+        const QString warned = QStringLiteral("Änderungen gelten nur bis zum Beenden: „%1“ lässt sich nicht schreiben.")
+                                   .arg(Format::path(file));
+        QTRY_COMPARE(note->property("text").toString(), warned);
+        QCOMPARE(note->property("color").value<QColor>(), Theme::shared().danger());
+        QVERIFY(LayoutChecks::inside(LayoutChecks::sceneRect(note), QRectF(0, 0, window->width(), window->height())));
+        QVERIFY(window->grabWindow().save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("settings-unsaved.png"))));
+        QTRY_VERIFY(FloatingNotice::isVisible());
+        QCOMPARE(FloatingNotice::model().title(), QStringLiteral("Einstellungen werden nicht gesichert"));
+        FloatingNotice::hide();
+        QTRY_VERIFY(!FloatingNotice::isVisible());
+        // Told once a run.
+        d.setValue(QStringLiteral("showsTooltips"), true);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!FloatingNotice::isVisible());
+        // The value holds for the run.
+        QCOMPARE(d.value(QStringLiteral("showsTooltips")), QVariant(true));
+
+        QVERIFY(QDir().rmdir(file));
+        d.setValue(QStringLiteral("showsTooltips"), true);
+        QTRY_COMPARE(note->property("text").toString(), QStringLiteral("Alle Änderungen gelten sofort."));
+        QCOMPARE(Defaults(file).value(QStringLiteral("showsTooltips")), QVariant(true));
+        d.remove(QStringLiteral("showsTooltips"));
+        window->close();
+    }
+
+    // A damaged settings file at start: it is kept aside, the user is told
+    // once where, and the start steps that run once stay done (the Mavrix
+    // areas are not switched on again, the login item is not registered).
+    void damagedSettingsAreToldOnce()
+    {
+        const QString file = Defaults::shared().file();
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("<?xml version=\"1.0\"?><plist><dict><key>appearance</key>");
+        }
+        const LoginItem::Status login = LoginItem::status();
+        KitTestSupport::WarningCollector warnings;
+        Defaults::resetShared();
+        Defaults &d = Defaults::shared();
+        QVERIFY(d.setAsideFile());
+        QVERIFY(QFile::exists(*d.setAsideFile()));
+        CleanupPrefs::enableDeveloperAreasOnce();
+        QCOMPARE(storedCategories(), QStringLiteral("absent"));
+        LoginItem::applyDefaultOnce(d, Paths::applications() + QStringLiteral("/Quorvel.app"));
+        QCOMPARE(LoginItem::status(), login);
+
+        SettingsStorage storage(d);
+        FloatingNotice::hide();
+        QTRY_VERIFY(!FloatingNotice::isVisible());
+        storage.tellUser();
+        QVERIFY(FloatingNotice::isVisible());
+        QCOMPARE(FloatingNotice::model().title(), QStringLiteral("Einstellungen zurückgesetzt"));
+        QVERIFY(QTest::qWaitForWindowExposed(FloatingNotice::panel()));
+        QTRY_VERIFY(FloatingNotice::panel()->alpha() > 0.99);
+        QVERIFY(FloatingNotice::panel()->grabWindow().save(
+            QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("settings-set-aside-notice.png"))));
+        QCOMPARE(FloatingNotice::model().message(),
+                 QStringLiteral("Die Datei mit deinen Einstellungen war beschädigt. Quorvel hat sie als „%1“ aufbewahrt "
+                                "und beginnt mit den Vorgaben.")
+                     .arg(Format::path(*d.setAsideFile())));
+        FloatingNotice::hide();
+        QTRY_VERIFY(!FloatingNotice::isVisible());
+        storage.tellUser();
+        QVERIFY(!FloatingNotice::isVisible());
+        // The next start finds a good file and tells nothing.
+        Defaults::resetShared();
+        QVERIFY(!Defaults::shared().setAsideFile());
+    }
+
     void pages_data()
     {
         QTest::addColumn<Theme::Appearance>("appearance");
@@ -999,12 +1440,16 @@ private slots:
         Theme::shared().pinAppearance(appearance);
         KitTestSupport::WarningCollector warnings;
         AppShell shell({});
+        // Made ahead while hidden, as the app makes it, then shown.
+        shell.prepareSettings();
+        QTRY_VERIFY_WITH_TIMEOUT(shell.isSettingsPrepared(), 60000);
         SettingsNavigator::shared().show(tab);
         shell.openSettings();
         QQuickWindow *window = shell.settingsWindow();
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTest::qWait(300); // fades settle
+        QVERIFY2(undrawnFooters(window).isEmpty(), qPrintable(undrawnFooters(window).join(QLatin1Char('\n'))));
         const QImage image = window->grabWindow();
         const QString name = tab + (appearance == Theme::Appearance::dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
         QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("settings-%1.png").arg(name))));

@@ -5,6 +5,8 @@
 #include "ui-kit/KitTestSupport.h"
 #include "ui-kit/LayoutChecks.h"
 #include "app/LaptopScreen.h"
+#include "AboutWindow.h"
+#include "AppInfo.h"
 #include "AppShell.h"
 #include "Clock.h"
 #include "DashboardModel.h"
@@ -22,6 +24,7 @@
 #include "Workspace.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPromise>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -59,6 +62,8 @@ struct FakeUpdater
     std::optional<QDateTime> lastCheck;
     bool checks = true;
     bool installs = false;
+    // The host of a usable update address; none when the build has none.
+    std::optional<QString> updateHost = QStringLiteral("updates.pelkam.de");
     QStringList asked;
 
     void install()
@@ -73,6 +78,7 @@ struct FakeUpdater
         h.setAutomaticallyInstalls = [this](bool on) { asked << QStringLiteral("installs=%1").arg(on); installs = on; };
         h.setReceivesBeta = [this](bool on) { asked << QStringLiteral("beta=%1").arg(on); };
         h.checkForUpdates = [this] { asked << QStringLiteral("check"); };
+        h.updateHost = [this] { return updateHost; };
         AboutUpdater::shared().setHooks(h);
     }
 };
@@ -95,6 +101,21 @@ QQuickItem *shownNamed(QQuickWindow *window, const QString &name)
         walk(window->contentItem()->parentItem());
     return found;
 }
+
+// The kit's focus ring of a control: shown while it has the focus.
+namespace FocusWalkRing {
+inline bool shown(QQuickItem *control)
+{
+    QList<QQuickItem *> pending{control};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (item != control && item->property("shown").isValid() && item->property("hasFocus").isValid())
+            return item->isVisible() && item->property("shown").toBool();
+        pending << item->childItems();
+    }
+    return false;
+}
+} // namespace FocusWalkRing
 
 } // namespace tst_settings_about
 
@@ -265,6 +286,84 @@ private slots:
             QTRY_COMPARE(aboutRowFor(page, key).value(QStringLiteral("value")).toBool(), on);
     }
 
+    // The first box's explanation says what this build does about its own
+    // updates: nothing without an update address (and nothing is asked
+    // then), a daily look at the address, or a look when asked.
+    void ownUpdatesFooter_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("checks");
+        QTest::addColumn<QString>("footer");
+        const QString rest = QStringLiteral(
+            " nach einer neuen Version und zeigt sie mit den Änderungen an. Jede Version ist von PELKAM signiert – "
+            "Quorvel installiert nur, was diese Prüfung besteht. Beta-Versionen kommen früher, können aber noch "
+            "Fehler enthalten. Übertragen wird nur die Anfrage nach der Versionsliste.");
+        QTest::newRow("not started") << false << "updates.pelkam.de" << true
+                                     << "In diesem Build ist die Update-Suche von Quorvel nicht aktiv: Quorvel sucht nicht "
+                                        "nach neuen Versionen und fragt dafür nirgends an.";
+        QTest::newRow("no address") << true << "" << true
+                                    << "In diesem Build ist keine Update-Adresse hinterlegt: Quorvel sucht nicht selbst "
+                                       "nach neuen Versionen und fragt dafür nirgends an. Neue Versionen gibt es auf "
+                                       + QUrl(AppInfo::websiteURL()).host() + ".";
+        QTest::newRow("daily") << true << "updates.pelkam.de" << true
+                               << "Quorvel sucht täglich auf updates.pelkam.de" + rest;
+        QTest::newRow("when asked") << true << "updates.pelkam.de" << false
+                                    << "Quorvel sucht auf updates.pelkam.de, sobald du „Nach Updates suchen“ drückst,"
+                                       + rest;
+    }
+    void ownUpdatesFooter()
+    {
+        QFETCH(bool, running);
+        QFETCH(QString, host);
+        QFETCH(bool, checks);
+        QFETCH(QString, footer);
+        ManualClock clock;
+        FakeUpdater updater;
+        updater.running = running;
+        updater.checks = checks;
+        updater.updateHost = host.isEmpty() ? std::nullopt : std::optional<QString>(host);
+        updater.install();
+        SettingsPageModel page(Defaults::shared(), SettingsNavigator::shared(), clock);
+        page.setTabName(QStringLiteral("about"));
+        QCOMPARE(aboutSectionAt(page, QStringLiteral("quorvel-aktualisieren")).value(QStringLiteral("footer")).toString(),
+                 footer);
+    }
+
+    // This build's own updater has no update address: the page says so.
+    void ownUpdatesOfThisBuild()
+    {
+        ManualClock clock;
+        SelfUpdater updater(nullptr);
+        updater.setEnvironment({&clock, [] {}, [] {}, [](const QString &, const QStringList &) {}});
+        SelfUpdaterLink::connect(updater);
+        updater.start();
+        QVERIFY(!updater.canCheck());
+        SettingsPageModel page(Defaults::shared(), SettingsNavigator::shared(), clock);
+        page.setTabName(QStringLiteral("about"));
+        const QString footer =
+            aboutSectionAt(page, QStringLiteral("quorvel-aktualisieren")).value(QStringLiteral("footer")).toString();
+        QVERIFY2(footer.startsWith(QStringLiteral("In diesem Build ist keine Update-Adresse hinterlegt")),
+                 qPrintable(footer));
+    }
+
+    // The removal box names what does the same when the app no longer
+    // starts: the script in the bundle, not a disk image this build lacks.
+    void removalFooterNamesTheScript()
+    {
+        ManualClock clock;
+        SettingsPageModel page(Defaults::shared(), SettingsNavigator::shared(), clock);
+        page.setTabName(QStringLiteral("about"));
+        const QString footer =
+            aboutSectionAt(page, QStringLiteral("quorvel-entfernen")).value(QStringLiteral("footer")).toString();
+        QCOMPARE(footer, QStringLiteral("Vorher zeigt Quorvel genau an, was entfernt wird. Startet die App nicht mehr, "
+                                        "hilft das Skript „uninstall_quorvel.sh“ in Quorvel.app/Contents/Resources – es "
+                                        "macht dasselbe."));
+        QVERIFY(QFileInfo(QDir(qEnvironmentVariable("QUORVEL_BINARY_DIR"))
+                              .filePath(QStringLiteral("Quorvel.app/Contents/Resources/uninstall_quorvel.sh")))
+                    .isFile());
+    }
+
     // The check button and the beta switch go to the updater; links open
     // only the maker's pages.
     void actionsReachTheUpdaterAndTheBrowser()
@@ -389,6 +488,67 @@ private slots:
     // The page and the sheet in every look: the top of the page, the
     // removal box lit by a jump, the sheet with a long report, and the sheet
     // starting the removal after a failed attempt.
+    // The About window's links are Tab stops, one after the other, each
+    // with its ring inside the window; Return opens the link's page in the
+    // browser. Rendered in light and dark into render/about-window-<look>.png.
+    void aboutWindowByKeyboard_data()
+    {
+        QTest::addColumn<Theme::Appearance>("appearance");
+        QTest::newRow("light") << Theme::Appearance::light;
+        QTest::newRow("dark") << Theme::Appearance::dark;
+    }
+    void aboutWindowByKeyboard()
+    {
+        QFETCH(Theme::Appearance, appearance);
+        Theme::shared().pinAppearance(appearance);
+        RecordingWorkspace workspace;
+        Workspace::setCurrent(&workspace);
+        auto reset = qScopeGuard([] { Workspace::setCurrent(nullptr); });
+        KitTestSupport::WarningCollector warnings;
+        AboutWindow::install();
+        AppInfo::showAboutPanel();
+        QTRY_VERIFY(AboutWindow::window() && AboutWindow::window()->isVisible());
+        QQuickWindow *window = AboutWindow::window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        for (int n = 0; n < 5; ++n)
+            QCoreApplication::processEvents();
+        const QRectF inside(0, 0, window->width(), window->height());
+        QStringList reached;
+        for (int n = 0; n < 12; ++n) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QQuickItem *focused = window->activeFocusItem();
+            QVERIFY(focused);
+            if (focused->objectName() != QLatin1String("aboutCreditLink"))
+                continue;
+            const QString title = focused->property("text").toString();
+            if (reached.contains(title))
+                break;
+            reached << title;
+            QVERIFY2(LayoutChecks::inside(LayoutChecks::sceneRect(focused), inside), qPrintable(title));
+            QVERIFY2(FocusWalkRing::shown(focused), qPrintable(title));
+            if (title == QLatin1String("Impressum")) {
+                QVERIFY(window->grabWindow().save(QDir(KitTestSupport::renderDir()).filePath(
+                    QStringLiteral("about-window-%1.png").arg(appearance == Theme::Appearance::dark ? "dark" : "light"))));
+                QTest::keyClick(window, Qt::Key_Return);
+            }
+        }
+        // In the order they read, from wherever the focus stood.
+        QCOMPARE(reached.size(), 4);
+        const QStringList order{QUrl(AppInfo::websiteURL()).host(), QStringLiteral("Impressum"),
+                                QStringLiteral("Datenschutz"), QStringLiteral("Nutzungsbedingungen")};
+        const qsizetype start = order.indexOf(reached.constFirst());
+        QVERIFY(start >= 0);
+        for (qsizetype i = 0; i < 4; ++i)
+            QCOMPARE(reached.at(i), order.at((start + i) % 4));
+        QCOMPARE(workspace.opened().size(), 1);
+        QCOMPARE(workspace.opened().constFirst().path(), QStringLiteral("/impressum.html"));
+        const QStringList found = LayoutChecks::problems(window->contentItem());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+    }
+
     void render_data() { KitTestSupport::addLookRows(820, 700); }
     void render()
     {

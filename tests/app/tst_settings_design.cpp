@@ -398,6 +398,41 @@ private slots:
         MotionClock::set(nullptr);
     }
 
+    // "Vorschau" within the 5 s of an example notice: the notice holds the
+    // keyboard, yet the settings window, whose button was pressed, steps
+    // aside and comes back.
+    void previewRightAfterTheExampleNotice()
+    {
+        ManualClock clock;
+        MotionClock::set(&clock);
+        auto reset = qScopeGuard([] { MotionClock::set(nullptr); });
+        AppShell shell({});
+        SettingsNavigator::shared().show(SettingsTab::design);
+        shell.openSettings();
+        QPointer<QQuickWindow> window = shell.settingsWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_COMPARE(selectionOf(window)->shownTabName(), QStringLiteral("design"));
+        auto *page = window->property("view").value<QQuickItem *>()->property("page").value<QQuickItem *>();
+        auto *model = page->property("model").value<SettingsPageModel *>();
+        // The window's own bringing to the front (queued) is over first.
+        for (int n = 0; n < 5; ++n)
+            QCoreApplication::processEvents();
+        model->trigger(QStringLiteral("showExample"));
+        QVERIFY(FloatingNotice::isVisible());
+        QTRY_COMPARE(QGuiApplication::focusWindow(), static_cast<QWindow *>(FloatingNotice::panel()));
+
+        model->trigger(QStringLiteral("previewGlow"));
+        QVERIFY(RewardCenter::shared().current());
+        QTRY_VERIFY(!window->isVisible());
+        QVERIFY(selectionOf(window)->windowVisible());
+        clock.advanceMs(SettingsPageModel::glowReturnMs);
+        QTRY_VERIFY(window->isVisible());
+        FloatingNotice::hide();
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+    }
+
     // Clicks on the window's own controls reach the stored settings.
     void clicksInTheWindow()
     {

@@ -3,12 +3,18 @@
 #include "Paths.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QtConcurrent>
+
+#include <unistd.h>
 
 namespace {
 
@@ -148,24 +154,135 @@ private slots:
         QCOMPARE(d.value("AppleLanguages"), QVariant(QVariantList{QStringLiteral("en")}));
     }
 
-    void unreadableFileIsKeptAside()
+    // A damaged file goes aside with its bytes; the store starts afresh at
+    // once on disk, with the start steps that run once still done, and says
+    // where the old file went (only the store that set it aside says so).
+    void damagedFileIsKeptAsideWithTheStepsDone()
     {
         QTemporaryDir dir;
-        const QString file = dir.filePath("x.plist");
+        const QString file = dir.filePath("Prefs ä/x.plist");
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("this is no property list");
+        f.write("bplist00 this is no property list");
         f.close();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("unreadable"));
         Defaults d(file);
-        QVERIFY(d.keys().isEmpty());
-        d.setValue("a", true);
-        const QStringList aside = QDir(dir.path()).entryList({"x.plist.defekt-*"});
+        const QStringList aside = QDir(QFileInfo(file).path()).entryList({"x.plist.defekt-*"});
         QCOMPARE(aside.size(), 1);
-        QFile kept(dir.filePath(aside.first()));
+        QCOMPARE(d.setAsideFile(), std::optional(QFileInfo(file).dir().filePath(aside.first())));
+        QFile kept(*d.setAsideFile());
         QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), QByteArray("this is no property list"));
+        QCOMPARE(kept.readAll(), QByteArray("bplist00 this is no property list"));
+        for (const QString &key : Defaults::stepsDoneOnce())
+            QCOMPARE(d.value(key), QVariant(true));
+        QVERIFY(!d.saveProblem());
+
+        // The next start reads the fresh file: the steps stay done, nothing more is set aside.
+        Defaults next(file);
+        QVERIFY(!next.setAsideFile());
+        QCOMPARE(next.value("loginItemDefaultApplied"), QVariant(true));
+        QCOMPARE(next.value("cleanupDeveloperAreasEnabledOnce"), QVariant(true));
+        next.setValue("a", true);
         QCOMPARE(Defaults(file).value("a"), QVariant(true));
+    }
+
+    // A folder that cannot be made (a file stands in its place, as root
+    // cannot write there either): values hold for the run, the store says
+    // where and why once, and the first save that works writes them all.
+    void unsavableValuesHoldAndSayWhy()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Preferences");
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString file = folder + QStringLiteral("/x.plist");
+        Defaults d(file);
+        QSignalSpy told(&d, &Defaults::saveProblemChanged);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot save"));
+        d.setValue("a", 1);
+        QCOMPARE(d.value("a"), QVariant(qint64(1)));
+        QVERIFY(d.saveProblem());
+        QCOMPARE(d.saveProblem()->path, folder);
+        QVERIFY(told.wait(5000));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot save"));
+        d.setValue("b", 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(told.count(), 1);
+        QVERIFY(!QFileInfo(folder).isDir());
+
+        QVERIFY(QFile::remove(folder));
+        d.setValue("c", 3);
+        QVERIFY(!d.saveProblem());
+        QTRY_COMPARE(told.count(), 2);
+        Defaults again(file);
+        QCOMPARE(again.keys(), (QStringList{"a", "b", "c"}));
+    }
+
+    // As another user (CI runs as root): a folder without write access keeps
+    // the values for the run and says so; a file that cannot be read is
+    // never written over, even where it could be.
+    void anotherUser_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("read-only folder") << "readOnlyFolder";
+        QTest::newRow("unreadable file") << "unreadableFile";
+    }
+    void anotherUser()
+    {
+        QFETCH(QString, fixture);
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (::geteuid() != 0 || setpriv.isEmpty())
+            QSKIP("needs root and setpriv to run the store as another user");
+        const QString self = QCoreApplication::applicationFilePath();
+        if (QProcess::execute(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", "test", "-x", self}) != 0)
+            QSKIP("the test program is not reachable for uid 65534");
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::Permissions(0x7755)));
+        const QString folder = dir.filePath("Preferences");
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/x.plist");
+        const QByteArray before = Defaults::encodePlist(QVariantMap{{"kept", true}});
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        }
+        if (fixture == QLatin1String("readOnlyFolder")) {
+            QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x5555)));
+            QVERIFY(QFile::setPermissions(file, QFile::Permissions(0x4444)));
+        } else {
+            // Writable but not readable: a save would replace what it never read.
+            QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x7777)));
+            QVERIFY(QFile::setPermissions(file, QFile::Permissions(0x2222)));
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUORVEL_DEFAULTS_CHILD", file);
+        child.setProcessEnvironment(env);
+        child.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", self, "tst_defaults", "storeChild"});
+        QVERIFY(child.waitForFinished(60000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        QVERIFY2(out.contains(QStringLiteral("VALUE:1")), qPrintable(out));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+        QVERIFY2(out.contains(QStringLiteral("PROBLEM:") + (fixture == QLatin1String("readOnlyFolder") ? folder : file)),
+                 qPrintable(out));
+    }
+
+    // Runs only inside the child of anotherUser.
+    void storeChild()
+    {
+        const QString file = qEnvironmentVariable("QUORVEL_DEFAULTS_CHILD");
+        if (file.isEmpty())
+            QSKIP("runs as the child of anotherUser");
+        Defaults d(file);
+        d.setValue("a", 1);
+        qInfo("VALUE:%lld PROBLEM:%s", d.value("a").toLongLong(),
+              d.saveProblem() ? qPrintable(d.saveProblem()->path) : "none");
     }
 
     void reloadAnnouncesDifferences()

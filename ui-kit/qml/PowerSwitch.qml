@@ -3,8 +3,10 @@ import QtQuick.Templates as T
 import Quorvel.Kit
 
 // The large on/off switch of a category row, marked "1" and "0". It shows
-// isOn and never changes it: a click only emits clicked(), the owner flips
-// its state. The owner sets Accessible.name.
+// isOn and never changes it: clicked() asks the owner to flip its state. A
+// click on a half asks for that half's state ("1" on, "0" off), so one on
+// the half of the state shown asks nothing; Space and assistive technology
+// flip. The owner sets Accessible.name.
 T.AbstractButton {
     id: power
 
@@ -42,8 +44,19 @@ T.AbstractButton {
         FontMetrics { id: metrics; font: label.font }
     }
 
+    // The pointer's clicks go through the halves; the button keeps the keys.
     // Quick successive clicks each count, as on the Mac.
-    onDoubleClicked: clicked()
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        function press(x) {
+            if ((x < width / 2) !== power.isOn)
+                power.clicked()
+        }
+        onClicked: mouse => press(mouse.x)
+        onDoubleClicked: mouse => press(mouse.x)
+    }
 
     contentItem: Item {}
 
@@ -54,7 +67,7 @@ T.AbstractButton {
             capsule: true
             color: Theme.neutralTint
             borderWidth: 1
-            borderColor: power.hovered ? Theme.accent : Theme.cardBorder
+            borderColor: area.containsMouse ? Theme.accent : Theme.cardBorder
             Behavior on borderColor { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
         }
         Row {

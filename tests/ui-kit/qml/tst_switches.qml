@@ -79,12 +79,13 @@ Item {
             compare(ignored.Accessible.description, "an")
         }
 
+        // A click asks for the state of its half: "0" right, "1" left.
         function test_powerSwitchFollowsOwner() {
             root.ownerState = true
-            mouseClick(owned)
+            mouseClick(owned, 35, 9)
             compare(owned.isOn, false)
             compare(owned.Accessible.description, "aus")
-            mouseClick(owned)
+            mouseClick(owned, 10, 9)
             compare(owned.isOn, true)
         }
 
