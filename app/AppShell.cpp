@@ -182,6 +182,7 @@ void AppShell::wireKitAndFoundation()
 {
     QuorvelLook::apply();
     InterfaceLanguage::installTranslator(*QCoreApplication::instance());
+    InterfaceLanguage::applyFormats();
     InterfaceLanguage::setHideFloatingNotice([] { FloatingNotice::hide(); });
     FloatingNotice::setEngine(m_engine.get());
     Privileged::setOfferPresenter(OfferDialog::present);

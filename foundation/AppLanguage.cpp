@@ -66,6 +66,15 @@ bool installQtTranslations(QCoreApplication &app, const QString &folder)
     return true;
 }
 
+QLocale formatLocale(const QLocale &system, const QString &languageCode)
+{
+    if (system.language() != QLocale::C)
+        return system;
+    return AppInfo::languageLocale(languageCode, system);
+}
+
+void applyFormats() { QLocale::setDefault(formatLocale(QLocale::system(), AppInfo::languageCode())); }
+
 QStringList relaunchArguments(const QString &executable)
 {
     // The path travels as $0, never as part of the script text.

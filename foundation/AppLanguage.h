@@ -2,6 +2,7 @@
 
 #include "Preferences.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,15 @@ bool installTranslator(QCoreApplication &app);
 // run's language is German: "qtbase_de" from `folder`, by default Qt's
 // translations folder. False when not German or the file is absent there.
 bool installQtTranslations(QCoreApplication &app, const QString &folder = {});
+
+// The formats of a run whose system locale names no language at all (C or
+// POSIX, as a fresh Linux or a service has): those of the interface
+// language, so dates and numbers read as the texts do. Any other system
+// locale is kept: its region decides, as on a Mac.
+QLocale formatLocale(const QLocale &system, const QString &languageCode);
+
+// At start: makes formatLocale() the default for every QLocale of the run.
+void applyFormats();
 
 // Starts a new instance of the own executable 1.5 s later (detached; a failure
 // to start it is ignored), lets the coming quit pass, ends a pending

@@ -83,6 +83,30 @@ private slots:
         QCOMPARE(AppInfo::languageLocale(code, QLocale(current)).name(), expected);
     }
 
+    // A system without a language (C) takes the interface language's
+    // formats: German month names beside German texts. A real region stays.
+    void formatsFollowTheTextsWithoutALanguage_data()
+    {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("october");
+        QTest::newRow("C, German texts") << "C" << "de" << "de_DE" << "Okt.";
+        QTest::newRow("C, English texts") << "C" << "en" << "en_CA" << "Oct";
+        QTest::newRow("en_US, German texts") << "en_US" << "de" << "en_US" << "Oct";
+        QTest::newRow("de_AT, English texts") << "de_AT" << "en" << "de_AT" << "Okt.";
+    }
+    void formatsFollowTheTextsWithoutALanguage()
+    {
+        QFETCH(QString, system);
+        QFETCH(QString, code);
+        QFETCH(QString, expected);
+        QFETCH(QString, october);
+        const QLocale formats = InterfaceLanguage::formatLocale(QLocale(system), code);
+        QCOMPARE(formats.name(), expected);
+        QCOMPARE(formats.monthName(10, QLocale::ShortFormat), october);
+    }
+
     void preferredLocalization_data()
     {
         QTest::addColumn<QStringList>("preferred");
