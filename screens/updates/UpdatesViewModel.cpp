@@ -11,6 +11,7 @@
 #include "SystemInfo.h"
 #include "UpdateCenter.h"
 #include "UpdateConfirmations.h"
+#include "UpdateGrid.h"
 #include "UpdateRowColumns.h"
 #include "UpdateRowsModel.h"
 #include "UpdatesRows.h"
@@ -91,7 +92,12 @@ UpdatesViewModel::UpdatesViewModel(const Environment &environment, QObject *pare
     restartNoticeDismissal();
 }
 
-UpdatesViewModel::~UpdatesViewModel() = default;
+UpdatesViewModel::~UpdatesViewModel()
+{
+    // The section goes: its least width no longer holds the window.
+    if (m_layout)
+        m_layout->releaseScreenMinimumWidth(this);
+}
 
 void UpdatesViewModel::setLibrary(AppLibrary *library) { sharedLibrary = library; }
 
@@ -305,8 +311,13 @@ void UpdatesViewModel::updateRecent()
 
 void UpdatesViewModel::appear(LayoutModel *layout, double gridWidth, bool compact)
 {
-    if (layout)
+    if (layout) {
         layout->setDetailWidth(detailWidth(gridWidth, compact));
+        if (m_layout && m_layout != layout)
+            m_layout->releaseScreenMinimumWidth(this);
+        m_layout = layout;
+        layout->setScreenMinimumWidth(minimumWidth(UpdateGrid::buttonWidth(), m_settings.showsUninstall(), compact), this);
+    }
     m_env.center->requestNotificationPermissionIfNeeded();
     if (center().results().isEmpty() && !center().isChecking())
         m_env.center->check();

@@ -186,10 +186,20 @@ public:
     QString overrideTitle() const;
     QString overrideMessage() const;
 
-    // The screen came into view: reports `gridWidth` + its frame to the
-    // layout, asks for notification permission, checks or refreshes.
+    // The screen came into view: reports `gridWidth` + its frame and its
+    // least width to the layout, asks for notification permission, checks or refreshes.
     Q_INVOKABLE void appear(LayoutModel *layout, double gridWidth, bool compact);
     static double detailWidth(double gridWidth, bool compact) { return gridWidth + (compact ? 458 : 470); }
+    // The least width the rows can be laid out in: the trailing columns of
+    // the widest row (a badge and three button-wide slots, 10 apart, and the
+    // uninstall shortcut), the icon beside 240 for the name and the version
+    // line with its badge, the card's and the screen's padding. The main
+    // window grows to it in every mode.
+    static double minimumWidth(double buttonWidth, bool showsUninstall, bool compact)
+    {
+        return 4 * buttonWidth + 3 * 10 + (showsUninstall ? 44 + 10 : 0) + 34 + 12 + 240 + 12 + 2 * 14
+               + 2 * (compact ? 14 : 20);
+    }
     // The app became active: the Accessibility trust and the recent rows anew.
     Q_INVOKABLE void becameActive();
 
@@ -251,6 +261,7 @@ private:
     std::optional<RecentUpdate> findRecent(const QString &id) const;
 
     Environment m_env;
+    QPointer<LayoutModel> m_layout; // holds this screen's least width
     DialogSlot *m_dialog = nullptr;
     UpdatesSettings m_settings;
     UpdatesSections m_sections;
