@@ -147,6 +147,9 @@ class TestUpdatesWindow : public QObject
                 }
             }
         }
+        for (QQuickItem *text : shownNamed(content, QStringLiteral("kindExplanation")))
+            if (text->property("truncated").toBool())
+                out << QStringLiteral("kind explanation cut: ") + text->property("text").toString();
         for (QQuickItem *filter : shownNamed(content, QStringLiteral("kindFilter")))
             if (LayoutChecks::sceneRect(filter).intersects(page) && !LayoutChecks::inside(LayoutChecks::sceneRect(filter), window))
                 out << QStringLiteral("kind filter at ") + rectText(LayoutChecks::sceneRect(filter));
@@ -188,6 +191,7 @@ private slots:
         QTest::addColumn<WindowMode>("mode");
         QTest::addColumn<Theme::Appearance>("appearance");
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("arrangement");
         for (const auto &[mode, modeName] : {std::pair{WindowMode::comfortable, "comfortable"},
                                              std::pair{WindowMode::compact, "compact"},
                                              std::pair{WindowMode::dynamic, "dynamic"}}) {
@@ -196,8 +200,11 @@ private slots:
                                                  std::pair{Theme::Appearance::highContrastLight, "contrast-light"},
                                                  std::pair{Theme::Appearance::highContrastDark, "contrast-dark"}}) {
                 const QString name = QStringLiteral("%1-%2").arg(QLatin1String(modeName), QLatin1String(lookName));
-                QTest::newRow(qPrintable(name)) << mode << look << name;
+                QTest::newRow(qPrintable(name)) << mode << look << name << QStringLiteral("byName");
             }
+            // The cards by kind, with their explanations beside the titles.
+            const QString byKind = QStringLiteral("%1-bykind").arg(QLatin1String(modeName));
+            QTest::newRow(qPrintable(byKind)) << mode << Theme::Appearance::light << byKind << QStringLiteral("byKind");
         }
     }
     void everyRowFitsTheWindow()
@@ -205,11 +212,13 @@ private slots:
         QFETCH(WindowMode, mode);
         QFETCH(Theme::Appearance, appearance);
         QFETCH(QString, name);
+        QFETCH(QString, arrangement);
         Theme::shared().pinAppearance(appearance);
         MacTree tree;
         QVERIFY(tree.isValid());
         tree.activate();
         Fixture f;
+        f.rig.defaults->setValue(QStringLiteral("updatesArrangement"), arrangement);
         QVERIFY(f.checkAsTheDashboardDoes());
         f.setEnvironment();
 
@@ -218,7 +227,7 @@ private slots:
         QVERIFY(s);
         QTRY_VERIFY_WITH_TIMEOUT(screenOf(*s), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(s->sizing->hostWindow() && !s->sizing->animation(), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(!shownNamed(screenOf(*s), QStringLiteral("availableRow")).isEmpty(), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownNamed(screenOf(*s), QStringLiteral("availableRow")).size(), 5, 60000);
         QVERIFY(drawn(*s));
         QStringList names;
         for (QQuickItem *row : shownNamed(screenOf(*s), QStringLiteral("availableRow")))
