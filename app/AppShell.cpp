@@ -18,6 +18,7 @@
 #include "KeyboardUse.h"
 #include "Kit.h"
 #include "LayoutModel.h"
+#include "LibraryFollowsUpdates.h"
 #include "LoginItemDefault.h"
 #include "MainWindowModel.h"
 #include "OfferDialog.h"
@@ -148,6 +149,8 @@ void AppShell::startEngines()
     // The update center answers the app library's forget and recheck calls
     // from here on; its schedule starts below.
     UpdateCenter &updates = UpdateCenter::shared();
+    // An update or a restore puts another bundle in place: the lists measure it again.
+    LibraryFollowsUpdates::follow(updates, *m_library);
     DashboardModel::shared().setUpdates(&updates);
     MainWindowModel::setUpdates(&updates);
     m_tray = new TrayIcon(*m_engine, this);

@@ -191,23 +191,55 @@ void AppLibrary::measureNext(quint64 generation, QStringList urls)
     m_measuring = true;
     m_inFlight = true;
     const QString url = urls.takeFirst();
+    const auto changed = m_changedBundles.constFind(url);
+    const bool reread = changed != m_changedBundles.cend();
+    const quint64 change = reread ? *changed : 0;
     const auto measure = m_services.measure;
-    QtConcurrent::run(&m_sizePool, [measure, url] { return measure(url); })
-        .then(this, [this, generation, url, urls](qint64 size) {
-            m_inFlight = false;
-            for (qsizetype i = 0; i < m_apps.size(); ++i) {
-                if (m_apps.at(i).url == url) {
-                    QList<InstalledApp> apps = m_apps;
-                    apps[i].size = size;
-                    setApps(std::move(apps));
-                    break;
-                }
+    const auto read = m_services.read;
+    using Measured = std::pair<qint64, std::optional<InstalledApp>>;
+    QtConcurrent::run(&m_sizePool, [measure, read, url, reread] {
+        const qint64 size = measure(url);
+        return Measured{size, reread ? read(url) : std::nullopt};
+    }).then(this, [this, generation, url, urls, reread, change](Measured measured) {
+        m_inFlight = false;
+        // The bundle changed again while it was measured: this size is of
+        // the bundle before, the entry waits for the next round.
+        const bool current = !reread ? !m_changedBundles.contains(url) : m_changedBundles.value(url) == change;
+        for (qsizetype i = 0; current && i < m_apps.size(); ++i) {
+            if (m_apps.at(i).url == url) {
+                QList<InstalledApp> apps = m_apps;
+                const QString name = apps.at(i).name;
+                if (measured.second && measured.second->bundleID == apps.at(i).bundleID)
+                    apps[i] = *measured.second;
+                apps[i].size = measured.first;
+                if (reread)
+                    m_changedBundles.remove(url);
+                if (apps.at(i).name != name)
+                    AppScanner::sortByName(apps);
+                setApps(std::move(apps));
+                break;
             }
-            if (generation != m_sizeGeneration)
-                startSizeRound();
-            else
-                measureNext(generation, urls);
-        });
+        }
+        if (generation != m_sizeGeneration)
+            startSizeRound();
+        else
+            measureNext(generation, urls);
+    });
+}
+
+void AppLibrary::bundleChanged(const QString &url)
+{
+    const QString clean = standardized(url);
+    for (qsizetype i = 0; i < m_apps.size(); ++i) {
+        if (m_apps.at(i).url != clean)
+            continue;
+        ++m_changedBundles[clean];
+        QList<InstalledApp> apps = m_apps;
+        apps[i].size.reset();
+        setApps(std::move(apps));
+        loadSizes();
+        return;
+    }
 }
 
 int AppLibrary::installedCount() const

@@ -80,6 +80,12 @@ public:
     // True while a background size measurement is planned or running.
     bool isMeasuring() const { return m_measuring; }
 
+    // Another version of the bundle lies at `url` now (an update or the
+    // restore of the previous one): its entry is read again and its size
+    // measured anew in the background, and a measurement of the old bundle
+    // still running is not kept. An app the list does not hold is left alone.
+    void bundleChanged(const QString &url);
+
 signals:
     void appsChanged();
     void isScanningChanged();
@@ -112,4 +118,7 @@ private:
     bool m_measuring = false;
     bool m_inFlight = false;
     int m_lastCount = 0;
+    // Bundles changed since they were last read, with a count per bundle so
+    // that a measurement begun before a change is not kept.
+    QHash<QString, quint64> m_changedBundles;
 };

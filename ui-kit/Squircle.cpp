@@ -149,7 +149,7 @@ public:
                                     targetY[row].second);
                 const QRectF source(sourceX[column].first, sourceY[row].first, sourceX[column].second,
                                     sourceY[row].second);
-                // A piece joins the tree only complete: the renderer reads it at once.
+                // A piece joins its node only complete: the renderer reads it at once.
                 const bool fresh = i >= m_pieces.size();
                 QSGImageNode *piece = fresh ? window->createImageNode() : m_pieces.at(i);
                 if (fresh) {
@@ -333,9 +333,12 @@ QSGNode *Squircle::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     // Another number of pieces: a new node. The software scene graph (the
     // app's) places a piece added to a node it has drawn before at the
     // window's origin, not at the item: a hint box grown wide showed only a
-    // strip of its fill, and the rest of it lay over the window's top left.
+    // strip of its fill, and a card grown tall laid the rest of its
+    // background over the window's top left. The old node goes once the new
+    // one holds the picture, so that a shared picture is not painted again.
+    std::unique_ptr<SquircleNode> replaced;
     if (node && node->pieceCount() != sourceX.size() * sourceY.size()) {
-        delete node;
+        replaced.reset(node);
         node = nullptr;
     }
     if (!node)

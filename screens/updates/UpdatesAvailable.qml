@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quorvel.Kit
 import Quorvel.Screens
 import Quorvel.Screens.Updates
@@ -34,29 +33,14 @@ Column {
             Tooltip.text: qsTr("Alle Updates alphabetisch oder in Unterrubriken nach Update-Art")
             onPicked: value => section.model.setArrangement(value)
         }
-        ComboBox {
+        KindFilter {
             id: filter
             objectName: "kindFilter"
             anchors { right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
-            model: section.model.kindEntries
-            textRole: "title"
-            valueRole: "value"
-            currentIndex: indexOfValue(section.model.kindFilter)
-            displayText: currentIndex >= 0 ? currentText : qsTr("Zeigen")
-            implicitContentWidthPolicy: ComboBox.WidestText
-            font: Typography.font("caption", true)
-            palette.button: Theme.raised
-            palette.buttonText: Theme.ink
-            palette.text: Theme.ink
-            palette.window: Theme.raised
-            palette.windowText: Theme.ink
-            palette.base: Theme.raised
-            palette.mid: Theme.cardBorder
-            palette.highlight: Theme.selectionFill
-            palette.highlightedText: Theme.ink
+            entries: section.model.kindEntries
+            value: section.model.kindFilter
             Tooltip.text: qsTr("Nur eine Update-Art zeigen")
-            Accessible.name: qsTr("Zeigen")
-            onActivated: index => section.model.setKindFilter(valueAt(index))
+            onPicked: value => section.model.setKindFilter(value)
         }
     }
 
@@ -90,16 +74,27 @@ Column {
     Repeater {
         model: section.model.arrangement === "byKind" ? section.model.kindCards : []
         CardSection {
+            id: kindCard
             required property var modelData
             objectName: "kindCard_" + modelData.kind
             width: section.width
             title: modelData.title
+            // The explanation takes the room the title leaves (the heading's
+            // padding and spacing are 4 + 4 and 8, and the layout rounds the
+            // title up) and goes onto a second line where one is not enough.
             trailing: KitText {
-                text: modelData.explanation
+                objectName: "kindExplanation"
+                text: kindCard.modelData.explanation
                 textStyle: "caption"
                 color: Theme.secondaryText
-                elide: Text.ElideRight
-                width: Math.min(implicitWidth, section.width * 0.6)
+                width: Math.min(implicitWidth, Math.max(0, kindCard.width - 17 - Math.ceil(titleMeasure.implicitWidth)))
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignRight
+                SectionHeader {
+                    id: titleMeasure
+                    visible: false
+                    text: kindCard.title
+                }
             }
             Repeater {
                 model: modelData.rows

@@ -1,6 +1,5 @@
 #include "UpdatesViewModel.h"
 
-#include "AppInfo.h"
 #include "AppLibrary.h"
 #include "Clock.h"
 #include "Defaults.h"
@@ -11,14 +10,13 @@
 #include "RunningApplications.h"
 #include "SystemInfo.h"
 #include "UpdateCenter.h"
+#include "UpdateConfirmations.h"
+#include "UpdateGrid.h"
 #include "UpdateRowColumns.h"
 #include "UpdateRowsModel.h"
 #include "UpdatesRows.h"
 #include "UpdatesTexts.h"
-#include "Verification.h"
 
-#include <QCollator>
-#include <QFileInfo>
 #include <QKeySequence>
 
 #include <algorithm>
@@ -28,30 +26,12 @@ namespace {
 std::optional<UpdatesViewModel::Environment> environmentForNewModels;
 QPointer<AppLibrary> sharedLibrary;
 
-const QString keyInterval = QStringLiteral("updateIntervalHours");
-const QString keyArrangement = QStringLiteral("updatesArrangement");
-const QString keyKindFilter = QStringLiteral("updatesKindFilter");
-const QString keyShowsManaged = QStringLiteral("updatesShowsManaged");
-const QString keyShowsUnconfirmed = QStringLiteral("updatesShowsUnconfirmed");
-const QString keyShowsUpToDate = QStringLiteral("updatesShowsUpToDate");
-const QString keyShowsUnknown = QStringLiteral("updatesShowsUnknown");
-
-// Group name in QML → its settings key and default.
-struct Group
+std::optional<UpdateInfo> find(const QList<UpdateInfo> &list, const QString &url)
 {
-    QString key;
-    bool fallback;
-};
-std::optional<Group> groupOf(const QString &group)
-{
-    if (group == QLatin1String("managed"))
-        return Group{keyShowsManaged, true};
-    if (group == QLatin1String("unconfirmed"))
-        return Group{keyShowsUnconfirmed, false};
-    if (group == QLatin1String("upToDate"))
-        return Group{keyShowsUpToDate, false};
-    if (group == QLatin1String("unknown"))
-        return Group{keyShowsUnknown, false};
+    for (const UpdateInfo &info : list) {
+        if (info.app.url == url)
+            return info;
+    }
     return std::nullopt;
 }
 
@@ -78,17 +58,14 @@ UpdatesViewModel::UpdatesViewModel(QObject *parent)
 }
 
 UpdatesViewModel::UpdatesViewModel(const Environment &environment, QObject *parent)
-    : QObject(parent), m_env(environment), m_dialog(new DialogSlot(this))
+    : QObject(parent),
+      m_env(environment),
+      m_dialog(new DialogSlot(this)),
+      m_settings(*m_env.defaults),
+      m_sections(*m_env.center, m_settings, m_env.processorName, this),
+      m_confirmations(new UpdateConfirmations(*m_dialog, *m_env.center, m_env.running, this))
 {
-    m_recent = new UpdateRowsModel(UpdatesRows::recentRoles(), this);
-    m_available = new UpdateRowsModel(UpdatesRows::availableRoles(), this);
-    for (int i = 0; i < UpdatesRows::kinds().size(); ++i)
-        m_kindModels.append(new UpdateRowsModel(UpdatesRows::availableRoles(), this));
-    m_skipped = new UpdateRowsModel(UpdatesRows::compactRoles(), this);
-    m_managed = new UpdateRowsModel(UpdatesRows::compactRoles(), this);
-    m_unconfirmed = new UpdateRowsModel(UpdatesRows::compactRoles(), this);
-    m_upToDate = new UpdateRowsModel(UpdatesRows::compactRoles(), this);
-    m_unknown = new UpdateRowsModel(UpdatesRows::compactRoles(), this);
+    connect(m_confirmations, &UpdateConfirmations::changed, this, &UpdatesViewModel::dialogChanged);
 
     m_noticeDismissal = new ClockTimer(*m_env.clock, this);
     m_noticeDismissal->setSingleShot(true);
@@ -117,16 +94,12 @@ UpdatesViewModel::UpdatesViewModel(const Environment &environment, QObject *pare
 
 UpdatesViewModel::~UpdatesViewModel()
 {
-    setObservingRunning(false);
+    // The section goes: its least width no longer holds the window.
+    if (m_layout)
+        m_layout->releaseScreenMinimumWidth(this);
 }
 
 void UpdatesViewModel::setLibrary(AppLibrary *library) { sharedLibrary = library; }
-
-bool UpdatesViewModel::showsUninstall() const
-{
-    const QVariant v = m_env.defaults->value(QStringLiteral("showsUninstallInUpdates"));
-    return v.typeId() == QMetaType::Bool && v.toBool();
-}
 
 void UpdatesViewModel::setEnvironmentForNewModels(const std::optional<Environment> &environment)
 {
@@ -145,7 +118,7 @@ void UpdatesViewModel::connectCenter()
         connect(c, signal, this, &UpdatesViewModel::updateSections);
     connect(c, &UpdateCenter::statesChanged, this, &UpdatesViewModel::updateStates);
     connect(c, &UpdateCenter::listsChanged, this, &UpdatesViewModel::updateSummary);
-    connect(c, &UpdateCenter::statesChanged, this, &UpdatesViewModel::updateDialog);
+    connect(c, &UpdateCenter::statesChanged, m_confirmations, &UpdateConfirmations::follow);
     connect(c, &UpdateCenter::recentUpdatesChanged, this, &UpdatesViewModel::updateRecent);
     connect(c, &UpdateCenter::restoringChanged, this, &UpdatesViewModel::updateRecent);
     connect(c, &UpdateCenter::restoreNoticeChanged, this, [this] {
@@ -153,17 +126,23 @@ void UpdatesViewModel::connectCenter()
         restartNoticeDismissal();
     });
     connect(m_env.defaults, &Defaults::changed, this, [this](const QString &key) {
-        if (key == keyArrangement || key == keyKindFilter) {
+        switch (UpdatesSettings::touched(key)) {
+        case UpdatesSettings::Touches::lists:
             emit settingsChanged();
             updateSections();
-        } else if (key == keyShowsManaged || key == keyShowsUnconfirmed || key == keyShowsUpToDate
-                   || key == keyShowsUnknown) {
+            break;
+        case UpdatesSettings::Touches::groups:
             emit settingsChanged();
-        } else if (key == keyInterval) {
+            break;
+        case UpdatesSettings::Touches::schedule:
             emit summaryChanged();
-        } else if (key == QLatin1String("showsUninstallInUpdates")) {
+            break;
+        case UpdatesSettings::Touches::uninstallShortcut:
             updateSections();
             updateRecent();
+            break;
+        case UpdatesSettings::Touches::nothing:
+            break;
         }
     });
 }
@@ -178,7 +157,7 @@ QString UpdatesViewModel::headline() const
 QString UpdatesViewModel::subline() const
 {
     const int unchecked = center().results().isEmpty() ? 0 : uncheckedCount();
-    return UpdatesTexts::subline(center().lastCheck(), m_env.defaults->value(keyInterval), now(), unchecked);
+    return UpdatesTexts::subline(center().lastCheck(), m_settings.storedInterval(), now(), unchecked);
 }
 
 QString UpdatesViewModel::summarySymbol() const
@@ -218,7 +197,8 @@ bool UpdatesViewModel::showsAccessibilityHint() const
         return false;
     if (!center().managedByApp().isEmpty())
         return true;
-    return std::any_of(m_availableList.cbegin(), m_availableList.cend(), [](const UpdateInfo &info) {
+    const QList<UpdateInfo> &available = m_sections.availableList();
+    return std::any_of(available.cbegin(), available.cend(), [](const UpdateInfo &info) {
         const std::optional<UpdateInfo::Action> action = info.action();
         return action && action->kind == UpdateInfo::ActionKind::updateInApp;
     });
@@ -267,121 +247,33 @@ void UpdatesViewModel::setNoticeHovered(bool hovered)
 
 // ---- settings -----------------------------------------------------------
 
-bool UpdatesViewModel::readBool(const QString &key, bool fallback) const
-{
-    const QVariant v = m_env.defaults->value(key);
-    return v.typeId() == QMetaType::Bool ? v.toBool() : fallback;
-}
-
-QString UpdatesViewModel::arrangement() const
-{
-    const QVariant v = m_env.defaults->value(keyArrangement);
-    if (v.typeId() == QMetaType::QString && v.toString() == QLatin1String("byKind"))
-        return QStringLiteral("byKind");
-    return QStringLiteral("byName");
-}
-
-QString UpdatesViewModel::kindFilter() const
-{
-    // An unknown text stays what it is: it keeps nothing and offers "Alle zeigen".
-    const QVariant v = m_env.defaults->value(keyKindFilter);
-    return v.typeId() == QMetaType::QString ? v.toString() : QStringLiteral("all");
-}
-
-bool UpdatesViewModel::showsManaged() const { return readBool(keyShowsManaged, true); }
-bool UpdatesViewModel::showsUnconfirmed() const { return readBool(keyShowsUnconfirmed, false); }
-bool UpdatesViewModel::showsUpToDate() const { return readBool(keyShowsUpToDate, false); }
-bool UpdatesViewModel::showsUnknown() const { return readBool(keyShowsUnknown, false); }
-
-void UpdatesViewModel::setArrangement(const QString &arrangement)
-{
-    if (arrangement == QLatin1String("byName") || arrangement == QLatin1String("byKind"))
-        m_env.defaults->setValue(keyArrangement, arrangement);
-}
-
-void UpdatesViewModel::setKindFilter(const QString &filter)
-{
-    if (filter == QLatin1String("all") || UpdatesRows::kinds().contains(filter))
-        m_env.defaults->setValue(keyKindFilter, filter);
-}
-
-void UpdatesViewModel::toggleGroup(const QString &group)
-{
-    const std::optional<Group> g = groupOf(group);
-    if (g)
-        m_env.defaults->setValue(g->key, !readBool(g->key, g->fallback));
-}
+QString UpdatesViewModel::arrangement() const { return m_settings.arrangement(); }
+QString UpdatesViewModel::kindFilter() const { return m_settings.kindFilter(); }
+bool UpdatesViewModel::showsManaged() const { return m_settings.showsManaged(); }
+bool UpdatesViewModel::showsUnconfirmed() const { return m_settings.showsUnconfirmed(); }
+bool UpdatesViewModel::showsUpToDate() const { return m_settings.showsUpToDate(); }
+bool UpdatesViewModel::showsUnknown() const { return m_settings.showsUnknown(); }
+void UpdatesViewModel::setArrangement(const QString &arrangement) { m_settings.setArrangement(arrangement); }
+void UpdatesViewModel::setKindFilter(const QString &filter) { m_settings.setKindFilter(filter); }
+void UpdatesViewModel::toggleGroup(const QString &group) { m_settings.toggleGroup(group); }
 
 QString UpdatesViewModel::groupAccessibleName(const QString &title, int count, bool isOpen) const
 {
     return UpdatesTexts::collapsibleAccessibleName(title, count, isOpen);
 }
 
-QVariantList UpdatesViewModel::kindEntries() const
-{
-    QVariantList out;
-    out << QVariantMap{{"value", QStringLiteral("all")},
-                       {"title", UpdatesTexts::allKindsEntry(availableCount())}};
-    for (const QString &kind : UpdatesRows::kinds()) {
-        const int n = count(kind);
-        if (n >= 1)
-            out << QVariantMap{{"value", kind}, {"title", UpdatesTexts::kindEntry(UpdatesRows::kindTitle(kind), n)}};
-    }
-    return out;
-}
-
-bool UpdatesViewModel::filterHidesAll() const { return !m_availableList.isEmpty() && m_available->count() == 0; }
-
 // ---- sections -----------------------------------------------------------
 
-QList<UpdateInfo> UpdatesViewModel::filteredAvailable() const
-{
-    const QString filter = kindFilter();
-    QList<UpdateInfo> kept;
-    for (const UpdateInfo &info : m_availableList) {
-        if (filter == QLatin1String("all") || UpdatesRows::kindOf(info) == filter)
-            kept.append(info);
-    }
-    QCollator collator(AppInfo::languageLocale());
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(kept.begin(), kept.end(), [&](const UpdateInfo &a, const UpdateInfo &b) {
-        return collator.compare(a.app.name, b.app.name) < 0;
-    });
-    return kept;
-}
-
-int UpdatesViewModel::count(const QString &kind) const
-{
-    return int(std::count_if(m_availableList.cbegin(), m_availableList.cend(),
-                             [&](const UpdateInfo &info) { return UpdatesRows::kindOf(info) == kind; }));
-}
-
-UpdateRowsModel *UpdatesViewModel::kindRows(const QString &kind) const
-{
-    const qsizetype i = UpdatesRows::kinds().indexOf(kind);
-    return i < 0 ? nullptr : m_kindModels.at(i);
-}
-
-QVariantList UpdatesViewModel::kindCards() const
-{
-    QVariantList out;
-    const QStringList kinds = UpdatesRows::kinds();
-    for (int i = 0; i < kinds.size(); ++i) {
-        UpdateRowsModel *rows = m_kindModels.at(i);
-        if (rows->count() == 0)
-            continue;
-        out << QVariantMap{{"kind", kinds.at(i)},
-                           {"title", UpdatesTexts::kindCardTitle(UpdatesRows::kindTitle(kinds.at(i)), rows->count())},
-                           {"explanation", UpdatesRows::kindExplanation(kinds.at(i))},
-                           {"rows", QVariant::fromValue(rows)}};
-    }
-    return out;
-}
+QVariantList UpdatesViewModel::kindEntries() const { return m_sections.kindEntries(); }
+bool UpdatesViewModel::filterHidesAll() const { return m_sections.filterHidesAll(); }
+QList<UpdateInfo> UpdatesViewModel::filteredAvailable() const { return m_sections.filteredAvailable(); }
+int UpdatesViewModel::count(const QString &kind) const { return m_sections.count(kind); }
+UpdateRowsModel *UpdatesViewModel::kindRows(const QString &kind) const { return m_sections.kindRows(kind); }
+QVariantList UpdatesViewModel::kindCards() const { return m_sections.kindCards(); }
 
 QString UpdatesViewModel::availableHeader() const { return UpdatesTexts::availableHeader(availableCount()); }
 
-QString UpdatesViewModel::recentTitle() const { return UpdatesTexts::recentTitle(m_recent->count()); }
+QString UpdatesViewModel::recentTitle() const { return UpdatesTexts::recentTitle(recent()->count()); }
 
 QString UpdatesViewModel::unknownFooter() const
 {
@@ -401,129 +293,17 @@ QString UpdatesViewModel::unconfirmedFooter() const
     return UpdatesTexts::unconfirmedFooter(m_env.processorName, m_env.macOSVersion);
 }
 
-QList<QVariantMap> UpdatesViewModel::compactRows(const QList<UpdateInfo> &list, const QString &section,
-                                                 bool reservesMiddle) const
-{
-    QList<QVariantMap> rows;
-    rows.reserve(list.size());
-    for (const UpdateInfo &info : list)
-        rows.append(UpdatesRows::compactRow(info, section, center().state(info.app.url), m_env.processorName,
-                                            reservesMiddle, showsUninstall()));
-    return rows;
-}
-
 void UpdatesViewModel::updateSections()
 {
-    const UpdateCenter &c = center();
-    m_shownStates = c.states();
-    m_availableList = c.available();
-    const QList<UpdateInfo> filtered = filteredAvailable();
-    QList<QVariantMap> rows;
-    rows.reserve(filtered.size());
-    QList<QList<QVariantMap>> byKind(UpdatesRows::kinds().size());
-    for (const UpdateInfo &info : filtered) {
-        const QVariantMap row = UpdatesRows::availableRow(info, c.state(info.app.url),
-                                                          c.canOverride().contains(info.app.url), showsUninstall());
-        rows.append(row);
-        const qsizetype k = UpdatesRows::kinds().indexOf(UpdatesRows::kindOf(info));
-        if (k >= 0)
-            byKind[k].append(row);
-    }
-    // Only the shown arrangement is kept current; the other is filled when chosen.
-    const bool byKindShown = arrangement() == QLatin1String("byKind");
-    m_available->setRows(rows);
-    for (int k = 0; k < m_kindModels.size(); ++k)
-        m_kindModels.at(k)->setRows(byKindShown ? byKind.at(k) : QList<QVariantMap>());
-
-    const QList<UpdateInfo> managed = c.managedByApp();
-    const QList<UpdateInfo> unknown = c.unknown();
-    const auto yieldsDownload = [this](const UpdateInfo &info) {
-        return UpdatesTexts::downloadButton(info, m_env.processorName).has_value();
-    };
-    m_managedReservesMiddle = std::any_of(managed.cbegin(), managed.cend(), yieldsDownload);
-    m_unknownReservesMiddle = std::any_of(unknown.cbegin(), unknown.cend(), yieldsDownload);
-    m_skipped->setRows(compactRows(c.skippedUpdates(), QStringLiteral("skipped"), false));
-    m_managed->setRows(compactRows(managed, QStringLiteral("managed"), m_managedReservesMiddle));
-    m_unconfirmed->setRows(compactRows(c.unconfirmed(), QStringLiteral("unconfirmed"), false));
-    m_upToDate->setRows(compactRows(c.upToDate(), QStringLiteral("upToDate"), false));
-    m_unknown->setRows(compactRows(unknown, QStringLiteral("unknown"), m_unknownReservesMiddle));
+    m_sections.rebuild();
     emit sectionsChanged();
 }
 
-void UpdatesViewModel::updateStates()
-{
-    // A row's state never moves it to another section, and no count or
-    // header depends on it: only the rows whose state changed are built
-    // again, so that a download reporting every percent repaints its own
-    // row and nothing else.
-    const RowStates &states = center().states();
-    QStringList changed;
-    for (auto it = states.cbegin(); it != states.cend(); ++it) {
-        const auto shown = m_shownStates.constFind(it.key());
-        if (shown == m_shownStates.cend() || !(*shown == it.value()))
-            changed << it.key();
-    }
-    for (auto it = m_shownStates.cbegin(); it != m_shownStates.cend(); ++it) {
-        if (!states.contains(it.key()))
-            changed << it.key();
-    }
-    m_shownStates = states;
-    for (const QString &url : std::as_const(changed))
-        updateRow(url);
-}
-
-void UpdatesViewModel::updateRow(const QString &url)
-{
-    const UpdateCenter &c = center();
-    const RowState state = c.state(url);
-    if (const std::optional<UpdateInfo> info = find(m_availableList, url)) {
-        // Rows the kind filter hides, or the arrangement not shown, stay absent.
-        const QVariantMap row = UpdatesRows::availableRow(*info, state, c.canOverride().contains(url), showsUninstall());
-        m_available->setRow(row);
-        for (UpdateRowsModel *kind : std::as_const(m_kindModels))
-            kind->setRow(row);
-        return;
-    }
-    const struct
-    {
-        UpdateRowsModel *model;
-        QString section;
-        bool reservesMiddle;
-    } compact[] = {{m_skipped, QStringLiteral("skipped"), false},
-                   {m_managed, QStringLiteral("managed"), m_managedReservesMiddle},
-                   {m_unconfirmed, QStringLiteral("unconfirmed"), false},
-                   {m_upToDate, QStringLiteral("upToDate"), false},
-                   {m_unknown, QStringLiteral("unknown"), m_unknownReservesMiddle}};
-    for (const auto &section : compact) {
-        if (section.model->indexOf(url) < 0)
-            continue;
-        if (const std::optional<UpdateInfo> info = findAnywhere(url))
-            section.model->setRow(UpdatesRows::compactRow(*info, section.section, state, m_env.processorName,
-                                                          section.reservesMiddle, showsUninstall()));
-    }
-}
+void UpdatesViewModel::updateStates() { m_sections.updateStates(); }
 
 void UpdatesViewModel::updateRecent()
 {
-    // The disk is read here once for all rows: the backup record and the
-    // downloads of each entry.
-    const UpdateCenter &c = center();
-    QHash<QString, std::optional<UpdateSafety::Backup>> previous;
-    QHash<QString, QStringList> files;
-    for (const RecentUpdate &r : c.recentUpdates()) {
-        previous.insert(r.id(), c.previousVersion(r));
-        files.insert(r.id(), c.downloads(r));
-    }
-    RecentRowColumns::Lookups lookups;
-    lookups.previous = [&previous](const RecentUpdate &r) { return previous.value(r.id()); };
-    lookups.downloads = [&files](const RecentUpdate &r) { return files.value(r.id()); };
-    lookups.restoring = c.restoring();
-    m_recentHasDownloads = std::any_of(files.cbegin(), files.cend(), [](const QStringList &f) { return !f.isEmpty(); });
-    m_recentHasPrevious = std::any_of(previous.cbegin(), previous.cend(), [](const auto &p) { return p.has_value(); });
-    QList<QVariantMap> rows;
-    for (const RecentRowColumns &columns : RecentRowColumns::forList(c.recentUpdates(), lookups, showsUninstall(), now()))
-        rows.append(UpdatesRows::recentRow(columns));
-    m_recent->setRows(rows);
+    m_sections.updateRecent(now());
     emit sectionsChanged();
 }
 
@@ -531,8 +311,13 @@ void UpdatesViewModel::updateRecent()
 
 void UpdatesViewModel::appear(LayoutModel *layout, double gridWidth, bool compact)
 {
-    if (layout)
+    if (layout) {
         layout->setDetailWidth(detailWidth(gridWidth, compact));
+        if (m_layout && m_layout != layout)
+            m_layout->releaseScreenMinimumWidth(this);
+        m_layout = layout;
+        layout->setScreenMinimumWidth(minimumWidth(UpdateGrid::buttonWidth(), m_settings.showsUninstall(), compact), this);
+    }
     m_env.center->requestNotificationPermissionIfNeeded();
     if (center().results().isEmpty() && !center().isChecking())
         m_env.center->check();
@@ -560,15 +345,6 @@ void UpdatesViewModel::requestAccessibility()
 
 // ---- rows -----------------------------------------------------------------
 
-std::optional<UpdateInfo> UpdatesViewModel::find(const QList<UpdateInfo> &list, const QString &url) const
-{
-    for (const UpdateInfo &info : list) {
-        if (info.app.url == url)
-            return info;
-    }
-    return std::nullopt;
-}
-
 std::optional<UpdateInfo> UpdatesViewModel::findAnywhere(const QString &url) const
 {
     return find(center().results(), url);
@@ -585,12 +361,12 @@ std::optional<RecentUpdate> UpdatesViewModel::findRecent(const QString &id) cons
 
 void UpdatesViewModel::start(const QString &url)
 {
-    const std::optional<UpdateInfo> info = find(m_availableList, url);
+    const std::optional<UpdateInfo> info = find(m_sections.availableList(), url);
     if (!info)
         return;
     const std::optional<UpdateInfo::Action> action = info->action();
     if (action && action->kind == UpdateInfo::ActionKind::install && PrefKey::asks(PrefKey::asksBeforeUpdate, *m_env.defaults)) {
-        setConfirming(info);
+        m_confirmations->confirm(*info);
         return;
     }
     m_env.center->perform(*info);
@@ -713,9 +489,8 @@ void UpdatesViewModel::askRestore(const QString &id)
     const std::optional<RecentUpdate> r = findRecent(id);
     if (!r)
         return;
-    closeInstallDialogs();
-    ++m_dialogGeneration;
-    const RecentRowColumns columns = m_recent->row(id).value(QStringLiteral("columns")).value<RecentRowColumns>();
+    m_confirmations->yieldSlot();
+    const RecentRowColumns columns = recent()->row(id).value(QStringLiteral("columns")).value<RecentRowColumns>();
     m_dialog->confirm(columns.restoreConfirmation(), [this, record = *r] { m_env.center->restorePrevious(record); });
 }
 
@@ -724,9 +499,8 @@ void UpdatesViewModel::askTrash(const QString &id)
     const std::optional<RecentUpdate> r = findRecent(id);
     if (!r)
         return;
-    closeInstallDialogs();
-    ++m_dialogGeneration;
-    const RecentRowColumns columns = m_recent->row(id).value(QStringLiteral("columns")).value<RecentRowColumns>();
+    m_confirmations->yieldSlot();
+    const RecentRowColumns columns = recent()->row(id).value(QStringLiteral("columns")).value<RecentRowColumns>();
     m_dialog->confirm(columns.trashConfirmation(), [this, record = *r] { m_env.center->trashDownloads(record); });
 }
 
@@ -738,139 +512,17 @@ void UpdatesViewModel::requestUninstall(const QString &url)
 
 // ---- dialogs ------------------------------------------------------------
 
-bool UpdatesViewModel::isRunning(const QString &bundleID) const
-{
-    if (!m_env.running || bundleID.isEmpty())
-        return false;
-    const QList<RunningApp> apps = m_env.running->withBundleIdentifier(bundleID);
-    return std::any_of(apps.cbegin(), apps.cend(), [this](const RunningApp &a) { return !m_env.running->isTerminated(a); });
-}
-
-QString UpdatesViewModel::confirmTitle() const
-{
-    return m_confirming ? UpdatesTexts::confirmTitle(*m_confirming) : QString();
-}
-
-QString UpdatesViewModel::confirmMessage() const
-{
-    if (!m_confirming)
-        return {};
-    return UpdatesTexts::confirmMessage(UpdateInstaller::isPackage(*m_confirming), isRunning(m_confirming->app.bundleID));
-}
-
-QString UpdatesViewModel::overrideTitle() const
-{
-    return UpdatesTexts::overrideTitle(m_overriding ? m_overriding->app.name : QString());
-}
-
-QString UpdatesViewModel::overrideMessage() const
-{
-    if (!m_overriding)
-        return {};
-    const RowState state = center().state(m_overriding->app.url);
-    return UpdatesTexts::overrideMessage(state.kind == RowState::Kind::failed ? std::optional(state.text)
-                                                                               : std::nullopt);
-}
+QString UpdatesViewModel::confirming() const { return m_confirmations->confirming(); }
+QString UpdatesViewModel::overriding() const { return m_confirmations->overriding(); }
+QString UpdatesViewModel::confirmTitle() const { return m_confirmations->confirmTitle(); }
+QString UpdatesViewModel::confirmMessage() const { return m_confirmations->confirmMessage(); }
+QString UpdatesViewModel::overrideTitle() const { return m_confirmations->overrideTitle(); }
+QString UpdatesViewModel::overrideMessage() const { return m_confirmations->overrideMessage(); }
 
 void UpdatesViewModel::askOverride(const QString &url)
 {
     if (const auto info = findAnywhere(url))
-        setOverriding(info);
-}
-
-void UpdatesViewModel::closeInstallDialogs()
-{
-    if (!m_confirming && !m_overriding)
-        return;
-    m_confirming.reset();
-    m_overriding.reset();
-    setObservingRunning(false);
-    emit dialogChanged();
-}
-
-void UpdatesViewModel::setConfirming(const std::optional<UpdateInfo> &info)
-{
-    m_overriding.reset();
-    m_confirming = info;
-    setObservingRunning(m_confirming.has_value());
-    emit dialogChanged();
-    if (m_confirming)
-        showConfirm();
-    else
-        m_dialog->clear();
-}
-
-void UpdatesViewModel::setOverriding(const std::optional<UpdateInfo> &info)
-{
-    m_confirming.reset();
-    setObservingRunning(false);
-    m_overriding = info;
-    emit dialogChanged();
-    if (m_overriding)
-        showOverride();
-    else
-        m_dialog->clear();
-}
-
-void UpdatesViewModel::showConfirm()
-{
-    const quint64 generation = ++m_dialogGeneration;
-    m_shownTitle = confirmTitle();
-    m_shownMessage = confirmMessage();
-    DialogRequest::Content content{m_shownTitle, m_shownMessage, {UpdatesTexts::confirmButton(), UpdatesTexts::cancelButton()}};
-    m_dialog->ask(content, [this, generation](int index) {
-        // A request replaced by a fresher text is no answer of the user.
-        if (generation != m_dialogGeneration)
-            return;
-        const std::optional<UpdateInfo> info = m_confirming;
-        m_confirming.reset();
-        setObservingRunning(false);
-        emit dialogChanged();
-        if (index == 0 && info)
-            m_env.center->perform(*info);
-    });
-}
-
-void UpdatesViewModel::showOverride()
-{
-    const quint64 generation = ++m_dialogGeneration;
-    m_shownTitle = overrideTitle();
-    m_shownMessage = overrideMessage();
-    DialogRequest::Content content{m_shownTitle, m_shownMessage,
-                                   {UpdatesTexts::overrideButton(), UpdatesTexts::cancelButton()}, 1, 0};
-    m_dialog->ask(content, [this, generation](int index) {
-        if (generation != m_dialogGeneration)
-            return;
-        const std::optional<UpdateInfo> info = m_overriding;
-        m_overriding.reset();
-        emit dialogChanged();
-        if (index == 0 && info)
-            m_env.center->install(*info, true);
-    });
-}
-
-void UpdatesViewModel::updateDialog()
-{
-    // An open dialog follows the running state and the row state.
-    if (m_confirming && (confirmTitle() != m_shownTitle || confirmMessage() != m_shownMessage))
-        showConfirm();
-    else if (m_overriding && (overrideTitle() != m_shownTitle || overrideMessage() != m_shownMessage))
-        showOverride();
-}
-
-void UpdatesViewModel::setObservingRunning(bool on)
-{
-    if (!m_env.running || on == m_observingRunning)
-        return;
-    m_observingRunning = on;
-    if (on) {
-        m_env.running->beginObserving();
-        connect(m_env.running, &RunningApps::launched, this, &UpdatesViewModel::updateDialog);
-        connect(m_env.running, &RunningApps::terminated, this, &UpdatesViewModel::updateDialog);
-    } else {
-        disconnect(m_env.running, nullptr, this, nullptr);
-        m_env.running->endObserving();
-    }
+        m_confirmations->askOverride(*info);
 }
 
 #include "moc_UpdatesViewModel.cpp"

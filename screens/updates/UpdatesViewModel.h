@@ -1,7 +1,8 @@
 #pragma once
 
-#include "RowState.h"
 #include "UpdateInfo.h"
+#include "UpdatesSections.h"
+#include "UpdatesSettings.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -24,6 +25,7 @@ class DialogSlot;
 class LayoutModel;
 class RunningApps;
 class UpdateCenter;
+class UpdateConfirmations;
 class UpdateRowsModel;
 struct RecentUpdate;
 namespace InAppUpdateTrigger {
@@ -31,12 +33,11 @@ class Accessibility;
 }
 
 // The "Updates" screen over one UpdateCenter: the summary header, the
-// Accessibility hint, the notice with its 8 s dismissal, the rows of every
-// section as list models, the kind filter and arrangement, and the install
-// confirmations in one dialog slot. Every text is finished here; the QML
-// binds and lays out. The screen's settings are read with their defaults
-// (a wrong type or unknown value reads as the default) and written only by
-// the user's choice. Main thread only.
+// Accessibility hint, the notice with its 8 s dismissal and what a row's
+// buttons do. Its parts: the rows of every section (UpdatesSections), the
+// screen's stored choices (UpdatesSettings) and the questions before an
+// install (UpdateConfirmations), all in the one dialog slot. Every text is
+// finished here or in its parts; the QML binds and lays out. Main thread only.
 class UpdatesViewModel : public QObject
 {
     Q_OBJECT
@@ -144,22 +145,22 @@ public:
     bool noticeOk() const;
     bool isNoticeDismissalWaiting() const;
 
-    UpdateRowsModel *recent() const { return m_recent; }
-    UpdateRowsModel *available() const { return m_available; }
-    UpdateRowsModel *skipped() const { return m_skipped; }
-    UpdateRowsModel *managed() const { return m_managed; }
-    UpdateRowsModel *unconfirmed() const { return m_unconfirmed; }
-    UpdateRowsModel *upToDate() const { return m_upToDate; }
-    UpdateRowsModel *unknown() const { return m_unknown; }
+    UpdateRowsModel *recent() const { return m_sections.recent(); }
+    UpdateRowsModel *available() const { return m_sections.available(); }
+    UpdateRowsModel *skipped() const { return m_sections.skipped(); }
+    UpdateRowsModel *managed() const { return m_sections.managed(); }
+    UpdateRowsModel *unconfirmed() const { return m_sections.unconfirmed(); }
+    UpdateRowsModel *upToDate() const { return m_sections.upToDate(); }
+    UpdateRowsModel *unknown() const { return m_sections.unknown(); }
     UpdateRowsModel *kindRows(const QString &kind) const;
     QVariantList kindCards() const;
-    int availableCount() const { return int(m_availableList.size()); }
+    int availableCount() const { return int(m_sections.availableList().size()); }
     QString availableHeader() const;
     QString recentTitle() const;
-    bool recentHasDownloads() const { return m_recentHasDownloads; }
-    bool recentHasPrevious() const { return m_recentHasPrevious; }
-    bool managedReservesMiddle() const { return m_managedReservesMiddle; }
-    bool unknownReservesMiddle() const { return m_unknownReservesMiddle; }
+    bool recentHasDownloads() const { return m_sections.recentHasDownloads(); }
+    bool recentHasPrevious() const { return m_sections.recentHasPrevious(); }
+    bool managedReservesMiddle() const { return m_sections.managedReservesMiddle(); }
+    bool unknownReservesMiddle() const { return m_sections.unknownReservesMiddle(); }
     QString managedFooter() const;
     QString unknownFooter() const;
     QString unconfirmedFooter() const;
@@ -178,17 +179,27 @@ public:
     QList<UpdateInfo> filteredAvailable() const;
     int count(const QString &kind) const;
 
-    QString confirming() const { return m_confirming ? m_confirming->id() : QString(); }
-    QString overriding() const { return m_overriding ? m_overriding->id() : QString(); }
+    QString confirming() const;
+    QString overriding() const;
     QString confirmTitle() const;
     QString confirmMessage() const;
     QString overrideTitle() const;
     QString overrideMessage() const;
 
-    // The screen came into view: reports `gridWidth` + its frame to the
-    // layout, asks for notification permission, checks or refreshes.
+    // The screen came into view: reports `gridWidth` + its frame and its
+    // least width to the layout, asks for notification permission, checks or refreshes.
     Q_INVOKABLE void appear(LayoutModel *layout, double gridWidth, bool compact);
     static double detailWidth(double gridWidth, bool compact) { return gridWidth + (compact ? 458 : 470); }
+    // The least width the rows can be laid out in: the trailing columns of
+    // the widest row (a badge and three button-wide slots, 10 apart, and the
+    // uninstall shortcut), the icon beside 240 for the name and the version
+    // line with its badge, the card's and the screen's padding. The main
+    // window grows to it in every mode.
+    static double minimumWidth(double buttonWidth, bool showsUninstall, bool compact)
+    {
+        return 4 * buttonWidth + 3 * 10 + (showsUninstall ? 44 + 10 : 0) + 34 + 12 + 240 + 12 + 2 * 14
+               + 2 * (compact ? 14 : 20);
+    }
     // The app became active: the Accessibility trust and the recent rows anew.
     Q_INVOKABLE void becameActive();
 
@@ -244,48 +255,18 @@ private:
     void updateSummary();
     void updateSections();
     void updateStates();
-    void updateRow(const QString &url);
     void updateRecent();
-    void updateDialog();
     void restartNoticeDismissal();
-    std::optional<UpdateInfo> find(const QList<UpdateInfo> &list, const QString &url) const;
     std::optional<UpdateInfo> findAnywhere(const QString &url) const;
     std::optional<RecentUpdate> findRecent(const QString &id) const;
-    bool isRunning(const QString &bundleID) const;
-    bool readBool(const QString &key, bool fallback) const;
-    void showConfirm();
-    void showOverride();
-    void setConfirming(const std::optional<UpdateInfo> &info);
-    void setOverriding(const std::optional<UpdateInfo> &info);
-    void setObservingRunning(bool on);
-    // Before another question takes the slot.
-    void closeInstallDialogs();
-    QList<QVariantMap> compactRows(const QList<UpdateInfo> &list, const QString &section, bool reservesMiddle) const;
-    bool showsUninstall() const;
 
     Environment m_env;
+    QPointer<LayoutModel> m_layout; // holds this screen's least width
     DialogSlot *m_dialog = nullptr;
-    UpdateRowsModel *m_recent = nullptr;
-    UpdateRowsModel *m_available = nullptr;
-    QList<UpdateRowsModel *> m_kindModels; // in kind order
-    UpdateRowsModel *m_skipped = nullptr;
-    UpdateRowsModel *m_managed = nullptr;
-    UpdateRowsModel *m_unconfirmed = nullptr;
-    UpdateRowsModel *m_upToDate = nullptr;
-    UpdateRowsModel *m_unknown = nullptr;
-    QList<UpdateInfo> m_availableList;
-    QHash<QString, RowState> m_shownStates; // what the rows were built with
+    UpdatesSettings m_settings;
+    UpdatesSections m_sections;
+    UpdateConfirmations *m_confirmations = nullptr;
     bool m_hasAccessibility = false;
-    bool m_recentHasDownloads = false;
-    bool m_recentHasPrevious = false;
-    bool m_managedReservesMiddle = false;
-    bool m_unknownReservesMiddle = false;
-    std::optional<UpdateInfo> m_confirming;
-    std::optional<UpdateInfo> m_overriding;
-    quint64 m_dialogGeneration = 0;
-    QString m_shownTitle;
-    QString m_shownMessage;
-    bool m_observingRunning = false;
     ClockTimer *m_noticeDismissal = nullptr;
     ClockTimer *m_ticker = nullptr;
     bool m_noticeHovered = false;

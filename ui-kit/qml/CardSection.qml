@@ -63,9 +63,13 @@ Item {
                 borderWidth: 1
                 borderColor: Theme.cardBorder
             }
+            // The card's own width, not the one the layout hands down: a
+            // Column skips rows of width 0, so rows made before the first
+            // layout pass left the card without height, and a layout of
+            // height 0 never lays out again.
             Column {
                 id: rowsColumn
-                width: parent.width
+                width: section.width
             }
         }
 

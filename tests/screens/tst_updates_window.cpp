@@ -1,0 +1,256 @@
+// The updates section in the real main window, as a user meets it after the
+// dashboard's check: each window mode, each appearance, an update for an
+// application named "Adobe Creative Cloud Cleaner Tool" and every group
+// open. Every drawn row and its buttons lie inside the window and inside
+// their row, each name keeps room to be read (the compact window grows to
+// the width the rows need), no text is cut, at the top of the page and
+// scrolled to its end. Leaves render/updates-window-<mode>-<look>-<top|end>.png.
+#include "tst_updates_fixture.h"
+
+#include "QuickItems.h"
+#include "app/LaptopScreen.h"
+#include "ui-kit/KitTestSupport.h"
+#include "ui-kit/LayoutChecks.h"
+#include "DashboardModel.h"
+#include "Defaults.h"
+#include "Kit.h"
+#include "KeyboardUse.h"
+#include "LayoutModel.h"
+#include "MacTree.h"
+#include "MainWindowModel.h"
+#include "Preferences.h"
+#include "Theme.h"
+#include "WindowSizing.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace tst_updates_window {
+
+using updates_fixture::Fixture;
+
+QList<QQuickItem *> shownNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> out;
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == name && LayoutChecks::isShown(child))
+            out << child;
+        out << shownNamed(child, name);
+    }
+    return out;
+}
+
+QString rectText(const QRectF &r)
+{
+    return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace tst_updates_window
+
+using namespace tst_updates_window;
+
+class TestUpdatesWindow : public QObject
+{
+    Q_OBJECT
+
+    LayoutModel m_layout;
+
+    struct Shown
+    {
+        QQmlEngine engine;
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        MainWindowModel *model = nullptr;
+        WindowSizing *sizing = nullptr;
+    };
+
+    std::unique_ptr<Shown> showMain(WindowMode mode)
+    {
+        Defaults::shared().setValue(QStringLiteral("windowMode"), Prefs::rawValue(mode));
+        Defaults::shared().setValue(QStringLiteral("startSection"), QStringLiteral("updates"));
+        KitEnvironment::shared().setDensity(Prefs::density(mode));
+        auto s = std::make_unique<Shown>();
+        s->engine.rootContext()->setContextProperty(QStringLiteral("appLayout"), &m_layout);
+        QQmlComponent component(&s->engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/MainWindow.qml")));
+        s->root.reset(component.create());
+        if (!s->root) {
+            qWarning("%s", qPrintable(component.errorString()));
+            return nullptr;
+        }
+        s->window = qobject_cast<QQuickWindow *>(s->root.get());
+        s->model = s->window->property("model").value<MainWindowModel *>();
+        s->sizing = s->window->findChild<WindowSizing *>();
+        s->window->show();
+        s->window->requestActivate();
+        if (!QTest::qWaitForWindowExposed(s->window) || !s->sizing)
+            return nullptr;
+        return s;
+    }
+
+    static bool drawn(Shown &s)
+    {
+        QSignalSpy swapped(s.window, &QQuickWindow::frameSwapped);
+        s.window->update();
+        return swapped.wait(60000);
+    }
+
+    static QQuickItem *screenOf(Shown &s) { return itemNamed(s.window->contentItem(), QStringLiteral("updatesView")); }
+
+    // What a user would see broken: a row or one of its buttons outside the
+    // window's width or its card, a cut text, a control off the page.
+    static QStringList problems(Shown &s)
+    {
+        QStringList out;
+        QQuickItem *content = s.window->contentItem();
+        const QRectF window(0, 0, s.window->width(), s.window->height());
+        QQuickItem *scroller = itemNamed(content, QStringLiteral("updatesScroller"));
+        const QRectF page = scroller ? LayoutChecks::sceneRect(scroller) : window;
+        const QList<std::pair<QString, QStringList>> kinds{
+            {QStringLiteral("availableRow"), {"rowName", "mainSlot", "secondSlot"}},
+            {QStringLiteral("recentRow"), {"rowName", "dismissButton"}},
+            {QStringLiteral("compactRow"), {"rowName", "statusPill"}},
+        };
+        for (const auto &[kind, parts] : kinds) {
+            for (QQuickItem *row : shownNamed(content, kind)) {
+                const QRectF r = LayoutChecks::sceneRect(row);
+                // Only what the page shows now: the rest is scrolled to.
+                if (!r.intersects(page))
+                    continue;
+                QQuickItem *name = itemNamed(row, QStringLiteral("rowName"));
+                const QString what = kind + QLatin1Char(' ') + (name ? name->property("text").toString() : QString());
+                if (r.left() < page.left() - LayoutChecks::kTolerance || r.right() > page.right() + LayoutChecks::kTolerance)
+                    out << what + QStringLiteral(" at ") + rectText(r) + QStringLiteral(" beyond the page ") + rectText(page);
+                if (r.height() < 30)
+                    out << what + QStringLiteral(" is ") + rectText(r);
+                // A name keeps room to be read: its whole width or 150.
+                if (name && name->width() < std::min<qreal>(name->implicitWidth(), 150) - LayoutChecks::kTolerance)
+                    out << what + QStringLiteral(": the name has %1 of %2").arg(name->width()).arg(name->implicitWidth());
+                // The versions and their badge stand whole beside the name.
+                for (const char *version : {"installedVersion", "latestVersion"}) {
+                    QQuickItem *text = itemNamed(row, QLatin1String(version));
+                    if (text && LayoutChecks::isShown(text) && text->property("truncated").toBool())
+                        out << what + QStringLiteral(": ") + QLatin1String(version) + QStringLiteral(" is cut");
+                }
+                for (const QString &part : parts) {
+                    QQuickItem *item = itemNamed(row, part);
+                    if (!item || !LayoutChecks::isShown(item))
+                        continue;
+                    const QRectF p = LayoutChecks::sceneRect(item);
+                    if (p.width() <= 0 || !LayoutChecks::inside(p, r) || p.right() > window.right())
+                        out << what + QLatin1Char(' ') + part + QStringLiteral(" at ") + rectText(p) + QStringLiteral(" outside its row ") + rectText(r);
+                }
+            }
+        }
+        for (QQuickItem *text : shownNamed(content, QStringLiteral("kindExplanation")))
+            if (text->property("truncated").toBool())
+                out << QStringLiteral("kind explanation cut: ") + text->property("text").toString();
+        for (QQuickItem *filter : shownNamed(content, QStringLiteral("kindFilter")))
+            if (LayoutChecks::sceneRect(filter).intersects(page) && !LayoutChecks::inside(LayoutChecks::sceneRect(filter), window))
+                out << QStringLiteral("kind filter at ") + rectText(LayoutChecks::sceneRect(filter));
+        out << LayoutChecks::problems(content);
+        return out;
+    }
+
+    void picture(Shown &s, const QString &name)
+    {
+        QVERIFY(drawn(s));
+        const QImage image = s.window->grabWindow();
+        QVERIFY(!image.isNull());
+        QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("updates-window-%1.png").arg(name))));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KitTestSupport::quietPlatformMessages();
+        QuorvelLook::apply();
+        KeyboardUse::shared().start();
+        KitEnvironment::shared().setReduceMotion(true);
+        DashboardModel::shared().setStartsWork(false);
+    }
+
+    void cleanup()
+    {
+        for (const char *key : {"windowMode", "startSection"})
+            Defaults::shared().remove(QLatin1String(key));
+        KitEnvironment::shared().setDensity(Density::regular);
+        Theme::shared().pinAppearance(std::nullopt);
+        UpdatesViewModel::setEnvironmentForNewModels(std::nullopt);
+        m_layout.setListWidth(330);
+        m_layout.setDetailWidth(640);
+    }
+
+    void everyRowFitsTheWindow_data()
+    {
+        QTest::addColumn<WindowMode>("mode");
+        QTest::addColumn<Theme::Appearance>("appearance");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("arrangement");
+        for (const auto &[mode, modeName] : {std::pair{WindowMode::comfortable, "comfortable"},
+                                             std::pair{WindowMode::compact, "compact"},
+                                             std::pair{WindowMode::dynamic, "dynamic"}}) {
+            for (const auto &[look, lookName] : {std::pair{Theme::Appearance::light, "light"},
+                                                 std::pair{Theme::Appearance::dark, "dark"},
+                                                 std::pair{Theme::Appearance::highContrastLight, "contrast-light"},
+                                                 std::pair{Theme::Appearance::highContrastDark, "contrast-dark"}}) {
+                const QString name = QStringLiteral("%1-%2").arg(QLatin1String(modeName), QLatin1String(lookName));
+                QTest::newRow(qPrintable(name)) << mode << look << name << QStringLiteral("byName");
+            }
+            // The cards by kind, with their explanations beside the titles.
+            const QString byKind = QStringLiteral("%1-bykind").arg(QLatin1String(modeName));
+            QTest::newRow(qPrintable(byKind)) << mode << Theme::Appearance::light << byKind << QStringLiteral("byKind");
+        }
+    }
+    void everyRowFitsTheWindow()
+    {
+        QFETCH(WindowMode, mode);
+        QFETCH(Theme::Appearance, appearance);
+        QFETCH(QString, name);
+        QFETCH(QString, arrangement);
+        Theme::shared().pinAppearance(appearance);
+        MacTree tree;
+        QVERIFY(tree.isValid());
+        tree.activate();
+        Fixture f;
+        f.rig.defaults->setValue(QStringLiteral("updatesArrangement"), arrangement);
+        QVERIFY(f.checkAsTheDashboardDoes());
+        f.setEnvironment();
+
+        KitTestSupport::WarningCollector warnings;
+        auto s = showMain(mode);
+        QVERIFY(s);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(*s), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(s->sizing->hostWindow() && !s->sizing->animation(), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownNamed(screenOf(*s), QStringLiteral("availableRow")).size(), 5, 60000);
+        QVERIFY(drawn(*s));
+        QStringList names;
+        for (QQuickItem *row : shownNamed(screenOf(*s), QStringLiteral("availableRow")))
+            names << itemNamed(row, QStringLiteral("rowName"))->property("text").toString();
+        QVERIFY2(names.contains(QStringLiteral("Adobe Creative Cloud Cleaner Tool")), qPrintable(names.join(", ")));
+
+        QStringList found;
+        picture(*s, name + QStringLiteral("-top"));
+        for (const QString &p : problems(*s))
+            found << QStringLiteral("top: ") + p;
+        QQuickItem *scroller = itemNamed(s->window->contentItem(), QStringLiteral("updatesScroller"));
+        QVERIFY(scroller);
+        const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+        if (end > 0) {
+            scroller->setProperty("contentY", end);
+            picture(*s, name + QStringLiteral("-end"));
+            for (const QString &p : problems(*s))
+                found << QStringLiteral("end: ") + p;
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+    }
+};
+
+QUORVEL_LAPTOP_TEST_MAIN(TestUpdatesWindow)
+#include "tst_updates_window.moc"
