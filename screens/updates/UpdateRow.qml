@@ -75,12 +75,16 @@ Item {
             id: versions
             width: parent.width
             spacing: 6
-            readonly property real versionRoom: Math.max(24, (width - arrow.width - badge.width - 4 - 3 * spacing) / 2)
+            // Both versions share the room; one that needs less leaves the
+            // rest to the other, so "4.32.0 → 4.33.0" is not cut beside space.
+            readonly property real versionRoom: Math.max(48, width - arrow.width - badge.width - 4 - 3 * spacing)
+            function share(own, other) { return Math.min(own, Math.max(versionRoom / 2, versionRoom - other)) }
 
             KitText {
+                id: installedVersion
                 objectName: "installedVersion"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, versions.versionRoom)
+                width: versions.share(implicitWidth, latestVersion.implicitWidth)
                 text: row.ready ? row.columns.installedVersion : ""
                 textStyle: "subheadline"
                 color: Theme.secondaryText
@@ -98,9 +102,10 @@ Item {
                 Accessible.name: qsTr("auf")
             }
             KitText {
+                id: latestVersion
                 objectName: "latestVersion"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, versions.versionRoom)
+                width: versions.share(implicitWidth, installedVersion.implicitWidth)
                 text: row.ready ? row.columns.latestVersion : ""
                 textStyle: "subheadline"
                 bold: true

@@ -192,12 +192,12 @@ public:
     static double detailWidth(double gridWidth, bool compact) { return gridWidth + (compact ? 458 : 470); }
     // The least width the rows can be laid out in: the trailing columns of
     // the widest row (a badge and three button-wide slots, 10 apart, and the
-    // uninstall shortcut), the icon beside 240 for the name and the version
+    // uninstall shortcut), the icon beside 280 for the name and the version
     // line with its badge, the card's and the screen's padding. The main
     // window grows to it in every mode.
     static double minimumWidth(double buttonWidth, bool showsUninstall, bool compact)
     {
-        return 4 * buttonWidth + 3 * 10 + (showsUninstall ? 44 + 10 : 0) + 34 + 12 + 240 + 12 + 2 * 14
+        return 4 * buttonWidth + 3 * 10 + (showsUninstall ? 44 + 10 : 0) + 34 + 12 + 280 + 12 + 2 * 14
                + 2 * (compact ? 14 : 20);
     }
     // The app became active: the Accessibility trust and the recent rows anew.

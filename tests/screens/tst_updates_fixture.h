@@ -24,7 +24,7 @@ struct Untrusted : InAppUpdateTrigger::Accessibility
 };
 
 // A Mac with something in every section: five updates of all four kinds
-// (one with a 33-character name), one skipped, a recent update, and an
+// (one with a 33-character name, versions as long as real ones), one skipped, a recent update, and an
 // application in each collapsible group, every group open.
 struct Fixture
 {
@@ -38,8 +38,9 @@ struct Fixture
     {
         using K = UpdateInfo::StatusKind;
         auto add = [this](const QString &name, const QString &id, K kind, const std::function<void(UpdateInfo &)> &shape) {
-            const InstalledApp app = rig.app(name, id, QStringLiteral("4.2.1"));
-            UpdateInfo info = CenterRig::info(app, kind, QStringLiteral("4.3"));
+            // Versions as long as real ones: both must stand whole.
+            const InstalledApp app = rig.app(name, id, QStringLiteral("4.32.0"));
+            UpdateInfo info = CenterRig::info(app, kind, QStringLiteral("4.33.0"));
             shape(info);
             rig.fakes.answers.insert(id, info);
             rig.fakes.installed << app;
