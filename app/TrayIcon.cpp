@@ -237,8 +237,15 @@ bool TrayIcon::makePanel()
     if (!m_panel) {
         qWarning("Menüleisten-Fenster: %s", qPrintable(component.errorString()));
         delete made;
+        return false;
     }
-    return m_panel;
+    const auto follow = [this] {
+        if (m_panel && m_panel->isVisible())
+            placePanel();
+    };
+    connect(m_panel, &QWindow::widthChanged, this, follow);
+    connect(m_panel, &QWindow::heightChanged, this, follow);
+    return true;
 }
 
 void TrayIcon::preparePanel()
@@ -266,20 +273,30 @@ void TrayIcon::showPanelAt(const QPoint &anchor)
     }
     if (m_panel->isVisible())
         return;
-    // Centred below the point, within the screen the point is on.
-    const QScreen *screen = QGuiApplication::screenAt(anchor);
+    m_anchor = anchor;
+    placePanel();
+    m_panel->show();
+    m_panel->raise();
+    m_panel->requestActivate();
+}
+
+// Centred below the anchor, within the screen the anchor is on; again when
+// the shown panel grows (its tiles arrive after it opened).
+void TrayIcon::placePanel()
+{
+    if (!m_panel)
+        return;
+    const QScreen *screen = QGuiApplication::screenAt(m_anchor);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
-    QPoint at(anchor.x() - m_panel->width() / 2, anchor.y() + 4);
+    QPoint at(m_anchor.x() - m_panel->width() / 2, m_anchor.y() + 4);
     if (area.isValid()) {
         at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - m_panel->width())));
         at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - m_panel->height())));
     }
-    m_panel->setPosition(at);
-    m_panel->show();
-    m_panel->raise();
-    m_panel->requestActivate();
+    if (m_panel->position() != at)
+        m_panel->setPosition(at);
 }
 
 void TrayIcon::click() { showPanel(); }

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QQuickWindow>
 
@@ -72,6 +73,7 @@ private:
     void refresh();
     // Makes the hidden panel window once; false when its QML failed.
     bool makePanel();
+    void placePanel();
     void hostChanged();
 
     QQmlEngine &m_engine;
@@ -81,5 +83,6 @@ private:
     QDBusConnection m_bus;
     QMenu *m_menu = nullptr;
     QPointer<QQuickWindow> m_panel;
+    QPoint m_anchor; // where the panel was opened
     WindowAhead *m_ahead = nullptr;
 };

@@ -117,14 +117,23 @@ private slots:
         QVERIFY2(!answer.isError(), qPrintable(answer.error().message()));
         QTRY_VERIFY_WITH_TIMEOUT(tray.panel() && tray.panel()->isVisible(), 30000);
 
+        // Where it stands once it has its size: a panel that grows after it
+        // opened (its tiles arrive) is placed again, inside the screen.
         QQuickWindow *panel = tray.panel();
+        const auto expected = [&] {
+            const int x = std::clamp(at.x() - panel->width() / 2, area.left(), area.right() + 1 - panel->width());
+            const int y = std::clamp(at.y() + 4, area.top(), area.bottom() + 1 - panel->height());
+            return QPoint(x, y);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(panel->position(), expected(), 30000);
         const QRect placed(panel->position(), panel->size());
         QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1,%2 %3×%4")
                                                       .arg(placed.x()).arg(placed.y())
                                                       .arg(placed.width()).arg(placed.height())));
-        const int x = std::clamp(at.x() - placed.width() / 2, area.left(), area.right() + 1 - placed.width());
-        const int y = std::clamp(at.y() + 4, area.top(), area.bottom() + 1 - placed.height());
-        QCOMPARE(placed.topLeft(), QPoint(x, y));
+        // Grown further while open, it stays inside the screen.
+        panel->setHeight(panel->height() + 40);
+        QTRY_COMPARE_WITH_TIMEOUT(panel->position(), expected(), 30000);
+        QVERIFY(area.contains(QRect(panel->position(), panel->size())));
         panel->hide();
     }
 
