@@ -5,6 +5,7 @@
 #include "ShellActions.h"
 #include "Theme.h"
 #include "TrayHostWatch.h"
+#include "TrayIconItem.h"
 #include "TrayPeek.h"
 #include "TraySymbol.h"
 #include "WindowAhead.h"
@@ -52,8 +53,14 @@ const QUrl kPanel(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/Tray
 } // namespace
 
 TrayIcon::TrayIcon(QQmlEngine &engine, QObject *parent)
+    : TrayIcon(engine, QDBusConnection::sessionBus(), parent)
+{
+}
+
+TrayIcon::TrayIcon(QQmlEngine &engine, const QDBusConnection &bus, QObject *parent)
     : QObject(parent)
     , m_engine(engine)
+    , m_bus(bus)
 {
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString &key) {
         if (key == kShowsIcon)
@@ -75,7 +82,7 @@ TrayIcon::TrayIcon(QQmlEngine &engine, QObject *parent)
     connect(&center, &UpdateCenter::isCheckingChanged, this, &TrayIcon::refresh);
     connect(&center, &UpdateCenter::listsChanged, this, &TrayIcon::refresh);
     connect(&Theme::shared(), &Theme::appearanceChanged, this, &TrayIcon::refresh);
-    m_host = new TrayHostWatch(QDBusConnection::sessionBus(), this);
+    m_host = new TrayHostWatch(m_bus, this);
     connect(m_host, &TrayHostWatch::hostChanged, this, &TrayIcon::hostChanged);
 }
 
@@ -96,14 +103,19 @@ QString TrayIcon::label(bool isChecking, int availableCount)
     return tr("Quorvel, %n Updates verfügbar", nullptr, availableCount);
 }
 
-bool TrayIcon::isShown() const { return m_icon && m_icon->isVisible() && isTrayAvailable(); }
+bool TrayIcon::isShown() const
+{
+    if (m_item && m_item->isRegistered())
+        return isTrayAvailable();
+    return m_icon && m_icon->isVisible() && isTrayAvailable();
+}
 
 // Qt's own check is asked only when a host is known (or there is no session
 // bus, so only an X11 tray is possible): its first "no" would stay for good.
 bool TrayIcon::isTrayAvailable() const
 {
-    if (m_host->hasBus() && !m_host->isPresent())
-        return false;
+    if (m_host->hasBus())
+        return m_host->isPresent();
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
@@ -112,6 +124,8 @@ void TrayIcon::hostChanged()
 {
     if (m_icon && m_icon->isVisible())
         m_icon->hide();
+    if (m_item)
+        m_item->unregister();
     setVisibleFromSettings();
 }
 
@@ -122,22 +136,36 @@ void TrayIcon::setVisibleFromSettings()
     if (!wanted || !isTrayAvailable()) {
         if (m_icon)
             m_icon->hide();
+        if (m_item)
+            m_item->unregister();
         return;
     }
-    if (!m_icon) {
-        m_icon = new QSystemTrayIcon(this);
+    if (!m_menu) {
         m_menu = new QMenu;
         m_menu->addAction(tr("Quorvel öffnen"), [] { BackgroundMode::shared().showMainWindow(); });
         m_menu->addSeparator();
         m_menu->addAction(tr("Beenden"), [] { ShellActions::shared().requestQuit(); });
-        m_icon->setContextMenu(m_menu);
-        connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger)
-                click();
-        });
+    }
+    // The host on the bus gets our own item, which hears where the click
+    // was; Qt's icon stays for an X11 tray, and for a bus that refused ours.
+    if (m_host->hasBus() && !m_item) {
+        m_item = new TrayIconItem(m_bus, this);
+        connect(m_item, &TrayIconItem::activated, this, &TrayIcon::showPanelAt);
+        connect(m_item, &TrayIconItem::contextMenuRequested, this, [this](const QPoint &at) { m_menu->popup(at); });
     }
     refresh();
-    m_icon->show();
+    if (!m_item || !m_item->registerWithWatcher()) {
+        if (!m_icon) {
+            m_icon = new QSystemTrayIcon(this);
+            m_icon->setContextMenu(m_menu);
+            connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    click();
+            });
+            refresh();
+        }
+        m_icon->show();
+    }
     QTimer::singleShot(0, this, [this] {
         if (isShown())
             preparePanel();
@@ -178,15 +206,22 @@ QIcon TrayIcon::icon(bool isChecking, int availableCount, const QColor &tint)
 
 void TrayIcon::refresh()
 {
-    if (!m_icon)
+    if (!m_icon && !m_item)
         return;
     const UpdateCenter &center = UpdateCenter::shared();
     const bool checking = center.isChecking();
     const int count = checking ? 0 : int(center.available().size());
     // A template image: the tray's text colour of the current appearance.
     const QColor tint = Theme::shared().isDark() ? Qt::white : Qt::black;
-    m_icon->setIcon(icon(checking, count, tint));
-    m_icon->setToolTip(label(checking, count));
+    const QIcon picture = icon(checking, count, tint);
+    if (m_icon) {
+        m_icon->setIcon(picture);
+        m_icon->setToolTip(label(checking, count));
+    }
+    if (m_item) {
+        m_item->setIcon(picture);
+        m_item->setToolTip(label(checking, count));
+    }
 }
 
 bool TrayIcon::makePanel()
@@ -202,8 +237,15 @@ bool TrayIcon::makePanel()
     if (!m_panel) {
         qWarning("Menüleisten-Fenster: %s", qPrintable(component.errorString()));
         delete made;
+        return false;
     }
-    return m_panel;
+    const auto follow = [this] {
+        if (m_panel && m_panel->isVisible())
+            placePanel();
+    };
+    connect(m_panel, &QWindow::widthChanged, this, follow);
+    connect(m_panel, &QWindow::heightChanged, this, follow);
+    return true;
 }
 
 void TrayIcon::preparePanel()
@@ -219,24 +261,42 @@ bool TrayIcon::isPanelPrepared() const { return m_ahead && m_ahead->isFinished()
 
 void TrayIcon::showPanel()
 {
+    const QRect iconRect = m_icon ? m_icon->geometry() : QRect();
+    showPanelAt(iconRect.isValid() ? iconRect.bottomLeft() : QCursor::pos());
+}
+
+void TrayIcon::showPanelAt(const QPoint &anchor)
+{
     if (!makePanel()) {
         BackgroundMode::shared().showMainWindow();
         return;
     }
     if (m_panel->isVisible())
         return;
-    const QRect iconRect = m_icon ? m_icon->geometry() : QRect();
-    const QPoint anchor = iconRect.isValid() ? iconRect.bottomLeft() : QCursor::pos();
-    QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
-    QPoint at(anchor.x() - m_panel->width() / 2, anchor.y() + 4);
-    if (area.isValid()) {
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - m_panel->width())));
-        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - m_panel->height())));
-    }
-    m_panel->setPosition(at);
+    m_anchor = anchor;
+    placePanel();
     m_panel->show();
     m_panel->raise();
     m_panel->requestActivate();
+}
+
+// Centred below the anchor, within the screen the anchor is on; again when
+// the shown panel grows (its tiles arrive after it opened).
+void TrayIcon::placePanel()
+{
+    if (!m_panel)
+        return;
+    const QScreen *screen = QGuiApplication::screenAt(m_anchor);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    QPoint at(m_anchor.x() - m_panel->width() / 2, m_anchor.y() + 4);
+    if (area.isValid()) {
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - m_panel->width())));
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - m_panel->height())));
+    }
+    if (m_panel->position() != at)
+        m_panel->setPosition(at);
 }
 
 void TrayIcon::click() { showPanel(); }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QDBusConnection>
 #include <QIcon>
 #include <QImage>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QQuickWindow>
 
@@ -13,19 +15,24 @@ class QQmlEngine;
 
 class QSystemTrayIcon;
 class TrayHostWatch;
+class TrayIconItem;
 class WindowAhead;
 
 // The menu-bar item on Linux: a tray icon drawn from the kit's template
-// image, its menu, and the frameless panel a click opens. Without a tray
-// host the icon counts as off; a host that appears later (a panel starting
-// after a login start) or replaces the first one gets the icon then.
-// Main thread only.
+// image, its menu, and the frameless panel a click opens at the icon. With
+// the desktop's tray host on the session bus the item is our own, which
+// hears where the click was; without a bus, Qt's tray icon (an X11 tray).
+// Without a tray host the icon counts as off; a host that appears later (a
+// panel starting after a login start) or replaces the first one gets the
+// icon then. Main thread only.
 class TrayIcon : public QObject
 {
     Q_OBJECT
 
 public:
     TrayIcon(QQmlEngine &engine, QObject *parent = nullptr);
+    // The tray host is looked for on `bus` (tests: a bus of their own).
+    TrayIcon(QQmlEngine &engine, const QDBusConnection &bus, QObject *parent = nullptr);
     ~TrayIcon() override;
 
     // "showsMenuBarIcon" (default on), followed while the app runs.
@@ -45,6 +52,9 @@ public:
 
     // Opens the panel below the icon; an open panel stays open.
     void showPanel();
+    // Opens it at the point the tray host named (screen coordinates),
+    // within that screen.
+    void showPanelAt(const QPoint &at);
     // What a click on the icon does.
     void click();
     QQuickWindow *panel() const { return m_panel; }
@@ -63,12 +73,16 @@ private:
     void refresh();
     // Makes the hidden panel window once; false when its QML failed.
     bool makePanel();
+    void placePanel();
     void hostChanged();
 
     QQmlEngine &m_engine;
     TrayHostWatch *m_host = nullptr;
     QSystemTrayIcon *m_icon = nullptr;
+    TrayIconItem *m_item = nullptr; // with a tray host on the bus
+    QDBusConnection m_bus;
     QMenu *m_menu = nullptr;
     QPointer<QQuickWindow> m_panel;
+    QPoint m_anchor; // where the panel was opened
     WindowAhead *m_ahead = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "CleanupGuard.h"
 
 #include "CleanupTimeouts.h"
+#include "Defaults.h"
 #include "Paths.h"
 #include "ResolvedPath.h"
 #include "RunningApplications.h"
@@ -123,16 +124,22 @@ const QSet<QString> &privacyNames()
     return names;
 }
 
-QStringList protectedPaths()
+namespace {
+
+QStringList protectedIn(const QString &homeFolder)
 {
     QStringList out;
     for (const char *p : {"Library/Logs/Quorvel", "Library/Caches/com.pelkam.Quorvel",
                           "Library/Application Support/Quorvel", "Library/Mobile Documents", "Library/CloudStorage",
                           "Library/Keychains", ".ssh", ".gnupg", ".aws", ".kube", ".docker", ".config/gh",
                           ".config/gcloud", ".password-store"})
-        out << inHome(p);
+        out << homeFolder + QLatin1Char('/') + QLatin1String(p);
     return out;
 }
+
+} // namespace
+
+QStringList protectedPaths() { return protectedIn(home()); }
 
 QString downloads() { return inHome("Downloads"); }
 
@@ -254,6 +261,104 @@ std::optional<QString> nameRefusal(CleanupCategory category, const QString &name
     return std::nullopt;
 }
 
+OwnFolderVerdict ownFolderRule(const QString &path, const QString &homeFolder)
+{
+    static const QStringList standardFolders{
+        QStringLiteral("Documents"), QStringLiteral("Desktop"),      QStringLiteral("Downloads"),
+        QStringLiteral("Pictures"),  QStringLiteral("Movies"),       QStringLiteral("Music"),
+        QStringLiteral("Public"),    QStringLiteral("Applications"), QStringLiteral("Dokumente"),
+        QStringLiteral("Schreibtisch")};
+    const QString p = standardized(path);
+    const QString h = standardized(homeFolder);
+    if (p == h)
+        return {OwnFolderRule::home, {}};
+    if (!below(p, h) || !roundTrips(p) || p.contains(QLatin1String("/../")) || p.endsWith(QLatin1String("/..")))
+        return {OwnFolderRule::outsideHome, {}};
+    const QString inside = p.mid(h.size() + 1);
+    if (!inside.contains(QLatin1Char('/')) && standardFolders.contains(inside))
+        return {OwnFolderRule::standardFolder, inside};
+    // Emptying a folder that holds a protected one would empty that too.
+    for (const QString &folder : protectedIn(h)) {
+        if (atOrBelow(p, folder) || below(folder, p))
+            return {OwnFolderRule::protectedFolder, {}};
+    }
+    if (protectedNames().contains(lastComponent(p).toLower()))
+        return {OwnFolderRule::protectedFolder, {}};
+    return {};
+}
+
+OwnFolderVerdict ownFolder(const QString &path)
+{
+    const QString written = standardized(path);
+    const QString homeFolder = home();
+    const OwnFolderVerdict asWritten = ownFolderRule(written, homeFolder);
+    if (asWritten.rule != OwnFolderRule::accepted && asWritten.rule != OwnFolderRule::outsideHome)
+        return asWritten;
+    // Where it leads decides whether it is in the home: the real path of a
+    // folder in a linked home is in it, a link out of the home is not.
+    const QString resolved = ResolvedPath::of(written, true);
+    const QString resolvedHome = ResolvedPath::of(homeFolder, true);
+    if (resolved == written && resolvedHome == homeFolder)
+        return asWritten;
+    return ownFolderRule(resolved, resolvedHome);
+}
+
+QStringList ownToolFolders()
+{
+    QStringList out;
+    QStringList places; // one folder named twice (once through a link) is emptied once
+    const QVariant stored = Defaults::shared().value(QStringLiteral("devExtraFolders"));
+    if (stored.typeId() != QMetaType::QVariantList && stored.typeId() != QMetaType::QStringList)
+        return out;
+    for (const QVariant &entry : stored.toList()) {
+        if (entry.typeId() != QMetaType::QString || !entry.toString().startsWith(QLatin1Char('/')))
+            continue;
+        const QString folder = standardized(entry.toString());
+        const QString place = ResolvedPath::of(folder, true);
+        if (!places.contains(place) && ownFolder(folder).rule == OwnFolderRule::accepted) {
+            out << folder;
+            places << place;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// What lies in one of the user's own folders: any name but credentials, and
+// where it really leads (its folder's links followed, itself never) still
+// inside that folder as it resolves.
+std::optional<QString> ownEntryViolation(const QString &p, const QString &folder)
+{
+    if (isProtectedFolder(p, Paths::macPath(p)))
+        return QCoreApplication::translate("CleanupGuard", "Geschützter Ordner");
+    if (protectedNames().contains(lastComponent(p).toLower()))
+        return QCoreApplication::translate("CleanupGuard", "Geschützte Datei (Zugangsdaten)");
+    const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
+    const QString resolved =
+        QDir::cleanPath(ResolvedPath::of(p.left(slash), true) + QLatin1Char('/') + p.mid(slash + 1));
+    if (!below(resolved, ResolvedPath::of(folder, true)))
+        return QCoreApplication::translate("CleanupGuard", "Führt aus dem erlaubten Bereich hinaus");
+    if (resolved != p) {
+        if (isProtectedFolder(resolved, ResolvedPath::macPath(resolved)))
+            return QCoreApplication::translate("CleanupGuard", "Geschützter Ordner");
+        if (protectedNames().contains(lastComponent(resolved).toLower()))
+            return QCoreApplication::translate("CleanupGuard", "Geschützte Datei (Zugangsdaten)");
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> ownFolderOf(const QString &p, const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        if (below(p, folder))
+            return folder;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<QString> violation(const QString &path, CleanupCategory category)
 {
     if (!path.startsWith(QLatin1Char('/')) || path.contains(QLatin1String("/../"))
@@ -261,6 +366,10 @@ std::optional<QString> violation(const QString &path, CleanupCategory category)
         return QCoreApplication::translate("CleanupGuard", "Ungültiger Pfad");
     const QString p = standardized(path);
     const QString name = lastComponent(p).toLower();
+    if (category == CleanupCategory::aiTools) {
+        if (const auto folder = ownFolderOf(p, ownToolFolders()))
+            return ownEntryViolation(p, *folder);
+    }
 
     const QStringList rootList = roots(category);
     bool inside = false;
@@ -326,6 +435,8 @@ Judge::Judge(CleanupCategory category)
     , m_roots(roots(category))
     , m_protected(protectedPaths())
 {
+    if (category == CleanupCategory::aiTools)
+        m_ownFolders = ownToolFolders();
     for (const QString &root : std::as_const(m_roots))
         m_macRoots << Paths::macPath(root);
     for (const QString &folder : std::as_const(m_protected))
@@ -378,6 +489,8 @@ std::optional<QString> Judge::violation(const QString &path) const
         || path.endsWith(QLatin1String("/..")) || !roundTrips(path))
         return QCoreApplication::translate("CleanupGuard", "Ungültiger Pfad");
     const QString p = standardized(path);
+    if (const auto folder = ownFolderOf(p, m_ownFolders))
+        return ownEntryViolation(p, *folder);
     bool inside = false;
     for (const QString &root : m_roots) {
         if (below(p, root)) {

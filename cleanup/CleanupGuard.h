@@ -52,6 +52,26 @@ std::optional<QString> violation(const QString &path, CleanupCategory category);
 // The names a category may remove at all, whatever their folder; `name` lower-case.
 std::optional<QString> nameRefusal(CleanupCategory category, const QString &name);
 
+// The user's own AI-tool folders ("devExtraFolders"). Any folder inside the
+// home folder may be one, except the home itself, the ten standard folders
+// directly in it (by name, not their subfolders), and what is protected: at
+// or below a protected folder, holding one, or named like credentials.
+enum class OwnFolderRule { accepted, outsideHome, home, standardFolder, protectedFolder };
+struct OwnFolderVerdict
+{
+    OwnFolderRule rule = OwnFolderRule::accepted;
+    QString name; // the standard folder's name
+};
+// Judged on the written path against `homeFolder` (nothing on disk is asked).
+OwnFolderVerdict ownFolderRule(const QString &path, const QString &homeFolder);
+// Judged as written against home(), then where its links lead against the
+// home as it resolves: a folder a link leads out of the home is outside it.
+OwnFolderVerdict ownFolder(const QString &path);
+// The stored own folders that ownFolder() accepts now, standardized. The AI
+// tools empty these: what lies in one is removed whatever its name, never
+// followed out of the folder.
+QStringList ownToolFolders();
+
 // violation() for many paths of one category, with what every call would
 // work out anew (the category's roots, the protected folders and their macOS
 // forms) worked out once, and each folder resolved once for all the paths
@@ -81,6 +101,7 @@ private:
 
     CleanupCategory m_category;
     QStringList m_roots;
+    QStringList m_ownFolders; // aiTools: ownToolFolders()
     QStringList m_macRoots;
     QStringList m_protected;
     QStringList m_macProtected;

@@ -248,9 +248,16 @@ std::optional<QString> recheck(const CleanupItem &item, const RunFacts &facts, C
     const std::optional<struct timespec> since = scanStart(item);
     Checked own;
     Checked &c = checked ? *checked : own;
+    // The user's own AI-tool folders as they are stored and judged now.
+    const QStringList ownFolders =
+        item.category == CleanupCategory::aiTools ? CleanupGuard::ownToolFolders() : QStringList();
     for (const QString &target : item.paths()) {
         const QString p = standardizedTarget(target);
-        if (const auto reason = writtenViolation(target, p, item.category, facts))
+        const auto ownFolder = std::find_if(ownFolders.cbegin(), ownFolders.cend(),
+                                            [&p](const QString &folder) { return isBelow(p, folder); });
+        const bool own = ownFolder != ownFolders.cend();
+        if (const auto reason = own ? CleanupGuard::violation(target, item.category)
+                                    : writtenViolation(target, p, item.category, facts))
             return *reason + QStringLiteral(": ") + target;
         const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
         const std::shared_ptr<Folder> folder = c.folders->at(slash <= 0 ? QStringLiteral("/") : p.left(slash));
@@ -260,7 +267,10 @@ std::optional<QString> recheck(const CleanupItem &item, const RunFacts &facts, C
         // A link is judged by its folder (it is removed, never followed);
         // anything else by its real place, which is its folder's.
         const QString resolved = QDir::cleanPath(folder->resolved + QLatin1Char('/') + p.mid(slash + 1));
-        if (const auto reason = resolvedViolation(p, resolved, item.category, facts))
+        if (own && !isBelow(resolved, ResolvedPath::of(*ownFolder, true)))
+            return QCoreApplication::translate("CleanupGuard", "Führt aus dem erlaubten Bereich hinaus") + QStringLiteral(": ")
+                + target;
+        if (const auto reason = own ? std::nullopt : resolvedViolation(p, resolved, item.category, facts))
             return *reason + QStringLiteral(": ") + target;
         if (exists && inUse(p, resolved, facts))
             return QCoreApplication::translate("CleanupRunner", "Wird gerade benutzt: %1").arg(target.mid(target.lastIndexOf(QLatin1Char('/')) + 1));

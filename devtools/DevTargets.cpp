@@ -1,24 +1,12 @@
 #include "DevTargets.h"
 
 #include "CleanupGuard.h"
-#include "DisplayText.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
-#include <algorithm>
 
 namespace DevTargets {
-
-namespace {
-
-const QStringList kStandardFolders{
-    QStringLiteral("Documents"), QStringLiteral("Desktop"), QStringLiteral("Downloads"),
-    QStringLiteral("Pictures"),  QStringLiteral("Movies"),  QStringLiteral("Music"),
-    QStringLiteral("Public"),    QStringLiteral("Applications"), QStringLiteral("Dokumente"),
-    QStringLiteral("Schreibtisch")};
-
-} // namespace
 
 QString rawValue(Group group) { return group == Group::aiTools ? QStringLiteral("aiTools") : QStringLiteral("browsers"); }
 
@@ -65,50 +53,37 @@ QList<Target> targets(Group group)
     return out;
 }
 
-std::optional<QString> reasonAgainst(const QString &folder) { return reasonAgainst(folder, CleanupGuard::home()); }
+namespace {
 
-std::optional<QString> reasonAgainst(const QString &folder, const QString &home)
+std::optional<QString> textOf(const CleanupGuard::OwnFolderVerdict &verdict)
 {
-    const QString path = QDir::cleanPath(folder);
-    if (path == home)
+    using R = CleanupGuard::OwnFolderRule;
+    switch (verdict.rule) {
+    case R::accepted:
+        return std::nullopt;
+    case R::home:
         return QCoreApplication::translate("DevTargets", "Der Benutzerordner selbst kommt nicht in Frage.");
-    if (!path.startsWith(home + QLatin1Char('/')))
+    case R::outsideHome:
         return QCoreApplication::translate("DevTargets", "Nur Ordner in deinem Benutzerordner – alles andere rührt Quorvel nicht an.");
-    const QString below = path.mid(home.size() + 1);
-    if (!below.contains(QLatin1Char('/')) && kStandardFolders.contains(below))
-        return QCoreApplication::translate("DevTargets", "„%1“ ist einer deiner Standardordner – der kommt nicht in Frage.").arg(below);
-    return guardReason(path);
+    case R::standardFolder:
+        return QCoreApplication::translate("DevTargets", "„%1“ ist einer deiner Standardordner – der kommt nicht in Frage.")
+            .arg(verdict.name);
+    case R::protectedFolder:
+        return QCoreApplication::translate("DevTargets", "Dieser Ordner ist geschützt – dort könnten Zugangsdaten oder Einstellungen liegen.");
+    }
+    return std::nullopt;
 }
 
-// The cleanup guard decides, as it does for every finding the AI-tool clean
-// removes; the refusal names the guard's rule that failed, checked in the
-// guard's own order, except that a protected place is named first.
-std::optional<QString> guardReason(const QString &path)
+} // namespace
+
+std::optional<QString> reasonAgainst(const QString &folder)
 {
-    if (!CleanupGuard::violation(path, CleanupCategory::aiTools))
-        return std::nullopt;
-    const QString clean = QDir::cleanPath(path);
-    const auto below = [&clean](const QString &folder) {
-        return clean.size() > folder.size() + 1 && clean.startsWith(folder + QLatin1Char('/'));
-    };
-    const QStringList protectedFolders = CleanupGuard::protectedPaths();
-    const QString name = clean.mid(clean.lastIndexOf(QLatin1Char('/')) + 1);
-    if (std::any_of(protectedFolders.cbegin(), protectedFolders.cend(),
-                    [&](const QString &f) { return clean == f || below(f); })
-        || CleanupGuard::protectedNames().contains(name.toLower()))
-        return QCoreApplication::translate("DevTargets", "Dieser Ordner ist geschützt – dort könnten Zugangsdaten oder Einstellungen liegen.");
-    const QStringList roots = CleanupGuard::roots(CleanupCategory::aiTools);
-    if (std::none_of(roots.cbegin(), roots.cend(), below))
-        return QCoreApplication::translate("DevTargets",
-                                           "Nur Ordner in ~/Library/Caches, ~/Library/Application Support oder ~/.cache "
-                                           "– woanders leert „KI-Werkzeuge“ nichts.");
-    if (CleanupGuard::nameRefusal(CleanupCategory::aiTools, name.toLower()))
-        return QCoreApplication::translate("DevTargets",
-                                           "„%1“ heißt nicht wie ein Zwischenspeicher – in Frage kommen Ordner wie "
-                                           "„Cache“, „Code Cache“, „GPUCache“ oder „CachedData“.")
-            .arg(DisplayText::oneLine(name));
-    return QCoreApplication::translate("DevTargets",
-                                       "Dieser Ordner führt über einen Link an einen Ort, den „KI-Werkzeuge“ nicht leert.");
+    return textOf(CleanupGuard::ownFolderRule(QDir::cleanPath(folder), CleanupGuard::home()));
+}
+
+std::optional<QString> reasonAgainstWhereItLeads(const QString &folder)
+{
+    return textOf(CleanupGuard::ownFolder(QDir::cleanPath(folder)));
 }
 
 std::optional<QString> notInUse(const QString &stored)
@@ -117,7 +92,7 @@ std::optional<QString> notInUse(const QString &stored)
     // what the guard admits.
     if (!stored.startsWith(QLatin1Char('/')))
         return QCoreApplication::translate("DevTargets", "Nicht in Gebrauch – kein vollständiger Pfad.");
-    if (const auto reason = guardReason(QDir::cleanPath(stored)))
+    if (const auto reason = reasonAgainstWhereItLeads(stored))
         return QCoreApplication::translate("DevTargets", "Nicht in Gebrauch – %1").arg(*reason);
     return std::nullopt;
 }

@@ -30,17 +30,13 @@ struct Target
 const QList<Target> &all();
 QList<Target> targets(Group group);
 
-// Nothing when the folder may be added as an extra cache folder, else why
-// not: the place rules below, then the cleanup guard's rules for the AI-tool
-// caches (below one of the category's cache roots, named like a tool's
-// cache, not protected), each refusal naming the rule that failed.
+// Nothing when the folder may be added as an extra AI-tool folder, else why
+// not, judged on the written path: outside the home folder, the home
+// itself, one of its standard folders, or protected (credentials, settings).
 std::optional<QString> reasonAgainst(const QString &folder);
-// The same rules with `home` in place of the user's home folder as
-// configured, for judging where a link really leads against the home as it
-// resolves.
-std::optional<QString> reasonAgainst(const QString &folder, const QString &home);
-// The guard's part: nothing when the AI-tool clean may empty the folder.
-std::optional<QString> guardReason(const QString &folder);
+// The same, and where the folder's links lead: a link out of the home folder
+// counts as outside it.
+std::optional<QString> reasonAgainstWhereItLeads(const QString &folder);
 // Why a stored entry of "devExtraFolders" is one the AI-tool scanner leaves
 // out ("Nicht in Gebrauch – …"), or nothing when it is used.
 std::optional<QString> notInUse(const QString &stored);

@@ -10,6 +10,8 @@
 #include <QMutexLocker>
 #include <QUrl>
 
+#include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -52,6 +54,23 @@ bool isGranted()
     }
     const QString probe = probeFile();
     return check ? check(probe) : canOpenForReading(probe);
+}
+
+bool trashReadable()
+{
+    std::function<bool(const QString &)> check;
+    {
+        QMutexLocker lock(&g_mutex);
+        check = g_check;
+    }
+    const QString trash = Paths::user(QStringLiteral(".Trash"));
+    if (check)
+        return check(trash);
+    DIR *dir = ::opendir(QFile::encodeName(trash).constData());
+    if (!dir)
+        return errno == ENOENT;
+    ::closedir(dir);
+    return true;
 }
 
 QStringList ensureListed()

@@ -19,6 +19,13 @@ QString probeFile();
 // nothing read). Not cached; callable from any thread.
 bool isGranted();
 
+// Whether the user's Trash ("~/.Trash") can be listed: what the hint about
+// the missing access is about. Where the system has no such permission (no
+// probe file, as on Linux) this decides alone whether anything is withheld.
+// A missing Trash counts as readable. The testing check is asked for the
+// Trash folder too.
+bool trashReadable();
+
 // While not granted, lists "Library/Safari", "Library/Mail" and
 // "Library/Messages" below the home folder, ignoring every error; the attempt
 // is what gets the application listed. Returns the folders it tried.

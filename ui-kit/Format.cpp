@@ -6,6 +6,8 @@
 #include "Paths.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QVariant>
 
@@ -105,7 +107,25 @@ QString path(const QString &p, const QString &homePath)
 
 QString path(const QString &p)
 {
-    return path(p, Paths::home());
+    const QString home = Paths::home();
+    const QString shown = path(p, home);
+    if (shown != p)
+        return shown;
+    // The models hold real places: a home reached through a link is named
+    // by where it leads. Asked once per home, as rows ask for every path.
+    static QMutex mutex;
+    static QString askedHome;
+    static QString realHome;
+    QString real;
+    {
+        QMutexLocker lock(&mutex);
+        if (askedHome != home) {
+            askedHome = home;
+            realHome = QFileInfo(home).canonicalFilePath();
+        }
+        real = realHome;
+    }
+    return real.isEmpty() || real == home ? p : path(p, real);
 }
 
 QString path(const QUrl &url)

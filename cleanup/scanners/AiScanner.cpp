@@ -6,6 +6,7 @@
 #include "Format.h"
 #include "ScanSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 using namespace ScanSupport;
@@ -71,17 +72,6 @@ QList<CleanupItem> aiTools(const Context &context)
         if (!CacheTargets::isSwitchedOff(t.id))
             tools << t;
     }
-    for (const QString &path : stringListSetting(QStringLiteral("devExtraFolders"))) {
-        // Only absolute folders count; anything else in the list is dropped.
-        if (!path.startsWith(QLatin1Char('/')))
-            continue;
-        const QString clean = QDir::cleanPath(path);
-        // The checks after the scan drop a folder the guard refuses; measuring
-        // it first (the home folder, "/") could walk the whole disk for nothing.
-        if (CleanupGuard::violation(clean, CleanupCategory::aiTools))
-            continue;
-        tools << Tool{QString(), lastComponent(clean), QString(), {clean}};
-    }
     const QString reason =
         tr("Zwischenspeicher von „%1“ – beim nächsten Start neu angelegt. Einstellungen, Verläufe und Projekte bleiben.");
     QStringList all;
@@ -93,6 +83,29 @@ QList<CleanupItem> aiTools(const Context &context)
         if (auto item = CacheTargets::finding(CleanupCategory::aiTools, t.name, t.bundleID, t.folders, context.running,
                                               reason))
             out << *item;
+    }
+    // The user's own folders are emptied, not removed: their entries are the
+    // targets. Only those the guard admits are even measured; the home
+    // folder or "/" could walk the whole disk for nothing.
+    // What the guard keeps in one (credentials) is left out, not the folder.
+    const CleanupGuard::Judge judge(CleanupCategory::aiTools);
+    for (const QString &folder : CleanupGuard::ownToolFolders()) {
+        QStringList targets;
+        for (const Entry &e : list(folder)) {
+            if (!judge.violation(e.path))
+                targets << e.path;
+        }
+        if (targets.isEmpty())
+            continue;
+        const qint64 size = sizeOf(targets);
+        if (size < 1)
+            continue;
+        const QString name = lastComponent(folder);
+        CleanupItem item = finding(CleanupCategory::aiTools, folder, name,
+                                   QCoreApplication::translate("CleanupScanner", "%n Ordner · Zwischenspeicher", nullptr, 1),
+                                   size, CleanupItem::Status::safe(), true, targets);
+        item.reason = reason.arg(name);
+        out << item;
     }
     return out;
 }

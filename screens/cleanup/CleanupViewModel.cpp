@@ -26,6 +26,11 @@ namespace {
 
 CleanupCenter *g_center = nullptr;
 
+// The hint about the missing access is only true while the Trash cannot be
+// read: granted, or a Trash that reads (as on Linux, which has no such
+// permission), and nothing it speaks of is withheld.
+bool hasAccess() { return FullDiskAccess::isGranted() || FullDiskAccess::trashReadable(); }
+
 } // namespace
 
 void CleanupViewModel::useCenter(CleanupCenter *center) { g_center = center; }
@@ -38,7 +43,7 @@ CleanupViewModel::CleanupViewModel(QObject *parent)
 CleanupViewModel::CleanupViewModel(CleanupCenter &center, QObject *parent)
     : QObject(parent), m_center(center)
 {
-    m_hasFullDiskAccess = FullDiskAccess::isGranted();
+    m_hasFullDiskAccess = hasAccess();
     m_reportTimer = new ClockTimer(m_center.clock(), this);
     m_reportTimer->setSingleShot(true);
     // Keyed on the report it was started for: a newer one keeps its own time.
@@ -396,7 +401,7 @@ void CleanupViewModel::disappear()
 
 void CleanupViewModel::applicationActivated()
 {
-    const bool granted = FullDiskAccess::isGranted();
+    const bool granted = hasAccess();
     if (granted == m_hasFullDiskAccess)
         return;
     m_hasFullDiskAccess = granted;

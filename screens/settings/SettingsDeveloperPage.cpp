@@ -15,6 +15,7 @@
 #include "DisplayText.h"
 #include "DeveloperActions.h"
 #include "FolderChooser.h"
+#include "Format.h"
 #include "ResolvedPath.h"
 #include "Workspace.h"
 
@@ -74,15 +75,13 @@ QVariantList asList(const QStringList &strings)
     return out;
 }
 
-// The home folder shortened to "~", only at a whole folder name.
+// The home folder shortened to "~", only at a whole folder name, also where
+// the path names the home by its real place.
 QString displayPath(const QString &path)
 {
-    const QString home = CleanupGuard::home();
-    if (path == home)
+    if (path == CleanupGuard::home())
         return QStringLiteral("~");
-    if (path.startsWith(home + QLatin1Char('/')))
-        return QLatin1Char('~') + path.mid(home.size());
-    return path;
+    return Format::path(path);
 }
 
 // Every run of number characters is one piece; a piece counts only in
@@ -126,14 +125,7 @@ std::optional<QString> refusal(const QString &chosen)
     const QString path = QDir::cleanPath(chosen);
     if (!QFileInfo(path).isDir())
         return QCoreApplication::translate("SettingsPageModel", "„%1“ gibt es nicht mehr.").arg(displayPath(path));
-    if (const auto reason = DevTargets::reasonAgainst(path))
-        return reason;
-    const QString home = CleanupGuard::home();
-    const QString resolvedHome = ResolvedPath::of(home, true);
-    const QString resolved = ResolvedPath::of(path, true);
-    if (resolved == path && resolvedHome == home)
-        return std::nullopt;
-    return DevTargets::reasonAgainst(resolved, resolvedHome);
+    return DevTargets::reasonAgainstWhereItLeads(path);
 }
 
 } // namespace SettingsDeveloperPage
@@ -239,8 +231,14 @@ void SettingsPageModel::takeExtraFolder(const std::optional<QString> &folder)
         if (!m_folderError) {
             const QString path = QDir::cleanPath(*folder);
             QStringList folders = storedStrings(m_defaults, kExtraFolders);
-            // Added to the list stored now; the same folder twice changes nothing.
-            if (!folders.contains(path)) {
+            // Added to the list stored now; the same folder twice changes
+            // nothing, also when named once through a link (a linked home):
+            // it would be emptied and counted twice.
+            const QString place = ResolvedPath::of(path, true);
+            const bool known = std::any_of(folders.cbegin(), folders.cend(), [&](const QString &f) {
+                return f == path || ResolvedPath::of(QDir::cleanPath(f), true) == place;
+            });
+            if (!known) {
                 folders << path;
                 m_defaults.setValue(kExtraFolders, asList(folders));
             }
@@ -316,10 +314,9 @@ QVariantList SettingsPageModel::developerPage() const
     folderRows << add;
     QVariantMap folders = SettingsRows::section(
         tr("Eigene Ordner"), folderRows,
-        tr("Diese Ordner leert „KI-Werkzeuge“ zusätzlich. In Frage kommen Zwischenspeicher in ~/Library/Caches, "
-           "~/Library/Application Support und ~/.cache, deren Ordner wie ein Zwischenspeicher heißt – etwa „Cache“, "
-           "„Code Cache“, „GPUCache“ oder „CachedData“. Anderes, Standardordner und alles, worin Zugangsdaten liegen "
-           "könnten, lehnt Quorvel beim Hinzufügen ab."));
+        tr("Diese Ordner leert „KI-Werkzeuge“ zusätzlich. Nur Ordner in deinem Benutzerordner, keine Standardordner "
+           "wie Dokumente oder Schreibtisch, und nichts, worin Zugangsdaten liegen könnten – das lehnt Quorvel beim "
+           "Hinzufügen ab."));
     folders[QStringLiteral("headerAnchor")] = QStringLiteral("dev-ordner");
     out << folders;
 

@@ -397,15 +397,12 @@ private slots:
         QTest::newRow("dot cache") << "~/.cache/werkzeug/cache" << "";
         QTest::newRow("Documents") << "~/Documents" << standard.arg(QStringLiteral("Documents"));
         QTest::newRow("trailing slash") << "~/Schreibtisch/" << standard.arg(QStringLiteral("Schreibtisch"));
-        // Outside the AI tools' cache folders, or not named like a cache: the
-        // refusal names that rule, not credentials.
-        const QString area = QStringLiteral("Nur Ordner in ~/Library/Caches, ~/Library/Application Support oder "
-                                            "~/.cache – woanders leert „KI-Werkzeuge“ nichts.");
-        QTest::newRow("inside Documents") << "~/Documents/cache" << area;
-        QTest::newRow("a project's cache") << "~/Projekte/web/cache" << area;
-        QTest::newRow("not a cache's name") << "~/Library/Caches/Über Werkzeug"
-                                            << "„Über Werkzeug“ heißt nicht wie ein Zwischenspeicher – in Frage kommen "
-                                               "Ordner wie „Cache“, „Code Cache“, „GPUCache“ oder „CachedData“.";
+        // Any other folder in the home, whatever its name; a folder that
+        // holds protected ones would empty them too.
+        QTest::newRow("inside Documents") << "~/Documents/cache" << "";
+        QTest::newRow("a project's cache") << "~/Projekte/web/cache" << "";
+        QTest::newRow("not a cache's name") << "~/Library/Caches/Über Werkzeug" << "";
+        QTest::newRow("the Library") << "~/Library" << guarded;
         QTest::newRow("home") << "~" << home;
         QTest::newRow("outside") << "/private/tmp/cache" << outside;
         QTest::newRow("credentials") << "~/.ssh" << guarded;
@@ -416,9 +413,7 @@ private slots:
         QTest::newRow("link outside") << "~/Library/Caches/C/cache" << outside;
         QTest::newRow("link to credentials") << "~/Library/Caches/D/cache" << guarded;
         QTest::newRow("link to a tool cache") << "~/Library/Caches/E/cache" << "";
-        QTest::newRow("linked parent into Documents")
-            << "~/Library/Caches/Dokumente-Link/cache"
-            << "Dieser Ordner führt über einen Link an einen Ort, den „KI-Werkzeuge“ nicht leert.";
+        QTest::newRow("linked parent into a subfolder of Documents") << "~/Library/Caches/Dokumente-Link/cache" << "";
         QTest::newRow("vanished") << "~/Library/Caches/weg/cache" << "„~/Library/Caches/weg/cache“ gibt es nicht mehr.";
         QTest::newRow("dangling link") << "~/Library/Caches/F/cache" << "„~/Library/Caches/F/cache“ gibt es nicht mehr.";
         QTest::newRow("not UTF-8") << "<bytes>"

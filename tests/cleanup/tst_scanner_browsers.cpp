@@ -166,15 +166,15 @@ void TestScannerBrowsers::aiTools()
     }
     const Context c = scanContext({}, FETCHED(QStringList, running));
     if (QTest::currentDataTag() == QLatin1String("user folders")) {
-        // Only the user's folder below ~/.cache counts; folders the guard
-        // refuses (outside the roots, or not named like a cache) are not even
-        // measured.
+        // Every absolute folder in the home counts, whatever its name, and is
+        // emptied (its entries are the targets); "/" is not even measured.
         const QList<CleanupItem> raw = Scanners::aiTools(c);
-        QCOMPARE(titles(raw), QStringList{"Cache"});
+        QCOMPARE(titles(raw), (QStringList{"Cache", "Cache", "models"}));
         QCOMPARE(raw.first().status.kind, Kind::safe);
         QVERIFY(raw.first().preselected);
         QVERIFY(raw.first().requiresClosed.isEmpty());
-        expected = QStringList{"Cache:1:safe"};
+        QCOMPARE(raw.first().targets, QStringList{t.home(".cache/tool/Cache/x")});
+        expected = QStringList{"Cache:1:safe", "Cache:1:safe", "models:1:safe"};
     }
     QStringList got;
     for (const CleanupItem &i : scan(CleanupCategory::aiTools, c))

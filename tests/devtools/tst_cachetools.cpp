@@ -1,5 +1,7 @@
 #include "Child.h"
+#include "DevTargets.h"
 #include "DiskSize.h"
+#include "Paths.h"
 #include "SuccessGlow.h"
 #include "ToolFixture.h"
 #include "UpdateCenterLink.h"
@@ -124,6 +126,51 @@ private slots:
         QCOMPARE(QFileInfo::exists(aiCache()), !cacheGone && way != QLatin1String("nothing"));
         QCOMPARE(ToolFixture::saved() - savedBefore, cacheGone ? size : 0);
         QCOMPARE(fx->diskChanges() > 0, cacheGone);
+    }
+
+    // The user's own folder is emptied, whatever its name and wherever in the
+    // home it lies, also when the home is reached through a link and stored
+    // by its real place: its links are removed, never followed out of it, and
+    // credentials in it stay.
+    void ownFolder_data()
+    {
+        QTest::addColumn<bool>("linkedHome");
+        QTest::newRow("home as it is") << false;
+        QTest::newRow("home through a link") << true;
+    }
+    void ownFolder()
+    {
+        QFETCH(bool, linkedHome);
+        const QString own = fx->tree.userPath(QStringLiteral("Projekte/Über Werk zeug/cache"));
+        fx->file(QStringLiteral("Projekte/Über Werk zeug/cache/a b.bin"), 40);
+        fx->file(QStringLiteral("Projekte/Über Werk zeug/cache/Unter ordner/ä.dat"), 8);
+        fx->file(QStringLiteral("Projekte/Über Werk zeug/cache/.netrc"), 1);
+        const QString outside = fx->tree.mkdir(QStringLiteral("/private/tmp/draußen"));
+        const QString kept = fx->tree.writeFile(QStringLiteral("/private/tmp/draußen/bleibt"), "x");
+        const QString document = fx->file(QStringLiteral("Documents/wichtig.txt"), 4);
+        QVERIFY(QFile::link(outside, own + QStringLiteral("/raus")));
+        QVERIFY(QFile::link(outside, own + QStringLiteral("/Unter ordner/auch raus")));
+        QVERIFY(QFile::link(document, own + QStringLiteral("/dok")));
+        QString stored = own;
+        if (linkedHome) {
+            const QString link = fx->tree.path(QStringLiteral("/Users/verlinkt"));
+            QVERIFY(QFile::link(fx->tree.home(), link));
+            Paths::setHome(link);
+        } else {
+            stored = CleanupGuard::home() + own.mid(fx->tree.home().size());
+        }
+        Defaults::shared().setValue(QStringLiteral("devExtraFolders"), QVariantList{stored});
+        QVERIFY(!DevTargets::notInUse(stored));
+
+        const QFuture<void> run = fx->actions->cleanAITools();
+        QVERIFY(fx->settle(run));
+        QVERIFY2(fx->process->question(), qPrintable(fx->steps().join(QLatin1Char('|')) + fx->process->summary()));
+        QVERIFY(fx->answer(run, A::confirm));
+        QCOMPARE(fx->outcome(), QStringLiteral("ok"));
+        QCOMPARE(QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{".netrc"});
+        QVERIFY(QFileInfo::exists(kept));
+        QVERIFY(QFileInfo::exists(document));
     }
 
     void browserCaches_data()

@@ -175,12 +175,13 @@ private slots:
                                      << "Dieser Ordner ist geschützt – dort könnten Zugangsdaten oder Einstellungen liegen.";
         QTest::newRow("credentials in a cache folder") << "~/Library/Caches/werkzeug/.netrc"
                                      << "Dieser Ordner ist geschützt – dort könnten Zugangsdaten oder Einstellungen liegen.";
-        QTest::newRow("a project's cache") << "~/Projekte/web/cache"
-                                           << "Nur Ordner in ~/Library/Caches, ~/Library/Application Support oder "
-                                              "~/.cache – woanders leert „KI-Werkzeuge“ nichts.";
-        QTest::newRow("not named like a cache") << "~/.cache/werkzeug/Einstellungen\nalt"
-                                                << "„Einstellungen\\nalt“ heißt nicht wie ein Zwischenspeicher – in Frage "
-                                                   "kommen Ordner wie „Cache“, „Code Cache“, „GPUCache“ oder „CachedData“.";
+        QTest::newRow("a project's cache") << "~/Projekte/web/cache" << "";
+        QTest::newRow("inside Documents") << "~/Documents/tool-cache" << "";
+        QTest::newRow("not named like a cache") << "~/.cache/werkzeug/Einstellungen\nalt" << "";
+        QTest::newRow("holds protected folders") << "~/.config"
+                                                 << "Dieser Ordner ist geschützt – dort könnten Zugangsdaten oder Einstellungen liegen.";
+        QTest::newRow("in a protected folder") << "~/Library/Keychains/x"
+                                               << "Dieser Ordner ist geschützt – dort könnten Zugangsdaten oder Einstellungen liegen.";
         QTest::newRow("a tool's cache") << "~/Library/Application Support/Über Werkzeug/Code Cache" << "";
     }
     void extraFolder()

@@ -7,12 +7,15 @@
 #include "ProcessHandbook.h"
 #include "Workspace.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestAppIdentity : public QObject
@@ -250,12 +253,58 @@ private slots:
         QVERIFY2(out.contains(granted ? "PROBE:1" : "PROBE:0"), qPrintable(out));
     }
 
+    // The Trash as a user who may or may not read it: only an unreadable one
+    // is withheld; a missing one withholds nothing.
+    void trashReadableAsAnotherUser_data()
+    {
+        QTest::addColumn<int>("mode"); // -1: no Trash
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("unreadable") << 0000 << false;
+        QTest::newRow("readable") << 0755 << true;
+        QTest::newRow("missing") << -1 << true;
+    }
+    void trashReadableAsAnotherUser()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, readable);
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (::geteuid() != 0 || setpriv.isEmpty())
+            QSKIP("needs root and setpriv to read the Trash as another user");
+        const QString self = QCoreApplication::applicationFilePath();
+        if (QProcess::execute(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", "test", "-x", self}) != 0)
+            QSKIP("the test program is not reachable for uid 65534");
+        MacTree tree;
+        const QString trash = tree.userPath(QStringLiteral(".Trash"));
+        for (QString dir = tree.home(); dir.startsWith(QDir::tempPath()) && dir != QDir::tempPath();
+             dir = QFileInfo(dir).absolutePath())
+            QFile::setPermissions(dir, QFile::Permissions(0x7755));
+        if (mode >= 0) {
+            tree.writeFile(QStringLiteral("/Users/tester/.Trash/alt.txt"), "x");
+            QVERIFY(::chown(QFile::encodeName(trash).constData(), 0, 0) == 0);
+            QVERIFY(::chmod(QFile::encodeName(trash).constData(), mode_t(mode)) == 0);
+        } else {
+            QDir(trash).removeRecursively();
+        }
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUORVEL_ROOT", tree.root());
+        env.insert("HOME", tree.home());
+        env.insert("QUORVEL_PROBE_CHILD", "1");
+        child.setProcessEnvironment(env);
+        child.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", self, "probeChild"});
+        QVERIFY(child.waitForFinished(60000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        QVERIFY2(out.contains(readable ? "TRASH:1" : "TRASH:0"), qPrintable(out));
+    }
+
     // Runs only inside the child of fullDiskAccessAsAnotherUser.
     void probeChild()
     {
         if (qEnvironmentVariableIsEmpty("QUORVEL_PROBE_CHILD"))
             QSKIP("runs as the child of fullDiskAccessAsAnotherUser");
         qInfo("PROBE:%d uid=%d", FullDiskAccess::isGranted() ? 1 : 0, int(::getuid()));
+        qInfo("TRASH:%d", FullDiskAccess::trashReadable() ? 1 : 0);
     }
 
     void fullDiskAccessSettingsAndReveal()

@@ -3,6 +3,7 @@
 #include "MacTree.h"
 #include "Paths.h"
 
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -51,6 +52,21 @@ private slots:
         QCOMPARE(Format::path(docs), QStringLiteral("~/Documents/Notiz.txt"));
         QCOMPARE(Format::path(QUrl::fromLocalFile(docs)), QStringLiteral("~/Documents/Notiz.txt"));
         QCOMPARE(Format::path(Paths::home()), Paths::home());
+    }
+
+    // A home reached through a link: the models' real places are shown with
+    // "~" as well as the paths through the link.
+    void pathAgainstLinkedHome()
+    {
+        MacTree tree;
+        tree.activate();
+        const QString link = tree.path(QStringLiteral("/Users/verlinkt"));
+        QVERIFY(QFile::link(tree.home(), link));
+        Paths::setHome(link);
+        const QString real = tree.userPath(QStringLiteral("Library/Caches/Über uns"));
+        QCOMPARE(Format::path(real), QStringLiteral("~/Library/Caches/Über uns"));
+        QCOMPARE(Format::path(link + QStringLiteral("/Library/Caches")), QStringLiteral("~/Library/Caches"));
+        QCOMPARE(Format::path(tree.path(QStringLiteral("/Applications/A.app"))), tree.path(QStringLiteral("/Applications/A.app")));
     }
 
     void relativeDate_data()
