@@ -96,6 +96,7 @@
 <context>
     <name>CleanupScanner</name>
     <message numerus="yes">
+        <location filename="../../cleanup/scanners/AiScanner.cpp" line="+105"/>
         <location filename="../../cleanup/scanners/CacheTargets.cpp" line="+35"/>
         <source>%n Ordner · Zwischenspeicher</source>
         <translation>
@@ -193,7 +194,7 @@
 <context>
     <name>MaintenanceTexts</name>
     <message numerus="yes">
-        <location filename="../../screens/maintenance/MaintenanceTexts.cpp" line="+43"/>
+        <location filename="../../screens/maintenance/MaintenanceTexts.cpp" line="+45"/>
         <source>Löschbarer Speicher: %n lokale Time-Machine-Schnappschüsse werden entfernt – die Backups auf dem Time-Machine-Laufwerk bleiben.</source>
         <translation>
             <numerusform>Löschbarer Speicher: %n lokaler Time-Machine-Schnappschuss wird entfernt – die Backups auf dem Time-Machine-Laufwerk bleiben.</numerusform>
@@ -201,7 +202,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+18"/>
+        <location line="+20"/>
         <source>%n Aufgaben erledigt</source>
         <translation>
             <numerusform>%n Aufgabe erledigt</numerusform>
@@ -252,7 +253,7 @@
 <context>
     <name>TrayIcon</name>
     <message numerus="yes">
-        <location filename="../../app/TrayIcon.cpp" line="+96"/>
+        <location filename="../../app/TrayIcon.cpp" line="+103"/>
         <source>Quorvel, %n Updates verfügbar</source>
         <translation>
             <numerusform>Quorvel, %n Update verfügbar</numerusform>

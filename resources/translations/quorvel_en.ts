@@ -521,7 +521,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>BrowserControl</name>
     <message>
-        <location filename="../../devtools/BrowserControl.cpp" line="+10"/>
+        <location filename="../../devtools/BrowserControl.cpp" line="+16"/>
         <source> und </source>
         <translation> and </translation>
     </message>
@@ -758,7 +758,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupCenter</name>
     <message>
-        <location filename="../../cleanup/CleanupCenter.cpp" line="+74"/>
+        <location filename="../../cleanup/CleanupCenter.cpp" line="+86"/>
         <location line="+11"/>
         <source>Einstellungen</source>
         <translation>Settings</translation>
@@ -823,23 +823,25 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupGuard</name>
     <message>
-        <location filename="../../cleanup/CleanupGuard.cpp" line="+261"/>
-        <location line="+118"/>
+        <location filename="../../cleanup/CleanupGuard.cpp" line="+366"/>
+        <location line="+124"/>
         <location filename="../../cleanup/CleanupRecheck.cpp" line="+73"/>
         <source>Ungültiger Pfad</source>
         <translation>Invalid path</translation>
     </message>
     <message>
-        <location line="-105"/>
-        <location line="+115"/>
+        <location line="-107"/>
+        <location line="+119"/>
         <location filename="../../cleanup/CleanupRecheck.cpp" line="+4"/>
         <source>Außerhalb des erlaubten Bereichs</source>
         <translation>Outside the allowed area</translation>
     </message>
     <message>
-        <location line="-112"/>
+        <location line="-168"/>
+        <location line="+10"/>
+        <location line="+42"/>
         <location line="+16"/>
-        <location line="+108"/>
+        <location line="+112"/>
         <location line="+11"/>
         <location filename="../../cleanup/CleanupRecheck.cpp" line="+2"/>
         <location line="+15"/>
@@ -847,9 +849,11 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Protected folder</translation>
     </message>
     <message>
-        <location line="-133"/>
+        <location line="-189"/>
+        <location line="+10"/>
+        <location line="+42"/>
         <location line="+16"/>
-        <location line="+109"/>
+        <location line="+113"/>
         <location line="+10"/>
         <location filename="../../cleanup/CleanupRecheck.cpp" line="-13"/>
         <location line="+15"/>
@@ -857,7 +861,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Protected file (credentials)</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-282"/>
         <source>Kein Zwischenspeicher der Browser</source>
         <translation>Not a browser cache</translation>
     </message>
@@ -872,9 +876,11 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Not a history or cookie entry</translation>
     </message>
     <message>
-        <location line="+49"/>
-        <location line="+119"/>
+        <location line="+86"/>
+        <location line="+65"/>
+        <location line="+123"/>
         <location filename="../../cleanup/CleanupRecheck.cpp" line="+7"/>
+        <location line="+168"/>
         <source>Führt aus dem erlaubten Bereich hinaus</source>
         <translation>Leads outside the allowed area</translation>
     </message>
@@ -1073,7 +1079,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>“%1” was replaced in the meantime—nothing was deleted.</translation>
     </message>
     <message>
-        <location filename="../../cleanup/CleanupRecheck.cpp" line="+126"/>
+        <location filename="../../cleanup/CleanupRecheck.cpp" line="-42"/>
         <source>Nicht auswählbar</source>
         <translation>Not selectable</translation>
     </message>
@@ -1088,12 +1094,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Open files couldn’t be checked. Please clean up again.</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+32"/>
         <source>Wird gerade benutzt: %1</source>
         <translation>In use: %1</translation>
     </message>
     <message>
-        <location line="-126"/>
+        <location line="-136"/>
         <source>Hat sich seit dem Suchen geändert – bitte erneut prüfen.</source>
         <translation>Changed since the scan. Please review again.</translation>
     </message>
@@ -1218,7 +1224,8 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>“%1” is running. Please quit it.</translation>
     </message>
     <message numerus="yes">
-        <location line="+5"/>
+        <location filename="../../cleanup/scanners/AiScanner.cpp" line="+105"/>
+        <location filename="../../cleanup/scanners/CacheTargets.cpp" line="+5"/>
         <source>%n Ordner · Zwischenspeicher</source>
         <translation>
             <numerusform>%n folder · cache</numerusform>
@@ -1229,12 +1236,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupScanner::Scanners</name>
     <message>
-        <location filename="../../cleanup/scanners/AiScanner.cpp" line="+86"/>
+        <location line="-29"/>
         <source>Zwischenspeicher von „%1“ – beim nächsten Start neu angelegt. Einstellungen, Verläufe und Projekte bleiben.</source>
         <translation>Cache of “%1”; recreated at the next launch. Settings, histories, and projects stay.</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+52"/>
         <source>Heruntergeladene Modelle von %1. Sie lassen sich neu laden – je nach Modell sind das mehrere Gigabyte.</source>
         <translation>Downloaded models from %1. They can be downloaded again, but depending on the model that’s several gigabytes.</translation>
     </message>
@@ -1794,7 +1801,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Check now</translation>
     </message>
     <message>
-        <location filename="../../screens/cleanup/CleanupViewModel.cpp" line="+187"/>
+        <location filename="../../screens/cleanup/CleanupViewModel.cpp" line="+192"/>
         <source>Alle Bereiche neu untersuchen (⌘R) – es wird dabei nichts gelöscht</source>
         <translation>Scan all areas again (⌘R)—nothing is deleted</translation>
     </message>
@@ -2172,7 +2179,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Close process</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+29"/>
         <source>Abbrechen</source>
         <translation>Cancel</translation>
     </message>
@@ -2317,7 +2324,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>DevTargets</name>
     <message>
-        <location filename="../../devtools/DevTargets.cpp" line="+22"/>
+        <location filename="../../devtools/DevTargets.cpp" line="+13"/>
         <source>KI-Werkzeuge</source>
         <translation>AI Tools</translation>
     </message>
@@ -2327,7 +2334,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Browsers</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+52"/>
         <source>Der Benutzerordner selbst kommt nicht in Frage.</source>
         <translation>Your home folder itself can’t be used.</translation>
     </message>
@@ -2337,14 +2344,24 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Only folders inside your home folder; Quorvel doesn’t touch anything else.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>„%1“ ist einer deiner Standardordner – der kommt nicht in Frage.</source>
         <translation>“%1” is one of your standard folders, so it can’t be used.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Dieser Ordner ist geschützt – dort könnten Zugangsdaten oder Einstellungen liegen.</source>
         <translation>This folder is protected; it may contain credentials or settings.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Nicht in Gebrauch – kein vollständiger Pfad.</source>
+        <translation>Not in use – not a full path.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Nicht in Gebrauch – %1</source>
+        <translation>Not in use – %1</translation>
     </message>
 </context>
 <context>
@@ -2364,7 +2381,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <location line="+11"/>
         <location line="+90"/>
         <location line="+49"/>
-        <location filename="../../devtools/DeveloperActions.cpp" line="+119"/>
+        <location filename="../../devtools/DeveloperActions.cpp" line="+122"/>
         <location line="+75"/>
         <location filename="../../devtools/DevProjectTool.cpp" line="-45"/>
         <source>Scannen</source>
@@ -2593,12 +2610,12 @@ Space in the Trash is only freed when you empty it.</translation>
         <location line="+32"/>
         <location line="+44"/>
         <location line="+31"/>
-        <location line="+28"/>
+        <location line="+29"/>
         <source>Beenden</source>
         <translation>Quit</translation>
     </message>
     <message>
-        <location line="-102"/>
+        <location line="-103"/>
         <source>Ports</source>
         <translation>Ports</translation>
     </message>
@@ -2644,35 +2661,35 @@ Space in the Trash is only freed when you empty it.</translation>
     </message>
     <message>
         <location line="+4"/>
-        <location line="+59"/>
+        <location line="+60"/>
         <source>Abgebrochen – es läuft weiter.</source>
         <translation>Canceled; it keeps running.</translation>
     </message>
     <message>
-        <location line="-54"/>
-        <location line="+59"/>
+        <location line="-55"/>
+        <location line="+60"/>
         <source>Bittet „%1“ aufzuräumen …</source>
         <translation>Asking “%1” to clean up…</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <location line="+59"/>
+        <location line="-53"/>
+        <location line="+60"/>
         <source>beendet</source>
         <translation>quit</translation>
     </message>
     <message>
-        <location line="-58"/>
+        <location line="-59"/>
         <source>Port %1 ist frei.</source>
         <translation>Port %1 is free.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+60"/>
+        <location line="+61"/>
         <source>läuft weiter</source>
         <translation>still running</translation>
     </message>
     <message>
-        <location line="-58"/>
+        <location line="-59"/>
         <source>„%1“ ließ sich nicht beenden. Vielleicht gehört es nicht dir.</source>
         <translation>“%1” couldn’t be quit. Maybe it doesn’t belong to you.</translation>
     </message>
@@ -2712,7 +2729,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>“%1” will be quit: %2 · %3 memory · running for %4. The app gets a chance to clean up first.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source> Weitere: %1.</source>
         <translation> Others: %1.</translation>
     </message>
@@ -2946,7 +2963,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>Format</name>
     <message>
-        <location filename="../../ui-kit/Format.cpp" line="+124"/>
+        <location filename="../../ui-kit/Format.cpp" line="+144"/>
         <source>unbekannt</source>
         <translation>unknown</translation>
     </message>
@@ -3695,7 +3712,12 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>InAppUpdateTrigger</name>
     <message>
-        <location filename="../../updates/InAppUpdateTrigger.cpp" line="+50"/>
+        <location filename="../../updates/InAppUpdateTrigger.cpp" line="+25"/>
+        <source>Die Freigabe „Bedienungshilfen“ gibt es nur auf dem Mac. Unter Linux öffnet Quorvel die App, und „Nach Updates suchen“ wählst du dort selbst.</source>
+        <translation>The “Accessibility” permission exists only on the Mac. On Linux, Quorvel opens the app, and you choose “Check for Updates” there yourself.</translation>
+    </message>
+    <message>
+        <location line="+33"/>
         <source>Die App hat keinen Menüpunkt „Nach Updates suchen“ – bitte in der App selbst nachsehen.</source>
         <translation>The app has no “Check for Updates” menu item. Please look in the app itself.</translation>
     </message>
@@ -3818,7 +3840,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>JobStripIconModel</name>
     <message>
-        <location filename="../../screens/maintenance/JobStripIconModel.cpp" line="+28"/>
+        <location filename="../../screens/maintenance/JobStripIconModel.cpp" line="+29"/>
         <source>läuft mit (klicken zum Abwählen)</source>
         <translation>included (click to remove)</translation>
     </message>
@@ -3861,6 +3883,15 @@ Space in the Trash is only freed when you empty it.</translation>
         <location line="+1"/>
         <source>nicht ausgewählt</source>
         <translation>not selected</translation>
+    </message>
+</context>
+<context>
+    <name>KindFilter</name>
+    <message>
+        <location filename="../../screens/updates/KindFilter.qml" line="+30"/>
+        <location line="+3"/>
+        <source>Zeigen</source>
+        <translation>Show</translation>
     </message>
 </context>
 <context>
@@ -3980,12 +4011,12 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>According to receipt %1, but a shareable framework</translation>
     </message>
     <message>
-        <location filename="../../apps/LeftoverFinder.cpp" line="+83"/>
+        <location filename="../../apps/LeftoverFinder.cpp" line="+86"/>
         <source>Das Programm selbst</source>
         <translation>The app itself</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+63"/>
         <source>Wird vom Hintergrunddienst %1 gestartet</source>
         <translation>Launched by the background service %1</translation>
     </message>
@@ -4378,12 +4409,12 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Check canceled before it started; nothing was changed.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>Prüfung abgebrochen – es wurde nichts verändert. Du kannst sie jederzeit neu starten.</source>
         <translation>Check canceled; nothing was changed. You can start it again at any time.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Keine Fehler gefunden – das Dateisystem des Startlaufwerks ist in Ordnung.</source>
         <translation>No errors found; the file system of the startup disk is OK.</translation>
     </message>
@@ -4458,12 +4489,12 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>The thumbnail cache couldn’t be cleared.</translation>
     </message>
     <message>
-        <location filename="../../maintenance/MaintenanceRunner.cpp" line="+216"/>
+        <location filename="../../maintenance/MaintenanceRunner.cpp" line="+232"/>
         <source>%1 Aufgaben erledigt</source>
         <translation>%1 tasks done</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-1"/>
         <source>Wartung abgeschlossen</source>
         <translation>Maintenance Complete</translation>
     </message>
@@ -4491,7 +4522,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>about %1 min.</translation>
     </message>
     <message numerus="yes">
-        <location line="+10"/>
+        <location line="+12"/>
         <source>Löschbarer Speicher: %n lokale Time-Machine-Schnappschüsse werden entfernt – die Backups auf dem Time-Machine-Laufwerk bleiben.</source>
         <translation>
             <numerusform>
@@ -4511,7 +4542,7 @@ Purgeable space: %n local Time Machine snapshots will be removed—the backups o
         <translation>Verify disk: the pointer and windows may freeze for a few seconds—that is normal, the Mac responds again by itself afterwards.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+8"/>
         <source>
 Für einige Aufgaben fragt macOS nach dem Admin-Passwort.</source>
         <translation>
@@ -4733,7 +4764,7 @@ For some tasks macOS asks for the admin password.</translation>
 <context>
     <name>MaintenanceViewModel</name>
     <message>
-        <location filename="../../screens/maintenance/MaintenanceViewModel.cpp" line="+276"/>
+        <location filename="../../screens/maintenance/MaintenanceViewModel.cpp" line="+289"/>
         <source>Apps</source>
         <translation>Apps</translation>
     </message>
@@ -4758,7 +4789,7 @@ For some tasks macOS asks for the admin password.</translation>
         <translation>Free</translation>
     </message>
     <message>
-        <location line="+92"/>
+        <location line="+106"/>
         <source>Lokale Time-Machine-Schnappschüsse entfernen?</source>
         <translation>Remove local Time Machine snapshots?</translation>
     </message>
@@ -4768,27 +4799,27 @@ For some tasks macOS asks for the admin password.</translation>
         <translation>Remove</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+13"/>
         <source>Spotlight-Index neu aufbauen?</source>
         <translation>Rebuild the Spotlight index?</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Der Suchindex des Startlaufwerks wird gelöscht und von macOS neu angelegt. Bis er fertig ist (je nach Datenmenge bis zu einige Stunden), findet die Suche noch nicht alles. Deine Dateien bleiben unberührt.</source>
         <translation>The search index of the startup disk is deleted and created anew by macOS. Until it is finished (up to a few hours depending on the amount of data), search does not find everything yet. Your files stay untouched.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-2"/>
         <source>Neu aufbauen</source>
         <translation>Rebuild</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+13"/>
         <source>Startlaufwerk prüfen?</source>
         <translation>Verify the startup disk?</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Die Prüfung ist nur lesend und dauert einige Minuten.
 
 Wichtig: Während der Prüfung hält macOS das Startlaufwerk kurz an – Mauszeiger und Fenster können dann für einige Sekunden stocken. Das ist normal (genauso bei „Erste Hilfe“ im Festplattendienstprogramm); der Mac reagiert danach von selbst wieder. Ein Hinweis oben am Bildschirm kündigt es an. Sichere am besten vorher offene Dokumente.</source>
@@ -4797,12 +4828,12 @@ Wichtig: Während der Prüfung hält macOS das Startlaufwerk kurz an – Mauszei
 Important: during the check macOS briefly holds the startup disk—the pointer and windows may then freeze for a few seconds. That is normal (just as with “First Aid” in Disk Utility); the Mac responds again by itself afterwards. A notice at the top of the screen announces it. Best save open documents first.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-2"/>
         <source>Prüfen</source>
         <translation>Verify</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+26"/>
         <source>Alle ausgewählten Wartungsaufgaben ausführen?</source>
         <translation>Run all selected maintenance tasks?</translation>
     </message>
@@ -4817,7 +4848,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Something has changed in the meantime. Please check it again.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+1"/>
         <source>Abbrechen</source>
         <translation>Cancel</translation>
     </message>
@@ -4914,7 +4945,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Quit Quorvel</translation>
     </message>
     <message>
-        <location line="+264"/>
+        <location line="+275"/>
         <source>Build %1 · aktuell</source>
         <translation>Build %1 · up to date</translation>
     </message>
@@ -4981,7 +5012,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>PowerSwitch</name>
     <message>
-        <location filename="../../ui-kit/qml/PowerSwitch.qml" line="+22"/>
+        <location filename="../../ui-kit/qml/PowerSwitch.qml" line="+24"/>
         <source>an</source>
         <translation>on</translation>
     </message>
@@ -5178,9 +5209,24 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>ProjectFolderWindow</name>
     <message>
-        <location filename="../../app/qml/ProjectFolderWindow.qml" line="+13"/>
+        <location filename="../../app/qml/ProjectFolderWindow.qml" line="+16"/>
         <source>Projektordner wählen</source>
         <translation>Choose the project folder</translation>
+    </message>
+    <message>
+        <location line="+77"/>
+        <source>Übergeordneter Ordner</source>
+        <translation>Enclosing Folder</translation>
+    </message>
+    <message>
+        <location line="+74"/>
+        <source>Hier liegen keine Ordner.</source>
+        <translation>There are no folders here.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -5325,32 +5371,38 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>Remover</name>
     <message>
+        <location filename="../../apps/RemoverDirect.cpp" line="+38"/>
         <source>„%1“ ist nicht mehr vorhanden – es wurde nichts entfernt.</source>
         <translation>“%1” is no longer there; nothing was removed.</translation>
     </message>
     <message>
+        <location line="+32"/>
         <source>„%1“ wurde nicht entfernt: Quorvel kann den Schritt nicht vorab festhalten.</source>
         <translation>“%1” was not removed: Quorvel cannot record the step beforehand.</translation>
     </message>
     <message>
+        <location line="+66"/>
+        <location line="+12"/>
         <source>„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.</source>
         <translation>“%1” has been replaced in the meantime; nothing was deleted.</translation>
     </message>
     <message>
+        <location filename="../../apps/RemovalJournal.cpp" line="+149"/>
         <source>Es wurde nichts entfernt: Quorvel kann nicht festhalten, was es entfernt („%1“ lässt sich nicht schreiben).</source>
         <translation>Nothing was removed: Quorvel cannot record what it removes (“%1” cannot be written).</translation>
     </message>
     <message>
+        <location filename="../../apps/RemovalRecovery.cpp" line="+27"/>
         <source>Nicht entfernt – das Entfernen wurde unterbrochen.</source>
         <translation>Not removed: the removal was interrupted.</translation>
     </message>
     <message>
-        <location filename="../../apps/RemovalLog.cpp" line="+90"/>
+        <location filename="../../apps/RemovalLog.cpp" line="+99"/>
         <source>[%1] %2 (%3) – aus dem Papierkorb zurückgelegt</source>
         <translation>[%1] %2 (%3): put back from the Trash</translation>
     </message>
     <message>
-        <location filename="../../apps/RemovalReport.cpp" line="+19"/>
+        <location filename="../../apps/RemovalReport.cpp" line="+29"/>
         <source>Deinstalliert</source>
         <translation>Uninstalled</translation>
     </message>
@@ -5370,37 +5422,38 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>deleted permanently</translation>
     </message>
     <message>
-        <location filename="../../apps/Remover.cpp" line="+48"/>
+        <location filename="../../apps/RemoverDirect.cpp" line="-115"/>
         <source>„%1“ ließ sich nicht endgültig löschen.</source>
         <translation>“%1” couldn’t be deleted permanently.</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location filename="../../apps/RemoverSupport.cpp" line="+40"/>
         <source>Leerer Ordner nach dem Entfernen</source>
         <translation>Empty folder after removal</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../../apps/Remover.cpp" line="+52"/>
         <source>Übersprungen: %1</source>
         <translation>Skipped: %1</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location filename="../../apps/RemoverBatch.cpp" line="+114"/>
         <source>Quorvel möchte zu „%1“ gehörende Dateien entfernen, für die Administratorrechte nötig sind.</source>
         <translation>Quorvel wants to remove files belonging to “%1” that require administrator privileges.</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location filename="../../apps/Remover.cpp" line="+29"/>
+        <location filename="../../apps/RemoverBatch.cpp" line="+42"/>
         <source>Konnte nicht entfernt werden</source>
         <translation>Couldn’t be removed</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+90"/>
         <source>Quorvel möchte leere Ordner entfernen, die nach dem Deinstallieren übrig sind.</source>
         <translation>Quorvel wants to remove empty folders left over after uninstalling.</translation>
     </message>
     <message>
-        <location filename="../../apps/RemoverRestore.cpp" line="+22"/>
+        <location filename="../../apps/RemoverRestore.cpp" line="+24"/>
         <source>Am alten Platz liegt inzwischen etwas anderes – nichts überschrieben</source>
         <translation>Something else is now in the original location; nothing was overwritten</translation>
     </message>
@@ -5410,7 +5463,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Couldn’t be put back</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+116"/>
         <source>Quorvel möchte Dateien von „%1“ aus dem Papierkorb an ihren alten Platz zurücklegen.</source>
         <translation>Quorvel wants to put files of “%1” back from the Trash to their original location.</translation>
     </message>
@@ -5467,26 +5520,26 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>SafetyPolicy</name>
     <message>
-        <location filename="../../foundation/SafetyPolicy.cpp" line="+79"/>
-        <location line="+67"/>
+        <location filename="../../foundation/SafetyPolicy.cpp" line="+80"/>
+        <location line="+115"/>
         <source>Ungültiger Pfad</source>
         <translation>Invalid path</translation>
     </message>
     <message>
-        <location line="-63"/>
+        <location line="-111"/>
         <source>Systembereich</source>
         <translation>System area</translation>
     </message>
     <message>
         <location line="+9"/>
-        <location line="+58"/>
+        <location line="+106"/>
         <location line="+11"/>
         <location line="+12"/>
         <source>Außerhalb der erlaubten Bereiche</source>
         <translation>Outside the allowed areas</translation>
     </message>
     <message>
-        <location line="-73"/>
+        <location line="-121"/>
         <location line="+5"/>
         <source>Sammelordner</source>
         <translation>Shared parent folder</translation>
@@ -5507,7 +5560,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Part of macOS</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+61"/>
         <source>Führt an einen geschützten Ort (%1)</source>
         <translation>Leads to a protected location (%1)</translation>
     </message>
@@ -5517,7 +5570,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Read-only volume</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+19"/>
         <source>Kein vom Nutzer installiertes Programm</source>
         <translation>Not an app the user installed</translation>
     </message>
@@ -5656,7 +5709,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>MMMM d, yyyy</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Gezählt wird, was frei wird: beim Bereinigen in den Papierkorb Gelegtes erst, wenn Quorvel ihn leert, Deinstalliertes gleich beim Deinstallieren – „Rückgängig machen“ zieht es wieder ab. Seit %1.</source>
         <translation>What gets freed counts: what a cleanup moves to the Trash once Quorvel empties it, uninstalled apps right away; “Undo” subtracts them again. Since %1.</translation>
     </message>
@@ -6218,7 +6271,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>SettingsDeveloperRow</name>
     <message>
-        <location filename="../../screens/settings/SettingsDeveloperRow.qml" line="+55"/>
+        <location filename="../../screens/settings/SettingsDeveloperRow.qml" line="+71"/>
         <source>Entfernen</source>
         <translation>Remove</translation>
     </message>
@@ -6249,7 +6302,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>SettingsPageModel</name>
     <message>
-        <location filename="../../screens/settings/SettingsPageModel.cpp" line="+403"/>
+        <location filename="../../screens/settings/SettingsGeneralPage.cpp" line="+46"/>
         <source>Dashboard</source>
         <translation>Dashboard</translation>
     </message>
@@ -6340,7 +6393,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>After a cleanup, a maintenance run, an update or an uninstall the window briefly glows green and shows the result. With “Reduce motion” (Accessibility) only as a gentle fade.</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+44"/>
         <source>freigegeben</source>
         <translation>freed</translation>
     </message>
@@ -6350,7 +6403,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>This is how it looks after a cleanup</translation>
     </message>
     <message>
-        <location line="-69"/>
+        <location line="-70"/>
         <source>Wo Meldungen erscheinen</source>
         <translation>Where notices appear</translation>
     </message>
@@ -6395,7 +6448,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Show success with a green glow</translation>
     </message>
     <message>
-        <location filename="../../screens/settings/SettingsPageModel.cpp" line="+186"/>
+        <location filename="../../screens/settings/SettingsCleanupPage.cpp" line="+81"/>
         <source>Vor dem Bereinigen nachfragen</source>
         <translation>Ask before cleaning up</translation>
     </message>
@@ -6410,16 +6463,16 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Delete permanently instead of moving to the Trash</translation>
     </message>
     <message>
-        <location line="-265"/>
-        <location line="+127"/>
-        <location line="+50"/>
-        <location line="+98"/>
+        <location line="+10"/>
+        <location filename="../../screens/settings/SettingsMaintenancePage.cpp" line="+37"/>
+        <location filename="../../screens/settings/SettingsUninstallPage.cpp" line="+38"/>
+        <location filename="../../screens/settings/SettingsUpdatesPage.cpp" line="+35"/>
         <source>Rückfrage</source>
         <translation>Confirmation</translation>
     </message>
     <message>
-        <location line="-95"/>
-        <location line="+96"/>
+        <location line="+1"/>
+        <location filename="../../screens/settings/SettingsUninstallPage.cpp" line="+3"/>
         <source>Solange „Endgültig löschen“ gilt, fragt Quorvel immer nach – dort lässt sich nichts zurückholen.</source>
         <translation>While “Delete permanently” is on, Quorvel always asks—nothing can be restored from there.</translation>
     </message>
@@ -6439,12 +6492,12 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Show locked items</translation>
     </message>
     <message>
-        <location line="-281"/>
+        <location filename="../../screens/settings/SettingsMaintenancePage.cpp" line="+1"/>
         <source>Vor Wartungsaufgaben nachfragen</source>
         <translation>Ask before maintenance tasks</translation>
     </message>
     <message>
-        <location line="-61"/>
+        <location filename="../../screens/settings/SettingsGeneralPage.cpp" line="+68"/>
         <source>Quorvel neu starten?</source>
         <translation>Restart Quorvel?</translation>
     </message>
@@ -6464,7 +6517,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Later</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+10"/>
         <source>Statistik zurücksetzen?</source>
         <translation>Reset statistics?</translation>
     </message>
@@ -6474,18 +6527,18 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The total and the history start again at zero. No files are changed.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+140"/>
+        <location line="-57"/>
+        <location line="+59"/>
         <source>Zurücksetzen</source>
         <translation>Reset</translation>
     </message>
     <message>
-        <location line="-140"/>
+        <location line="+0"/>
         <source>Abbrechen</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location filename="../../screens/settings/SettingsMaintenancePage.cpp" line="+2"/>
         <source>Vor dem Entfernen von Time-Machine-Schnappschüssen nachfragen</source>
         <translation>Ask before removing Time Machine snapshots</translation>
     </message>
@@ -6510,7 +6563,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Quick, Thorough and Custom are then as Quorvel ships them again, and “Thorough” is chosen.</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location filename="../../screens/settings/SettingsGeneralPage.cpp" line="-99"/>
         <source>Was zeigt das Dashboard?</source>
         <translation>What does the dashboard show?</translation>
     </message>
@@ -6582,7 +6635,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Counts what cleaning up, purgeable space and uninstalling really freed—shown on the dashboard.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location filename="../../screens/settings/SettingsUpdatesPage.cpp" line="+1"/>
         <source>Vor dem Aktualisieren nachfragen</source>
         <translation>Ask before updating</translation>
     </message>
@@ -6682,7 +6735,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>To check, Quorvel asks the Mac App Store, the vendors’ update servers (as each app does itself) and the public Homebrew database (%1). Only bundle IDs or the request for the update feed are sent—no personal data. Beta and test versions are never offered.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location filename="../../screens/settings/SettingsUninstallPage.cpp" line="-2"/>
         <source>Vor dem Deinstallieren nachfragen</source>
         <translation>Ask before uninstalling</translation>
     </message>
@@ -6712,13 +6765,13 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Files deleted for good cannot be restored—not even from the Trash.</translation>
     </message>
     <message>
-        <location line="+6"/>
         <location filename="../../screens/settings/SettingsPermissionsPage.cpp" line="+70"/>
+        <location filename="../../screens/settings/SettingsUninstallPage.cpp" line="+6"/>
         <source>Entfernen</source>
         <translation>Removal</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../../screens/settings/SettingsUninstallPage.cpp" line="+2"/>
         <source>Auswahl</source>
         <translation>Selection</translation>
     </message>
@@ -6768,7 +6821,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Go to “Remove Quorvel” under “About”</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location filename="../../screens/settings/SettingsCleanupPage.cpp" line="-30"/>
         <source>Bereiche</source>
         <translation>Areas</translation>
     </message>
@@ -6920,7 +6973,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>“%1” no longer exists.</translation>
     </message>
     <message>
-        <location line="+98"/>
+        <location line="+91"/>
         <source>Hinzufügen</source>
         <translation>Add</translation>
     </message>
@@ -6935,7 +6988,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Add Folder</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+39"/>
         <source>Der Zusatz für alle, die tiefer einsteigen – im Menüleistensymbol und beim Bereinigen.</source>
         <translation>The add-on for everyone who goes deeper—in the menu bar icon and when cleaning up.</translation>
     </message>
@@ -6965,7 +7018,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Browsers that are switched off are not even looked at. “&lt;Profil&gt;” stands for every profile the browser has created.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+16"/>
         <source>Ordner hinzufügen …</source>
         <translation>Add Folder…</translation>
     </message>
@@ -7051,13 +7104,13 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Full Disk Access</translation>
     </message>
     <message>
-        <location filename="../../screens/settings/SettingsPageModel.cpp" line="-159"/>
-        <location filename="../../screens/settings/SettingsPermissionsPage.cpp" line="+2"/>
+        <location line="+2"/>
+        <location filename="../../screens/settings/SettingsUpdatesPage.cpp" line="-16"/>
         <source>Erteilt</source>
         <translation>Granted</translation>
     </message>
     <message>
-        <location filename="../../screens/settings/SettingsPermissionsPage.cpp" line="-42"/>
+        <location line="-42"/>
         <source>Freigegeben</source>
         <translation>Approved</translation>
     </message>
@@ -7229,7 +7282,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>SettingsWindow</name>
     <message>
-        <location filename="../../app/qml/SettingsWindow.qml" line="+15"/>
+        <location filename="../../app/qml/SettingsWindow.qml" line="+16"/>
         <source>Einstellungen</source>
         <translation>Settings</translation>
     </message>
@@ -7237,12 +7290,12 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>Shell</name>
     <message>
-        <location filename="../../foundation/Shell.cpp" line="+109"/>
+        <location filename="../../foundation/Shell.cpp" line="+165"/>
         <source>Das Programm %1 wurde nicht gefunden.</source>
         <translation>The tool %1 wasn’t found.</translation>
     </message>
     <message>
-        <location line="+176"/>
+        <location line="+205"/>
         <source>Zeitüberschreitung</source>
         <translation>Timed out</translation>
     </message>
@@ -7312,23 +7365,24 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>Trash</name>
     <message>
+        <location filename="../../foundation/Trash.cpp" line="+179"/>
         <source>„%1“ wurde nicht verschoben: Quorvel kann den Schritt nicht vorab festhalten.</source>
         <translation>“%1” was not moved: Quorvel cannot record the step beforehand.</translation>
     </message>
     <message>
-        <location filename="../../foundation/Trash.cpp" line="+130"/>
+        <location line="-45"/>
         <source>Ungültiger Pfad</source>
         <translation>Invalid path</translation>
     </message>
     <message>
         <location line="+6"/>
         <location line="+33"/>
-        <location line="+11"/>
+        <location line="+22"/>
         <source>„%1“ ist nicht mehr vorhanden – nichts wurde verschoben.</source>
         <translation>“%1” no longer exists—nothing was moved.</translation>
     </message>
     <message>
-        <location line="-40"/>
+        <location line="-51"/>
         <location line="+28"/>
         <source>„%1“ wurde inzwischen ersetzt – nichts wurde verschoben.</source>
         <translation>“%1” was replaced in the meantime—nothing was moved.</translation>
@@ -7344,7 +7398,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The Trash “%1” can’t be created.</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+35"/>
         <source>„%1“ liegt nicht auf dem Laufwerk seines Papierkorbs – nichts wurde verschoben.</source>
         <translation>“%1” isn’t on the same drive as its Trash—nothing was moved.</translation>
     </message>
@@ -7362,7 +7416,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>TrayIcon</name>
     <message>
-        <location filename="../../app/TrayIcon.cpp" line="+93"/>
+        <location filename="../../app/TrayIcon.cpp" line="+100"/>
         <source>Quorvel, sucht nach Updates</source>
         <translation>Quorvel, checking for updates</translation>
     </message>
@@ -7380,7 +7434,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         </translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+42"/>
         <source>Quorvel öffnen</source>
         <translation>Open Quorvel</translation>
     </message>
@@ -8011,6 +8065,11 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The installer package “%1” couldn’t be placed in the folder “%2”.</translation>
     </message>
     <message>
+        <location filename="../../updates/install/InstallRun.cpp" line="+58"/>
+        <source>Das Update wurde abgebrochen, weil Quorvel beendet wird. Es wurde nichts verändert.</source>
+        <translation>The update was cancelled because Quorvel is quitting. Nothing was changed.</translation>
+    </message>
+    <message>
         <location line="+48"/>
         <source> (Probelauf – nichts ersetzt)</source>
         <translation> (dry run: nothing replaced)</translation>
@@ -8110,6 +8169,26 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <location filename="../../updates/install/SwapIn.cpp" line="+76"/>
         <source>„%1“ ließ sich nicht beenden. Bitte die App schließen und erneut versuchen.</source>
         <translation>“%1” couldn’t be quit. Please close the app and try again.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>„%1“ ist nicht mehr installiert – es wurde nichts ersetzt.</source>
+        <translation>“%1” is no longer installed – nothing was replaced.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>„%1“ liegt inzwischen in Version %2 vor, nicht mehr in %3 – es wurde nichts ersetzt.</source>
+        <translation>“%1” is now at version %2, no longer %3 – nothing was replaced.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Die geladene Version %1 ist nicht neuer als die installierte Version %2 von „%3“ – es wurde nichts ersetzt.</source>
+        <translation>The downloaded version %1 is not newer than the installed version %2 of “%3” – nothing was replaced.</translation>
+    </message>
+    <message>
+        <location line="+39"/>
+        <source>Das Update wurde abgebrochen: Quorvel konnte nicht vermerken, was es ersetzt. Es wurde nichts verändert.</source>
+        <translation>The update was cancelled: Quorvel could not record what it replaces. Nothing was changed.</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -8322,7 +8401,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UpdateRow</name>
     <message>
-        <location filename="../../screens/updates/UpdateRow.qml" line="+98"/>
+        <location filename="../../screens/updates/UpdateRow.qml" line="+102"/>
         <source>auf</source>
         <translation>to</translation>
     </message>
@@ -8339,6 +8418,11 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 </context>
 <context>
     <name>UpdateSafety</name>
+    <message>
+        <location filename="../../updates/install/BackupStore.cpp" line="+89"/>
+        <source>Die installierte Version von „%1“ ist beschädigt (%2) und wird nicht gesichert – das Update wurde abgebrochen, es wurde nichts verändert.</source>
+        <translation>The installed version of “%1” is damaged (%2) and is not backed up – the update was cancelled, nothing was changed.</translation>
+    </message>
     <message>
         <location line="+53"/>
         <source>„%1“ ist nicht lesbar.</source>
@@ -8444,6 +8528,11 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The operation with administrator privileges failed.</translation>
     </message>
     <message>
+        <location line="+34"/>
+        <source>An ihrer Stelle liegt inzwischen Version %1, nicht %2 – es wurde nichts verändert.</source>
+        <translation>Version %1 is now in its place, not %2 – nothing was changed.</translation>
+    </message>
+    <message>
         <location line="+7"/>
         <source>Quorvel stellt „%1“ in der bisherigen Version %2 wieder her.</source>
         <translation>Quorvel is restoring “%1” to the previous version %2.</translation>
@@ -8467,23 +8556,17 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UpdatesAvailable</name>
     <message>
-        <location filename="../../screens/updates/UpdatesAvailable.qml" line="+34"/>
+        <location filename="../../screens/updates/UpdatesAvailable.qml" line="+33"/>
         <source>Alle Updates alphabetisch oder in Unterrubriken nach Update-Art</source>
         <translation>All updates alphabetically or in sub-sections by kind of update</translation>
     </message>
     <message>
-        <location line="+11"/>
-        <location line="+13"/>
-        <source>Zeigen</source>
-        <translation>Show</translation>
-    </message>
-    <message>
-        <location line="-1"/>
+        <location line="+9"/>
         <source>Nur eine Update-Art zeigen</source>
         <translation>Show only one kind of update</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+10"/>
         <source>Für diese Update-Art gibt es gerade nichts.</source>
         <translation>There is nothing of this kind of update right now.</translation>
     </message>
@@ -8643,7 +8726,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+10"/>
         <source>Bei einigen dieser Apps ließ sich die Update-Quelle nicht abfragen – „Jetzt prüfen“ versucht es erneut. Die anderen haben keine öffentliche Versionsangabe; viele prüfen beim Start selbst auf Updates.</source>
-        <translation>For some of these apps the update source could not be reached; "Check now" tries again. The others have no public version information; many check for updates themselves when they start.</translation>
+        <translation>For some of these apps the update source could not be reached; &quot;Check now&quot; tries again. The others have no public version information; many check for updates themselves when they start.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -8881,7 +8964,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UpdatesViewModel</name>
     <message>
-        <location filename="../../screens/updates/UpdatesViewModel.cpp" line="+211"/>
+        <location filename="../../screens/updates/UpdatesViewModel.cpp" line="+190"/>
         <source>Liste der Apps neu einlesen und alle auf Updates prüfen (%1)</source>
         <translation>Read the list of apps again and check them all for updates (%1)</translation>
     </message>
@@ -8892,6 +8975,54 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <location filename="../../platform/UserNotifications.cpp" line="+84"/>
         <source>Anzeigen</source>
         <translation>Show</translation>
+    </message>
+</context>
+<context>
+    <name>Workspace</name>
+    <message>
+        <location filename="../../platform/Workspace.cpp" line="+42"/>
+        <source>Auf diesem Rechner fehlt ein Programm, das Ordner und Dateien öffnet (xdg-open).</source>
+        <translation>This computer lacks a program that opens folders and files (xdg-open).</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Das Programm zum Öffnen (xdg-open) ließ sich nicht starten.</source>
+        <translation>The program for opening (xdg-open) could not be started.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Der Desktop kennt kein Programm dafür (xdg-open endete mit Status %1).</source>
+        <translation>The desktop knows no program for this (xdg-open ended with status %1).</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>Diese Systemeinstellung gibt es nur auf dem Mac – unter Linux ist dafür nichts freizugeben.</source>
+        <translation>This system setting exists only on the Mac – on Linux there is nothing to grant for it.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>„%1“ ließ sich nicht öffnen. %2</source>
+        <translation>“%1” could not be opened. %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+45"/>
+        <location line="+35"/>
+        <source>„%1“ gibt es nicht (mehr).</source>
+        <translation>“%1” does not exist (any more).</translation>
+    </message>
+    <message>
+        <location line="-39"/>
+        <source>„%1“ ließ sich nicht im Dateimanager zeigen. %2</source>
+        <translation>“%1” could not be shown in the file manager. %2</translation>
+    </message>
+</context>
+<context>
+    <name>WorkspaceNotice</name>
+    <message>
+        <location filename="../../screens/common/WorkspaceNotice.cpp" line="+22"/>
+        <source>Nicht verfügbar</source>
+        <translation>Not Available</translation>
     </message>
 </context>
 </TS>
