@@ -2356,12 +2356,12 @@ Space in the Trash is only freed when you empty it.</translation>
     <message>
         <location line="+22"/>
         <source>Nicht in Gebrauch – kein vollständiger Pfad.</source>
-        <translation>Not in use – not a full path.</translation>
+        <translation>Not in use—not a full path.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Nicht in Gebrauch – %1</source>
-        <translation>Not in use – %1</translation>
+        <translation>Not in use—%1</translation>
     </message>
 </context>
 <context>
@@ -8173,17 +8173,17 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+8"/>
         <source>„%1“ ist nicht mehr installiert – es wurde nichts ersetzt.</source>
-        <translation>“%1” is no longer installed – nothing was replaced.</translation>
+        <translation>“%1” is no longer installed—nothing was replaced.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>„%1“ liegt inzwischen in Version %2 vor, nicht mehr in %3 – es wurde nichts ersetzt.</source>
-        <translation>“%1” is now at version %2, no longer %3 – nothing was replaced.</translation>
+        <translation>“%1” is now at version %2, no longer %3—nothing was replaced.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Die geladene Version %1 ist nicht neuer als die installierte Version %2 von „%3“ – es wurde nichts ersetzt.</source>
-        <translation>The downloaded version %1 is not newer than the installed version %2 of “%3” – nothing was replaced.</translation>
+        <translation>The downloaded version %1 is not newer than the installed version %2 of “%3”—nothing was replaced.</translation>
     </message>
     <message>
         <location line="+39"/>
@@ -8421,7 +8421,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location filename="../../updates/install/BackupStore.cpp" line="+89"/>
         <source>Die installierte Version von „%1“ ist beschädigt (%2) und wird nicht gesichert – das Update wurde abgebrochen, es wurde nichts verändert.</source>
-        <translation>The installed version of “%1” is damaged (%2) and is not backed up – the update was cancelled, nothing was changed.</translation>
+        <translation>The installed version of “%1” is damaged (%2) and is not backed up—the update was cancelled, nothing was changed.</translation>
     </message>
     <message>
         <location line="+53"/>
@@ -8530,7 +8530,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+34"/>
         <source>An ihrer Stelle liegt inzwischen Version %1, nicht %2 – es wurde nichts verändert.</source>
-        <translation>Version %1 is now in its place, not %2 – nothing was changed.</translation>
+        <translation>Version %1 is now in its place, not %2—nothing was changed.</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -8997,7 +8997,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+44"/>
         <source>Diese Systemeinstellung gibt es nur auf dem Mac – unter Linux ist dafür nichts freizugeben.</source>
-        <translation>This system setting exists only on the Mac – on Linux there is nothing to grant for it.</translation>
+        <translation>This system setting exists only on the Mac—on Linux there is nothing to grant for it.</translation>
     </message>
     <message>
         <location line="+5"/>
