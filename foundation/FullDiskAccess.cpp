@@ -56,20 +56,34 @@ bool isGranted()
     return check ? check(probe) : canOpenForReading(probe);
 }
 
-bool trashReadable()
+namespace {
+
+bool listable(const QString &folder)
 {
     std::function<bool(const QString &)> check;
     {
         QMutexLocker lock(&g_mutex);
         check = g_check;
     }
-    const QString trash = Paths::user(QStringLiteral(".Trash"));
     if (check)
-        return check(trash);
-    DIR *dir = ::opendir(QFile::encodeName(trash).constData());
+        return check(folder);
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return errno == ENOENT;
     ::closedir(dir);
+    return true;
+}
+
+} // namespace
+
+bool trashReadable() { return listable(Paths::user(QStringLiteral(".Trash"))); }
+
+bool protectedPlacesReadable()
+{
+    for (const char *folder : {".Trash", "Library/Containers", "Library/Group Containers", "Library/Mail",
+                               "Library/Safari", "Library/Messages"})
+        if (!listable(Paths::user(QLatin1String(folder))))
+            return false;
     return true;
 }
 

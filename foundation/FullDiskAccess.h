@@ -26,6 +26,12 @@ bool isGranted();
 // Trash folder too.
 bool trashReadable();
 
+// The same for every place of the home that the missing access hides from an
+// uninstall's search: the Trash, "Library/Containers", "Library/Group
+// Containers", "Library/Mail", "Library/Safari" and "Library/Messages". True
+// when each can be listed or is missing.
+bool protectedPlacesReadable();
+
 // While not granted, lists "Library/Safari", "Library/Mail" and
 // "Library/Messages" below the home folder, ignoring every error; the attempt
 // is what gets the application listed. Returns the folders it tried.

@@ -58,6 +58,10 @@ QString firstLocalPath(const QList<QUrl> &urls)
         path.chop(1);
     return path.startsWith(QLatin1Char('/')) ? path : QString();
 }
+// The hint tells of files the search cannot see: where the system has no
+// such permission (Linux), only places that really cannot be read hide any.
+bool hasAccess() { return FullDiskAccess::isGranted() || FullDiskAccess::protectedPlacesReadable(); }
+
 } // namespace
 
 UninstallViewModel::UninstallViewModel(QObject *parent)
@@ -66,7 +70,7 @@ UninstallViewModel::UninstallViewModel(QObject *parent)
 {
     m_sortOrder = storedSortOrder();
     m_list->setOrder(AppListModel::Order(int(m_sortOrder)));
-    m_hasFullDiskAccess = FullDiskAccess::isGranted();
+    m_hasFullDiskAccess = hasAccess();
     connect(m_list, &AppListModel::countChanged, this, &UninstallViewModel::countChanged);
     connect(m_list, &AppListModel::countChanged, this, &UninstallViewModel::countTextChanged);
     connect(&Defaults::shared(), &Defaults::changed, this, &UninstallViewModel::settingChanged);
@@ -75,7 +79,7 @@ UninstallViewModel::UninstallViewModel(QObject *parent)
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state != Qt::ApplicationActive)
                 return;
-            const bool granted = FullDiskAccess::isGranted();
+            const bool granted = hasAccess();
             if (granted != m_hasFullDiskAccess) {
                 m_hasFullDiskAccess = granted;
                 emit hasFullDiskAccessChanged();

@@ -257,16 +257,22 @@ private slots:
     // is withheld; a missing one withholds nothing.
     void trashReadableAsAnotherUser_data()
     {
-        QTest::addColumn<int>("mode"); // -1: no Trash
-        QTest::addColumn<bool>("readable");
-        QTest::newRow("unreadable") << 0000 << false;
-        QTest::newRow("readable") << 0755 << true;
-        QTest::newRow("missing") << -1 << true;
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("mode"); // -1: no such folder
+        QTest::addColumn<bool>("trash");  // trashReadable()
+        QTest::addColumn<bool>("places"); // protectedPlacesReadable()
+        QTest::newRow("unreadable Trash") << ".Trash" << 0000 << false << false;
+        QTest::newRow("readable Trash") << ".Trash" << 0755 << true << true;
+        QTest::newRow("missing Trash") << ".Trash" << -1 << true << true;
+        QTest::newRow("unreadable Containers") << "Library/Containers" << 0000 << true << false;
+        QTest::newRow("readable Group Containers") << "Library/Group Containers" << 0755 << true << true;
     }
     void trashReadableAsAnotherUser()
     {
+        QFETCH(QString, folder);
         QFETCH(int, mode);
-        QFETCH(bool, readable);
+        QFETCH(bool, trash);
+        QFETCH(bool, places);
         const QString setpriv = QStandardPaths::findExecutable("setpriv");
         if (::geteuid() != 0 || setpriv.isEmpty())
             QSKIP("needs root and setpriv to read the Trash as another user");
@@ -274,16 +280,19 @@ private slots:
         if (QProcess::execute(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", "test", "-x", self}) != 0)
             QSKIP("the test program is not reachable for uid 65534");
         MacTree tree;
-        const QString trash = tree.userPath(QStringLiteral(".Trash"));
+        const QString place = tree.userPath(folder);
         for (QString dir = tree.home(); dir.startsWith(QDir::tempPath()) && dir != QDir::tempPath();
              dir = QFileInfo(dir).absolutePath())
             QFile::setPermissions(dir, QFile::Permissions(0x7755));
+        if (QFileInfo::exists(tree.userPath(QStringLiteral("Library"))))
+            QFile::setPermissions(tree.userPath(QStringLiteral("Library")), QFile::Permissions(0x7755));
         if (mode >= 0) {
-            tree.writeFile(QStringLiteral("/Users/tester/.Trash/alt.txt"), "x");
-            QVERIFY(::chown(QFile::encodeName(trash).constData(), 0, 0) == 0);
-            QVERIFY(::chmod(QFile::encodeName(trash).constData(), mode_t(mode)) == 0);
+            tree.writeFile(QStringLiteral("/Users/tester/") + folder + QStringLiteral("/alt.txt"), "x");
+            QFile::setPermissions(QFileInfo(place).absolutePath(), QFile::Permissions(0x7755));
+            QVERIFY(::chown(QFile::encodeName(place).constData(), 0, 0) == 0);
+            QVERIFY(::chmod(QFile::encodeName(place).constData(), mode_t(mode)) == 0);
         } else {
-            QDir(trash).removeRecursively();
+            QDir(place).removeRecursively();
         }
 
         QProcess child;
@@ -295,7 +304,8 @@ private slots:
         child.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", self, "probeChild"});
         QVERIFY(child.waitForFinished(60000));
         const QString out = QString::fromUtf8(child.readAllStandardOutput());
-        QVERIFY2(out.contains(readable ? "TRASH:1" : "TRASH:0"), qPrintable(out));
+        QVERIFY2(out.contains(trash ? "TRASH:1" : "TRASH:0"), qPrintable(out));
+        QVERIFY2(out.contains(places ? "PLACES:1" : "PLACES:0"), qPrintable(out));
     }
 
     // Runs only inside the child of fullDiskAccessAsAnotherUser.
@@ -305,6 +315,7 @@ private slots:
             QSKIP("runs as the child of fullDiskAccessAsAnotherUser");
         qInfo("PROBE:%d uid=%d", FullDiskAccess::isGranted() ? 1 : 0, int(::getuid()));
         qInfo("TRASH:%d", FullDiskAccess::trashReadable() ? 1 : 0);
+        qInfo("PLACES:%d", FullDiskAccess::protectedPlacesReadable() ? 1 : 0);
     }
 
     void fullDiskAccessSettingsAndReveal()
