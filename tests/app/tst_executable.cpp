@@ -948,8 +948,8 @@ private slots:
         QVERIFY(waitForPart(service, QStringLiteral("1 ausgewählt"), 60000));
         QVERIFY(pressUntilShown(service, QStringLiteral("Bereinigen"), QStringLiteral("Ausgewählte Einträge bereinigen?")));
         QVERIFY(QFileInfo::exists(cache)); // asked, nothing done yet
-        // The dialog's "Bereinigen" comes after the bar's.
-        QVERIFY(pressWhenReady(service, QStringLiteral("Bereinigen"), 60000));
+        // The dialog's "Bereinigen", below its question.
+        QVERIFY(confirm(service, QStringLiteral("Bereinigen"), QStringLiteral("Ausgewählte Einträge bereinigen?")));
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(cache), 60000);
         QVERIFY(waitForPart(service, QStringLiteral(" freigegeben"), 30000));
         QVERIFY(hides(service, QStringLiteral("Ausgewählte Einträge bereinigen?")));
@@ -1005,8 +1005,8 @@ private slots:
         const QString remove = QStringLiteral("In den Papierkorb legen");
         QVERIFY(pressUntilShown(service, remove, QStringLiteral("„Zettel Täst“ deinstallieren?")));
         QVERIFY(QFileInfo::exists(app));
-        // The dialog's button comes after the pane's.
-        QVERIFY(pressWhenReady(service, remove, 60000));
+        // The dialog's button, below its question.
+        QVERIFY(confirm(service, remove, QStringLiteral("„Zettel Täst“ deinstallieren?")));
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(app) && !QFileInfo::exists(support) && !QFileInfo::exists(prefs), 60000);
         QStringList added = trashed();
         for (const QString &name : before)
@@ -1188,7 +1188,7 @@ private slots:
         // The download by hand belongs to this update: "DMG löschen" asks, then moves it.
         QVERIFY(pressUntilShown(service, QStringLiteral("DMG löschen"), QStringLiteral("Heruntergeladene DMG-Datei löschen?")));
         QVERIFY(QFileInfo::exists(dmg));
-        QVERIFY(pressWhenReady(service, QStringLiteral("In den Papierkorb legen"), 60000));
+        QVERIFY(confirm(service, QStringLiteral("In den Papierkorb legen"), QStringLiteral("Heruntergeladene DMG-Datei löschen?")));
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(dmg), 30000);
         QVERIFY(QFileInfo::exists(trash + QStringLiteral("/Mühle Stift 2.0.dmg")));
 
@@ -1207,7 +1207,8 @@ private slots:
         QVERIFY(pressUntilShown(service, QStringLiteral("Vorherige Version"),
                                 QStringLiteral("„Mühle Stift“ auf Version 1.0 zurücksetzen?")));
         QCOMPARE(U::versionAt(app), QStringLiteral("2.0"));
-        QVERIFY(pressWhenReady(service, QStringLiteral("Vorherige Version zurücklegen"), 60000));
+        QVERIFY(confirm(service, QStringLiteral("Vorherige Version zurücklegen"),
+                        QStringLiteral("„Mühle Stift“ auf Version 1.0 zurücksetzen?")));
         QVERIFY(waitForPart(service, QStringLiteral("„Mühle Stift“ ist wieder auf Version 1.0"), 60000));
         QCOMPARE(U::versionAt(app), QStringLiteral("1.0"));
         ::kill(pid_t(m_first->processId()), SIGTERM);
@@ -1681,29 +1682,59 @@ private:
 
     // Presses `text` once it shows and is enabled; the press runs once (a
     // QTRY macro would evaluate it again after success).
-    bool pressWhenReady(const QString &service, const QString &text, int timeout)
+    bool pressWhenReady(const QString &service, const QString &text, int timeout, const QString &after = {})
     {
-        return AtSpi::pressWhenReady(*m_conn, service, text, timeout);
+        return AtSpi::pressWhenReady(*m_conn, service, text, timeout, after);
     }
 
     // Presses `button` until `shown` is on screen (a refresh that starts
     // between a look and the press turns the press down); never presses
     // once it shows, where a dialog's own button may bear the same name.
+    // After a press that was taken it looks a while before pressing again:
+    // a busy app shows the answer late, and a second press could undo the first.
     bool pressUntilShown(const QString &service, const QString &button, const QString &shown, int timeout = 90000)
     {
         const QDeadlineTimer deadline(timeout);
         AtSpi::Snapshot seen;
+        auto look = [&](qint64 forMs) {
+            const QDeadlineTimer until(std::min(forMs, deadline.remainingTime()));
+            do {
+                seen = AtSpi::snapshot(*m_conn, service,
+                                       QDeadlineTimer(std::clamp<qint64>(deadline.remainingTime(), 1, AtSpi::walkMs)));
+                if (seen.complete && seen.names().contains(shown))
+                    return true;
+                if (until.hasExpired())
+                    return false;
+                QTest::qWait(100);
+            } while (true);
+            return false;
+        };
         while (!deadline.hasExpired()) {
-            seen = AtSpi::snapshot(*m_conn, service, QDeadlineTimer(std::clamp<qint64>(1, deadline.remainingTime(), AtSpi::walkMs)));
-            if (seen.complete && seen.names().contains(shown))
+            if (look(0))
                 return true;
-            // Only on a complete look: an incomplete one may have missed `shown`.
-            if (seen.complete)
-                AtSpi::press(*m_conn, service, button);
-            QTest::qWait(100);
+            // Only after a complete look: an incomplete one may have missed `shown`.
+            if (seen.complete && AtSpi::press(*m_conn, service, button) && look(10000))
+                return true;
         }
         qWarning().noquote() << "pressed" << button << "for" << timeout << "ms, but" << shown
                              << "never showed; on screen:" << seen.summary();
+        return false;
+    }
+
+    // Presses the dialog's `button` (the one after its `question`) until the
+    // question has gone: a press that a busy app lost while the dialog came
+    // up is pressed again, one that was taken is given time to take effect.
+    bool confirm(const QString &service, const QString &button, const QString &question, int timeout = 90000)
+    {
+        const QDeadlineTimer deadline(timeout);
+        while (!deadline.hasExpired()) {
+            if (!pressWhenReady(service, button, int(std::max<qint64>(1, deadline.remainingTime())), question))
+                return false;
+            if (AtSpi::waitFor(*m_conn, service, QStringLiteral("the question to go: ") + question,
+                               [&](const AtSpi::Snapshot &s) { return !s.names().contains(question); },
+                               int(std::clamp<qint64>(deadline.remainingTime(), 1, 15000))))
+                return true;
+        }
         return false;
     }
 
