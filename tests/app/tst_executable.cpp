@@ -1364,7 +1364,11 @@ private slots:
         // registered helper, and removes nothing.
         QVERIFY(waitForText(service, QStringLiteral("Quorvel vollständig entfernen?"), 120000));
         QVERIFY(waitForPart(service, QStringLiteral("Hilfsdienst (com.pelkam.Quorvel.Helper)"), 30000));
-        QCOMPARE(look(service).names().filter(QStringLiteral("Quorvel.app –")).isEmpty(), foreign);
+        // The list fills as the dry run goes: the bundle's line is waited for.
+        if (foreign)
+            QVERIFY(look(service).complete && look(service).names().filter(QStringLiteral("Quorvel.app –")).isEmpty());
+        else
+            QVERIFY(waitForPart(service, QStringLiteral("Quorvel.app –"), 60000));
         for (const QString &path : own)
             QVERIFY2(QFileInfo::exists(path), qPrintable(path));
         QCOMPARE(listing(mac.app), bundle);
