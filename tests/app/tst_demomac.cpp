@@ -2,6 +2,7 @@
 // package shows its receipt's leftovers in the uninstall section, the user
 // has a temporary folder of the demo's own, and the system-changing tools
 // under its root change only the root.
+#include "ChildGroup.h"
 #include "DemoMac.h"
 #include "AppRecords.h"
 #include "Defaults.h"
@@ -127,7 +128,8 @@ private slots:
         QVERIFY(paths.open(QIODevice::WriteOnly));
         paths.write((m_layout.root + '\n' + m_layout.home + '\n' + m_layout.temporary + '\n').toUtf8());
         paths.close();
-        QProcess server;
+        // Ends with the test, also when the test is killed.
+        ChildGroup::ChildProcess server;
         server.start(qEnvironmentVariable("QUORVEL_BINARY_DIR") + QStringLiteral("/tests/app/quorvel_demo_updates"),
                      {m_dir.filePath(QStringLiteral("demo"))});
         QVERIFY2(server.waitForStarted(), qPrintable(server.errorString()));

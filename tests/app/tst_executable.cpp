@@ -11,6 +11,7 @@
 // reader would, a user scans and cleans, runs a maintenance job, and moves an
 // application with its leftovers to the Trash and back.
 #include "AtSpi.h"
+#include "ChildGroup.h"
 #include "Defaults.h"
 #include "HttpsFixture.h"
 #include "MacTree.h"
@@ -248,10 +249,10 @@ struct UpdateServer
 // object named `text`.
 inline QString description(QDBusConnection &bus, const QString &service, const QString &text)
 {
-    const QList<AtSpi::Node> found = AtSpi::findShowing(bus, service, text);
+    const QList<AtSpi::Item> found = AtSpi::settled(bus, service).named(text);
     if (found.isEmpty())
         return {};
-    const QDBusMessage reply = AtSpi::call(bus, found.constFirst(), QStringLiteral("org.freedesktop.DBus.Properties"),
+    const QDBusMessage reply = AtSpi::call(bus, found.constFirst().node, QStringLiteral("org.freedesktop.DBus.Properties"),
                                            QStringLiteral("Get"),
                                            {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Description")});
     return reply.arguments().isEmpty() ? QString()
@@ -298,10 +299,10 @@ inline int shownPercent(QDBusConnection &bus, const QString &service, const QStr
 // coordinates, as a screen reader reports its place; null when none shows.
 inline QPoint middleOf(QDBusConnection &bus, const QString &service, const QString &text)
 {
-    const QList<AtSpi::Node> found = AtSpi::findShowing(bus, service, text);
+    const QList<AtSpi::Item> found = AtSpi::settled(bus, service).named(text);
     if (found.isEmpty())
         return {};
-    const QDBusMessage reply = AtSpi::call(bus, found.constFirst(), QStringLiteral("org.a11y.atspi.Component"),
+    const QDBusMessage reply = AtSpi::call(bus, found.constFirst().node, QStringLiteral("org.a11y.atspi.Component"),
                                            QStringLiteral("GetExtents"), {uint(0)});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
@@ -585,10 +586,7 @@ private slots:
     void cleanup()
     {
         // Each case leaves no app behind, so the next one owns the bus name.
-        if (m_first && m_first->state() != QProcess::NotRunning) {
-            m_first->kill();
-            m_first->waitForFinished(30000);
-        }
+        // Its group goes too: whatever the app started ends with it.
         m_first.reset();
         QTRY_VERIFY_WITH_TIMEOUT(!m_conn->interface()->isServiceRegistered(QStringLiteral("com.pelkam.Quorvel")), 30000);
         if (m_accessible) {
@@ -619,7 +617,7 @@ private slots:
         QVERIFY2(!answer.isError(), qPrintable(answer.error().message()));
         QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), 30000);
 
-        QProcess second;
+        ChildGroup::ChildProcess second;
         second.setProcessEnvironment(environment());
         second.start(m_app, {});
         QVERIFY(ended(second));
@@ -664,7 +662,7 @@ private slots:
             return held;
         }()), 60000);
 
-        QProcess second;
+        ChildGroup::ChildProcess second;
         QProcessEnvironment env = environment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), other.address());
         second.setProcessEnvironment(env);
@@ -950,11 +948,11 @@ private slots:
         QVERIFY(waitForPart(service, QStringLiteral("1 ausgewählt"), 60000));
         QVERIFY(pressUntilShown(service, QStringLiteral("Bereinigen"), QStringLiteral("Ausgewählte Einträge bereinigen?")));
         QVERIFY(QFileInfo::exists(cache)); // asked, nothing done yet
-        // The dialog's "Bereinigen" comes after the bar's.
-        QVERIFY(AtSpi::press(*m_conn, service, QStringLiteral("Bereinigen")));
+        // The dialog's "Bereinigen", below its question.
+        QVERIFY(confirm(service, QStringLiteral("Bereinigen"), QStringLiteral("Ausgewählte Einträge bereinigen?")));
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(cache), 60000);
         QVERIFY(waitForPart(service, QStringLiteral(" freigegeben"), 30000));
-        QVERIFY(!shows(service, QStringLiteral("Ausgewählte Einträge bereinigen?")));
+        QVERIFY(hides(service, QStringLiteral("Ausgewählte Einträge bereinigen?")));
         // The log names what went and where; a move to the Trash is there.
         static const QRegularExpression removed(QStringLiteral("^(GELÖSCHT|PAPIERKORB) +(\\S.*/Library/Caches/pip\\S*)"),
                                                 QRegularExpression::MultilineOption);
@@ -1007,8 +1005,8 @@ private slots:
         const QString remove = QStringLiteral("In den Papierkorb legen");
         QVERIFY(pressUntilShown(service, remove, QStringLiteral("„Zettel Täst“ deinstallieren?")));
         QVERIFY(QFileInfo::exists(app));
-        // The dialog's button comes after the pane's.
-        QVERIFY(AtSpi::press(*m_conn, service, remove));
+        // The dialog's button, below its question.
+        QVERIFY(confirm(service, remove, QStringLiteral("„Zettel Täst“ deinstallieren?")));
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(app) && !QFileInfo::exists(support) && !QFileInfo::exists(prefs), 60000);
         QStringList added = trashed();
         for (const QString &name : before)
@@ -1190,7 +1188,7 @@ private slots:
         // The download by hand belongs to this update: "DMG löschen" asks, then moves it.
         QVERIFY(pressUntilShown(service, QStringLiteral("DMG löschen"), QStringLiteral("Heruntergeladene DMG-Datei löschen?")));
         QVERIFY(QFileInfo::exists(dmg));
-        QVERIFY(AtSpi::press(*m_conn, service, QStringLiteral("In den Papierkorb legen")));
+        QVERIFY(confirm(service, QStringLiteral("In den Papierkorb legen"), QStringLiteral("Heruntergeladene DMG-Datei löschen?")));
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(dmg), 30000);
         QVERIFY(QFileInfo::exists(trash + QStringLiteral("/Mühle Stift 2.0.dmg")));
 
@@ -1209,7 +1207,8 @@ private slots:
         QVERIFY(pressUntilShown(service, QStringLiteral("Vorherige Version"),
                                 QStringLiteral("„Mühle Stift“ auf Version 1.0 zurücksetzen?")));
         QCOMPARE(U::versionAt(app), QStringLiteral("2.0"));
-        QVERIFY(AtSpi::press(*m_conn, service, QStringLiteral("Vorherige Version zurücklegen")));
+        QVERIFY(confirm(service, QStringLiteral("Vorherige Version zurücklegen"),
+                        QStringLiteral("„Mühle Stift“ auf Version 1.0 zurücksetzen?")));
         QVERIFY(waitForPart(service, QStringLiteral("„Mühle Stift“ ist wieder auf Version 1.0"), 60000));
         QCOMPARE(U::versionAt(app), QStringLiteral("1.0"));
         ::kill(pid_t(m_first->processId()), SIGTERM);
@@ -1255,7 +1254,7 @@ private slots:
         QString header;
         QVERIFY(waitForNames(service, [&](const QStringList &names) { return !(header = names.filter(closedGroup).value(0)).isEmpty(); },
                              60000));
-        QVERIFY(!shows(service, QStringLiteral("Stillé Uhr")));
+        QVERIFY(hides(service, QStringLiteral("Stillé Uhr")));
         QVERIFY(pressWhenReady(service, header, 30000));
         QVERIFY(waitForText(service, QStringLiteral("Stillé Uhr"), 30000));
 
@@ -1337,7 +1336,7 @@ private slots:
         QVERIFY(m_conn->registerObject(QStringLiteral("/org/a11y/bus"), &m_a11yBus, QDBusConnection::ExportAllSlots));
         QVERIFY(m_conn->registerService(QStringLiteral("org.a11y.Bus")));
         m_accessible = true;
-        m_first = std::make_unique<QProcess>();
+        m_first = std::make_unique<ChildGroup::ChildProcess>();
         m_first->setProcessEnvironment(mac.environment(environment()));
         m_first->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // A file, not a pipe: the remover keeps writing to it after the app ended.
@@ -1365,7 +1364,11 @@ private slots:
         // registered helper, and removes nothing.
         QVERIFY(waitForText(service, QStringLiteral("Quorvel vollständig entfernen?"), 120000));
         QVERIFY(waitForPart(service, QStringLiteral("Hilfsdienst (com.pelkam.Quorvel.Helper)"), 30000));
-        QCOMPARE(AtSpi::showingNames(*m_conn, service).filter(QStringLiteral("Quorvel.app –")).isEmpty(), foreign);
+        // The list fills as the dry run goes: the bundle's line is waited for.
+        if (foreign)
+            QVERIFY(look(service).complete && look(service).names().filter(QStringLiteral("Quorvel.app –")).isEmpty());
+        else
+            QVERIFY(waitForPart(service, QStringLiteral("Quorvel.app –"), 60000));
         for (const QString &path : own)
             QVERIFY2(QFileInfo::exists(path), qPrintable(path));
         QCOMPARE(listing(mac.app), bundle);
@@ -1411,7 +1414,7 @@ private slots:
     // the test, ends), and Escape brings the grid back.
     void panelPortsTileByKeyboard()
     {
-        QProcess listener;
+        ChildGroup::ChildProcess listener;
         const quint16 port = panel_e2e::freePort();
         QVERIFY(port);
         if (!panel_e2e::startListener(listener, port))
@@ -1498,13 +1501,100 @@ private slots:
             QVERIFY(ended(*m_first));
             QSKIP("the Mavrix page offers no tile choice yet");
         }
-        QVERIFY(AtSpi::press(*m_conn, service, QStringLiteral("Helfer")));
+        QVERIFY(pressWhenReady(service, QStringLiteral("Helfer"), 60000));
         QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), 30000);
         ::kill(pid_t(m_first->processId()), SIGTERM);
         QVERIFY(ended(*m_first));
     }
 
+    // ---- the test's own children ---------------------------------------
+
+    // A test killed outright leaves nothing behind: its X server, its bus,
+    // the app and a program's own child all end with it. The test runs a
+    // copy of itself that starts them, and kills that copy.
+    void childrenEndWithAKilledTest()
+    {
+        if (qEnvironmentVariableIsSet("QUORVEL_HOLD_CHILDREN")) {
+            holdChildren();
+            return;
+        }
+        ChildGroup::ChildProcess holder;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUORVEL_HOLD_CHILDREN"), QStringLiteral("1"));
+        holder.setProcessEnvironment(env);
+        holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        holder.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("tst_executable"), QStringLiteral("childrenEndWithAKilledTest")});
+        QVERIFY(holder.waitForStarted());
+        QList<qint64> groups;
+        QByteArray out;
+        QVERIFY2(QTest::qWaitFor([&] {
+            out += holder.readAllStandardOutput();
+            return out.contains("@@ready\n") || holder.state() == QProcess::NotRunning;
+        }, 180000), out.constData());
+        for (const QByteArray &line : out.split('\n'))
+            if (line.startsWith("@@group "))
+                groups << line.split(' ').value(1).toLongLong();
+        QVERIFY2(out.contains("@@ready\n"), out.constData());
+        // Xvfb, dbus-daemon, the app and the shell at least, each its own group.
+        QVERIFY2(groups.size() >= 4, out.constData());
+        QVERIFY2(!out.contains("@@shared "), out.constData());
+        for (qint64 group : std::as_const(groups))
+            QVERIFY(!ChildGroup::members(group).isEmpty());
+
+        ::kill(pid_t(holder.processId()), SIGKILL);
+        QVERIFY(holder.waitForFinished(60000));
+        QCOMPARE(holder.exitStatus(), QProcess::CrashExit);
+        auto left = [&] {
+            QStringList alive;
+            for (qint64 group : std::as_const(groups))
+                for (qint64 pid : ChildGroup::members(group)) {
+                    QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+                    alive << QStringLiteral("%1 %2").arg(pid).arg(
+                        cmd.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(cmd.readAll().replace('\0', ' ')) : QString());
+                }
+            return alive;
+        };
+        QStringList alive;
+        QVERIFY2(QTest::qWaitFor([&] { return (alive = left()).isEmpty(); }, 60000),
+                 qPrintable(alive.join(QLatin1String("; "))));
+    }
+
 private:
+    // The copy's part: the app up, a shell with a child of its own, then
+    // every direct child's group on standard output (and any child that
+    // shares this process's group), and a wait for the kill.
+    void holdChildren()
+    {
+        startFirst({QStringLiteral("--login-item")});
+        QVERIFY(QTest::qWaitFor([&] { return !m_watcher.registered.isEmpty(); }, 120000));
+        ChildGroup::ChildProcess shell;
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 600 & echo up; exec sleep 600")});
+        QVERIFY(shell.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return shell.canReadLine(); }, 60000));
+        const qint64 self = QCoreApplication::applicationPid();
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() < 3 || fields.at(0) == "Z" || fields.at(1).toLongLong() != self)
+                continue;
+            // The watcher of this copy's own group.
+            if (line.contains(QByteArray("(") + ChildGroup::watcherName + ") "))
+                continue;
+            const qint64 group = fields.at(2).toLongLong();
+            QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(entry));
+            const QByteArray command = cmd.open(QIODevice::ReadOnly) ? cmd.readAll().replace('\0', ' ') : QByteArray();
+            std::printf(group == entry.toLongLong() ? "@@group %lld %s\n" : "@@shared %lld %s\n", group, command.constData());
+        }
+        std::printf("@@ready\n");
+        std::fflush(stdout);
+        // Until the kill.
+        QTest::qWait(600000);
+    }
+
     // A login start with the accessibility bus on, its tray item activated:
     // the app's accessibility service once the panel is on screen, empty when not.
     QString startPanelAccessible()
@@ -1596,46 +1686,92 @@ private:
 
     // Presses `text` once it shows and is enabled; the press runs once (a
     // QTRY macro would evaluate it again after success).
-    bool pressWhenReady(const QString &service, const QString &text, int timeout)
+    bool pressWhenReady(const QString &service, const QString &text, int timeout, const QString &after = {})
     {
-        if (QTest::qWaitFor([&] { return AtSpi::press(*m_conn, service, text); }, timeout))
-            return true;
-        qWarning().noquote() << "on screen:" << AtSpi::showingNames(*m_conn, service).join(QLatin1Char('|'));
-        return false;
+        return AtSpi::pressWhenReady(*m_conn, service, text, timeout, after);
     }
 
     // Presses `button` until `shown` is on screen (a refresh that starts
     // between a look and the press turns the press down); never presses
     // once it shows, where a dialog's own button may bear the same name.
-    bool pressUntilShown(const QString &service, const QString &button, const QString &shown)
+    // After a press that was taken it looks a while before pressing again:
+    // a busy app shows the answer late, and a second press could undo the first.
+    bool pressUntilShown(const QString &service, const QString &button, const QString &shown, int timeout = 90000)
     {
-        return QTest::qWaitFor([&] { return shows(service, shown) || (AtSpi::press(*m_conn, service, button), false); },
-                               60000);
+        const QDeadlineTimer deadline(timeout);
+        AtSpi::Snapshot seen;
+        auto look = [&](qint64 forMs) {
+            const QDeadlineTimer until(std::min(forMs, deadline.remainingTime()));
+            do {
+                seen = AtSpi::snapshot(*m_conn, service,
+                                       QDeadlineTimer(std::clamp<qint64>(deadline.remainingTime(), 1, AtSpi::walkMs)));
+                if (seen.complete && seen.names().contains(shown))
+                    return true;
+                if (until.hasExpired())
+                    return false;
+                QTest::qWait(100);
+            } while (true);
+            return false;
+        };
+        while (!deadline.hasExpired()) {
+            if (look(0))
+                return true;
+            // Only after a complete look: an incomplete one may have missed `shown`.
+            if (seen.complete && AtSpi::press(*m_conn, service, button) && look(10000))
+                return true;
+        }
+        qWarning().noquote() << "pressed" << button << "for" << timeout << "ms, but" << shown
+                             << "never showed; on screen:" << seen.summary();
+        return false;
     }
 
-    // Waits until a screen reader finds `text` on screen (by deadline: a
-    // walk of the tree takes a while, a QTRY macro would count it as a step).
-    // What was on screen goes to the log when it never came.
+    // Presses the dialog's `button` (the one after its `question`) until the
+    // question has gone: a press that a busy app lost while the dialog came
+    // up is pressed again, one that was taken is given time to take effect.
+    bool confirm(const QString &service, const QString &button, const QString &question, int timeout = 90000)
+    {
+        const QDeadlineTimer deadline(timeout);
+        while (!deadline.hasExpired()) {
+            if (!pressWhenReady(service, button, int(std::max<qint64>(1, deadline.remainingTime())), question))
+                return false;
+            if (AtSpi::waitFor(*m_conn, service, QStringLiteral("the question to go: ") + question,
+                               [&](const AtSpi::Snapshot &s) { return !s.names().contains(question); },
+                               int(std::clamp<qint64>(deadline.remainingTime(), 1, 15000))))
+                return true;
+        }
+        return false;
+    }
+
+    // Waits until a screen reader finds `text` on screen; what was on screen
+    // goes to the log when it never came.
     bool waitForText(const QString &service, const QString &text, int timeout)
     {
-        return waitForNames(service, [&](const QStringList &names) { return names.contains(text); }, timeout);
+        return waitForNames(service, [&](const QStringList &names) { return names.contains(text); }, timeout, text);
     }
     // ... a text that holds `part`.
     bool waitForPart(const QString &service, const QString &part, int timeout)
     {
-        return waitForNames(service, [&](const QStringList &names) { return !names.filter(part).isEmpty(); }, timeout);
+        return waitForNames(service, [&](const QStringList &names) { return !names.filter(part).isEmpty(); }, timeout,
+                            QStringLiteral("a text holding \"%1\"").arg(part));
     }
-    bool waitForNames(const QString &service, const std::function<bool(const QStringList &)> &wanted, int timeout)
+    bool waitForNames(const QString &service, const std::function<bool(const QStringList &)> &wanted, int timeout,
+                      const QString &what = QStringLiteral("the wanted texts"))
     {
-        QStringList names;
-        if (QTest::qWaitFor([&] { return wanted(names = AtSpi::showingNames(*m_conn, service)); }, timeout))
-            return true;
-        qWarning().noquote() << "on screen:" << names.join(QLatin1Char('|'));
-        return false;
+        return AtSpi::waitFor(*m_conn, service, what, [&](const AtSpi::Snapshot &s) { return wanted(s.names()); }, timeout);
     }
-    bool shows(const QString &service, const QString &text) const
+    // What a screen reader can read on screen now, from a complete look;
+    // QVERIFY(seen.complete) before trusting an absence.
+    AtSpi::Snapshot look(const QString &service) { return AtSpi::settled(*m_conn, service); }
+    bool shows(const QString &service, const QString &text)
     {
-        return AtSpi::showingNames(*m_conn, service).contains(text);
+        const AtSpi::Snapshot seen = look(service);
+        return seen.complete && seen.names().contains(text);
+    }
+    // Absent from a complete look (an incomplete one proves nothing).
+    bool hides(const QString &service, const QString &text)
+    {
+        const AtSpi::Snapshot seen = look(service);
+        return seen.complete && !seen.names().contains(text);
     }
 
     static QString readText(const QString &path)
@@ -1674,7 +1810,7 @@ private:
 
     void startFirst(const QStringList &arguments)
     {
-        m_first = std::make_unique<QProcess>();
+        m_first = std::make_unique<ChildGroup::ChildProcess>();
         m_first->setProcessEnvironment(environment());
         m_first->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_first->start(m_app, arguments);
@@ -1783,7 +1919,7 @@ private:
     FakeAccessibilityBus m_a11yBus;
     bool m_accessible = false;
     FakePortal m_portal;
-    std::unique_ptr<QProcess> m_first;
+    std::unique_ptr<ChildGroup::ChildProcess> m_first;
     QString m_app;
 };
 

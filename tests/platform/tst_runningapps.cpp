@@ -1,4 +1,5 @@
 #include "AppLauncher.h"
+#include "ChildGroup.h"
 #include "Clock.h"
 #include "MacTree.h"
 #include "ProcessTable.h"
@@ -76,17 +77,22 @@ bool waitReady(QProcess &p)
     return true;
 }
 
+// A program of the test in a process group of its own: what it starts in
+// turn (the script's helper copy) ends with it, also when the test is killed.
 struct Started
 {
-    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
-    ~Started()
-    {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished();
-        }
-    }
+    std::unique_ptr<ChildGroup::ChildProcess> process = std::make_unique<ChildGroup::ChildProcess>();
 };
+
+// A process that has not ended (a zombie has).
+bool isAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return !line.mid(line.lastIndexOf(')') + 2).startsWith('Z');
+}
 
 } // namespace
 
@@ -166,11 +172,16 @@ private slots:
             QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
             return environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains("HELPER=1");
         };
+        qint64 helperPid = 0;
         auto helperRuns = [&] {
             const QList<RunningApp> now = apps.processes();
             return std::any_of(now.cbegin(), now.cend(), [&](const RunningApp &p) {
-                return p.pid != parentPid && p.executablePath.endsWith(QLatin1String("Parent.app/Contents/MacOS/Parent"))
-                    && isHelper(p.pid);
+                const bool helper = p.pid != parentPid
+                                    && p.executablePath.endsWith(QLatin1String("Parent.app/Contents/MacOS/Parent"))
+                                    && isHelper(p.pid);
+                if (helper)
+                    helperPid = p.pid;
+                return helper;
             });
         };
         QTRY_VERIFY_WITH_TIMEOUT(helperRuns(), 120000);
@@ -205,6 +216,10 @@ private slots:
         QCOMPARE(apps.withBundleIdentifier(id("parent")).first().pid, parentPid);
         QCOMPARE(apps.withBundleIdentifier(id("script")).size(), 1);
         QVERIFY(apps.withBundleIdentifier(QString()).isEmpty());
+
+        // The helper the script started itself ends with the test's programs.
+        m_started.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(!isAlive(helperPid), 60000);
     }
 
     // Two Mac trees on one machine (two test runs, a demo beside a real
