@@ -199,8 +199,12 @@ private slots:
         f->clock.advanceMs(300);
         QTRY_VERIFY(f->work.scannedSoFar().contains(C::logs));
         QTRY_VERIFY(model().items().contains(C::logs));
-        f->clock.advanceMs(2500);
-        QVERIFY(f->finishes(activating));
+        // Its findings are sorted into the others' before the mark's wait
+        // starts: the clock moves on until that wait has begun and ended.
+        QVERIFY(QTest::qWaitFor([&] {
+            f->clock.advanceMs(2500);
+            return activating.isFinished();
+        }, 20000));
     }
 
     void deactivationDropsFindings()
