@@ -53,14 +53,19 @@ bool sameItem(const std::optional<struct stat> &st, const Trash::Identity &ident
 }
 
 // A hidden name beside the item, free now: ".<name>.quorvel-entfernt".
+// Empty when none can be had (a name too long for it, an unreadable folder).
 QByteArray asideName(int dirFd, const QString &name)
 {
-    for (int n = 1;; ++n) {
+    for (int n = 1; n < 10000; ++n) {
         const QString candidate = QLatin1Char('.') + Trash::numberedName(name, n) + QStringLiteral(".quorvel-entfernt");
         const QByteArray encoded = QFile::encodeName(candidate);
-        if (!statAt(dirFd, encoded) && errno == ENOENT)
+        if (statAt(dirFd, encoded))
+            continue;
+        if (errno == ENOENT)
             return encoded;
+        return {};
     }
+    return {};
 }
 
 } // namespace
@@ -118,6 +123,10 @@ Direct Removal::removeDirectly(const Subject &subject, const QString &path)
     QByteArray victim = name;
     if (S_ISDIR(st->st_mode)) {
         const QByteArray aside = asideName(parentFd.get(), nameOf(clean));
+        if (aside.isEmpty()) {
+            d.error = notDeletedText(path, QString::fromLocal8Bit(std::strerror(errno ? errno : ENAMETOOLONG)));
+            return d;
+        }
         if (!m_journal->aside(subject, parentOf(clean) + QLatin1Char('/') + QFile::decodeName(aside), identity)) {
             d.error = unrecordedText(path);
             return d;

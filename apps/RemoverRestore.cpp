@@ -72,10 +72,14 @@ void keepRecord(const RemovalReport &report, const InstalledApp &app)
         if (report.emptiedFolders.contains(l.url))
             rest.emptiedFolders << l.url;
     }
-    if (rest.removed.isEmpty())
+    if (rest.removed.isEmpty()) {
         RemovalJournal::remove(held->record.path);
-    else
-        RemovalJournal::appendTo(*held, RemovalJournal::resultLine(rest));
+        return;
+    }
+    // A new result line counts as not yet logged: the removal's block is in
+    // the log already, so the record says so again.
+    if (RemovalJournal::appendTo(*held, RemovalJournal::resultLine(rest)) && held->record.logged)
+        RemovalJournal::appendTo(*held, RemovalJournal::loggedLine());
 }
 
 } // namespace

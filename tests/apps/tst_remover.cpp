@@ -152,6 +152,12 @@ private slots:
             .arg(cache.url, bundleElsewhere.url);
         QCOMPARE(log(), expected);
         QVERIFY(QFileInfo::exists(trashed + QStringLiteral("/x"))); // nothing overwritten, nothing lost
+        // The next start finds the part still in the Trash open to undo and
+        // writes no second removal block for it.
+        const QList<Remover::OpenRemoval> open = Remover::openRemovals();
+        QCOMPARE(open.size(), 1);
+        QCOMPARE(open.first().report.removed.size(), 1);
+        QCOMPARE(log(), expected);
         Q_UNUSED(a);
     }
 
