@@ -167,7 +167,8 @@ HomebrewIndex::Table HomebrewIndex::fetch(const QSet<QString> &wanted, bool *rea
     const QFileInfo info(file);
     *read = false;
     if (info.isFile() && info.lastModified().secsTo(clock.now()) < freshSeconds) {
-        if (auto table = readCache(wanted, read))
+        // A refused cache file is no catalogue: the download is tried.
+        if (auto table = readCache(wanted, read); table && *read)
             return *table;
     }
     // The download goes into a new file beside the cache as it arrives, and
@@ -289,12 +290,19 @@ void HomebrewIndex::loadKeys(const QSet<QString> &keys)
     bool read = false;
     const Table found = fetched ? readCache(wanted, &read).value_or(Table()) : fetch(wanted, &read);
     QMutexLocker lock(&m_mutex);
-    m_fetched = true;
+    m_fetched = m_fetched || read;
     for (auto it = found.begin(); it != found.end(); ++it)
         m_table.insert(it.key(), it.value());
     m_covered += wanted;
     if (!read)
         m_unread += wanted;
+}
+
+void HomebrewIndex::retryUnread()
+{
+    QMutexLocker lock(&m_mutex);
+    m_covered -= m_unread;
+    m_unread.clear();
 }
 
 HomebrewIndex::Lookup HomebrewIndex::lookup(const InstalledApp &app)

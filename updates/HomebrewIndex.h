@@ -72,6 +72,9 @@ public:
     // Makes sure the casks of these applications are at hand (the first call
     // downloads the catalogue or reads the cache); blocks while loading.
     void load(const QList<InstalledApp> &apps);
+    // A new check tries the catalogue again for the keys that none could be
+    // read for: a failed download is not kept for the whole run.
+    void retryUnread();
     // The table's key for the application: its file name in lower case.
     static QString keyOf(const InstalledApp &app);
 

@@ -247,6 +247,7 @@ QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &
     for (const InstalledApp &app : input)
         if (!app.bundleID.startsWith(u"com.apple.Safari.WebApp."))
             apps << app;
+    HomebrewIndex::shared().retryUnread();
     // Store applications are known by their receipt alone, so the store
     // lookup need not wait for the other applications' detection.
     QStringList storeIDs;

@@ -157,6 +157,8 @@ private slots:
                                               << "1.0" << true << cached;
         // No catalogue could be read: the index says so, beside "no cask".
         QTest::newRow("nothing at all") << -1 << 500 << QByteArray() << true << "" << "" << false << cached;
+        QTest::newRow("fresh but damaged cache renewed") << 3600 << 200 << fresh << true << "9.0" << "9.0" << true
+                                                         << QByteArray("[{\"token\":");
         QTest::newRow("damaged cache, download fails") << 7 * 86400 << 503 << QByteArray() << true << "" << "" << false
                                                        << QByteArray("[{\"token\":");
         // Megabytes in many pieces, the one wanted cask last: the reader
@@ -232,6 +234,43 @@ private slots:
         const QStringList beside = QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden);
         const bool cacheLeft = !cacheVersion.isEmpty() || ageSeconds >= 0;
         QCOMPARE(beside, cacheLeft ? QStringList{QFileInfo(file).fileName()} : QStringList());
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    }
+
+    // A catalogue that could not be loaded is tried again by the next check,
+    // not kept as failed for the whole run.
+    void failedCatalogueIsTriedAgain()
+    {
+        MacTree tree;
+        tree.activate();
+        Defaults::resetShared();
+        HttpsFixture server({"formulae.brew.example"});
+        QVERIFY(server.isValid());
+        server.installProxy();
+        Defaults::shared().setValue("updateTrustedCertificates", server.caPem());
+        Defaults::shared().setValue("updateCaskIndexURL", "https://formulae.brew.example/api/cask.json");
+        HttpsFixture::Answer failing;
+        failing.status = 503;
+        server.route("formulae.brew.example", "/api/cask.json", failing);
+
+        ManualClock clock;
+        HomebrewIndex homebrew(&clock);
+        InstalledApp app;
+        app.url = tree.path("/Applications/Example.app");
+        app.version = "1.0";
+        const HomebrewIndex::Lookup first = homebrew.lookup(app);
+        QVERIFY(!first.catalogueRead);
+        QCOMPARE(homebrew.lookup(app).catalogueRead, false); // the same check asks no second time
+        QCOMPARE(server.hits().size(), 1);
+
+        HttpsFixture::Answer answering;
+        answering.body = index({entry("example", "9.0", "Example.app")});
+        server.route("formulae.brew.example", "/api/cask.json", answering);
+        homebrew.retryUnread();
+        const HomebrewIndex::Lookup second = homebrew.lookup(app);
+        QVERIFY(second.catalogueRead);
+        QCOMPARE(second.cask ? second.cask->version : QString(), QStringLiteral("9.0"));
+        QCOMPARE(server.hits().size(), 2);
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     }
 
