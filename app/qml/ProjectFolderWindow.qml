@@ -49,9 +49,11 @@ Window {
             const i = s.lastIndexOf("/")
             return i > "file://".length ? s.substring(0, i) : "file:///"
         }
+        // Nothing is chosen in a folder just entered: the accept button takes
+        // the folder shown until a row is picked.
         function enter(url) {
             dialog.currentFolder = url
-            list.currentIndex = 0
+            list.currentIndex = -1
         }
 
         Keys.onEscapePressed: reject()
@@ -67,8 +69,6 @@ Window {
             showHidden: false
             showDotAndDotDot: false
             sortCaseSensitive: false
-            onStatusChanged: if (status === FolderListModel.Ready && list.currentIndex < 0 && count > 0)
-                                 list.currentIndex = 0
         }
 
         Column {

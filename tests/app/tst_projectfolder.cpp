@@ -118,9 +118,12 @@ private slots:
         QVERIFY(projectRow);
         QObject *dialog = window->findChild<QObject *>(QStringLiteral("projectFolderDialog"));
         QVERIFY(dialog);
+        QCOMPARE(dialog->property("selectedFolder").toUrl(), QUrl::fromLocalFile(start)); // the folder shown
         click(window, projectRow, true);
         QTRY_COMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(project));
         QTRY_COMPARE(named(window->contentItem(), QStringLiteral("folderName")).size(), 1);
+        // Nothing is picked in a folder just entered: accepting takes the project, not its "src".
+        QCOMPARE(dialog->property("selectedFolder").toUrl(), QUrl::fromLocalFile(project));
         QQuickItem *up = named(window->contentItem(), QStringLiteral("upButton")).value(0);
         QVERIFY(up);
         QTRY_VERIFY(up->isEnabled());
