@@ -152,24 +152,29 @@ void TrayIcon::setVisibleFromSettings()
         m_item = new TrayIconItem(m_bus, this);
         connect(m_item, &TrayIconItem::activated, this, &TrayIcon::showPanelAt);
         connect(m_item, &TrayIconItem::contextMenuRequested, this, [this](const QPoint &at) { m_menu->popup(at); });
+        connect(m_item, &TrayIconItem::refused, this, &TrayIcon::showQtIcon);
     }
     refresh();
-    if (!m_item || !m_item->registerWithWatcher()) {
-        if (!m_icon) {
-            m_icon = new QSystemTrayIcon(this);
-            m_icon->setContextMenu(m_menu);
-            connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger)
-                    click();
-            });
-            refresh();
-        }
-        m_icon->show();
-    }
+    if (!m_item || !m_item->registerWithWatcher())
+        showQtIcon();
     QTimer::singleShot(0, this, [this] {
         if (isShown())
             preparePanel();
     });
+}
+
+void TrayIcon::showQtIcon()
+{
+    if (!m_icon) {
+        m_icon = new QSystemTrayIcon(this);
+        m_icon->setContextMenu(m_menu);
+        connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger)
+                click();
+        });
+        refresh();
+    }
+    m_icon->show();
 }
 
 QImage TrayIcon::image(bool isChecking, int availableCount, const QColor &tint, int pixels)

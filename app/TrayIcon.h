@@ -37,6 +37,8 @@ public:
 
     // "showsMenuBarIcon" (default on), followed while the app runs.
     void setVisibleFromSettings();
+    // Qt's own tray icon: for an X11 tray, or a watcher that refused our item.
+    void showQtIcon();
     bool isShown() const;
     // A tray host is there to show an icon (a panel of the desktop).
     bool isTrayAvailable() const;

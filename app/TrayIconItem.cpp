@@ -1,5 +1,7 @@
 #include "TrayIconItem.h"
 
+#include <QDBusPendingCallWatcher>
+
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -77,7 +79,16 @@ bool TrayIconItem::registerWithWatcher()
     QDBusMessage call = QDBusMessage::createMethodCall(kItemWatcher, QStringLiteral("/StatusNotifierWatcher"), kItemWatcher,
                                                        QStringLiteral("RegisterStatusNotifierItem"));
     call << m_service;
-    m_bus.asyncCall(call);
+    // Counted as registered at once; a refusal by the watcher leaves the bus
+    // and lets the caller fall back to another icon.
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        if (w->isError() && m_onBus) {
+            unregister();
+            emit refused();
+        }
+    });
     m_registered = true;
     return true;
 }

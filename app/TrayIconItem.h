@@ -97,6 +97,8 @@ public slots:
 signals:
     void activated(const QPoint &at);
     void contextMenuRequested(const QPoint &at);
+    // The watcher refused the item: it has left the bus.
+    void refused();
 
     // The item's own signals on the bus.
     void NewIcon();

@@ -8,6 +8,8 @@
 #include "ui-kit/KitTestSupport.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
 #include <QDBusPendingCall>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -23,7 +25,7 @@ namespace tst_trayactivate {
 // The panel's watcher: a host is there, and items register by bus name. It
 // answers from a thread of its own, as the panel does from its process: the
 // tray asks it with a blocking call at start.
-class FakeWatcher : public QObject
+class FakeWatcher : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
@@ -44,8 +46,21 @@ public slots:
     void RegisterStatusNotifierItem(const QString &service)
     {
         QMutexLocker lock(&m_mutex);
+        if (refuses) {
+            m_refused << message().service();
+            sendErrorReply(QDBusError::AccessDenied, QStringLiteral("not here"));
+            return;
+        }
         m_registered << service;
     }
+public:
+    QStringList refused() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_refused;
+    }
+    bool refuses = false;
+public slots:
     void RegisterStatusNotifierHost(const QString &) {}
 
 signals:
@@ -55,6 +70,7 @@ signals:
 private:
     mutable QMutex m_mutex;
     QStringList m_registered;
+    QStringList m_refused; // the callers' unique names
 };
 
 class TestTrayActivate : public QObject
@@ -67,6 +83,41 @@ private slots:
         KitTestSupport::quietPlatformMessages();
         m_tree.activate();
         Defaults::resetShared();
+    }
+
+    // A watcher that refuses the item: it leaves the bus, and Qt's own icon
+    // takes over.
+    void refusedItemLeavesTheBus()
+    {
+        PrivateBus bus;
+        if (bus.isMissing())
+            QSKIP(qPrintable(bus.why()));
+        QVERIFY2(!bus.address().isEmpty(), qPrintable(bus.why()));
+        QDBusConnection panelSide = bus.connect();
+        FakeWatcher watcher;
+        watcher.refuses = true;
+        QThread answering;
+        watcher.moveToThread(&answering);
+        answering.start();
+        auto stop = qScopeGuard([&answering] {
+            answering.quit();
+            answering.wait();
+        });
+        QVERIFY(panelSide.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
+                                         QDBusConnection::ExportAllContents));
+        QVERIFY(panelSide.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+
+        QQmlEngine engine;
+        const QDBusConnection trayBus = bus.connect();
+        TrayIcon tray(engine, trayBus);
+        tray.setVisibleFromSettings();
+        QTRY_VERIFY_WITH_TIMEOUT(!watcher.refused().isEmpty(), 30000);
+        const auto itemOnBus = [&panelSide] {
+            const QStringList names = panelSide.interface()->registeredServiceNames().value();
+            return std::any_of(names.begin(), names.end(),
+                               [](const QString &n) { return n.startsWith(QLatin1String("org.kde.StatusNotifierItem")); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!itemOnBus(), 30000);
     }
 
     // Where the panel's click was: below it, centred, or pushed back inside
