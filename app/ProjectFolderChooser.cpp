@@ -136,6 +136,8 @@ void ProjectFolderChooser::viaDialog(const Request &request)
                            {QStringLiteral("startFolder"), QUrl::fromLocalFile(start)}};
     if (!request.title.isEmpty())
         properties.insert(QStringLiteral("title"), request.title);
+    if (!request.picked.isEmpty())
+        properties.insert(QStringLiteral("pickedFolder"), QUrl::fromLocalFile(request.picked));
     QObject *made = component.createWithInitialProperties(properties);
     m_window = qobject_cast<QQuickWindow *>(made);
     if (!m_window) {

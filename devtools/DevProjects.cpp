@@ -140,8 +140,10 @@ QFuture<Choice> choose(FolderChooser &chooser)
     request.acceptLabel = QCoreApplication::translate("DevProjects", "Untersuchen");
     request.message = QCoreApplication::translate("DevProjects", "Projektordner wählen. Quorvel sucht darin nur nach erzeugten Ordnern wie „node_modules“ – "
                          "dein Quelltext wird nicht angefasst.");
-    if (!last.isEmpty())
+    if (!last.isEmpty()) {
         request.startFolder = QFileInfo(last.first()).path();
+        request.picked = last.first();
+    }
     return chooser.choose(request).then([](const std::optional<QString> &folder) {
         if (!folder || folder->isEmpty())
             return Choice{};

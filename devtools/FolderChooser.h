@@ -16,6 +16,7 @@ public:
         QString acceptLabel; // the confirm button
         QString message;     // the line above the folders
         QString startFolder; // empty: the chooser's own choice
+        QString picked;      // a folder in it shown picked at first (the last project); empty: none
         QString title;       // the window's title; empty: the project tool's
     };
 

@@ -25,6 +25,8 @@ Window {
     required property url startFolder
     // Set just before the window closes after a choice.
     property url chosenFolder
+    // Shown picked when the start folder's list is read (the last project).
+    property url pickedFolder
 
     Item {
         id: dialog
@@ -69,6 +71,18 @@ Window {
             showHidden: false
             showDotAndDotDot: false
             sortCaseSensitive: false
+            onStatusChanged: {
+                if (status !== FolderListModel.Ready || list.currentIndex >= 0
+                        || dialog.currentFolder.toString() !== window.startFolder.toString()
+                        || window.pickedFolder.toString() === "")
+                    return
+                for (let i = 0; i < count; ++i) {
+                    if (get(i, "fileUrl").toString() === window.pickedFolder.toString()) {
+                        list.currentIndex = i
+                        return
+                    }
+                }
+            }
         }
 
         Column {

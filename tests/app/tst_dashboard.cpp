@@ -300,7 +300,14 @@ private slots:
         QObject *dialog = window->findChild<QObject *>(QStringLiteral("projectFolderDialog"));
         QVERIFY(dialog);
         QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(start));
-        QTRY_COMPARE(dialog->property("selectedFolder").toUrl(), QUrl::fromLocalFile(project));
+        // Nothing is picked at first; the arrow picks the project's row.
+        QCOMPARE(dialog->property("selectedFolder").toUrl(), QUrl::fromLocalFile(start));
+        window->requestActivate();
+        // Pressed until the list has read the folder: the one row stays picked.
+        QVERIFY(QTest::qWaitFor([&] {
+            QTest::keyClick(window, Qt::Key_Down);
+            return dialog->property("selectedFolder").toUrl() == QUrl::fromLocalFile(project);
+        }, 20000));
         if (action == QLatin1String("close")) {
             window->close();
         } else if (action == QLatin1String("accept")) {
