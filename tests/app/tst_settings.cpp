@@ -1066,10 +1066,9 @@ private slots:
         Defaults::shared().remove(QString(CleanupPrefs::enabledKey));
     }
 
-    // A settings switch sets the state of the half that is clicked: "1"
-    // (left) on, "0" (right) off; a click on the half of the state it shows
-    // changes nothing. Space flips it.
-    void powerSwitchHalves()
+    // A settings switch flips on every click, whichever half it lands on
+    // (the knob's or the other mark's). Space flips it too.
+    void powerSwitchFlipsOnEveryClick()
     {
         Defaults &d = Defaults::shared();
         d.remove(QStringLiteral("showsDashboard"));
@@ -1092,7 +1091,7 @@ private slots:
         };
         auto stored = [&d] { return SettingsRows::flag(d, QStringLiteral("showsDashboard"), true); };
         struct Step { qreal at; bool after; };
-        for (const Step &step : {Step{0.25, true}, Step{0.1, true}, Step{0.75, false}, Step{0.9, false},
+        for (const Step &step : {Step{0.25, false}, Step{0.1, true}, Step{0.75, false}, Step{0.9, true},
                                  Step{0.6, false}, Step{0.3, true}}) {
             click(step.at);
             QTRY_COMPARE(dashboard()->property("isOn").toBool(), step.after);

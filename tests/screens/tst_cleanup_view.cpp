@@ -253,9 +253,9 @@ private slots:
         click(all);
         QTRY_COMPARE(f.vm->selectedSelectableCount(), 0);
         QCOMPARE(all->property("checkState").toInt(), int(Qt::Unchecked));
-        // A section's box: only its category.
-        QQuickItem *section = named(f.root(), QStringLiteral("sectionBox"));
-        QVERIFY(section);
+        // A section's box: only its category. Its row may be drawn a frame later.
+        QQuickItem *section = nullptr;
+        QTRY_VERIFY((section = named(f.root(), QStringLiteral("sectionBox"))));
         click(section);
         QTRY_COMPARE(f.vm->selectedSelectableCount(), 2);
         QCOMPARE(section->property("checkState").toInt(), int(Qt::Checked));
@@ -524,6 +524,51 @@ private slots:
         QVERIFY(scannedBefore(f));
         QTRY_VERIFY(!shownRowOf(f.root(), QStringLiteral("Safari")));
         QTRY_COMPARE(headline->property("text").toString(), QStringLiteral("Alles sauber"));
+    }
+
+    // A category's switch takes a click anywhere, the knob included: the
+    // knob of an active section ("1", on the left) switches it off, the knob
+    // of a row under "Weitere Bereiche" ("0", on the right) switches it on.
+    void categorySwitchesTakeClicksOnTheKnob()
+    {
+        Fixture f;
+        QVERIFY(f.show(900, 1100));
+        QVERIFY(f.idle());
+        const QString large = QStringLiteral("largeFiles");
+        auto switchOf = [&](const QString &name, const std::function<bool(QQuickItem *)> &ofCategory) {
+            return find(f.root(), [&](QQuickItem *i) {
+                if (i->objectName() != name || !LayoutChecks::isShown(i))
+                    return false;
+                for (QQuickItem *p = i->parentItem(); p; p = p->parentItem()) {
+                    if (ofCategory(p))
+                        return true;
+                }
+                return false;
+            });
+        };
+        QQuickItem *active = nullptr;
+        QTRY_VERIFY((active = switchOf(QStringLiteral("sectionSwitch"), [&](QQuickItem *p) {
+                         return p->property("category").toString() == large;
+                     })));
+        QVERIFY(active->property("isOn").toBool());
+        click(active, QPointF(11, active->height() / 2));
+        QTRY_VERIFY(!f.center->enabledCategories().contains(C::largeFiles));
+
+        emit f.vm->scrollRequested(QStringLiteral("weitere"), 0);
+        QQuickItem *inactive = nullptr;
+        QTRY_VERIFY((inactive = switchOf(QStringLiteral("activateSwitch"), [&](QQuickItem *p) {
+                         return p->objectName() == QLatin1String("inactiveRow")
+                             && p->property("modelData").toMap().value(QStringLiteral("category")).toString() == large;
+                     })));
+        QVERIFY(!inactive->property("isOn").toBool());
+        QQuickItem *row = inactive;
+        while (row->objectName() != QLatin1String("inactiveRow"))
+            row = row->parentItem();
+        QCOMPARE(row->property("modelData").toMap().value(QStringLiteral("title")).toString(),
+                 QStringLiteral("Große & alte Dateien"));
+        click(inactive, QPointF(inactive->width() - 11, inactive->height() / 2));
+        QTRY_VERIFY(f.center->enabledCategories().contains(C::largeFiles));
+        QVERIFY(f.idle());
     }
 
     void pictures_data()

@@ -3,10 +3,9 @@ import QtQuick.Templates as T
 import Quorvel.Kit
 
 // The large on/off switch of a category row, marked "1" and "0". It shows
-// isOn and never changes it: clicked() asks the owner to flip its state. A
-// click on a half asks for that half's state ("1" on, "0" off), so one on
-// the half of the state shown asks nothing; Space and assistive technology
-// flip. The owner sets Accessible.name.
+// isOn and never changes it: every click anywhere on it, Space and assistive
+// technology run clicked(), and the owner flips its own state. The owner
+// sets Accessible.name.
 T.AbstractButton {
     id: power
 
@@ -44,18 +43,14 @@ T.AbstractButton {
         FontMetrics { id: metrics; font: label.font }
     }
 
-    // The pointer's clicks go through the halves; the button keeps the keys.
-    // Quick successive clicks each count, as on the Mac.
+    // The whole capsule takes the pointer's clicks; the button keeps the
+    // keys. Quick successive clicks each count, as on the Mac.
     MouseArea {
         id: area
         anchors.fill: parent
         hoverEnabled: true
-        function press(x) {
-            if ((x < width / 2) !== power.isOn)
-                power.clicked()
-        }
-        onClicked: mouse => press(mouse.x)
-        onDoubleClicked: mouse => press(mouse.x)
+        onClicked: power.clicked()
+        onDoubleClicked: power.clicked()
     }
 
     contentItem: Item {}

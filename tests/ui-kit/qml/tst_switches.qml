@@ -55,6 +55,7 @@ Item {
     }
 
     SignalSpy { id: clicks; target: ignored; signalName: "clicked" }
+    SignalSpy { id: ownedClicks; target: owned; signalName: "clicked" }
     SignalSpy { id: picks; target: segmented; signalName: "picked" }
 
     function segments(sw) {
@@ -79,14 +80,26 @@ Item {
             compare(ignored.Accessible.description, "an")
         }
 
-        // A click asks for the state of its half: "0" right, "1" left.
-        function test_powerSwitchFollowsOwner() {
-            root.ownerState = true
-            mouseClick(owned, 35, 9)
-            compare(owned.isOn, false)
-            compare(owned.Accessible.description, "aus")
-            mouseClick(owned, 10, 9)
-            compare(owned.isOn, true)
+        // A click anywhere on the switch runs the action, on either half and
+        // in either state: on the knob, on the mark beside it, at the edges.
+        function test_powerSwitchClicksEverywhere_data() {
+            const rows = []
+            for (const on of [true, false])
+                for (const at of [["left edge", 2], ["left half", 11], ["middle", 23], ["right half", 35], ["right edge", 44]])
+                    rows.push({ tag: (on ? "on, " : "off, ") + at[0], on: on, x: at[1] })
+            return rows
+        }
+        function test_powerSwitchClicksEverywhere(data) {
+            root.ownerState = data.on
+            ownedClicks.clear()
+            mouseClick(owned, data.x, 9)
+            compare(ownedClicks.count, 1)
+            compare(owned.isOn, !data.on)
+            compare(owned.Accessible.description, data.on ? "aus" : "an")
+            // Quick successive clicks each count: two more flips.
+            mouseDoubleClickSequence(owned, data.x, 9)
+            compare(ownedClicks.count, 3)
+            compare(owned.isOn, !data.on)
         }
 
         function test_segmentsShareTheWidestWidth() {
