@@ -1,5 +1,6 @@
 #include "Workspace.h"
 
+#include "Paths.h"
 #include "ToolTable.h"
 
 #include <QCoreApplication>
@@ -19,11 +20,31 @@ std::atomic<Workspace *> g_currentWorkspace{nullptr};
 QMutex g_reporterMutex;
 Workspace::FailureReporter g_reporter;
 
+struct Tr
+{
+    Q_DECLARE_TR_FUNCTIONS(Workspace)
+};
+
+// The user's Trash or a volume's (/Volumes/<v>/.Trashes/<uid>): its folder
+// name (".Trash", a number) means nothing to the user.
+bool isTrash(const QString &clean)
+{
+    if (clean == QDir::cleanPath(Paths::userTrash()))
+        return true;
+    const QFileInfo info(clean);
+    const QString parent = info.absolutePath();
+    return QFileInfo(parent).fileName() == QLatin1String(".Trashes")
+        && QFileInfo(QFileInfo(parent).absolutePath()).absolutePath() == QDir::cleanPath(Paths::volumes());
+}
+
 // How a path or address is named in a message: its last component, its
-// control characters escaped so that it stays on its line.
+// control characters escaped so that it stays on its line; a Trash by its
+// name.
 QString named(const QString &pathOrAddress)
 {
     const QString clean = QDir::cleanPath(pathOrAddress);
+    if (isTrash(clean))
+        return Tr::tr("Papierkorb");
     const QString name = QFileInfo(clean).fileName();
     QString out;
     for (QChar c : name.isEmpty() ? clean : name) {
@@ -39,8 +60,25 @@ QString named(const QString &pathOrAddress)
 
 QString noOpener()
 {
-    return QCoreApplication::translate("Workspace", "Auf diesem Rechner fehlt ein Programm, das Ordner und Dateien "
-                                                    "öffnet (xdg-open).");
+    return Tr::tr("Auf diesem Rechner fehlt ein Programm, das Ordner und Dateien öffnet (xdg-open).");
+}
+
+QString gone(const QString &path) { return Tr::tr("„%1“ gibt es nicht (mehr).").arg(named(path)); }
+
+// Why the opener gave up, by its documented exit status (xdg-utils: 1 bad
+// command line, 2 the file is missing, 3 a required tool is missing, 4 the
+// action failed).
+QString openerFailed(QProcess::ExitStatus exit, int code)
+{
+    if (exit != QProcess::NormalExit)
+        return Tr::tr("Das Programm zum Öffnen (xdg-open) brach ab.");
+    switch (code) {
+    case 1: return Tr::tr("Der Aufruf war fehlerhaft (xdg-open endete mit Status 1).");
+    case 2: return Tr::tr("Der Desktop fand es nicht (xdg-open endete mit Status 2).");
+    case 3: return Tr::tr("Der Desktop kennt kein Programm dafür (xdg-open endete mit Status 3).");
+    case 4: return Tr::tr("Der Desktop konnte es nicht öffnen (xdg-open endete mit Status 4).");
+    default: return Tr::tr("xdg-open endete mit Status %1.").arg(code);
+    }
 }
 
 // Runs the desktop's opener on one argument. It usually hands the argument on
@@ -56,16 +94,14 @@ bool runOpener(const QString &opener, const QString &argument, QString *why)
     process->setStandardErrorFile(QProcess::nullDevice());
     process->start();
     if (!process->waitForStarted(5000)) {
-        *why = QCoreApplication::translate("Workspace", "Das Programm zum Öffnen (xdg-open) ließ sich nicht starten.");
+        *why = Tr::tr("Das Programm zum Öffnen (xdg-open) ließ sich nicht starten.");
         delete process;
         return false;
     }
     if (process->waitForFinished(2000)) {
         const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
         if (!ok)
-            *why = QCoreApplication::translate("Workspace", "Der Desktop kennt kein Programm dafür (xdg-open endete "
-                                                            "mit Status %1).")
-                       .arg(process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1);
+            *why = openerFailed(process->exitStatus(), process->exitCode());
         delete process;
         return ok;
     }
@@ -84,6 +120,11 @@ Workspace &Workspace::current()
 }
 
 void Workspace::setCurrent(Workspace *workspace) { g_currentWorkspace.store(workspace); }
+
+QString Workspace::notOpened(const QString &name, const QString &why)
+{
+    return Tr::tr("„%1“ ließ sich nicht öffnen. %2").arg(name, why);
+}
 
 void Workspace::setFailureReporter(FailureReporter reporter)
 {
@@ -107,14 +148,13 @@ bool DesktopWorkspace::openUrl(const QUrl &url)
     if (!url.isValid())
         return false;
     if (url.scheme() == QLatin1String("x-apple.systempreferences")) {
-        reportFailure(QCoreApplication::translate("Workspace", "Diese Systemeinstellung gibt es nur auf dem Mac – unter "
-                                                               "Linux ist dafür nichts freizugeben."));
+        reportFailure(Tr::tr("Diese Systemeinstellung gibt es nur auf dem Mac – unter Linux ist dafür nichts "
+                             "freizugeben."));
         return false;
     }
     const QString what = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
-    const QString failed = QCoreApplication::translate("Workspace", "„%1“ ließ sich nicht öffnen. %2");
     if (url.isLocalFile() && !QFileInfo::exists(what)) {
-        reportFailure(QCoreApplication::translate("Workspace", "„%1“ gibt es nicht (mehr).").arg(named(what)));
+        reportFailure(gone(what));
         return false;
     }
     // The desktop's opener, found like every desktop tool: without it (or
@@ -122,13 +162,13 @@ bool DesktopWorkspace::openUrl(const QUrl &url)
     // and the user is told instead of a click that does nothing.
     const QString opener = ToolTable::resolve(QStringLiteral("/usr/bin/xdg-open"));
     if (opener.isEmpty()) {
-        reportFailure(failed.arg(named(what), noOpener()));
+        reportFailure(Workspace::notOpened(named(what), noOpener()));
         return false;
     }
     QString why;
     if (runOpener(opener, what, &why))
         return true;
-    reportFailure(failed.arg(named(what), why));
+    reportFailure(Workspace::notOpened(named(what), why));
     return false;
 }
 
@@ -155,11 +195,11 @@ bool DesktopWorkspace::askFileManager(const QString &method, const QStringList &
 
 bool DesktopWorkspace::openFolderOnly(const QString &folder, const QString &shown)
 {
-    const QString failed = QCoreApplication::translate("Workspace", "„%1“ ließ sich nicht im Dateimanager zeigen. %2");
+    const QString failed = Tr::tr("„%1“ ließ sich nicht im Dateimanager zeigen. %2");
     if (folder.isEmpty())
         return false;
     if (!QFileInfo(folder).isDir()) {
-        reportFailure(QCoreApplication::translate("Workspace", "„%1“ gibt es nicht (mehr).").arg(named(shown)));
+        reportFailure(gone(shown));
         return false;
     }
     const QString opener = ToolTable::resolve(QStringLiteral("/usr/bin/xdg-open"));
@@ -194,7 +234,7 @@ bool DesktopWorkspace::showFolder(const QString &path)
     if (path.isEmpty())
         return false;
     if (!QFileInfo(path).isDir()) {
-        reportFailure(QCoreApplication::translate("Workspace", "„%1“ gibt es nicht (mehr).").arg(named(path)));
+        reportFailure(gone(path));
         return false;
     }
     if (askFileManager(QStringLiteral("ShowFolders"), {path}))

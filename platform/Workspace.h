@@ -39,6 +39,9 @@ public:
     using FailureReporter = std::function<void(const QString &message)>;
     static void setFailureReporter(FailureReporter reporter);
     static void reportFailure(const QString &message);
+    // "„<name>“ ließ sich nicht öffnen. <why>": what the user is told when
+    // something asked for did not open.
+    static QString notOpened(const QString &name, const QString &why);
 };
 
 // The real desktop: the desktop's opener for addresses, the freedesktop file

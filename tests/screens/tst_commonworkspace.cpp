@@ -47,26 +47,39 @@ private slots:
     void cleanup() { Workspace::setFailureReporter({}); }
 
     // Opening a file (the logs behind "Protokoll"): what the opener did, and
-    // what the user is told.
+    // what the user is told. The opener's exit statuses mean what xdg-utils
+    // documents: 1 a bad call, 2 a missing file, 3 no tool for it, 4 the
+    // action failed.
     void openingAFile_data()
     {
-        QTest::addColumn<QString>("opener"); // "missing", "fails", "works"
+        QTest::addColumn<QString>("opener"); // "missing", "ends" (with `status`), "works"
+        QTest::addColumn<int>("status");
         QTest::addColumn<QString>("file");   // below ~/Library/Logs/Quorvel
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QString>("told");
-        QTest::newRow("no opener") << "missing" << "Bereinigen.log" << true
+        const QString notOpened = QStringLiteral("„Wartung.log“ ließ sich nicht öffnen. ");
+        QTest::newRow("no opener") << "missing" << 0 << "Bereinigen.log" << true
                                    << "„Bereinigen.log“ ließ sich nicht öffnen. " + kNoOpener;
-        QTest::newRow("opener refuses") << "fails" << "Wartung.log" << true
-                                        << "„Wartung.log“ ließ sich nicht öffnen. Der Desktop kennt kein Programm dafür "
-                                           "(xdg-open endete mit Status 3).";
-        QTest::newRow("opened") << "works" << "Mavrix.log" << true << "";
-        QTest::newRow("not written yet") << "works" << "Mavrix.log" << false << "„Mavrix.log“ gibt es nicht (mehr).";
-        QTest::newRow("line feed in the name") << "missing" << "Über Zeile\numbruch.log" << true
+        QTest::newRow("status 1: bad call") << "ends" << 1 << "Wartung.log" << true
+                                            << notOpened + "Der Aufruf war fehlerhaft (xdg-open endete mit Status 1).";
+        QTest::newRow("status 2: not found") << "ends" << 2 << "Wartung.log" << true
+                                             << notOpened + "Der Desktop fand es nicht (xdg-open endete mit Status 2).";
+        QTest::newRow("status 3: no program") << "ends" << 3 << "Wartung.log" << true
+                                              << notOpened + "Der Desktop kennt kein Programm dafür (xdg-open endete "
+                                                             "mit Status 3).";
+        QTest::newRow("status 4: action failed")
+            << "ends" << 4 << "Wartung.log" << true
+            << notOpened + "Der Desktop konnte es nicht öffnen (xdg-open endete mit Status 4).";
+        QTest::newRow("status 9") << "ends" << 9 << "Wartung.log" << true << notOpened + "xdg-open endete mit Status 9.";
+        QTest::newRow("opened") << "works" << 0 << "Mavrix.log" << true << "";
+        QTest::newRow("not written yet") << "works" << 0 << "Mavrix.log" << false << "„Mavrix.log“ gibt es nicht (mehr).";
+        QTest::newRow("line feed in the name") << "missing" << 0 << "Über Zeile\numbruch.log" << true
                                                << "„Über Zeile\\numbruch.log“ ließ sich nicht öffnen. " + kNoOpener;
     }
     void openingAFile()
     {
         QFETCH(QString, opener);
+        QFETCH(int, status);
         QFETCH(QString, file);
         QFETCH(bool, exists);
         QFETCH(QString, told);
@@ -76,7 +89,7 @@ private slots:
             QVERIFY(!m_tree.writeFile(QStringLiteral("/Users/tester/Library/Logs/Quorvel/") + file, "eine Zeile\n").isEmpty());
         QFile::remove(m_tree.path(QStringLiteral("/usr/bin/xdg-open")));
         if (opener != QLatin1String("missing"))
-            m_tree.fakeTool(QStringLiteral("/usr/bin/xdg-open"), {}, opener == QLatin1String("fails") ? 3 : 0);
+            m_tree.fakeTool(QStringLiteral("/usr/bin/xdg-open"), {}, status);
         DesktopWorkspace desktop;
         QCOMPARE(desktop.openUrl(QUrl::fromLocalFile(path)), told.isEmpty());
         QCOMPARE(m_told, told.isEmpty() ? QStringList() : QStringList{told});
@@ -109,8 +122,20 @@ private slots:
         m_told.clear();
         m_tree.fakeTool(QStringLiteral("/usr/bin/xdg-open"), {}, 4);
         Reveal::showNow(trash, desktop);
-        QCOMPARE(m_told, QStringList{QStringLiteral("„.Trash“ ließ sich nicht im Dateimanager zeigen. Der Desktop kennt "
-                                                    "kein Programm dafür (xdg-open endete mit Status 4).")});
+        // The Trash by its name, not by its folder's.
+        QCOMPARE(m_told, QStringList{QStringLiteral("„Papierkorb“ ließ sich nicht im Dateimanager zeigen. Der Desktop "
+                                                    "konnte es nicht öffnen (xdg-open endete mit Status 4).")});
+
+        // A volume's Trash too; an item inside a Trash keeps its own name.
+        m_told.clear();
+        const QString volumeTrash = m_tree.path(QStringLiteral("/Volumes/Daten Ü/.Trashes/501"));
+        QVERIFY(QDir().mkpath(volumeTrash + QStringLiteral("/Alt.app")));
+        Reveal::showNow(volumeTrash, desktop);
+        Reveal::showNow(volumeTrash + QStringLiteral("/Alt.app"), desktop);
+        QCOMPARE(m_told, (QStringList{QStringLiteral("„Papierkorb“ ließ sich nicht im Dateimanager zeigen. Der Desktop "
+                                                     "konnte es nicht öffnen (xdg-open endete mit Status 4)."),
+                                      QStringLiteral("„Alt.app“ ließ sich nicht im Dateimanager zeigen. Der Desktop "
+                                                     "konnte es nicht öffnen (xdg-open endete mit Status 4).")}));
     }
 
     // The Mac's settings panes ("Festplattenvollzugriff öffnen") and the
