@@ -214,10 +214,11 @@ Async::Task<> DeveloperActions::helpersRun()
     p.mark(0, S::done, tr("%1 gefunden").arg(found.size()));
     if (stopptBeiTrockenlauf(tr("%1 hängende Helfer").arg(found.size()), 1))
         co_return;
-    QString question = tr("„%1“ wird beendet – %2 · %3 Arbeitsspeicher · läuft seit %4. Das Programm bekommt zuerst "
-                          "Gelegenheit aufzuräumen.")
-                           .arg(shown(target.name), shown(target.detail), GlowMath::byteText(target.bytes),
-                                laufzeit(target.age));
+    // The running time ends in its abbreviation's stop, which ends the clause too.
+    QString question = DisplayText::sentence(
+        tr("„%1“ wird beendet – %2 · %3 Arbeitsspeicher · läuft seit %4. Das Programm bekommt zuerst Gelegenheit "
+           "aufzuräumen."),
+        {shown(target.name), shown(target.detail), GlowMath::byteText(target.bytes), laufzeit(target.age)});
     QStringList others;
     for (const DevProcesses::Helper &h : found.mid(1, 3))
         others << QStringLiteral("%1 (%2)").arg(shown(h.name), GlowMath::byteText(h.bytes));

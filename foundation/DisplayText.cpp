@@ -53,5 +53,28 @@ QString oneLine(const QString &text) { return escaped(text, false); }
 
 QString multiLine(const QString &text) { return escaped(text, true); }
 
+QString sentence(const QString &pattern, const QStringList &values)
+{
+    QString out;
+    out.reserve(pattern.size() + 32);
+    const qsizetype n = pattern.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = pattern.at(i);
+        const int index = c == u'%' && i + 1 < n ? pattern.at(i + 1).digitValue() - 1 : -1;
+        if (index < 0 || index >= values.size()) {
+            out += c;
+            continue;
+        }
+        const QString &value = values.at(index);
+        out += value;
+        ++i;
+        // One stop for both; an ellipsis ("...") after it is left whole.
+        const bool stopFollows = i + 1 < n && pattern.at(i + 1) == u'.' && (i + 2 >= n || pattern.at(i + 2) != u'.');
+        if (stopFollows && value.endsWith(u'.'))
+            ++i;
+    }
+    return out;
+}
+
 } // namespace DisplayText
 

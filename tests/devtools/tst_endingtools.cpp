@@ -179,7 +179,7 @@ private slots:
             const DevProcesses::Helper h = fx->actions->helpers().first();
             memory = h.bytes;
             QCOMPARE(fx->process->question()->text,
-                     QStringLiteral("„node“ wird beendet – %1 · %2 Arbeitsspeicher · läuft seit 0 Min.. Das Programm "
+                     QStringLiteral("„node“ wird beendet – %1 · %2 Arbeitsspeicher · läuft seit 0 Min. Das Programm "
                                     "bekommt zuerst Gelegenheit aufzuräumen.")
                          .arg(h.detail, GlowMath::byteText(h.bytes)));
             if (way == QLatin1String("gone")) {
