@@ -112,7 +112,7 @@ Async::Task<> DeveloperActions::browserRun()
     const qint64 held = heldBy(preview.blockiert, running);
     const qint64 total = safe + held;
     const QString names = BrowserControl::liste(BrowserControl::names(running));
-    p.mark(0, S::done, total >= 1 ? GlowMath::byteText(total) : tr("nichts"));
+    scanned(total >= 1 ? GlowMath::byteText(total) : tr("nichts"));
     if (total < 1) {
         p.mark(1, S::nothing, tr("nicht nötig"));
         p.mark(2, S::nothing, tr("nichts"));
@@ -197,7 +197,7 @@ Async::Task<> DeveloperActions::aiToolsRun()
     auto previewing = cleanup().preview(CleanupCategory::aiTools);
     const CleanupCenter::Preview preview = co_await Async::on(this, previewing);
     const qint64 safe = preview.safe;
-    p.mark(0, S::done, safe >= 1 ? GlowMath::byteText(safe) : tr("nichts"));
+    scanned(safe >= 1 ? GlowMath::byteText(safe) : tr("nichts"));
     if (safe < 1) {
         p.mark(1, S::nothing, tr("nichts"));
         p.finish(Outcome::nothing, tr("Hier ist gerade nichts, was sich gefahrlos entfernen ließe."));
@@ -271,7 +271,7 @@ Async::Task<> DeveloperActions::profileRun(DevProfile profile)
     qint64 total = 0;
     for (qint64 s : std::as_const(sizes))
         total += s;
-    p.mark(0, S::done, total >= 1 ? GlowMath::byteText(total) : tr("nichts"));
+    scanned(total >= 1 ? GlowMath::byteText(total) : tr("nichts"));
     if (total < 1 && !profile.actions.contains(DevAction::dns)) {
         finishRest(1, S::nothing, tr("nichts"), Outcome::nothing,
                    tr("Hier ist gerade nichts, was sich gefahrlos entfernen ließe."));

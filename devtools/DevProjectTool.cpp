@@ -58,7 +58,7 @@ Async::Task<> DeveloperActions::projectRun()
     qint64 total = 0;
     for (const DevProjects::Fund &f : found)
         total += f.bytes;
-    p.mark(0, S::done, found.isEmpty() ? tr("nichts") : GlowMath::byteText(total));
+    scanned(found.isEmpty() ? tr("nichts") : GlowMath::byteText(total));
     if (found.isEmpty()) {
         p.mark(1, S::nothing, tr("nichts"));
         p.finish(Outcome::nothing, tr("In diesem Projekt liegt nichts Erzeugtes, das sich entfernen ließe."));

@@ -91,6 +91,15 @@ bool DeveloperActions::stopptBeiTrockenlauf(const QString &found, int from)
     return true;
 }
 
+void DeveloperActions::scanned(const QString &detail)
+{
+    DevProcess &p = process();
+    p.mark(0, S::done, detail);
+    // The status named the search; left standing it would still claim one
+    // while the card waits for the answer.
+    p.note(QString());
+}
+
 void DeveloperActions::finishRest(int from, S state, const QString &detail, Outcome outcome, const QString &summary)
 {
     DevProcess &p = process();
@@ -140,7 +149,7 @@ Async::Task<> DeveloperActions::portsRun()
         co_return;
     }
     if (scan.listeners.isEmpty()) {
-        p.mark(0, S::done, tr("alle frei"));
+        scanned(tr("alle frei"));
         p.mark(1, S::nothing, tr("nicht nötig"));
         p.finish(Outcome::nothing, tr("Auf %1 hört gerade nichts.").arg(watched));
         co_return;
@@ -154,7 +163,7 @@ Async::Task<> DeveloperActions::portsRun()
         if (&l != &scan.listeners.first())
             others << QStringLiteral("%1 (%2)").arg(l.port).arg(shown(l.command));
     }
-    p.mark(0, S::done, busy.join(QStringLiteral(", ")));
+    scanned(busy.join(QStringLiteral(", ")));
     if (stopptBeiTrockenlauf(tr("%1 belegte Ports").arg(scan.listeners.size()), 1))
         co_return;
     QString question = tr("„%1“ hört auf Port %2 und wird beendet. Es bekommt zuerst Gelegenheit aufzuräumen; "
@@ -204,14 +213,14 @@ Async::Task<> DeveloperActions::helpersRun()
     const QList<DevProcesses::Helper> found = co_await Async::on(this, scanning);
     setHelpers(found);
     if (found.isEmpty()) {
-        p.mark(0, S::done, tr("keine"));
+        scanned(tr("keine"));
         p.mark(1, S::nothing, tr("nicht nötig"));
         p.finish(Outcome::nothing,
                  tr("Es läuft kein Hilfsprogramm, das seit mehr als zehn Minuten ohne Fenster arbeitet."));
         co_return;
     }
     const DevProcesses::Helper target = found.first();
-    p.mark(0, S::done, tr("%1 gefunden").arg(found.size()));
+    scanned(tr("%1 gefunden").arg(found.size()));
     if (stopptBeiTrockenlauf(tr("%1 hängende Helfer").arg(found.size()), 1))
         co_return;
     // The running time ends in its abbreviation's stop, which ends the clause too.

@@ -89,6 +89,8 @@ private:
     CleanupCenter &cleanup() const { return m_env.cleanup(); }
     // Finishes the run as a dry run from step `from` on when "devDryRun" is on.
     bool stopptBeiTrockenlauf(const QString &found, int from);
+    // The scan (step 0) is done with `detail`: its status line goes.
+    void scanned(const QString &detail);
     // Marks every step from `from` on and finishes.
     void finishRest(int from, DevProcess::StepState state, const QString &detail, DevProcess::Outcome outcome,
                     const QString &summary);

@@ -307,6 +307,48 @@ private slots:
         QCOMPARE(f.symbolColours(), QSet<QString>{accent});
     }
 
+    // Once a tool's search has ended its status line goes with it: while the
+    // card waits for the answer it says so, never "Sucht …" any more.
+    void statusLineEndsWithTheSearch_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("searching");
+        QTest::newRow("project") << "Projekt aufräumen" << "Sucht erzeugte Ordner in „web“ …";
+        QTest::newRow("ai tools") << "KI-Werkzeuge" << "Sieht nach, was sich gefahrlos entfernen lässt …";
+        QTest::newRow("ports") << "Ports" << "Fragt nach 3000, 5173, 8080, 8000 …";
+        QTest::newRow("helpers") << "Hängende Helfer" << "Sucht Hilfsprogramme ohne Fenster, die lange laufen …";
+    }
+    void statusLineEndsWithTheSearch()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, searching);
+        ViewFixture f;
+        QVERIFY(f.view);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        f.tools.file(QStringLiteral("Library/Caches/claude-cli-nodejs/blob"), 40);
+        const QString project = QFileInfo(f.tools.file(QStringLiteral("Projekte/web/package.json"), 10)).path();
+        f.tools.file(QStringLiteral("Projekte/web/node_modules/a/index.js"), 4000);
+        f.listeners = {{4711, QStringLiteral("node"), 3000, -1}};
+        f.helpers = {{5001, QStringLiteral("node"), QStringLiteral("next dev"), 812000000, 7200, -1}};
+        QStringList seen;
+        QObject::connect(&f.process(), &DevProcess::changed, &f.process(), [&] {
+            if (!f.process().status().isEmpty() && !seen.contains(f.process().status()))
+                seen << f.process().status();
+        });
+
+        f.clickRow(row);
+        if (row == QStringLiteral("Projekt aufräumen"))
+            f.tools.chooser.answer(project);
+        QVERIFY(f.tools.drive([&] { return f.process().phase() == Phase::asking; }));
+        QCOMPARE(seen, QStringList{searching});
+        f.window.grabWindow();
+        QQuickItem *status = findNamed(f.card(), QStringLiteral("statusLine"));
+        QVERIFY(status && status->isVisible());
+        QCOMPARE(status->property("text").toString(), QStringLiteral("wartet auf deine Entscheidung"));
+        f.clickCard(QStringLiteral("cancelButton"));
+        QVERIFY(f.tools.drive([&] { return f.process().phase() == Phase::finished; }));
+    }
+
     // One run from the screen to its end, followed in the card: the AI-tool
     // caches are measured, the question waits with its confirm button dimmed
     // and deaf, then armed; the work runs and the result stays with every
