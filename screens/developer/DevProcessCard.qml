@@ -158,12 +158,15 @@ Item {
             spacing: 5
             Repeater {
                 model: card.model.steps
+                // Title left, detail right on the first line; a detail too
+                // long for its room (a step's reason why it did not happen)
+                // wraps below it instead of being cut off.
                 Item {
                     id: stepRow
                     required property var modelData
                     objectName: "step-" + modelData.id
                     width: parent.width
-                    implicitHeight: Math.max(14, stepTitle.implicitHeight)
+                    implicitHeight: Math.max(14, stepTitle.implicitHeight, detail.visible ? detail.y + detail.height : 0)
                     Accessible.role: Accessible.StaticText
                     Accessible.name: modelData.title + (modelData.detail.length > 0 ? ", " + modelData.detail : "")
 
@@ -171,7 +174,7 @@ Item {
                         id: sign
                         width: 14
                         height: 14
-                        anchors.verticalCenter: parent.verticalCenter
+                        y: Math.round((stepTitle.implicitHeight - height) / 2)
                         SymbolIcon {
                             objectName: "stepSign"
                             anchors.centerIn: parent
@@ -193,8 +196,9 @@ Item {
                     Text {
                         id: stepTitle
                         x: sign.width + 8
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, parent.width - x - 6 - (detail.visible ? detail.implicitWidth : 0))
+                        // The title keeps its width; the detail gets at least a third.
+                        width: Math.min(implicitWidth, Math.max(0, parent.width - x - 6
+                                                                - (detail.visible ? Math.min(detail.implicitWidth, parent.width / 3) : 0)))
                         text: stepRow.modelData.title
                         font: Typography.font("caption")
                         color: Theme[stepRow.modelData.titleColour]
@@ -205,17 +209,20 @@ Item {
                     }
                     Text {
                         id: detail
+                        objectName: "stepDetail"
+                        readonly property real room: parent.width - stepTitle.x - stepTitle.width - 6
                         anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, parent.width * 0.5)
+                        // Its first line on the title's line.
+                        y: Math.max(0, Math.round((stepTitle.implicitHeight - detailLine.height) / 2))
+                        width: Math.max(0, Math.min(implicitWidth, room))
                         visible: text.length > 0
                         text: stepRow.modelData.detail
                         font: Typography.font("caption2", true)
                         color: Theme.secondaryText
                         textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
+                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                         Accessible.ignored: true
+                        FontMetrics { id: detailLine; font: detail.font }
                     }
                 }
             }
