@@ -13,7 +13,11 @@ Item {
 
     readonly property bool compact: KitEnvironment.compact
 
-    Component.onCompleted: DashboardModel.appear()
+    // In view while it exists in a shown window: a main window closed into
+    // the background leaves the page, and showing it again is a new visit.
+    readonly property bool inView: Window.window !== null && Window.window.visible
+    onInViewChanged: inView ? DashboardModel.appear() : DashboardModel.disappear()
+    Component.onCompleted: if (inView) DashboardModel.appear()
     Component.onDestruction: DashboardModel.disappear()
 
     WindowDragArea {}

@@ -33,11 +33,25 @@ DashboardModel *DashboardModel::create(QQmlEngine *, QJSEngine *)
 
 DashboardModel::DashboardModel()
 {
-    CleanupCenter &cleanup = CleanupCenter::shared();
+    connectCleanup();
+    connect(&SystemStatus::shared(), &SystemStatus::memoryChanged, this, &DashboardModel::tilesChanged);
+}
+
+CleanupCenter &DashboardModel::cleanup() const { return m_cleanup ? *m_cleanup : CleanupCenter::shared(); }
+
+void DashboardModel::connectCleanup()
+{
     for (auto signal : {&CleanupCenter::estimateChanged, &CleanupCenter::isEstimatingChanged,
                         &CleanupCenter::isScanningChanged})
-        connect(&cleanup, signal, this, &DashboardModel::tilesChanged);
-    connect(&SystemStatus::shared(), &SystemStatus::memoryChanged, this, &DashboardModel::tilesChanged);
+        connect(&cleanup(), signal, this, &DashboardModel::tilesChanged);
+}
+
+void DashboardModel::setCleanup(CleanupCenter *center)
+{
+    disconnect(&cleanup(), nullptr, this, nullptr);
+    m_cleanup = center;
+    connectCleanup();
+    emit tilesChanged();
 }
 
 void DashboardModel::setLibrary(AppLibrary *library)
@@ -83,7 +97,7 @@ DashboardTexts::UpdateState DashboardModel::updateState() const
 
 QVariantList DashboardModel::tiles() const
 {
-    const CleanupCenter &cleanup = CleanupCenter::shared();
+    const CleanupCenter &cleanup = this->cleanup();
     const auto &memory = SystemStatus::shared().memory();
     const bool scanned = m_library && m_library->hasScanned();
     const DashboardTexts::UpdateState updates = updateState();
@@ -110,36 +124,38 @@ QVariantList DashboardModel::tiles() const
 
 void DashboardModel::appear()
 {
-    if (!m_startsWork)
+    if (!m_startsWork || m_inView)
         return;
-    if (!m_watching) {
-        SystemStatus::shared().watch(kWatcher);
-        m_watching = true;
-    }
+    m_inView = true;
+    const quint64 visit = ++m_visit;
+    SystemStatus::shared().watch(kWatcher);
     if (m_library && !m_library->hasScanned()) {
         const QVariant apple = Defaults::shared().value(QStringLiteral("showsAppleApps"));
         m_library->refresh(apple.typeId() == QMetaType::Bool && apple.toBool());
     }
     if (m_updates && m_updates->results().isEmpty() && !m_updates->isChecking())
         m_updates->check();
-    CleanupCenter &cleanup = CleanupCenter::shared();
-    auto scanWhenDue = [] {
-        CleanupCenter &c = CleanupCenter::shared();
+    auto scanWhenDue = [this, visit] {
+        // Left while the estimate ran: the page's work ends with it.
+        if (visit != m_visit)
+            return;
+        CleanupCenter &c = cleanup();
         if (c.needsScan())
             c.scan(CleanupCenter::Priority::utility, false);
     };
-    if (!cleanup.estimate())
-        cleanup.estimateQuickly().then(this, scanWhenDue);
+    if (!cleanup().estimate())
+        cleanup().estimateQuickly().then(this, scanWhenDue);
     else
         scanWhenDue();
 }
 
 void DashboardModel::disappear()
 {
-    if (m_watching) {
-        SystemStatus::shared().unwatch(kWatcher);
-        m_watching = false;
-    }
+    if (!m_inView)
+        return;
+    m_inView = false;
+    ++m_visit;
+    SystemStatus::shared().unwatch(kWatcher);
 }
 
 #include "moc_DashboardModel.cpp"

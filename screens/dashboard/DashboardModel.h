@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class AppLibrary;
+class CleanupCenter;
 class UpdateCenter;
 class QQmlEngine;
 class QJSEngine;
@@ -14,7 +15,11 @@ class QJSEngine;
 // The dashboard's five tiles as the page shows them: figure, caption and busy
 // flag per section, following the cleanup, status and app models. While the
 // page is in view it keeps memory live and makes sure the other figures get
-// measured once. Main thread only.
+// measured once. Leaving the view ends the page's work: memory is no longer
+// read for it, and what it would still have started (the cleanup scan after
+// the quick estimate) is not started. What already runs in a model (an
+// estimate, a library scan, an update check) is the model's and runs to its
+// end for every screen that waits for it. Main thread only.
 class DashboardModel : public QObject
 {
     Q_OBJECT
@@ -33,10 +38,16 @@ public:
     void setUpdates(UpdateCenter *updates);
     // Off in tests that only look at the page.
     void setStartsWork(bool on) { m_startsWork = on; }
+    // The cleanup model the tiles follow and the page's work uses (tests);
+    // nullptr: the shared one.
+    void setCleanup(CleanupCenter *center);
+    bool isInView() const { return m_inView; }
 
     QVariantList tiles() const;
 
-    // The page came into view / left it.
+    // The page came into view / left it. A second appear() while in view
+    // starts nothing; while work is off, appear() does nothing at all (the
+    // shell calls it again once the work may start).
     Q_INVOKABLE void appear();
     Q_INVOKABLE void disappear();
 
@@ -47,11 +58,16 @@ private:
     DashboardModel();
 
     DashboardTexts::UpdateState updateState() const;
+    CleanupCenter &cleanup() const;
+    void connectCleanup();
 
     AppLibrary *m_library = nullptr;
     UpdateCenter *m_updates = nullptr;
     // A check was seen to end since the update center was handed over.
     bool m_checkEnded = false;
     bool m_startsWork = true;
-    bool m_watching = false;
+    CleanupCenter *m_cleanup = nullptr;
+    bool m_inView = false;
+    // Counts the visits: work that waited sees whether its visit still lasts.
+    quint64 m_visit = 0;
 };
