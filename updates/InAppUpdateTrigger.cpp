@@ -19,13 +19,14 @@ class NoAccessibility : public Accessibility
 {
 public:
     bool isTrusted() const override { return false; }
-    // Nothing to grant: the click is answered with why, not with silence.
-    void requestTrust() override
+    std::optional<QString> unavailableReason() const override
     {
-        Workspace::reportFailure(QCoreApplication::translate(
-            "InAppUpdateTrigger", "Die Freigabe „Bedienungshilfen“ gibt es nur auf dem Mac. Unter Linux öffnet Quorvel "
-                                  "die App, und „Nach Updates suchen“ wählst du dort selbst."));
+        return QCoreApplication::translate("InAppUpdateTrigger",
+                                           "Die Freigabe „Bedienungshilfen“ gibt es nur auf dem Mac. Unter Linux öffnet "
+                                           "Quorvel die App, und „Nach Updates suchen“ wählst du dort selbst.");
     }
+    // Nothing to grant: a request is answered with why, not with silence.
+    void requestTrust() override { Workspace::reportFailure(*unavailableReason()); }
     bool hasFinishedLaunching(qint64) const override { return true; }
     std::shared_ptr<Element> menuBar(qint64) const override { return nullptr; }
 };

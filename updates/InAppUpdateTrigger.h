@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Opens an application and presses its own "check for updates" menu item
 // through the accessibility interface. On Linux there is no such interface:
@@ -39,6 +40,9 @@ class Accessibility
 public:
     virtual ~Accessibility() = default;
     virtual bool isTrusted() const = 0;
+    // Why the permission cannot be granted on this system at all (Linux has
+    // no such interface); none where the user can grant it.
+    virtual std::optional<QString> unavailableReason() const { return std::nullopt; }
     // Asks the system to show its request for the permission; the answer
     // shows only in a later isTrusted(). Linux has no such request.
     virtual void requestTrust() {}

@@ -59,7 +59,7 @@ Rectangle {
 
             HintBox {
                 objectName: "accessibilityHint"
-                visible: screen.model.showsAccessibilityHint
+                visible: screen.model.showsAccessibilityHint && screen.model.accessibilityUnavailable.length === 0
                 width: parent.width
                 tone: "hint"
                 text: qsTr("Damit Quorvel in einer App direkt „Nach Updates suchen“ öffnen kann, braucht es die Berechtigung „Bedienungshilfen“. Ohne sie wird die App nur geöffnet.")
@@ -70,6 +70,15 @@ Rectangle {
                     text: qsTr("Freigeben")
                     onClicked: screen.model.requestAccessibility()
                 }
+            }
+            // Where the permission does not exist, the hint says what
+            // happens instead and offers nothing to grant.
+            HintBox {
+                objectName: "accessibilityHint"
+                visible: screen.model.showsAccessibilityHint && screen.model.accessibilityUnavailable.length > 0
+                width: parent.width
+                tone: "hint"
+                text: screen.model.accessibilityUnavailable
             }
 
             UpdatesNotice {

@@ -337,6 +337,11 @@ void UpdatesViewModel::becameActive()
 
 void UpdatesViewModel::check() { m_env.center->check(); }
 
+QString UpdatesViewModel::accessibilityUnavailable() const
+{
+    return m_env.accessibility ? m_env.accessibility->unavailableReason().value_or(QString()) : QString();
+}
+
 void UpdatesViewModel::requestAccessibility()
 {
     if (m_env.accessibility)

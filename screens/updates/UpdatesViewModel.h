@@ -54,6 +54,9 @@ class UpdatesViewModel : public QObject
     Q_PROPERTY(QVariant checkFraction READ checkFraction NOTIFY summaryChanged FINAL)
     Q_PROPERTY(QString checkTooltip READ checkTooltip CONSTANT FINAL)
     Q_PROPERTY(bool showsAccessibilityHint READ showsAccessibilityHint NOTIFY sectionsChanged FINAL)
+    // Why this system cannot grant the permission at all (the hint says so
+    // and offers no button); empty where the user can grant it.
+    Q_PROPERTY(QString accessibilityUnavailable READ accessibilityUnavailable CONSTANT FINAL)
 
     // Notice.
     Q_PROPERTY(bool hasNotice READ hasNotice NOTIFY noticeChanged FINAL)
@@ -139,6 +142,7 @@ public:
     QString checkTooltip() const;
     bool showsAccessibilityHint() const;
     bool hasAccessibility() const { return m_hasAccessibility; }
+    QString accessibilityUnavailable() const;
 
     bool hasNotice() const;
     QString noticeText() const;

@@ -99,6 +99,97 @@ private slots:
         UpdatesViewModel::setEnvironmentForNewModels(std::nullopt);
     }
 
+    // The hint about the Accessibility permission: where the user can grant
+    // it, with "Freigeben"; on this system, which has no such permission, it
+    // says that the app is only opened and offers no button.
+    void accessibilityHint_data()
+    {
+        QTest::addColumn<bool>("grantable");
+        QTest::newRow("permission to grant") << true;
+        QTest::newRow("no such permission here") << false;
+    }
+    void accessibilityHint()
+    {
+        QFETCH(bool, grantable);
+        Theme::shared().pinAppearance(Theme::Appearance::light);
+        KitEnvironment::shared().setDensityName(QStringLiteral("regular"));
+        CenterRig rig;
+        fill(rig);
+        std::unique_ptr<UpdateCenter> center = rig.make();
+        FakeRunningApps running;
+        RecordingAppLauncher launcher;
+        Untrusted untrusted;
+        UpdatesViewModel::Environment env;
+        env.center = center.get();
+        env.defaults = rig.defaults.get();
+        env.clock = &rig.clock;
+        env.running = &running;
+        env.launcher = &launcher;
+        env.accessibility = grantable ? static_cast<InAppUpdateTrigger::Accessibility *>(&untrusted)
+                                      : &InAppUpdateTrigger::Accessibility::platform();
+        env.processorName = QStringLiteral("Apple-Chip");
+        env.macOSVersion = QStringLiteral("15.1");
+        UpdatesViewModel::setEnvironmentForNewModels(env);
+        auto reset = qScopeGuard([] { UpdatesViewModel::setEnvironmentForNewModels(std::nullopt); });
+
+        KitTestSupport::WarningCollector warnings;
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quorvel.Screens.Updates\nUpdatesView {}\n", QUrl());
+        QQuickWindow window;
+        window.resize(1120, 900);
+        QScopedPointer<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *view = qobject_cast<QQuickItem *>(made.data());
+        view->setParentItem(window.contentItem());
+        view->setSize(QSizeF(1120, 900));
+        auto *vm = view->property("model").value<UpdatesViewModel *>();
+        QVERIFY(vm);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The screen's appearance checks all applications.
+        QTRY_VERIFY(!center->results().isEmpty() && !vm->isChecking());
+        QVERIFY(vm->showsAccessibilityHint());
+
+        QList<QQuickItem *> hints;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("accessibilityHint") && LayoutChecks::isShown(item))
+                hints << item;
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        QTRY_VERIFY((hints.clear(), walk(window.contentItem()), hints.size() == 1));
+        QQuickItem *hint = hints.first();
+        QList<QQuickItem *> buttons;
+        std::function<void(QQuickItem *)> findButton = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("grantButton") && LayoutChecks::isShown(item))
+                buttons << item;
+            for (QQuickItem *child : item->childItems())
+                findButton(child);
+        };
+        findButton(window.contentItem());
+        window.grabWindow();
+        QVERIFY(window.grabWindow().save(QDir(KitTestSupport::renderDir())
+                                             .filePath(QStringLiteral("updates-accessibility-%1.png")
+                                                           .arg(grantable ? QStringLiteral("grantable")
+                                                                          : QStringLiteral("linux")))));
+        if (grantable) {
+            QCOMPARE(hint->property("text").toString(),
+                     QStringLiteral("Damit Quorvel in einer App direkt „Nach Updates suchen“ öffnen kann, braucht es die "
+                                    "Berechtigung „Bedienungshilfen“. Ohne sie wird die App nur geöffnet."));
+            QCOMPARE(buttons.size(), 1);
+            QCOMPARE(buttons.first()->property("text").toString(), QStringLiteral("Freigeben"));
+        } else {
+            QCOMPARE(hint->property("text").toString(),
+                     QStringLiteral("Die Freigabe „Bedienungshilfen“ gibt es nur auf dem Mac. Unter Linux öffnet Quorvel "
+                                    "die App, und „Nach Updates suchen“ wählst du dort selbst."));
+            QCOMPARE(buttons.size(), 0);
+        }
+        const QStringList found = LayoutChecks::problems(window.contentItem());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+    }
+
     void states_data() { KitTestSupport::addLookRows(1120, 1080); }
     void states()
     {
