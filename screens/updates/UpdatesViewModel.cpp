@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Defaults.h"
 #include "DialogRequest.h"
+#include "DisplayText.h"
 #include "InAppUpdateTrigger.h"
 #include "LayoutModel.h"
 #include "Preferences.h"
@@ -16,7 +17,9 @@
 #include "UpdateRowsModel.h"
 #include "UpdatesRows.h"
 #include "UpdatesTexts.h"
+#include "Workspace.h"
 
+#include <QFileInfo>
 #include <QKeySequence>
 
 #include <algorithm>
@@ -440,8 +443,20 @@ void UpdatesViewModel::openDownloadPage(const QString &url)
 
 void UpdatesViewModel::openApp(const QString &url)
 {
-    if (!url.isEmpty() && m_env.launcher)
-        m_env.launcher->openApplication(url);
+    if (url.isEmpty() || !m_env.launcher)
+        return;
+    const AppLauncher::Result started = m_env.launcher->openApplication(url);
+    if (started.ok())
+        return;
+    // An app that does not start says why, in the notice every opening uses.
+    QString name = QFileInfo(url).completeBaseName();
+    if (const auto info = findAnywhere(url))
+        name = info->app.name;
+    for (const RecentUpdate &r : center().recentUpdates()) {
+        if (r.url == url)
+            name = r.name;
+    }
+    Workspace::reportFailure(Workspace::notOpened(DisplayText::oneLine(name), started.error));
 }
 
 void UpdatesViewModel::openAddress(const QString &address)

@@ -482,6 +482,44 @@ private slots:
         QCOMPARE(m.count(QStringLiteral("install")), 1);
     }
 
+    // "App öffnen" on an up-to-date row and on a recently updated one: an app
+    // that starts says nothing; one that cannot start has the notice say
+    // why, with the launcher's reason.
+    void openAppTellsWhyItDidNotStart_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("up-to-date row, started") << "upToDate" << "";
+        QTest::newRow("up-to-date row, not for this machine") << "upToDate" << "Das Programm läuft nicht auf diesem Rechner.";
+        QTest::newRow("recent row, program missing") << "recent" << "Die Programmdatei fehlt.";
+    }
+    void openAppTellsWhyItDidNotStart()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, error);
+        Fixture f;
+        QStringList told;
+        Workspace::setFailureReporter([&told](const QString &message) { told << message; });
+        auto unset = qScopeGuard([] { Workspace::setFailureReporter({}); });
+        const InstalledApp app = f.answer("Grüße Über", "com.example.gruesse", [](UpdateInfo &i) {
+            i.status = UpdateInfo::Status::of(UpdateInfo::StatusKind::upToDate);
+        });
+        if (from == QLatin1String("recent"))
+            f.startWithHistory({f.recent(app, QStringLiteral("2.0"))});
+        f.checkAll();
+        f.launcher.answer = [&error](const RecordingAppLauncher::Request &) {
+            return error.isEmpty() ? AppLauncher::Result{4711, {}} : AppLauncher::Result{std::nullopt, error};
+        };
+        UpdatesViewModel &m = f.make();
+        if (from == QLatin1String("upToDate"))
+            m.trailingAction(QStringLiteral("upToDate"), app.url);
+        else
+            m.openApp(app.url);
+        QCOMPARE(f.launcher.requests().size(), 1);
+        QCOMPARE(f.launcher.requests().first().bundlePath, app.url);
+        QCOMPARE(told, error.isEmpty() ? QStringList() : QStringList{"„Grüße Über“ ließ sich nicht öffnen. " + error});
+    }
+
     void theHintNeedsAnUntrustedInAppUpdate()
     {
         Fixture f;
