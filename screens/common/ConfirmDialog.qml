@@ -71,15 +71,66 @@ Popup {
                 wrapMode: Text.Wrap
             }
             Item { width: 1; height: 8 }
-            Row {
-                anchors.right: parent.right
-                layoutDirection: Qt.RightToLeft
-                spacing: 10
+            // Side by side at the trailing edge, the default rightmost; when
+            // their labels are too wide for the dialog (a long default in
+            // German), one under the other across it, the default on top.
+            Item {
+                id: buttonArea
+                objectName: "dialogButtons"
+                readonly property real spacing: 10
+                readonly property bool stacked: needed > width + 0.5
+                // The row side by side, and each button's place in it (from
+                // the left) and in the stack (from the top).
+                property real needed: 0
+                property var lefts: []
+                property var tops: []
+                property real stackHeight: 0
+                property real rowHeight: 0
+                function measure() {
+                    let widths = [], heights = []
+                    for (let i = 0; i < buttonRepeater.count; ++i) {
+                        const b = buttonRepeater.itemAt(i)
+                        widths.push(b ? b.implicitWidth : 0)
+                        heights.push(b ? b.implicitHeight : 0)
+                    }
+                    let sum = 0, top = 0, tallest = 0
+                    const l = [], t = []
+                    for (let j = 0; j < widths.length; ++j) {
+                        sum += widths[j] + (j > 0 ? spacing : 0)
+                        t.push(top)
+                        top += heights[j] + (j < widths.length - 1 ? spacing : 0)
+                        tallest = Math.max(tallest, heights[j])
+                    }
+                    // Right to left: the first button ends at the right edge.
+                    let right = width
+                    for (let k = 0; k < widths.length; ++k) {
+                        right -= widths[k]
+                        l.push(right)
+                        right -= spacing
+                    }
+                    needed = sum
+                    lefts = l
+                    tops = t
+                    stackHeight = top
+                    rowHeight = tallest
+                }
+                width: parent.width
+                height: stacked ? stackHeight : rowHeight
+                onWidthChanged: measure()
+
                 Repeater {
+                    id: buttonRepeater
                     model: dialog.request ? dialog.request.buttons : []
+                    onItemAdded: buttonArea.measure()
+                    onItemRemoved: buttonArea.measure()
                     delegate: Loader {
                         required property int index
                         required property string modelData
+                        x: buttonArea.stacked ? 0 : (buttonArea.lefts[index] ?? 0)
+                        y: buttonArea.stacked ? (buttonArea.tops[index] ?? 0) : 0
+                        width: buttonArea.stacked ? buttonArea.width : implicitWidth
+                        onImplicitWidthChanged: buttonArea.measure()
+                        onImplicitHeightChanged: buttonArea.measure()
                         sourceComponent: index === 0 ? prominent : secondary
                         Component {
                             id: prominent

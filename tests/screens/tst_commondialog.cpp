@@ -5,6 +5,10 @@
 #include "DialogRequest.h"
 #include "Kit.h"
 #include "ui-kit/KitTestSupport.h"
+#include "ui-kit/LayoutChecks.h"
+
+#include <QDir>
+#include <QTranslator>
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -32,11 +36,14 @@ struct DialogScene
     QScopedPointer<QObject> root;
     DialogSlot slot;
 
-    bool load()
+    bool load(QSize size = {640, 420})
     {
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Quorvel.Screens\n"
-                          "Item { width: 640; height: 420\n property alias dialog: d\n ConfirmDialog { id: d } }\n",
+        component.setData(QStringLiteral("import QtQuick\nimport Quorvel.Screens\n"
+                                         "Item { width: %1; height: %2\n property alias dialog: d\n ConfirmDialog { id: d } }\n")
+                              .arg(size.width())
+                              .arg(size.height())
+                              .toUtf8(),
                           QUrl());
         root.reset(component.create());
         if (!root) {
@@ -44,13 +51,25 @@ struct DialogScene
             return false;
         }
         auto *item = qobject_cast<QQuickItem *>(root.data());
-        window.resize(640, 420);
+        window.resize(size);
         item->setParentItem(window.contentItem());
         dialog()->setProperty("slot", QVariant::fromValue(&slot));
         window.show();
         return QTest::qWaitForWindowExposed(&window);
     }
     QObject *dialog() const { return root->property("dialog").value<QObject *>(); }
+    // The drawn dialog: the item that holds its content.
+    QQuickItem *box() const { return dialog()->property("contentItem").value<QQuickItem *>()->parentItem(); }
+    QList<QQuickItem *> buttons() const
+    {
+        QList<QQuickItem *> out;
+        for (int i = 0;; ++i) {
+            QQuickItem *b = findNamed(window.contentItem(), QStringLiteral("dialogButton%1").arg(i));
+            if (!b)
+                return out;
+            out << b;
+        }
+    }
     bool isShown() const { return dialog()->property("opened").toBool(); }
     QStringList texts() const
     {
@@ -115,6 +134,103 @@ private slots:
         QCOMPARE(no, cancelled);
         QVERIFY(!scene.slot.isOpen());
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join('\n')));
+    }
+
+    // Every dialog of the screens with its buttons, in German and in English
+    // (the texts looked up as the screens look them up): each button lies
+    // inside the dialog with its whole label, side by side when they fit,
+    // else one under the other, the default on top; the last one still
+    // answers a click. The window is the compact main window's.
+    void buttonsStayInsideTheDialog_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<int>("destructive");
+        struct Dialog
+        {
+            const char *name;
+            const char *context;
+            QStringList buttons;
+            int destructive;
+        };
+        const QList<Dialog> dialogs{
+            {"install", "UpdatesTexts", {"Jetzt aktualisieren", "Abbrechen"}, -1},
+            {"install without checks", "UpdatesTexts", {"Auf eigene Verantwortung installieren", "Abbrechen"}, 0},
+            {"restore previous", "RecentUpdateRow", {"Vorherige Version zurücklegen", "Abbrechen"}, -1},
+            {"trash downloads", "RecentUpdateRow", {"In den Papierkorb legen", "Abbrechen"}, -1},
+            {"relaunch for language", "SettingsPageModel", {"Jetzt neu starten", "Später"}, -1},
+            {"reset statistics", "SettingsPageModel", {"Zurücksetzen", "Abbrechen"}, 0},
+            {"clean", "CleanupViewModel", {"Bereinigen", "Abbrechen"}, -1},
+            {"maintenance", "MaintenanceViewModel", {"Alle ausführen", "Abbrechen"}, -1},
+            {"uninstall", "AppDetailTexts", {"In den Papierkorb legen", "Abbrechen"}, -1},
+            {"uninstall for good", "AppDetailTexts", {"Endgültig löschen", "Abbrechen"}, -1},
+            {"quit first", "AppDetailTexts", {"Beenden und fortfahren", "Abbrechen"}, -1},
+            {"alert", "DialogRequest", {"OK"}, -1},
+        };
+        for (const char *language : {"de", "en"}) {
+            for (const Dialog &d : dialogs)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(d.name), QLatin1String(language))))
+                    << QString::fromLatin1(language) << QString::fromLatin1(d.context) << d.buttons << d.destructive;
+        }
+    }
+    void buttonsStayInsideTheDialog()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, context);
+        QFETCH(QStringList, buttons);
+        QFETCH(int, destructive);
+        QTranslator english;
+        if (language == QLatin1String("en")) {
+            QVERIFY(english.load(QStringLiteral(":/i18n/quorvel_en.qm")));
+            QCoreApplication::installTranslator(&english);
+        }
+        auto undo = qScopeGuard([&] { QCoreApplication::removeTranslator(&english); });
+        QStringList shown;
+        for (const QString &b : buttons)
+            shown << QCoreApplication::translate(context.toLatin1().constData(), b.toUtf8().constData());
+        KitTestSupport::WarningCollector warnings;
+        DialogScene scene;
+        QVERIFY(scene.load(QSize(980, 620)));
+        QList<int> answers;
+        scene.slot.ask({QStringLiteral("„Adobe Creative Cloud Cleaner Tool“ ohne Prüfung installieren?"),
+                        QStringLiteral("Grund: Die Signatur passt nicht zum Entwickler.\n\nDu installierst auf eigene "
+                                       "Verantwortung."),
+                        shown, -1, destructive},
+                       [&](int i) { answers << i; });
+        QTRY_VERIFY(scene.isShown());
+        QTRY_COMPARE(scene.buttons().size(), shown.size());
+        QTest::qWait(300); // the dialog's entrance settles
+        QVERIFY(scene.window.grabWindow().save(QDir(KitTestSupport::renderDir())
+                                                   .filePath(QStringLiteral("dialog-%1.png")
+                                                                 .arg(QString::fromLatin1(QTest::currentDataTag())
+                                                                          .replace(QLatin1Char(' '), QLatin1Char('-'))))));
+        const QRectF box = LayoutChecks::sceneRect(scene.box());
+        const QList<QQuickItem *> drawn = scene.buttons();
+        for (int i = 0; i < drawn.size(); ++i) {
+            QCOMPARE(drawn[i]->property("text").toString(), shown[i]);
+            QVERIFY2(LayoutChecks::inside(LayoutChecks::sceneRect(drawn[i]), box),
+                     qPrintable(QStringLiteral("%1 at %2..%3, the dialog %4..%5")
+                                    .arg(shown[i])
+                                    .arg(LayoutChecks::sceneRect(drawn[i]).left())
+                                    .arg(LayoutChecks::sceneRect(drawn[i]).right())
+                                    .arg(box.left())
+                                    .arg(box.right())));
+        }
+        // Side by side the default is rightmost; stacked it is on top.
+        if (drawn.size() == 2) {
+            const QRectF first = LayoutChecks::sceneRect(drawn[0]);
+            const QRectF second = LayoutChecks::sceneRect(drawn[1]);
+            const bool sideBySide = qFuzzyCompare(first.top(), second.top());
+            QVERIFY(sideBySide ? second.right() < first.left() : first.bottom() < second.top());
+        }
+        const QStringList problems = LayoutChecks::problems(scene.window.contentItem());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+        QQuickItem *last = drawn.last();
+        QTest::mouseClick(&scene.window, Qt::LeftButton, {},
+                          last->mapToScene(QPointF(last->width() / 2, last->height() / 2)).toPoint());
+        QTRY_COMPARE(answers, QList<int>{int(drawn.size()) - 1});
     }
 
     // An empty message still shows the title, and an alert has one button
