@@ -236,6 +236,11 @@ private slots:
         QCOMPARE(byName.value(QStringLiteral("Figma")).latestVersion, std::optional<QString>(QStringLiteral("125.1.4")));
         QCOMPARE(byName.value(QStringLiteral("Firefox")).source, UpdateInfo::Source::homebrew);
         QCOMPARE(byName.value(QStringLiteral("Firefox")).status.kind, Kind::available);
+        // The update to install keeps the app's icon.
+        QProcess archive;
+        archive.start(QStringLiteral("bsdtar"), {QStringLiteral("-tf"), m_dir.filePath(QStringLiteral("demo/updates/downloads/muehle-stift-2.4.zip"))});
+        QVERIFY(archive.waitForFinished(60000));
+        QVERIFY(QString::fromUtf8(archive.readAllStandardOutput()).contains(QLatin1String(".app/Contents/Resources/AppIcon.icns")));
         server.terminate();
         QVERIFY(server.waitForFinished());
     }
