@@ -1,8 +1,8 @@
 // The demo Mac that scripts/run starts the app on: an app installed by a
 // package shows its receipt's leftovers in the uninstall section, the user
 // has a temporary folder of the demo's own, and the system-changing tools
-// under its root change only the root. A scan with the demo's own settings
-// finds something in every cleanup category; its apps have icons of their
+// under its root change only the root. A scan of every cleanup category,
+// those a user switches on too, finds something in each; its apps have icons of their
 // own, last uses and, for some, Homebrew as their source.
 #include "ChildGroup.h"
 #include "DemoMac.h"
@@ -60,8 +60,8 @@ class TestDemoMac : public QObject
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
-    // What the cleanup model's scan of the enabled categories finds, with
-    // the demo's settings, temporary folder and tools (scanned once).
+    // What the scanners find in every category, with the demo's temporary
+    // folder and tools (scanned once).
     const QHash<CleanupCategory, QList<CleanupItem>> &findings()
     {
         if (!m_findings.isEmpty())
@@ -70,7 +70,8 @@ class TestDemoMac : public QObject
         qputenv("TMPDIR", m_layout.temporary.toUtf8());
         Defaults::resetShared();
         const CleanupScanner::Context context = CleanupScanner::context(true, true);
-        for (CleanupCategory category : CleanupPrefs::enabledCategories())
+        // The demo keeps the app's defaults; a user switches the others on.
+        for (CleanupCategory category : CleanupCategories::all())
             m_findings.insert(category, CleanupScanner::scan(category, context));
         qputenv("TMPDIR", tmpdir);
         return m_findings;
@@ -245,12 +246,10 @@ private slots:
         QVERIFY(server.waitForFinished());
     }
 
-    // The demo's settings switch every category on, and each one finds
-    // something a user of a Mac would have.
+    // Every category, on from the start or switched on, finds something a
+    // user of a Mac would have.
     void cleanupFindsSomethingInEveryCategory()
     {
-        Defaults::resetShared();
-        QCOMPARE(CleanupPrefs::enabledCategories(), CleanupCategories::all());
         QStringList empty;
         for (CleanupCategory category : CleanupCategories::all()) {
             if (findings().value(category).isEmpty())
