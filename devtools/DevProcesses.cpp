@@ -136,17 +136,25 @@ QList<Helper> fromProcessTable(double minAgeSeconds)
     if (!uptime)
         return found;
     const double ticksPerSecond = double(::sysconf(_SC_CLK_TCK));
-    // The command line alone rules out nearly every process, so only helpers
-    // cost the further reads.
+    // The command line and the program's path rule out nearly every
+    // process, so only helpers cost the further reads.
     for (qint64 pid : ProcessTable::pids()) {
         char path[48];
         std::snprintf(path, sizeof path, "/proc/%lld/cmdline", static_cast<long long>(pid));
         QByteArray line = readWhole(path);
         // argv[0] as started: "python3", not the "python3.11" it resolves to.
-        const QByteArray executable(line.constData()); // up to the first NUL
-        if (executable.isEmpty() || executable.contains(".app/"))
+        const QByteArray started(line.constData()); // up to the first NUL
+        if (started.contains(".app/"))
             continue;
-        const QString name = QString::fromUtf8(executable.mid(executable.lastIndexOf('/') + 1));
+        QString name = QString::fromUtf8(started.mid(started.lastIndexOf('/') + 1));
+        if (!isHelperName(name)) {
+            // A helper that renamed its title (Node's process.title rewrites
+            // argv[0] and the kernel's name) still runs its own program.
+            const std::optional<QString> program = ProcessTable::executable(pid);
+            if (!program || program->contains(QLatin1String(".app/")))
+                continue;
+            name = program->section(u'/', -1);
+        }
         if (!isHelperName(name) || ProcessTable::realUid(pid) != me)
             continue;
         const auto bytes = ProcessTable::residentBytes(pid);

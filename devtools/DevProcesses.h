@@ -15,6 +15,7 @@ struct Helper
 {
     qint32 pid = 0;
     QString name;   // last component of the executable as started, own case
+                    // (on Linux argv[0], else the program when it renamed its title)
     QString detail; // kurz() of the arguments
     qint64 bytes = 0;
     double age = 0;

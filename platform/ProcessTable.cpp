@@ -86,6 +86,20 @@ QStringList arguments(qint64 pid)
     return out;
 }
 
+std::optional<QString> executable(qint64 pid)
+{
+    const QByteArray link = QByteArray("/proc/") + QByteArray::number(pid) + "/exe";
+    char target[4096];
+    const ssize_t n = ::readlink(link.constData(), target, sizeof target);
+    if (n <= 0 || n == ssize_t(sizeof target))
+        return std::nullopt;
+    // A program replaced on disk while it runs (an upgrade) keeps its name.
+    QByteArray path(target, n);
+    if (path.endsWith(" (deleted)"))
+        path.chop(10);
+    return QFile::decodeName(path);
+}
+
 std::optional<double> ageSeconds(qint64 pid)
 {
     const auto ticks = startTicks(pid);

@@ -18,8 +18,13 @@ std::optional<uint> realUid(qint64 pid);
 std::optional<uint> effectiveUid(qint64 pid);
 // Resident memory in bytes ("VmRSS:"); none for kernel threads.
 std::optional<qint64> residentBytes(qint64 pid);
-// The arguments as started (argv[0] stays what the starter passed).
+// The arguments as started (argv[0] stays what the starter passed), or as
+// the process rewrote them (a renamed title).
 QStringList arguments(qint64 pid);
+// The path of the program the process runs (/proc/<pid>/exe), links
+// resolved, also when the file was replaced since; none for another user's
+// process, a kernel thread or one gone.
+std::optional<QString> executable(qint64 pid);
 // Seconds the process has run, from its start time and the system uptime.
 std::optional<double> ageSeconds(qint64 pid);
 // Every process id in /proc, ascending.

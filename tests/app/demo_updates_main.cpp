@@ -11,6 +11,7 @@
 //
 //   quorvel_demo_updates <demo folder>   (the folder scripts/run wrote)
 #include "DemoMac.h"
+#include "DemoMacFindings.h"
 #include "Defaults.h"
 #include "Paths.h"
 #include "PropertyList.h"
@@ -138,6 +139,7 @@ struct World
                                {QStringLiteral("CFBundleShortVersionString"), r.version},
                                {QStringLiteral("CFBundleVersion"), r.build},
                                {QStringLiteral("CFBundlePackageType"), QStringLiteral("APPL")},
+                               {QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon")},
                                {QStringLiteral("SUFeedURL"), address(DemoMac::updateFeedKey(r.bundleID))},
                                {QStringLiteral("SUPublicEDKey"), vendor.publicBase64()}};
         const QList<ArchiveItem> items{folder(bundle),
@@ -146,6 +148,9 @@ struct World
                                        folder(bundle + QStringLiteral("/Contents/MacOS")),
                                        file(bundle + QStringLiteral("/Contents/MacOS/") + r.appName, nativeExecutable()),
                                        folder(bundle + QStringLiteral("/Contents/Resources")),
+                                       // The new version keeps the icon the demo drew for the app.
+                                       file(bundle + QStringLiteral("/Contents/Resources/AppIcon.icns"),
+                                            DemoMac::appIcon(r.bundleID)),
                                        // Some weight, so that the download shows its progress.
                                        file(bundle + QStringLiteral("/Contents/Resources/payload.bin"),
                                             noise(3 * 1024 * 1024, qHash(r.bundleID + r.version)))};

@@ -1,10 +1,17 @@
 // The demo Mac that scripts/run starts the app on: an app installed by a
 // package shows its receipt's leftovers in the uninstall section, the user
 // has a temporary folder of the demo's own, and the system-changing tools
-// under its root change only the root.
+// under its root change only the root. A scan of every cleanup category,
+// those a user switches on too, finds something in each; its apps have icons of their
+// own, last uses and, for some, Homebrew as their source.
 #include "ChildGroup.h"
 #include "DemoMac.h"
+#include "AppIconCache.h"
+#include "AppInfo.h"
 #include "AppRecords.h"
+#include "AppScanner.h"
+#include "CleanupPrefs.h"
+#include "CleanupScanner.h"
 #include "Defaults.h"
 #include "UpdateChecker.h"
 #include "LeftoverFinder.h"
@@ -18,7 +25,21 @@
 #include <QtConcurrent>
 #include <QtTest>
 
+#include <cerrno>
+#include <sys/xattr.h>
+
 namespace {
+
+QString statusName(const CleanupItem::Status &status)
+{
+    switch (status.kind) {
+    case CleanupItem::Status::Kind::safe: return QStringLiteral("safe");
+    case CleanupItem::Status::Kind::likely: return QStringLiteral("likely");
+    case CleanupItem::Status::Kind::infoOnly: return QStringLiteral("infoOnly");
+    case CleanupItem::Status::Kind::blocked: return QStringLiteral("blocked");
+    }
+    return {};
+}
 
 class TestDemoMac : public QObject
 {
@@ -26,6 +47,8 @@ class TestDemoMac : public QObject
 
     QTemporaryDir m_dir;
     DemoMac::Layout m_layout;
+
+    QHash<CleanupCategory, QList<CleanupItem>> m_findings;
 
     QString run(const QString &macTool, const QStringList &args, int *status = nullptr)
     {
@@ -35,6 +58,23 @@ class TestDemoMac : public QObject
         if (status)
             *status = p.exitCode();
         return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // What the scanners find in every category, with the demo's temporary
+    // folder and tools (scanned once).
+    const QHash<CleanupCategory, QList<CleanupItem>> &findings()
+    {
+        if (!m_findings.isEmpty())
+            return m_findings;
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", m_layout.temporary.toUtf8());
+        Defaults::resetShared();
+        const CleanupScanner::Context context = CleanupScanner::context(true, true);
+        // The demo keeps the app's defaults; a user switches the others on.
+        for (CleanupCategory category : CleanupCategories::all())
+            m_findings.insert(category, CleanupScanner::scan(category, context));
+        qputenv("TMPDIR", tmpdir);
+        return m_findings;
     }
 
 private slots:
@@ -47,6 +87,7 @@ private slots:
         m_layout = *layout;
         Paths::setSystemRoot(m_layout.root);
         Paths::setHome(m_layout.home);
+        AppInfo::setLanguageCodeForTesting(QStringLiteral("de"));
     }
     void cleanupTestCase()
     {
@@ -95,6 +136,41 @@ private slots:
         QVERIFY(!QFileInfo::exists(Paths::system(QStringLiteral("/private/var/db/receipts/com.docker.pkg.Docker.plist"))));
         run(QStringLiteral("/usr/sbin/pkgutil"), {QStringLiteral("--pkg-info"), QStringLiteral("com.docker.pkg.Docker")}, &status);
         QCOMPARE(status, 1); // what the uninstall takes as the receipt gone
+    }
+
+    // The disk-image stand-in "attaches" into the empty mount point it is
+    // given and empties only a mount point it attached itself.
+    void diskImageToolDetachesOnlyWhatItAttached()
+    {
+        const QString hdiutil = QStringLiteral("/usr/bin/hdiutil");
+        const QString image = m_layout.home + QStringLiteral("/Downloads/Rectangle0.80.dmg");
+        const QString mount = m_dir.filePath(QStringLiteral("Prüfung Ä"));
+        const QString busy = m_dir.filePath(QStringLiteral("belegt"));
+        QVERIFY(QDir().mkpath(mount) && QDir().mkpath(busy));
+        QFile kept(busy + QStringLiteral("/bleibt.txt"));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.close();
+        int status = -1;
+        run(hdiutil, {QStringLiteral("attach"), image, QStringLiteral("-nobrowse"), QStringLiteral("-mountpoint"), busy}, &status);
+        QCOMPARE(status, 1);
+        run(hdiutil, {QStringLiteral("attach"), image, QStringLiteral("-readonly"), QStringLiteral("-mountpoint"), mount,
+                      QStringLiteral("-quiet")}, &status);
+        QCOMPARE(status, 0);
+        QVERIFY(QFileInfo::exists(mount + QStringLiteral("/Rectangle.app/Contents/Info.plist")));
+        const QString info = run(hdiutil, {QStringLiteral("info"), QStringLiteral("-plist")});
+        QVERIFY2(info.contains(QStringLiteral("<string>%1</string>").arg(image)), qPrintable(info));
+        QVERIFY(info.contains(QStringLiteral("<string>%1</string>").arg(mount)));
+
+        for (const QString &other : {busy, m_layout.home + QStringLiteral("/Downloads"), QStringLiteral("/")}) {
+            run(hdiutil, {QStringLiteral("detach"), other, QStringLiteral("-force")}, &status);
+            QCOMPARE(status, 1);
+        }
+        QVERIFY(kept.exists());
+        QVERIFY(QFileInfo::exists(image));
+        run(hdiutil, {QStringLiteral("detach"), mount, QStringLiteral("-force"), QStringLiteral("-quiet")}, &status);
+        QCOMPARE(status, 0);
+        QVERIFY(QDir(mount).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        QVERIFY(!run(hdiutil, {QStringLiteral("info"), QStringLiteral("-plist")}).contains(image));
     }
 
     void serviceManagerKeepsItsLinksUnderTheRoot()
@@ -161,8 +237,114 @@ private slots:
         QCOMPARE(byName.value(QStringLiteral("Figma")).latestVersion, std::optional<QString>(QStringLiteral("125.1.4")));
         QCOMPARE(byName.value(QStringLiteral("Firefox")).source, UpdateInfo::Source::homebrew);
         QCOMPARE(byName.value(QStringLiteral("Firefox")).status.kind, Kind::available);
+        // The update to install keeps the app's icon.
+        QProcess archive;
+        archive.start(QStringLiteral("bsdtar"), {QStringLiteral("-tf"), m_dir.filePath(QStringLiteral("demo/updates/downloads/muehle-stift-2.4.zip"))});
+        QVERIFY(archive.waitForFinished(60000));
+        QVERIFY(QString::fromUtf8(archive.readAllStandardOutput()).contains(QLatin1String(".app/Contents/Resources/AppIcon.icns")));
         server.terminate();
         QVERIFY(server.waitForFinished());
+    }
+
+    // Every category, on from the start or switched on, finds something a
+    // user of a Mac would have.
+    void cleanupFindsSomethingInEveryCategory()
+    {
+        QStringList empty;
+        for (CleanupCategory category : CleanupCategories::all()) {
+            if (findings().value(category).isEmpty())
+                empty << CleanupCategories::rawValue(category);
+        }
+        QVERIFY2(empty.isEmpty(), qPrintable(QStringLiteral("nothing found in: ") + empty.join(QStringLiteral(", "))));
+    }
+
+    void cleanupFindsWhatTheDemoHolds_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("proposed");
+        QTest::newRow("old logs") << "logs" << "Absturzberichte" << "safe" << true;
+        QTest::newRow("installed image") << "installers" << "Rectangle0.80.dmg" << "safe" << true;
+        QTest::newRow("newer image") << "installers" << "Figma-125.1.4.dmg" << "infoOnly" << false;
+        QTest::newRow("package of a removed app") << "installers" << "Zoom.pkg" << "likely" << false;
+        QTest::newRow("macOS installer") << "macosInstallers" << "Install macOS Sonoma" << "safe" << true;
+        QTest::newRow("download folder") << "abortedDownloads" << "Urlaubsfotos Südtirol.zip" << "safe" << true;
+        QTest::newRow("download file") << "abortedDownloads" << "ubuntu-24.04.1-desktop-amd64.iso" << "safe" << true;
+        QTest::newRow("mail") << "mailDownloads" << "Geöffnete Anhänge" << "safe" << true;
+        QTest::newRow("firmware") << "deviceFirmware" << "iPhone15,2_18.1_22B83_Restore.ipsw" << "safe" << true;
+        QTest::newRow("npm") << "devPackages" << "npm" << "safe" << true;
+        QTest::newRow("Firefox cache") << "browserCaches" << "Firefox" << "safe" << true;
+        QTest::newRow("Claude Code") << "aiTools" << "Claude Code" << "safe" << true;
+        QTest::newRow("VS Code") << "aiTools" << "Visual Studio Code" << "safe" << true;
+        QTest::newRow("Cursor") << "aiTools" << "Cursor" << "safe" << true;
+        QTest::newRow("Ollama") << "aiModels" << "Ollama" << "likely" << false;
+        QTest::newRow("Hugging Face") << "aiModels" << "Hugging Face" << "likely" << false;
+        QTest::newRow("phone backup") << "deviceBackups" << "„iPhone von Lena“" << "likely" << false;
+        QTest::newRow("large old file") << "largeFiles" << "Umzug Köln 2024.mov" << "likely" << false;
+        QTest::newRow("removed app's data") << "orphans" << "com.evernote.Evernote" << "likely" << false;
+        QTest::newRow("removed app's settings") << "orphans" << "us.zoom.xos" << "likely" << false;
+        QTest::newRow("history") << "privacy" << "Safari – Verlauf" << "likely" << false;
+    }
+    void cleanupFindsWhatTheDemoHolds()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, title);
+        QFETCH(QString, status);
+        QFETCH(bool, proposed);
+        QStringList seen;
+        for (const CleanupItem &item : findings().value(*CleanupCategories::fromRawValue(category))) {
+            if (item.title == title) {
+                QCOMPARE(statusName(item.status), status);
+                QCOMPARE(item.preselected, proposed);
+                QVERIFY(item.size > 0);
+                return;
+            }
+            seen << item.title;
+        }
+        QFAIL(qPrintable(QStringLiteral("not found; found: ") + seen.join(QStringLiteral(", "))));
+    }
+
+    // The uninstall and updates lists show each app with a picture of its
+    // own, read from its bundle as on a Mac, never the generic one.
+    void appsHaveIconsOfTheirOwn()
+    {
+        const QList<InstalledApp> apps = AppScanner::scan(true);
+        QVERIFY(apps.size() >= 10);
+        const QImage generic = AppIconCache::generic(64);
+        QHash<QByteArray, QString> pictures;
+        for (const InstalledApp &app : apps) {
+            const QImage icon = AppIconCache::icon(app.url, 64).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QVERIFY2(icon != generic.convertToFormat(QImage::Format_ARGB32_Premultiplied), qPrintable(app.name));
+            const QByteArray bits(reinterpret_cast<const char *>(icon.constBits()), icon.sizeInBytes());
+            QVERIFY2(!pictures.contains(bits), qPrintable(app.name + QStringLiteral(" looks like ") + pictures.value(bits)));
+            pictures.insert(bits, app.name);
+        }
+    }
+
+    // Each app was last used some time ago, as the system records it on the
+    // bundle; some came from Homebrew, the others honestly from nowhere known.
+    void appsHaveLastUsesAndSources()
+    {
+        const QString probe = m_dir.filePath(QStringLiteral("probe"));
+        QFile(probe).open(QIODevice::WriteOnly);
+        if (::setxattr(QFile::encodeName(probe).constData(), "user.probe", "1", 1, 0) != 0 && errno == ENOTSUP)
+            QSKIP("this file system keeps no extended attributes");
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QSet<QDateTime> uses;
+        QMap<QString, InstalledApp::Source> sources;
+        for (const InstalledApp &app : AppScanner::scan(true)) {
+            QVERIFY2(app.lastUsed, qPrintable(app.name));
+            QVERIFY2(*app.lastUsed < now && *app.lastUsed > now.addYears(-2), qPrintable(app.name));
+            uses << *app.lastUsed;
+            sources.insert(app.name, app.source);
+        }
+        QVERIFY(uses.size() == sources.size());
+        using S = InstalledApp::Source;
+        for (const char *name : {"Firefox", "Visual Studio Code", "Spotify", "Slack"})
+            QCOMPARE(sources.value(QString::fromUtf8(name)), S::homebrew);
+        for (const char *name : {"Mühle Stift", "VLC", "Docker", "Figma"})
+            QCOMPARE(sources.value(QString::fromUtf8(name)), S::other);
     }
 
     void temporaryFolderIsTheUsersOwnInTheTree()

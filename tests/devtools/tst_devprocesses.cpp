@@ -127,6 +127,41 @@ private slots:
         QCOMPARE(child.endingSignal(), SIGTERM);
     }
 
+    // A helper that renames its process title, as Node does for
+    // process.title: argv[0] and the kernel's name no longer say "node", the
+    // executable still does, and is listed unless it lies in an app bundle.
+    // Our children are copies of perl named node in folders of the test's
+    // own; they rewrite their titles through $0.
+    void processTableRenamedTitle()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto copyAsNode = [&](const QString &folder) {
+            const QString node = dir.filePath(folder) + QStringLiteral("/node");
+            QDir().mkpath(dir.filePath(folder));
+            QFile::copy(QStringLiteral("/usr/bin/perl"), node);
+            QFile::setPermissions(node, QFile::ReadOwner | QFile::ExeOwner);
+            return node;
+        };
+        const QString title = QStringLiteral("next-server (v14.2.3)");
+        const QString script = QStringLiteral("$0 = '%1'; sleep 600").arg(title);
+        Child child({copyAsNode(QStringLiteral("Werkzeuge für Next")), "-e", script});
+        Child bundled({copyAsNode(QStringLiteral("Some.app/Contents/MacOS")), "-e", script});
+        QVERIFY(child.pid > 0 && bundled.pid > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(ProcessTable::arguments(child.pid).value(0), title, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(ProcessTable::arguments(bundled.pid).value(0), title, 60000);
+        QVERIFY(ProcessTable::executable(child.pid).value_or(QString()).endsWith(QLatin1String("/node")));
+
+        QHash<qint32, H> found;
+        for (const H &h : DevProcesses::fromProcessTable(0))
+            found.insert(h.pid, h);
+        QVERIFY(found.contains(child.pid));
+        QCOMPARE(found.value(child.pid).name, QStringLiteral("node"));
+        QCOMPARE(found.value(child.pid).detail, DevProcesses::kurz(title));
+        QCOMPARE(found.value(child.pid).startTicks, child.startTicks());
+        QVERIFY(!found.contains(bundled.pid));
+    }
+
     // Started under a helper name, yet not listed: inside an app bundle, or
     // a process of another user; a listed one keeps its own case and its
     // arguments.
