@@ -1,12 +1,15 @@
 // Cleanup scan and clean on a generated Mac home (MacHome, 500,000 files, all
 // 18 categories on, large files from 100 MB). After one untimed walk warms
 // the cache, each round times du -sk, gdu -n and ncdu -o over the home and
-// CleanupCenter::scan (interactive, context included, real lsof and pgrep,
-// fake macOS tools); medians of the rounds. Then, on two fresh homes of the
-// same seed: cleaning every proposed finding (deleted for good) against
-// rm -rf of the same targets, whose list the benchmark writes. The clean
-// must leave the home exactly as the golden digest of the code before any
-// speed-up says (bench/golden/cleanup-clean.digest); a difference fails.
+// CleanupCenter::scan (interactive, context included, fake macOS tools);
+// medians of the rounds. lsof, pgrep and the process list do their whole
+// work over the machine's processes, but only the benchmark's own count
+// (CleanupWorld.h): what else runs on the machine changes no finding. Then,
+// on two fresh homes of the same seed: cleaning every proposed finding
+// (deleted for good) against rm -rf of the same targets, whose list the
+// benchmark writes. The clean must leave the home exactly as the golden
+// digest of the code before any speed-up says
+// (bench/golden/cleanup-clean.digest); a difference fails.
 //
 // Every round's findings must equal the golden digest of the scan in
 // bench/golden/cleanup-scan.digest (recorded from earlier code on the same
@@ -25,8 +28,10 @@
 #include "CleanDigest.h"
 #include "CleanupCenter.h"
 #include "CleanupPrefs.h"
+#include "CleanupWorld.h"
 #include "Defaults.h"
 #include "MacHome.h"
+#include "RunningApplications.h"
 #include "TrashLedger.h"
 
 #include <QCoreApplication>
@@ -39,6 +44,7 @@
 #include <QCryptographicHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QThread>
@@ -47,6 +53,7 @@
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
@@ -144,12 +151,19 @@ void useHome(MacHome &home, bool deletesPermanently)
     Defaults::shared().setValue(QString(CleanupPrefs::deletesPermanentlyKey), deletesPermanently);
 }
 
-bool generate(MacHome &home, const QString &label)
+// Generates the home and, given its tree as `world`, puts the benchmark's
+// own tools into it.
+bool generate(MacHome &home, MacTree *world, const QString &label)
 {
     QElapsedTimer t;
     t.start();
     if (!home.generate()) {
         out() << "bench-cleanup: generating the " << label << " failed: " << home.error() << Qt::endl;
+        return false;
+    }
+    QString error;
+    if (world && !CleanupWorld::installTools(*world, &error)) {
+        out() << "bench-cleanup: " << error << Qt::endl;
         return false;
     }
     out() << QStringLiteral("generated the %1: %2 files in %3 s").arg(label).arg(home.fileCount())
@@ -227,9 +241,11 @@ QString findingLine(const CleanupItem &item, const QString &root, bool selected,
 }
 
 // With `allocated`, each finding's allocated size is also compared with du
-// over its paths; the findings that differ are added to it.
+// over its paths; the findings that differ are added to it. With `kept`,
+// each category's sorted lines are kept there.
 Digest digestOf(const QMap<QString, QList<CleanupItem>> &found, const QSet<QString> &selected, const QString &root,
-                const QSet<QString> &unsized, QStringList *allocated = nullptr, int *compared = nullptr)
+                const QSet<QString> &unsized, QStringList *allocated = nullptr, int *compared = nullptr,
+                QMap<QString, QStringList> *kept = nullptr)
 {
     Digest digest;
     QStringList everything;
@@ -251,6 +267,8 @@ Digest digestOf(const QMap<QString, QList<CleanupItem>> &found, const QSet<QStri
             }
         }
         lines.sort();
+        if (kept)
+            (*kept)[it.key()] = lines;
         everything += lines;
         allBytes += bytes;
         digest[it.key()] = QStringLiteral("findings=%1 bytes=%2 sha256=%3")
@@ -304,6 +322,13 @@ bool writeGolden(const QString &file, int files, const Digest &digest)
     }
     for (auto it = digest.cbegin(); it != digest.cend(); ++it)
         kept << QStringLiteral("files=%1 %2 %3").arg(files).arg(it.key(), it.value());
+    // Comments first, then by size and category: a new recording changes only its own lines.
+    const auto order = [](const QString &line) {
+        const bool comment = line.startsWith(QLatin1Char('#'));
+        return std::make_tuple(!comment, comment ? 0 : line.section(QLatin1Char(' '), 0, 0).mid(6).toLongLong(),
+                               comment ? QString() : line.section(QLatin1Char(' '), 1, 1));
+    };
+    std::stable_sort(kept.begin(), kept.end(), [&order](const QString &a, const QString &b) { return order(a) < order(b); });
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return false;
@@ -353,6 +378,10 @@ int main(int argc, char **argv)
         }
     }
 
+    CleanupWorld::OwnProcesses processes;
+    RunningApplications::setShared(&processes);
+    const auto machineProcesses = qScopeGuard([] { RunningApplications::setShared(nullptr); });
+
     // The homes live below the data folder (MacTree makes its folder in TMPDIR
     // and removes it at the end).
     QDir(data).removeRecursively();
@@ -364,7 +393,7 @@ int main(int argc, char **argv)
     double ratio = 0;
     if (!cleanOnly) {
         MacHome home(scanTree, options);
-        if (!generate(home, QStringLiteral("home")))
+        if (!generate(home, &scanTree, QStringLiteral("home")))
             return 1;
         const QString homeFolder = scanTree.home();
         const double generatedPeak = peakMb(RUSAGE_SELF);
@@ -378,6 +407,7 @@ int main(int argc, char **argv)
         int categoriesFound = 0;
         const Digest golden = readGolden(goldenFile, home.fileCount());
         Digest firstDigest;
+        QMap<QString, QStringList> firstLines;
         QStringList differing;
         const QSet<QString> unsized(home.toolWritten().cbegin(), home.toolWritten().cend());
         QStringList allocatedDiffers;
@@ -401,7 +431,7 @@ int main(int argc, char **argv)
             categoriesFound = int(seen.size());
 
             const Digest digest = round == 0 ? digestOf(timings->found, center.selected(), scanTree.root(), unsized,
-                                                        &allocatedDiffers, &allocatedCompared)
+                                                        &allocatedDiffers, &allocatedCompared, &firstLines)
                                              : digestOf(timings->found, center.selected(), scanTree.root(), unsized);
             timings->found.clear(); // kept only for the digest: the rounds' peak memory is the scan's
             if (round == 0)
@@ -466,7 +496,13 @@ int main(int argc, char **argv)
                 out() << "  " << category << " golden " << golden.value(category, QStringLiteral("(none)")) << Qt::endl;
                 out() << "  " << QString(category.size(), QLatin1Char(' ')) << " now    "
                       << firstDigest.value(category, QStringLiteral("(none)")) << Qt::endl;
+                // The lines behind the figures, to hold against a run that matches.
+                QFile lines(data + QStringLiteral("/findings-") + category + QStringLiteral(".tsv"));
+                if (category != QLatin1String("all") && lines.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    lines.write((firstLines.value(category).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
             }
+            out() << "  (the first round's findings of each category: " << data << "/findings-<category>.tsv)"
+                  << Qt::endl;
             return 3;
         } else {
             out() << "golden digest: identical in every round (" << firstDigest.value(QStringLiteral("all")) << ")"
@@ -483,7 +519,8 @@ int main(int argc, char **argv)
     // --- clean against rm -rf of the same targets, each on a fresh home ---
     MacHome cleanHome(cleanTree, options);
     MacHome rmHome(rmTree, options);
-    if (!generate(cleanHome, QStringLiteral("home to clean")) || !generate(rmHome, QStringLiteral("home for rm -rf")))
+    if (!generate(cleanHome, &cleanTree, QStringLiteral("home to clean"))
+        || !generate(rmHome, nullptr, QStringLiteral("home for rm -rf")))
         return 1;
     useHome(cleanHome, true);
     const auto timings = std::make_shared<Timings>();
@@ -534,6 +571,7 @@ int main(int argc, char **argv)
     out() << QStringLiteral("peak RSS after the clean: %1 MB (goal < 200)\n").arg(cleanPeak, 0, 'f', 1);
 
     // What the clean did, against the golden digest of the code before.
+    CleanupWorld::removeTools(cleanTree);
     const QSet<QString> recorded = TrashLedger().recentPaths();
     const QStringList trashed(recorded.cbegin(), recorded.cend());
     const QStringList digest = CleanDigest::lines(cleanTree.root(), cleanTargets, before, report, trashed);

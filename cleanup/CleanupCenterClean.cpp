@@ -16,6 +16,19 @@
 using namespace CleanupCenterAsync;
 using Context = CleanupScanner::Context;
 
+namespace CleanupCenterAsync {
+
+// The last progress a run reported from its thread. A type of its own, not
+// one local to the job: the job's coroutine frame, whose type has linkage,
+// holds it.
+struct LatestCleanProgress
+{
+    QMutex mutex;
+    std::optional<CleanupCenter::CleanProgress> value;
+};
+
+} // namespace CleanupCenterAsync
+
 QFuture<void> CleanupCenter::clean() { return QFuture<void>(runClean(std::nullopt).future); }
 
 QFuture<bool> CleanupCenter::clean(const Plan &confirmed) { return runClean(confirmed).future; }
@@ -67,12 +80,7 @@ Task<bool> CleanupCenter::runClean(std::optional<Plan> confirmed)
     // The run reports from its thread; the last report is also kept here,
     // so the progress is complete when the run's end arrives before the
     // queued reports do.
-    struct Latest
-    {
-        QMutex mutex;
-        std::optional<CleanProgress> value;
-    };
-    const auto latest = std::make_shared<Latest>();
+    const auto latest = std::make_shared<LatestCleanProgress>();
     QPointer<CleanupCenter> self(this);
     const CleanupRunner::Progress progress = [self, latest](int done, int total) {
         {

@@ -5,8 +5,52 @@
 #include "CleanupCenterAsync.h"
 #include "CleanupPrefs.h"
 
+#include <coroutine>
+#include <memory>
+#include <utility>
+
 using namespace CleanupCenterAsync;
 using Context = CleanupScanner::Context;
+
+// Async::sleep gives its frame up when the model goes first: the timer, a
+// child of the model, dies with the handle that would resume it. The delayed
+// rescan waits after every settings change, often into the app's quit, so
+// its waits own the frame instead, and a model destroyed meanwhile destroys
+// the frame with the timer. The frame then holds only values.
+// Named types, not file-local ones: the awaiter lives in the coroutine's
+// frame, whose type has linkage.
+namespace CleanupCenterAsync {
+
+struct OwnedRescanFrame
+{
+    explicit OwnedRescanFrame(std::coroutine_handle<> h) : handle(h) {}
+    OwnedRescanFrame(const OwnedRescanFrame &) = delete;
+    OwnedRescanFrame &operator=(const OwnedRescanFrame &) = delete;
+    ~OwnedRescanFrame()
+    {
+        if (handle)
+            handle.destroy();
+    }
+
+    std::coroutine_handle<> handle;
+};
+
+struct OwnedRescanSleep
+{
+    QObject *context;
+    const Clock &clock;
+    qint64 ms;
+
+    bool await_ready() const { return false; }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        auto frame = std::make_shared<OwnedRescanFrame>(handle);
+        ClockTimer::singleShot(clock, ms, context, [frame] { std::exchange(frame->handle, {}).resume(); });
+    }
+    void await_resume() const {}
+};
+
+} // namespace CleanupCenterAsync
 
 void CleanupCenter::settingsChanged(bool windowClosing)
 {
@@ -25,25 +69,25 @@ void CleanupCenter::settingsChanged(bool windowClosing)
 
 Task<void> CleanupCenter::runDelayedRescan(quint64 ticket, bool windowClosing)
 {
-    co_await sleep(this, m_clock, windowClosing ? settingsClosedDelayMs : settingsDelayMs);
+    co_await OwnedRescanSleep{this, m_clock, windowClosing ? settingsClosedDelayMs : settingsDelayMs};
     if (ticket != m_rescanTicket)
         co_return;
     // Changed back within the delay, or recorded by a scan or a switch meanwhile.
     if (CleanupPrefs::signature() == m_scannedWith)
         co_return;
     while (m_isScanning || m_isCleaning) {
-        co_await sleep(this, m_clock, busyStepMs);
+        co_await OwnedRescanSleep{this, m_clock, busyStepMs};
         if (ticket != m_rescanTicket)
             co_return;
     }
+    // Started, not awaited: nothing waits for this job, and the scan is a
+    // job of its own.
     if (m_lastScan) {
-        const QFuture<void> scanning = scan(Priority::userInitiated, m_scannedCompletely);
-        co_await on(this, scanning);
+        scan(Priority::userInitiated, m_scannedCompletely);
     } else {
         setEstimate(std::nullopt);
         m_scannedWith = CleanupPrefs::signature();
-        const QFuture<void> estimating = estimateQuickly();
-        co_await on(this, estimating);
+        estimateQuickly();
     }
 }
 

@@ -12,8 +12,14 @@
 #
 # The header must come before anything else a file reads (the tests read
 # their own test header next), so it is added by hand rather than through
-# target_precompile_headers(REUSE_FROM).
+# target_precompile_headers(REUSE_FROM). gcc takes the precompiled header
+# for an #include of its name; clang only when named with -include-pch (an
+# #include reads the header's text, with include folders the target may not
+# have), and refuses one made with other flags.
 option(QUORVEL_PCH "Compile the common Qt headers once for all targets" ON)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(_quorvel_pch_clang ON)
+endif()
 
 set(_quorvel_pch_header ${CMAKE_SOURCE_DIR}/cmake/pch/QtPch.h)
 set(_quorvel_pch_test_header ${CMAKE_SOURCE_DIR}/cmake/pch/TestQtPch.h)
@@ -29,6 +35,11 @@ function(_quorvel_pch_host name header)
   endforeach()
   target_compile_definitions(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
   target_compile_options(${name} PRIVATE $<TARGET_PROPERTY:Qt6::Core,INTERFACE_COMPILE_OPTIONS> ${ARGN})
+  if(_quorvel_pch_clang)
+    # Without the headers' times in it, a header that ccache hands back still
+    # matches a fresh checkout's headers.
+    target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
   target_precompile_headers(${name} PRIVATE ${header})
 endfunction()
 
@@ -41,6 +52,7 @@ endif()
 # a batched build it is the first include of each batch, so that the target's
 # moc collection (mostly empty: sources include their moc output) does not
 # load it for nothing; otherwise it is the first -include of every file.
+# clang loads it for every file by -include-pch, which costs little.
 function(_quorvel_use_pch target host)
   get_target_property(_host_dir ${host} BINARY_DIR)
   set(_pch ${_host_dir}/CMakeFiles/${host}.dir/cmake_pch.hxx)
@@ -48,7 +60,10 @@ function(_quorvel_use_pch target host)
   if(NOT _options)
     set(_options)
   endif()
-  if(QUORVEL_UNITY_BUILD)
+  if(_quorvel_pch_clang)
+    set_property(TARGET ${target} PROPERTY COMPILE_OPTIONS
+      "SHELL:$<$<COMPILE_LANGUAGE:CXX>:-include-pch ${_pch}.pch>" ${_options})
+  elseif(QUORVEL_UNITY_BUILD)
     get_target_property(_before ${target} UNITY_BUILD_CODE_BEFORE_INCLUDE)
     set(_code "#include \"${_pch}\"")
     if(_before)
@@ -64,8 +79,8 @@ function(_quorvel_use_pch target host)
 endfunction()
 
 # Every target with C++ code of its own uses the precompiled header that
-# matches its flags; the helper's hardened code (other defines) and compiled
-# resources (nothing to read) compile as they are.
+# matches its flags; the helper's hardened code (other defines), sanitized
+# code and compiled resources (nothing to read) compile as they are.
 function(quorvel_apply_pch)
   if(NOT QUORVEL_PCH)
     return()
@@ -84,7 +99,10 @@ function(quorvel_apply_pch)
       set_property(TARGET ${_target} PROPERTY POSITION_INDEPENDENT_CODE ON)
       continue()
     endif()
-    if("-fstack-protector-strong" IN_LIST _options)
+    # Sanitized code (the fuzz targets under clang) has flags of its own.
+    set(_sanitized ${_options})
+    list(FILTER _sanitized INCLUDE REGEX "-fsanitize=")
+    if("-fstack-protector-strong" IN_LIST _options OR _sanitized)
       continue()
     endif()
     get_target_property(_sources ${_target} SOURCES)

@@ -274,9 +274,12 @@ void MaintenanceCenter::finish(Job job, bool success, const QString &message)
 
 Async::Task<> MaintenanceCenter::celebrateWhenDone(Job job)
 {
-    while (m_running == job)
-        co_await Async::sleep(this, *m_env.clock, glowPollMs);
-    co_await Async::sleep(this, *m_env.clock, glowDelayMs);
+    // Polls while the job runs, then waits the glow's delay, in one wait:
+    // clang 14 crashes optimising a polling loop followed by a second wait.
+    for (bool busy = true; busy;) {
+        busy = m_running == job;
+        co_await Async::sleep(this, *m_env.clock, busy ? glowPollMs : glowDelayMs);
+    }
     const auto it = m_outcomes.constFind(job);
     if (it == m_outcomes.constEnd() || !it->success || m_isRunningAll || !m_env.rewardsEnabled())
         co_return;

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPromise>
 
+#include <atomic>
 #include <coroutine>
 #include <exception>
 #include <memory>
@@ -18,9 +19,22 @@
 // this form, so that a job reads top to bottom as it runs.
 namespace Async {
 
+// The frames of these coroutines alive now: a test counts them to see that
+// a model destroyed while a job waits gives the job's frame back.
+inline std::atomic<int> &liveFrames()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
 template<typename T>
 struct PromiseBase
 {
+    PromiseBase() { ++liveFrames(); }
+    ~PromiseBase() { --liveFrames(); }
+    PromiseBase(const PromiseBase &) = delete;
+    PromiseBase &operator=(const PromiseBase &) = delete;
+
     QPromise<T> promise;
     std::suspend_never initial_suspend() noexcept { return {}; }
     std::suspend_never final_suspend() noexcept { return {}; }

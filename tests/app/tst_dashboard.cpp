@@ -287,9 +287,11 @@ private slots:
         ProjectFolderChooser chooser;
         chooser.setUsesDesktopPortal(false);
         QFuture<std::optional<QString>> chosen =
-            chooser.choose({QStringLiteral("Untersuchen"), QStringLiteral("Projektordner wählen."), start});
+            chooser.choose({QStringLiteral("Untersuchen"), QStringLiteral("Projektordner wählen."), start, QString(),
+                            QString()});
         QVERIFY(!chosen.isFinished());
-        QFuture<std::optional<QString>> second = chooser.choose({QStringLiteral("Untersuchen"), QString(), start});
+        QFuture<std::optional<QString>> second =
+            chooser.choose({QStringLiteral("Untersuchen"), QString(), start, QString(), QString()});
         QVERIFY(second.isFinished());
         QCOMPARE(second.result(), std::nullopt);
 

@@ -81,7 +81,8 @@ private slots:
         chooser.setUsesDesktopPortal(false);
         const QString message = QStringLiteral("Projektordner wählen. Quorvel sucht darin nur nach erzeugten Ordnern "
                                                "wie „node_modules“ – dein Quelltext wird nicht angefasst.");
-        QFuture<std::optional<QString>> chosen = chooser.choose({QStringLiteral("Untersuchen"), message, start});
+        QFuture<std::optional<QString>> chosen =
+            chooser.choose({QStringLiteral("Untersuchen"), message, start, QString(), QString()});
         QPointer<QQuickWindow> window = chooser.dialogWindow();
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -147,7 +148,8 @@ private slots:
         ProjectFolderChooser chooser;
         chooser.setUsesDesktopPortal(false);
         QFuture<std::optional<QString>> chosen =
-            chooser.choose({QStringLiteral("Hinzufügen"), QStringLiteral("Ordner wählen"), m_tree.home()});
+            chooser.choose({QStringLiteral("Hinzufügen"), QStringLiteral("Ordner wählen"), m_tree.home(), QString(),
+                            QString()});
         QPointer<QQuickWindow> window = chooser.dialogWindow();
         QVERIFY(window && QTest::qWaitForWindowExposed(window));
         window->requestActivate();

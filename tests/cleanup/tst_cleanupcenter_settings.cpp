@@ -2,6 +2,8 @@
 // switching single categories, reveal requests.
 #include "CleanupCenterTestSupport.h"
 
+#include "Async.h"
+
 namespace {
 
 namespace {
@@ -97,6 +99,36 @@ private slots:
         QCOMPARE(fullScans(), 2);
         f->clock.advanceMs(300);
         QTRY_COMPARE(fullScans(), 3);
+    }
+
+    // The app quits within the delay after a change: the model goes, and the
+    // waiting rescan's frame with it.
+    void destroyedWhileRescanWaits_data()
+    {
+        QTest::addColumn<bool>("windowClosing");
+        QTest::newRow("change") << false;
+        QTest::newRow("settings window closed") << true;
+    }
+    void destroyedWhileRescanWaits()
+    {
+        QFETCH(bool, windowClosing);
+        FakeWindows windows;
+        windows.titles = {"Einstellungen"};
+        if (windowClosing)
+            model().setWindowWatch(&windows);
+        scanOnce();
+        const int idle = Async::liveFrames();
+        change(CleanupPrefs::logDaysKey, 3);
+        if (windowClosing) {
+            QCOMPARE(Async::liveFrames(), idle);
+            windows.close("Einstellungen");
+            f->settle();
+        }
+        QCOMPARE(Async::liveFrames(), idle + 1);
+        f->center.reset();
+        QCOMPARE(Async::liveFrames(), idle);
+        QCOMPARE(f->clock.pendingTimers(), 0);
+        QCOMPARE(fullScans(), 1);
     }
 
     void beforeFirstScanEstimates()

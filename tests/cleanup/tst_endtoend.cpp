@@ -265,8 +265,6 @@ Outcome outcomeOf(const QList<Seen> &scanned, const Sizes &sizes, const QString 
     return o;
 }
 
-} // namespace
-
 // A Mac home of the nobody user in a tree, the installed app whose copy runs
 // the driver, and the processes that keep parts of the home busy.
 class EndToEndHome
@@ -648,6 +646,8 @@ void TestEndToEnd::installerSkippedWhenThePromptIsDismissed()
     QCOMPARE(TrashLedger(defaults).recentPaths(), QSet<QString>()); // nothing went to the Trash
     QCOMPARE(shown(run.after), offered);
 }
+
+} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -118,8 +118,6 @@ int runChild(const char *root, const char *home)
     return 0;
 }
 
-} // namespace
-
 class TestRunnerKilled : public QObject
 {
     Q_OBJECT
@@ -211,6 +209,8 @@ private slots:
         }
     }
 };
+
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -101,8 +101,6 @@ int repeatClient(const char *socket, int count)
     return 0;
 }
 
-} // namespace
-
 class TestHostileFiles : public QObject
 {
     Q_OBJECT
@@ -293,6 +291,8 @@ private slots:
         COMPARE_TREES(before, TreeSnapshot({f.tree.root(), outside.path()}));
     }
 };
+
+} // namespace
 
 int main(int argc, char *argv[])
 {

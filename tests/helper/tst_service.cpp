@@ -122,8 +122,6 @@ HelperConnection::Reply callFromThread(const QString &socket, const char *method
     return reply;
 }
 
-} // namespace
-
 class TestService : public QObject
 {
     Q_OBJECT
@@ -553,6 +551,8 @@ private slots:
     }
 
 };
+
+} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -85,7 +85,6 @@ private slots:
         RemoverWindow window(text, RemoverWindow::ownIcon(96));
         window.setPalette(paletteFor(palette));
         ScriptProgress progress(text.complete());
-        using S = ScriptProgress::State;
         if (state == QLatin1String("running")) {
             progress.take(QStringLiteral("@@SCHRITT 3"));
             progress.take(QStringLiteral("@@WARNUNG 2"));

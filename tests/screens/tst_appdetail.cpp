@@ -278,7 +278,7 @@ private slots:
         Leftover cache = item("/Users/u/Library/Caches/n", Leftover::Kind::caches, Leftover::Confidence::certain, 1000000);
         cache.trashedURL = QStringLiteral("/Users/u/.Trash/n");
         Leftover folder = item("/Library/Application Support/Notes", Leftover::Kind::support, Leftover::Confidence::certain, 4096);
-        RemovalReport trash{{bundle, cache}, {}, false, RemovalMode::trash, {}};
+        RemovalReport trash{{bundle, cache}, {}, false, RemovalMode::trash, {}, {}, {}};
         QTest::newRow("bundle to the trash")
             << trash
             << QStringLiteral("„Notes“ ist deinstalliert. 2 Einträge liegen im Papierkorb (3 MB). Der Platz wird frei, "
@@ -286,7 +286,7 @@ private slots:
             << QStringLiteral("„Notes“ deinstalliert");
         // A forgotten receipt and an empty folder removed with the password
         // never reach the Trash: neither counted nor summed there.
-        RemovalReport mixed{{cache, receipt("com.example.pkg"), folder}, {}, false, RemovalMode::trash, {}};
+        RemovalReport mixed{{cache, receipt("com.example.pkg"), folder}, {}, false, RemovalMode::trash, {}, {}, {}};
         QTest::newRow("receipt and empty folder not in the trash")
             << mixed
             << QStringLiteral("Daten von „Notes“ entfernt. 1 Eintrag liegt im Papierkorb (1 MB). Der Platz wird frei, "
@@ -294,13 +294,13 @@ private slots:
             << QStringLiteral("Daten von „Notes“ entfernt");
         Leftover gone = cache;
         gone.trashedURL.reset();
-        RemovalReport permanent{{bundle, gone, folder}, {}, false, RemovalMode::permanent, {}};
+        RemovalReport permanent{{bundle, gone, folder}, {}, false, RemovalMode::permanent, {}, {}, {}};
         QTest::newRow("permanent")
             << permanent << QStringLiteral("„Notes“ ist deinstalliert. 3 Einträge endgültig gelöscht, 3 MB frei.")
             << QStringLiteral("„Notes“ deinstalliert");
         Leftover negative = cache;
         negative.size = -5;
-        RemovalReport odd{{negative}, {}, false, RemovalMode::permanent, {}};
+        RemovalReport odd{{negative}, {}, false, RemovalMode::permanent, {}, {}, {}};
         QTest::newRow("negative size shows zero")
             << odd << QStringLiteral("Daten von „Notes“ entfernt. 1 Eintrag endgültig gelöscht, 0 Byte frei.")
             << QStringLiteral("Daten von „Notes“ entfernt");
@@ -323,7 +323,7 @@ private slots:
                                      Leftover::Confidence::certain, 1);
         RemovalReport report{{bundle, receipt("com.example.pkg")},
                              {{helper, Privileged::cancelledText()}, {receipt("com.example.other"), QStringLiteral("Kein Beleg")}},
-                             true, RemovalMode::trash, {}};
+                             true, RemovalMode::trash, {}, {}, {}};
         QVERIFY(AppDetailTexts::showsUndoNote(report));
         const QList<FailedLeftover> listed = AppDetailTexts::listedFailures(report);
         QCOMPARE(listed.size(), 1); // the cancelled one is told by the note

@@ -100,15 +100,15 @@ private slots:
         const QString heading = QStringLiteral("\n\nAusgelassen (nichts verändert):");
         QTest::newRow("nothing") << CleanupRunner::Report{} << QStringLiteral("0 Byte freigegeben.");
         QTest::newRow("deleted and trashed")
-            << CleanupRunner::Report{12 * MB, 3, 2, 0, {}, {}}
+            << CleanupRunner::Report{12 * MB, 3, 2, 0, {}, {}, {}}
             << QStringLiteral("12 MB freigegeben · 3 endgültig gelöscht · 2 im Papierkorb.\n\n"
                               "Platz aus dem Papierkorb wird erst frei, wenn du ihn leerst.");
-        QTest::newRow("eight skipped") << CleanupRunner::Report{MB, 1, 0, 0, {}, skipped(8)}
+        QTest::newRow("eight skipped") << CleanupRunner::Report{MB, 1, 0, 0, {}, skipped(8), {}}
                                        << QStringLiteral("1 MB freigegeben · 1 endgültig gelöscht.") + heading + eight;
-        QTest::newRow("nine skipped") << CleanupRunner::Report{MB, 1, 0, 0, {}, skipped(9)}
+        QTest::newRow("nine skipped") << CleanupRunner::Report{MB, 1, 0, 0, {}, skipped(9), {}}
                                       << QStringLiteral("1 MB freigegeben · 1 endgültig gelöscht.") + heading + eight
                                              + QStringLiteral("\n• … und 1 weitere");
-        QTest::newRow("negative freed") << CleanupRunner::Report{-5, 0, 0, 0, {}, {}}
+        QTest::newRow("negative freed") << CleanupRunner::Report{-5, 0, 0, 0, {}, {}, {}}
                                         << QStringLiteral("0 Byte freigegeben.");
     }
     void reportText()

@@ -619,7 +619,7 @@ private slots:
         }
         if (state == QLatin1String("report") || state == QLatin1String("dialog")) {
             f.work.cannedReport = CleanupRunner::Report{
-                124000000, 2, 1, 0, {}, {{QStringLiteral("Safari"), QStringLiteral("Safari läuft gerade")}}};
+                124000000, 2, 1, 0, {}, {{QStringLiteral("Safari"), QStringLiteral("Safari läuft gerade")}}, {}};
             f.defaults().setValue(QString(PrefKey::asksBeforeCleanup), false);
             if (state == QLatin1String("dialog"))
                 f.defaults().setValue(QString(CleanupPrefs::deletesPermanentlyKey), true);

@@ -7,7 +7,6 @@
 #include <QTest>
 #include <QTranslator>
 
-Q_DECLARE_METATYPE(UpdateInfo)
 Q_DECLARE_METATYPE(std::optional<QDateTime>)
 Q_DECLARE_METATYPE(std::optional<QString>)
 

@@ -71,6 +71,15 @@ bool processGone(qint64 pid)
     return close < 0 || line.mid(close + 2, 1) == "Z";
 }
 
+// What an outcome says, for a failing check's message; it lives as long as
+// the statement that asks for it.
+QByteArray describeOutcome(const UpdateInstaller::Outcome &o)
+{
+    return QStringLiteral("kind=%1 version=%2 message=%3 verification=%4")
+        .arg(int(o.kind)).arg(o.version, o.message).arg(o.verificationFailed)
+        .toUtf8();
+}
+
 } // namespace
 
 } // namespace
@@ -78,10 +87,7 @@ namespace QTest {
 template<>
 char *toString(const UpdateInstaller::Outcome &o)
 {
-    return qstrdup(QStringLiteral("kind=%1 version=%2 message=%3 verification=%4")
-                       .arg(int(o.kind)).arg(o.version, o.message).arg(o.verificationFailed)
-                       .toUtf8()
-                       .constData());
+    return qstrdup(describeOutcome(o).constData());
 }
 } // namespace QTest
 namespace {
@@ -423,7 +429,7 @@ private slots:
         QList<Step> steps;
         const Outcome outcome = run(info(https(QStringLiteral("/dl/X.pkg")), 3), false, &steps);
 
-        QVERIFY2(outcome.kind == Outcome::Kind::openedInstaller, QTest::toString(outcome));
+        QVERIFY2(outcome.kind == Outcome::Kind::openedInstaller, describeOutcome(outcome).constData());
         const UpdateInstaller::InstallerHandoff handoff = *outcome.handoff;
         QVERIFY(handoff.packageFolder.startsWith(Paths::appCaches() + QStringLiteral("/Pakete/")));
         QCOMPARE(entriesInstallrun(handoff.packageFolder), QStringList{QStringLiteral("X.pkg")});
