@@ -34,7 +34,8 @@ struct Fixture : ModelFixture
     {
         dashboard.disappear();
         work.openAll();
-        QTest::qWaitFor([this] { return !center->isEstimating() && !center->isScanning(); }, 20000);
+        if (!QTest::qWaitFor([this] { return !center->isEstimating() && !center->isScanning(); }, 60000))
+            qWarning("the cleanup model's work did not end with the test");
         dashboard.setCleanup(nullptr);
     }
     // The estimate's worker ran to its end and what it handed back was delivered.
