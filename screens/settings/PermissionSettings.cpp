@@ -18,7 +18,7 @@ const QString PermissionSettings::revealKey = QStringLiteral("revealApp");
 PermissionSettings::PermissionSettings(const Clock &clock, QObject *parent)
     : QObject(parent)
     , m_clock(clock)
-    , m_hasFullDiskAccess(FullDiskAccess::isGranted())
+    , m_hasFullDiskAccess(FullDiskAccess::hasAccess())
     , m_helperStatus(Privileged::helperStatus())
 {
     // A grant given in the system settings shows when the user comes back.
@@ -141,7 +141,7 @@ void PermissionSettings::revealApp() { FullDiskAccess::revealApp(); }
 
 void PermissionSettings::refresh()
 {
-    setFullDiskAccess(FullDiskAccess::isGranted());
+    setFullDiskAccess(FullDiskAccess::hasAccess());
     setHelperStatus(Privileged::helperStatus());
 }
 
@@ -173,7 +173,7 @@ void PermissionSettings::watchApproval()
 void PermissionSettings::watchFullDiskAccess()
 {
     watch([this] {
-        const bool granted = FullDiskAccess::isGranted();
+        const bool granted = FullDiskAccess::hasAccess();
         setFullDiskAccess(granted);
         return !granted;
     });

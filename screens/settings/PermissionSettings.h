@@ -15,7 +15,10 @@ class Clock;
 // again each time the app becomes active; after the user was sent to the
 // system settings a watcher reads them every 2 s, at most 150 times, and ends
 // at the first change. Registering and unregistering run off the GUI thread
-// (they wait for the service manager); `isBusy()` meanwhile. GUI thread only.
+// (they wait for the service manager); `isBusy()` meanwhile. Full Disk
+// Access counts as the uninstall screen counts it: granted, or every
+// protected place of the home readable where the system has no such grant.
+// GUI thread only.
 class PermissionSettings : public QObject
 {
     Q_OBJECT

@@ -195,8 +195,10 @@ private slots:
         Privileged::setEnvironment(env);
         m_granted = false;
         m_accessChecks = 0;
-        FullDiskAccess::setOpenCheckForTesting([this](const QString &) {
-            ++m_accessChecks;
+        // Counts the tests of the grant itself, not of the places it opens.
+        FullDiskAccess::setOpenCheckForTesting([this](const QString &path) {
+            if (path == FullDiskAccess::probeFile())
+                ++m_accessChecks;
             return m_granted.load();
         });
     }
@@ -288,6 +290,40 @@ private slots:
             QCOMPARE(m_workspace.opened().size(), opened + 1);
             QCOMPARE(m_workspace.opened().constLast().toString(), FullDiskAccess::settingsAddress());
         }
+    }
+
+    // The real check: where the system has no Full Disk Access (no probe
+    // file, as on Linux and the demo), the page counts the access as the
+    // uninstall screen does, by the protected places of the home.
+    void fullDiskAccessFollowsTheScreens_data()
+    {
+        QTest::addColumn<bool>("containersBlocked");
+        QTest::newRow("places readable") << false;
+        QTest::newRow("a place not readable") << true;
+    }
+    void fullDiskAccessFollowsTheScreens()
+    {
+        QFETCH(bool, containersBlocked);
+        FullDiskAccess::setOpenCheckForTesting({});
+        MacTree tree;
+        tree.activate();
+        QVERIFY(QDir().mkpath(tree.userPath(QStringLiteral(".Trash"))));
+        QVERIFY(QDir().mkpath(tree.userPath(QStringLiteral("Library/Safari"))));
+        // A file where the folder should be cannot be listed, whoever asks.
+        if (containersBlocked) {
+            QFile file(tree.userPath(QStringLiteral("Library/Containers")));
+            QVERIFY(QDir(file.fileName()).removeRecursively());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(!FullDiskAccess::isGranted());
+        QCOMPARE(FullDiskAccess::protectedPlacesReadable(), !containersBlocked);
+        SettingsPageModel page(Defaults::shared(), SettingsNavigator::shared(), m_clock);
+        page.setTabName(QStringLiteral("permissions"));
+        const QVariantMap row = rowFor(page, PermissionSettings::fullDiskAccessKey);
+        QCOMPARE(row.value("value").toString(), containersBlocked ? QString() : QStringLiteral("Erteilt"));
+        QCOMPARE(buttonKeys(row).isEmpty(), !containersBlocked);
+        page.setTabName(QStringLiteral("general"));
+        m_tree.activate();
     }
 
     // "Einmal freigeben": the status read afresh decides what follows.
@@ -549,6 +585,10 @@ private slots:
         const QString probe = tree.writeFile(QStringLiteral("/Library/Application Support/com.apple.TCC/TCC.db"),
                                              "SQLite format 3");
         QVERIFY(::chmod(QFile::encodeName(probe).constData(), 0600) == 0);
+        // As on a Mac without the grant: the Trash cannot be listed either.
+        const QString trash = tree.userPath(QStringLiteral(".Trash"));
+        QVERIFY(QDir().mkpath(trash));
+        QVERIFY(::chmod(QFile::encodeName(trash).constData(), 0700) == 0);
         const QString top = QFileInfo(tree.root()).absolutePath();
         QVERIFY(::chmod(QFile::encodeName(top).constData(), 0755) == 0);
         QTemporaryDir exeDir;
@@ -599,6 +639,7 @@ private slots:
             QSKIP("runs only as the child of fullDiskAccessAsAnotherUser");
         FullDiskAccess::setOpenCheckForTesting({});
         Paths::setSystemRoot(qEnvironmentVariable("QUORVEL_ROOT"));
+        Paths::setHome(qEnvironmentVariable("HOME"));
         ManualClock clock;
         PermissionSettings permissions(clock);
         QFile out;
