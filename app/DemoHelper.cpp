@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cerrno>
 #include <csignal>
@@ -18,6 +19,7 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -39,6 +41,42 @@ public:
     std::optional<QString> unregisterService() override { return std::nullopt; }
     bool openApprovalSettings() override { return false; }
 };
+
+// The socket paths that some process has bound, as the kernel lists them:
+// a folder whose socket is among them belongs to a running app.
+QSet<QByteArray> boundSockets()
+{
+    QSet<QByteArray> paths;
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return paths;
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        // "Num RefCount Protocol Flags Type St Inode Path"
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 8 && fields.at(7).startsWith('/'))
+            paths.insert(line.mid(line.indexOf(" /") + 1));
+    }
+    return paths;
+}
+
+// What an app that was killed left in `folder`: its own socket folders whose
+// socket nobody holds any more.
+void removeStaleFolders(const QString &folder)
+{
+    const QSet<QByteArray> bound = boundSockets();
+    const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral("quorvel-helper-*")},
+                                                            QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink() || entry.ownerId() != ::getuid())
+            continue;
+        const QByteArray socket = QFile::encodeName(entry.filePath()) + '/' + socketName;
+        struct stat st{};
+        if (bound.contains(socket) || ::lstat(socket.constData(), &st) != 0 || !S_ISSOCK(st.st_mode))
+            continue;
+        ::unlink(socket.constData());
+        ::rmdir(QFile::encodeName(entry.filePath()).constData());
+    }
+}
 
 QString errnoText(const char *what)
 {
@@ -121,6 +159,7 @@ bool DemoHelper::start(QString *error)
         QByteArray pattern = QFile::encodeName(QDir::cleanPath(folder)) + "/quorvel-helper-XXXXXX";
         if (size_t(pattern.size() + 1 + socketName.size()) >= sizeof(addr.sun_path))
             continue;
+        removeStaleFolders(folder);
         if (::mkdtemp(pattern.data()) == nullptr)
             continue;
         m_folder = QFile::decodeName(pattern);

@@ -27,7 +27,9 @@
 #include <cstring>
 
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -235,6 +237,54 @@ private slots:
         QVERIFY2(err.contains(user65534 + QStringLiteral("deleteLocalSnapshots → OK")), qPrintable(err));
         QVERIFY2(err.contains(QStringLiteral("uid=%1: peer is not the process that started the helper").arg(uid)),
                  qPrintable(err));
+    }
+
+    // A folder that a killed app left behind goes at the next start; one
+    // whose socket a running app holds, and anything that is not such a
+    // folder, stays.
+    void staleFoldersOfAKilledAppGo()
+    {
+        QTemporaryDir runtime(QStringLiteral("/tmp/qdh-XXXXXX"));
+        QVERIFY(runtime.isValid());
+        auto socketIn = [&runtime](const QString &name, bool keepBound) {
+            const QString folder = runtime.filePath(name);
+            QDir().mkpath(folder);
+            const QByteArray path = QFile::encodeName(folder + QStringLiteral("/helper.sock"));
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ::bind(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof(addr));
+            ::listen(fd, 1);
+            if (!keepBound) {
+                ::close(fd);
+                return -1;
+            }
+            return fd;
+        };
+        socketIn(QStringLiteral("quorvel-helper-dead01"), false);
+        const int live = socketIn(QStringLiteral("quorvel-helper-live01"), true);
+        QVERIFY(live >= 0);
+        QVERIFY(QDir().mkpath(runtime.filePath(QStringLiteral("quorvel-helper-other/keep"))));
+        QVERIFY(QDir().mkpath(runtime.filePath(QStringLiteral("something-else"))));
+
+        DemoHelper::Options options;
+        options.systemRoot = runtime.path();
+        options.helperExecutable = BuildTree::helperExecutable();
+        options.folders = {runtime.path()};
+        {
+            DemoHelper helper(options);
+            QVERIFY(helper.start());
+            QVERIFY(helper.socketPath().startsWith(runtime.path() + QStringLiteral("/quorvel-helper-")));
+            QVERIFY(!QFileInfo::exists(runtime.filePath(QStringLiteral("quorvel-helper-dead01"))));
+            QVERIFY(QFileInfo::exists(runtime.filePath(QStringLiteral("quorvel-helper-live01/helper.sock"))));
+            QVERIFY(QFileInfo::exists(runtime.filePath(QStringLiteral("quorvel-helper-other/keep"))));
+            QVERIFY(QFileInfo::exists(runtime.filePath(QStringLiteral("something-else"))));
+            QCOMPARE(helper.starts(), 0); // nothing asked for it
+        }
+        ::close(live);
+        // Its own folder went with it.
+        QCOMPARE(QDir(runtime.path()).entryList({QStringLiteral("quorvel-helper-*")}, QDir::Dirs).size(), 2);
     }
 
     // An app running as root gets no demo helper: the helper admits no root
