@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -87,6 +88,13 @@ int demoClient(int argc, char *argv[])
 
         const Privileged::Enabling enabling = Privileged::enableHelper();
         say(QStringLiteral("enabled %1 %2").arg(int(enabling.status)).arg(enabling.failure.value_or(QString())));
+        if (argc == 6 && std::strcmp(argv[5], "hold") == 0) {
+            // Until the test kills this app, however hard.
+            say(QStringLiteral("dns ") + resultText(Privileged::perform({PrivilegedOp::flushDNS()}, false, {})));
+            say(QStringLiteral("pid %1").arg(helper.helperPid()));
+            for (;;)
+                ::pause();
+        }
 
         const QString cache = Paths::system(QStringLiteral("/Library/Caches/com.example.demo"));
         const QString userCache = Paths::user(QStringLiteral("Library/Caches/com.spotify.client"));
@@ -137,6 +145,82 @@ QString userName(quint32 uid)
     return pw ? QString::fromLocal8Bit(pw->pw_name) : QString();
 }
 
+// A demo written by DemoMac in a long folder, as a clone may have it (the
+// demo's root and its runtime folder are too long for a socket address),
+// and the app's side run on it as the user. As root the user is nobody.
+struct DemoRun
+{
+    QTemporaryDir work;
+    QString demo;
+    QString runtime;
+    DemoMac::Layout layout;
+    bool asRoot = ::geteuid() == 0;
+    quint32 uid = asRoot ? nobody : quint32(::geteuid());
+    QString why;
+
+    bool usable() const { return !asRoot || !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty(); }
+
+    bool prepare()
+    {
+        if (!work.isValid() || !QFileInfo(BuildTree::helperExecutable()).isExecutable())
+            return fail(QStringLiteral("no work folder or no helper in the bundle"));
+        ::chmod(QFile::encodeName(work.path()).constData(), 0755);
+        demo = work.filePath(QStringLiteral("Projekte für Quorvel/ein recht langer Ordnername zum Prüfen/main/build/demo-mac"));
+        // The demo's home is named after the user, as the helper names it.
+        const QByteArray user = qgetenv("USER");
+        qputenv("USER", userName(uid).toLocal8Bit());
+        const std::optional<DemoMac::Layout> written = DemoMac::write(demo, &why);
+        qputenv("USER", user);
+        if (!written)
+            return false;
+        layout = *written;
+        runtime = demo + QStringLiteral("/session/runtime");
+        QDir().mkpath(runtime);
+        ::chmod(QFile::encodeName(runtime).constData(), 0700);
+        const QString cache = layout.root + QStringLiteral("/Library/Caches/com.example.demo/cache.db");
+        QDir().mkpath(QFileInfo(cache).absolutePath());
+        QFile(cache).open(QIODevice::WriteOnly);
+        if (asRoot) {
+            for (QString d = QFileInfo(demo).absolutePath(); d.startsWith(work.path()); d = QFileInfo(d).absolutePath())
+                ::chmod(QFile::encodeName(d).constData(), 0755);
+            if (QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("65534:65534"), demo}) != 0)
+                return fail(QStringLiteral("chown failed"));
+        }
+        return true;
+    }
+
+    void start(QProcess &client, const QStringList &extra = {}) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("HOME"), layout.home);
+        env.insert(QStringLiteral("TMPDIR"), layout.temporary);
+        client.setProcessEnvironment(env);
+        client.setWorkingDirectory(demo);
+        const QString self = QCoreApplication::applicationFilePath();
+        const QStringList args =
+            QStringList{QStringLiteral("--demo-client"), layout.root, layout.home, BuildTree::bundle()} + extra;
+        if (asRoot)
+            client.start(QStringLiteral("setpriv"), QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", self} + args);
+        else
+            client.start(self, args);
+    }
+
+private:
+    bool fail(const QString &text)
+    {
+        why = text;
+        return false;
+    }
+};
+
+// The helper that `pid` names runs no more (or the pid went to another program).
+bool helperGone(const QString &pid)
+{
+    const QString exe = QStringLiteral("/proc/") + pid + QStringLiteral("/exe");
+    return !QFileInfo::exists(exe) || QFileInfo(exe).symLinkTarget() != BuildTree::helperExecutable();
+}
+
 class TestDemoHelper : public QObject
 {
     Q_OBJECT
@@ -144,53 +228,19 @@ class TestDemoHelper : public QObject
 private slots:
     void demoJobsRunThroughTheDemosHelper()
     {
-        const bool asRoot = ::geteuid() == 0;
-        if (asRoot && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        DemoRun run;
+        if (!run.usable())
             QSKIP("as root the user is played by nobody, through setpriv");
-        const quint32 uid = asRoot ? nobody : quint32(::geteuid());
-        QVERIFY(QFileInfo(BuildTree::helperExecutable()).isExecutable());
-
-        // A clone with a long path: the demo's root and its runtime folder
-        // are too long for a socket address.
-        QTemporaryDir work;
-        QVERIFY(work.isValid());
-        QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0755) == 0);
-        const QString demo = work.filePath(QStringLiteral("Projekte für Quorvel/ein recht langer Ordnername zum "
-                                                          "Prüfen/main/build/demo-mac"));
-        // The demo's home is named after the user, as the helper names it.
-        const QByteArray user = qgetenv("USER");
-        qputenv("USER", userName(uid).toLocal8Bit());
-        QString why;
-        const std::optional<DemoMac::Layout> layout = DemoMac::write(demo, &why);
-        qputenv("USER", user);
-        QVERIFY2(layout, qPrintable(why));
-        const QString runtime = demo + QStringLiteral("/session/runtime");
-        QVERIFY(QDir().mkpath(runtime));
-        QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
-        const QString cache = layout->root + QStringLiteral("/Library/Caches/com.example.demo/cache.db");
-        QVERIFY(QDir().mkpath(QFileInfo(cache).absolutePath()));
-        QFile(cache).open(QIODevice::WriteOnly);
-        const QString userCache = layout->home + QStringLiteral("/Library/Caches/com.spotify.client");
+        QVERIFY2(run.prepare(), qPrintable(run.why));
+        const DemoMac::Layout &layout = run.layout;
+        const quint32 uid = run.uid;
+        const QString cache = layout.root + QStringLiteral("/Library/Caches/com.example.demo/cache.db");
+        const QString userCache = layout.home + QStringLiteral("/Library/Caches/com.spotify.client");
+        QVERIFY(QFileInfo(cache).isFile());
         QVERIFY(QFileInfo(userCache).isDir());
-        if (asRoot) {
-            for (QString d = QFileInfo(demo).absolutePath(); d.startsWith(work.path()); d = QFileInfo(d).absolutePath())
-                ::chmod(QFile::encodeName(d).constData(), 0755);
-            QCOMPARE(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("65534:65534"), demo}), 0);
-        }
 
         QProcess client;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.insert(QStringLiteral("HOME"), layout->home);
-        env.insert(QStringLiteral("TMPDIR"), layout->temporary);
-        client.setProcessEnvironment(env);
-        client.setWorkingDirectory(demo);
-        const QString self = QCoreApplication::applicationFilePath();
-        const QStringList args{QStringLiteral("--demo-client"), layout->root, layout->home, BuildTree::bundle()};
-        if (asRoot)
-            client.start(QStringLiteral("setpriv"), QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", self} + args);
-        else
-            client.start(self, args);
+        run.start(client);
         QVERIFY(client.waitForStarted(60000));
         QVERIFY(client.waitForFinished(300000));
         const QString out = QString::fromUtf8(client.readAllStandardOutput());
@@ -215,20 +265,17 @@ private slots:
         QCOMPARE(lines.value(QStringLiteral("pid")).size(), 2);
         // Every helper ended with its starter.
         for (const QString &pid : lines.value(QStringLiteral("pid")))
-            QVERIFY2(pid == QLatin1String("0") || !QFileInfo::exists(QStringLiteral("/proc/") + pid + QStringLiteral("/exe"))
-                         || QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).symLinkTarget()
-                                != BuildTree::helperExecutable(),
-                     qPrintable(pid));
+            QVERIFY2(helperGone(pid), qPrintable(pid));
 
         // What ran: the demo's stand-ins, as the user, through the helper.
-        QFile log(layout->root + QStringLiteral("/private/var/log/quorvel-demo-tools.log"));
+        QFile log(layout.root + QStringLiteral("/private/var/log/quorvel-demo-tools.log"));
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QStringList calls = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const char *call : {"systemctl enable --now com.pelkam.Quorvel.Helper.socket", "dscacheutil -flushcache",
                                  "killall -HUP mDNSResponder", "purge ", "tmutil deletelocalsnapshots /"})
             QVERIFY2(calls.contains(QString::fromUtf8(call)), qPrintable(calls.join(QLatin1Char('\n'))));
         QCOMPARE(calls.count(QStringLiteral("dscacheutil -flushcache")), 2);
-        QVERIFY(!QFileInfo::exists(layout->root + QStringLiteral("/private/var/db/quorvel-demo-snapshots")));
+        QVERIFY(!QFileInfo::exists(layout.root + QStringLiteral("/private/var/db/quorvel-demo-snapshots")));
         QVERIFY(!QFileInfo::exists(cache));
         QVERIFY(!QFileInfo::exists(userCache));
         // The helper's own lines: the user's requests, and the refused stranger.
@@ -237,6 +284,44 @@ private slots:
         QVERIFY2(err.contains(user65534 + QStringLiteral("deleteLocalSnapshots → OK")), qPrintable(err));
         QVERIFY2(err.contains(QStringLiteral("uid=%1: peer is not the process that started the helper").arg(uid)),
                  qPrintable(err));
+    }
+
+    // The app killed outright: its helper goes with it (parent-death signal).
+    void helperEndsWithAKilledApp()
+    {
+        DemoRun run;
+        if (!run.usable())
+            QSKIP("as root the user is played by nobody, through setpriv");
+        QVERIFY2(run.prepare(), qPrintable(run.why));
+        QProcess client;
+        run.start(client, {QStringLiteral("hold")});
+        QVERIFY(client.waitForStarted(60000));
+        QString pid;
+        QString socket;
+        QString seen;
+        while (pid.isEmpty() && client.state() == QProcess::Running) {
+            if (!client.canReadLine() && !client.waitForReadyRead(1000))
+                continue;
+            const QString line = QString::fromUtf8(client.readLine()).trimmed();
+            seen += line + QLatin1Char('\n');
+            if (line.startsWith(QLatin1String("pid ")))
+                pid = line.mid(4);
+            if (line.startsWith(QLatin1String("socket ")))
+                socket = line.mid(7);
+        }
+        // What the killed app could not remove itself; its next start would.
+        const auto leftover = qScopeGuard([socket] {
+            if (socket.startsWith(QLatin1String("/tmp/quorvel-helper-"))) {
+                QFile::remove(socket);
+                QDir().rmdir(QFileInfo(socket).absolutePath());
+            }
+        });
+        QVERIFY2(seen.contains(QStringLiteral("dns ok")), qPrintable(seen + client.readAllStandardError()));
+        QVERIFY2(!pid.isEmpty() && pid != QLatin1String("0") && !helperGone(pid), qPrintable(seen));
+        // setpriv runs the app in its own place (exec): this is the app.
+        ::kill(pid_t(client.processId()), SIGKILL);
+        QVERIFY(client.waitForFinished(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(helperGone(pid), 60000);
     }
 
     // A folder that a killed app left behind goes at the next start; one
@@ -329,7 +414,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    if (argc == 5 && std::strcmp(argv[1], "--demo-client") == 0)
+    if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "--demo-client") == 0)
         return demoClient(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--stranger") == 0)
         return stranger(argv[2]);
