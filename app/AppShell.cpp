@@ -10,6 +10,7 @@
 #include "CleanupCenter.h"
 #include "CleanupPrefs.h"
 #include "DashboardModel.h"
+#include "DemoHelper.h"
 #include "DevHotkeys.h"
 #include "DeveloperActions.h"
 #include "Defaults.h"
@@ -190,6 +191,7 @@ void AppShell::wireKitAndFoundation()
     FloatingNotice::setEngine(m_engine.get());
     Privileged::setOfferPresenter(OfferDialog::present);
     Privileged::setFailureNotice(OfferDialog::tellFailure);
+    m_demoHelper = DemoHelper::install();
     AboutWindow::install();
 
     KitEnvironment &kit = KitEnvironment::shared();

@@ -14,6 +14,7 @@ class QQmlComponent;
 class QQmlEngine;
 
 class BrowserControl;
+class DemoHelper;
 class PowerOff;
 class SingleInstance;
 class TrayIcon;
@@ -83,6 +84,8 @@ private:
     TrayIcon *m_tray = nullptr;
     PowerOff *m_powerOff = nullptr;
     std::unique_ptr<BrowserControl> m_browsers;
+    // The demo Mac's helper, when scripts/run asks for it.
+    std::unique_ptr<DemoHelper> m_demoHelper;
     // The main window's type, compiling on the loader thread while the
     // shell wires up; let go once the window is made.
     QQmlComponent *m_mainAhead = nullptr;

@@ -87,6 +87,8 @@ bool protectedPlacesReadable()
     return true;
 }
 
+bool hasAccess() { return isGranted() || protectedPlacesReadable(); }
+
 QStringList ensureListed()
 {
     if (isGranted())

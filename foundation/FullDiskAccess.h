@@ -32,6 +32,13 @@ bool trashReadable();
 // when each can be listed or is missing.
 bool protectedPlacesReadable();
 
+// The access as the app's screens count it: granted, or every protected
+// place of the home readable (protectedPlacesReadable), which decides alone
+// where the system has no such grant (Linux, the demo). What the
+// permissions page shows, so that it never calls missing what the cleanup and
+// uninstall screens find readable.
+bool hasAccess();
+
 // While not granted, lists "Library/Safari", "Library/Mail" and
 // "Library/Messages" below the home folder, ignoring every error; the attempt
 // is what gets the application listed. Returns the folders it tried.

@@ -1,31 +1,24 @@
 #include "Privileged.h"
 
 #include "AppInfo.h"
-#include "Defaults.h"
 #include "HelperMessage.h"
 #include "Paths.h"
+#include "PrivilegedDetail.h"
 #include "PrivilegedShellCommand.h"
 #include "Shell.h"
 #include "ToolTable.h"
 
 #include <QCoreApplication>
-#include <QMetaEnum>
 #include <QFileInfo>
 #include <QMutex>
-
-#include <sys/stat.h>
-#include <QThread>
 #include <QtConcurrent>
 
-#include <atomic>
-
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Privileged {
 
 namespace {
-
-const QString dismissedKey = QStringLiteral("helperPromptDismissed");
 
 // The helper's files in the bundle (cmake/QuorvelBundle.cmake assembles it):
 // its program, the launchd description, and the systemd units that stand for
@@ -44,22 +37,10 @@ QStringList helperUnitFiles(const QString &bundle)
 }
 
 QString failedText() { return QCoreApplication::translate("Privileged", "Der Vorgang mit Administratorrechten ist fehlgeschlagen."); }
-// Why the password prompt ran nothing, in the user's words; the tool's own
-// text goes to the log.
+// Why the password prompt ran nothing, in the user's words.
 QString promptFailedText(const AdminPrompt::Result &run, const QString &tool)
 {
-    QString why;
-    if (run.status == -1)
-        why = QCoreApplication::translate("Privileged", "Die Passwortabfrage (%1) ließ sich nicht starten – sie fehlt auf diesem System oder ist nicht "
-                 "ausführbar.")
-                  .arg(tool);
-    else if (run.status == -2)
-        why = QCoreApplication::translate("Privileged", "Die Passwortabfrage blieb zu lange ohne Antwort und wurde beendet.");
-    else if (run.status == 127)
-        why = QCoreApplication::translate("Privileged", "Die Anmeldung als Administrator wurde abgelehnt oder ist auf diesem System nicht möglich.");
-    else
-        why = QCoreApplication::translate("Privileged", "Die Passwortabfrage endete mit dem Fehlerstatus %1.").arg(run.status);
-    return QCoreApplication::translate("Privileged", "Der Vorgang mit Administratorrechten ist fehlgeschlagen: %1").arg(why);
+    return QCoreApplication::translate("Privileged", "Der Vorgang mit Administratorrechten ist fehlgeschlagen: %1").arg(detail::promptWhy(run, tool));
 }
 QString notPerformedText()
 {
@@ -77,37 +58,6 @@ Environment &storedEnvironment()
 {
     static Environment e;
     return e;
-}
-
-std::atomic<bool> offerShowing{false};
-
-bool onGuiThread()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
-std::shared_ptr<ServiceRegistration> registration(const Environment &env)
-{
-    if (env.registration)
-        return env.registration;
-    // On a root of its own (the demo, a test) nothing may reach the real
-    // service manager: the registration is the record under that root, or
-    // goes to the service manager the root holds itself.
-    const QString root = Paths::systemRoot();
-    if (root != QLatin1String("/") && ToolTable::resolve(QStringLiteral("/usr/bin/systemctl")).isEmpty())
-        return std::make_shared<StatusRecordRegistration>(
-            StatusRecordRegistration::recordPath(root, PrivilegedHelperInfo::label));
-    const QString bundle = env.bundlePath.isEmpty() ? bundlePath() : env.bundlePath;
-    // The service and the socket that starts it are registered together;
-    // approving means enabling the socket.
-    return std::make_shared<SystemdServiceRegistration>(helperUnitFiles(bundle),
-                                                        PrivilegedHelperInfo::label + QLatin1String(".socket"));
-}
-
-bool dismissed()
-{
-    return Defaults::shared().value(dismissedKey).toBool();
 }
 
 enum class HelperCall { answered, notReached, unknown };
@@ -189,15 +139,8 @@ Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool
     if (runOps.isEmpty())
         return {results, std::nullopt};
 
-    AdminPrompt::Runner runner = env.promptRunner;
-    if (!runner) {
-        runner = [](const QString &tool, const QStringList &args, double timeout) {
-            const Shell::Result r = Shell::run(tool, args, timeout);
-            return AdminPrompt::ToolResult{r.status, r.output, r.error};
-        };
-    }
     const AdminPrompt::Result run =
-        AdminPrompt::run(joinedCommand(runOps, stopOnError), prompt, promptTimeoutSeconds, runner);
+        AdminPrompt::run(joinedCommand(runOps, stopOnError), prompt, promptTimeoutSeconds, detail::promptRunner(env));
     if (run.verdict == AdminPrompt::Verdict::cancelled)
         return {{}, Failure{cancelledText(), true}};
 
@@ -227,6 +170,66 @@ Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool
 }
 
 } // namespace
+
+namespace detail {
+
+// The tool's own text goes to the log. pkexec's 127 covers a refused
+// password as well as a system on which no password dialog can be shown.
+QString promptWhy(const AdminPrompt::Result &run, const QString &tool)
+{
+    using K = AdminPrompt::FailureKind;
+    switch (AdminPrompt::failureKind(run.status, run.error)) {
+    case K::notStarted:
+        return QCoreApplication::translate("Privileged", "Die Passwortabfrage (%1) ließ sich nicht starten – sie fehlt auf diesem System oder ist nicht "
+                 "ausführbar.")
+            .arg(tool);
+    case K::timedOut:
+        return QCoreApplication::translate("Privileged", "Die Passwortabfrage blieb zu lange ohne Antwort und wurde beendet.");
+    case K::noAgent:
+        return QCoreApplication::translate("Privileged", "Es steht keine Passwortabfrage zur Verfügung – auf diesem System läuft kein Programm, "
+                                                         "das sie zeigt (polkit-Agent).");
+    case K::noAuthority:
+        return QCoreApplication::translate("Privileged", "Es steht keine Passwortabfrage zur Verfügung – der Systemdienst polkit läuft auf diesem "
+                                                         "System nicht.");
+    case K::notAuthorized:
+        return QCoreApplication::translate("Privileged", "Die Anmeldung als Administrator wurde abgelehnt.");
+    case K::denied:
+        return QCoreApplication::translate("Privileged", "Die Anmeldung als Administrator wurde abgelehnt oder ist auf diesem System nicht möglich.");
+    case K::other:
+        break;
+    }
+    return QCoreApplication::translate("Privileged", "Die Passwortabfrage endete mit dem Fehlerstatus %1.").arg(run.status);
+}
+
+AdminPrompt::Runner promptRunner(const Environment &env)
+{
+    if (env.promptRunner)
+        return env.promptRunner;
+    return [](const QString &tool, const QStringList &args, double timeout) {
+        const Shell::Result r = Shell::run(tool, args, timeout);
+        return AdminPrompt::ToolResult{r.status, r.output, r.error};
+    };
+}
+
+std::shared_ptr<ServiceRegistration> registration(const Environment &env)
+{
+    if (env.registration)
+        return env.registration;
+    // On a root of its own (the demo, a test) nothing may reach the real
+    // service manager: the registration is the record under that root, or
+    // goes to the service manager the root holds itself.
+    const QString root = Paths::systemRoot();
+    if (root != QLatin1String("/") && ToolTable::resolve(QStringLiteral("/usr/bin/systemctl")).isEmpty())
+        return std::make_shared<StatusRecordRegistration>(
+            StatusRecordRegistration::recordPath(root, PrivilegedHelperInfo::label));
+    const QString bundle = env.bundlePath.isEmpty() ? bundlePath() : env.bundlePath;
+    // The service and the socket that starts it are registered together;
+    // approving means enabling the socket.
+    return std::make_shared<SystemdServiceRegistration>(helperUnitFiles(bundle),
+                                                        PrivilegedHelperInfo::label + QLatin1String(".socket"));
+}
+
+} // namespace detail
 
 QString cancelledText() { return QCoreApplication::translate("Privileged", "Abgebrochen – kein Admin-Passwort eingegeben."); }
 
@@ -283,7 +286,7 @@ HelperStatus helperStatus()
 {
     if (!helperIsBundled())
         return HelperStatus::unavailable;
-    switch (registration(environment())->status()) {
+    switch (detail::registration(environment())->status()) {
     case ServiceRegistration::Status::enabled:
         return HelperStatus::enabled;
     case ServiceRegistration::Status::requiresApproval:
@@ -298,18 +301,13 @@ HelperStatus helperStatus()
 
 std::optional<QString> registerHelper()
 {
-    return registration(environment())->registerService();
+    return detail::registration(environment())->registerService();
 }
 
 QFuture<std::optional<QString>> unregisterHelper()
 {
-    const std::shared_ptr<ServiceRegistration> reg = registration(environment());
+    const std::shared_ptr<ServiceRegistration> reg = detail::registration(environment());
     return QtConcurrent::run([reg] { return reg->unregisterService(); });
-}
-
-bool openApprovalSettings()
-{
-    return registration(environment())->openApprovalSettings();
 }
 
 Outcome perform(const QList<PrivilegedOp> &ops, bool stopOnError, const QString &prompt)
@@ -337,89 +335,6 @@ std::optional<Failure> require(const QList<PrivilegedOp> &ops, const QString &pr
             return Failure{*r, false};
     }
     return std::nullopt;
-}
-
-OfferTexts offerTexts()
-{
-    return {
-        QCoreApplication::translate("Privileged", "Künftig ohne Passwort-Abfrage?"),
-        QCoreApplication::translate("Privileged", "macOS fragt für diesen Schritt nach dem Admin-Passwort. Einmal freigegeben, erledigt ein kleiner, "
-           "geprüfter Hilfsdienst von Quorvel solche Schritte künftig ohne Abfrage – das Passwort wird nie "
-           "gespeichert.")
-            + QLatin1String("\n\n") + QCoreApplication::translate("Privileged", "Dieser Schritt läuft noch mit Passwort."),
-        QCoreApplication::translate("Privileged", "Einmal freigeben"),
-        QCoreApplication::translate("Privileged", "Später"),
-        QCoreApplication::translate("Privileged", "Nicht mehr fragen"),
-    };
-}
-
-QString registrationFailedText(const QString &reason)
-{
-    return QCoreApplication::translate("Privileged", "Der Hilfsdienst ließ sich nicht anmelden – macOS meldet: %1. Quorvel "
-                                                     "fragt weiterhin nach dem Passwort.")
-        .arg(reason);
-}
-
-std::optional<QString> answerOffer(OfferAnswer answer)
-{
-    switch (answer) {
-    case OfferAnswer::allow: {
-        const std::shared_ptr<ServiceRegistration> reg = registration(environment());
-        const std::optional<QString> error = reg->registerService();
-        const HelperStatus status = helperStatus();
-        if (status == HelperStatus::requiresApproval)
-            reg->openApprovalSettings();
-        if (status == HelperStatus::enabled || status == HelperStatus::requiresApproval) {
-            Defaults::shared().setValue(dismissedKey, true);
-            return std::nullopt;
-        }
-        // Not registered: the offer stays, and the user learns why.
-        const QString reason = error ? *error
-                                     : QCoreApplication::translate("Privileged", "Status: %1")
-                                           .arg(QLatin1String(QMetaEnum::fromType<HelperStatus>().valueToKey(int(status))));
-        qInfo("Privileged: registering the helper failed: %s", qUtf8Printable(reason));
-        return registrationFailedText(reason);
-    }
-    case OfferAnswer::later:
-        break;
-    case OfferAnswer::never:
-        Defaults::shared().setValue(dismissedKey, true);
-        break;
-    }
-    return std::nullopt;
-}
-
-void offerHelperIfNeeded()
-{
-    if (!helperIsBundled() || helperStatus() == HelperStatus::enabled || dismissed())
-        return;
-    const OfferPresenter presenter = environment().offerPresenter;
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!presenter || !app)
-        return;
-    // One offer at a time: a second privileged call while it is open does not
-    // stack another alert.
-    if (offerShowing.exchange(true))
-        return;
-    auto show = [presenter] {
-        if (dismissed()) {
-            offerShowing = false;
-            return;
-        }
-        presenter([](OfferAnswer answer) {
-            const std::optional<QString> failure = answerOffer(answer);
-            offerShowing = false;
-            if (!failure)
-                return;
-            if (const FailureNotice notice = environment().failureNotice)
-                notice(QCoreApplication::translate("Privileged", "Freigabe fehlgeschlagen"), *failure);
-        });
-    };
-    if (onGuiThread())
-        show();
-    else
-        // Never wait here for the GUI thread: it may itself be waiting for us.
-        QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
 }
 
 std::optional<PrivilegedOp::Identity> identityOf(const QString &path)

@@ -72,9 +72,30 @@ bool helperIsBundled();
 // nullopt on success, else the service manager's error text.
 std::optional<QString> registerHelper();
 QFuture<std::optional<QString>> unregisterHelper();
-// Shows the place where the user approves the registered helper; false where
-// the platform has none (Linux: the administrator enables the unit).
-bool openApprovalSettings();
+// The administrator's step that approves the registered helper where no
+// settings page does (Linux: "systemctl enable --now
+// com.pelkam.Quorvel.Helper.socket"), as the user would type it; empty where
+// the system's own settings approve it.
+QString approvalStep();
+// Moves a registration that waits for approval on: shows the system's
+// approval settings where there are some; else runs the administrator's step
+// under the administrator prompt — on a system root of its own directly, as
+// the service manager there is the root's stand-in. Blocks (the prompt waits
+// for the user): call it off the GUI thread. nullopt when the step ran or the
+// settings show, else the German reason.
+std::optional<QString> approveHelper();
+
+// What "Einmal freigeben" came to: the helper's status afterwards and, when
+// the helper is not enabled by it, why (German, a whole sentence).
+struct Enabling
+{
+    HelperStatus status = HelperStatus::notRegistered;
+    std::optional<QString> failure;
+    bool operator==(const Enabling &) const = default;
+};
+// Registers the helper and, when the registration then waits for approval,
+// approves it (approveHelper). Blocks: call it off the GUI thread.
+Enabling enableHelper();
 
 // Offers, once until answered for good, to approve the helper so that later
 // steps need no password. Shown on the GUI thread; a caller on another thread
@@ -94,10 +115,24 @@ struct OfferTexts
 };
 OfferTexts offerTexts();
 // Does what the chosen button stands for (GUI thread). "Einmal freigeben"
-// counts as answered only once the helper is registered: otherwise nothing
-// is stored, the offer comes again before the next password prompt, and the
-// German text of the failure is returned (and handed to the failure notice).
-std::optional<QString> answerOffer(OfferAnswer answer);
+// registers and approves the helper off the GUI thread (enableHelper), then
+// tells the user through the failure notice how that went, a success too,
+// and calls `done`. It counts as answered only when the helper is enabled
+// or waits in the system's approval settings: otherwise nothing is stored
+// and the offer comes again before the next password prompt. The other
+// answers call `done` at once.
+void answerOffer(OfferAnswer answer, const std::function<void()> &done = {});
+
+// What the notice says after "Einmal freigeben": a title and a text;
+// nullopt when the system's approval settings opened and speak for
+// themselves.
+struct Notice
+{
+    QString title;
+    QString text;
+    bool operator==(const Notice &) const = default;
+};
+std::optional<Notice> offerNotice(const Enabling &enabling);
 
 // "Der Hilfsdienst ließ sich nicht anmelden – macOS meldet: <reason>. …"
 QString registrationFailedText(const QString &reason);
@@ -106,7 +141,7 @@ QString registrationFailedText(const QString &reason);
 // of offerTexts(), the application activated first) and calls `answer` once
 // with the user's choice. Installed by the app's window layer.
 using OfferPresenter = std::function<void(std::function<void(OfferAnswer)> answer)>;
-// Tells the user that the offer's registration failed (an alert with one
+// Tells the user how the offer's "Einmal freigeben" went (an alert with one
 // button); installed by the app's window layer next to the presenter.
 using FailureNotice = std::function<void(const QString &message, const QString &information)>;
 

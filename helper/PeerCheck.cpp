@@ -1,5 +1,6 @@
 #include "PeerCheck.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 
@@ -260,6 +261,27 @@ std::optional<QString> violation(const PeerCredentials &peer, const QString &cli
 Check forExecutable(const QString &clientExecutable)
 {
     return [clientExecutable](const PeerCredentials &peer) { return violation(peer, clientExecutable); };
+}
+
+std::optional<QString> starterViolation(const PeerCredentials &peer, quint32 helperUid, qint64 starterPid)
+{
+    if (peer.uid == 0)
+        return QStringLiteral("peer runs as root");
+    if (peer.uid != helperUid)
+        return QStringLiteral("peer runs as another user than the helper");
+    if (starterPid <= 1 || peer.pid != starterPid)
+        return QStringLiteral("peer is not the process that started the helper");
+    return std::nullopt;
+}
+
+Check forHelper(quint32 helperUid, const QString &systemRoot, const QString &clientExecutable, qint64 starterPid)
+{
+    const QString root = QDir::cleanPath(systemRoot.isEmpty() ? QStringLiteral("/") : systemRoot);
+    if (helperUid == 0 || root == QLatin1String("/"))
+        return forExecutable(clientExecutable);
+    return [helperUid, starterPid](const PeerCredentials &peer) {
+        return starterViolation(peer, helperUid, starterPid);
+    };
 }
 
 } // namespace PeerCheck

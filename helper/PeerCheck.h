@@ -58,4 +58,17 @@ const QStringList &injectingVariables();
 using Check = std::function<std::optional<QString>(const PeerCredentials &)>;
 Check forExecutable(const QString &clientExecutable);
 
+// The rule for a helper that runs without root on a system root of its own
+// (the demo Mac's helper, which the app starts as its own user): such a
+// helper has no right its client lacks, and the kernel keeps the /proc
+// entries of a non-dumpable peer from it, so it admits only the process that
+// started it, running as the helper's own user. Why not, or nullopt.
+std::optional<QString> starterViolation(const PeerCredentials &peer, quint32 helperUid, qint64 starterPid);
+
+// The check of a helper running as `helperUid` on `systemRoot`: the
+// installed client's (forExecutable), and only for a helper without root on
+// a root other than "/" the starter's rule instead. A helper running as root
+// never relaxes its check, whatever its root.
+Check forHelper(quint32 helperUid, const QString &systemRoot, const QString &clientExecutable, qint64 starterPid);
+
 } // namespace PeerCheck

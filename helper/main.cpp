@@ -8,6 +8,9 @@
 //   --client EXE    the one client executable admitted (default: Quorvel beside the helper,
 //                   in the app bundle's Contents/MacOS)
 //   --log-stderr    write the operation log lines to standard error instead of the system log
+//
+// Run without root on a --sysroot other than "/" (the demo Mac's helper, which
+// the app starts as its user), it admits only the process that started it.
 
 #include "HelperService.h"
 #include "Paths.h"
@@ -88,6 +91,10 @@ int main(int argc, char *argv[])
     config.socketPath = parser.value(socketOption);
     config.systemRoot = QDir::cleanPath(QDir(parser.value(rootOption)).absolutePath());
     config.clientExecutable = parser.value(clientOption);
+    // As root: only the installed app. Without root, on a root of its own
+    // (the demo's helper, started by the app): only the app that started it.
+    config.peerCheck = PeerCheck::forHelper(quint32(::geteuid()), config.systemRoot, config.clientExecutable,
+                                            qint64(::getppid()));
     if (parser.isSet(stderrOption)) {
         config.log = [](const QString &line) {
             static std::mutex mutex;

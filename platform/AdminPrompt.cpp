@@ -49,6 +49,33 @@ Verdict verdict(int status, const QString &errorText)
     return Verdict::failed;
 }
 
+FailureKind failureKind(int status, const QString &errorText)
+{
+    if (status == -1)
+        return FailureKind::notStarted;
+    if (status == -2)
+        return FailureKind::timedOut;
+#if !defined(__APPLE__)
+    // pkexec's own words (polkit 0.105 to 122): "Error executing command as
+    // another user: No authentication agent found.", "Error getting
+    // authority: Error initializing authority: Could not connect: …", and
+    // "… as another user: Not authorized".
+    if (status == 127) {
+        if (errorText.contains(QLatin1String("No authentication agent found"), Qt::CaseInsensitive))
+            return FailureKind::noAgent;
+        if (errorText.contains(QLatin1String("Error getting authority"), Qt::CaseInsensitive)
+            || errorText.contains(QLatin1String("Error initializing authority"), Qt::CaseInsensitive))
+            return FailureKind::noAuthority;
+        if (errorText.contains(QLatin1String("Not authorized"), Qt::CaseInsensitive))
+            return FailureKind::notAuthorized;
+        return FailureKind::denied;
+    }
+#else
+    Q_UNUSED(errorText)
+#endif
+    return FailureKind::other;
+}
+
 Result run(const QString &commandLine, const QString &prompt, double timeoutSeconds, const Runner &runner)
 {
     if (!runner)

@@ -57,4 +57,18 @@ struct Result
 // Builds the invocation, runs it through `runner` and judges the outcome.
 Result run(const QString &commandLine, const QString &prompt, double timeoutSeconds, const Runner &runner);
 
+// Why a prompt that ran nothing failed. pkexec ends with 127 both when the
+// password was refused and when no dialog could be shown at all; its error
+// text tells them apart.
+enum class FailureKind {
+    notStarted,    // the prompt tool is missing or could not start
+    timedOut,      // no answer within the time-out
+    noAgent,       // no authentication agent: nobody can show the password dialog
+    noAuthority,   // polkit itself is not running
+    notAuthorized, // the password was refused, or the policy allows no one
+    denied,        // refused or impossible, the tool does not say which
+    other,         // any other status of the prompt tool
+};
+FailureKind failureKind(int status, const QString &errorText);
+
 } // namespace AdminPrompt

@@ -36,6 +36,20 @@ SystemdServiceRegistration::ToolResult runDirectly(const QString &program, const
     return r;
 }
 
+// 'text' with every ' written as '\'' : one word for sh, whatever it holds.
+QString quoted(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+QString systemctlPath()
+{
+    const QString program = ToolTable::resolve(QStringLiteral("/usr/bin/systemctl"));
+    return program.isEmpty() ? ToolTable::resolve(QStringLiteral("/bin/systemctl")) : program;
+}
+
 QString failureText(const SystemdServiceRegistration::ToolResult &r)
 {
     const QString text = r.error.trimmed();
@@ -63,9 +77,7 @@ SystemdServiceRegistration::SystemdServiceRegistration(const QStringList &unitFi
 
 SystemdServiceRegistration::ToolResult SystemdServiceRegistration::systemctl(const QStringList &args) const
 {
-    QString program = ToolTable::resolve(QStringLiteral("/usr/bin/systemctl"));
-    if (program.isEmpty())
-        program = ToolTable::resolve(QStringLiteral("/bin/systemctl"));
+    const QString program = systemctlPath();
     if (program.isEmpty()) {
         ToolResult missing;
         missing.error = QCoreApplication::translate("ServiceRegistration", "systemctl wurde nicht gefunden.");
@@ -153,6 +165,16 @@ bool SystemdServiceRegistration::openApprovalSettings()
     return false;
 }
 
+ServiceRegistration::ApprovalStep SystemdServiceRegistration::approvalStep() const
+{
+    const QString unit = m_unitNames.value(m_activation);
+    const QString program = systemctlPath();
+    if (unit.isEmpty() || program.isEmpty())
+        return {};
+    const QString args = QStringLiteral(" enable --now ");
+    return {QStringLiteral("systemctl") + args + unit, quoted(program) + args + quoted(unit)};
+}
+
 StatusRecordRegistration::StatusRecordRegistration(QString recordPath) : m_path(std::move(recordPath)) {}
 
 QString StatusRecordRegistration::recordPath(const QString &systemRoot, const QString &label)
@@ -201,4 +223,10 @@ bool StatusRecordRegistration::openApprovalSettings()
 {
     // The administrator approves by writing the record; there is no place to show.
     return false;
+}
+
+ServiceRegistration::ApprovalStep StatusRecordRegistration::approvalStep() const
+{
+    const QString line = QStringLiteral("echo enabled > ") + quoted(m_path);
+    return {line, line};
 }

@@ -23,6 +23,18 @@ public:
     // Shows the place where the user approves background services; false
     // when the platform has none.
     virtual bool openApprovalSettings() = 0;
+
+    // Where the platform has no such place: the administrator's step that
+    // approves a registration waiting for it, as the user would type it and
+    // as a line for sh with the tool's full path. Empty where there is none.
+    struct ApprovalStep
+    {
+        QString shown;
+        QString commandLine;
+        bool isEmpty() const { return commandLine.isEmpty(); }
+        bool operator==(const ApprovalStep &) const = default;
+    };
+    virtual ApprovalStep approvalStep() const { return {}; }
 };
 
 // On a system root of its own (the demo Mac, a test) the registration is a
@@ -43,6 +55,8 @@ public:
     std::optional<QString> registerService() override;
     std::optional<QString> unregisterService() override;
     bool openApprovalSettings() override;
+    // Writing "enabled" into the record.
+    ApprovalStep approvalStep() const override;
 
 private:
     QString m_path;
@@ -76,6 +90,8 @@ public:
     std::optional<QString> registerService() override;
     std::optional<QString> unregisterService() override;
     bool openApprovalSettings() override;
+    // "systemctl enable --now <activation unit>": enabled now and at every start.
+    ApprovalStep approvalStep() const override;
 
     // The status for the output of "systemctl is-enabled".
     static Status statusFor(const ToolResult &isEnabled);

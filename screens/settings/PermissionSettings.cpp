@@ -4,7 +4,6 @@
 #include "FullDiskAccess.h"
 
 #include <QGuiApplication>
-#include <QMetaEnum>
 #include <QtConcurrent>
 
 #include <memory>
@@ -18,8 +17,9 @@ const QString PermissionSettings::revealKey = QStringLiteral("revealApp");
 PermissionSettings::PermissionSettings(const Clock &clock, QObject *parent)
     : QObject(parent)
     , m_clock(clock)
-    , m_hasFullDiskAccess(FullDiskAccess::isGranted())
+    , m_hasFullDiskAccess(FullDiskAccess::hasAccess())
     , m_helperStatus(Privileged::helperStatus())
+    , m_approvalStep(Privileged::approvalStep())
 {
     // A grant given in the system settings shows when the user comes back.
     if (qGuiApp)
@@ -33,13 +33,17 @@ PermissionSettings::~PermissionSettings() = default;
 
 QString PermissionSettings::certificateHolder() { return QStringLiteral("PELKAM"); }
 
-QString PermissionSettings::helperDetail(Privileged::HelperStatus status)
+QString PermissionSettings::helperDetail(Privileged::HelperStatus status, const QString &approvalStep)
 {
     using S = Privileged::HelperStatus;
     switch (status) {
     case S::enabled:
         return tr("Der Hilfsdienst ist aktiv – macOS fragt nicht mehr nach dem Passwort.");
     case S::requiresApproval:
+        if (!approvalStep.isEmpty())
+            return tr("Noch ein Schritt: Ein Administrator schaltet den Hilfsdienst ein – im Terminal mit „%1“ oder "
+                      "hier mit „Als Administrator einschalten“.")
+                .arg(approvalStep);
         return tr("Noch ein Schritt: In den Systemeinstellungen unter „Anmeldeobjekte & Erweiterungen“ › „Im "
                   "Hintergrund erlauben“ den Schalter für Quorvel einschalten (der Eintrag kann auch „%1“ heißen – "
                   "nach dem Zertifikat).")
@@ -76,32 +80,22 @@ void PermissionSettings::registerHelper()
     m_helperError.reset();
     m_busy = true;
     emit changed();
-    // The service manager may take its time; the window keeps answering and
-    // the button shows that it waits. The status after it is read there too.
-    using Answer = std::pair<std::optional<QString>, Privileged::HelperStatus>;
-    QtConcurrent::run([] {
-        const std::optional<QString> error = Privileged::registerHelper();
-        return Answer{error, Privileged::helperStatus()};
-    }).then(this, [this](const Answer &answer) { registered(answer.first, answer.second); });
+    // The service manager and the administrator's step may take their time;
+    // the window keeps answering and the button shows that it waits.
+    QtConcurrent::run(&Privileged::enableHelper).then(this, [this](const Privileged::Enabling &enabling) {
+        registered(enabling);
+    });
 }
 
-void PermissionSettings::registered(const std::optional<QString> &error, Privileged::HelperStatus status)
+void PermissionSettings::registered(const Privileged::Enabling &enabling)
 {
-    using S = Privileged::HelperStatus;
     m_busy = false;
-    m_helperStatus = status;
-    if (status == S::requiresApproval) {
-        // A held error is dropped: the registration is there, only the
-        // approval is missing.
-        Privileged::openApprovalSettings();
+    m_helperStatus = enabling.status;
+    m_helperError = enabling.failure;
+    // Waiting for the user in the system's settings, or for a step that
+    // failed and may be given from outside: the page follows the status.
+    if (enabling.status == Privileged::HelperStatus::requiresApproval)
         watchApproval();
-    } else if (status != S::enabled) {
-        const QString reason =
-            error ? *error
-                  : tr("Status: %1")
-                        .arg(QLatin1String(QMetaEnum::fromType<S>().valueToKey(int(status))));
-        m_helperError = Privileged::registrationFailedText(reason);
-    }
     emit changed();
 }
 
@@ -127,8 +121,25 @@ void PermissionSettings::unregisterHelper()
 
 void PermissionSettings::openApprovalSettings()
 {
-    Privileged::openApprovalSettings();
+    if (m_busy)
+        return;
+    m_helperError.reset();
+    m_busy = true;
+    emit changed();
+    using Answer = std::pair<std::optional<QString>, Privileged::HelperStatus>;
+    QtConcurrent::run([] {
+        const std::optional<QString> failure = Privileged::approveHelper();
+        return Answer{failure, Privileged::helperStatus()};
+    }).then(this, [this](const Answer &answer) { approved(answer.first, answer.second); });
+}
+
+void PermissionSettings::approved(const std::optional<QString> &failure, Privileged::HelperStatus status)
+{
+    m_busy = false;
+    m_helperStatus = status;
+    m_helperError = failure;
     watchApproval();
+    emit changed();
 }
 
 void PermissionSettings::openFullDiskAccessSettings()
@@ -141,7 +152,7 @@ void PermissionSettings::revealApp() { FullDiskAccess::revealApp(); }
 
 void PermissionSettings::refresh()
 {
-    setFullDiskAccess(FullDiskAccess::isGranted());
+    setFullDiskAccess(FullDiskAccess::hasAccess());
     setHelperStatus(Privileged::helperStatus());
 }
 
@@ -173,7 +184,7 @@ void PermissionSettings::watchApproval()
 void PermissionSettings::watchFullDiskAccess()
 {
     watch([this] {
-        const bool granted = FullDiskAccess::isGranted();
+        const bool granted = FullDiskAccess::hasAccess();
         setFullDiskAccess(granted);
         return !granted;
     });

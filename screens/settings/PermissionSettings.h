@@ -14,8 +14,13 @@ class Clock;
 // registration and Full Disk Access. Both are read when the page is made and
 // again each time the app becomes active; after the user was sent to the
 // system settings a watcher reads them every 2 s, at most 150 times, and ends
-// at the first change. Registering and unregistering run off the GUI thread
-// (they wait for the service manager); `isBusy()` meanwhile. GUI thread only.
+// at the first change. Registering, approving and unregistering run off the
+// GUI thread (they wait for the service manager or the administrator
+// prompt); `isBusy()` meanwhile. Where no settings page approves the helper
+// (Linux), the page names the administrator's step and its button runs it.
+// Full Disk Access counts as the uninstall screen counts it: granted, or
+// every protected place of the home readable where the system has no such
+// grant. GUI thread only.
 class PermissionSettings : public QObject
 {
     Q_OBJECT
@@ -41,8 +46,13 @@ public:
     bool isBusy() const { return m_busy; }
     int runningWatchers() const { return m_watchers; }
 
-    // The sentence under "Ohne Passwort-Abfragen arbeiten" for `status`.
-    static QString helperDetail(Privileged::HelperStatus status);
+    // The sentence under "Ohne Passwort-Abfragen arbeiten" for `status`;
+    // `approvalStep` is the administrator's step where no settings page
+    // approves the helper (Privileged::approvalStep()).
+    static QString helperDetail(Privileged::HelperStatus status, const QString &approvalStep = {});
+    // The administrator's step the page names, empty where the system's
+    // settings approve the helper.
+    const QString &approvalStep() const { return m_approvalStep; }
     // The holder of the app's signing certificate: the name under which the
     // system may list the helper for approval.
     static QString certificateHolder();
@@ -52,7 +62,8 @@ public:
 
     void registerHelper();
     void unregisterHelper();
-    // The approval place of the service manager, then the approval watcher.
+    // The approval place of the service manager or the administrator's step
+    // (off the GUI thread), then the approval watcher.
     void openApprovalSettings();
     // The Full Disk Access pane, then the grant watcher.
     void openFullDiskAccessSettings();
@@ -70,12 +81,14 @@ private:
     void watch(std::function<bool()> check);
     void setFullDiskAccess(bool granted);
     void setHelperStatus(Privileged::HelperStatus status);
-    void registered(const std::optional<QString> &error, Privileged::HelperStatus status);
+    void registered(const Privileged::Enabling &enabling);
+    void approved(const std::optional<QString> &failure, Privileged::HelperStatus status);
 
     const Clock &m_clock;
     bool m_hasFullDiskAccess = false;
     Privileged::HelperStatus m_helperStatus = Privileged::HelperStatus::unavailable;
     std::optional<QString> m_helperError;
+    QString m_approvalStep;
     bool m_busy = false;
     int m_watchers = 0;
 };

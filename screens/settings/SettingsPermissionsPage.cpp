@@ -70,8 +70,12 @@ QVariantList SettingsPageModel::permissionsPage()
         helperButtons << permissionButton(PermissionSettings::unregisterKey, tr("Entfernen"), false, p.isBusy());
         break;
     case S::requiresApproval:
-        helperButtons << permissionButton(PermissionSettings::approvalKey, tr("Systemeinstellungen öffnen"),
-                                          true);
+        // Where no settings page approves the helper, the button runs the
+        // administrator's step that the detail names.
+        helperButtons << permissionButton(PermissionSettings::approvalKey,
+                                          p.approvalStep().isEmpty() ? tr("Systemeinstellungen öffnen")
+                                                                     : tr("Als Administrator einschalten"),
+                                          true, p.isBusy());
         break;
     case S::notRegistered:
         helperButtons << permissionButton(PermissionSettings::registerKey, tr("Einmal freigeben"), true,
@@ -82,7 +86,7 @@ QVariantList SettingsPageModel::permissionsPage()
         break;
     }
     QVariantList helperRows{permissionRow(QStringLiteral("helper"), tr("Ohne Passwort-Abfragen arbeiten"),
-                                          PermissionSettings::helperDetail(p.helperStatus()), helperState, helperTone,
+                                          PermissionSettings::helperDetail(p.helperStatus(), p.approvalStep()), helperState, helperTone,
                                           helperButtons)};
     if (p.helperError())
         helperRows << errorRow(*p.helperError());

@@ -58,6 +58,12 @@ struct FakeRegistration : ServiceRegistration
     std::optional<QString> unregisterError;
     Status afterUnregister = Status::notRegistered;
     std::atomic<int> approvalOpened{0};
+    // As on macOS: the approval is the user's in the system's settings. Else
+    // (Linux) the administrator's step `step`, which counts as given once
+    // `approvedMarker` exists (the step's line makes it).
+    bool opensSettings = true;
+    ApprovalStep step;
+    QString approvedMarker;
 
     bool holds = false;
     QSemaphore entered;
@@ -68,6 +74,8 @@ struct FakeRegistration : ServiceRegistration
     {
         const int n = ++const_cast<FakeRegistration *>(this)->statusCalls;
         const int at = changeAt.load();
+        if (!approvedMarker.isEmpty() && QFileInfo::exists(approvedMarker))
+            return Status::enabled;
         return at > 0 && n >= at ? later.load() : current.load();
     }
     std::optional<QString> registerService() override
@@ -93,9 +101,12 @@ struct FakeRegistration : ServiceRegistration
     bool openApprovalSettings() override
     {
         ++approvalOpened;
-        return false;
+        return opensSettings;
     }
+    ApprovalStep approvalStep() const override { return step; }
 };
+
+const QString linuxStep = QStringLiteral("systemctl enable --now com.pelkam.Quorvel.Helper.socket");
 
 QVariantMap rowFor(const SettingsPageModel &page, const QString &key)
 {
@@ -195,8 +206,10 @@ private slots:
         Privileged::setEnvironment(env);
         m_granted = false;
         m_accessChecks = 0;
-        FullDiskAccess::setOpenCheckForTesting([this](const QString &) {
-            ++m_accessChecks;
+        // Counts the tests of the grant itself, not of the places it opens.
+        FullDiskAccess::setOpenCheckForTesting([this](const QString &path) {
+            if (path == FullDiskAccess::probeFile())
+                ++m_accessChecks;
             return m_granted.load();
         });
     }
@@ -218,6 +231,10 @@ private slots:
             << "Noch ein Schritt: In den Systemeinstellungen unter „Anmeldeobjekte & Erweiterungen“ › „Im "
                "Hintergrund erlauben“ den Schalter für Quorvel einschalten (der Eintrag kann auch „PELKAM“ heißen – "
                "nach dem Zertifikat).";
+        QTest::newRow("waiting for the administrator's step (Linux)")
+            << true << Status::requiresApproval << "" << false << QStringList{PermissionSettings::approvalKey}
+            << "Noch ein Schritt: Ein Administrator schaltet den Hilfsdienst ein – im Terminal mit „systemctl enable "
+               "--now com.pelkam.Quorvel.Helper.socket“ oder hier mit „Als Administrator einschalten“.";
         QTest::newRow("not registered") << true << Status::notRegistered << "" << false
                                         << QStringList{PermissionSettings::registerKey}
                                         << "Derzeit fragt macOS bei jedem geschützten Schritt nach dem Admin-Passwort.";
@@ -236,6 +253,9 @@ private slots:
         QFETCH(QStringList, buttons);
         QFETCH(QString, detail);
         m_registration->current = registration;
+        const bool linux = QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String("(Linux)"));
+        if (linux)
+            m_registration->step = {linuxStep, QStringLiteral("true")};
         if (!bundled)
             QVERIFY(QFile::remove(m_bundle + QStringLiteral("/Contents/MacOS/QuorvelHelper")));
         SettingsPageModel page(Defaults::shared(), SettingsNavigator::shared(), m_clock);
@@ -248,6 +268,9 @@ private slots:
         QCOMPARE(row.value("value").toString(), state);
         QCOMPARE(row.value("tone").toString() == QLatin1String("success"), success);
         QCOMPARE(buttonKeys(row), buttons);
+        if (registration == Status::requiresApproval)
+            QCOMPARE(button(row, PermissionSettings::approvalKey).value("title").toString(),
+                     linux ? QStringLiteral("Als Administrator einschalten") : QStringLiteral("Systemeinstellungen öffnen"));
         QVERIFY(errorText(page).isEmpty());
         // No section of this page can be jumped to.
         for (const QVariant &section : page.sections())
@@ -290,29 +313,76 @@ private slots:
         }
     }
 
-    // "Einmal freigeben": the status read afresh decides what follows.
+    // The real check: where the system has no Full Disk Access (no probe
+    // file, as on Linux and the demo), the page counts the access as the
+    // uninstall screen does, by the protected places of the home.
+    void fullDiskAccessFollowsTheScreens_data()
+    {
+        QTest::addColumn<bool>("containersBlocked");
+        QTest::newRow("places readable") << false;
+        QTest::newRow("a place not readable") << true;
+    }
+    void fullDiskAccessFollowsTheScreens()
+    {
+        QFETCH(bool, containersBlocked);
+        FullDiskAccess::setOpenCheckForTesting({});
+        MacTree tree;
+        tree.activate();
+        QVERIFY(QDir().mkpath(tree.userPath(QStringLiteral(".Trash"))));
+        QVERIFY(QDir().mkpath(tree.userPath(QStringLiteral("Library/Safari"))));
+        // A file where the folder should be cannot be listed, whoever asks.
+        if (containersBlocked) {
+            QFile file(tree.userPath(QStringLiteral("Library/Containers")));
+            QVERIFY(QDir(file.fileName()).removeRecursively());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(!FullDiskAccess::isGranted());
+        QCOMPARE(FullDiskAccess::protectedPlacesReadable(), !containersBlocked);
+        SettingsPageModel page(Defaults::shared(), SettingsNavigator::shared(), m_clock);
+        page.setTabName(QStringLiteral("permissions"));
+        const QVariantMap row = rowFor(page, PermissionSettings::fullDiskAccessKey);
+        QCOMPARE(row.value("value").toString(), containersBlocked ? QString() : QStringLiteral("Erteilt"));
+        QCOMPARE(buttonKeys(row).isEmpty(), !containersBlocked);
+        page.setTabName(QStringLiteral("general"));
+        m_tree.activate();
+    }
+
+    // "Einmal freigeben": the status read afresh decides what follows. A
+    // registration that waits for approval opens the system's settings, or
+    // (Linux, the demo) runs the administrator's step, and says so when it
+    // fails.
     void registerOutcomes_data()
     {
         QTest::addColumn<std::optional<QString>>("error");
         QTest::addColumn<Status>("after");
+        QTest::addColumn<QString>("step"); // the administrator's step; empty: the system's settings
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("shownError");
-        QTest::addColumn<int>("approvals");
+        QTest::addColumn<int>("watchers");
         using E = std::optional<QString>;
-        QTest::newRow("approved") << E() << Status::enabled << "Freigegeben" << "" << 0;
+        const QString approve = QStringLiteral("touch \"$QUORVEL_TEST_MARKER\"");
+        QTest::newRow("approved") << E() << Status::enabled << "" << "Freigegeben" << "" << 0;
         QTest::newRow("needs approval, error dropped")
-            << E("Operation not permitted") << Status::requiresApproval << "" << "" << 1;
-        QTest::newRow("refused") << E("Failed to link unit: Access denied") << Status::notRegistered << ""
+            << E("Operation not permitted") << Status::requiresApproval << "" << "" << "" << 1;
+        QTest::newRow("administrator's step given") << E() << Status::requiresApproval << approve << "Freigegeben"
+                                                    << "" << 0;
+        QTest::newRow("administrator's step fails")
+            << E() << Status::requiresApproval << "echo 'Failed to enable unit: Access denied' >&2; exit 1" << ""
+            << "Der Hilfsdienst ist angemeldet, aber nicht eingeschaltet: „systemctl enable --now "
+               "com.pelkam.Quorvel.Helper.socket“ ist fehlgeschlagen (Failed to enable unit: Access denied). Quorvel "
+               "fragt weiterhin nach dem Passwort."
+            << 1;
+        QTest::newRow("refused") << E("Failed to link unit: Access denied") << Status::notRegistered << "" << ""
                                  << "Der Hilfsdienst ließ sich nicht anmelden – macOS meldet: Failed to link unit: "
                                     "Access denied. Quorvel fragt weiterhin nach dem Passwort."
                                  << 0;
         QTest::newRow("no error, still not registered")
-            << E() << Status::notRegistered << ""
+            << E() << Status::notRegistered << "" << ""
             << "Der Hilfsdienst ließ sich nicht anmelden – macOS meldet: Status: notRegistered. Quorvel fragt "
                "weiterhin nach dem Passwort."
             << 0;
         QTest::newRow("service manager gone")
-            << E() << Status::unavailable << "Nicht verfügbar"
+            << E() << Status::unavailable << "" << "Nicht verfügbar"
             << "Der Hilfsdienst ließ sich nicht anmelden – macOS meldet: Status: unavailable. Quorvel fragt "
                "weiterhin nach dem Passwort."
             << 0;
@@ -321,21 +391,31 @@ private slots:
     {
         QFETCH(std::optional<QString>, error);
         QFETCH(Status, after);
+        QFETCH(QString, step);
         QFETCH(QString, state);
         QFETCH(QString, shownError);
-        QFETCH(int, approvals);
+        QFETCH(int, watchers);
         m_registration->registerError = error;
         m_registration->afterRegister = after;
+        const QString marker = m_tree.path(QStringLiteral("/private/tmp/approved-%1").arg(QTest::currentDataTag()));
+        QDir().mkpath(QFileInfo(marker).absolutePath());
+        qputenv("QUORVEL_TEST_MARKER", QFile::encodeName(marker));
+        if (!step.isEmpty()) {
+            m_registration->opensSettings = false;
+            m_registration->step = {linuxStep, step};
+            m_registration->approvedMarker = marker;
+        }
         SettingsPageModel page(Defaults::shared(), SettingsNavigator::shared(), m_clock);
         page.setTabName(QStringLiteral("permissions"));
         auto *permissions = page.findChild<PermissionSettings *>();
         QVERIFY(permissions);
         page.trigger(PermissionSettings::registerKey);
         QTRY_VERIFY(!permissions->isBusy());
+        qunsetenv("QUORVEL_TEST_MARKER");
         QCOMPARE(errorText(page), shownError);
         QCOMPARE(rowFor(page, QStringLiteral("helper")).value("value").toString(), state);
-        QCOMPARE(m_registration->approvalOpened.load(), approvals);
-        QCOMPARE(permissions->runningWatchers(), approvals);
+        QCOMPARE(m_registration->approvalOpened.load(), after == Status::requiresApproval ? 1 : 0);
+        QCOMPARE(permissions->runningWatchers(), watchers);
 
         // A second try clears the error row before it starts.
         if (!shownError.isEmpty() && after == Status::notRegistered) {
@@ -346,6 +426,43 @@ private slots:
             m_registration->release.release();
             QTRY_COMPARE(errorText(page), shownError);
         }
+    }
+
+    // The approval button where no settings page approves (Linux): it runs
+    // the administrator's step off the GUI thread, busy meanwhile, and says
+    // why when the step fails; given, the page shows the helper enabled.
+    void approvalButtonRunsTheStep()
+    {
+        m_registration->current = Status::requiresApproval;
+        m_registration->opensSettings = false;
+        const QString marker = m_tree.path(QStringLiteral("/private/tmp/approved-by-button"));
+        QDir().mkpath(QFileInfo(marker).absolutePath());
+        m_registration->approvedMarker = marker;
+        const QString fifo = m_tree.path(QStringLiteral("/private/tmp/approval-gate"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        // The step waits at the gate until the test opens it, then fails once.
+        m_registration->step = {linuxStep, QStringLiteral("read line < '%1'; echo 'Failed to start com.pelkam.Quorvel.Helper.socket: "
+                                                          "Unit not found.' >&2; exit 1").arg(fifo)};
+        SettingsPageModel page(Defaults::shared(), SettingsNavigator::shared(), m_clock);
+        page.setTabName(QStringLiteral("permissions"));
+        auto *permissions = page.findChild<PermissionSettings *>();
+        page.trigger(PermissionSettings::approvalKey);
+        QTRY_VERIFY(button(rowFor(page, QStringLiteral("helper")), PermissionSettings::approvalKey).value("busy").toBool());
+        QFile gate(fifo);
+        QVERIFY(gate.open(QIODevice::WriteOnly));
+        gate.write("go\n");
+        gate.close();
+        QTRY_VERIFY(!permissions->isBusy());
+        QCOMPARE(errorText(page), QStringLiteral("Der Hilfsdienst ist angemeldet, aber nicht eingeschaltet: „systemctl enable "
+                                                 "--now com.pelkam.Quorvel.Helper.socket“ ist fehlgeschlagen (Failed "
+                                                 "to start com.pelkam.Quorvel.Helper.socket: Unit not found.). Quorvel "
+                                                 "fragt weiterhin nach dem Passwort."));
+        QCOMPARE(buttonKeys(rowFor(page, QStringLiteral("helper"))), QStringList{PermissionSettings::approvalKey});
+
+        m_registration->step = {linuxStep, QStringLiteral("touch '%1'").arg(marker)};
+        page.trigger(PermissionSettings::approvalKey);
+        QTRY_COMPARE(rowFor(page, QStringLiteral("helper")).value("value").toString(), QStringLiteral("Freigegeben"));
+        QVERIFY(errorText(page).isEmpty());
     }
 
     // The service manager may take its time: the GUI thread keeps answering
@@ -444,12 +561,13 @@ private slots:
         page.setTabName(QStringLiteral("permissions"));
         auto *permissions = page.findChild<PermissionSettings *>();
         QVERIFY(permissions);
-        const int before = m_registration->statusCalls;
         m_registration->later = later;
-        m_registration->changeAt = changeAt > 0 ? before + changeAt : 0;
         page.trigger(PermissionSettings::approvalKey);
+        // The settings open off the GUI thread; the watcher starts after.
+        QTRY_COMPARE(permissions->runningWatchers(), 1);
         QCOMPARE(m_registration->approvalOpened.load(), 1);
-        QCOMPARE(permissions->runningWatchers(), 1);
+        const int before = m_registration->statusCalls;
+        m_registration->changeAt = changeAt > 0 ? before + changeAt : 0;
         m_clock.advanceMs(PermissionSettings::checkIntervalMs - 1);
         QCOMPARE(m_registration->statusCalls - before, 0);
         for (int i = 0; i < 160; ++i)
@@ -466,17 +584,21 @@ private slots:
         SettingsPageModel page(Defaults::shared(), SettingsNavigator::shared(), m_clock);
         page.setTabName(QStringLiteral("permissions"));
         auto *permissions = page.findChild<PermissionSettings *>();
-        const int before = m_registration->statusCalls;
         page.trigger(PermissionSettings::approvalKey);
+        QTRY_COMPARE(permissions->runningWatchers(), 1);
+        const int before = m_registration->statusCalls;
         m_clock.advanceMs(PermissionSettings::checkIntervalMs);
         page.trigger(PermissionSettings::approvalKey);
-        QCOMPARE(permissions->runningWatchers(), 2);
+        QTRY_COMPARE(permissions->runningWatchers(), 2);
+        // The second press read the status once itself.
+        QCOMPARE(m_registration->statusCalls - before, 2);
         for (int i = 0; i < 160; ++i)
             m_clock.advanceMs(PermissionSettings::checkIntervalMs);
-        QCOMPARE(m_registration->statusCalls - before, 300);
+        QCOMPARE(m_registration->statusCalls - before, 301);
         QCOMPARE(permissions->runningWatchers(), 0);
         // Leaving the page ends what still runs.
         page.trigger(PermissionSettings::approvalKey);
+        QTRY_COMPARE(permissions->runningWatchers(), 1);
         page.setTabName(QStringLiteral("general"));
         QVERIFY(!page.findChild<PermissionSettings *>());
         const int left = m_registration->statusCalls;
@@ -549,6 +671,10 @@ private slots:
         const QString probe = tree.writeFile(QStringLiteral("/Library/Application Support/com.apple.TCC/TCC.db"),
                                              "SQLite format 3");
         QVERIFY(::chmod(QFile::encodeName(probe).constData(), 0600) == 0);
+        // As on a Mac without the grant: the Trash cannot be listed either.
+        const QString trash = tree.userPath(QStringLiteral(".Trash"));
+        QVERIFY(QDir().mkpath(trash));
+        QVERIFY(::chmod(QFile::encodeName(trash).constData(), 0700) == 0);
         const QString top = QFileInfo(tree.root()).absolutePath();
         QVERIFY(::chmod(QFile::encodeName(top).constData(), 0755) == 0);
         QTemporaryDir exeDir;
@@ -599,6 +725,7 @@ private slots:
             QSKIP("runs only as the child of fullDiskAccessAsAnotherUser");
         FullDiskAccess::setOpenCheckForTesting({});
         Paths::setSystemRoot(qEnvironmentVariable("QUORVEL_ROOT"));
+        Paths::setHome(qEnvironmentVariable("HOME"));
         ManualClock clock;
         PermissionSettings permissions(clock);
         QFile out;
@@ -632,7 +759,7 @@ private slots:
                                                                  {Theme::Appearance::dark, "dark"},
                                                                  {Theme::Appearance::highContrastLight, "hc-light"},
                                                                  {Theme::Appearance::highContrastDark, "hc-dark"}};
-        for (const char *state : {"offen", "freigegeben", "wartet", "fehler", "fehlt", "busy"})
+        for (const char *state : {"offen", "freigegeben", "wartet", "wartet-linux", "fehler", "fehlt", "busy"})
             for (const auto &[appearance, name] : looks)
                 for (const char *density : {"regular", "compact"})
                     QTest::addRow("%s-%s-%s", state, qPrintable(name), density)
@@ -652,6 +779,10 @@ private slots:
         } else if (state == QLatin1String("wartet")) {
             m_registration->current = Status::requiresApproval;
             m_granted = true;
+        } else if (state == QLatin1String("wartet-linux")) {
+            m_registration->current = Status::requiresApproval;
+            m_registration->opensSettings = false;
+            m_registration->step = {linuxStep, QStringLiteral("true")};
         } else if (state == QLatin1String("fehlt")) {
             QVERIFY(QFile::remove(m_bundle + QStringLiteral("/Contents/MacOS/QuorvelHelper")));
         } else if (state == QLatin1String("fehler")) {

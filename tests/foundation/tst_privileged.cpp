@@ -1,6 +1,7 @@
 #include "BuildTree.h"
 #include "Defaults.h"
 #include "HelperMessage.h"
+#include "Paths.h"
 #include "Privileged.h"
 #include "Shell.h"
 #include "ToolTable.h"
@@ -217,6 +218,9 @@ private slots:
     void promptOutcomes();
     void promptCancelledOrFailed_data();
     void promptCancelledOrFailed();
+    void pkexecSaysWhy_data();
+    void pkexecSaysWhy();
+    void approvalStepUnderThePrompt();
     void policyAppliesOnThePromptWay();
     void requireGivesFirstFailure();
     void helperStatusMapping_data();
@@ -555,6 +559,102 @@ void TestPrivileged::promptCancelledOrFailed()
     QCOMPARE(Privileged::require(threeOps(), {}), std::optional<Privileged::Failure>(expected));
 }
 
+// A pkexec that behaves as the real one: 126 when the dialog was dismissed,
+// 127 with its own words for everything else. Both the operations and the
+// administrator's step that approves the helper say why in German; no
+// password dialog is never a refused password. The machine's tools are
+// fakes in a tree of their own (the desktop's tools are looked up there).
+void TestPrivileged::pkexecSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("error");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("why"); // empty: cancelled
+    QTest::newRow("no authentication agent")
+        << QByteArray("Error executing command as another user: No authentication agent found.") << 127
+        << "Es steht keine Passwortabfrage zur Verfügung – auf diesem System läuft kein Programm, das sie zeigt "
+           "(polkit-Agent).";
+    QTest::newRow("polkit not running")
+        << QByteArray("Error getting authority: Error initializing authority: Could not connect: No such file or directory")
+        << 127 << "Es steht keine Passwortabfrage zur Verfügung – der Systemdienst polkit läuft auf diesem System nicht.";
+    QTest::newRow("password refused")
+        << QByteArray("Error executing command as another user: Not authorized\n\nThis incident has been reported.") << 127
+        << "Die Anmeldung als Administrator wurde abgelehnt.";
+    QTest::newRow("127 without a word") << QByteArray() << 127
+                                        << "Die Anmeldung als Administrator wurde abgelehnt oder ist auf diesem System "
+                                           "nicht möglich.";
+    QTest::newRow("dialog dismissed") << QByteArray("Error executing command as another user: Request dismissed") << 126
+                                      << QString();
+}
+
+void TestPrivileged::pkexecSaysWhy()
+{
+    QFETCH(QByteArray, error);
+    QFETCH(int, status);
+    QFETCH(QString, why);
+    setEnabled(false);
+    MacTree machine(QStringLiteral("root"));
+    machine.fakeTool(QStringLiteral("/usr/bin/pkexec"), {}, status, error + '\n');
+    machine.fakeTool(QStringLiteral("/usr/bin/systemctl"));
+    Privileged::Environment env = Privileged::environment();
+    env.promptRunner = {}; // the prompt tool through Shell, as in the app
+    Privileged::setEnvironment(env);
+
+    const QList<PrivilegedOp> ops = threeOps();
+    const Privileged::Outcome out = Privileged::perform(ops, false, QStringLiteral("x"));
+    const Privileged::Failure expected = why.isEmpty()
+        ? Privileged::Failure{Privileged::cancelledText(), true}
+        : Privileged::Failure{QStringLiteral("Der Vorgang mit Administratorrechten ist fehlgeschlagen: ") + why, false};
+    QCOMPARE(out.failure, std::optional<Privileged::Failure>(expected));
+    for (const PrivilegedOp &op : ops)
+        QVERIFY(QFileInfo::exists(op.path()));
+
+    // The approval on the machine's own root: the systemd units' step under
+    // the prompt.
+    env.registration.reset();
+    Privileged::setEnvironment(env);
+    Paths::setSystemRoot(QStringLiteral("/"));
+    const QString step = Privileged::approvalStep();
+    QCOMPARE(step, QStringLiteral("systemctl enable --now com.pelkam.Quorvel.Helper.socket"));
+    const std::optional<QString> approval = Privileged::approveHelper();
+    m_tree->activate();
+    QCOMPARE(approval, std::optional<QString>(why.isEmpty() ? Privileged::cancelledText()
+                                                              : QStringLiteral("Der Hilfsdienst ist angemeldet, aber nicht "
+                                                                               "eingeschaltet: ")
+                                                         + why + QStringLiteral(" Quorvel fragt weiterhin nach dem Passwort.")));
+    QCOMPARE(machine.calls(QStringLiteral("/usr/bin/pkexec")).size(), 2);
+    QCOMPARE(machine.calls(QStringLiteral("/usr/bin/pkexec")).last().mid(0, 2),
+             (QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c")}));
+    QVERIFY(machine.calls(QStringLiteral("/usr/bin/systemctl")).isEmpty());
+}
+
+// Through the prompt, the approval runs the units' step; a step that fails
+// says so with the service manager's words.
+void TestPrivileged::approvalStepUnderThePrompt()
+{
+    MacTree machine(QStringLiteral("root"));
+    // pkexec that lets the user in: runs what it is given.
+    machine.fakeToolScript(QStringLiteral("/usr/bin/pkexec"), "exec \"$@\"\n");
+    const QString systemctl = machine.fakeTool(QStringLiteral("/usr/bin/systemctl"));
+    Privileged::Environment env = Privileged::environment();
+    env.promptRunner = {};
+    env.registration.reset();
+    Privileged::setEnvironment(env);
+    Paths::setSystemRoot(QStringLiteral("/"));
+    const std::optional<QString> approved = Privileged::approveHelper();
+    machine.fakeTool(QStringLiteral("/usr/bin/systemctl"), {}, 1,
+                     "Failed to enable unit: Unit file com.pelkam.Quorvel.Helper.socket does not exist.\n");
+    const std::optional<QString> failed = Privileged::approveHelper();
+    m_tree->activate();
+    QCOMPARE(approved, std::nullopt);
+    QCOMPARE(failed, std::optional<QString>(QStringLiteral(
+                         "Der Hilfsdienst ist angemeldet, aber nicht eingeschaltet: „systemctl enable --now "
+                         "com.pelkam.Quorvel.Helper.socket“ ist fehlgeschlagen (Failed to enable unit: Unit file "
+                         "com.pelkam.Quorvel.Helper.socket does not exist.). Quorvel fragt weiterhin nach dem Passwort.")));
+    const QStringList enable{QStringLiteral("enable"), QStringLiteral("--now"), QStringLiteral("com.pelkam.Quorvel.Helper.socket")};
+    QCOMPARE(machine.calls(QStringLiteral("/usr/bin/systemctl")), (QList<QStringList>{enable, enable}));
+    Q_UNUSED(systemctl);
+}
+
 void TestPrivileged::policyAppliesOnThePromptWay()
 {
     setEnabled(false);
@@ -660,15 +760,21 @@ void TestPrivileged::offerAnswers()
     QVERIFY(!defaults.value(key).toBool());
     QCOMPARE(m_promptCalls.size(), 2); // the step itself still runs with the password
 
-    // "Einmal freigeben" while approval is pending: register, show the
-    // approval place, never ask again.
+    // "Einmal freigeben" while approval is pending: register (off the GUI
+    // thread), show the approval place, never ask again. The approval
+    // settings speak for themselves: no notice.
+    QList<QStringList> told;
+    Privileged::Environment env = Privileged::environment();
+    env.failureNotice = [&told](const QString &message, const QString &information) { told << QStringList{message, information}; };
+    Privileged::setEnvironment(env);
     m_offerAnswer = OfferAnswer::allow;
     m_registration->afterRegister = ServiceRegistration::Status::requiresApproval;
     Privileged::perform(threeOps(), false, {});
     QCOMPARE(m_offers, 3);
+    QTRY_COMPARE(defaults.value(key), QVariant(true));
     QCOMPARE(m_registration->registers, 1);
     QCOMPARE(m_registration->opened, 1);
-    QCOMPARE(defaults.value(key), QVariant(true));
+    QVERIFY(told.isEmpty());
     Privileged::perform(threeOps(), false, {});
     QCOMPARE(m_offers, 3);
 
@@ -909,17 +1015,25 @@ void TestPrivileged::ownRootRegistersInItsRecord()
     };
 
     QCOMPARE(Privileged::helperStatus(), HelperStatus::notRegistered);
-    // "Einmal freigeben" registers in the record and counts as answered.
+    // "Einmal freigeben" registers in the record and, the root being its
+    // own, gives the administrator's approval there too: one answer, and
+    // the user is told that it worked.
+    QCOMPARE(Privileged::approvalStep(), QStringLiteral("echo enabled > '") + record + QLatin1Char('\''));
+    QList<QStringList> told;
+    env = Privileged::environment();
+    env.failureNotice = [&told](const QString &message, const QString &information) { told << QStringList{message, information}; };
+    Privileged::setEnvironment(env);
     Defaults::shared().remove(QStringLiteral("helperPromptDismissed"));
-    QCOMPARE(Privileged::answerOffer(OfferAnswer::allow), std::nullopt);
-    QCOMPARE(recordText(), QByteArray("requiresApproval\n"));
-    QCOMPARE(Privileged::helperStatus(), HelperStatus::requiresApproval);
-    QCOMPARE(Defaults::shared().value(QStringLiteral("helperPromptDismissed")), QVariant(true));
-    QVERIFY(!Privileged::openApprovalSettings());
-    // The administrator's approval; a second registration keeps it.
-    QVERIFY(m_tree->writeFile(QStringLiteral("/private/var/db/ServiceManagement/com.pelkam.Quorvel.Helper"), "enabled\n")
-                .endsWith(QStringLiteral("Helper")));
+    bool done = false;
+    Privileged::answerOffer(OfferAnswer::allow, [&done] { done = true; });
+    QTRY_VERIFY(done);
+    QCOMPARE(recordText(), QByteArray("enabled\n"));
     QCOMPARE(Privileged::helperStatus(), HelperStatus::enabled);
+    QCOMPARE(Defaults::shared().value(QStringLiteral("helperPromptDismissed")), QVariant(true));
+    QCOMPARE(told, (QList<QStringList>{{QStringLiteral("Hilfsdienst freigegeben"),
+                                        QStringLiteral("Ab jetzt erledigt der Hilfsdienst von Quorvel die Schritte mit "
+                                                       "Administratorrechten ohne Passwort-Abfrage.")}}));
+    // A second registration keeps the approval.
     QCOMPARE(Privileged::registerHelper(), std::nullopt);
     QCOMPARE(Privileged::helperStatus(), HelperStatus::enabled);
     QFuture<std::optional<QString>> off = Privileged::unregisterHelper();
@@ -973,6 +1087,7 @@ void TestPrivileged::offerStaysWhenRegistrationFails()
     m_offerAnswer = OfferAnswer::allow;
     Privileged::perform(threeOps(), false, {});
     QCOMPARE(m_offers, 1);
+    QTRY_COMPARE(told.size(), 1);
     QCOMPARE(m_registration->registers, 1);
     QVERIFY(!defaults.value(key).toBool());
     const QString text = QStringLiteral("Der Hilfsdienst ließ sich nicht anmelden – macOS meldet: ") + reason

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Privileged.h"
+
+#include <memory>
+
+// What the privileged client's two files share: the registration in force,
+// the prompt tool's runner and why a prompt ran nothing. Not for callers.
+namespace Privileged::detail {
+
+// The environment's registration, else the helper's systemd units — on a
+// system root of its own the status record under it, unless the root holds a
+// service manager of its own.
+std::shared_ptr<ServiceRegistration> registration(const Environment &env);
+// The environment's prompt runner, else the prompt tool through Shell.
+AdminPrompt::Runner promptRunner(const Environment &env);
+// Why the prompt ran nothing (German, a whole sentence); `tool` names the
+// prompt tool for a start that failed.
+QString promptWhy(const AdminPrompt::Result &run, const QString &tool);
+
+} // namespace Privileged::detail
