@@ -20,6 +20,10 @@ Rectangle {
     required property UninstallViewModel vm
     readonly property bool isDropTargeted: dropArea.containsDrag
     readonly property Item list: list
+    // A column too narrow for name, size and status side by side: the rows
+    // stack the size above the status, the header names the status alone.
+    readonly property bool stackedRows: width - 32 < (KitEnvironment.compact ? 24 : 30) + 10 + 110 + 14
+                                                     + AppListColumns.size + 10 + AppListColumns.status
 
     // "⌘R" on the Mac; "Ctrl+R" here.
     function keyText(text) { return text.replace("⌘", Qt.platform.os === "osx" ? "⌘" : "Ctrl+") }
@@ -171,6 +175,7 @@ Rectangle {
                     Layout.minimumWidth: implicitWidth
                 }
                 KitText {
+                    visible: !pane.stackedRows
                     text: qsTr("Größe").toUpperCase()
                     textStyle: "caption2"
                     bold: true
@@ -242,6 +247,7 @@ Rectangle {
                     app: rowData
                     x: 8
                     width: ListView.view.width - 16
+                    stacked: pane.stackedRows
                     isSelected: url === pane.vm.selection
                     onClicked: {
                         list.forceActiveFocus()
