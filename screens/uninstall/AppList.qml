@@ -28,6 +28,16 @@ Rectangle {
     // "⌘R" on the Mac; "Ctrl+R" here.
     function keyText(text) { return text.replace("⌘", Qt.platform.os === "osx" ? "⌘" : "Ctrl+") }
 
+    // One order of the sort menu, ticked while it is the list's.
+    component SortEntry: KitMenuItem {
+        required property int order
+        objectName: "sortEntry"
+        text: pane.vm.sortTitles[order]
+        isChoice: true
+        chosen: pane.vm.sortOrder === order
+        onTriggered: pane.vm.sortOrder = order
+    }
+
     Shortcut {
         sequence: "Ctrl+R"
         enabled: !pane.vm.isScanning
@@ -105,13 +115,14 @@ Rectangle {
                     }
                 }
                 onClicked: sortMenu.popup(sortButton, 0, sortButton.height + 4)
-                Menu {
+                Keys.onDownPressed: sortMenu.popup(sortButton, 0, sortButton.height + 4)
+                // The orders, the current one ticked.
+                KitMenu {
                     id: sortMenu
                     objectName: "sortMenu"
-                    delegate: KitMenuItem {}
-                    Action { text: pane.vm.sortTitles[0]; checkable: true; checked: pane.vm.sortOrder === 0; onTriggered: pane.vm.sortOrder = 0 }
-                    Action { text: pane.vm.sortTitles[1]; checkable: true; checked: pane.vm.sortOrder === 1; onTriggered: pane.vm.sortOrder = 1 }
-                    Action { text: pane.vm.sortTitles[2]; checkable: true; checked: pane.vm.sortOrder === 2; onTriggered: pane.vm.sortOrder = 2 }
+                    SortEntry { order: 0 }
+                    SortEntry { order: 1 }
+                    SortEntry { order: 2 }
                 }
             }
             SecondaryButton {

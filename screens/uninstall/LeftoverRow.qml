@@ -155,9 +155,8 @@ CardRow {
         onClicked: row.model.reveal(row.entry.id)
     }
 
-    Menu {
+    KitMenu {
         id: menu
-        delegate: KitMenuItem {}
         Action { text: row.entry.menuRevealTitle; onTriggered: row.model.reveal(row.entry.id) }
         Action { text: qsTr("Pfad kopieren"); onTriggered: row.model.copyPath(row.entry.id) }
     }

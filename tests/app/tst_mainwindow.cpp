@@ -450,6 +450,77 @@ private slots:
             QCOMPARE(shown.value(it.key(), QStringLiteral("<no item>")), it.value());
     }
 
+    // Each menu of the menu bar opens as the kit's pop-up (the raised card
+    // with its rounded border, the kit's entries and dividers), drawn inside
+    // the window, and the arrow keys walk its entries. Leaves
+    // render/main-menu-<title>-<look>.png.
+    void menusInTheKitsLook_data()
+    {
+        QTest::addColumn<Theme::Appearance>("appearance");
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light") << Theme::Appearance::light << QStringLiteral("light");
+        QTest::newRow("dark") << Theme::Appearance::dark << QStringLiteral("dark");
+        QTest::newRow("contrast-light") << Theme::Appearance::highContrastLight << QStringLiteral("contrast-light");
+        QTest::newRow("contrast-dark") << Theme::Appearance::highContrastDark << QStringLiteral("contrast-dark");
+    }
+    void menusInTheKitsLook()
+    {
+        QFETCH(Theme::Appearance, appearance);
+        QFETCH(QString, look);
+        Theme::shared().pinAppearance(appearance);
+        Defaults::shared().setValue(QStringLiteral("startSection"), QStringLiteral("cleanup"));
+        auto restore = qScopeGuard([] { Defaults::shared().remove(QStringLiteral("startSection")); });
+        QQmlEngine engine;
+        LayoutModel layout;
+        QString error;
+        QScopedPointer<QObject> made(createMainWindow(engine, layout, error));
+        QVERIFY2(made, qPrintable(error));
+        auto *window = qobject_cast<QQuickWindow *>(made.data());
+        QVERIFY(window);
+        window->resize(1240, 800);
+        window->show();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QStringList problems;
+        for (const QString &title : {QStringLiteral("Quorvel"), QStringLiteral("Fenster"), QStringLiteral("Hilfe")}) {
+            QQuickItem *menuTitle = shownItem(window, title, "MenuBarItem");
+            QVERIFY(menuTitle);
+            QObject *menu = menuTitle->property("menu").value<QObject *>();
+            QVERIFY(menu);
+            click(window, menuTitle);
+            QTRY_VERIFY(menu->property("opened").toBool());
+            auto *card = menu->property("background").value<QQuickItem *>();
+            if (!card || !card->inherits("Squircle") || card->property("radius").toReal() != 9
+                || card->property("color").value<QColor>() != Theme::shared().named(QStringLiteral("raised"))
+                || card->property("borderColor").value<QColor>() != Theme::shared().named(QStringLiteral("cardBorder")))
+                problems << title + QStringLiteral(": not on the kit's card");
+            const int count = menu->property("count").toInt();
+            QVERIFY(count > 0);
+            for (int i = 0; i < count; ++i) {
+                QQuickItem *entry = nullptr;
+                QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, i));
+                if (!entry)
+                    continue;
+                // The app menu's update entry hangs in a frame for its tooltip.
+                QQuickItem *shown = entry->objectName() == QLatin1String("checkForUpdatesItem") ? entry->childItems().value(0) : entry;
+                const QString kind = QString::fromLatin1(shown->metaObject()->className());
+                if (!kind.startsWith(QLatin1String("KitMenuItem")) && !kind.startsWith(QLatin1String("KitMenuSeparator")))
+                    problems << title + QStringLiteral(": entry %1 is a %2").arg(i).arg(kind);
+                else if (!LayoutChecks::inside(LayoutChecks::sceneRect(shown), QRectF(0, 0, window->width(), window->height())))
+                    problems << title + QStringLiteral(": entry %1 outside the window").arg(i);
+            }
+            QVERIFY(window->grabWindow().save(QDir(KitTestSupport::renderDir())
+                                                  .filePath(QStringLiteral("main-menu-%1-%2.png").arg(title.toLower(), look))));
+            // The keys walk the entries.
+            const int before = menu->property("currentIndex").toInt();
+            QTest::keyClick(window, Qt::Key_Down);
+            QTRY_VERIFY(menu->property("currentIndex").toInt() != before);
+            QTest::keyClick(window, Qt::Key_Escape);
+            QTRY_VERIFY(!menu->property("visible").toBool());
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
     void trayPanel_data() { KitTestSupport::addAppearanceRows(); }
     void trayPanel()
     {

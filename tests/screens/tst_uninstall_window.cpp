@@ -342,6 +342,94 @@ private slots:
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
     }
 
+    // The sort menu is the kit's pop-up with the current order ticked, by
+    // mouse and by keyboard alone: the focused button opens it on Space or
+    // Down with the current order highlighted, the arrows move, Return
+    // picks, and the tick follows. Leaves render/uninstall-sortmenu-<look>.png.
+    void sortMenuTicksTheOrder_data()
+    {
+        QTest::addColumn<Theme::Appearance>("appearance");
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light") << Theme::Appearance::light << QStringLiteral("light");
+        QTest::newRow("dark") << Theme::Appearance::dark << QStringLiteral("dark");
+        QTest::newRow("contrast-light") << Theme::Appearance::highContrastLight << QStringLiteral("contrast-light");
+        QTest::newRow("contrast-dark") << Theme::Appearance::highContrastDark << QStringLiteral("contrast-dark");
+    }
+    void sortMenuTicksTheOrder()
+    {
+        QFETCH(Theme::Appearance, appearance);
+        QFETCH(QString, look);
+        Theme::shared().pinAppearance(appearance);
+        buildMac();
+        Defaults::shared().setValue(QStringLiteral("uninstallSortOrder"), QStringLiteral("size"));
+        auto restore = qScopeGuard([] { Defaults::shared().remove(QStringLiteral("uninstallSortOrder")); });
+        auto s = showMain(WindowMode::compact, QStringLiteral("uninstall"));
+        QVERIFY(s);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(*s), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_library->hasScanned(), 60000);
+        QTRY_VERIFY(settled(*s));
+        QCOMPARE(s->window->size(), MainWindowShown::fixedSize(WindowMode::compact, s->window->screen()));
+        auto *vm = screenOf(*s)->property("model").value<UninstallViewModel *>();
+        QQuickItem *button = itemNamed(s->window->contentItem(), QStringLiteral("sortPicker"));
+        QVERIFY(button);
+        auto *menu = button->findChild<QObject *>(QStringLiteral("sortMenu"));
+        QVERIFY(menu);
+        // What the open menu shows, in order, "✓ " before the ticked entry.
+        auto shown = [&] {
+            QStringList out;
+            for (int i = 0; i < menu->property("count").toInt(); ++i) {
+                QQuickItem *item = nullptr;
+                QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
+                auto *tick = item ? item->property("indicator").value<QQuickItem *>() : nullptr;
+                out << (tick && LayoutChecks::isShown(tick) ? QStringLiteral("✓ ") : QString()) + item->property("text").toString();
+            }
+            return out;
+        };
+
+        QVERIFY(drawn(*s));
+        QTest::mouseClick(s->window, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QCOMPARE(shown(), (QStringList{"Name", "✓ Größe", "Zuletzt benutzt"}));
+        // On the kit's card, inside the window, below the button.
+        auto *card = menu->property("background").value<QQuickItem *>();
+        QVERIFY(card && card->inherits("Squircle"));
+        QCOMPARE(card->property("radius").toReal(), 9.0);
+        QCOMPARE(card->property("color").value<QColor>(), Theme::shared().named(QStringLiteral("raised")));
+        QVERIFY(drawn(*s));
+        const QRectF cardRect = LayoutChecks::sceneRect(card);
+        QVERIFY(LayoutChecks::inside(cardRect, QRectF(0, 0, s->window->width(), s->window->height())));
+        QVERIFY(cardRect.top() >= LayoutChecks::sceneRect(button).bottom());
+        QVERIFY(s->window->grabWindow().save(
+            QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("uninstall-sortmenu-%1.png").arg(look))));
+        // Picking the current order again keeps it and its tick.
+        QQuickItem *current = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, current), Q_ARG(int, 1));
+        QTest::mouseClick(s->window, Qt::LeftButton, {}, current->mapToScene(QPointF(current->width() / 2, current->height() / 2)).toPoint());
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QCOMPARE(vm->sortOrder(), UninstallViewModel::SortOrder::size);
+
+        // Keyboard alone.
+        button->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(s->window, Qt::Key_Space);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QCOMPARE(shown(), (QStringList{"Name", "✓ Größe", "Zuletzt benutzt"}));
+        QCOMPARE(menu->property("currentIndex").toInt(), 1);
+        QTest::keyClick(s->window, Qt::Key_Down);
+        QTest::keyClick(s->window, Qt::Key_Return);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QCOMPARE(vm->sortOrder(), UninstallViewModel::SortOrder::lastUsed);
+        QTest::keyClick(s->window, Qt::Key_Down);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QCOMPARE(shown(), (QStringList{"Name", "Größe", "✓ Zuletzt benutzt"}));
+        QCOMPARE(menu->property("currentIndex").toInt(), 2);
+        QTest::keyClick(s->window, Qt::Key_Up);
+        QTest::keyClick(s->window, Qt::Key_Up);
+        QTest::keyClick(s->window, Qt::Key_Return);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QCOMPARE(vm->sortOrder(), UninstallViewModel::SortOrder::name);
+        QCOMPARE(button->property("text").toString(), QStringLiteral("Name"));
+    }
+
     // The finish bar after a removal into the Trash: both buttons inside
     // the window and its second line whole, in every mode.
     void finishBarWhole_data()
