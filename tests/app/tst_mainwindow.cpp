@@ -172,6 +172,52 @@ private slots:
         QVERIFY(!UpdateCenterLink::shared().requestedSection());
     }
 
+    // Tabbed onto a row of the sidebar, the arrows move from that row, not
+    // from the selection, and the focus goes along with the section they
+    // select; at either end they stay.
+    void arrowsMoveFromTheFocusedRow()
+    {
+        Defaults::shared().setValue(QStringLiteral("startSection"), QStringLiteral("cleanup"));
+        auto restore = qScopeGuard([] { Defaults::shared().remove(QStringLiteral("startSection")); });
+        QQmlEngine engine;
+        LayoutModel layout;
+        QString error;
+        QScopedPointer<QObject> made(createMainWindow(engine, layout, error));
+        QVERIFY2(made, qPrintable(error));
+        auto *window = qobject_cast<QQuickWindow *>(made.data());
+        auto *model = window->property("model").value<MainWindowModel *>();
+        window->resize(1240, 800);
+        window->show();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY_WITH_TIMEOUT(sectionScreen(window, QStringLiteral("cleanup")), 60000);
+        auto rowOf = [&](const QString &section) -> QQuickItem * {
+            for (QQuickItem *row : itemsNamed(window->contentItem(), QStringLiteral("sidebarRow")))
+                if (row->property("section").toString() == section)
+                    return row;
+            return nullptr;
+        };
+        // Tab from the first row on to the updates row, as a user does.
+        rowOf(QStringLiteral("cleanup"))->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QVERIFY(rowOf(QStringLiteral("updates"))->hasActiveFocus());
+        QCOMPARE(model->selectionName(), QStringLiteral("cleanup"));
+
+        const QList<std::tuple<Qt::Key, QString>> steps{
+            {Qt::Key_Down, QStringLiteral("uninstall")}, {Qt::Key_Down, QStringLiteral("developer")},
+            {Qt::Key_Down, QStringLiteral("developer")}, {Qt::Key_Up, QStringLiteral("uninstall")},
+            {Qt::Key_Up, QStringLiteral("updates")},     {Qt::Key_Up, QStringLiteral("maintenance")},
+            {Qt::Key_Up, QStringLiteral("cleanup")},     {Qt::Key_Up, QStringLiteral("cleanup")},
+        };
+        for (const auto &[key, section] : steps) {
+            QTest::keyClick(window, key);
+            QCOMPARE(model->selectionName(), section);
+            QTRY_VERIFY(rowOf(section) && rowOf(section)->hasActiveFocus());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(sectionScreen(window, QStringLiteral("cleanup")), 60000);
+    }
+
     // The window's own controls explain themselves, the shortcut with the
     // key pressed on this system.
     void tooltips()
@@ -343,6 +389,14 @@ private slots:
             QCOMPARE(others.size(), 6);
             scroller = itemsNamed(root, QStringLiteral("sidebarScroller")).value(0);
             QVERIFY(scroller);
+        }
+        // Seen without scrolling: the sidebar's foot shows it at the top.
+        if (page != QLatin1String("dashboard")) {
+            QVERIFY(LayoutChecks::isShown(version));
+            QVERIFY2(LayoutChecks::inside(LayoutChecks::sceneRect(version), LayoutChecks::sceneRect(scroller)),
+                     qPrintable(LayoutChecks::describe(version) + QStringLiteral(" is scrolled out of sight: %1 in %2")
+                                                                          .arg(LayoutChecks::sceneRect(version).bottom())
+                                                                          .arg(LayoutChecks::sceneRect(scroller).bottom())));
         }
         // At the top of the page and, for a page that scrolls, at its end.
         for (bool atEnd : {false, true}) {
