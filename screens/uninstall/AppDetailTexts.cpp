@@ -354,10 +354,11 @@ qreal AppDetailTexts::wholeRowsWidth(const QList<Leftover> &leftovers, Density d
         const QString detail = l.kind == Leftover::Kind::receipts ? l.reason : shownPath(parentOf(l.url));
         texts = std::max({texts, n, measure(detail, QStringLiteral("caption"), false)});
     }
-    // Tick, icon and the spacing between them, the gap after the texts,
-    // the reveal column where any row has one, the lock, badge and size
-    // columns; the card row's padding and border, the pane's padding.
-    const qreal row = 20 + 10 + 20 + 10 + texts + 8 + 10 + (anyLikely ? c.action + 12 : 0) + 16 + 12 + c.status + 12 + c.size;
+    // Tick (16), icon (20), the texts, the gap after them (8) and the row's
+    // four spacings of 10; the reveal column where any row has one, the
+    // lock, badge and size columns 12 apart; the card row's padding and
+    // border, the pane's padding.
+    const qreal row = 16 + 20 + texts + 8 + 4 * 10 + (anyLikely ? c.action + 12 : 0) + 16 + 12 + c.status + 12 + c.size;
     const qreal pad = density == Density::compact ? 14 : 20;
     return std::ceil(row + 2 * 14 + 2 + 2 * pad);
 }
