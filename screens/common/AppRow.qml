@@ -98,8 +98,9 @@ Item {
             text: appRow.app ? appRow.app.versionText : ""
             textStyle: "caption"
             color: Theme.secondaryText
-            // The end tells the folder, which sets two copies apart.
-            elide: appRow.stacked ? Text.ElideLeft : Text.ElideMiddle
+            // The end tells the folder, which sets two copies apart; a
+            // version alone keeps its start.
+            elide: !appRow.stacked ? Text.ElideMiddle : text.indexOf(" · ") >= 0 ? Text.ElideLeft : Text.ElideRight
             Tooltip.text: truncated ? text : ""
             maximumLineCount: 1
             wrapMode: Text.NoWrap

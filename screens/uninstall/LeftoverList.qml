@@ -9,11 +9,15 @@ ColumnLayout {
     id: list
     required property AppDetailViewModel model
     readonly property var columns: model.columns
-    // Too narrow for a name of some length beside the reveal button, the
-    // lock, the badge and the size: the rows put the button below the name.
-    readonly property bool narrowRows: width - 30 < 20 + 10 + 20 + 10 + 140 + 18
-                                                    + (model.showsLikelyHint ? columns.action + 12 : 0)
-                                                    + 16 + 12 + columns.status + 12 + columns.size
+    // Too narrow for the names and folders whole on one line, and for 200
+    // of them beside the reveal button, the lock, the badge and the size:
+    // the rows put the button below the name and the size below the badge.
+    // The row's fixed parts: tick, icon, gap and spacings (84), its card's
+    // padding and border (30), the pane's padding.
+    readonly property real inlineRoom: width - 30 - 84 - (model.showsLikelyHint ? columns.action + 12 : 0)
+                                       - (16 + 12 + columns.status + 12 + columns.size)
+    readonly property bool narrowRows: width + 2 * (KitEnvironment.compact ? 14 : 20) < model.wholeRowsWidth - 0.5
+                                       && inlineRoom < 200
     spacing: KitEnvironment.compact ? 12 : 18
 
     HintBox {

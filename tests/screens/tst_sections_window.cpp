@@ -3,8 +3,9 @@
 // desktop screen (1600 × 1000), in light, dark and both high contrasts, with
 // an application named "Adobe Creative Cloud Cleaner Tool" installed, its
 // update available and chosen in the uninstall section. The window neither
-// grows nor moves on any switch, and every control of each page lies inside
-// it. Leaves render/sections-<mode>-<screen>-<look>-<page>.png.
+// grows nor moves on any switch, every control of each page lies inside it,
+// nothing is cut or lies on anything else. Leaves
+// render/sections-<mode>-<screen>-<look>-<page>.png.
 #include "tst_updates_fixture.h"
 
 #include "MainWindowShown.h"
@@ -182,6 +183,9 @@ private slots:
                                     .arg(name->property("text").toString())
                                     .arg(list->width());
             }
+            // Nothing cut, out of its card or control, or on anything else.
+            for (const QString &p : LayoutChecks::problems(s->window->contentItem()) + LayoutChecks::overlaps(s->window->contentItem()))
+                problems << page + QStringLiteral(": ") + p;
             for (const QString &p : tst_sections_window::outside(s->window, s->window->contentItem()))
                 problems << page + QStringLiteral(": ") + p;
             const QImage image = s->window->grabWindow();
