@@ -32,8 +32,8 @@ public:
     qreal detailWidth() const { return m_detailWidth; }
     void setDetailWidth(qreal width);
     // The least width the shown section's screen (beside the sidebar) can be
-    // laid out in; the main window grows to it in every mode, within the
-    // screen. 0: the screen sets none. The screen that sets it last holds
+    // laid out in; in the dynamic mode the main window grows to it, within
+    // the screen (the fixed sizes stay). 0: the screen sets none. The screen that sets it last holds
     // it; one that goes releases only its own value, so a screen destroyed
     // after the next one came never clears that one's.
     qreal screenMinimumWidth() const { return m_screenMinimumWidth; }

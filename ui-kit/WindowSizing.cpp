@@ -64,9 +64,9 @@ QSizeF contentSize(WindowMode mode, qreal listWidth, qreal detailWidth, qreal sc
     case WindowMode::comfortable: size = {1240, 800}; break;
     case WindowMode::compact: size = {980, 620}; break;
     }
-    // A mode's size never cuts the shown screen: what it cannot do without
-    // (a list column beside its detail pane) widens the window.
-    if (screenMinimum > 0)
+    // Only the dynamic mode follows the content: the two fixed sizes stay,
+    // and the screens give way inside them.
+    if (mode == WindowMode::dynamic && screenMinimum > 0)
         size.setWidth(std::max(size.width(), sidebarWidth + 1 + screenMinimum));
     return size;
 }
@@ -173,7 +173,7 @@ void WindowSizing::setLayout(LayoutModel *layout)
     if (layout) {
         connect(layout, &LayoutModel::listWidthChanged, this, &WindowSizing::widthsChanged);
         connect(layout, &LayoutModel::detailWidthChanged, this, &WindowSizing::widthsChanged);
-        connect(layout, &LayoutModel::screenMinimumWidthChanged, this, &WindowSizing::apply);
+        connect(layout, &LayoutModel::screenMinimumWidthChanged, this, &WindowSizing::widthsChanged);
         if (m_window)
             layout->setMainWindow(m_window);
     }

@@ -59,9 +59,10 @@ inline constexpr qreal visibleShare = 0.94;
 // Content size of the main window in the dynamic mode.
 QSizeF dynamicSize(qreal listWidth, qreal detailWidth, qreal screenHeight);
 
-// Content size for a mode; the widths and the screen height matter only when
-// dynamic. In every mode the width is at least the sidebar, its line and
-// `screenMinimum` (the least width of the shown screen; 0 for none).
+// Content size for a mode; the widths, the screen height and `screenMinimum`
+// (the least width of the shown screen; 0 for none) matter only when
+// dynamic: there the width is at least the sidebar, its line and that least
+// width. The comfortable and the compact size are fixed.
 QSizeF contentSize(WindowMode mode, qreal listWidth, qreal detailWidth, qreal screenHeight, qreal screenMinimum = 0);
 
 // The new frame (platform coordinates) for a window whose frame size would be
@@ -87,9 +88,8 @@ void setMinimumContentSize(QWindow *window, const QSize &size);
 QSize minimumContentSize(const QWindow *window);
 
 // Sizes and places the main window by the window mode and, in the dynamic
-// mode, by the widths the screens report; in every mode the window is at
-// least as wide as the shown screen needs (within the screen). Lies behind
-// the main window's content.
+// mode only, by the widths the screens report (at least the shown screen's
+// least width, within the screen). Lies behind the main window's content.
 class WindowSizing : public WindowAccessor
 {
     Q_OBJECT

@@ -61,10 +61,9 @@ ApplicationWindow {
             }
             background: Rectangle { color: menuItem.highlighted ? Theme.neutralTint : "transparent"; radius: 6 }
         }
-        Menu {
+        KitMenu {
             id: appMenu
             title: qsTr("Quorvel")
-            delegate: KitMenuItem {}
             Action { text: qsTr("Über Quorvel"); onTriggered: ShellActions.showAbout() }
             // A disabled item takes no pointer: the reason hangs on its frame.
             Item {
@@ -72,7 +71,7 @@ ApplicationWindow {
                 implicitWidth: checkItem.implicitWidth
                 implicitHeight: checkItem.implicitHeight
                 Tooltip.text: SelfUpdater.unavailableReason
-                MenuItem {
+                KitMenuItem {
                     id: checkItem
                     anchors.fill: parent
                     text: qsTr("Nach Updates suchen …")
@@ -83,20 +82,18 @@ ApplicationWindow {
                     }
                 }
             }
-            MenuSeparator {}
+            KitMenuSeparator {}
             Action { text: qsTr("Einstellungen …"); shortcut: "Ctrl+,"; onTriggered: gear.clicked() }
-            MenuSeparator {}
+            KitMenuSeparator {}
             Action { text: qsTr("Quorvel beenden"); shortcut: StandardKey.Quit; onTriggered: ShellActions.requestQuit() }
         }
-        Menu {
+        KitMenu {
             title: qsTr("Fenster")
-            delegate: KitMenuItem {}
             Action { text: qsTr("Schließen"); shortcut: StandardKey.Close; onTriggered: window.close() }
             Action { text: qsTr("Dashboard"); enabled: model.dashboardEnabled; onTriggered: model.showDashboard() }
         }
-        Menu {
+        KitMenu {
             title: qsTr("Hilfe")
-            delegate: KitMenuItem {}
             Action { objectName: "helpCommand"; text: qsTr("Quorvel-Hilfe"); shortcut: "Ctrl+?"; onTriggered: ShellActions.open("hilfe") }
         }
     }

@@ -15,13 +15,46 @@ Item {
         color: Theme.raised
         focus: true
         activeFocusOnTab: true
-        Keys.onDownPressed: model.step(1)
-        Keys.onUpPressed: model.step(-1)
+        Keys.onDownPressed: sidebar.step(1)
+        Keys.onUpPressed: sidebar.step(-1)
+
+        // The arrows move from the row that has the focus, and the focus
+        // goes along to the section they select; with the focus on the
+        // column itself they move from the selection.
+        function step(offset) {
+            const focused = window.activeFocusItem
+            const sections = SectionInfo.all
+            if (!focused || focused.objectName !== "sidebarRow" || sections.indexOf(focused.section) < 0) {
+                model.step(offset)
+                return
+            }
+            const to = sections[Math.max(0, Math.min(sections.length - 1, sections.indexOf(focused.section) + offset))]
+            model.select(to)
+            for (let i = 0; i < sectionRows.count; ++i) {
+                const row = sectionRows.itemAt(i)
+                if (row && row.section === to)
+                    row.forceActiveFocus(Qt.TabFocusReason)
+            }
+        }
         WindowDragArea {}
         TapHandler { onTapped: sidebar.forceActiveFocus() }
 
         // The rows and, at the foot, the version line; a window too
         // short for both scrolls rather than lay one on the other.
+        // The regular rows, the dashboard button and the version line as
+        // they stand at the top: a shorter column takes the tight rows.
+        Column {
+            id: regularRow
+            visible: false
+            spacing: 6
+            SymbolIcon { name: SectionInfo.symbol("cleanup"); size: 26 }
+            Text { text: SectionInfo.title("cleanup"); font: Typography.font("subheadline", true) }
+        }
+        readonly property real regularHeight: 8 + (model.dashboardEnabled ? 34 + 8 + 9 + 8 : 0)
+                                              + SectionInfo.all.length * (regularRow.implicitHeight + 24)
+                                              + (SectionInfo.all.length - 1) * 8 + 16 + sidebarFooter.height + 14
+        readonly property bool tight: height < regularHeight
+
         Flickable {
             id: sidebarScroller
             objectName: "sidebarScroller"
@@ -49,11 +82,13 @@ Item {
                     Rectangle { anchors.centerIn: parent; width: parent.width; height: 1; color: Theme.divider }
                 }
                 Repeater {
+                    id: sectionRows
                     model: SectionInfo.all
                     SidebarRow {
                         required property string modelData
                         objectName: "sidebarRow"
                         width: parent.width
+                        tight: sidebar.tight
                         section: modelData
                         count: modelData === "updates" ? window.model.updateCount : 0
                         isSelected: window.model.selection === modelData

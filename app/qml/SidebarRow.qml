@@ -10,7 +10,10 @@ Rectangle {
     property int count: 0
     signal clicked()
 
-    implicitHeight: column.implicitHeight + 24
+    // A window too short for the regular rows beside the version line at
+    // the sidebar's foot (the compact one): less room around the symbol.
+    property bool tight: false
+    implicitHeight: column.implicitHeight + (tight ? 12 : 24)
     radius: 12
     color: isSelected ? Theme.selectionFill : (area.containsMouse ? Theme.neutralTint : "transparent")
     border.width: isSelected ? 1.5 : 0
@@ -34,11 +37,11 @@ Rectangle {
     Column {
         id: column
         anchors.centerIn: parent
-        spacing: 6
+        spacing: row.tight ? 4 : 6
         SymbolIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             name: SectionInfo.symbol(row.section)
-            size: 26
+            size: row.tight ? 22 : 26
             color: row.isSelected ? (row.section === "developer" ? Theme.devAccent : Theme.accent) : Theme.secondaryText
         }
         Loader {

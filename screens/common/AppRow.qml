@@ -11,6 +11,9 @@ Item {
 
     property var app
     property bool isSelected: false
+    // A narrow list: the size stands at the end of the name's line and the
+    // badge at the end of the version's, so that the name keeps room.
+    property bool stacked: false
     readonly property bool isHovered: hover.hovered
     readonly property bool compact: KitEnvironment.compact
     readonly property real iconSize: compact ? 24 : 30
@@ -20,7 +23,9 @@ Item {
     signal clicked()
 
     implicitWidth: 8 + iconSize + 10 + 120 + 10 + size.width + 10 + badge.width + 8
-    implicitHeight: Math.max(iconSize, texts.implicitHeight, badge.implicitHeight) + 2 * verticalPadding
+    implicitHeight: Math.max(iconSize, stacked ? nameText.implicitHeight + 2 + Math.max(version.implicitHeight, badge.height)
+                                               : Math.max(texts.implicitHeight, badge.implicitHeight))
+                    + 2 * verticalPadding
 
     Accessible.role: Accessible.ListItem
     Accessible.name: app ? app.name : ""
@@ -59,14 +64,19 @@ Item {
         id: texts
         anchors.left: icon.right
         anchors.leftMargin: 10
-        anchors.right: size.left
-        anchors.rightMargin: 10 + 4
+        anchors.right: parent.right
+        anchors.rightMargin: 8 + 10 + 4
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
 
         Text {
+            id: nameText
             objectName: "appName"
-            width: parent.width
+            width: parent.width - (appRow.stacked ? size.width : size.width + 10 + badge.width)
+            height: appRow.stacked ? Math.max(implicitHeight, size.implicitHeight) : implicitHeight
+            verticalAlignment: Text.AlignVCenter
+            // A name cut in the middle tells itself whole.
+            Tooltip.text: truncated ? text : ""
             text: appRow.app ? appRow.app.name : ""
             textFormat: Text.PlainText
             font: {
@@ -80,12 +90,18 @@ Item {
             wrapMode: Text.NoWrap
         }
         KitText {
+            id: version
             objectName: "appVersion"
-            width: parent.width
+            width: parent.width - (appRow.stacked ? badge.width : size.width + 10 + badge.width)
+            height: appRow.stacked ? Math.max(implicitHeight, badge.height) : implicitHeight
+            verticalAlignment: Text.AlignVCenter
             text: appRow.app ? appRow.app.versionText : ""
             textStyle: "caption"
             color: Theme.secondaryText
-            elide: Text.ElideMiddle
+            // The end tells the folder, which sets two copies apart; a
+            // version alone keeps its start.
+            elide: !appRow.stacked ? Text.ElideMiddle : text.indexOf(" · ") >= 0 ? Text.ElideLeft : Text.ElideRight
+            Tooltip.text: truncated ? text : ""
             maximumLineCount: 1
             wrapMode: Text.NoWrap
         }
@@ -94,9 +110,9 @@ Item {
     KitText {
         id: size
         objectName: "appSize"
-        anchors.right: badge.left
-        anchors.rightMargin: 10
-        anchors.verticalCenter: parent.verticalCenter
+        anchors.right: appRow.stacked ? parent.right : badge.left
+        anchors.rightMargin: appRow.stacked ? 8 : 10
+        y: appRow.stacked ? texts.y + nameText.y + (nameText.height - height) / 2 : (parent.height - height) / 2
         width: AppListColumns.size
         horizontalAlignment: Text.AlignRight
         text: appRow.app ? appRow.app.sizeText : ""
@@ -112,7 +128,7 @@ Item {
         objectName: "appStatus"
         anchors.right: parent.right
         anchors.rightMargin: 8
-        anchors.verticalCenter: parent.verticalCenter
+        y: appRow.stacked ? texts.y + version.y + (version.height - height) / 2 : (parent.height - height) / 2
         fixedWidth: AppListColumns.status
         text: appRow.app ? appRow.app.statusText : ""
         explanation: appRow.app ? appRow.app.statusExplanation : ""

@@ -339,3 +339,26 @@ qreal AppDetailTexts::requiredWidth(const QList<Leftover> &leftovers, Density de
     const qreal total = std::ceil(widest + (density == Density::compact ? 74 : 86));
     return std::max<qreal>(640, total);
 }
+
+qreal AppDetailTexts::wholeRowsWidth(const QList<Leftover> &leftovers, Density density, const Measure &given)
+{
+    const Measure measure = given ? given : [](const QString &text, const QString &style, bool bold) {
+        return TextMeasure::width(text, style, bold);
+    };
+    const Columns c = columns();
+    bool anyLikely = false;
+    qreal texts = 0;
+    for (const Leftover &l : leftovers) {
+        anyLikely = anyLikely || l.confidence == Leftover::Confidence::likely;
+        const qreal n = measure(l.packageID ? *l.packageID : QFileInfo(l.url).fileName(), QStringLiteral("body"), true);
+        const QString detail = l.kind == Leftover::Kind::receipts ? l.reason : shownPath(parentOf(l.url));
+        texts = std::max({texts, n, measure(detail, QStringLiteral("caption"), false)});
+    }
+    // Tick (16), icon (20), the texts, the gap after them (8) and the row's
+    // four spacings of 10; the reveal column where any row has one, the
+    // lock, badge and size columns 12 apart; the card row's padding and
+    // border, the pane's padding.
+    const qreal row = 16 + 20 + texts + 8 + 4 * 10 + (anyLikely ? c.action + 12 : 0) + 16 + 12 + c.status + 12 + c.size;
+    const qreal pad = density == Density::compact ? 14 : 20;
+    return std::ceil(row + 2 * 14 + 2 + 2 * pad);
+}

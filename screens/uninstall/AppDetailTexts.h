@@ -110,4 +110,8 @@ public:
     // weight; by default the shipped font's.
     using Measure = std::function<qreal(const QString &text, const QString &style, bool bold)>;
     static qreal requiredWidth(const QList<Leftover> &leftovers, Density density, const Measure &measure = {});
+    // Width at which the pane's leftover rows, as laid out (columns() and
+    // the row's fixed parts), show every name and folder whole on one line;
+    // the list column beside the pane gives way to it.
+    static qreal wholeRowsWidth(const QList<Leftover> &leftovers, Density density, const Measure &measure = {});
 };

@@ -94,6 +94,7 @@ FocusScope {
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
                             elide: Text.ElideRight
+                            Tooltip.text: truncated ? text : ""
                             Accessible.role: Accessible.Heading
                         }
                         KitText {

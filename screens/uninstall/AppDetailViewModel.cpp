@@ -296,6 +296,11 @@ qreal AppDetailViewModel::requiredWidth() const
     return AppDetailTexts::requiredWidth(m_leftovers, KitEnvironment::shared().density());
 }
 
+qreal AppDetailViewModel::wholeRowsWidth() const
+{
+    return AppDetailTexts::wholeRowsWidth(m_leftovers, KitEnvironment::shared().density());
+}
+
 QVariantMap AppDetailViewModel::columns() const
 {
     const AppDetailTexts::Columns c = AppDetailTexts::columns();

@@ -59,6 +59,8 @@ class AppDetailViewModel : public QObject
     Q_PROPERTY(QString removeButtonTitle READ removeButtonTitle NOTIFY modeChanged FINAL)
     Q_PROPERTY(bool canRemove READ canRemove NOTIFY selectionChanged FINAL)
     Q_PROPERTY(qreal requiredWidth READ requiredWidth NOTIFY leftoversChanged FINAL)
+    // The pane's width with every leftover row whole (AppDetailTexts).
+    Q_PROPERTY(qreal wholeRowsWidth READ wholeRowsWidth NOTIFY leftoversChanged FINAL)
     // {action, status, size}: the fixed widths of the trailing columns.
     Q_PROPERTY(QVariantMap columns READ columns CONSTANT FINAL)
 
@@ -126,6 +128,7 @@ public:
     // The app was asked to quit and the pane waits for it.
     bool isQuitting() const { return m_quitting; }
     qreal requiredWidth() const;
+    qreal wholeRowsWidth() const;
     QVariantMap columns() const;
 
     const std::optional<RemovalReport> &report() const { return m_report; }

@@ -20,9 +20,23 @@ Rectangle {
     required property UninstallViewModel vm
     readonly property bool isDropTargeted: dropArea.containsDrag
     readonly property Item list: list
+    // A column too narrow for name, size and status side by side: the rows
+    // stack the size above the status, the header names the status alone.
+    readonly property bool stackedRows: width - 32 < (KitEnvironment.compact ? 24 : 30) + 10 + 110 + 14
+                                                     + AppListColumns.size + 10 + AppListColumns.status
 
     // "⌘R" on the Mac; "Ctrl+R" here.
     function keyText(text) { return text.replace("⌘", Qt.platform.os === "osx" ? "⌘" : "Ctrl+") }
+
+    // One order of the sort menu, ticked while it is the list's.
+    component SortEntry: KitMenuItem {
+        required property int order
+        objectName: "sortEntry"
+        text: pane.vm.sortTitles[order]
+        isChoice: true
+        chosen: pane.vm.sortOrder === order
+        onTriggered: pane.vm.sortOrder = order
+    }
 
     Shortcut {
         sequence: "Ctrl+R"
@@ -101,13 +115,14 @@ Rectangle {
                     }
                 }
                 onClicked: sortMenu.popup(sortButton, 0, sortButton.height + 4)
-                Menu {
+                Keys.onDownPressed: sortMenu.popup(sortButton, 0, sortButton.height + 4)
+                // The orders, the current one ticked.
+                KitMenu {
                     id: sortMenu
                     objectName: "sortMenu"
-                    delegate: KitMenuItem {}
-                    Action { text: pane.vm.sortTitles[0]; checkable: true; checked: pane.vm.sortOrder === 0; onTriggered: pane.vm.sortOrder = 0 }
-                    Action { text: pane.vm.sortTitles[1]; checkable: true; checked: pane.vm.sortOrder === 1; onTriggered: pane.vm.sortOrder = 1 }
-                    Action { text: pane.vm.sortTitles[2]; checkable: true; checked: pane.vm.sortOrder === 2; onTriggered: pane.vm.sortOrder = 2 }
+                    SortEntry { order: 0 }
+                    SortEntry { order: 1 }
+                    SortEntry { order: 2 }
                 }
             }
             SecondaryButton {
@@ -171,6 +186,7 @@ Rectangle {
                     Layout.minimumWidth: implicitWidth
                 }
                 KitText {
+                    visible: !pane.stackedRows
                     text: qsTr("Größe").toUpperCase()
                     textStyle: "caption2"
                     bold: true
@@ -242,6 +258,7 @@ Rectangle {
                     app: rowData
                     x: 8
                     width: ListView.view.width - 16
+                    stacked: pane.stackedRows
                     isSelected: url === pane.vm.selection
                     onClicked: {
                         list.forceActiveFocus()

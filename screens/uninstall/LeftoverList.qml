@@ -9,6 +9,15 @@ ColumnLayout {
     id: list
     required property AppDetailViewModel model
     readonly property var columns: model.columns
+    // Too narrow for the names and folders whole on one line, and for 200
+    // of them beside the reveal button, the lock, the badge and the size:
+    // the rows put the button below the name and the size below the badge.
+    // The row's fixed parts: tick, icon, gap and spacings (84), its card's
+    // padding and border (30), the pane's padding.
+    readonly property real inlineRoom: width - 30 - 84 - (model.showsLikelyHint ? columns.action + 12 : 0)
+                                       - (16 + 12 + columns.status + 12 + columns.size)
+    readonly property bool narrowRows: width + 2 * (KitEnvironment.compact ? 14 : 20) < model.wholeRowsWidth - 0.5
+                                       && inlineRoom < 200
     spacing: KitEnvironment.compact ? 12 : 18
 
     HintBox {
@@ -62,14 +71,23 @@ ColumnLayout {
                 Accessible.ignored: true
                 // Above the reveal buttons, which only name-only matches have.
                 HeaderLabel {
-                    visible: list.model.showsLikelyHint
+                    visible: list.model.showsLikelyHint && !list.narrowRows
                     Layout.preferredWidth: list.columns.action
                     text: Format.upper(qsTr("Aktion"))
                     horizontalAlignment: Text.AlignHCenter
                 }
                 Item { implicitWidth: 16; implicitHeight: 1 }
-                HeaderLabel { Layout.preferredWidth: list.columns.status; text: Format.upper(qsTr("Status")); horizontalAlignment: Text.AlignHCenter }
-                HeaderLabel { Layout.preferredWidth: list.columns.size; text: Format.upper(qsTr("Größe")); horizontalAlignment: Text.AlignRight }
+                HeaderLabel {
+                    Layout.preferredWidth: list.narrowRows ? Math.max(list.columns.status, list.columns.size) : list.columns.status
+                    text: Format.upper(qsTr("Status"))
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                HeaderLabel {
+                    visible: !list.narrowRows
+                    Layout.preferredWidth: list.columns.size
+                    text: Format.upper(qsTr("Größe"))
+                    horizontalAlignment: Text.AlignRight
+                }
             }
         }
     }
@@ -94,6 +112,7 @@ ColumnLayout {
                     required property var modelData
                     entry: modelData
                     model: list.model
+                    narrow: list.narrowRows
                 }
             }
         }

@@ -16,6 +16,9 @@ CardRow {
 
     required property var entry
     required property AppDetailViewModel model
+    // A narrow pane: the reveal button goes below the name and folder, so
+    // that they keep room to be read.
+    property bool narrow: false
     readonly property bool ticked: model.selectedIDs.indexOf(entry.id) >= 0
     readonly property var columns: model.columns
 
@@ -91,20 +94,15 @@ CardRow {
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
             }
+            RevealButton {
+                Layout.topMargin: 5
+                visible: row.entry.isLikely && row.narrow
+            }
         }
         Item { implicitWidth: 8 }
         RowLayout {
             spacing: 12
-            SecondaryButton {
-                id: reveal
-                objectName: "revealButton"
-                visible: row.entry.isLikely
-                size: "compact"
-                fixedWidth: row.columns.action
-                text: row.entry.revealTitle
-                Tooltip.text: row.entry.revealTooltip
-                onClicked: row.model.reveal(row.entry.id)
-            }
+            RevealButton { visible: row.entry.isLikely && !row.narrow }
             Item {
                 // Kept on every row, so the badges stay in one column.
                 implicitWidth: 16
@@ -119,28 +117,46 @@ CardRow {
                     Accessible.name: qsTr("Admin-Passwort nötig")
                 }
             }
-            Badge {
-                text: row.entry.badgeText
-                fixedWidth: row.columns.status
-                explanation: row.entry.explanation
-                foreground: row.entry.confidence === 0 ? Theme.successText
-                          : row.entry.confidence === 1 ? Theme.accent : Theme.hintText
-                background: row.entry.confidence === 0 ? Theme.successTint
-                          : row.entry.confidence === 1 ? Theme.accentTint : Theme.hintTint
-            }
-            KitText {
-                Layout.preferredWidth: row.columns.size
-                horizontalAlignment: Text.AlignRight
-                text: row.entry.sizeText
-                textStyle: "caption"
-                color: Theme.secondaryText
+            // Side by side, or in a narrow pane the size below the badge.
+            GridLayout {
+                columns: row.narrow ? 1 : 2
+                columnSpacing: 12
+                rowSpacing: 3
+                Badge {
+                    Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+                    text: row.entry.badgeText
+                    fixedWidth: row.columns.status
+                    explanation: row.entry.explanation
+                    foreground: row.entry.confidence === 0 ? Theme.successText
+                              : row.entry.confidence === 1 ? Theme.accent : Theme.hintText
+                    background: row.entry.confidence === 0 ? Theme.successTint
+                              : row.entry.confidence === 1 ? Theme.accentTint : Theme.hintTint
+                }
+                KitText {
+                    objectName: "leftoverSize"
+                    Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+                    Layout.preferredWidth: row.narrow ? Math.max(row.columns.status, row.columns.size) : row.columns.size
+                    horizontalAlignment: Text.AlignRight
+                    rightPadding: row.narrow ? 8 : 0
+                    text: row.entry.sizeText
+                    textStyle: "caption"
+                    color: Theme.secondaryText
+                }
             }
         }
     }
 
-    Menu {
+    component RevealButton: SecondaryButton {
+        objectName: "revealButton"
+        size: "compact"
+        fixedWidth: row.columns.action
+        text: row.entry.revealTitle
+        Tooltip.text: row.entry.revealTooltip
+        onClicked: row.model.reveal(row.entry.id)
+    }
+
+    KitMenu {
         id: menu
-        delegate: KitMenuItem {}
         Action { text: row.entry.menuRevealTitle; onTriggered: row.model.reveal(row.entry.id) }
         Action { text: qsTr("Pfad kopieren"); onTriggered: row.model.copyPath(row.entry.id) }
     }

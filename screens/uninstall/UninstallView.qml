@@ -15,6 +15,11 @@ Rectangle {
 
     property alias model: vm
     readonly property Item appList: appList
+    // The width the detail area asks for: the pane's, for what it found.
+    readonly property real paneWants: {
+        const pane = paneRepeater.count > 0 ? paneRepeater.itemAt(0) : null
+        return Math.max(vm.detailMinimumWidth, pane && pane.model ? pane.model.wholeRowsWidth : 0)
+    }
     // Shown by the main window in its header bar while the section is shown.
     property Component headerAccessory: Component {
         AppSearchField {
@@ -37,11 +42,13 @@ Rectangle {
         AppList {
             id: appList
             vm: screen.model
-            // The width its names need, capped so that the detail pane keeps
-            // its least width beside it (long names elide in the middle);
-            // the window grows first as far as the screen allows.
+            // The width its names need, as far as the detail pane keeps the
+            // width it asks for (its least width, or what its leftovers
+            // need) beside it: the window's size is fixed, so the list
+            // gives way first, down to its own least width, and long names
+            // elide in the middle. Only then does the pane go narrower.
             readonly property real columnWidth: Math.min(vm.listWidth,
-                                                         Math.max(240, screen.width - 1 - vm.detailMinimumWidth))
+                                                         Math.max(vm.listMinimumWidth, screen.width - 1 - screen.paneWants))
             Layout.fillHeight: true
             Layout.preferredWidth: columnWidth
             Layout.minimumWidth: columnWidth
@@ -61,6 +68,7 @@ Rectangle {
                 layout: vm.layout
             }
             Repeater {
+                id: paneRepeater
                 model: vm.displayedURL.length > 0 ? [vm.displayedURL] : []
                 delegate: AppDetailView {
                     required property string modelData

@@ -102,9 +102,9 @@ void UninstallViewModel::reportWidths()
         return;
     m_layout->setListWidth(m_listWidth);
     // The list column beside the width the detail pane asks for (never less
-    // than its least width): in every mode the window grows to it, and
-    // where the screen does not allow that the list column gives way (the
-    // view caps it) before the pane goes below its least width.
+    // than its least width): the dynamic window grows to it within the
+    // screen; where it cannot, and in the two fixed sizes, the list column
+    // gives way (the view caps it) before the pane goes narrower.
     const qreal detail = std::max(detailMinimumWidth(), m_layout->detailWidth());
     m_layout->setScreenMinimumWidth(m_listWidth + 1 + detail, this);
 }

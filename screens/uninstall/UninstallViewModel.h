@@ -46,6 +46,8 @@ private:
     Q_PROPERTY(qreal listWidth READ listWidth NOTIFY listWidthChanged FINAL)
     // The least width of the detail area: the list column gives way to it.
     Q_PROPERTY(qreal detailMinimumWidth READ detailMinimumWidth CONSTANT FINAL)
+    // The least width of the list column: it gives way no further.
+    Q_PROPERTY(qreal listMinimumWidth READ listMinimumWidth CONSTANT FINAL)
     Q_PROPERTY(bool hasFullDiskAccess READ hasFullDiskAccess NOTIFY hasFullDiskAccessChanged FINAL)
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY scanningChanged FINAL)
     // The first scan runs and nothing is listed yet: the progress indicator.
@@ -81,6 +83,7 @@ public:
     const std::optional<InstalledApp> &displayedApp() const { return m_displayed; }
     qreal listWidth() const { return m_listWidth; }
     static constexpr qreal detailMinimumWidth() { return 560; }
+    static constexpr qreal listMinimumWidth() { return 300; }
     bool hasFullDiskAccess() const { return m_hasFullDiskAccess; }
     bool isScanning() const;
     bool showsProgress() const;

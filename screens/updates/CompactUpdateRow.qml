@@ -22,15 +22,24 @@ Item {
     readonly property bool ready: columns !== undefined && columns !== null
     readonly property string mode: ready ? columns.mode : "columns"
 
+    // Too little room beside the columns for the name (or 150 of it) and
+    // 200 of the detail: the columns take a line of their own below,
+    // flush right, so they line up with the other rows'.
+    readonly property bool hasTexts: texts.implicitWidth > 0
+    readonly property bool stacked: width - 22 - 10 - 8 - block.implicitWidth
+                                    < Math.min(150, name.implicitWidth) + (hasTexts ? 10 + 200 : 0)
+    readonly property real firstLine: Math.max(22, name.implicitHeight, texts.implicitHeight)
+
     implicitWidth: 22 + 10 + 120 + 10 + 160 + 8 + block.implicitWidth
-    implicitHeight: Math.max(22, name.implicitHeight, texts.implicitHeight, block.implicitHeight)
+    implicitHeight: stacked ? firstLine + 8 + block.implicitHeight
+                            : Math.max(22, name.implicitHeight, texts.implicitHeight, block.implicitHeight)
 
     Accessible.role: Accessible.ListItem
     Accessible.name: ready ? columns.name : ""
 
     AppIcon {
         id: icon
-        anchors.verticalCenter: parent.verticalCenter
+        y: row.stacked ? (row.firstLine - height) / 2 : (row.height - height) / 2
         size: 22
         url: row.ready ? row.columns.url : ""
     }
@@ -38,11 +47,12 @@ Item {
     KitText {
         id: name
         objectName: "rowName"
-        readonly property real room: block.x - 8 - x
+        readonly property real room: (row.stacked ? row.width : block.x - 8) - x
         anchors.left: icon.right
         anchors.leftMargin: 10
-        anchors.verticalCenter: parent.verticalCenter
-        width: Math.max(0, Math.min(implicitWidth, texts.implicitWidth > 0 ? room * 0.5 : room))
+        y: row.stacked ? (row.firstLine - height) / 2 : (row.height - height) / 2
+        width: Math.max(0, Math.min(implicitWidth, row.hasTexts ? room * 0.5 : room))
+        Tooltip.text: truncated ? text : ""
         text: row.ready ? row.columns.name : ""
         textStyle: "body"
         bold: true
@@ -55,14 +65,14 @@ Item {
         id: texts
         anchors.left: name.right
         anchors.leftMargin: 10
-        anchors.right: block.left
-        anchors.rightMargin: 8
-        anchors.verticalCenter: parent.verticalCenter
+        width: Math.max(0, (row.stacked ? row.width : block.x - 8) - x)
+        y: row.stacked ? (row.firstLine - height) / 2 : (row.height - height) / 2
         spacing: 2
 
         KitText {
             objectName: "rowDetail"
             width: parent.width
+            Tooltip.text: truncated ? text : ""
             visible: text !== ""
             text: row.ready ? row.columns.detail : ""
             textStyle: "caption"
@@ -80,7 +90,7 @@ Item {
     Row {
         id: block
         anchors.right: parent.right
-        anchors.verticalCenter: parent.verticalCenter
+        y: row.stacked ? row.firstLine + 8 : (row.height - height) / 2
         spacing: 10
 
         Badge {

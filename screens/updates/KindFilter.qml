@@ -72,25 +72,14 @@ SecondaryButton {
     onClicked: menu.open()
     Keys.onDownPressed: menu.open()
 
-    Menu {
+    KitMenu {
         id: menu
         objectName: "kindFilterMenu"
         // Below the button, at least as wide and flush with its right edge
-        // (the filter ends the header), on the kit's raised card.
+        // (the filter ends the header).
         width: Math.max(picker.width, implicitWidth)
         x: picker.width - width
         y: picker.height + 4
-        topPadding: 4
-        bottomPadding: 4
-        leftPadding: 4
-        rightPadding: 4
-        background: Squircle {
-            implicitWidth: 220
-            radius: 9
-            color: Theme.raised
-            borderWidth: 1
-            borderColor: Theme.cardBorder
-        }
 
         Instantiator {
             model: picker.entries
@@ -100,18 +89,8 @@ SecondaryButton {
                 required property int index
                 objectName: "kindEntry_" + modelData.value
                 text: modelData.title
-                checkable: true
-                checked: modelData.value === picker.value
-                leftPadding: 30
-                indicator: SymbolIcon {
-                    x: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: entry.checked
-                    name: "checkmark"
-                    size: 11
-                    weight: "bold"
-                    color: entry.highlighted ? "white" : Theme.accent
-                }
+                isChoice: true
+                chosen: modelData.value === picker.value
                 // Closed first: the pick renews the entries, and with them this item.
                 onTriggered: {
                     const value = modelData.value
@@ -123,10 +102,9 @@ SecondaryButton {
             onObjectAdded: (index, object) => menu.insertItem(index === 0 ? 0 : index + 1, object)
             onObjectRemoved: (index, object) => menu.removeItem(object)
         }
-        MenuSeparator {
+        KitMenuSeparator {
             objectName: "kindDivider"
             visible: picker.entries.length > 1
-            contentItem: Rectangle { implicitHeight: 1; color: Theme.divider }
         }
     }
 }

@@ -21,8 +21,17 @@ Item {
 
     readonly property bool ready: columns !== undefined && columns !== null
 
+    // As the update row: too little room beside the controls for the
+    // versions, or for when and how on a line of their own, or for the name
+    // (240 of it), and they take a line of their own below, flush right.
+    readonly property real inlineRoom: width - 34 - 12 - 12 - trailing.implicitWidth
+    readonly property bool stacked: inlineRoom < Math.max(versions.pairWidth, dateAndMethod.implicitWidth,
+                                                          Math.min(240, nameText.implicitWidth))
+    readonly property real firstLine: Math.max(34, texts.implicitHeight)
+
     implicitWidth: 34 + 12 + 200 + 12 + trailing.implicitWidth
-    implicitHeight: Math.max(34, texts.implicitHeight, trailing.implicitHeight)
+    implicitHeight: stacked ? firstLine + 8 + trailing.implicitHeight
+                            : Math.max(34, texts.implicitHeight, trailing.implicitHeight)
 
     Accessible.role: Accessible.ListItem
     Accessible.name: ready ? columns.name : ""
@@ -37,7 +46,7 @@ Item {
 
     AppIcon {
         id: icon
-        anchors.verticalCenter: parent.verticalCenter
+        y: row.stacked ? (row.firstLine - height) / 2 : (row.height - height) / 2
         size: 34
         url: row.ready ? row.columns.url : ""
     }
@@ -46,14 +55,15 @@ Item {
         id: texts
         anchors.left: icon.right
         anchors.leftMargin: 12
-        anchors.right: trailing.left
-        anchors.rightMargin: 12
-        anchors.verticalCenter: parent.verticalCenter
+        width: row.stacked ? row.width - x : Math.max(0, trailing.x - 12 - x)
+        y: row.stacked ? (row.firstLine - implicitHeight) / 2 : (row.height - implicitHeight) / 2
         spacing: 3
 
         KitText {
+            id: nameText
             objectName: "rowName"
             width: parent.width
+            Tooltip.text: truncated ? text : ""
             text: row.ready ? row.columns.name : ""
             textStyle: "body"
             bold: true
@@ -61,49 +71,57 @@ Item {
             maximumLineCount: 1
             wrapMode: Text.NoWrap
         }
-        Row {
+        // The versions, then when and how; where the line is too short,
+        // when and how go onto the next one.
+        Flow {
             id: versions
             width: parent.width
             spacing: 6
-            readonly property real versionRoom: Math.max(24, (width - arrow.width - 3 * spacing) / 4)
-
-            KitText {
-                objectName: "fromVersion"
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, versions.versionRoom)
-                text: row.ready ? row.columns.fromVersion : ""
-                textStyle: "subheadline"
-                color: Theme.secondaryText
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                wrapMode: Text.NoWrap
+            readonly property real versionRoom: Math.max(24, (width - arrow.width - 3 * spacing) / 2)
+            readonly property real pairWidth: fromVersion.implicitWidth + arrow.width + toVersion.implicitWidth + 2 * spacing
+            Row {
+                spacing: 6
+                KitText {
+                    id: fromVersion
+                    objectName: "fromVersion"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, versions.versionRoom)
+                    text: row.ready ? row.columns.fromVersion : ""
+                    textStyle: "subheadline"
+                    color: Theme.secondaryText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    wrapMode: Text.NoWrap
+                }
+                SymbolIcon {
+                    id: arrow
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "arrow.right"
+                    size: 11
+                    color: Theme.secondaryText
+                    Accessible.ignored: false
+                    Accessible.name: qsTr("auf")
+                }
+                KitText {
+                    id: toVersion
+                    objectName: "toVersion"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, versions.versionRoom)
+                    text: row.ready ? row.columns.toVersion : ""
+                    textStyle: "subheadline"
+                    bold: true
+                    color: Theme.successText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    wrapMode: Text.NoWrap
+                }
             }
-            SymbolIcon {
-                id: arrow
-                anchors.verticalCenter: parent.verticalCenter
-                name: "arrow.right"
-                size: 11
-                color: Theme.secondaryText
-                Accessible.ignored: false
-                Accessible.name: qsTr("auf")
-            }
             KitText {
-                id: toVersion
-                objectName: "toVersion"
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, versions.versionRoom)
-                text: row.ready ? row.columns.toVersion : ""
-                textStyle: "subheadline"
-                bold: true
-                color: Theme.successText
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                wrapMode: Text.NoWrap
-            }
-            KitText {
+                id: dateAndMethod
                 objectName: "dateAndMethod"
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(0, Math.min(implicitWidth, versions.width - x))
+                width: Math.min(implicitWidth, versions.width)
+                // Cut even on a line of its own: the whole text on the pointer.
+                Tooltip.text: truncated ? text : ""
                 text: row.ready ? row.columns.dateAndMethod : ""
                 textStyle: "subheadline"
                 color: Theme.secondaryText
@@ -117,7 +135,7 @@ Item {
     Row {
         id: trailing
         anchors.right: parent.right
-        anchors.verticalCenter: parent.verticalCenter
+        y: row.stacked ? row.firstLine + 8 : (row.height - height) / 2
         spacing: 10
 
         RecentCountdown {

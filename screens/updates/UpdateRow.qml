@@ -25,8 +25,16 @@ Item {
 
     readonly property bool ready: columns !== undefined && columns !== null
 
+    // Too little room beside the controls for both versions whole, or for
+    // the name (240 of it): the controls take a line of their own below,
+    // still flush right, so their columns line up with the other rows'.
+    readonly property real inlineRoom: width - 34 - 12 - 12 - trailing.implicitWidth
+    readonly property bool stacked: inlineRoom < Math.max(versions.pairWidth, Math.min(240, nameText.implicitWidth))
+    readonly property real firstLine: Math.max(34, texts.implicitHeight)
+
     implicitWidth: 34 + 12 + 200 + 12 + trailing.implicitWidth
-    implicitHeight: Math.max(34, texts.implicitHeight, trailing.implicitHeight)
+    implicitHeight: stacked ? firstLine + 8 + trailing.implicitHeight
+                            : Math.max(34, texts.implicitHeight, trailing.implicitHeight)
 
     Accessible.role: Accessible.ListItem
     Accessible.name: ready ? columns.name : ""
@@ -46,7 +54,7 @@ Item {
 
     AppIcon {
         id: icon
-        anchors.verticalCenter: parent.verticalCenter
+        y: row.stacked ? (row.firstLine - height) / 2 : (row.height - height) / 2
         size: 34
         url: row.ready ? row.columns.url : ""
     }
@@ -55,14 +63,15 @@ Item {
         id: texts
         anchors.left: icon.right
         anchors.leftMargin: 12
-        anchors.right: trailing.left
-        anchors.rightMargin: 12
-        anchors.verticalCenter: parent.verticalCenter
+        width: row.stacked ? row.width - x : Math.max(0, trailing.x - 12 - x)
+        y: row.stacked ? (row.firstLine - implicitHeight) / 2 : (row.height - implicitHeight) / 2
         spacing: 3
 
         KitText {
+            id: nameText
             objectName: "rowName"
             width: parent.width
+            Tooltip.text: truncated ? text : ""
             text: row.ready ? row.columns.name : ""
             textStyle: "body"
             bold: true
@@ -71,53 +80,61 @@ Item {
             wrapMode: Text.NoWrap
         }
 
-        Row {
+        // The versions, and the badge beside them or, where they leave it
+        // no room, on a line below.
+        Flow {
             id: versions
             width: parent.width
-            spacing: 6
-            // Both versions share the room; one that needs less leaves the
-            // rest to the other, so "4.32.0 → 4.33.0" is not cut beside space.
-            readonly property real versionRoom: Math.max(48, width - arrow.width - badge.width - 4 - 3 * spacing)
-            function share(own, other) { return Math.min(own, Math.max(versionRoom / 2, versionRoom - other)) }
+            spacing: 3
+            readonly property real pairWidth: installedVersion.implicitWidth + arrow.width + latestVersion.implicitWidth
+                                              + 2 * pair.spacing
+            Row {
+                id: pair
+                spacing: 6
+                height: Math.max(implicitHeight, badge.height)
+                // Both versions share the room; one that needs less leaves the
+                // rest to the other, so "4.32.0 → 4.33.0" is not cut beside space.
+                readonly property real versionRoom: Math.max(48, versions.width - arrow.width - 2 * spacing)
+                function share(own, other) { return Math.min(own, Math.max(versionRoom / 2, versionRoom - other)) }
 
-            KitText {
-                id: installedVersion
-                objectName: "installedVersion"
-                anchors.verticalCenter: parent.verticalCenter
-                width: versions.share(implicitWidth, latestVersion.implicitWidth)
-                text: row.ready ? row.columns.installedVersion : ""
-                textStyle: "subheadline"
-                color: Theme.secondaryText
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                wrapMode: Text.NoWrap
-            }
-            SymbolIcon {
-                id: arrow
-                anchors.verticalCenter: parent.verticalCenter
-                name: "arrow.right"
-                size: 11
-                color: Theme.secondaryText
-                Accessible.ignored: false
-                Accessible.name: qsTr("auf")
-            }
-            KitText {
-                id: latestVersion
-                objectName: "latestVersion"
-                anchors.verticalCenter: parent.verticalCenter
-                width: versions.share(implicitWidth, installedVersion.implicitWidth)
-                text: row.ready ? row.columns.latestVersion : ""
-                textStyle: "subheadline"
-                bold: true
-                color: Theme.accent
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                wrapMode: Text.NoWrap
+                KitText {
+                    id: installedVersion
+                    objectName: "installedVersion"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: pair.share(implicitWidth, latestVersion.implicitWidth)
+                    text: row.ready ? row.columns.installedVersion : ""
+                    textStyle: "subheadline"
+                    color: Theme.secondaryText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    wrapMode: Text.NoWrap
+                }
+                SymbolIcon {
+                    id: arrow
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "arrow.right"
+                    size: 11
+                    color: Theme.secondaryText
+                    Accessible.ignored: false
+                    Accessible.name: qsTr("auf")
+                }
+                KitText {
+                    id: latestVersion
+                    objectName: "latestVersion"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: pair.share(implicitWidth, installedVersion.implicitWidth)
+                    text: row.ready ? row.columns.latestVersion : ""
+                    textStyle: "subheadline"
+                    bold: true
+                    color: Theme.accent
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    wrapMode: Text.NoWrap
+                }
             }
             // The badge keeps 4 more points from the version.
             Item {
                 id: badge
-                anchors.verticalCenter: parent.verticalCenter
                 width: 4 + available.implicitWidth
                 height: available.implicitHeight
                 Badge {
@@ -140,7 +157,7 @@ Item {
     Row {
         id: trailing
         anchors.right: parent.right
-        anchors.verticalCenter: parent.verticalCenter
+        y: row.stacked ? row.firstLine + 8 : (row.height - height) / 2
         spacing: 10
 
         Badge {

@@ -172,6 +172,52 @@ private slots:
         QVERIFY(!UpdateCenterLink::shared().requestedSection());
     }
 
+    // Tabbed onto a row of the sidebar, the arrows move from that row, not
+    // from the selection, and the focus goes along with the section they
+    // select; at either end they stay.
+    void arrowsMoveFromTheFocusedRow()
+    {
+        Defaults::shared().setValue(QStringLiteral("startSection"), QStringLiteral("cleanup"));
+        auto restore = qScopeGuard([] { Defaults::shared().remove(QStringLiteral("startSection")); });
+        QQmlEngine engine;
+        LayoutModel layout;
+        QString error;
+        QScopedPointer<QObject> made(createMainWindow(engine, layout, error));
+        QVERIFY2(made, qPrintable(error));
+        auto *window = qobject_cast<QQuickWindow *>(made.data());
+        auto *model = window->property("model").value<MainWindowModel *>();
+        window->resize(1240, 800);
+        window->show();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY_WITH_TIMEOUT(sectionScreen(window, QStringLiteral("cleanup")), 60000);
+        auto rowOf = [&](const QString &section) -> QQuickItem * {
+            for (QQuickItem *row : itemsNamed(window->contentItem(), QStringLiteral("sidebarRow")))
+                if (row->property("section").toString() == section)
+                    return row;
+            return nullptr;
+        };
+        // Tab from the first row on to the updates row, as a user does.
+        rowOf(QStringLiteral("cleanup"))->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QVERIFY(rowOf(QStringLiteral("updates"))->hasActiveFocus());
+        QCOMPARE(model->selectionName(), QStringLiteral("cleanup"));
+
+        const QList<std::tuple<Qt::Key, QString>> steps{
+            {Qt::Key_Down, QStringLiteral("uninstall")}, {Qt::Key_Down, QStringLiteral("developer")},
+            {Qt::Key_Down, QStringLiteral("developer")}, {Qt::Key_Up, QStringLiteral("uninstall")},
+            {Qt::Key_Up, QStringLiteral("updates")},     {Qt::Key_Up, QStringLiteral("maintenance")},
+            {Qt::Key_Up, QStringLiteral("cleanup")},     {Qt::Key_Up, QStringLiteral("cleanup")},
+        };
+        for (const auto &[key, section] : steps) {
+            QTest::keyClick(window, key);
+            QCOMPARE(model->selectionName(), section);
+            QTRY_VERIFY(rowOf(section) && rowOf(section)->hasActiveFocus());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(sectionScreen(window, QStringLiteral("cleanup")), 60000);
+    }
+
     // The window's own controls explain themselves, the shortcut with the
     // key pressed on this system.
     void tooltips()
@@ -344,6 +390,14 @@ private slots:
             scroller = itemsNamed(root, QStringLiteral("sidebarScroller")).value(0);
             QVERIFY(scroller);
         }
+        // Seen without scrolling: the sidebar's foot shows it at the top.
+        if (page != QLatin1String("dashboard")) {
+            QVERIFY(LayoutChecks::isShown(version));
+            QVERIFY2(LayoutChecks::inside(LayoutChecks::sceneRect(version), LayoutChecks::sceneRect(scroller)),
+                     qPrintable(LayoutChecks::describe(version) + QStringLiteral(" is scrolled out of sight: %1 in %2")
+                                                                          .arg(LayoutChecks::sceneRect(version).bottom())
+                                                                          .arg(LayoutChecks::sceneRect(scroller).bottom())));
+        }
         // At the top of the page and, for a page that scrolls, at its end.
         for (bool atEnd : {false, true}) {
             if (atEnd)
@@ -448,6 +502,77 @@ private slots:
                                               {QStringLiteral("Dashboard"), QString()}};
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)
             QCOMPARE(shown.value(it.key(), QStringLiteral("<no item>")), it.value());
+    }
+
+    // Each menu of the menu bar opens as the kit's pop-up (the raised card
+    // with its rounded border, the kit's entries and dividers), drawn inside
+    // the window, and the arrow keys walk its entries. Leaves
+    // render/main-menu-<title>-<look>.png.
+    void menusInTheKitsLook_data()
+    {
+        QTest::addColumn<Theme::Appearance>("appearance");
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light") << Theme::Appearance::light << QStringLiteral("light");
+        QTest::newRow("dark") << Theme::Appearance::dark << QStringLiteral("dark");
+        QTest::newRow("contrast-light") << Theme::Appearance::highContrastLight << QStringLiteral("contrast-light");
+        QTest::newRow("contrast-dark") << Theme::Appearance::highContrastDark << QStringLiteral("contrast-dark");
+    }
+    void menusInTheKitsLook()
+    {
+        QFETCH(Theme::Appearance, appearance);
+        QFETCH(QString, look);
+        Theme::shared().pinAppearance(appearance);
+        Defaults::shared().setValue(QStringLiteral("startSection"), QStringLiteral("cleanup"));
+        auto restore = qScopeGuard([] { Defaults::shared().remove(QStringLiteral("startSection")); });
+        QQmlEngine engine;
+        LayoutModel layout;
+        QString error;
+        QScopedPointer<QObject> made(createMainWindow(engine, layout, error));
+        QVERIFY2(made, qPrintable(error));
+        auto *window = qobject_cast<QQuickWindow *>(made.data());
+        QVERIFY(window);
+        window->resize(1240, 800);
+        window->show();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QStringList problems;
+        for (const QString &title : {QStringLiteral("Quorvel"), QStringLiteral("Fenster"), QStringLiteral("Hilfe")}) {
+            QQuickItem *menuTitle = shownItem(window, title, "MenuBarItem");
+            QVERIFY(menuTitle);
+            QObject *menu = menuTitle->property("menu").value<QObject *>();
+            QVERIFY(menu);
+            click(window, menuTitle);
+            QTRY_VERIFY(menu->property("opened").toBool());
+            auto *card = menu->property("background").value<QQuickItem *>();
+            if (!card || !card->inherits("Squircle") || card->property("radius").toReal() != 9
+                || card->property("color").value<QColor>() != Theme::shared().named(QStringLiteral("raised"))
+                || card->property("borderColor").value<QColor>() != Theme::shared().named(QStringLiteral("cardBorder")))
+                problems << title + QStringLiteral(": not on the kit's card");
+            const int count = menu->property("count").toInt();
+            QVERIFY(count > 0);
+            for (int i = 0; i < count; ++i) {
+                QQuickItem *entry = nullptr;
+                QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, i));
+                if (!entry)
+                    continue;
+                // The app menu's update entry hangs in a frame for its tooltip.
+                QQuickItem *shown = entry->objectName() == QLatin1String("checkForUpdatesItem") ? entry->childItems().value(0) : entry;
+                const QString kind = QString::fromLatin1(shown->metaObject()->className());
+                if (!kind.startsWith(QLatin1String("KitMenuItem")) && !kind.startsWith(QLatin1String("KitMenuSeparator")))
+                    problems << title + QStringLiteral(": entry %1 is a %2").arg(i).arg(kind);
+                else if (!LayoutChecks::inside(LayoutChecks::sceneRect(shown), QRectF(0, 0, window->width(), window->height())))
+                    problems << title + QStringLiteral(": entry %1 outside the window").arg(i);
+            }
+            QVERIFY(window->grabWindow().save(QDir(KitTestSupport::renderDir())
+                                                  .filePath(QStringLiteral("main-menu-%1-%2.png").arg(title.toLower(), look))));
+            // The keys walk the entries.
+            const int before = menu->property("currentIndex").toInt();
+            QTest::keyClick(window, Qt::Key_Down);
+            QTRY_VERIFY(menu->property("currentIndex").toInt() != before);
+            QTest::keyClick(window, Qt::Key_Escape);
+            QTRY_VERIFY(!menu->property("visible").toBool());
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
     void trayPanel_data() { KitTestSupport::addAppearanceRows(); }

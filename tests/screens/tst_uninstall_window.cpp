@@ -1,13 +1,16 @@
 // The uninstall section in the real main window, as a user meets it on a
-// laptop screen: each window mode, an application named "Adobe Creative
-// Cloud Cleaner Tool", two copies of Spotify, the real library and leftover
-// search on a Mac-like tree, every application chosen by keyboard alone and
-// on the second visit of the section (its data already there). Asserts on
-// the drawn items of window grabs (inside the window, visible, not cut) and
-// leaves the pictures in render/ to be looked at. Also the keys of the
-// detail pane: typed into the search field they never act on the shown app.
+// laptop (1440 × 900) and a desktop screen (1600 × 1000): each window mode,
+// an application named "Adobe Creative Cloud Cleaner Tool", two copies of
+// Spotify, the real library and leftover search on a Mac-like tree, every
+// application chosen by keyboard alone and on the second visit of the
+// section (its data already there). The two fixed sizes stay whatever the
+// names: the list column gives way, then the rows. Asserts on the drawn
+// items of window grabs (inside the window, visible, not cut, not on one
+// another) and leaves the pictures in render/ to be looked at. Also the keys
+// of the detail pane: typed into the search field they never act on the
+// shown app.
 #include "QuickItems.h"
-#include "app/LaptopScreen.h"
+#include "MainWindowShown.h"
 #include "ui-kit/KitTestSupport.h"
 #include "ui-kit/LayoutChecks.h"
 #include "AppDetailFlows.h"
@@ -125,51 +128,14 @@ class TestUninstallWindow : public QObject
         AppDetailFlows::shared().setLibrary(m_library.get());
     }
 
-    struct Shown
-    {
-        QQmlEngine engine;
-        std::unique_ptr<QObject> root;
-        QQuickWindow *window = nullptr;
-        MainWindowModel *model = nullptr;
-        WindowSizing *sizing = nullptr;
-    };
+    using Shown = MainWindowShown::Shown;
 
-    std::unique_ptr<Shown> showMain(WindowMode mode, const QString &start)
+    std::unique_ptr<Shown> showMain(WindowMode mode, const QString &start, const QString &screen = QStringLiteral("laptop"))
     {
-        Defaults::shared().setValue(QStringLiteral("windowMode"), Prefs::rawValue(mode));
-        Defaults::shared().setValue(QStringLiteral("startSection"), start);
-        KitEnvironment::shared().setDensity(Prefs::density(mode));
-        auto s = std::make_unique<Shown>();
-        s->engine.rootContext()->setContextProperty(QStringLiteral("appLayout"), &m_layout);
-        QQmlComponent component(&s->engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/MainWindow.qml")));
-        s->root.reset(component.create());
-        if (!s->root) {
-            qWarning("%s", qPrintable(component.errorString()));
-            return nullptr;
-        }
-        s->window = qobject_cast<QQuickWindow *>(s->root.get());
-        s->model = s->window->property("model").value<MainWindowModel *>();
-        s->sizing = s->window->findChild<WindowSizing *>();
-        s->window->show();
-        s->window->requestActivate();
-        if (!QTest::qWaitForWindowExposed(s->window) || !s->sizing)
-            return nullptr;
-        return s;
+        return MainWindowShown::show(m_layout, mode, start, screen);
     }
-
-    // One more frame drawn: the layouts are polished, the items placed.
-    static bool drawn(Shown &s)
-    {
-        QSignalSpy swapped(s.window, &QQuickWindow::frameSwapped);
-        s.window->update();
-        return swapped.wait(60000);
-    }
-
-    // The window has taken the size it is given and holds still.
-    static bool settled(Shown &s)
-    {
-        return s.sizing->hostWindow() && !s.sizing->animation();
-    }
+    static bool drawn(Shown &s) { return MainWindowShown::drawn(s); }
+    static bool settled(Shown &s) { return MainWindowShown::settled(s); }
 
     static QQuickItem *screenOf(Shown &s) { return itemNamed(s.window->contentItem(), QStringLiteral("uninstallView")); }
 
@@ -238,35 +204,51 @@ private slots:
     }
 
     // Every application, chosen with the arrow keys on the second visit of
-    // the section, shows its whole pane inside the window in every mode.
+    // the section, shows its whole pane inside the window in every mode, on
+    // either screen; the fixed sizes stay while the list gives way.
     void everyPaneFitsTheWindow_data()
     {
         QTest::addColumn<WindowMode>("mode");
+        QTest::addColumn<QString>("screen");
         QTest::addColumn<Theme::Appearance>("appearance");
         QTest::addColumn<QString>("name");
         for (const auto &[mode, modeName] : {std::pair{WindowMode::comfortable, "comfortable"},
                                              std::pair{WindowMode::compact, "compact"},
                                              std::pair{WindowMode::dynamic, "dynamic"}}) {
-            for (const auto &[look, lookName] : {std::pair{Theme::Appearance::light, "light"},
-                                                 std::pair{Theme::Appearance::dark, "dark"}}) {
-                const QString name = QStringLiteral("%1-%2").arg(QLatin1String(modeName), QLatin1String(lookName));
-                QTest::newRow(qPrintable(name)) << mode << look << name;
+            for (const char *screen : {"laptop", "desktop"}) {
+                for (const auto &[look, lookName] : {std::pair{Theme::Appearance::light, "light"},
+                                                     std::pair{Theme::Appearance::dark, "dark"},
+                                                     std::pair{Theme::Appearance::highContrastLight, "contrast-light"},
+                                                     std::pair{Theme::Appearance::highContrastDark, "contrast-dark"}}) {
+                    // The dynamic size follows the content: light and dark show it.
+                    if (mode == WindowMode::dynamic && look != Theme::Appearance::light && look != Theme::Appearance::dark)
+                        continue;
+                    const QString name = QStringLiteral("%1-%2-%3").arg(QLatin1String(modeName), QLatin1String(screen),
+                                                                        QLatin1String(lookName));
+                    QTest::newRow(qPrintable(name)) << mode << QString::fromLatin1(screen) << look << name;
+                }
             }
         }
     }
     void everyPaneFitsTheWindow()
     {
         QFETCH(WindowMode, mode);
+        QFETCH(QString, screen);
         QFETCH(Theme::Appearance, appearance);
         QFETCH(QString, name);
         Theme::shared().pinAppearance(appearance);
         buildMac();
         KitTestSupport::WarningCollector warnings;
-        auto s = showMain(mode, QStringLiteral("uninstall"));
+        auto s = showMain(mode, QStringLiteral("uninstall"), screen);
         QVERIFY(s);
         QTRY_VERIFY_WITH_TIMEOUT(screenOf(*s), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(m_library->hasScanned(), 60000);
         QCOMPARE(m_library->apps().size(), 5);
+        const bool fixed = mode != WindowMode::dynamic;
+        const QSize size = MainWindowShown::fixedSize(mode, s->window->screen());
+        QTRY_VERIFY(settled(*s));
+        if (fixed)
+            QCOMPARE(s->window->size(), size);
         // The second visit: the screen is made while its data is there.
         s->model->select(QStringLiteral("cleanup"));
         QTRY_VERIFY_WITH_TIMEOUT(!screenOf(*s), 60000);
@@ -278,6 +260,8 @@ private slots:
 
         QVERIFY(tabToList(*s));
         QStringList problems;
+        QQuickItem *listPane = itemNamed(s->window->contentItem(), QStringLiteral("appListPane"));
+        QVERIFY(listPane);
         for (int row = 0; row < 5; ++row) {
             QTest::keyClick(s->window, Qt::Key_Down);
             const QString url = vm->selection();
@@ -287,14 +271,30 @@ private slots:
             QTRY_VERIFY(settled(*s));
             QVERIFY(drawn(*s));
             const QString app = QFileInfo(url).completeBaseName();
+            // A fixed size stays whatever the application.
+            if (fixed && s->window->size() != size)
+                problems << app + QStringLiteral(": the window is %1×%2, not %3×%4")
+                                      .arg(s->window->width())
+                                      .arg(s->window->height())
+                                      .arg(size.width())
+                                      .arg(size.height());
             for (const QString &p : paneProblems(*s))
                 problems << app + QStringLiteral(": ") + p;
-            // The rows use the room they have: a short name is never cut.
+            for (const QString &p : LayoutChecks::overlaps(s->window->contentItem()))
+                problems << app + QStringLiteral(": ") + p;
+            // The rows use the room they have: a short name is never cut,
+            // and no name is cut while the list column could still give way.
+            const bool listAtItsLeast = listPane->width() <= UninstallViewModel::listMinimumWidth() + 0.5;
             for (QQuickItem *text : allNamed(s->window->contentItem(), QStringLiteral("leftoverName"))) {
                 const QString shownName = text->property("text").toString();
-                if (shownName.size() <= 30 && text->property("truncated").toBool())
+                if (!text->property("truncated").toBool())
+                    continue;
+                if (shownName.size() <= 30)
                     problems << app + QStringLiteral(": \"") + shownName + QStringLiteral("\" is cut to ")
                                     + QString::number(text->width());
+                if (!listAtItsLeast)
+                    problems << app + QStringLiteral(": \"") + shownName + QStringLiteral("\" is cut beside a list of ")
+                                    + QString::number(listPane->width());
             }
             // Each row tells its whole path; the column titles are upper
             // case by the language's rule, in caption2 bold.
@@ -303,6 +303,12 @@ private slots:
                 const QString shownName = itemNamed(texts, QStringLiteral("leftoverName"))->property("text").toString();
                 if (!tip || !tip->text().startsWith(QLatin1Char('/')) || !tip->text().endsWith(shownName))
                     problems << app + QStringLiteral(": no full path for ") + shownName;
+            }
+            // A name the list cuts tells itself whole.
+            for (QQuickItem *text : allNamed(listPane, QStringLiteral("appName"))) {
+                auto *tip = qobject_cast<TooltipAttached *>(qmlAttachedPropertiesObject<Tooltip>(text, false));
+                if (text->property("truncated").toBool() && (!tip || tip->text() != text->property("text").toString()))
+                    problems << app + QStringLiteral(": the cut name ") + text->property("text").toString() + QStringLiteral(" has no tooltip");
             }
             QStringList titles;
             for (QQuickItem *title : allNamed(s->window->contentItem(), QStringLiteral("leftoverColumnTitle"))) {
@@ -313,7 +319,12 @@ private slots:
                 if (font.bold() != true || font.pixelSize() != PelkamFont::font(PelkamFont::TextStyle::caption2, true).pixelSize())
                     problems << app + QStringLiteral(": column title not in caption2 bold");
             }
-            QCOMPARE(titles.mid(titles.size() - 2), (QStringList{"STATUS", "GRÖSSE"}));
+            // Side by side "STATUS", "GRÖSSE"; in a narrow pane the size
+            // stands below the badge, under "STATUS" alone.
+            if (titles.contains(QStringLiteral("GRÖSSE")))
+                QCOMPARE(titles.mid(titles.size() - 2), (QStringList{"STATUS", "GRÖSSE"}));
+            else
+                QCOMPARE(titles.value(titles.size() - 1), QStringLiteral("STATUS"));
             if (url.contains(longName))
                 picture(*s, name);
         }
@@ -329,6 +340,94 @@ private slots:
         QCOMPARE(spotify.size(), 2);
         QVERIFY2(spotify.first() != spotify.last(), qPrintable(spotify.join(QLatin1String(" | "))));
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+    }
+
+    // The sort menu is the kit's pop-up with the current order ticked, by
+    // mouse and by keyboard alone: the focused button opens it on Space or
+    // Down with the current order highlighted, the arrows move, Return
+    // picks, and the tick follows. Leaves render/uninstall-sortmenu-<look>.png.
+    void sortMenuTicksTheOrder_data()
+    {
+        QTest::addColumn<Theme::Appearance>("appearance");
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light") << Theme::Appearance::light << QStringLiteral("light");
+        QTest::newRow("dark") << Theme::Appearance::dark << QStringLiteral("dark");
+        QTest::newRow("contrast-light") << Theme::Appearance::highContrastLight << QStringLiteral("contrast-light");
+        QTest::newRow("contrast-dark") << Theme::Appearance::highContrastDark << QStringLiteral("contrast-dark");
+    }
+    void sortMenuTicksTheOrder()
+    {
+        QFETCH(Theme::Appearance, appearance);
+        QFETCH(QString, look);
+        Theme::shared().pinAppearance(appearance);
+        buildMac();
+        Defaults::shared().setValue(QStringLiteral("uninstallSortOrder"), QStringLiteral("size"));
+        auto restore = qScopeGuard([] { Defaults::shared().remove(QStringLiteral("uninstallSortOrder")); });
+        auto s = showMain(WindowMode::compact, QStringLiteral("uninstall"));
+        QVERIFY(s);
+        QTRY_VERIFY_WITH_TIMEOUT(screenOf(*s), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_library->hasScanned(), 60000);
+        QTRY_VERIFY(settled(*s));
+        QCOMPARE(s->window->size(), MainWindowShown::fixedSize(WindowMode::compact, s->window->screen()));
+        auto *vm = screenOf(*s)->property("model").value<UninstallViewModel *>();
+        QQuickItem *button = itemNamed(s->window->contentItem(), QStringLiteral("sortPicker"));
+        QVERIFY(button);
+        auto *menu = button->findChild<QObject *>(QStringLiteral("sortMenu"));
+        QVERIFY(menu);
+        // What the open menu shows, in order, "✓ " before the ticked entry.
+        auto shown = [&] {
+            QStringList out;
+            for (int i = 0; i < menu->property("count").toInt(); ++i) {
+                QQuickItem *item = nullptr;
+                QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
+                auto *tick = item ? item->property("indicator").value<QQuickItem *>() : nullptr;
+                out << (tick && LayoutChecks::isShown(tick) ? QStringLiteral("✓ ") : QString()) + item->property("text").toString();
+            }
+            return out;
+        };
+
+        QVERIFY(drawn(*s));
+        QTest::mouseClick(s->window, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QCOMPARE(shown(), (QStringList{"Name", "✓ Größe", "Zuletzt benutzt"}));
+        // On the kit's card, inside the window, below the button.
+        auto *card = menu->property("background").value<QQuickItem *>();
+        QVERIFY(card && card->inherits("Squircle"));
+        QCOMPARE(card->property("radius").toReal(), 9.0);
+        QCOMPARE(card->property("color").value<QColor>(), Theme::shared().named(QStringLiteral("raised")));
+        QVERIFY(drawn(*s));
+        const QRectF cardRect = LayoutChecks::sceneRect(card);
+        QVERIFY(LayoutChecks::inside(cardRect, QRectF(0, 0, s->window->width(), s->window->height())));
+        QVERIFY(cardRect.top() >= LayoutChecks::sceneRect(button).bottom());
+        QVERIFY(s->window->grabWindow().save(
+            QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("uninstall-sortmenu-%1.png").arg(look))));
+        // Picking the current order again keeps it and its tick.
+        QQuickItem *current = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, current), Q_ARG(int, 1));
+        QTest::mouseClick(s->window, Qt::LeftButton, {}, current->mapToScene(QPointF(current->width() / 2, current->height() / 2)).toPoint());
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QCOMPARE(vm->sortOrder(), UninstallViewModel::SortOrder::size);
+
+        // Keyboard alone.
+        button->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(s->window, Qt::Key_Space);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QCOMPARE(shown(), (QStringList{"Name", "✓ Größe", "Zuletzt benutzt"}));
+        QCOMPARE(menu->property("currentIndex").toInt(), 1);
+        QTest::keyClick(s->window, Qt::Key_Down);
+        QTest::keyClick(s->window, Qt::Key_Return);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QCOMPARE(vm->sortOrder(), UninstallViewModel::SortOrder::lastUsed);
+        QTest::keyClick(s->window, Qt::Key_Down);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QCOMPARE(shown(), (QStringList{"Name", "Größe", "✓ Zuletzt benutzt"}));
+        QCOMPARE(menu->property("currentIndex").toInt(), 2);
+        QTest::keyClick(s->window, Qt::Key_Up);
+        QTest::keyClick(s->window, Qt::Key_Up);
+        QTest::keyClick(s->window, Qt::Key_Return);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QCOMPARE(vm->sortOrder(), UninstallViewModel::SortOrder::name);
+        QCOMPARE(button->property("text").toString(), QStringLiteral("Name"));
     }
 
     // The finish bar after a removal into the Trash: both buttons inside
@@ -511,5 +610,5 @@ private slots:
     }
 };
 
-QUORVEL_LAPTOP_TEST_MAIN(TestUninstallWindow)
+QUORVEL_TWO_SCREENS_TEST_MAIN(TestUninstallWindow)
 #include "tst_uninstall_window.moc"

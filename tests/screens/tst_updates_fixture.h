@@ -37,10 +37,11 @@ struct Fixture
     Fixture()
     {
         using K = UpdateInfo::StatusKind;
-        auto add = [this](const QString &name, const QString &id, K kind, const std::function<void(UpdateInfo &)> &shape) {
+        auto add = [this](const QString &name, const QString &id, K kind, const std::function<void(UpdateInfo &)> &shape,
+                          const QString &installed = QStringLiteral("4.32.0"), const QString &latest = QStringLiteral("4.33.0")) {
             // Versions as long as real ones: both must stand whole.
-            const InstalledApp app = rig.app(name, id, QStringLiteral("4.32.0"));
-            UpdateInfo info = CenterRig::info(app, kind, QStringLiteral("4.33.0"));
+            const InstalledApp app = rig.app(name, id, installed);
+            UpdateInfo info = CenterRig::info(app, kind, latest);
             shape(info);
             rig.fakes.answers.insert(id, info);
             rig.fakes.installed << app;
@@ -58,13 +59,18 @@ struct Fixture
             i.sparkleItem = item;
             i.mechanism = UpdateMechanism::sparkle(std::nullopt, std::nullopt);
         });
-        add("Karten 10", "com.example.karten", K::available, [](UpdateInfo &i) { i.homepage = QUrl("https://karten.example"); });
+        add(
+            "Karten 10", "com.example.karten", K::available, [](UpdateInfo &i) { i.homepage = QUrl("https://karten.example"); },
+            QStringLiteral("2024.10.1 (24A335)"), QStringLiteral("2025.2.0 (25B117)"));
         add("Chat", "com.example.chat", K::available,
             [](UpdateInfo &i) { i.mechanism = UpdateMechanism::of(UpdateMechanism::Kind::squirrel); });
-        add("Adobe Creative Cloud Cleaner Tool", "com.example.cleaner", K::available, [](UpdateInfo &i) {
-            i.mechanism = UpdateMechanism::of(UpdateMechanism::Kind::appStore);
-            i.storeURL = QUrl("macappstore://apps.apple.com/app/id1");
-        });
+        add(
+            "Adobe Creative Cloud Cleaner Tool", "com.example.cleaner", K::available,
+            [](UpdateInfo &i) {
+                i.mechanism = UpdateMechanism::of(UpdateMechanism::Kind::appStore);
+                i.storeURL = QUrl("macappstore://apps.apple.com/app/id1");
+            },
+            QStringLiteral("126.0.6478.127"), QStringLiteral("131.0.6778.86"));
         add("Übersprungen", "com.example.skipped", K::available, [](UpdateInfo &i) { i.homepage = QUrl("https://skip.example"); });
         add("Kalender", "com.example.kalender", K::managedByApp, [](UpdateInfo &i) {
             i.mechanism = UpdateMechanism::managed(QStringLiteral("Setapp"), QStringLiteral("com.setapp.DesktopClient"));
@@ -83,10 +89,10 @@ struct Fixture
             rig.defaults->setValue(QString::fromLatin1(open), true);
         rig.defaults->setValue(QStringLiteral("asksBeforeUpdate"), false);
         const InstalledApp recentApp = rig.app("Fotos Pro", "com.example.fotos", "8.0");
-        RecentUpdate recent{recentApp.url, recentApp.name, recentApp.bundleID, "7.9", "8.0",
-                            rig.clock.now().addSecs(-1800), "Über Quorvel installiert", std::nullopt, std::nullopt};
+        RecentUpdate recent{recentApp.url, recentApp.name, recentApp.bundleID, "7.9.4 (7940)", "8.0.1 (8012)",
+                            rig.clock.now().addSecs(-1800), "Über Quorvel – ohne Signaturprüfung", std::nullopt, std::nullopt};
         rig.defaults->setValue(QStringLiteral("updateHistory"), RecentUpdate::encode({recent}));
-        rig.fakes.backups.insert(recentApp.bundleID, backupOf(recentApp.bundleID, recentApp.url, QStringLiteral("7.9")));
+        rig.fakes.backups.insert(recentApp.bundleID, backupOf(recentApp.bundleID, recentApp.url, QStringLiteral("7.9.4")));
         center = rig.make();
     }
 

@@ -332,12 +332,14 @@ private slots:
         QCOMPARE(drawnTexts(picker), QStringList{QStringLiteral("Direkt installieren (2)")});
         QCOMPARE(named(v.view, QStringLiteral("availableRow")).size(), 2);
 
-        // By keyboard: the focused button opens the menu, the arrows move, Return picks.
+        // By keyboard: the focused button opens the menu on the ticked entry,
+        // the arrows move (over the divider), Return picks.
         picker->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(&v.window, Qt::Key_Space);
         QTRY_VERIFY(menu->property("opened").toBool());
         QCOMPARE(shown().at(2), QStringLiteral("✓ Direkt installieren (2)"));
-        QTest::keyClick(&v.window, Qt::Key_Down);
+        QCOMPARE(menu->property("currentIndex").toInt(), 2);
+        QTest::keyClick(&v.window, Qt::Key_Up);
         QTest::keyClick(&v.window, Qt::Key_Return);
         QTRY_VERIFY(!menu->property("visible").toBool());
         QCOMPARE(v.model()->kindFilter(), QStringLiteral("all"));

@@ -1,14 +1,19 @@
 // The updates section in the real main window, as a user meets it after the
-// dashboard's check: each window mode, each appearance, an update for an
-// application named "Adobe Creative Cloud Cleaner Tool" and every group
-// open. Every drawn row and its buttons lie inside the window and inside
-// their row, each name keeps room to be read (the compact window grows to
-// the width the rows need), no text is cut, at the top of the page and
-// scrolled to its end. Leaves render/updates-window-<mode>-<look>-<top|end>.png.
+// dashboard's check: each window mode on a laptop (1440 × 900) and a desktop
+// screen (1600 × 1000), each appearance, an update for an application named
+// "Adobe Creative Cloud Cleaner Tool", versions as long as real ones and
+// every group open. The two fixed sizes stay: where the rows have too little
+// room beside their buttons, the buttons take a line of their own. Every
+// drawn row and its buttons lie inside the window and inside their row,
+// nothing lies on anything else, each name keeps room to be read, no
+// version is cut and a cut text tells itself in a tooltip, at the top of
+// the page and scrolled to its end.
+// Leaves render/updates-window-<mode>-<screen>-<look>-<top|end>.png.
 #include "tst_updates_fixture.h"
 
 #include "QuickItems.h"
-#include "app/LaptopScreen.h"
+#include "MainWindowShown.h"
+#include "Tooltip.h"
 #include "ui-kit/KitTestSupport.h"
 #include "ui-kit/LayoutChecks.h"
 #include "DashboardModel.h"
@@ -61,44 +66,8 @@ class TestUpdatesWindow : public QObject
 
     LayoutModel m_layout;
 
-    struct Shown
-    {
-        QQmlEngine engine;
-        std::unique_ptr<QObject> root;
-        QQuickWindow *window = nullptr;
-        MainWindowModel *model = nullptr;
-        WindowSizing *sizing = nullptr;
-    };
-
-    std::unique_ptr<Shown> showMain(WindowMode mode)
-    {
-        Defaults::shared().setValue(QStringLiteral("windowMode"), Prefs::rawValue(mode));
-        Defaults::shared().setValue(QStringLiteral("startSection"), QStringLiteral("updates"));
-        KitEnvironment::shared().setDensity(Prefs::density(mode));
-        auto s = std::make_unique<Shown>();
-        s->engine.rootContext()->setContextProperty(QStringLiteral("appLayout"), &m_layout);
-        QQmlComponent component(&s->engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/MainWindow.qml")));
-        s->root.reset(component.create());
-        if (!s->root) {
-            qWarning("%s", qPrintable(component.errorString()));
-            return nullptr;
-        }
-        s->window = qobject_cast<QQuickWindow *>(s->root.get());
-        s->model = s->window->property("model").value<MainWindowModel *>();
-        s->sizing = s->window->findChild<WindowSizing *>();
-        s->window->show();
-        s->window->requestActivate();
-        if (!QTest::qWaitForWindowExposed(s->window) || !s->sizing)
-            return nullptr;
-        return s;
-    }
-
-    static bool drawn(Shown &s)
-    {
-        QSignalSpy swapped(s.window, &QQuickWindow::frameSwapped);
-        s.window->update();
-        return swapped.wait(60000);
-    }
+    using Shown = MainWindowShown::Shown;
+    static bool drawn(Shown &s) { return MainWindowShown::drawn(s); }
 
     static QQuickItem *screenOf(Shown &s) { return itemNamed(s.window->contentItem(), QStringLiteral("updatesView")); }
 
@@ -132,10 +101,19 @@ class TestUpdatesWindow : public QObject
                 if (name && name->width() < std::min<qreal>(name->implicitWidth(), 150) - LayoutChecks::kTolerance)
                     out << what + QStringLiteral(": the name has %1 of %2").arg(name->width()).arg(name->implicitWidth());
                 // The versions and their badge stand whole beside the name.
-                for (const char *version : {"installedVersion", "latestVersion"}) {
+                for (const char *version : {"installedVersion", "latestVersion", "fromVersion", "toVersion"}) {
                     QQuickItem *text = itemNamed(row, QLatin1String(version));
                     if (text && LayoutChecks::isShown(text) && text->property("truncated").toBool())
                         out << what + QStringLiteral(": ") + QLatin1String(version) + QStringLiteral(" is cut");
+                }
+                // A text cut for want of room tells itself whole.
+                for (const char *cut : {"rowName", "dateAndMethod"}) {
+                    QQuickItem *text = itemNamed(row, QLatin1String(cut));
+                    if (!text || !LayoutChecks::isShown(text) || !text->property("truncated").toBool())
+                        continue;
+                    auto *tip = qobject_cast<TooltipAttached *>(qmlAttachedPropertiesObject<Tooltip>(text, false));
+                    if (!tip || tip->text() != text->property("text").toString())
+                        out << what + QStringLiteral(": ") + QLatin1String(cut) + QStringLiteral(" is cut with no tooltip");
                 }
                 for (const QString &part : parts) {
                     QQuickItem *item = itemNamed(row, part);
@@ -154,6 +132,7 @@ class TestUpdatesWindow : public QObject
             if (LayoutChecks::sceneRect(filter).intersects(page) && !LayoutChecks::inside(LayoutChecks::sceneRect(filter), window))
                 out << QStringLiteral("kind filter at ") + rectText(LayoutChecks::sceneRect(filter));
         out << LayoutChecks::problems(content);
+        out << LayoutChecks::overlaps(content);
         return out;
     }
 
@@ -189,27 +168,34 @@ private slots:
     void everyRowFitsTheWindow_data()
     {
         QTest::addColumn<WindowMode>("mode");
+        QTest::addColumn<QString>("screen");
         QTest::addColumn<Theme::Appearance>("appearance");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("arrangement");
         for (const auto &[mode, modeName] : {std::pair{WindowMode::comfortable, "comfortable"},
                                              std::pair{WindowMode::compact, "compact"},
                                              std::pair{WindowMode::dynamic, "dynamic"}}) {
-            for (const auto &[look, lookName] : {std::pair{Theme::Appearance::light, "light"},
-                                                 std::pair{Theme::Appearance::dark, "dark"},
-                                                 std::pair{Theme::Appearance::highContrastLight, "contrast-light"},
-                                                 std::pair{Theme::Appearance::highContrastDark, "contrast-dark"}}) {
-                const QString name = QStringLiteral("%1-%2").arg(QLatin1String(modeName), QLatin1String(lookName));
-                QTest::newRow(qPrintable(name)) << mode << look << name << QStringLiteral("byName");
+            for (const char *screen : {"laptop", "desktop"}) {
+                for (const auto &[look, lookName] : {std::pair{Theme::Appearance::light, "light"},
+                                                     std::pair{Theme::Appearance::dark, "dark"},
+                                                     std::pair{Theme::Appearance::highContrastLight, "contrast-light"},
+                                                     std::pair{Theme::Appearance::highContrastDark, "contrast-dark"}}) {
+                    const QString name = QStringLiteral("%1-%2-%3").arg(QLatin1String(modeName), QLatin1String(screen),
+                                                                        QLatin1String(lookName));
+                    QTest::newRow(qPrintable(name)) << mode << QString::fromLatin1(screen) << look << name
+                                                    << QStringLiteral("byName");
+                }
+                // The cards by kind, with their explanations beside the titles.
+                const QString byKind = QStringLiteral("%1-%2-bykind").arg(QLatin1String(modeName), QLatin1String(screen));
+                QTest::newRow(qPrintable(byKind)) << mode << QString::fromLatin1(screen) << Theme::Appearance::light << byKind
+                                                  << QStringLiteral("byKind");
             }
-            // The cards by kind, with their explanations beside the titles.
-            const QString byKind = QStringLiteral("%1-bykind").arg(QLatin1String(modeName));
-            QTest::newRow(qPrintable(byKind)) << mode << Theme::Appearance::light << byKind << QStringLiteral("byKind");
         }
     }
     void everyRowFitsTheWindow()
     {
         QFETCH(WindowMode, mode);
+        QFETCH(QString, screen);
         QFETCH(Theme::Appearance, appearance);
         QFETCH(QString, name);
         QFETCH(QString, arrangement);
@@ -223,10 +209,13 @@ private slots:
         f.setEnvironment();
 
         KitTestSupport::WarningCollector warnings;
-        auto s = showMain(mode);
+        auto s = MainWindowShown::show(m_layout, mode, QStringLiteral("updates"), screen);
         QVERIFY(s);
         QTRY_VERIFY_WITH_TIMEOUT(screenOf(*s), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(s->sizing->hostWindow() && !s->sizing->animation(), 60000);
+        // A fixed size stays, whatever the rows would like.
+        if (mode != WindowMode::dynamic)
+            QCOMPARE(s->window->size(), MainWindowShown::fixedSize(mode, s->window->screen()));
         QTRY_COMPARE_WITH_TIMEOUT(shownNamed(screenOf(*s), QStringLiteral("availableRow")).size(), 5, 60000);
         QVERIFY(drawn(*s));
         QStringList names;
@@ -252,5 +241,5 @@ private slots:
     }
 };
 
-QUORVEL_LAPTOP_TEST_MAIN(TestUpdatesWindow)
+QUORVEL_TWO_SCREENS_TEST_MAIN(TestUpdatesWindow)
 #include "tst_updates_window.moc"

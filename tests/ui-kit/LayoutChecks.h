@@ -129,4 +129,53 @@ inline QStringList problems(const QQuickItem *page)
     return out;
 }
 
+// What a user sees of each text, control and symbol below `page`: the part
+// inside every clipping ancestor, when there is one.
+struct Seen
+{
+    const QQuickItem *item;
+    QRectF rect;
+};
+
+inline void collectSeen(const QQuickItem *item, const QRectF &clip, QList<Seen> &out)
+{
+    if (!isShown(item))
+        return;
+    const QRectF rect = sceneRect(item);
+    const bool content = isControl(item) || isSymbol(item)
+        || (isText(item) && !item->property("text").toString().trimmed().isEmpty());
+    if (content && !rect.isEmpty()) {
+        const QRectF seen = rect.intersected(clip);
+        if (seen.width() > 1 && seen.height() > 1)
+            out << Seen{item, seen};
+    }
+    // What a control draws inside itself is the control's own affair.
+    if (isControl(item))
+        return;
+    const QRectF inner = item->clip() ? clip.intersected(rect) : clip;
+    for (const QQuickItem *child : item->childItems())
+        collectSeen(child, inner, out);
+}
+
+// Texts, controls and symbols that lie on one another as drawn, one line a
+// pair; a pair of which one holds the other is one thing, not two.
+inline QStringList overlaps(const QQuickItem *page)
+{
+    QList<Seen> seen;
+    collectSeen(page, sceneRect(page), seen);
+    QStringList out;
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        for (qsizetype j = i + 1; j < seen.size(); ++j) {
+            const Seen &a = seen[i];
+            const Seen &b = seen[j];
+            if (a.item->isAncestorOf(b.item) || b.item->isAncestorOf(a.item))
+                continue;
+            const QRectF both = a.rect.intersected(b.rect);
+            if (both.width() > 1 && both.height() > 1)
+                out << QStringLiteral("%1 lies on %2").arg(describe(a.item), describe(b.item));
+        }
+    }
+    return out;
+}
+
 } // namespace LayoutChecks

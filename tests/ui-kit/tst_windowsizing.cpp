@@ -81,17 +81,18 @@ private slots:
         QCOMPARE(WindowGeometry::contentSize(WindowMode::dynamic, 330, 640, 1000), QSizeF(1167, 800));
     }
 
-    // The least width the shown screen needs holds in every mode: a window
-    // grows to it (the fitted frame then keeps it within the screen).
+    // The least width the shown screen needs holds only in the dynamic mode:
+    // there the window grows to it (the fitted frame then keeps it within
+    // the screen); the two fixed sizes stay and the screen gives way.
     void screenMinimumWidth_data()
     {
         QTest::addColumn<WindowMode>("mode");
         QTest::addColumn<qreal>("minimum");
         QTest::addColumn<qreal>("width");
         QTest::newRow("compact, none") << WindowMode::compact << qreal(0) << qreal(980);
-        QTest::newRow("compact, list of 300 and the detail's 560") << WindowMode::compact << qreal(861) << qreal(1058);
+        QTest::newRow("compact, list of 300 and the detail's 560") << WindowMode::compact << qreal(861) << qreal(980);
         QTest::newRow("comfortable, fits") << WindowMode::comfortable << qreal(861) << qreal(1240);
-        QTest::newRow("comfortable, a long name") << WindowMode::comfortable << qreal(1117) << qreal(1314);
+        QTest::newRow("comfortable, a long name") << WindowMode::comfortable << qreal(1117) << qreal(1240);
         QTest::newRow("dynamic, the widths are more") << WindowMode::dynamic << qreal(861) << qreal(1167);
         QTest::newRow("dynamic, the minimum is more") << WindowMode::dynamic << qreal(1117) << qreal(1314);
     }
@@ -285,6 +286,21 @@ private slots:
         const QSize compact = window.size();
         layout.setDetailWidth(250);
         QCOMPARE(window.size(), compact);
+        // Neither does what the shown screen would like at least, in either
+        // fixed size: the window keeps its size and place.
+        for (WindowMode fixed : {WindowMode::compact, WindowMode::comfortable}) {
+            sizing.setMode(fixed);
+            const QRect before = window.geometry();
+            layout.setScreenMinimumWidth(1117, this);
+            layout.setListWidth(530);
+            layout.setDetailWidth(900);
+            QCOMPARE(window.geometry(), before);
+            layout.releaseScreenMinimumWidth(this);
+            layout.setListWidth(100);
+            layout.setDetailWidth(250);
+            QCOMPARE(window.geometry(), before);
+        }
+        sizing.setMode(WindowMode::compact);
 
         // Dynamic: sized anew on a width change (the small offscreen screen
         // caps the width; followsDetailWidthOnAWideScreen checks the rest).
