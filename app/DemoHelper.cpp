@@ -31,17 +31,6 @@ namespace {
 
 const QByteArray socketName = QByteArrayLiteral("helper.sock");
 
-// The registration an app running as root sees on the demo: never
-// registered, and registering says why.
-class RootRefusal : public ServiceRegistration
-{
-public:
-    Status status() const override { return Status::notRegistered; }
-    std::optional<QString> registerService() override { return DemoHelper::rootRefusal(); }
-    std::optional<QString> unregisterService() override { return std::nullopt; }
-    bool openApprovalSettings() override { return false; }
-};
-
 // The socket paths that some process has bound, as the kernel lists them:
 // a folder whose socket is among them belongs to a running app.
 QSet<QByteArray> boundSockets()
@@ -85,12 +74,6 @@ QString errnoText(const char *what)
 
 } // namespace
 
-QString DemoHelper::rootRefusal()
-{
-    return QCoreApplication::translate("DemoHelper", "Quorvel läuft als root, und der Hilfsdienst nimmt von root keine Aufträge "
-                                                     "an – die Demo als gewöhnlicher Benutzer starten");
-}
-
 std::unique_ptr<DemoHelper> DemoHelper::install()
 {
     if (qEnvironmentVariable("QUORVEL_DEMO_HELPER") != QLatin1String("1"))
@@ -98,13 +81,6 @@ std::unique_ptr<DemoHelper> DemoHelper::install()
     const QString root = Paths::systemRoot();
     if (root == QLatin1String("/"))
         return nullptr;
-    if (::geteuid() == 0) {
-        Privileged::Environment env = Privileged::environment();
-        env.registration = std::make_shared<RootRefusal>();
-        Privileged::setEnvironment(env);
-        qInfo("DemoHelper: the app runs as root; the demo's helper would refuse it and is not started");
-        return nullptr;
-    }
     const QString bundle = Privileged::bundlePath();
     if (bundle.isEmpty() || !Privileged::helperIsBundled())
         return nullptr;
@@ -264,7 +240,7 @@ qint64 DemoHelper::spawn()
     // exec only async-signal-safe calls.
     QList<QByteArray> args{QFile::encodeName(m_options.helperExecutable), "--sysroot",
                            QFile::encodeName(m_options.systemRoot), "--client",
-                           QFile::encodeName(m_options.clientExecutable), "--log-stderr"};
+                           QFile::encodeName(m_options.clientExecutable), "--log-stderr", "--admit-starter"};
     std::vector<char *> argv;
     for (QByteArray &a : args)
         argv.push_back(a.data());

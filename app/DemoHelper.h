@@ -19,9 +19,9 @@
 // signal). The privileged client is pointed at the socket and trusts only a
 // listener this process made.
 //
-// Under the real root "/" nothing of this runs. An app running as root gets
-// no helper either (the helper admits no root client): registering then says
-// why.
+// Under the real root "/" nothing of this runs. An app running as root
+// starts it as root, and it serves that app alone (--admit-starter): a
+// helper with no right its starter lacks.
 class DemoHelper
 {
 public:
@@ -37,7 +37,7 @@ public:
 
     // Sets the demo's helper up when the environment asks for it and points
     // the privileged client at it. The object keeps it running; nullptr when
-    // there is nothing to run (not asked for, the real root, or as root).
+    // there is nothing to run (not asked for, or the real root).
     static std::unique_ptr<DemoHelper> install();
 
     explicit DemoHelper(Options options);
@@ -57,9 +57,6 @@ public:
     qint64 helperPid() const { return m_pid.load(); }
     // Helpers started so far.
     int starts() const { return m_starts.load(); }
-
-    // Why an app running as root gets no helper here (German).
-    static QString rootRefusal();
 
 private:
     void loop();

@@ -265,8 +265,6 @@ Check forExecutable(const QString &clientExecutable)
 
 std::optional<QString> starterViolation(const PeerCredentials &peer, quint32 helperUid, qint64 starterPid)
 {
-    if (peer.uid == 0)
-        return QStringLiteral("peer runs as root");
     if (peer.uid != helperUid)
         return QStringLiteral("peer runs as another user than the helper");
     if (starterPid <= 1 || peer.pid != starterPid)
@@ -274,10 +272,11 @@ std::optional<QString> starterViolation(const PeerCredentials &peer, quint32 hel
     return std::nullopt;
 }
 
-Check forHelper(quint32 helperUid, const QString &systemRoot, const QString &clientExecutable, qint64 starterPid)
+Check forHelper(quint32 helperUid, const QString &systemRoot, const QString &clientExecutable, qint64 starterPid,
+                bool startedByApp)
 {
     const QString root = QDir::cleanPath(systemRoot.isEmpty() ? QStringLiteral("/") : systemRoot);
-    if (helperUid == 0 || root == QLatin1String("/"))
+    if (root == QLatin1String("/") || (helperUid == 0 && !startedByApp))
         return forExecutable(clientExecutable);
     return [helperUid, starterPid](const PeerCredentials &peer) {
         return starterViolation(peer, helperUid, starterPid);

@@ -58,17 +58,19 @@ const QStringList &injectingVariables();
 using Check = std::function<std::optional<QString>(const PeerCredentials &)>;
 Check forExecutable(const QString &clientExecutable);
 
-// The rule for a helper that runs without root on a system root of its own
-// (the demo Mac's helper, which the app starts as its own user): such a
-// helper has no right its client lacks, and the kernel keeps the /proc
-// entries of a non-dumpable peer from it, so it admits only the process that
-// started it, running as the helper's own user. Why not, or nullopt.
+// The rule for a helper on a system root of its own that the app started
+// itself as its own user (the demo Mac's helper): such a helper has no right
+// its client lacks, and the kernel keeps the /proc entries of a non-dumpable
+// peer from it, so it admits only the process that started it, running as
+// the helper's own user. Why not, or nullopt.
 std::optional<QString> starterViolation(const PeerCredentials &peer, quint32 helperUid, qint64 starterPid);
 
 // The check of a helper running as `helperUid` on `systemRoot`: the
-// installed client's (forExecutable), and only for a helper without root on
-// a root other than "/" the starter's rule instead. A helper running as root
-// never relaxes its check, whatever its root.
-Check forHelper(quint32 helperUid, const QString &systemRoot, const QString &clientExecutable, qint64 starterPid);
+// installed client's (forExecutable), and on a root other than "/" the
+// starter's rule instead for a helper without root, or for one that root
+// started as root by asking for it (`startedByApp`: it then has no right its
+// starter lacks). On the real root "/" the check is never relaxed.
+Check forHelper(quint32 helperUid, const QString &systemRoot, const QString &clientExecutable, qint64 starterPid,
+                bool startedByApp = false);
 
 } // namespace PeerCheck

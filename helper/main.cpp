@@ -8,9 +8,12 @@
 //   --client EXE    the one client executable admitted (default: Quorvel beside the helper,
 //                   in the app bundle's Contents/MacOS)
 //   --log-stderr    write the operation log lines to standard error instead of the system log
+//   --admit-starter on a --sysroot other than "/": admit only the process that started the
+//                   helper, running as the helper's own user, root too (the demo Mac's helper,
+//                   which the app starts as itself)
 //
-// Run without root on a --sysroot other than "/" (the demo Mac's helper, which
-// the app starts as its user), it admits only the process that started it.
+// Run without root on a --sysroot other than "/", it admits only the process
+// that started it, whether asked to or not.
 
 #include "HelperService.h"
 #include "Paths.h"
@@ -84,17 +87,27 @@ int main(int argc, char *argv[])
                                           QCoreApplication::applicationDirPath() + QStringLiteral("/Quorvel"));
     const QCommandLineOption stderrOption(QStringLiteral("log-stderr"),
                                           QStringLiteral("Log to standard error instead of the system log."));
-    parser.addOptions({socketOption, rootOption, clientOption, stderrOption});
+    const QCommandLineOption starterOption(
+        QStringLiteral("admit-starter"),
+        QStringLiteral("On a system root other than \"/\": admit only the process that started the helper."));
+    parser.addOptions({socketOption, rootOption, clientOption, stderrOption, starterOption});
     parser.process(app);
 
     HelperService::Config config;
     config.socketPath = parser.value(socketOption);
     config.systemRoot = QDir::cleanPath(QDir(parser.value(rootOption)).absolutePath());
     config.clientExecutable = parser.value(clientOption);
-    // As root: only the installed app. Without root, on a root of its own
-    // (the demo's helper, started by the app): only the app that started it.
-    config.peerCheck = PeerCheck::forHelper(quint32(::geteuid()), config.systemRoot, config.clientExecutable,
-                                            qint64(::getppid()));
+    // As root: only the installed app. On a root of its own, without root or
+    // when the app started it as itself: only the app that started it, which
+    // it then serves as its own user (root too), with no right that app lacks.
+    const quint32 helperUid = quint32(::geteuid());
+    const bool startedByApp = parser.isSet(starterOption);
+    config.peerCheck = PeerCheck::forHelper(helperUid, config.systemRoot, config.clientExecutable,
+                                            qint64(::getppid()), startedByApp);
+    if (startedByApp && helperUid == 0 && config.systemRoot != QLatin1String("/")) {
+        const QString root = config.systemRoot;
+        config.policyFor = [root](quint32 uid) { return HelperPolicy::forStarter(uid, root); };
+    }
     if (parser.isSet(stderrOption)) {
         config.log = [](const QString &line) {
             static std::mutex mutex;

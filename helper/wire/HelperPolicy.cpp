@@ -111,10 +111,10 @@ HelperPolicy::HelperPolicy(quint32 uid, quint32 gid, const QString &home, const 
     }
 }
 
-std::optional<HelperPolicy> HelperPolicy::forUser(quint32 uid, const QString &systemRoot)
+namespace {
+
+std::optional<HelperPolicy> lookUp(quint32 uid, const QString &systemRoot)
 {
-    if (uid == 0)
-        return std::nullopt;
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buf(size > 0 ? size_t(size) : 16384);
     passwd pw{};
@@ -130,6 +130,22 @@ std::optional<HelperPolicy> HelperPolicy::forUser(quint32 uid, const QString &sy
     if (root != QLatin1String("/"))
         home = join(root, QStringLiteral("Users/") + QFile::decodeName(pw.pw_name));
     return HelperPolicy(uid, quint32(pw.pw_gid), home, root);
+}
+
+} // namespace
+
+std::optional<HelperPolicy> HelperPolicy::forUser(quint32 uid, const QString &systemRoot)
+{
+    if (uid == 0)
+        return std::nullopt;
+    return lookUp(uid, systemRoot);
+}
+
+std::optional<HelperPolicy> HelperPolicy::forStarter(quint32 uid, const QString &systemRoot)
+{
+    if (systemRoot.isEmpty() || QDir::cleanPath(systemRoot) == QLatin1String("/"))
+        return std::nullopt;
+    return lookUp(uid, systemRoot);
 }
 
 const QStringList &HelperPolicy::forbiddenPrefixes()

@@ -31,6 +31,10 @@ public:
     // "/Users/<name>" of that tree.
     static std::optional<HelperPolicy> forUser(quint32 uid,
                                                const QString &systemRoot = QStringLiteral("/"));
+    // The same for the user of a helper that the app started as that user on
+    // a system root of its own, root too (its home is then the tree's
+    // Users/root); none on the real root "/".
+    static std::optional<HelperPolicy> forStarter(quint32 uid, const QString &systemRoot);
 
     quint32 uid() const { return m_uid; }
     quint32 gid() const { return m_gid; }

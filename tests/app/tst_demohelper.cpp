@@ -4,7 +4,7 @@
 // that need administrator rights run through the helper on the demo's
 // stand-in tools, which note every call in the root's tool log; no password
 // prompt runs, nothing outside the demo changes, and the helper ends with its
-// starter. As root the test plays the user as nobody.
+// starter. As root the test plays the user as nobody, and runs as root too.
 #include "BuildTree.h"
 #include "DemoHelper.h"
 #include "DemoMac.h"
@@ -147,14 +147,16 @@ QString userName(quint32 uid)
 
 // A demo written by DemoMac in a long folder, as a clone may have it (the
 // demo's root and its runtime folder are too long for a socket address),
-// and the app's side run on it as the user. As root the user is nobody.
+// and the app's side run on it as the user. As root the user is nobody,
+// unless the run is root's own.
 struct DemoRun
 {
+    explicit DemoRun(bool asRootItself = false) : asRoot(::geteuid() == 0 && !asRootItself) {}
     QTemporaryDir work;
     QString demo;
     QString runtime;
     DemoMac::Layout layout;
-    bool asRoot = ::geteuid() == 0;
+    bool asRoot;
     quint32 uid = asRoot ? nobody : quint32(::geteuid());
     QString why;
 
@@ -226,9 +228,20 @@ class TestDemoHelper : public QObject
     Q_OBJECT
 
 private slots:
+    void demoJobsRunThroughTheDemosHelper_data()
+    {
+        QTest::addColumn<bool>("asRootItself");
+        QTest::newRow("the user") << false;
+        // A demo started by root: the helper runs as root too and serves its
+        // starter alone, with no right that app lacks.
+        QTest::newRow("root") << true;
+    }
     void demoJobsRunThroughTheDemosHelper()
     {
-        DemoRun run;
+        QFETCH(bool, asRootItself);
+        if (asRootItself && ::geteuid() != 0)
+            QSKIP("the app must run as root");
+        DemoRun run(asRootItself);
         if (!run.usable())
             QSKIP("as root the user is played by nobody, through setpriv");
         QVERIFY2(run.prepare(), qPrintable(run.why));
@@ -370,29 +383,6 @@ private slots:
         ::close(live);
         // Its own folder went with it.
         QCOMPARE(QDir(runtime.path()).entryList({QStringLiteral("quorvel-helper-*")}, QDir::Dirs).size(), 2);
-    }
-
-    // An app running as root gets no demo helper: the helper admits no root
-    // client, and registering says why instead of pretending.
-    void asRootRegisteringSaysWhy()
-    {
-        if (::geteuid() != 0)
-            QSKIP("the app must run as root");
-        QTemporaryDir dir;
-        Paths::setSystemRoot(dir.path());
-        qputenv("QUORVEL_DEMO_HELPER", "1");
-        Privileged::Environment env;
-        env.bundlePath = BuildTree::bundle();
-        Privileged::setEnvironment(env);
-        QVERIFY(!DemoHelper::install());
-        qunsetenv("QUORVEL_DEMO_HELPER");
-        QCOMPARE(Privileged::helperStatus(), Privileged::HelperStatus::notRegistered);
-        const Privileged::Enabling enabling = Privileged::enableHelper();
-        QCOMPARE(enabling.status, Privileged::HelperStatus::notRegistered);
-        QCOMPARE(enabling.failure, std::optional<QString>(Privileged::registrationFailedText(DemoHelper::rootRefusal())));
-        QVERIFY(enabling.failure->contains(QStringLiteral("Quorvel läuft als root")));
-        Privileged::setEnvironment({});
-        Paths::setSystemRoot(QString());
     }
 
     // Under the real root nothing of the demo's helper runs, whatever the

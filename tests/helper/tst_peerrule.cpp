@@ -1,8 +1,9 @@
 // Which peers a helper admits depends on who runs it: as root only the
 // installed app (the very file, owned by root, writable by nobody else),
-// whatever its system root; only a helper without root on a root of its own
-// (the demo Mac's, which the app starts as its user) admits the process that
-// started it instead, and nobody else.
+// unless the app started it on a root of its own and asked it to serve just
+// that app; a helper without root on a root of its own (the demo Mac's,
+// which the app starts as its user) admits the process that started it
+// instead, and nobody else. On the real root nothing is relaxed.
 
 #include "HelperHarness.h"
 #include "PeerCheck.h"
@@ -28,34 +29,44 @@ private slots:
     {
         QTest::addColumn<quint32>("helperUid");
         QTest::addColumn<QString>("root");
+        QTest::addColumn<bool>("startedByApp");
         QTest::addColumn<quint32>("peerUid");
         QTest::addColumn<bool>("peerIsStarter");
         QTest::addColumn<QString>("refusal"); // how the reason starts; empty: admitted
         const QString strict = QStringLiteral("client executable missing");
-        QTest::newRow("root helper on a demo root, its starter") << 0u << "/demo" << 1000u << true << strict;
-        QTest::newRow("root helper on a demo root, a root starter") << 0u << "/demo" << 0u << true
+        const QString otherUser = QStringLiteral("peer runs as another user than the helper");
+        QTest::newRow("root helper on a demo root, its starter") << 0u << "/demo" << false << 1000u << true << strict;
+        QTest::newRow("root helper on a demo root, a root starter") << 0u << "/demo" << false << 0u << true
                                                                     << "peer runs as root";
-        QTest::newRow("root helper on the real root") << 0u << "/" << 1000u << true << strict;
-        QTest::newRow("user helper on the real root") << 1000u << "/" << 1000u << true << strict;
-        QTest::newRow("user helper on a demo root, its starter") << 1000u << "/demo" << 1000u << true << "";
-        QTest::newRow("user helper, a root spelled with a slash more") << 1000u << "/demo/" << 1000u << true << "";
+        QTest::newRow("root helper the app started, its root starter") << 0u << "/demo" << true << 0u << true << "";
+        QTest::newRow("root helper the app started, a user's process") << 0u << "/demo" << true << 1000u << true
+                                                                       << otherUser;
+        QTest::newRow("root helper the app started, another root process")
+            << 0u << "/demo" << true << 0u << false << "peer is not the process that started the helper";
+        QTest::newRow("root helper on the real root") << 0u << "/" << false << 1000u << true << strict;
+        QTest::newRow("root helper on the real root, asked to admit its starter") << 0u << "/" << true << 0u << true
+                                                                                  << "peer runs as root";
+        QTest::newRow("user helper on the real root") << 1000u << "/" << false << 1000u << true << strict;
+        QTest::newRow("user helper on a demo root, its starter") << 1000u << "/demo" << false << 1000u << true << "";
+        QTest::newRow("user helper, a root spelled with a slash more") << 1000u << "/demo/" << false << 1000u << true
+                                                                       << "";
         QTest::newRow("user helper, another process of its user")
-            << 1000u << "/demo" << 1000u << false << "peer is not the process that started the helper";
-        QTest::newRow("user helper, another user")
-            << 1000u << "/demo" << 1001u << true << "peer runs as another user than the helper";
-        QTest::newRow("user helper, a root peer") << 1000u << "/demo" << 0u << true << "peer runs as root";
+            << 1000u << "/demo" << false << 1000u << false << "peer is not the process that started the helper";
+        QTest::newRow("user helper, another user") << 1000u << "/demo" << false << 1001u << true << otherUser;
+        QTest::newRow("user helper, a root peer") << 1000u << "/demo" << false << 0u << true << otherUser;
     }
     void ruleByWhoRunsTheHelper()
     {
         QFETCH(quint32, helperUid);
         QFETCH(QString, root);
+        QFETCH(bool, startedByApp);
         QFETCH(quint32, peerUid);
         QFETCH(bool, peerIsStarter);
         QFETCH(QString, refusal);
         // The starter is this process; another is its parent.
         const qint64 starter = QCoreApplication::applicationPid();
         const PeerCheck::Check check =
-            PeerCheck::forHelper(helperUid, root, QStringLiteral("/nonexistent/Quorvel"), starter);
+            PeerCheck::forHelper(helperUid, root, QStringLiteral("/nonexistent/Quorvel"), starter, startedByApp);
         const PeerCredentials peer{peerIsStarter ? starter : qint64(::getppid()), peerUid, peerUid};
         const std::optional<QString> why = check(peer);
         if (refusal.isEmpty())

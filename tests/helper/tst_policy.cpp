@@ -199,6 +199,15 @@ private slots:
         QVERIFY(inTree);
         QCOMPARE(inTree->home(), tree.root() + "/Users/nobody");
         QCOMPARE(inTree->macHome(), QStringLiteral("/Users/nobody"));
+        // The helper the app started as itself on a root of its own serves
+        // root too, with the tree's home; never on the real root.
+        QVERIFY(!HelperPolicy::forStarter(0, QStringLiteral("/")));
+        QVERIFY(!HelperPolicy::forStarter(65534, QString()));
+        const auto rootInTree = HelperPolicy::forStarter(0, tree.root());
+        QVERIFY(rootInTree);
+        QCOMPARE(rootInTree->uid(), 0u);
+        QCOMPARE(rootInTree->home(), tree.root() + "/Users/root");
+        QCOMPARE(HelperPolicy::forStarter(65534, tree.root())->home(), tree.root() + "/Users/nobody");
     }
 
     void copySourceViolation()
