@@ -1,6 +1,9 @@
 #include "FloatingNotice.h"
 
+#include "Compositor.h"
 #include "Preferences.h"
+#include "Squircle.h"
+#include "Theme.h"
 
 #include <QGuiApplication>
 #include <QJSEngine>
@@ -137,6 +140,37 @@ NoticePanel::NoticePanel(bool clickThrough) : m_clickThrough(clickThrough)
     QSurfaceFormat f = format();
     f.setAlphaBufferSize(8);
     setFormat(f);
+    connect(&Theme::shared(), &Theme::appearanceChanged, this, [this] {
+        if (m_plain)
+            setColor(Theme::shared().raised());
+    });
+}
+
+void NoticePanel::useSurface(bool plain)
+{
+    m_plain = plain;
+    // Plain: opaque everywhere, the card's own colour behind its antialiased edge.
+    setColor(plain ? Theme::shared().raised() : QColor(Qt::transparent));
+}
+
+void NoticePanel::placeCard(QQuickItem *view, const QRectF &card)
+{
+    // A shown panel keeps its surface until it hides.
+    if (!isVisible())
+        useSurface(!Compositor::isRunning());
+    const int m = margin();
+    if (view) {
+        view->setProperty("plain", m_plain);
+        view->setPosition(QPointF(m, m));
+    }
+    const QRect frame = card.adjusted(-m, -m, m, m).toAlignedRect();
+    setGeometry(frame);
+    if (m_plain) {
+        const QRectF plate = QRectF(QPointF(0, 0), frame.size()).adjusted(cardInset, cardInset, -cardInset, -cardInset);
+        setMask(QRegion(Squircle::path(plate, cardRadius).toFillPolygon().toPolygon(), Qt::WindingFill));
+    } else {
+        setMask(QRegion());
+    }
 }
 
 void NoticePanel::setAcceptsFocus(bool accepts)
@@ -357,8 +391,7 @@ void FloatingNotice::present()
         s.view->setSize(size);
     }
     const QPointF topLeft = Prefs::topLeft(Prefs::noticePosition(), size, QRectF(screen->availableGeometry()));
-    const int m = NoticePanel::shadowMargin;
-    s.panel->setGeometry(QRectF(topLeft, size).adjusted(-m, -m, m, m).toAlignedRect());
+    s.panel->placeCard(s.view, QRectF(topLeft, size));
 
     // A visible panel (also one still fading out) keeps its alpha: no flicker.
     if (!s.panel->isVisible())
