@@ -2,6 +2,7 @@
 
 #include "Compositor.h"
 #include "Preferences.h"
+#include "ShortcutText.h"
 #include "Squircle.h"
 #include "Theme.h"
 
@@ -348,8 +349,10 @@ void FloatingNotice::show(const QString &symbol, const QString &title, const QSt
 
 void FloatingNotice::showExample()
 {
+    // The quit key as this system writes it, as the menus and tooltips do.
     show(QStringLiteral("bell.badge.fill"), tr("So sieht eine Meldung aus"),
-         tr("Hier erscheinen Hinweise beim Beenden mit ⌘Q und nach der Update-Suche über die Menüleiste."),
+         tr("Hier erscheinen Hinweise beim Beenden mit ⌘Q und nach der Update-Suche über die Menüleiste.")
+             .replace(QStringLiteral("⌘Q"), ShortcutText::quit()),
          std::nullopt, {NoticeAction::make(tr("Alles klar"))}, 5.0);
 }
 
