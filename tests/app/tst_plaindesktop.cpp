@@ -1,7 +1,8 @@
 // On a plain X desktop, without a compositing manager, nothing of the app is
-// drawn see-through: the tooltip, the floating notice and the tray panel are
-// grabbed from a private X server over a coloured backdrop, and where their
-// shapes end the backdrop shows, never black. With a compositor (the test
+// drawn see-through: the tooltip, the floating and freeze notices, the tray
+// panel and the remover's window are grabbed from a private X server over a
+// coloured backdrop, and where their shapes end the backdrop shows, never
+// black. With a compositor (the test
 // owns _NET_WM_CM_S0 to stand for one) they keep their soft shadows, and the
 // app follows a compositor that comes or goes while it runs.
 #include "Compositor.h"
@@ -12,11 +13,13 @@
 #include "Theme.h"
 #include "TrayIcon.h"
 #include "Tooltip.h"
+#include "fixtures/BuildTree.h"
 #include "fixtures/Xvfb.h"
 #include "ui-kit/KitTestSupport.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -94,6 +97,32 @@ int blackPixels(const QImage &image)
 }
 
 bool isBackdrop(QRgb c) { return qAbs(qRed(c) - kBackdrop.red()) + qAbs(qGreen(c) - kBackdrop.green()) + qAbs(qBlue(c) - kBackdrop.blue()) < 12; }
+
+// The frame of a shown top-level window of another program that is `width`
+// wide; empty while there is none.
+QRect shownWindowOf(const QByteArray &display, int width)
+{
+    xcb_connection_t *c = xcb_connect(display.constData(), nullptr);
+    QRect found;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+        const int n = tree ? xcb_query_tree_children_length(tree) : 0;
+        const xcb_window_t *children = tree ? xcb_query_tree_children(tree) : nullptr;
+        for (int i = 0; i < n && found.isEmpty(); ++i) {
+            xcb_get_window_attributes_reply_t *a =
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+            xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr);
+            if (a && g && a->map_state == XCB_MAP_STATE_VIEWABLE && g->width == width)
+                found = QRect(g->x, g->y, g->width, g->height);
+            std::free(a);
+            std::free(g);
+        }
+        std::free(tree);
+    }
+    xcb_disconnect(c);
+    return found;
+}
 
 class TestPlainDesktop : public QObject
 {
@@ -210,6 +239,41 @@ private slots:
                          qPrintable(QStringLiteral("corner %1,%2: %3").arg(corner.x()).arg(corner.y()).arg(drawn.pixel(corner), 0, 16)));
         }
         QVERIFY(!isBackdrop(drawn.pixel(drawn.width() / 2, drawn.height() / 2)));
+    }
+
+    // The remover is a window of its own program: an opaque rectangle, with
+    // nothing see-through around it.
+    void removerHasNothingSeeThrough()
+    {
+        m_compositor->release();
+        const QString remover = BuildTree::bundle()
+            + QStringLiteral("/Contents/Resources/Quorvel Entfernen.app/Contents/MacOS/QuorvelRemover");
+        QVERIFY2(QFileInfo(remover).isExecutable(), qPrintable(remover));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(qgetenv("DISPLAY")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("HOME"), m_tree.home());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_tree.home() + QStringLiteral("/.config"));
+        child.setProcessEnvironment(env);
+        // Without a script it shows its outcome at once and waits for OK.
+        child.start(remover, {QStringLiteral("--lang"), QStringLiteral("de")});
+        QVERIFY(child.waitForStarted());
+        QRect frame;
+        QTRY_VERIFY_WITH_TIMEOUT(!(frame = shownWindowOf(qgetenv("DISPLAY"), 460)).isEmpty(), 60000);
+        QTest::qWait(500);
+        const QImage around = onScreen(frame.adjusted(-8, -8, 8, 8));
+        QVERIFY(around.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("plain-desktop-remover.png"))));
+        for (int y = 0; y < around.height(); ++y)
+            for (int x = 0; x < around.width(); ++x)
+                if (x < 8 || y < 8 || x >= around.width() - 8 || y >= around.height() - 8)
+                    QVERIFY2(isBackdrop(around.pixel(x, y)), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        const QImage drawn = onScreen(frame);
+        for (const QPoint corner : {QPoint(0, 0), QPoint(drawn.width() - 1, 0), QPoint(0, drawn.height() - 1),
+                                    QPoint(drawn.width() - 1, drawn.height() - 1)})
+            QVERIFY(!isBlack(drawn.pixel(corner)) && !isBackdrop(drawn.pixel(corner)));
+        child.kill();
+        child.waitForFinished();
     }
 
     // A compositor that comes or goes while the app runs is followed at the
