@@ -8,6 +8,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -20,6 +21,29 @@ constexpr int kOnScreenWidth = 48;
 constexpr int kOnScreenHeight = 24;
 
 bool isDiscarded(const QWindow *window) { return window && window->property(kDiscarded).toBool(); }
+
+// Notes that its window is being closed: one hidden without a close was taken
+// away by the platform (its screen went), which is said in the log.
+class CloseWatch : public QObject
+{
+public:
+    using QObject::QObject;
+    bool isClosing() const { return m_closing; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close) {
+            m_closing = true;
+            // A close that was refused leaves the window as it was.
+            QTimer::singleShot(0, this, [this] { m_closing = false; });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_closing = false;
+};
 
 // The loaders make their items between the frames of a window that stays:
 // the one made now takes over the controller of one that is going.
@@ -78,10 +102,16 @@ QQuickWindow *make(QPointer<QQuickWindow> &slot, QQmlEngine &engine, const QUrl 
         slot = window;
         if (closed == Closed::keep)
             return slot;
-        QObject::connect(window, &QWindow::visibleChanged, window, [window](bool visible) {
+        auto *closes = new CloseWatch(window);
+        window->installEventFilter(closes);
+        QObject::connect(window, &QWindow::visibleChanged, window, [window, closes](bool visible) {
             // A window ordered out for a moment comes back; it was not closed.
             if (visible || WindowOrder::isOrderedOut(window) || isDiscarded(window))
                 return;
+            if (!closes->isClosing())
+                qWarning("Fenster „%s“ wurde verborgen, ohne geschlossen zu werden (ging sein Bildschirm?); "
+                         "die nächste Anfrage öffnet es neu.",
+                         qUtf8Printable(window->title()));
             window->setProperty(kDiscarded, true);
             window->deleteLater();
         });

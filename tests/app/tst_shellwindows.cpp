@@ -3,7 +3,7 @@
 // platform window while hidden, or was asked for while it was being made
 // ahead; the main window closed a moment before, minimised, off every
 // screen, stepped aside or taken away by the platform. Each failure is told
-// in the log.
+// in the log; a window the user closed is not one.
 #include "AppShell.h"
 #include "MacTree.h"
 #include "WindowOrder.h"
@@ -273,6 +273,8 @@ private slots:
         QVERIFY(!WindowOrder::isOrderedOut(window));
         QVERIFY2(onSomeScreen(window), qPrintable(QStringLiteral("%1,%2").arg(window->x()).arg(window->y())));
         QCOMPARE(hasLine(log, QStringLiteral("lag auf keinem Bildschirm")), how == QLatin1String("offScreen"));
+        // Taken away without a close, as when its screen goes: said in the log.
+        QCOMPARE(hasLine(log, QStringLiteral("ohne geschlossen zu werden")), how == QLatin1String("destroy"));
         QVERIFY(QTest::qWaitForWindowExposed(window));
         // The loaders of the window that stays have a controller.
         QVERIFY(shell.engine().incubationController());
