@@ -94,6 +94,8 @@ AppShell::~AppShell()
     if (m_windowWatch)
         CleanupCenter::shared().setWindowWatch(nullptr);
     delete m_help;
+    if (m_settings)
+        disconnect(m_settings, nullptr, this, nullptr);
     delete m_settings;
     delete m_main;
 }
@@ -275,9 +277,9 @@ void AppShell::openWindow(const QString &id)
     delete std::exchange(m_mainAhead, nullptr);
     if (!made)
         return;
-    m_main->showNormal();
-    m_main->raise();
-    m_main->requestActivate();
+    // However it went (closed a moment ago, minimised, taken off its screen,
+    // stepped aside), it is on screen and in front now.
+    WindowOnce::bringForward(m_main);
     // The settings window is made while the app waits anyway, so that the
     // gear only shows it; the preparation waits for this window's first frame.
     if (ShellActions::shared().prepareSettings)
@@ -326,29 +328,63 @@ void AppShell::wireSettingsWindow()
 
 QQuickWindow *AppShell::makeSettings()
 {
+    const bool there = m_settings;
     // Kept when closed: the next open only shows it again.
-    return WindowOnce::make(m_settings, *m_engine, kSettingsWindow,
-                            {{QStringLiteral("layout"), QVariant::fromValue(m_layout)}}, WindowOnce::Closed::keep);
+    QQuickWindow *window = WindowOnce::make(m_settings, *m_engine, settingsSource(),
+                                            {{QStringLiteral("layout"), QVariant::fromValue(m_layout)}},
+                                            WindowOnce::Closed::keep);
+    if (window && !there) {
+        // Only the shell deletes it: whatever else took it, the next request makes it again.
+        connect(window, &QObject::destroyed, this, [this] {
+            qWarning("Einstellungsfenster: ohne die App gelöscht; die nächste Anfrage macht es neu.");
+            forgetSettingsAhead();
+        });
+    }
+    return window;
+}
+
+QUrl AppShell::settingsSource() const
+{
+    return m_options.settingsSource.isEmpty() ? kSettingsWindow : m_options.settingsSource;
+}
+
+// A preparation that ended without a window (it failed, or the window went)
+// is no longer one: the next request prepares or makes it again.
+void AppShell::forgetSettingsAhead()
+{
+    if (m_settingsAhead)
+        m_settingsAhead->deleteLater();
+    m_settingsAhead = nullptr;
 }
 
 void AppShell::prepareSettings()
 {
-    if (m_settingsAhead || m_settings)
+    if (m_settings || (m_settingsAhead && !m_settingsAhead->isFinished()))
         return;
-    m_settingsAhead = new WindowAhead(*m_engine, kSettingsWindow, [this] { return makeSettings(); }, this);
-    connect(m_settingsAhead, &WindowAhead::finished, this, &AppShell::settingsPrepared);
-    m_settingsAhead->start();
+    forgetSettingsAhead();
+    auto *ahead = new WindowAhead(*m_engine, settingsSource(), [this] { return makeSettings(); }, this);
+    m_settingsAhead = ahead;
+    connect(ahead, &WindowAhead::finished, this, [this, ahead] {
+        if (ahead != m_settingsAhead)
+            return;
+        if (ahead->hasWindow())
+            emit settingsPrepared();
+        else
+            forgetSettingsAhead();
+    });
+    ahead->start();
 }
 
-bool AppShell::isSettingsPrepared() const { return m_settingsAhead && m_settingsAhead->isFinished(); }
+bool AppShell::isSettingsPrepared() const { return m_settingsAhead && m_settingsAhead->hasWindow() && m_settings; }
 
 void AppShell::openSettings()
 {
-    if (!makeSettings())
+    if (!makeSettings()) {
+        // Said in the log by the window's making; the next request tries again.
+        forgetSettingsAhead();
         return;
-    m_settings->show();
-    m_settings->raise();
-    m_settings->requestActivate();
+    }
+    WindowOnce::bringForward(m_settings);
 }
 
 #include "moc_AppShell.cpp"

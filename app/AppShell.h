@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 
@@ -31,6 +32,9 @@ public:
     struct Options
     {
         bool launchedAtLogin = false;
+        // The settings window's QML; empty: the shell's own (tests give a
+        // source of their own to see its failures).
+        QUrl settingsSource;
     };
 
     explicit AppShell(Options options, QObject *parent = nullptr);
@@ -55,11 +59,14 @@ public:
     // Closes the windows; the tray icon (or a later start) brings them back.
     void enterBackground();
 
-    // The settings window: made once, brought forward while it is open.
+    // The settings window: made once, brought forward while it is open. One
+    // that could not be made, or went without the shell, is made again by the
+    // next request (the failure is logged).
     void openSettings();
     QQuickWindow *settingsWindow() const { return m_settings; }
     // Makes it ahead, hidden, while the app is idle after the first frame of
-    // the windows shown now (WindowAhead); once. settingsPrepared() follows.
+    // the windows shown now (WindowAhead); once while it stays.
+    // settingsPrepared() follows when it is there.
     void prepareSettings();
     bool isSettingsPrepared() const;
 
@@ -73,6 +80,8 @@ private:
     void wireKitAndFoundation();
     void wireSettingsWindow();
     QQuickWindow *makeSettings();
+    QUrl settingsSource() const;
+    void forgetSettingsAhead();
     void startUpdatesAndInstallCleanup();
     void startEngines();
 

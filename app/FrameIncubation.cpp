@@ -11,14 +11,31 @@ constexpr int kSliceMs = 5;
 
 FrameIncubation::FrameIncubation(QQuickWindow *window)
     : QObject(window)
-    , m_window(window)
 {
-    connect(window, &QQuickWindow::frameSwapped, this, [this] {
+    watch(window);
+}
+
+void FrameIncubation::follow(QQuickWindow *window)
+{
+    if (!window || window == m_window)
+        return;
+    setParent(window);
+    watch(window);
+}
+
+void FrameIncubation::watch(QQuickWindow *window)
+{
+    for (const auto &c : std::as_const(m_watching))
+        disconnect(c);
+    m_watching.clear();
+    m_window = window;
+    m_hasDrawn = false;
+    m_watching << connect(window, &QQuickWindow::frameSwapped, this, [this] {
         m_hasDrawn = true;
         schedule();
     }, Qt::SingleShotConnection);
     // A window that goes before it ever drew must not keep the loaders waiting.
-    connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+    m_watching << connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
         if (!visible) {
             m_hasDrawn = true;
             schedule();

@@ -105,6 +105,8 @@ QString MainWindowModel::versionLine() const
     return tr("Version %1 (%2)").arg(AppInfo::version(), AppInfo::build());
 }
 
+QString MainWindowModel::fullVersion() { return AppInfo::fullVersion(); }
+
 int MainWindowModel::updateCount() const { return m_updates ? int(m_updates->available().size()) : 0; }
 
 QString MainWindowModel::windowModeName() const { return Prefs::rawValue(Prefs::windowMode(m_defaults)); }

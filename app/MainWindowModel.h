@@ -30,6 +30,9 @@ class MainWindowModel : public QObject
     Q_PROPERTY(QString gearContext READ gearContext NOTIFY titleChanged FINAL)
     // The version link: "Version 1.0 (1)" and the legal notice.
     Q_PROPERTY(QString versionLine READ versionLine CONSTANT FINAL)
+    // The version as the About page and window say it ("1.0 (Build 1)"), for
+    // the version link's spoken name.
+    Q_PROPERTY(QString fullVersion READ fullVersion CONSTANT FINAL)
     Q_PROPERTY(QString legalNotice READ legalNotice CONSTANT FINAL)
     // The stored window mode's raw value, for the window's sizing.
     Q_PROPERTY(QString windowMode READ windowModeName NOTIFY windowModeChanged FINAL)
@@ -49,6 +52,7 @@ public:
     QString windowTitle() const;
     QString gearContext() const;
     QString versionLine() const;
+    static QString fullVersion();
     QString windowModeName() const;
     int updateCount() const;
     // The update center the sidebar's Updates row counts, for the models made

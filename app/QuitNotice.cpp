@@ -3,6 +3,7 @@
 #include "BackgroundMode.h"
 #include "Clock.h"
 #include "FloatingNotice.h"
+#include "ShortcutText.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -39,13 +40,11 @@ namespace QuitNotice {
 
 void setActions(Actions a) { actions() = std::move(a); }
 
-// The texts name the Mac's keys; elsewhere the same shortcut is Ctrl.
+// The texts name the Mac's keys; the notice says the quit key as this system
+// writes it, as the menus and tooltips do ("Strg+Q").
 static QString platformKeys(QString text)
 {
-#if !defined(__APPLE__)
-    text.replace(QStringLiteral("⌘"), QStringLiteral("Ctrl+"));
-#endif
-    return text;
+    return text.replace(QStringLiteral("⌘Q"), ShortcutText::quit());
 }
 
 QString message(bool inBackground, bool keepsDockIcon)

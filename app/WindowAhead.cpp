@@ -1,5 +1,7 @@
 #include "WindowAhead.h"
 
+#include "WindowOnce.h"
+
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -58,7 +60,8 @@ void WindowAhead::compile()
     if (m_step != Step::waiting)
         return;
     m_step = Step::compiling;
-    m_component = new QQmlComponent(&m_engine, m_source, QQmlComponent::Asynchronous, this);
+    m_component =
+        new QQmlComponent(&m_engine, WindowOnce::loadUrl(m_engine, m_source), QQmlComponent::Asynchronous, this);
     if (!m_component->isLoading()) {
         QTimer::singleShot(0, this, &WindowAhead::makeWindow);
         return;
@@ -75,8 +78,18 @@ void WindowAhead::makeWindow()
     if (m_step != Step::compiling)
         return;
     m_step = Step::making;
-    m_window = m_component->isReady() ? m_make() : nullptr;
+    const bool ready = m_component->isReady();
+    if (ready) {
+        m_window = m_make();
+    } else {
+        // Said here: the opener's own path would only find the same error again.
+        qWarning("Fenster %s ließ sich nicht vorbereiten: %s", qPrintable(m_source.fileName()),
+                 qPrintable(m_component->errorString().trimmed()));
+    }
     delete m_component;
+    // The next preparation or opening reads the source anew.
+    if (!ready)
+        WindowOnce::noteFailure(m_engine, m_source);
     if (!stillHidden())
         return finish();
     m_step = Step::building;

@@ -17,7 +17,9 @@ class QQmlEngine;
 // `prepare()`, when it has one, called again while it answers true), each
 // part drawn once while hidden under the software scene graph. An open
 // before the end simply goes ahead: a shown window ends the preparation.
-// finished() follows once. Main thread only.
+// finished() follows once, also when no window could be made (the reason is
+// logged) or the window went meanwhile; hasWindow() tells which. Main thread
+// only.
 class WindowAhead : public QObject
 {
     Q_OBJECT
@@ -28,6 +30,8 @@ public:
 
     void start();
     bool isFinished() const { return m_step == Step::done; }
+    // Finished with the window still there.
+    bool hasWindow() const { return isFinished() && m_window; }
 
 signals:
     void finished();

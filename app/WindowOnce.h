@@ -17,11 +17,28 @@ namespace WindowOnce {
 enum class Closed { discard, keep };
 
 // The window in the slot, made with `properties` when missing; nullptr (with
-// a warning) when `source` does not load. Not shown.
+// a warning) when `source` does not load, and the next call reads the source
+// again. A discarded window whose deletion is still on its way counts as
+// missing: a new one is made at once. Not shown.
 QQuickWindow *make(QPointer<QQuickWindow> &slot, QQmlEngine &engine, const QUrl &source,
                    const QVariantMap &properties = {}, Closed closed = Closed::discard);
 
 // The same, shown normally, raised and activated.
 QQuickWindow *show(QPointer<QQuickWindow> &slot, QQmlEngine &engine, const QUrl &source);
+
+// The engine keeps a source that failed to load and gives its error again,
+// however often it is asked: after noteFailure(), the address to load the
+// source from (loadUrl(), used by make()) is a new one, read anew.
+void noteFailure(QQmlEngine &engine, const QUrl &source);
+QUrl loadUrl(const QQmlEngine &engine, const QUrl &source);
+
+// Shows `window` normally (also one minimised, or hidden only for a moment),
+// on a screen, raised and activated.
+void bringForward(QQuickWindow *window);
+
+// A window whose frame lies on no screen (its screen went, or it kept a place
+// of one that did) goes to the middle of the screen under the pointer, else
+// of the primary one, with a line in the log. True when it was moved.
+bool keepOnScreen(QWindow *window);
 
 } // namespace WindowOnce

@@ -83,7 +83,16 @@ std::optional<Entry> readEntry(const QString &file)
 
 namespace LoginItem {
 
-QString entryPath() { return Paths::user(QStringLiteral(".config/autostart/com.pelkam.Quorvel.desktop")); }
+QString configHome()
+{
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString environmentHome = QDir::cleanPath(qEnvironmentVariable("HOME"));
+    if (xdg.startsWith(QLatin1Char('/')) && QDir::cleanPath(Paths::home()) == environmentHome)
+        return QDir::cleanPath(xdg);
+    return Paths::user(QStringLiteral(".config"));
+}
+
+QString entryPath() { return configHome() + QStringLiteral("/autostart/com.pelkam.Quorvel.desktop"); }
 
 QString launchArgument() { return QStringLiteral("--login-item"); }
 

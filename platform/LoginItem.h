@@ -5,8 +5,11 @@
 #include <optional>
 
 // The application's own login item. On Linux it is the XDG autostart entry
-// ~/.config/autostart/com.pelkam.Quorvel.desktop (below Paths::home()), which
-// starts the executable with launchArgument() when the user logs in.
+// com.pelkam.Quorvel.desktop in $XDG_CONFIG_HOME/autostart (the freedesktop
+// rule; ~/.config/autostart when the variable is unset, empty or not an
+// absolute path), which starts the executable with launchArgument() when the
+// user logs in. The variable belongs to the environment's home: with a home
+// set in-process (Paths::setHome, a test's tree) the entry stays below it.
 namespace LoginItem {
 
 enum class Status { notRegistered, enabled, requiresApproval, notFound };
@@ -19,8 +22,9 @@ Status status();
 // Programme-Ordner legen."
 std::optional<QString> setEnabled(bool on);
 
-// Where the entry lives.
+// Where the entry lives, and the configuration folder it lies in.
 QString entryPath();
+QString configHome();
 // The argument a start as login item carries.
 QString launchArgument();
 

@@ -1,5 +1,6 @@
 #include "RemoverWindow.h"
 
+#include "RemoverFont.h"
 #include "StepMark.h"
 
 #include <QCloseEvent>
@@ -33,6 +34,8 @@ RemoverWindow::RemoverWindow(const RemoverText &text, const QPixmap &icon, QWidg
 {
     setWindowTitle(text.windowTitle());
     setFixedSize(fixedWidth, minimumWindowHeight);
+    // Before the labels: they take their fonts from the window's.
+    RemoverFont::apply(this);
 
     auto *column = new QVBoxLayout(this);
     column->setSpacing(12);

@@ -114,6 +114,15 @@ no_link_below() {
 
 present() { [[ -e $1 || -L $1 ]] }
 
+# REPLY: the folder below which Quorvel's path $1 lies, the home folder or
+# the configuration folder; 1 for neither.
+own_base() {
+  if [[ $1 == $home/* ]]; then REPLY=$home
+  elif [[ $1 == $config_home/* ]]; then REPLY=$config_home
+  else return 1
+  fi
+}
+
 # Bytes the disk gives back for $1 (a folder with all it holds), without
 # following links: du where the tool table has it, else zsh's own stat.
 size_of() {
@@ -163,7 +172,14 @@ shown() {
 
 # --- What belongs to Quorvel ------------------------------------------------
 
-autostart="$home/.config/autostart/com.pelkam.Quorvel.desktop"
+# The login item where Quorvel puts it: $XDG_CONFIG_HOME/autostart when that
+# is an absolute path (the freedesktop rule; the folder as it really is, as
+# Quorvel writes through it), else ~/.config/autostart. One an earlier
+# version left in ~/.config/autostart goes too.
+config_home=$home/.config
+[[ ${XDG_CONFIG_HOME:-} == /* ]] && config_home=${${XDG_CONFIG_HOME:A}%/}
+autostarts=("$config_home/autostart/com.pelkam.Quorvel.desktop")
+[[ $config_home != $home/.config ]] && autostarts+=("$home/.config/autostart/com.pelkam.Quorvel.desktop")
 own_files=(
   "$home/Library/Preferences/com.pelkam.Quorvel.plist"
   "$home/Library/Caches/com.pelkam.Quorvel"
@@ -430,7 +446,12 @@ check_app() {
   local odd=$'"\'`\n\r\t\\'
   [[ $a != *[$odd]* ]] || return 1
   [[ $name == ?*.app && $name != -* && $name != .* ]] || return 1
+  # Programs go only from below the system root and the home folder (a demo's
+  # bundle, built elsewhere, stays where it is).
+  t 'Das Programm liegt außerhalb der Ordner, aus denen Programme entfernt werden – es bleibt.' \
+    'The application lies outside the folders that applications are removed from. It stays.'; app_why=$REPLY
   [[ $a == $root_prefix/* || $a == $home/* ]] || return 1
+  t 'Der Programmpfad ist ungültig.' 'The application path is invalid.'; app_why=$REPLY
   # The folders that must never go, whatever they are called.
   [[ $a != / && $a != $home && $a != $root && $a != $home/.Trash && $a != $home/.Trash/* ]] || return 1
   [[ $a != */.Trashes/* ]] || return 1
@@ -489,19 +510,27 @@ if (( dry_run )); then
   show_item() {
     local p=$1
     present "$p" || return 0
-    no_link_below $home "$p" last-may-link || [[ $p != $home/* ]] || return 0
+    own_base "$p" && { no_link_below $REPLY "$p" last-may-link || return 0 }
     size_of "$p"; format_size $REPLY; local size=$REPLY
     shown "$p"
     print -r -- "• $REPLY – $size"
     any=1
   }
-  (( app_ok )) && show_item "$app"
+  if (( app_ok )); then
+    show_item "$app"
+  elif (( app_given )) && [[ -n $app ]] && present "$app"; then
+    # The program's line, and why the removal leaves it.
+    shown "$app"
+    local where=${REPLY//[[:cntrl:]]/?}
+    t "Ausgelassen: $where – $app_why" "Skipped: $where – $app_why"
+    print -r -- "$REPLY"
+  fi
   check_helper
   if (( helper_registered )); then
     say '• Hilfsdienst (com.pelkam.Quorvel.Helper)' '• Helper service (com.pelkam.Quorvel.Helper)'
     any=1
   fi
-  show_item "$autostart"
+  for p in "${autostarts[@]}"; do show_item "$p"; done
   for p in "${own_files[@]}"; do show_item "$p"; done
   (( any )) || say 'Nichts gefunden.' 'Nothing found.'
   print
@@ -528,13 +557,14 @@ warn() {
   warnings=$(( warnings + 1 ))
 }
 
-# Removes one of Quorvel's paths below the home folder, checked again right
-# before: nothing on the way may be a link (the item itself goes as a link).
+# Removes one of Quorvel's paths below the home folder (or the configuration
+# folder), checked again right before: nothing on the way may be a link (the
+# item itself goes as a link).
 remove_own() {
   local n=$1 p=$2
   present "$p" || return 0
   shown "$p"; local s=$REPLY
-  if ! no_link_below $home "$p" last-may-link; then
+  if ! own_base "$p" || ! no_link_below $REPLY "$p" last-may-link; then
     warn $n "Nicht entfernt (Verknüpfung auf dem Weg): $s" "Not removed (a link on the way): $s"
     return 0
   fi
@@ -621,7 +651,7 @@ if check_helper && (( helper_registered )); then
   fi
   (( helper_registered )) && helper_left=1
 fi
-remove_own 2 "$autostart"
+for p in "${autostarts[@]}"; do remove_own 2 "$p"; done
 
 # 3: the privacy grants, where the system keeps them.
 step 3 'Berechtigungen zurücksetzen' 'Reset permissions'

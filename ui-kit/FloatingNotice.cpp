@@ -1,6 +1,10 @@
 #include "FloatingNotice.h"
 
+#include "Compositor.h"
 #include "Preferences.h"
+#include "ShortcutText.h"
+#include "Squircle.h"
+#include "Theme.h"
 
 #include <QGuiApplication>
 #include <QJSEngine>
@@ -137,6 +141,37 @@ NoticePanel::NoticePanel(bool clickThrough) : m_clickThrough(clickThrough)
     QSurfaceFormat f = format();
     f.setAlphaBufferSize(8);
     setFormat(f);
+    connect(&Theme::shared(), &Theme::appearanceChanged, this, [this] {
+        if (m_plain)
+            setColor(Theme::shared().raised());
+    });
+}
+
+void NoticePanel::useSurface(bool plain)
+{
+    m_plain = plain;
+    // Plain: opaque everywhere, the card's own colour behind its antialiased edge.
+    setColor(plain ? Theme::shared().raised() : QColor(Qt::transparent));
+}
+
+void NoticePanel::placeCard(QQuickItem *view, const QRectF &card)
+{
+    // A shown panel keeps its surface until it hides.
+    if (!isVisible())
+        useSurface(!Compositor::isRunning());
+    const int m = margin();
+    if (view) {
+        view->setProperty("plain", m_plain);
+        view->setPosition(QPointF(m, m));
+    }
+    const QRect frame = card.adjusted(-m, -m, m, m).toAlignedRect();
+    setGeometry(frame);
+    if (m_plain) {
+        const QRectF plate = QRectF(QPointF(0, 0), frame.size()).adjusted(cardInset, cardInset, -cardInset, -cardInset);
+        setMask(QRegion(Squircle::path(plate, cardRadius).toFillPolygon().toPolygon(), Qt::WindingFill));
+    } else {
+        setMask(QRegion());
+    }
 }
 
 void NoticePanel::setAcceptsFocus(bool accepts)
@@ -314,8 +349,10 @@ void FloatingNotice::show(const QString &symbol, const QString &title, const QSt
 
 void FloatingNotice::showExample()
 {
+    // The quit key as this system writes it, as the menus and tooltips do.
     show(QStringLiteral("bell.badge.fill"), tr("So sieht eine Meldung aus"),
-         tr("Hier erscheinen Hinweise beim Beenden mit ⌘Q und nach der Update-Suche über die Menüleiste."),
+         tr("Hier erscheinen Hinweise beim Beenden mit ⌘Q und nach der Update-Suche über die Menüleiste.")
+             .replace(QStringLiteral("⌘Q"), ShortcutText::quit()),
          std::nullopt, {NoticeAction::make(tr("Alles klar"))}, 5.0);
 }
 
@@ -357,8 +394,7 @@ void FloatingNotice::present()
         s.view->setSize(size);
     }
     const QPointF topLeft = Prefs::topLeft(Prefs::noticePosition(), size, QRectF(screen->availableGeometry()));
-    const int m = NoticePanel::shadowMargin;
-    s.panel->setGeometry(QRectF(topLeft, size).adjusted(-m, -m, m, m).toAlignedRect());
+    s.panel->placeCard(s.view, QRectF(topLeft, size));
 
     // A visible panel (also one still fading out) keeps its alpha: no flicker.
     if (!s.panel->isVisible())

@@ -97,6 +97,17 @@ public:
 
     // Space around the card for its shadow; the card's own frame lies inside.
     static constexpr int shadowMargin = 28;
+    // The card's squircle inside its view (2 in from each side) and its radius.
+    static constexpr int cardInset = 2;
+    static constexpr int cardRadius = 16;
+
+    // Places `view`, its card at `card` (screen coordinates), in the panel:
+    // with a compositor inside the shadow margin, see-through around it;
+    // without one (asked each time, so a compositor that comes or goes is
+    // followed) the panel is the card itself, opaque, in the squircle's shape.
+    void placeCard(QQuickItem *view, const QRectF &card);
+    bool isPlain() const { return m_plain; }
+    int margin() const { return m_plain ? 0 : shadowMargin; }
 
 signals:
     void alphaChanged();
@@ -107,8 +118,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void useSurface(bool plain);
+
     const bool m_clickThrough;
     qreal m_alpha = 1;
+    bool m_plain = false;
 };
 
 // Fading and ordering out of a notice panel. A fade-out orders the panel out

@@ -100,8 +100,7 @@ void FreezeNotice::show()
         s.view->setSize(size);
     }
     const QPointF topLeft = Prefs::topLeft(Prefs::noticePosition(), size, QRectF(screen->availableGeometry()));
-    const int m = NoticePanel::shadowMargin;
-    s.panel->setGeometry(QRectF(topLeft, size).adjusted(-m, -m, m, m).toAlignedRect());
+    s.panel->placeCard(s.view, QRectF(topLeft, size));
     s.panel->setAlpha(0);
     s.panel->show();
     s.panel->raise();

@@ -30,4 +30,10 @@ QString ShortcutText::of(const QVariant &shortcut)
     return keys.toString(QKeySequence::NativeText);
 }
 
+QString ShortcutText::quit()
+{
+    const QString keys = of(int(QKeySequence::Quit));
+    return keys.isEmpty() ? of(QStringLiteral("Ctrl+Q")) : keys;
+}
+
 #include "moc_ShortcutText.cpp"

@@ -17,4 +17,7 @@ public:
     using QObject::QObject;
     // A QKeySequence::StandardKey number or a sequence text; "" for none.
     Q_INVOKABLE static QString of(const QVariant &shortcut);
+    // The quit command's keys, for texts that name them ("Strg+Q"): the
+    // platform's binding, Ctrl+Q where it names none.
+    static QString quit();
 };

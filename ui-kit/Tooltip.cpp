@@ -1,6 +1,8 @@
 #include "Tooltip.h"
 
+#include "Compositor.h"
 #include "Defaults.h"
+#include "Theme.h"
 #include "TooltipGeometry.h"
 #include "Typography.h"
 #include "WindowSizing.h"
@@ -34,8 +36,9 @@ QQuickItem *makeBubble(QQmlEngine *engine)
     return item;
 }
 
-void setBubble(QQuickItem *bubble, const QString &text, qreal textWidth, qreal arrowX, bool arrowOnTop)
+void setBubble(QQuickItem *bubble, const QString &text, qreal textWidth, qreal arrowX, bool arrowOnTop, bool plain)
 {
+    bubble->setProperty("plain", plain);
     bubble->setProperty("text", text);
     bubble->setProperty("textWidth", textWidth);
     bubble->setProperty("arrowX", arrowX);
@@ -111,10 +114,23 @@ bool TooltipPanel::ensureBubbles(QQmlEngine *engine)
         format.setAlphaBufferSize(8);
         m_panel->setFormat(format);
         m_panel->setTitle(QStringLiteral("Quorvel Tooltip"));
+        m_plain = false;
     }
     if (m_hosting->parentItem() != m_panel->contentItem())
         m_hosting->setParentItem(m_panel->contentItem());
     return true;
+}
+
+// With a compositor the window is see-through around the bubble and its
+// shadow; without one every point of it is opaque, in the bubble's colour
+// where the bubble's antialiased edge lets it through, and its mask is the
+// bubble. The native window stays the same (its alpha channel unused).
+void TooltipPanel::useSurface(bool plain)
+{
+    m_plain = plain;
+    m_panel->setColor(plain ? Theme::shared().tooltipFill() : QColor(Qt::transparent));
+    if (!plain)
+        m_panel->setMask(QRegion());
 }
 
 void TooltipPanel::show(const QString &text, QQuickItem *view)
@@ -148,22 +164,31 @@ void TooltipPanel::show(const QString &text, const QRectF &anchorQt, QQuickWindo
         return;
     if (!ensureBubbles(engine))
         return;
+    // Asked at each showing: a compositor may have come or gone meanwhile.
+    const bool plain = !Compositor::isRunning();
+    useSurface(plain);
 
     const QRectF visible = ScreenSpace::visibleFrameFor(window);
     const qreal textWidth =
         TooltipGeometry::textWidth(TextMeasure::width(text, PelkamFont::TextStyle::caption, false));
 
-    setBubble(m_measuring, text, textWidth, 0, true);
+    setBubble(m_measuring, text, textWidth, 0, true, plain);
     const QSizeF measured(m_measuring->implicitWidth(), m_measuring->implicitHeight());
-    const auto placement = TooltipGeometry::place(ScreenSpace::flipped(anchorQt), visible, measured);
+    const auto placement = TooltipGeometry::place(ScreenSpace::flipped(anchorQt), visible, measured,
+                                                  plain ? 0 : TooltipGeometry::margin);
     if (!placement)
         return;
 
-    setBubble(m_hosting, text, textWidth, placement->arrowX, placement->arrowOnTop);
+    setBubble(m_hosting, text, textWidth, placement->arrowX, placement->arrowOnTop, plain);
     const QRect geometry = ScreenSpace::flipped(placement->frame).toAlignedRect();
     m_hosting->setSize(geometry.size());
     attach(window);
     m_panel->setGeometry(geometry);
+    if (plain) {
+        const QPainterPath outline =
+            TooltipGeometry::shape(geometry.size(), placement->arrowX, placement->arrowOnTop);
+        m_panel->setMask(QRegion(outline.toFillPolygon().toPolygon(), Qt::WindingFill));
+    }
     if (!m_panel->isVisible())
         m_panel->show();
     m_panel->raise();

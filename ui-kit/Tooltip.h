@@ -47,6 +47,9 @@ public:
     QQuickWindow *window() const { return m_panel; }
     QQuickItem *bubble() const { return m_hosting.data(); }
     bool isWatching() const { return m_watchdog != nullptr || m_monitoring; }
+    // Drawn without see-through parts (no compositor when it last showed):
+    // no shadow margin, an opaque window in the bubble's own shape.
+    bool isPlain() const { return m_plain; }
 
     // One watchdog round (the timer calls it every 0.2 s).
     void watchdogTick();
@@ -65,6 +68,7 @@ protected:
 private:
     TooltipPanel();
     bool ensureBubbles(QQmlEngine *engine);
+    void useSurface(bool plain);
     void startWatching();
     void stopWatching();
     void attach(QQuickWindow *window);
@@ -74,6 +78,7 @@ private:
     QPointF pointer() const;
 
     QQuickWindow *m_panel = nullptr;
+    bool m_plain = false;
     QPointer<QQuickItem> m_hosting;
     QPointer<QQuickItem> m_measuring;
     QPointer<QQmlEngine> m_engine;

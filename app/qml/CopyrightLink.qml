@@ -5,6 +5,8 @@ import Quorvel.Kit
 Item {
     id: link
     property string versionLine
+    // The version with its build, as the About page says it ("1.0 (Build 1)").
+    property string fullVersion
     property string legalNotice
     signal clicked()
     implicitWidth: lines.implicitWidth
@@ -21,7 +23,7 @@ Item {
     FocusRing { controlRadius: 6 }
 
     Accessible.role: Accessible.Link
-    Accessible.name: qsTr("Quorvel %1, %2. Über Quorvel öffnen").arg(versionLine).arg(legalNotice)
+    Accessible.name: qsTr("Quorvel Version %1, %2. Über Quorvel öffnen").arg(fullVersion).arg(legalNotice)
     // A press by assistive technology does what a click does.
     Accessible.onPressAction: link.clicked()
     Tooltip.text: qsTr("Über Quorvel – Version und Anbieter")

@@ -26,8 +26,8 @@ Rectangle {
     Accessible.name: qsTr("Einstellungen")
     // A press by assistive technology does what a click does.
     Accessible.onPressAction: gear.clicked()
-    // The Mac's key names the shortcut; elsewhere it is Ctrl.
-    Tooltip.text: qsTr("Einstellungen (⌘,)").replace("⌘", Qt.platform.os === "osx" ? "⌘" : "Ctrl+")
+    // The keys as this system writes them, as the menus do ("Strg+," here).
+    Tooltip.text: qsTr("Einstellungen (⌘,)").replace("⌘,", ShortcutText.of("Ctrl+,"))
 
     SymbolIcon {
         anchors.centerIn: parent

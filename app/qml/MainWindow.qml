@@ -158,6 +158,7 @@ ApplicationWindow {
         CopyrightLink {
             objectName: "versionLine"
             versionLine: model.versionLine
+            fullVersion: model.fullVersion
             legalNotice: model.legalNotice
             onClicked: {
                 model.requestAboutTab()

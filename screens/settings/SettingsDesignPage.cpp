@@ -11,6 +11,7 @@
 #include "FloatingNotice.h"
 #include "Preferences.h"
 #include "RewardCenter.h"
+#include "ShortcutText.h"
 #include "WindowOrder.h"
 
 #include <QGuiApplication>
@@ -124,7 +125,8 @@ QVariantList SettingsPageModel::designPage() const
         SettingsRows::accordion(tr("Welche Hinweise zeigt Quorvel?"),
                   tr("Kurze Hinweise, die Quorvel auch ohne Fenster zeigt: beim Beenden mit ⌘Q und während der "
                      "Laufwerksprüfung. Sie nehmen nie den Fokus und verschwinden von selbst. Die Mitteilungen von "
-                     "macOS erscheinen oben rechts – „Oben mittig“ hält ihnen den Platz frei."));
+                     "macOS erscheinen oben rechts – „Oben mittig“ hält ihnen den Platz frei.")
+                      .replace(QStringLiteral("⌘Q"), ShortcutText::quit()));
     out << notices;
 
     const bool showsReward = flag(d, kRewardAnimation, true);

@@ -12,6 +12,7 @@
 #include "Preferences.h"
 #include "SavingsCenter.h"
 #include "Sections.h"
+#include "ShortcutText.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -90,7 +91,9 @@ QVariantList SettingsPageModel::generalPage() const
              + QStringLiteral("\n\n")
              + GeneralTr::tr("„Im Hintergrund weiterlaufen“: ⌘Q schließt das Fenster und legt Quorvel in die Menüleiste, "
                       "damit die Update-Suche weiterläuft – ein zweites ⌘Q beendet es vollständig. Beim Anmelden "
-                      "startet Quorvel dann gleich unsichtbar im Hintergrund. Ausgeschaltet beendet ⌘Q sofort.")}};
+                      "startet Quorvel dann gleich unsichtbar im Hintergrund. Ausgeschaltet beendet ⌘Q sofort.")
+                   // The quit key as this system writes it, as the menus and tooltips do.
+                   .replace(QStringLiteral("⌘Q"), ShortcutText::quit())}};
     out << background;
 
     const SavingsCenter &savings = SavingsCenter::shared();

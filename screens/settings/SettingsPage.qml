@@ -137,7 +137,8 @@ Rectangle {
         }
     }
 
-    ConfirmDialog { slot: settingsModel.dialog }
+    // Over the page it asks for, inside the window beside the sidebar.
+    ConfirmDialog { slot: settingsModel.dialog; parent: frame }
     SettingsRemovalSheet { id: removalSheet }
 
     NumberAnimation {

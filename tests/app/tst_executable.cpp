@@ -467,6 +467,8 @@ struct RemovalMac
     QProcessEnvironment environment(QProcessEnvironment env) const
     {
         env.insert(QStringLiteral("HOME"), tree.home());
+        // The session's configuration (the login item) in this Mac's home too.
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), tree.home() + QStringLiteral("/.config"));
         env.insert(QStringLiteral("QUORVEL_ROOT"), tree.root());
         env.insert(QStringLiteral("QUORVEL_DESKTOP_ROOT"), tree.root());
         env.insert(QStringLiteral("TMPDIR"), temp);
@@ -1836,6 +1838,8 @@ private:
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
         env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_bus.address());
         env.insert(QStringLiteral("HOME"), m_tree.home());
+        // The session's configuration (the login item) in this Mac's home too.
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_tree.home() + QStringLiteral("/.config"));
         env.insert(QStringLiteral("QUORVEL_ROOT"), m_tree.root());
         if (m_accessible)
             env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));

@@ -1,6 +1,7 @@
 // The first quit's grace period on a hand-driven clock: the notice counts
 // 8 → 0 and the app goes to the background; its two actions cut it short.
 #include "ui-kit/KitTestSupport.h"
+#include "AppLanguage.h"
 #include "BackgroundMode.h"
 #include "Clock.h"
 #include "Defaults.h"
@@ -8,6 +9,7 @@
 #include "MacTree.h"
 #include "QuitNotice.h"
 #include "QuitPolicy.h"
+#include "ShortcutText.h"
 
 #include <QTest>
 
@@ -111,11 +113,22 @@ private slots:
         QVERIFY(QuitNotice::message(true, true).contains(QStringLiteral("„Vollständig beenden“")));
         QVERIFY(QuitNotice::message(false, true).contains(QStringLiteral("das Fenster wird geschlossen")));
         QVERIFY(QuitNotice::message(false, false).contains(QStringLiteral("Symbol in der Menüleiste. Noch einmal")));
-        // The key the user really presses here.
+        // The key the user really presses here, as the menus and tooltips
+        // write it: in German words where Qt's German texts are there, as in
+        // the app.
+        if (InterfaceLanguage::installQtTranslations(*QCoreApplication::instance()))
+            QCOMPARE(ShortcutText::quit(), QStringLiteral("Strg+Q"));
+        const QString key = ShortcutText::quit();
         for (bool dock : {true, false}) {
-            QVERIFY(QuitNotice::message(false, dock).contains(QStringLiteral("Noch einmal Ctrl+Q beendet")));
+            QVERIFY2(QuitNotice::message(false, dock).contains(QStringLiteral("Noch einmal %1 beendet").arg(key)),
+                     qPrintable(QuitNotice::message(false, dock)));
             QVERIFY(!QuitNotice::message(false, dock).contains(QStringLiteral("⌘")));
         }
+        // The sample notice of the design settings names the same key.
+        FloatingNotice::showExample();
+        QVERIFY2(FloatingNotice::model().message().contains(QStringLiteral("beim Beenden mit %1 und").arg(key)),
+                 qPrintable(FloatingNotice::model().message()));
+        FloatingNotice::hide();
     }
 
 private:

@@ -44,6 +44,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -1264,6 +1265,80 @@ private slots:
         QVERIFY(window->isVisible());
         QTest::keySequence(window, keys);
         QTRY_VERIFY(!window->isVisible());
+    }
+
+    // The restart question after a language change lies inside the settings
+    // window, shadow included, over the page beside the sidebar, in both
+    // densities and in English; its buttons lie inside it.
+    void restartQuestionInsideTheWindow_data()
+    {
+        QTest::addColumn<QString>("density");
+        QTest::addColumn<bool>("english");
+        for (const char *density : {"regular", "compact"})
+            for (bool english : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(density), english ? "en" : "de")))
+                    << QString::fromLatin1(density) << english;
+    }
+    void restartQuestionInsideTheWindow()
+    {
+        QFETCH(QString, density);
+        QFETCH(bool, english);
+        Defaults &d = Defaults::shared();
+        const QVariant language = d.value(QStringLiteral("appLanguage"));
+        const Density before = KitEnvironment::shared().density();
+        QTranslator translator;
+        if (english) {
+            QVERIFY(translator.load(QStringLiteral(":/i18n/quorvel_en.qm")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        auto restore = qScopeGuard([&] {
+            QCoreApplication::removeTranslator(&translator);
+            KitEnvironment::shared().setDensity(before);
+            InterfaceLanguage::choose(AppLanguage::system, d);
+            if (language.isValid())
+                d.setValue(QStringLiteral("appLanguage"), language);
+        });
+        KitEnvironment::shared().setDensityName(density);
+        AppShell shell({});
+        SettingsNavigator::shared().show(SettingsTab::general);
+        shell.openSettings();
+        QQuickWindow *window = shell.settingsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *page = window->property("view").value<QQuickItem *>()->property("page").value<QQuickItem *>();
+        auto *model = page->property("model").value<SettingsPageModel *>();
+        model->choose(QStringLiteral("appLanguage"), InterfaceLanguage::chosen(d) == AppLanguage::en
+                                                          ? QStringLiteral("de") : QStringLiteral("en"));
+        QQuickItem *dialog = nullptr;
+        QTRY_VERIFY((dialog = [&]() -> QQuickItem * {
+            for (QQuickItem *item : shownItems(window, "QQuickPopupItem"))
+                return item;
+            return nullptr;
+        }()));
+        QTRY_VERIFY(dialog->opacity() == 1.0 && dialog->width() > 0);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window->grabWindow().save(QDir(KitTestSupport::renderDir())
+                                              .filePath(QStringLiteral("settings-restart-%1-%2.png")
+                                                            .arg(density, english ? QStringLiteral("en") : QStringLiteral("de")))));
+        const QRectF box = dialog->mapRectToScene(QRectF(0, 0, dialog->width(), dialog->height()));
+        const QRectF inside(QPointF(0, 0), QSizeF(window->size()));
+        // The soft shadow reaches 16 beyond the box.
+        QVERIFY2(inside.contains(box.adjusted(-16, -16, 16, 16)),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+        const QQuickItem *sidebar = itemNamed(window->contentItem(), QStringLiteral("settingsSidebar"));
+        QVERIFY(sidebar);
+        QVERIFY2(box.left() >= sidebar->mapRectToScene(QRectF(0, 0, sidebar->width(), 1)).right(),
+                 qPrintable(QString::number(box.left())));
+        QStringList buttons;
+        for (QQuickItem *button : shownItems(window, "ProminentButton") + shownItems(window, "SecondaryButton")) {
+            const QRectF r = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+            if (button->objectName().startsWith(QLatin1String("dialogButton"))) {
+                buttons << button->property("text").toString();
+                QVERIFY2(box.contains(r), qPrintable(button->property("text").toString()));
+            }
+        }
+        QCOMPARE(buttons.size(), 2);
+        QVERIFY(buttons.contains(english ? QStringLiteral("Restart Now") : QStringLiteral("Jetzt neu starten")));
+        model->dialog()->request()->choose(1);
     }
 
     // The close button's pulse when the window takes the focus back: three

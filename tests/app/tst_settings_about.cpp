@@ -23,6 +23,7 @@
 #include "Theme.h"
 #include "Workspace.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFileInfo>
 #include <QPromise>
@@ -140,6 +141,39 @@ private slots:
         Theme::shared().pinAppearance(std::nullopt);
         KitEnvironment::shared().setDensityName(QStringLiteral("regular"));
     }
+    // The main window's version link, which leads to this page, is spoken
+    // with the version and build as the page shows them ("1.0 (Build 1)"),
+    // not as the short line it draws ("1.0 (1)").
+    void versionLinkSaysTheFullVersion()
+    {
+        AppShell shell({});
+        shell.openWindow(QStringLiteral("main"));
+        QQuickWindow *main = shell.mainWindow();
+        QVERIFY(main && QTest::qWaitForWindowExposed(main));
+        QQuickItem *link = nullptr;
+        QTRY_VERIFY((link = [main]() -> QQuickItem * {
+            QList<QQuickItem *> items{main->contentItem()};
+            while (!items.isEmpty()) {
+                QQuickItem *item = items.takeFirst();
+                items << item->childItems();
+                if (item->objectName() == QLatin1String("versionLine") && item->isVisible())
+                    return item;
+            }
+            return nullptr;
+        }()));
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(link);
+        QVERIFY(spoken);
+        QCOMPARE(spoken->text(QAccessible::Name),
+                 QStringLiteral("Quorvel Version %1, © 2026 Pelkam. Über Quorvel öffnen").arg(AppInfo::fullVersion()));
+        QVERIFY(AppInfo::fullVersion().contains(QStringLiteral("(Build ")));
+        // The page's identity row says the same version.
+        SettingsPageModel page;
+        page.setTabName(QStringLiteral("about"));
+        QTRY_VERIFY(!page.sections().isEmpty());
+        const QVariantMap identity = page.sections().value(0).toMap().value(QStringLiteral("rows")).toList().value(0).toMap();
+        QCOMPARE(identity.value(QStringLiteral("value")).toString(), QStringLiteral("Version %1").arg(AppInfo::fullVersion()));
+    }
+
     void cleanup()
     {
         AboutUpdater::shared().setHooks({});

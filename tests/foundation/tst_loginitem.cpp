@@ -6,6 +6,7 @@
 #include "Preferences.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -63,6 +64,62 @@ private slots:
         QVERIFY(!QFile::exists(entry));
         QCOMPARE(LoginItem::status(), LoginItem::Status::notRegistered);
         QCOMPARE(LoginItem::setEnabled(false), std::nullopt);  // already off
+    }
+
+    // The entry lies where the desktop looks for it: $XDG_CONFIG_HOME/autostart
+    // when that is an absolute path, else ~/.config/autostart; a home set
+    // in-process (a tree of its own) keeps the entry below it.
+    void entryFollowsTheConfigFolder_data()
+    {
+        QTest::addColumn<QString>("xdg");        // "" unset; "<tree>" in the tree
+        QTest::addColumn<bool>("homeOfEnvironment");
+        QTest::addColumn<QString>("expected");   // below the tree
+        const QString dotConfig = QStringLiteral("/Users/tester/.config/autostart/com.pelkam.Quorvel.desktop");
+        QTest::newRow("unset") << "" << true << dotConfig;
+        QTest::newRow("empty") << "<empty>" << true << dotConfig;
+        QTest::newRow("in the home")
+            << "<tree>/Users/tester/Einstellungen Ö" << true
+            << "/Users/tester/Einstellungen Ö/autostart/com.pelkam.Quorvel.desktop";
+        QTest::newRow("outside the home") << "<tree>/Konfiguration/" << true
+                                          << "/Konfiguration/autostart/com.pelkam.Quorvel.desktop";
+        QTest::newRow("relative") << "Konfiguration" << true << dotConfig;
+        QTest::newRow("home set in-process") << "<tree>/Konfiguration" << false << dotConfig;
+    }
+    void entryFollowsTheConfigFolder()
+    {
+        QFETCH(QString, xdg);
+        QFETCH(bool, homeOfEnvironment);
+        QFETCH(QString, expected);
+        MacTree tree;
+        tree.activate();
+        const QByteArray savedHome = qgetenv("HOME");
+        const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
+        const bool hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        auto restore = qScopeGuard([&] {
+            qputenv("HOME", savedHome);
+            if (hadXdg)
+                qputenv("XDG_CONFIG_HOME", savedXdg);
+            else
+                qunsetenv("XDG_CONFIG_HOME");
+        });
+        if (homeOfEnvironment)
+            qputenv("HOME", tree.home().toUtf8());
+        if (xdg.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else if (xdg == QLatin1String("<empty>"))
+            qputenv("XDG_CONFIG_HOME", "");
+        else
+            qputenv("XDG_CONFIG_HOME", QString(xdg).replace(QLatin1String("<tree>"), tree.root()).toUtf8());
+        const QString entry = tree.path(expected);
+        QCOMPARE(LoginItem::entryPath(), entry);
+
+        const QString app = tree.makeApp("/Applications/Quorvel.app", "com.pelkam.Quorvel", "1.0");
+        LoginItem::setExecutableForTesting(app + "/Contents/MacOS/Quorvel");
+        QCOMPARE(LoginItem::setEnabled(true), std::nullopt);
+        QVERIFY(QFile::exists(entry));
+        QCOMPARE(LoginItem::status(), LoginItem::Status::enabled);
+        QCOMPARE(LoginItem::setEnabled(false), std::nullopt);
+        QVERIFY(!QFile::exists(entry));
     }
 
     void execLineQuotesOddPaths()

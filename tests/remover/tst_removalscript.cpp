@@ -77,9 +77,15 @@ struct Fixture
         tccutil = tree.fakeTool("/usr/bin/tccutil", "Successfully reset All approval status for com.pelkam.Quorvel\n");
     }
 
+    // The session's configuration folder; unset: ~/.config.
+    QString configHome;
+
     QProcessEnvironment environment(const QString &home = {}) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("XDG_CONFIG_HOME");
+        if (!configHome.isEmpty())
+            env.insert("XDG_CONFIG_HOME", configHome);
         env.insert("QUORVEL_ROOT", tree.root());
         env.insert("QUORVEL_DESKTOP_ROOT", tree.root());
         env.insert("HOME", home.isEmpty() ? tree.home() : home);
@@ -146,6 +152,16 @@ QStringList gone(const QStringList &paths)
             left << p;
     }
     return left;
+}
+
+// A file at the physical `path`, its folders made; the path.
+QString writeAt(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
+    return path;
 }
 
 // A process whose executable is `exe` (a copy of sleep placed there).
@@ -299,6 +315,79 @@ private slots:
         QCOMPARE(pk.size(), 1);
         QCOMPARE(pk.at(0), QStringList({f.systemctl, "disable", "--now", "--"}) + units);
         QCOMPARE(f.tree.calls("/usr/bin/tccutil"), QList<QStringList>{QStringList({"reset", "All", "com.pelkam.Quorvel"})});
+    }
+
+    // The login item goes from where the app puts it, $XDG_CONFIG_HOME/autostart
+    // (an absolute path; else ~/.config/autostart), and so does one an
+    // earlier version left in ~/.config/autostart; the preview names it.
+    // Other entries stay, and so does an entry behind a link on the way.
+    void loginItemWhereTheAppPutsIt_data()
+    {
+        QTest::addColumn<QString>("configHome");  // below the tree's root; "" unset; "=" taken as it is
+        QTest::addColumn<bool>("linkedAutostart");
+        QTest::addColumn<QString>("shown");       // the preview's line for the entry
+        QTest::newRow("unset") << "" << false << "~/.config/autostart/com.pelkam.Quorvel.desktop";
+        QTest::newRow("in the home") << "/Users/tester/Einstellungen Ö" << false
+                                     << "~/Einstellungen Ö/autostart/com.pelkam.Quorvel.desktop";
+        QTest::newRow("outside the home") << "/Konfiguration Ä" << false << "<root>/Konfiguration Ä/autostart/com.pelkam.Quorvel.desktop";
+        QTest::newRow("relative") << "=Konfiguration" << false << "~/.config/autostart/com.pelkam.Quorvel.desktop";
+        QTest::newRow("a link on the way") << "/Konfiguration Ä" << true << "";
+    }
+
+    void loginItemWhereTheAppPutsIt()
+    {
+        QFETCH(QString, configHome);
+        QFETCH(bool, linkedAutostart);
+        QFETCH(QString, shown);
+        Fixture f;
+        const bool relative = configHome.startsWith(QLatin1Char('='));
+        const bool elsewhere = !configHome.isEmpty() && !relative;
+        const QString config = relative ? configHome.mid(1) : f.tree.root() + configHome;
+        if (!configHome.isEmpty())
+            f.configHome = config;
+        QStringList stay = f.others;
+        QStringList go;
+        if (elsewhere) {
+            const QString autostart = config + QStringLiteral("/autostart");
+            if (linkedAutostart) {
+                // The folder is a link to one of the user's: what is there stays.
+                const QString target = f.tree.userPath(QStringLiteral("Documents/Startobjekte"));
+                QDir().mkpath(target);
+                QDir().mkpath(config);
+                QVERIFY(QFile::link(target, autostart));
+                QFile entry(target + QStringLiteral("/com.pelkam.Quorvel.desktop"));
+                QVERIFY(entry.open(QIODevice::WriteOnly));
+                entry.close();
+                stay << entry.fileName();
+            } else {
+                go << writeAt(autostart + QStringLiteral("/com.pelkam.Quorvel.desktop"), "[Desktop Entry]\n");
+                stay << writeAt(autostart + QStringLiteral("/other.desktop"), "x");
+            }
+        }
+        // A relative value names nothing: not even below the working folder.
+        if (relative)
+            stay << writeAt(f.temp + QLatin1Char('/') + config + QStringLiteral("/autostart/com.pelkam.Quorvel.desktop"), "x");
+        go << f.traces.at(0); // ~/.config/autostart/com.pelkam.Quorvel.desktop
+        const TreeSnapshot before(stay);
+
+        const ScriptRun preview = runScript(f, {"--dry-run", "--lang", "de", "--app", f.app});
+        if (!shown.isEmpty())
+            QVERIFY2(preview.lines.filter(QRegularExpression(QStringLiteral("^• ")
+                                                             + QRegularExpression::escape(QString(shown).replace(
+                                                                 QLatin1String("<root>"), f.tree.root()))
+                                                             + QStringLiteral(" – "))).size() == 1,
+                     qPrintable(preview.lines.join(QLatin1Char('|'))));
+
+        const ScriptRun r = runScript(f, {"--yes", "--gui", "--lang", "de", "--wait-pid", "999999", "--app", f.app});
+        QCOMPARE(gone(go), QStringList());
+        const TreeSnapshot after(stay);
+        QVERIFY2(before == after, qPrintable(before.diff(after)));
+        if (linkedAutostart) {
+            QVERIFY2(!warnings(r.lines).filter(QStringLiteral("Verknüpfung auf dem Weg")).isEmpty(), qPrintable(r.lines.join('|')));
+            QCOMPARE(r.lines.value(r.lines.size() - 1).section(QLatin1Char(' '), 0, 1), QStringLiteral("@@FERTIG teilweise"));
+        } else {
+            QCOMPARE(r.lines.value(r.lines.size() - 1), QStringLiteral("@@FERTIG ok"));
+        }
     }
 
     // A dismissed password prompt leaves the helper registered, its units
@@ -462,30 +551,38 @@ private slots:
     }
 
     // An --app that is not Quorvel's bundle stays, whatever it is; Quorvel's
-    // own traces still go and the end is not ok.
+    // own traces still go and the end is not ok. The warning says why, and
+    // the preview names the program's line it leaves out, with the same words.
     void foreignAppStays_data()
     {
         QTest::addColumn<QString>("app");
-        QTest::newRow("root") << "/";
-        QTest::newRow("system root") << "@ROOT";
-        QTest::newRow("home") << "@HOME";
-        QTest::newRow("another app") << "@ROOT/Applications/Quorvel Pro.app";
-        QTest::newRow("link to the bundle") << "@ROOT/Applications/Link.app";
-        QTest::newRow("through a linked folder") << "@ROOT/Linked/Quorvel.app";
-        QTest::newRow("quote in the name") << "@ROOT/Applications/Quor'vel.app";
-        QTest::newRow("newline in the name") << "@ROOT/Applications/Quor\nvel.app";
-        QTest::newRow("leading dash") << "@ROOT/Applications/-Quorvel.app";
-        QTest::newRow("relative") << "Applications/Quorvel.app";
-        QTest::newRow("with ..") << "@ROOT/Applications/../Applications/Quorvel.app";
-        QTest::newRow("in the Trash") << "@HOME/.Trash/Quorvel.app";
-        QTest::newRow("outside root and home") << "@OUTSIDE/Quorvel.app";
-        QTest::newRow("missing") << "@ROOT/Applications/Weg.app";
-        QTest::newRow("empty") << "";
+        QTest::addColumn<QString>("why");
+        const QString invalid = QStringLiteral("Der Programmpfad ist ungültig.");
+        QTest::newRow("root") << "/" << invalid;
+        QTest::newRow("system root") << "@ROOT" << invalid;
+        QTest::newRow("home") << "@HOME" << invalid;
+        QTest::newRow("another app") << "@ROOT/Applications/Quorvel Pro.app"
+                                     << "Das ist nicht Quorvel – das Programm bleibt.";
+        QTest::newRow("link to the bundle") << "@ROOT/Applications/Link.app" << invalid;
+        QTest::newRow("through a linked folder") << "@ROOT/Linked/Quorvel.app" << invalid;
+        QTest::newRow("quote in the name") << "@ROOT/Applications/Quor'vel.app" << invalid;
+        QTest::newRow("newline in the name") << "@ROOT/Applications/Quor\nvel.app" << invalid;
+        QTest::newRow("leading dash") << "@ROOT/Applications/-Quorvel.app" << invalid;
+        QTest::newRow("relative") << "Applications/Quorvel.app" << invalid;
+        QTest::newRow("with ..") << "@ROOT/Applications/../Applications/Quorvel.app" << invalid;
+        QTest::newRow("in the Trash") << "@HOME/.Trash/Quorvel.app" << invalid;
+        // As a demo's bundle, built outside the demo Mac.
+        QTest::newRow("outside root and home")
+            << "@OUTSIDE/Quorvel.app"
+            << "Das Programm liegt außerhalb der Ordner, aus denen Programme entfernt werden – es bleibt.";
+        QTest::newRow("missing") << "@ROOT/Applications/Weg.app" << invalid;
+        QTest::newRow("empty") << "" << invalid;
     }
 
     void foreignAppStays()
     {
         QFETCH(QString, app);
+        QFETCH(QString, why);
         Fixture f;
         QTemporaryDir outside;
         // Quorvel-like bundles under odd names: only their names or places refuse them.
@@ -500,10 +597,23 @@ private slots:
         app.replace("@ROOT", f.tree.root()).replace("@HOME", f.tree.home()).replace("@OUTSIDE", outside.path());
         const TreeSnapshot before = f.othersSnapshot();
 
+        const ScriptRun preview = runScript(f, {"--dry-run", "--lang", "de", "--app", app});
+        QString shown = app == f.tree.home()                     ? QStringLiteral("~")
+                        : app.startsWith(f.tree.home() + u'/') ? QLatin1Char('~') + app.mid(f.tree.home().size())
+                                                                 : app;
+        shown.replace(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")), QStringLiteral("?"));
+        // A bundle that is not there has no line to leave out.
+        const bool there = !app.isEmpty() && (QFileInfo::exists(app) || QFileInfo(app).isSymLink());
+        QCOMPARE(preview.lines.contains(QStringLiteral("Ausgelassen: %1 – %2").arg(shown, why)), there);
+        QCOMPARE(preview.lines.filter(QRegularExpression(QStringLiteral("^Ausgelassen: "))).size(), there ? 1 : 0);
+        QVERIFY2(preview.lines.filter(QStringLiteral("Quorvel.app –")).filter(QStringLiteral("• ")).isEmpty(),
+                 qPrintable(preview.lines.join(QLatin1Char('|'))));
+
         const ScriptRun r = runScript(f, {"--yes", "--gui", "--lang", "de", "--wait-pid", "999999", "--app", app});
         QCOMPARE(r.exitCode, 1);
         const QStringList progress = progressLines(r.lines);
         QCOMPARE(progress.mid(progress.size() - 3, 2), QStringList({"@@SCHRITT 5", "@@WARNUNG 5"}));
+        QCOMPARE(warnings(r.lines), QStringList{QStringLiteral("@@WARNUNG 5 ") + why});
         QVERIFY2(r.lines.last().startsWith(QLatin1String("@@FERTIG teilweise ")), qPrintable(r.lines.last()));
         QCOMPARE(gone(f.traces), QStringList());
         const TreeSnapshot after = f.othersSnapshot();

@@ -1,6 +1,6 @@
 // The remover's window in its three states, in light, dark and both
-// high-contrast palettes, German and English: pictures to look at, and no
-// text cut off.
+// high-contrast palettes, German and English: pictures to look at, no text
+// cut off, every text in the app's rounded typeface.
 
 #include "fixtures/BuildTree.h"
 
@@ -10,6 +10,8 @@
 #include "ScriptProgress.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -60,6 +62,32 @@ class RemoverPicturesTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The same family as the app's faces in resources/fonts, on every label
+    // and the button, bold for the headline.
+    void roundedTypeface()
+    {
+        QFile face(qEnvironmentVariable("QUORVEL_SOURCE_DIR") + QStringLiteral("/resources/fonts/QuorvelRounded-Regular.ttf"));
+        QVERIFY2(face.open(QIODevice::ReadOnly), qPrintable(face.fileName()));
+        const QStringList shipped = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFontFromData(face.readAll()));
+        QVERIFY(!shipped.isEmpty());
+        QVERIFY(QFontInfo(QApplication::font()).family() != shipped.constFirst());
+        RemoverWindow window(RemoverText(false), RemoverWindow::ownIcon(96));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QList<QWidget *> texts;
+        for (QLabel *label : window.findChildren<QLabel *>())
+            if (!label->text().isEmpty())
+                texts << label;
+        texts << window.findChild<QPushButton *>();
+        QVERIFY(texts.size() >= 7);
+        for (const QWidget *w : std::as_const(texts))
+            QVERIFY2(QFontInfo(w->font()).family() == shipped.constFirst(),
+                     qPrintable(QFontInfo(w->font()).family() + QStringLiteral(" for ") + w->property("text").toString()));
+        const auto *headline = window.findChildren<QLabel *>().value(1);
+        QVERIFY(headline && headline->text() == RemoverText(false).headlineRunning());
+        QVERIFY(QFontInfo(headline->font()).bold());
+    }
+
     void window_data()
     {
         QTest::addColumn<QString>("state");

@@ -5,7 +5,8 @@ import Quorvel.Kit
 // beside a bold title and a message (and, optionally, a footer such as a
 // button row), on a raised squircle with an accent outline. 464 wide with its
 // 2 margin; its height follows the texts. Laid out by bindings alone, so its
-// height is known at once after a change.
+// height is known at once after a change. A plain card (no compositor to
+// show a shadow through) draws none: its window takes the squircle's shape.
 Item {
     id: card
 
@@ -15,6 +16,7 @@ Item {
     property Component badge
     property Component footer
     property real footerHeight: 0
+    property bool plain: false
 
     readonly property real contentWidth: 460 - 32
     readonly property real textWidth: contentWidth - 36 - 14
@@ -27,6 +29,7 @@ Item {
 
     // The panel's shadow, soft and a little dropped.
     Squircle {
+        visible: !card.plain
         x: plate.x - 24
         y: plate.y - 24 + 6
         width: plate.width + 48

@@ -4,7 +4,8 @@ import Quorvel.Kit
 
 // The tooltip bubble: the text in a rounded body with an arrow that points at
 // the view. arrowX is the arrow tip measured from the left edge of the whole
-// view, which carries a transparent margin of 20 on every side for the shadow.
+// view, which carries a transparent margin of 20 on every side for the shadow;
+// a plain bubble (no compositor to show through the margin) has neither.
 // Sized by bindings alone, so that a bubble outside any window measures too.
 Item {
     id: bubble
@@ -13,8 +14,9 @@ Item {
     property real textWidth: 10
     property real arrowX: 0
     property bool arrowOnTop: true
+    property bool plain: false
 
-    readonly property real margin: 20
+    readonly property real margin: plain ? 0 : 20
     readonly property real arrowWidth: 12
     readonly property real arrowHeight: 6
     // The arrow overlaps the body's border by 1.
@@ -58,6 +60,7 @@ Item {
     // One shadow under body and arrow: soft and light in the dark scheme,
     // darker and dropped by 5 in the light one.
     Squircle {
+        visible: !bubble.plain
         x: body.x - bubble.margin
         y: body.y - bubble.margin + (Theme.isDark ? 0 : 5)
         width: body.width + 2 * bubble.margin
