@@ -6,6 +6,8 @@
 #include "ScanSupport.h"
 #include "Shell.h"
 
+#include <map>
+#include <string>
 #include <thread>
 
 using namespace ScanSupport;
@@ -69,13 +71,20 @@ QList<CleanupItem> devPackages(const Context &context)
         all += targets;
     }
     // The process probes are started first and awaited last: they wait on
-    // pgrep while the caches are measured.
+    // pgrep while the caches are measured. One probe per pattern: two
+    // queries of one pattern at once would each match the other's command
+    // line.
+    std::map<std::string, bool> atWork;
+    for (const Found &f : std::as_const(found))
+        atWork.emplace(f.tool->processes, false);
     QList<std::function<void()>> probes;
-    for (Found &f : found)
-        probes << [&f] { f.atWork = isAtWork(f.tool->processes); };
+    for (auto &[pattern, busy] : atWork)
+        probes << [&pattern, &busy] { busy = isAtWork(pattern.c_str()); };
     std::thread probing([&probes] { togetherWaiting(probes); });
     prefetch(all);
     probing.join();
+    for (Found &f : found)
+        f.atWork = atWork.at(f.tool->processes);
 
     QList<CleanupItem> out;
     for (const Found &f : std::as_const(found)) {

@@ -26,6 +26,7 @@ private slots:
     void junkToolOutputOnlyDropsSimulators();
     void packageCaches();
     void packageManagerAtWork();
+    void gradleRowsAskTogether();
 
 private:
     QList<QProcess *> m_children;
@@ -297,6 +298,25 @@ void TestScannerDeveloper::packageManagerAtWork()
     QCOMPARE(found.at(0).status, CleanupItem::Status::blocked("npm läuft gerade – bitte später bereinigen."));
     QCOMPARE(found.at(0).reason, QStringLiteral("npm läuft gerade – bitte später bereinigen."));
     QVERIFY(!found.at(0).preselected);
+}
+
+// The two Gradle rows watch the same processes. Asked at the same moment,
+// each query would see the other's command line, which holds the pattern,
+// and call Gradle busy; asked once, the answer is Gradle's alone.
+void TestScannerDeveloper::gradleRowsAskTogether()
+{
+    const QString pattern = QStringLiteral("GradleDaemon|GradleWrapperMain|org\\.gradle\\.launcher");
+    if (processMatches(pattern))
+        QSKIP("a Gradle process of someone else runs");
+    ScanTree t;
+    t.file(".gradle/caches/modules-2/a");
+    t.file(".gradle/wrapper/dists/gradle-8.5-bin/b");
+    for (int round = 0; round < 20; ++round) {
+        const QList<CleanupItem> found = Scanners::devPackages(scanContext());
+        QCOMPARE(titles(found), (QStringList{"Gradle", "Gradle (Wrapper-Versionen)"}));
+        for (const CleanupItem &item : found)
+            QVERIFY2(item.status.kind == Kind::safe, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(item.reason)));
+    }
 }
 
 } // namespace
