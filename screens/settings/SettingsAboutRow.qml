@@ -150,6 +150,7 @@ Item {
             Accessible.role: Accessible.Link
             Accessible.name: aboutRow.modelData && aboutRow.kind === "link" ? String(aboutRow.modelData.value) : ""
             Accessible.onPressAction: clicked()
+            Accessible.ignored: !visible
         }
     }
 

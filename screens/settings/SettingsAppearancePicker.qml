@@ -24,8 +24,10 @@ Item {
     implicitWidth: row.implicitWidth + 4
     implicitHeight: 34
 
-    Accessible.role: Accessible.PageTabList
+    // As the kit's segmented control: a group of radio buttons.
+    Accessible.role: Accessible.Grouping
     Accessible.name: accessibleName
+    Accessible.ignored: !visible
 
     Squircle {
         anchors.fill: parent
@@ -47,6 +49,7 @@ Item {
                 required property var modelData
                 text: String(modelData.title)
                 segmentWidth: picker.segmentWidth
+                groupName: picker.accessibleName
                 isSelected: picker.selection === modelData.value
                 onClicked: {
                     if (!isSelected)

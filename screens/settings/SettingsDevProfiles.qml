@@ -68,6 +68,7 @@ Column {
         implicitHeight: metrics.minHeight
         opacity: enabled ? 1 : 0.45
         Accessible.onPressAction: if (symbolButton.enabled) symbolButton.clicked()
+        Accessible.ignored: !visible
         contentItem: SymbolIcon {
             name: symbolButton.symbol
             size: 11
@@ -100,12 +101,9 @@ Column {
             size: 14
             color: Theme.devAccent
         }
-        Text {
+        KitText {
             anchors.verticalCenter: parent.verticalCenter
             text: parent.tile.title
-            font: Typography.font("body", false)
-            color: Theme.ink
-            textFormat: Text.PlainText
         }
     }
 
@@ -143,6 +141,7 @@ Column {
                                 activeFocusOnTab: true
                                 Accessible.role: Accessible.EditableText
                                 Accessible.name: qsTr("Name")
+                                Accessible.description: card.profile.name
                                 Squircle {
                                     anchors.fill: parent
                                     radius: 8
@@ -183,6 +182,7 @@ Column {
                             SecondaryButton {
                                 size: "compact"
                                 text: qsTr("Entfernen")
+                                Accessible.name: qsTr("Profil „%1“ entfernen").arg(card.profile.name)
                                 enabled: devModel.canRemoveProfile
                                 onClicked: devModel.removeProfile(card.modelData)
                             }
@@ -196,12 +196,14 @@ Column {
                                     required property string modelData
                                     required property int index
                                     text: modelData
+                                    Accessible.description: card.profile.name
                                     checked: card.profile.actions[index] === true
                                     onToggled: devModel.setProfileAction(card.modelData, index, checked)
                                 }
                             }
                             KitCheckBox {
                                 text: qsTr("Browser schließen")
+                                Accessible.description: card.profile.name
                                 checked: card.profile.closesBrowsers === true
                                 onToggled: devModel.setClosesBrowsers(card.modelData, checked)
                             }
@@ -255,19 +257,20 @@ Column {
                         Item { Layout.fillWidth: true }
                         SymbolButton {
                             symbol: "chevron.up"
-                            Accessible.name: qsTr("Nach oben")
+                            Accessible.name: qsTr("„%1“ nach oben").arg(tileRow.modelData.title)
                             enabled: tileRow.index > 0
                             onClicked: devModel.moveTile(tileRow.index, -1)
                         }
                         SymbolButton {
                             symbol: "chevron.down"
-                            Accessible.name: qsTr("Nach unten")
+                            Accessible.name: qsTr("„%1“ nach unten").arg(tileRow.modelData.title)
                             enabled: tileRow.index < devModel.tiles.length - 1
                             onClicked: devModel.moveTile(tileRow.index, 1)
                         }
                         SecondaryButton {
                             size: "compact"
                             text: qsTr("Entfernen")
+                            Accessible.name: qsTr("„%1“ entfernen").arg(tileRow.modelData.title)
                             enabled: devModel.tiles.length > 1
                             onClicked: devModel.removeTile(tileRow.index)
                         }
@@ -295,6 +298,7 @@ Column {
                             required property var modelData
                             size: "compact"
                             text: modelData.title
+                            Accessible.name: qsTr("„%1“ hinzufügen").arg(modelData.title)
                             onClicked: devModel.addTile(modelData.id)
                         }
                     }
@@ -354,6 +358,7 @@ Column {
                             color: keyRow.recording ? Theme.accent : working ? Theme.ink : Theme.danger
                             textFormat: Text.PlainText
                             Tooltip.text: reason
+                            Accessible.role: Accessible.StaticText
                             Accessible.name: text
                             Accessible.description: reason
                         }
@@ -361,12 +366,17 @@ Column {
                             objectName: "devRecordButton"
                             size: "compact"
                             text: keyRow.recording ? qsTr("Abbrechen") : qsTr("Ändern")
+                            Accessible.name: keyRow.recording
+                                             ? qsTr("Aufnahme des Tastenkürzels für „%1“ abbrechen").arg(keyRow.modelData.title)
+                                             : qsTr("Tastenkürzel für „%1“ ändern").arg(keyRow.modelData.title)
+                            Accessible.description: keyRow.recording ? qsTr("Taste drücken …") : keyRow.modelData.shortcut
                             onClicked: keyRow.recording ? devModel.stopRecording()
                                                         : devModel.startRecording(keyRow.modelData.id)
                         }
                         SecondaryButton {
                             size: "compact"
                             text: qsTr("Entfernen")
+                            Accessible.name: qsTr("Tastenkürzel für „%1“ entfernen").arg(keyRow.modelData.title)
                             enabled: keyRow.hasShortcut
                             onClicked: devModel.removeShortcut(keyRow.modelData.id)
                         }

@@ -43,25 +43,21 @@ Item {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
             spacing: 1
-            Text {
+            KitText {
                 objectName: "folderPath"
                 Layout.fillWidth: true
                 text: devRow.isFolder ? devRow.modelData.title : ""
-                font: Typography.font("body", false)
-                color: Theme.ink
-                textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
             }
             // An entry the AI-tool scan leaves out, and why.
-            Text {
+            KitText {
                 objectName: "folderNotInUse"
                 Layout.fillWidth: true
                 visible: text.length > 0
                 text: devRow.isFolder ? devRow.modelData.detail : ""
                 font: Typography.sized(12, false)
                 color: Theme.secondaryText
-                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
             }
         }
@@ -69,7 +65,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             size: "compact"
             text: qsTr("Entfernen")
-            Accessible.description: devRow.modelData.title
+            Accessible.name: qsTr("„%1“ entfernen").arg(devRow.isFolder ? devRow.modelData.title : "")
             onClicked: devRow.pageModel.trigger(devRow.modelData.key)
         }
     }
@@ -87,7 +83,7 @@ Item {
             text: devRow.isAdding ? devRow.modelData.title : ""
             onClicked: devRow.pageModel.trigger(devRow.modelData.key)
         }
-        Text {
+        KitText {
             objectName: "folderRefusal"
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
@@ -95,7 +91,6 @@ Item {
             text: devRow.isAdding ? devRow.modelData.detail : ""
             font: Typography.sized(13, false)
             color: Theme.danger
-            textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
         Item { Layout.fillWidth: true; visible: devRow.modelData.detail.length === 0 }
@@ -124,6 +119,7 @@ Item {
             activeFocusOnTab: true
             Accessible.role: Accessible.EditableText
             Accessible.name: devRow.modelData.title
+            Accessible.ignored: !visible
             Squircle {
                 anchors.fill: parent
                 radius: 7
@@ -170,22 +166,17 @@ Item {
         width: parent.width
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
-        Text {
+        KitText {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
             text: devRow.isMinutes ? devRow.modelData.title : ""
-            font: Typography.font("body", false)
-            color: Theme.ink
-            textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
-        Text {
+        KitText {
             Layout.alignment: Qt.AlignVCenter
             Layout.rightMargin: 4
             text: devRow.isMinutes ? devRow.modelData.detail : ""
-            font: Typography.font("body", false)
             color: Theme.secondaryText
-            textFormat: Text.PlainText
         }
         Repeater {
             model: devRow.isMinutes ? devRow.modelData.options : []

@@ -94,22 +94,20 @@ CardRow {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
             spacing: 2
-            Text {
+            // Read by name: the kit's texts are labels of the tree.
+            KitText {
                 Layout.fillWidth: true
                 text: settingsRow.modelData.title
                 font: settingsRow.kind === "about" ? Typography.sized(20, true) : Typography.font("body", false)
-                color: Theme.ink
-                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 Accessible.role: settingsRow.kind === "about" ? Accessible.Heading : Accessible.StaticText
             }
-            Text {
+            KitText {
                 Layout.fillWidth: true
                 visible: text.length > 0
                 text: settingsRow.kind === "about" ? settingsRow.modelData.value : settingsRow.modelData.detail
                 font: settingsRow.kind === "about" ? Typography.sized(14, false) : Typography.font("caption", false)
                 color: Theme.secondaryText
-                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
             }
             // Many choices: segments in lines of three, under the title.
@@ -185,22 +183,20 @@ CardRow {
                 size: 14
                 color: Theme.successText
             }
-            Text {
+            KitText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: settingsRow.modelData.value
                 font: Typography.font("body", settingsRow.modelData.tone === "success")
                 color: settingsRow.modelData.tone === "success" ? Theme.successText : Theme.ink
-                textFormat: Text.PlainText
             }
         }
     }
     Component {
         id: note
-        Text {
+        KitText {
             text: settingsRow.modelData.title
             font: Typography.sized(13, false)
             color: settingsRow.modelData.tone === "danger" ? Theme.danger : Theme.secondaryText
-            textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
     }

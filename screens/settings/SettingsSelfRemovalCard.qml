@@ -35,21 +35,18 @@ Item {
         Column {
             width: parent.width - 30 - 14
             spacing: 6
-            Text {
+            KitText {
                 width: parent.width
                 text: removal.card ? removal.card.title : ""
                 font: Typography.sized(15, true)
-                color: Theme.ink
-                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 Accessible.role: Accessible.Heading
             }
-            Text {
+            KitText {
                 width: parent.width
                 text: removal.card ? removal.card.text : ""
                 font: Typography.sized(14, false)
                 color: Theme.secondaryText
-                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
             }
             Item { width: 1; height: 4 }

@@ -314,6 +314,19 @@ inline QPoint middleOf(QDBusConnection &bus, const QString &service, const QStri
     return width > 0 && height > 0 ? QPoint(x + width / 2, y + height / 2) : QPoint();
 }
 
+// The AT-SPI role of the first showing object named `text` and whether it
+// is ticked, as a screen reader hears them; role 0 when none shows.
+inline std::pair<uint, bool> roleAndTick(QDBusConnection &bus, const QString &service, const QString &text)
+{
+    const QList<AtSpi::Item> found = AtSpi::settled(bus, service).named(text);
+    if (found.isEmpty())
+        return {0, false};
+    const QDBusMessage reply =
+        AtSpi::call(bus, found.constFirst().node, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRole"));
+    constexpr uint stateChecked = 4;
+    return {reply.arguments().isEmpty() ? 0 : reply.arguments().constFirst().toUInt(), found.constFirst().has(stateChecked)};
+}
+
 } // namespace tst_executable_updates
 
 // ---- removing Quorvel itself: helpers of the removal cases ---------------
@@ -934,8 +947,9 @@ private slots:
     // ---- the sections, driven through the accessibility tree ----------
 
     // The screen scans on its first appearance; a cache of a known tool is
-    // proposed. "Bereinigen" asks first, the dialog's "Bereinigen" cleans:
-    // the file is gone, the report tells it and the cleanup log names it.
+    // proposed, and a category's switch is heard as a ticked check box.
+    // "Bereinigen" asks first, the dialog's "Bereinigen" cleans: the file is
+    // gone, the report tells it and the cleanup log names it.
     void cleanupScanAndClean()
     {
         const QString cache = m_tree.userPath(QStringLiteral("Library/Caches/pip/wheels/Ünï wheel.whl"));
@@ -948,6 +962,10 @@ private slots:
         // The action bar comes with the scan's findings; its "Bereinigen"
         // then follows the sidebar's.
         QVERIFY(waitForPart(service, QStringLiteral("1 ausgewählt"), 60000));
+        // A category's 1/0 switch is heard as a ticked check box.
+        constexpr uint checkBoxRole = 7;
+        QCOMPARE(tst_executable_updates::roleAndTick(*m_conn, service, QStringLiteral("Caches deaktivieren")),
+                 std::make_pair(checkBoxRole, true));
         QVERIFY(pressUntilShown(service, QStringLiteral("Bereinigen"), QStringLiteral("Ausgewählte Einträge bereinigen?")));
         QVERIFY(QFileInfo::exists(cache)); // asked, nothing done yet
         // The dialog's "Bereinigen", below its question.

@@ -20,6 +20,7 @@ Item {
     Accessible.role: Accessible.StaticText
     Accessible.name: text
     Accessible.description: explanation
+    Accessible.ignored: text.length === 0
 
     Squircle {
         anchors.fill: parent

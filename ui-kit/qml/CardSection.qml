@@ -33,8 +33,10 @@ Item {
         opacity: section.hasRows ? 1 : 0
         enabled: section.hasRows
 
+        // Heading and footer go with the rows: faded out alone, they would
+        // still be read.
         RowLayout {
-            visible: section.title.length > 0
+            visible: section.title.length > 0 && section.hasRows
             Layout.fillWidth: true
             Layout.leftMargin: 4
             Layout.rightMargin: 4
@@ -74,7 +76,7 @@ Item {
         }
 
         SectionText {
-            visible: section.footer.length > 0
+            visible: section.footer.length > 0 && section.hasRows
             text: section.footer
             Layout.fillWidth: true
             Layout.leftMargin: 4

@@ -58,6 +58,7 @@ Item {
 
         Accessible.role: Accessible.StaticText
         Accessible.name: box.text
+        Accessible.ignored: box.text.length === 0
 
         SymbolIcon {
             id: icon

@@ -40,6 +40,7 @@ Item {
                                 + " – " + qsTr("Zeigt oder verbirgt die Erklärung")
         // A press by assistive technology does what a click does.
         Accessible.onPressAction: if (header.enabled) header.clicked()
+        Accessible.ignored: !visible
 
         contentItem: Item {
             implicitHeight: titleText.implicitHeight
@@ -102,6 +103,11 @@ Item {
             color: Theme.ink
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
+            // Read while it unfolds; folded away, it is hidden.
+            visible: body.height > 0
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            Accessible.ignored: text.length === 0
             opacity: accordion.isOpen ? 1 : 0
             scale: accordion.isOpen || accordion.reduceMotion ? 1 : 0.98
             transformOrigin: Item.Top

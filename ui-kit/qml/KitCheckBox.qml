@@ -21,6 +21,7 @@ T.CheckBox {
     // own only flips `checked`, unseen by the toggled and clicked handlers.
     Accessible.role: Accessible.CheckBox
     Accessible.name: text
+    Accessible.ignored: !visible
     Accessible.onPressAction: box.clickByAssistant()
     Accessible.onToggleAction: box.clickByAssistant()
     // As a click: the owner's nextCheckState decides (a box whose model

@@ -14,4 +14,7 @@ Text {
 
     Accessible.role: Accessible.StaticText
     Accessible.name: text
+    // An empty one is no label to read. A hidden one stays in the tree (Qt
+    // reports it hidden): only so is its showing told, and an alert read.
+    Accessible.ignored: text.length === 0
 }

@@ -24,6 +24,7 @@ T.AbstractButton {
     Accessible.name: SupportMail.accessibilityLabel()
     // A press by assistive technology does what a click does.
     Accessible.onPressAction: if (link.enabled) link.clicked()
+    Accessible.ignored: !visible
 
     contentItem: Text {
         id: label

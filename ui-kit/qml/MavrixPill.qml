@@ -25,6 +25,7 @@ T.AbstractButton {
     Accessible.description: opensMavrix ? qsTr("Öffnet die Mavrix-Seite im Hauptfenster") : ""
     // A press by assistive technology does what a click does.
     Accessible.onPressAction: if (pill.enabled) pill.clicked()
+    Accessible.ignored: !visible
 
     contentItem: MavrixMark {
         id: mark

@@ -27,7 +27,10 @@ Item {
     implicitWidth: row.implicitWidth + 4
     implicitHeight: 34
 
-    Accessible.role: Accessible.PageTabList
+    // A group of radio buttons; without a name of its own it reads its tooltip.
+    Accessible.role: Accessible.Grouping
+    Accessible.name: Tooltip.text
+    Accessible.ignored: !visible
 
     Squircle {
         anchors.fill: parent
@@ -48,6 +51,7 @@ Item {
                 required property var modelData
                 text: String(modelData.title)
                 segmentWidth: control.segmentWidth
+                groupName: control.Accessible.name
                 isSelected: control.selection === modelData.value
                 enabled: control.enabled
                 onClicked: control.picked(modelData.value)

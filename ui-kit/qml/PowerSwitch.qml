@@ -5,11 +5,19 @@ import Quorvel.Kit
 // The large on/off switch of a category row, marked "1" and "0". It shows
 // isOn and never changes it: every click anywhere on it, Space and assistive
 // technology run clicked(), and the owner flips its own state. The owner
-// sets Accessible.name.
+// sets Accessible.name, saying what it switches.
 T.AbstractButton {
     id: power
 
     property bool isOn: false
+
+    // Qt's controls report their own accessible role and checked state over
+    // Accessible.role: only a checkable button reads as a check box with its
+    // state. Space toggles a checkable button by itself; the toggle is taken
+    // back at once, so the state stays the owner's.
+    checkable: true
+    checked: isOn
+    onToggled: checked = Qt.binding(() => power.isOn)
 
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
@@ -17,10 +25,9 @@ T.AbstractButton {
     implicitWidth: 46
     implicitHeight: 18
 
-    Accessible.role: Accessible.CheckBox
+    Accessible.description: isOn ? qsTr("an", "Schalterzustand") : qsTr("aus", "Schalterzustand")
     Accessible.checkable: true
-    Accessible.checked: isOn
-    Accessible.description: isOn ? qsTr("an") : qsTr("aus")
+    Accessible.ignored: !visible
     // A press or toggle by assistive technology does what a click does.
     Accessible.onPressAction: if (power.enabled) power.clicked()
     Accessible.onToggleAction: if (power.enabled) power.clicked()

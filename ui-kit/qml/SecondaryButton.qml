@@ -24,6 +24,7 @@ T.Button {
     opacity: enabled ? 1 : 0.45
 
     Accessible.name: text
+    Accessible.ignored: !visible
     // A press by assistive technology does what a click does: Qt's own
     // press action reaches no clicked handler.
     Accessible.onPressAction: if (control.enabled) control.clicked()

@@ -16,6 +16,7 @@ Item {
 
     Accessible.role: Accessible.Heading
     Accessible.name: text
+    Accessible.ignored: text.length === 0
 
     Text {
         id: label

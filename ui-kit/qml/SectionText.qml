@@ -8,4 +8,9 @@ Text {
     textFormat: Text.PlainText
     wrapMode: Text.Wrap
     horizontalAlignment: Text.AlignLeft
+
+    // Qt 6.4 leaves a plain Text out of the accessibility tree.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
+    Accessible.ignored: text.length === 0
 }

@@ -33,6 +33,12 @@ T.AbstractButton {
                                     : Qt.PartiallyChecked
 
     enabled: total > 0
+    // Checkable, so that Qt reports a check box with its state (its role for
+    // a plain button overrides Accessible.role); a toggle by Space is taken
+    // back at once: the box shows what it is given.
+    checkable: true
+    checked: checkState === Qt.Checked
+    onToggled: checked = Qt.binding(() => all.checkState === Qt.Checked)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     spacing: 7
@@ -41,11 +47,11 @@ T.AbstractButton {
     implicitHeight: Math.max(box.implicitHeight, label.implicitHeight)
     opacity: enabled ? 1 : 0.45
 
-    Accessible.role: Accessible.CheckBox
     Accessible.name: text
+    Accessible.description: Tooltip.text
     Accessible.checkable: true
-    Accessible.checked: checkState === Qt.Checked
     Accessible.checkStateMixed: checkState === Qt.PartiallyChecked
+    Accessible.ignored: !visible
     // A press or toggle by assistive technology does what a click does.
     Accessible.onPressAction: if (all.enabled) all.clicked()
     Accessible.onToggleAction: if (all.enabled) all.clicked()

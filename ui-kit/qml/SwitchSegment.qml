@@ -2,12 +2,22 @@ import QtQuick
 import QtQuick.Templates as T
 import Quorvel.Kit
 
-// One segment of PelkamSwitch.
-T.AbstractButton {
+// One segment of PelkamSwitch: read as a radio button named by its title,
+// described by the name of the control it belongs to.
+T.RadioButton {
     id: segment
 
     property bool isSelected: false
     property real segmentWidth: 84
+    // The accessible name of the segmented control.
+    property string groupName
+
+    // Qt reports a radio button with its checked state (its own role for a
+    // button overrides Accessible.role). The state is the owner's: a toggle
+    // by a click or Space is taken back at once.
+    autoExclusive: false
+    checked: isSelected
+    onToggled: checked = Qt.binding(() => segment.isSelected)
 
     readonly property bool hoverFill: hovered && enabled
 
@@ -18,11 +28,12 @@ T.AbstractButton {
     implicitHeight: 30
     opacity: enabled ? 1 : 0.45
 
-    Accessible.role: Accessible.RadioButton
     Accessible.name: text
+    Accessible.description: groupName
+    // Said outright: Qt left it unset on segments of a settings page.
     Accessible.checkable: true
-    Accessible.checked: isSelected
     Accessible.selected: isSelected
+    Accessible.ignored: !visible
     // A press by assistive technology does what a click does.
     Accessible.onPressAction: if (segment.enabled) segment.clicked()
     Accessible.onToggleAction: if (segment.enabled) segment.clicked()

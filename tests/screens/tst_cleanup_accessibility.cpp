@@ -1,0 +1,194 @@
+// What a screen reader is told about the cleanup screen's categories, walked
+// through the accessibility tree of the drawn screen: each section's
+// select-all box is a check box named by its category, ticked, mixed or
+// empty as its findings are; each 1/0 switch is a check box that says what it
+// switches and whether it is on; a switch flipped by assistive technology
+// reads its new state in its new place; and nothing hidden on the screen is
+// read as shown, no hidden control stays in the tree.
+#include "cleanup/CleanupCenterTestSupport.h"
+#include "ui-kit/AccessibleTree.h"
+#include "ui-kit/KitTestSupport.h"
+#include "CleanupViewModel.h"
+#include "FullDiskAccess.h"
+#include "Kit.h"
+#include "Theme.h"
+#include "Workspace.h"
+
+#include <QAccessible>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace tst_cleanup_accessibility {
+
+using AccessibleTree::Node;
+
+QString heard(const Node &n)
+{
+    QString out = AccessibleTree::roleName(n.role) + QStringLiteral(" \"") + n.name + u'"';
+    if (!n.description.isEmpty())
+        out += QStringLiteral(" (") + n.description + u')';
+    if (n.state.checkable)
+        out += n.state.checkStateMixed ? QStringLiteral(" mixed")
+             : n.state.checked         ? QStringLiteral(" checked")
+                                       : QStringLiteral(" unchecked");
+    return out;
+}
+
+} // namespace tst_cleanup_accessibility
+
+using namespace tst_cleanup_accessibility;
+
+class TestCleanupAccessibility : public QObject
+{
+    Q_OBJECT
+
+    // Caches with one of two findings chosen (mixed), the Trash with its one
+    // chosen, installers with theirs not chosen, Xcode data only to look at;
+    // the other categories switched off.
+    struct Fixture : ModelFixture
+    {
+        QQmlEngine engine;
+        std::unique_ptr<QQuickWindow> window;
+        RecordingWorkspace workspace;
+
+        Fixture()
+        {
+            FullDiskAccess::setOpenCheckForTesting([](const QString &) { return true; });
+            Workspace::setCurrent(&workspace);
+            enable({C::caches, C::trash, C::installers, C::developer});
+            work.set(C::caches, {finding(C::caches, QStringLiteral("Safari"), 120000000),
+                                 finding(C::caches, QStringLiteral("Mail"), 880000, Status::safe(), false)});
+            work.set(C::trash, {finding(C::trash, QStringLiteral("Alte Fotos"), 4000000)});
+            work.set(C::installers, {finding(C::installers, QStringLiteral("Firefox 128.dmg"), 130000000,
+                                             Status::likely(), false)});
+            work.set(C::developer, {finding(C::developer, QStringLiteral("iOS 17.2 Simulator"), 0,
+                                            Status::infoOnly(QStringLiteral("wird von Xcode verwaltet")), false)});
+            center = std::make_unique<CleanupCenter>(work.services(), clock);
+            CleanupViewModel::useCenter(center.get());
+        }
+        ~Fixture()
+        {
+            window.reset();
+            CleanupViewModel::useCenter(nullptr);
+            Workspace::setCurrent(nullptr);
+            FullDiskAccess::setOpenCheckForTesting({});
+        }
+        bool show()
+        {
+            QQmlComponent component(&engine);
+            component.setData("import QtQuick\nimport QtQuick.Controls\nimport Quorvel.Screens.Cleanup\n"
+                              "ApplicationWindow { color: 'transparent'; CleanupView { anchors.fill: parent } }",
+                              QUrl(QStringLiteral("qrc:/cleanup-accessibility-test.qml")));
+            window.reset(qobject_cast<QQuickWindow *>(component.create()));
+            if (!window) {
+                qWarning() << component.errorString();
+                return false;
+            }
+            window->resize(900, 1400);
+            window->show();
+            return QTest::qWaitForWindowExposed(window.get())
+                && QTest::qWaitFor([this] { return !center->isScanning() && !center->isCleaning() && center->lastScan(); },
+                                   20000);
+        }
+        QList<Node> nodes() const { return AccessibleTree::walk(window.get()); }
+        // What the listener hears of the controls named `name` (a section's
+        // heading inside its box has the box's name too).
+        QString heardOf(const QString &name) const
+        {
+            QStringList out;
+            for (const Node &n : AccessibleTree::named(nodes(), name))
+                if (n.role != QAccessible::Heading)
+                    out << heard(n);
+            return out.join(QStringLiteral(" | "));
+        }
+    };
+
+private slots:
+    void initTestCase()
+    {
+        KitTestSupport::quietPlatformMessages();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QuorvelLook::apply();
+        QAccessible::setActive(true);
+    }
+    void cleanupTestCase()
+    {
+        QAccessible::setActive(false);
+        QLocale::setDefault(QLocale::c());
+    }
+
+    // One screen, one table: what each category control is heard as.
+    void categoriesReadAsCheckBoxes()
+    {
+        const QString box = QStringLiteral("Alle auswählbaren Einträge in diesem Bereich an- oder abwählen");
+        const QList<std::pair<QString, QString>> cases{
+            // section boxes: some, all, none of the findings chosen; nothing to choose
+            {"Caches", QStringLiteral("CheckBox \"Caches\" (%1) mixed").arg(box)},
+            {"Papierkorb", QStringLiteral("CheckBox \"Papierkorb\" (%1) checked").arg(box)},
+            {"Installationsdateien", QStringLiteral("CheckBox \"Installationsdateien\" (%1) unchecked").arg(box)},
+            {"Entwickler-Daten (Xcode)", QStringLiteral("CheckBox \"Entwickler-Daten (Xcode)\" (%1) unchecked").arg(box)},
+            // the switches of active sections, everyday and developer
+            {"Caches deaktivieren", "CheckBox \"Caches deaktivieren\" (an) checked"},
+            {"Entwickler-Daten (Xcode) deaktivieren", "CheckBox \"Entwickler-Daten (Xcode) deaktivieren\" (an) checked"},
+            // the switches of inactive rows, everyday and developer, and a row
+            {"Protokolle aktivieren", "CheckBox \"Protokolle aktivieren\" (aus) unchecked"},
+            {"KI-Modelle (lokal) aktivieren", "CheckBox \"KI-Modelle (lokal) aktivieren\" (aus) unchecked"},
+            {"Protokolle, nicht aktiviert", "ListItem \"Protokolle, nicht aktiviert\""},
+        };
+        Fixture f;
+        QVERIFY(f.show());
+        const auto mismatches = [&] {
+            QStringList out;
+            for (const auto &[name, expected] : cases)
+                if (const QString got = f.heardOf(name); got != expected)
+                    out << QStringLiteral("%1: heard %2, expected %3").arg(name, got, expected);
+            return out;
+        };
+        QTRY_VERIFY2(mismatches().isEmpty(), qPrintable(mismatches().join(u'\n')));
+    }
+
+    // Switched on by assistive technology, the category's section comes in
+    // with a ticked switch, and its inactive row goes; switched off again,
+    // the row is back with an unticked one.
+    void switchToggledByAssistiveTechnology()
+    {
+        Fixture f;
+        QVERIFY(f.show());
+        const auto toggle = [&](const QString &name) {
+            const QList<Node> found = AccessibleTree::named(f.nodes(), name);
+            if (found.size() != 1 || !found.first().iface->actionInterface())
+                return false;
+            found.first().iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            return true;
+        };
+        QVERIFY(toggle(QStringLiteral("Protokolle aktivieren")));
+        QTRY_COMPARE(f.heardOf(QStringLiteral("Protokolle deaktivieren")), QStringLiteral("CheckBox \"Protokolle deaktivieren\" (an) checked"));
+        QTRY_COMPARE(f.heardOf(QStringLiteral("Protokolle aktivieren")), QString());
+        QVERIFY(f.center->enabledCategories().contains(C::logs));
+        QTRY_VERIFY(!f.center->isScanning());
+        QVERIFY(toggle(QStringLiteral("Protokolle deaktivieren")));
+        QTRY_COMPARE(f.heardOf(QStringLiteral("Protokolle aktivieren")), QStringLiteral("CheckBox \"Protokolle aktivieren\" (aus) unchecked"));
+        QTRY_COMPARE(f.heardOf(QStringLiteral("Protokolle deaktivieren")), QString());
+    }
+
+    // Nothing hidden is read as shown and no hidden control stays in the
+    // tree (the report box, the progress line, a pill of an everyday area),
+    // and every shown control and label has a name.
+    void nothingHiddenIsReported()
+    {
+        Fixture f;
+        QVERIFY(f.show());
+        QTRY_VERIFY(!f.heardOf(QStringLiteral("Caches deaktivieren")).isEmpty());
+        const QList<Node> nodes = f.nodes();
+        const QStringList found = AccessibleTree::hiddenButReported(nodes) + AccessibleTree::unnamed(nodes);
+        if (!found.isEmpty())
+            qInfo().noquote() << AccessibleTree::dump(nodes);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestCleanupAccessibility)
+#include "tst_cleanup_accessibility.moc"
