@@ -9,6 +9,7 @@
 // as an unprivileged user. Needs root and setpriv (CI runs as root).
 
 #include "HelperConnection.h"
+#include "OtherUser.h"
 #include "PeerCheck.h"
 #include "PrivilegedWire.h"
 

@@ -6,6 +6,7 @@
 #include "MacTree.h"
 #include "PrivilegedWire.h"
 #include "SocketIO.h"
+#include "UnixSocket.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -309,12 +310,8 @@ private slots:
         QVERIFY2(h.service.listen(&error), qPrintable(error));
 
         // A client that connects and then says nothing.
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        const QByteArray p = QFile::encodeName(config.socketPath);
-        std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
-        QCOMPARE(::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)), 0);
+        const int fd = UnixSocket::connectTo(config.socketPath);
+        QVERIFY(fd >= 0);
         QTRY_COMPARE_WITH_TIMEOUT(h.service.activeCount(), 1, 60000);
 
         h.clock.advanceSeconds(300);
@@ -418,9 +415,9 @@ private slots:
         QFETCH(QStringList, results);
         QFETCH(int, toolCalls);
         QFETCH(int, logLines);
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         ClientExe client;
-        if (!client.prepare())
-            QSKIP("needs root and setpriv");
+        QVERIFY(client.prepare());
 
         MacTree tree(QStringLiteral("nobody"));
         const QString trashed = tree.writeFile("/Users/nobody/.Trash/alt.txt", "x");
@@ -467,9 +464,9 @@ private slots:
 
     void endToEndUnreadableAndVersion()
     {
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         ClientExe client;
-        if (!client.prepare())
-            QSKIP("needs root and setpriv");
+        QVERIFY(client.prepare());
         MacTree tree(QStringLiteral("nobody"));
         tree.fakeTool("/usr/bin/mdutil");
         HelperProcess helper(tree.root(), client.exe);
@@ -490,9 +487,9 @@ private slots:
 
     void endToEndRefusals()
     {
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         ClientExe client;
-        if (!client.prepare())
-            QSKIP("needs root and setpriv");
+        QVERIFY(client.prepare());
         MacTree tree(QStringLiteral("nobody"));
         tree.fakeTool("/usr/bin/mdutil");
         HelperProcess helper(tree.root(), client.exe);
@@ -522,9 +519,9 @@ private slots:
 
     void endToEndClientMustBeRootOwned()
     {
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         ClientExe client;
-        if (!client.prepare())
-            QSKIP("needs root and setpriv");
+        QVERIFY(client.prepare());
         // Writable by its group: nobody may trust it.
         ::chmod(QFile::encodeName(client.exe).constData(), 0775);
         MacTree tree(QStringLiteral("nobody"));

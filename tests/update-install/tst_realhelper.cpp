@@ -1,6 +1,7 @@
 #include "BuildTree.h"
 #include "Clock.h"
 #include "InstallFixture.h"
+#include "OtherUser.h"
 #include "Paths.h"
 #include "Privileged.h"
 #include "Replacement.h"
@@ -94,8 +95,7 @@ private slots:
     void replaceAndRestoreThroughTheHelper()
     {
         const QString helperExe = BuildTree::helperExecutable();
-        if (::geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
-            QSKIP("needs root and setpriv");
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         QVERIFY2(QFileInfo(helperExe).isExecutable(), "QuorvelHelper is missing from the built bundle");
 
         QTemporaryDir appDir;
@@ -127,7 +127,9 @@ private slots:
         QProcess helper;
         helper.start(helperExe, {"--socket", socket, "--sysroot", tree.root(), "--client", client, "--log-stderr"});
         QVERIFY(helper.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 10000);
+        // Bounded far beyond a loaded machine's start-up time.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket) || helper.state() == QProcess::NotRunning, 120000);
+        QVERIFY2(QFileInfo::exists(socket), helper.readAllStandardError().constData());
 
         QProcess run;
         run.start(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups", client,
