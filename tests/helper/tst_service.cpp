@@ -5,6 +5,7 @@
 #include "HelperService.h"
 #include "MacTree.h"
 #include "PrivilegedWire.h"
+#include "SocketFolder.h"
 #include "SocketIO.h"
 #include "UnixSocket.h"
 
@@ -93,7 +94,7 @@ QByteArray request(const QStringList &paths, bool stopOnError)
 }
 
 // A service on a socket in `dir` that admits every peer (`refusal` unset).
-HelperService::Config listeningIn(const QTemporaryDir &dir, std::optional<QString> refusal = std::nullopt)
+HelperService::Config listeningIn(const SocketFolder &dir, std::optional<QString> refusal = std::nullopt)
 {
     HelperService::Config config;
     config.socketPath = dir.filePath("h.sock");
@@ -302,7 +303,7 @@ private slots:
 
     void admittedConnectionKeepsItAliveUntilClosed()
     {
-        QTemporaryDir dir;
+        SocketFolder dir;
         HelperService::Config config = listeningIn(dir);
         config.requestTimeoutSeconds = 0.5;
         Harness h(config);
@@ -326,7 +327,7 @@ private slots:
 
     void refusedPeerIsNotActivity()
     {
-        QTemporaryDir dir;
+        SocketFolder dir;
         Harness h(listeningIn(dir, QStringLiteral("not the app")));
         QVERIFY(h.service.listen());
 
@@ -341,7 +342,7 @@ private slots:
     // Asking for the version keeps nothing alive; a run does.
     void versionIsNoActivity()
     {
-        QTemporaryDir dir;
+        SocketFolder dir;
         Harness h(listeningIn(dir));
         QVERIFY(h.service.listen());
         const QString socket = dir.filePath("h.sock");
@@ -360,7 +361,7 @@ private slots:
 
     void runOverTheSocket()
     {
-        QTemporaryDir dir;
+        SocketFolder dir;
         Harness h(listeningIn(dir));
         QVERIFY(h.service.listen());
 
@@ -375,7 +376,7 @@ private slots:
 
     void refusesToReplaceAFile()
     {
-        QTemporaryDir dir;
+        SocketFolder dir;
         QFile f(dir.filePath("h.sock"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();

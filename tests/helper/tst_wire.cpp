@@ -1,9 +1,9 @@
 #include "HelperConnection.h"
 #include "PrivilegedWire.h"
+#include "SocketFolder.h"
 #include "SocketIO.h"
 #include "UnixSocket.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -346,7 +346,7 @@ private slots:
 
     void clientNotReached()
     {
-        QTemporaryDir dir;
+        SocketFolder dir;
         // No listener at all.
         auto reply = HelperConnection::run("{}", options(dir.filePath("none.sock")));
         QCOMPARE(reply.outcome, HelperConnection::Outcome::notReached);
@@ -396,7 +396,7 @@ private slots:
 
     void clientNoReplyAfterSending()
     {
-        QTemporaryDir dir;
+        SocketFolder dir;
         const QByteArray request = PrivilegedRequest{{Op::remove("/a")}, true}.toJson();
 
         // The helper took the request and went away: the work may be done.
@@ -428,7 +428,7 @@ private slots:
 
     void clientReadsReply()
     {
-        QTemporaryDir dir;
+        SocketFolder dir;
         const QByteArray answer = PrivilegedResponse{{std::nullopt}}.toJson();
         QByteArray method;
         FakeHelper helper(dir.filePath("ok.sock"), [&](int fd) {

@@ -22,8 +22,6 @@
 
 namespace OtherUser {
 
-constexpr uid_t nobody = 65534;
-
 // The first folder on the way to `path` (itself included) that other users
 // may not pass; none when each one lets them.
 inline std::optional<QString> closedFolderOnWayTo(const QString &path)
@@ -67,15 +65,15 @@ inline std::optional<QString> unavailable()
 } // namespace OtherUser
 
 // Skips the test function, saying why, when no part of it can run as nobody here.
-#define QUORVEL_SKIP_WITHOUT_OTHER_USER()                                                                    \
-    do {                                                                                                     \
-        if (const std::optional<QString> whyNot = OtherUser::unavailable())                                 \
-            QSKIP(qPrintable(*whyNot));                                                                      \
+#define QUORVEL_SKIP_WITHOUT_OTHER_USER()                                  \
+    do {                                                                   \
+        if (const std::optional<QString> whyNot = OtherUser::unavailable()) \
+            QSKIP(qPrintable(*whyNot));                                    \
     } while (false)
 
 // Skips the test function, saying why, when nobody cannot reach the fixtures.
-#define QUORVEL_SKIP_UNLESS_OTHERS_REACH_FIXTURES()                                                          \
-    do {                                                                                                     \
-        if (const std::optional<QString> whyNot = OtherUser::fixturesClosed())                                 \
-            QSKIP(qPrintable(*whyNot));                                                                      \
+#define QUORVEL_SKIP_UNLESS_OTHERS_REACH_FIXTURES()                            \
+    do {                                                                       \
+        if (const std::optional<QString> whyNot = OtherUser::fixturesClosed()) \
+            QSKIP(qPrintable(*whyNot));                                        \
     } while (false)

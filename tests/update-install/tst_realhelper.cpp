@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "InstallFixture.h"
 #include "OtherUser.h"
+#include "SocketFolder.h"
 #include "Paths.h"
 #include "Privileged.h"
 #include "Replacement.h"
@@ -121,8 +122,8 @@ private slots:
         ::chmod(QFile::encodeName(top).constData(), 0755);
         QCOMPARE(QProcess::execute("chown", {"-R", "65534:65534", tree.home()}), 0);
 
-        QTemporaryDir socketDir;
-        ::chmod(QFile::encodeName(socketDir.path()).constData(), 0755);
+        SocketFolder socketDir;
+        QVERIFY(socketDir.openToOthers());
         const QString socket = socketDir.filePath(QStringLiteral("helper.sock"));
         QProcess helper;
         helper.start(helperExe, {"--socket", socket, "--sysroot", tree.root(), "--client", client, "--log-stderr"});
