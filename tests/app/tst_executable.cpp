@@ -44,12 +44,16 @@
 #include <fcntl.h>
 #include <sys/file.h>
 
-// The desktop's tray host as far as Qt's tray icon needs it: a host is
-// there, and items register by their bus name.
+// What one step of the real app (its start, a window, an answer on the bus)
+// may take on a loaded 2-core machine; each wait ends once its condition holds.
+constexpr int kAppBound = 120000;
+
 // Keysyms of the keys the test types.
 constexpr quint32 kControl = 0xffe3, kAlt = 0xffe9, kQ = 0x71, kK = 0x6b, kW = 0x77, kEscape = 0xff1b;
 constexpr quint32 kShift = 0xffe1, kQuestion = 0x3f;
 
+// The desktop's tray host as far as Qt's tray icon needs it: a host is
+// there, and items register by their bus name.
 class FakeWatcher : public QObject
 {
     Q_OBJECT
@@ -528,7 +532,7 @@ inline bool startListener(QProcess &child, quint16 port)
         QTcpSocket probe;
         probe.connectToHost(QHostAddress::LocalHost, port);
         return probe.waitForConnected(200);
-    }, 30000);
+    }, kAppBound);
 }
 
 // The tray item's Activate, sent as the desktop's panel does on a click.
@@ -538,8 +542,8 @@ inline bool activate(QDBusConnection &bus, const QString &item)
                                                        QStringLiteral("org.kde.StatusNotifierItem"),
                                                        QStringLiteral("Activate"));
     call << 10 << 10;
-    QDBusPendingCall answer = bus.asyncCall(call, 30000);
-    return QTest::qWaitFor([&] { return answer.isFinished(); }, 30000) && !answer.isError();
+    QDBusPendingCall answer = bus.asyncCall(call, kAppBound);
+    return QTest::qWaitFor([&] { return answer.isFinished(); }, kAppBound) && !answer.isError();
 }
 
 inline QString readLog(const QString &path)
@@ -603,7 +607,7 @@ private slots:
         // Each case leaves no app behind, so the next one owns the bus name.
         // Its group goes too: whatever the app started ends with it.
         m_first.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_conn->interface()->isServiceRegistered(QStringLiteral("com.pelkam.Quorvel")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_conn->interface()->isServiceRegistered(QStringLiteral("com.pelkam.Quorvel")), kAppBound);
         if (m_accessible) {
             m_conn->unregisterService(QStringLiteral("org.a11y.Bus"));
             m_conn->unregisterObject(QStringLiteral("/org/a11y/bus"));
@@ -620,17 +624,17 @@ private slots:
     {
         m_watcher.registered.clear();
         startFirst({QStringLiteral("--login-item")});
-        QTRY_VERIFY_WITH_TIMEOUT(!m_watcher.registered.isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_watcher.registered.isEmpty(), kAppBound);
         QVERIFY2(!isMapped(QStringLiteral("\"Quorvel\"")), "the login start showed its window");
 
         QDBusMessage activate = QDBusMessage::createMethodCall(m_watcher.registered.last(), QStringLiteral("/StatusNotifierItem"),
                                                                QStringLiteral("org.kde.StatusNotifierItem"),
                                                                QStringLiteral("Activate"));
         activate << 10 << 10;
-        QDBusPendingCall answer = m_conn->asyncCall(activate, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), 30000);
+        QDBusPendingCall answer = m_conn->asyncCall(activate, kAppBound);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), kAppBound);
         QVERIFY2(!answer.isError(), qPrintable(answer.error().message()));
-        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), kAppBound);
 
         ChildGroup::ChildProcess second;
         second.setProcessEnvironment(environment());
@@ -638,7 +642,7 @@ private slots:
         QVERIFY(ended(second));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel\"")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel\"")), kAppBound);
         QCOMPARE(m_first->state(), QProcess::Running);
 
         XClient keys(m_x.display());
@@ -647,10 +651,10 @@ private slots:
         xcb_test_fake_input(keys.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, keys.root, 30, 400, 0);
         // Typed once the window has the keyboard: a key before that is lost.
         quint32 main = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((main = windowId(QStringLiteral("\"Quorvel\": (\"Quorvel\""))) != 0, 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(focusOf(keys), main, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT((main = windowId(QStringLiteral("\"Quorvel\": (\"Quorvel\""))) != 0, kAppBound);
+        QTRY_COMPARE_WITH_TIMEOUT(focusOf(keys), main, kAppBound);
         keys.type({kControl, kQ});
-        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel Meldung\"")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel Meldung\"")), kAppBound);
         QCOMPARE(m_first->state(), QProcess::Running);
         keys.type({kControl, kQ});
         QVERIFY(ended(*m_first));
@@ -707,7 +711,7 @@ private slots:
         }
         const qsizetype before = m_watcher.registered.size();
         startFirst({QStringLiteral("--login-item")});
-        QTRY_VERIFY_WITH_TIMEOUT(m_watcher.registered.size() > before, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_watcher.registered.size() > before, kAppBound);
         XClient keys(m_x.display());
         QVERIFY(keys.isConnected());
         const QString log = m_tree.userPath(QStringLiteral("Library/Logs/Quorvel/Mavrix.log"));
@@ -716,8 +720,8 @@ private slots:
             return f.open(QIODevice::ReadOnly) && QString::fromUtf8(f.readAll()).contains(QStringLiteral("⌨ Ports"));
         };
         // Pressed until the app has taken the key; each press is one run at most.
-        QTRY_VERIFY_WITH_TIMEOUT((keys.type({kControl, kAlt, kK}), logged()), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT((keys.type({kControl, kAlt, kK}), logged()), kAppBound);
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), kAppBound);
         ::kill(pid_t(m_first->processId()), SIGTERM);
         QVERIFY(ended(*m_first));
         Defaults prefs(prefsFile());
@@ -737,7 +741,7 @@ private slots:
     {
         QFETCH(bool, bySignal);
         startFirst({QStringLiteral("--login-item")});
-        QTRY_VERIFY_WITH_TIMEOUT(m_conn->interface()->isServiceRegistered(QStringLiteral("com.pelkam.Quorvel")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_conn->interface()->isServiceRegistered(QStringLiteral("com.pelkam.Quorvel")), kAppBound);
         if (bySignal) {
             ::kill(pid_t(m_first->processId()), SIGTERM);
         } else {
@@ -746,7 +750,7 @@ private slots:
                                          || (announceShutdown() && QTest::qWaitFor([&] {
                                                  return m_first->state() == QProcess::NotRunning;
                                              }, 200)),
-                                     30000);
+                                     kAppBound);
         }
         QVERIFY(ended(*m_first));
         QCOMPARE(m_first->exitStatus(), QProcess::NormalExit);
@@ -773,13 +777,13 @@ private slots:
         if (stage == QLatin1String("catches"))
             // The earliest the app can answer: its handler is in place
             // (before that the loader, not the app, runs in the process).
-            QTRY_VERIFY_WITH_TIMEOUT(catchesSigterm(m_first->processId()), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(catchesSigterm(m_first->processId()), kAppBound);
         else if (stage == QLatin1String("bus"))
-            QTRY_VERIFY_WITH_TIMEOUT(m_conn->interface()->isServiceRegistered(QStringLiteral("com.pelkam.Quorvel")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_conn->interface()->isServiceRegistered(QStringLiteral("com.pelkam.Quorvel")), kAppBound);
         else if (stage == QLatin1String("window"))
-            QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel\"")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel\"")), kAppBound);
         else if (stage == QLatin1String("tray"))
-            QTRY_VERIFY_WITH_TIMEOUT(!m_watcher.registered.isEmpty(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_watcher.registered.isEmpty(), kAppBound);
         ::kill(pid_t(m_first->processId()), SIGTERM);
         QVERIFY(ended(*m_first));
         QCOMPARE(m_first->exitStatus(), QProcess::NormalExit);
@@ -815,7 +819,7 @@ private slots:
                                                        QStringLiteral("ActionInvoked"));
         click << m_notifications.calls.last().id << QStringLiteral("default");
         QVERIFY(m_conn->send(click));
-        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel – Updates\"")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel – Updates\"")), kAppBound);
         ::kill(pid_t(m_first->processId()), SIGTERM);
         QVERIFY(ended(*m_first));
     }
@@ -828,9 +832,9 @@ private slots:
     void menuAboutAndUpdateCheck()
     {
         startFirst({});
-        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel\"")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel\"")), kAppBound);
         quint32 main = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((main = windowId(QStringLiteral("\"Quorvel\": (\"Quorvel\""))) != 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT((main = windowId(QStringLiteral("\"Quorvel\": (\"Quorvel\""))) != 0, kAppBound);
         XClient mouse(m_x.display());
         QVERIFY(mouse.isConnected());
         const QRect frame = geometry(main);
@@ -846,30 +850,30 @@ private slots:
             mouse.click(aboutItem.x(), aboutItem.y());
             return isMapped(QStringLiteral("\"Über Quorvel\""));
         };
-        QTRY_VERIFY_WITH_TIMEOUT(openAbout(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(openAbout(), kAppBound);
         const quint32 about = windowId(QStringLiteral("\"Über Quorvel\""));
         QVERIFY(about);
         const QRect box = geometry(about);
         mouse.move(box.center().x(), box.center().y());
-        QTRY_COMPARE_WITH_TIMEOUT(focusOf(mouse), about, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(focusOf(mouse), about, kAppBound);
         mouse.type({kEscape});
-        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(QStringLiteral("\"Über Quorvel\"")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(QStringLiteral("\"Über Quorvel\"")), kAppBound);
 
         // The update check is off: its click goes nowhere. The About item
         // clicked after it proves the click was taken.
         mouse.click(menuTitle.x(), menuTitle.y());
         mouse.click(checkItem.x(), checkItem.y());
-        QTRY_VERIFY_WITH_TIMEOUT(openAbout(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(openAbout(), kAppBound);
         QVERIFY2(!isMapped(QStringLiteral("\"Quorvel aktualisieren\"")), "the disabled update check opened its window");
         // Asked again while open: still the one window.
         const quint32 reopened = windowId(QStringLiteral("\"Über Quorvel\""));
         QVERIFY(reopened);
-        QTRY_VERIFY_WITH_TIMEOUT(openAbout() && windows(QStringLiteral("\"Über Quorvel\"")) == 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(openAbout() && windows(QStringLiteral("\"Über Quorvel\"")) == 1, kAppBound);
         QCOMPARE(windowId(QStringLiteral("\"Über Quorvel\"")), reopened);
         mouse.move(geometry(reopened).center().x(), geometry(reopened).center().y());
-        QTRY_COMPARE_WITH_TIMEOUT(focusOf(mouse), reopened, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(focusOf(mouse), reopened, kAppBound);
         mouse.type({kControl, kW});
-        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(QStringLiteral("\"Über Quorvel\"")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(QStringLiteral("\"Über Quorvel\"")), kAppBound);
         QVERIFY(isMapped(QStringLiteral("\"Quorvel\"")));
         ::kill(pid_t(m_first->processId()), SIGTERM);
         QVERIFY(ended(*m_first));
@@ -885,13 +889,13 @@ private slots:
         m_watcher.registered.clear();
         startFirst({});
         // The window comes after the start has looked for a tray.
-        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel\"")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel\"")), kAppBound);
         QVERIFY(m_watcher.registered.isEmpty());
 
         QCOMPARE(bus->registerService(name, QDBusConnectionInterface::DontQueueService,
                                       QDBusConnectionInterface::AllowReplacement).value(),
                  QDBusConnectionInterface::ServiceRegistered);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_watcher.registered.isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_watcher.registered.isEmpty(), kAppBound);
 
         FakeWatcher second;
         {
@@ -901,14 +905,14 @@ private slots:
             QCOMPARE(panel.interface()->registerService(name, QDBusConnectionInterface::ReplaceExistingService,
                                                         QDBusConnectionInterface::DontAllowReplacement).value(),
                      QDBusConnectionInterface::ServiceRegistered);
-            QTRY_VERIFY_WITH_TIMEOUT(!second.registered.isEmpty(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!second.registered.isEmpty(), kAppBound);
             // The app's own item, alive on the bus.
             QCOMPARE(qint64(panel.interface()->servicePid(second.registered.last()).value()), m_first->processId());
             panel.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
         }
         QDBusConnection::disconnectFromBus(QStringLiteral("second panel"));
         // The first panel back for the cases after this one.
-        QTRY_VERIFY_WITH_TIMEOUT(!bus->isServiceRegistered(name), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!bus->isServiceRegistered(name), kAppBound);
         QVERIFY(m_conn->registerService(name));
         ::kill(pid_t(m_first->processId()), SIGTERM);
         QVERIFY(ended(*m_first));
@@ -920,25 +924,25 @@ private slots:
         startFirst({});
         const quint32 main = [&] {
             quint32 id = 0;
-            (void)QTest::qWaitFor([&] { return (id = windowId(QStringLiteral("\"Quorvel\": (\"Quorvel\""))) != 0; }, 30000);
+            (void)QTest::qWaitFor([&] { return (id = windowId(QStringLiteral("\"Quorvel\": (\"Quorvel\""))) != 0; }, kAppBound);
             return id;
         }();
         QVERIFY(main);
         XClient keys(m_x.display());
         QVERIFY(keys.isConnected());
         xcb_test_fake_input(keys.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, keys.root, 30, 400, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(focusOf(keys), main, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(focusOf(keys), main, kAppBound);
         keys.type({kControl, kShift, kQuestion});
-        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Hilfe\"")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Hilfe\"")), kAppBound);
         quint32 help = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((help = windowId(QStringLiteral("\"Quorvel-Hilfe\": (\"Quorvel"))) != 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT((help = windowId(QStringLiteral("\"Quorvel-Hilfe\": (\"Quorvel"))) != 0, kAppBound);
         // The pointer over the help window: the keyboard follows it.
         QTRY_VERIFY_WITH_TIMEOUT((xcb_test_fake_input(keys.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, keys.root,
                                                       windowCentre(help).x(), windowCentre(help).y(), 0),
                                   xcb_flush(keys.c), focusOf(keys) == help),
-                                 30000);
+                                 kAppBound);
         keys.type({kControl, kW});
-        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(QStringLiteral("\"Quorvel-Hilfe\"")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(QStringLiteral("\"Quorvel-Hilfe\"")), kAppBound);
         QVERIFY(isMapped(QStringLiteral("\"Quorvel\"")));
         ::kill(pid_t(m_first->processId()), SIGTERM);
         QVERIFY(ended(*m_first));
@@ -971,13 +975,13 @@ private slots:
         // The dialog's "Bereinigen", below its question.
         QVERIFY(confirm(service, QStringLiteral("Bereinigen"), QStringLiteral("Ausgewählte Einträge bereinigen?")));
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(cache), 60000);
-        QVERIFY(waitForPart(service, QStringLiteral(" freigegeben"), 30000));
+        QVERIFY(waitForPart(service, QStringLiteral(" freigegeben"), kAppBound));
         QVERIFY(hides(service, QStringLiteral("Ausgewählte Einträge bereinigen?")));
         // The log names what went and where; a move to the Trash is there.
         static const QRegularExpression removed(QStringLiteral("^(GELÖSCHT|PAPIERKORB) +(\\S.*/Library/Caches/pip\\S*)"),
                                                 QRegularExpression::MultilineOption);
         QRegularExpressionMatch line;
-        QTRY_VERIFY_WITH_TIMEOUT((line = removed.match(readText(log))).hasMatch(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT((line = removed.match(readText(log))).hasMatch(), kAppBound);
         if (line.captured(1) == QLatin1String("PAPIERKORB"))
             QVERIFY(!QDir(m_tree.userPath(QStringLiteral(".Trash"))).isEmpty());
         ::kill(pid_t(m_first->processId()), SIGTERM);
@@ -995,7 +999,7 @@ private slots:
         QVERIFY(waitForPart(service, QStringLiteral("Vorschaubilder werden neu erzeugt"), 60000));
         QCOMPARE(m_tree.calls(QStringLiteral("/usr/bin/qlmanage")),
                  (QList<QStringList>{{QStringLiteral("-r"), QStringLiteral("cache")}, {QStringLiteral("-r")}}));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_tree.userPath(QStringLiteral("Library/Logs/Quorvel/Wartung.log"))), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_tree.userPath(QStringLiteral("Library/Logs/Quorvel/Wartung.log"))), kAppBound);
         ::kill(pid_t(m_first->processId()), SIGTERM);
         QVERIFY(ended(*m_first));
     }
@@ -1021,7 +1025,7 @@ private slots:
         QVERIFY(pressWhenReady(service, QStringLiteral("Zettel Täst"), 60000));
         // The leftovers are listed by their names, ticked for removal.
         QVERIFY(waitForText(service, QStringLiteral("com.example.zetteltaest"), 60000));
-        QVERIFY(waitForText(service, QStringLiteral("com.example.zetteltaest.plist"), 30000));
+        QVERIFY(waitForText(service, QStringLiteral("com.example.zetteltaest.plist"), kAppBound));
         const QString remove = QStringLiteral("In den Papierkorb legen");
         QVERIFY(pressUntilShown(service, remove, QStringLiteral("„Zettel Täst“ deinstallieren?")));
         QVERIFY(QFileInfo::exists(app));
@@ -1036,13 +1040,13 @@ private slots:
                                      QStringLiteral("com.example.zetteltaest.plist")}));
         QVERIFY(QFileInfo::exists(trash + QStringLiteral("/com.example.zetteltaest/notes.db")));
 
-        QVERIFY(pressWhenReady(service, QStringLiteral("Rückgängig machen"), 30000));
+        QVERIFY(pressWhenReady(service, QStringLiteral("Rückgängig machen"), kAppBound));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(app) && QFileInfo::exists(support + QStringLiteral("/notes.db"))
                                      && QFileInfo::exists(prefs),
                                  60000);
         QCOMPARE(trashed(), before);
         QVERIFY(QFileInfo(app + QStringLiteral("/Contents/Info.plist")).isFile());
-        QVERIFY(waitForPart(service, QStringLiteral("liegen wieder an ihrem alten Platz"), 30000));
+        QVERIFY(waitForPart(service, QStringLiteral("liegen wieder an ihrem alten Platz"), kAppBound));
         ::kill(pid_t(m_first->processId()), SIGTERM);
         QVERIFY(ended(*m_first));
     }
@@ -1073,7 +1077,7 @@ private slots:
         QFile::remove(log);
         const qsizetype before = m_watcher.registered.size();
         startFirst({QStringLiteral("--login-item")});
-        QTRY_VERIFY_WITH_TIMEOUT(m_watcher.registered.size() > before, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_watcher.registered.size() > before, kAppBound);
         XClient keys(m_x.display());
         QVERIFY(keys.isConnected());
         auto logText = [&] {
@@ -1084,9 +1088,9 @@ private slots:
             return Defaults(prefsFile()).value(QStringLiteral("devProjects")).toStringList();
         };
         // Pressed until the chooser has answered twice: cancelled, then chosen.
-        QTRY_VERIFY_WITH_TIMEOUT(m_portal.asked.size() >= 2 || (keys.type({kControl, kAlt, kK}), false), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(remembered(), QStringList{project}, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("▶ Mein Projekt")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_portal.asked.size() >= 2 || (keys.type({kControl, kAlt, kK}), false), kAppBound);
+        QTRY_COMPARE_WITH_TIMEOUT(remembered(), QStringList{project}, kAppBound);
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("▶ Mein Projekt")), kAppBound);
         for (const QVariantMap &options : std::as_const(m_portal.asked)) {
             QCOMPARE(options.value(QStringLiteral("directory")).toBool(), true);
             QCOMPARE(options.value(QStringLiteral("multiple")).toBool(), false);
@@ -1117,22 +1121,22 @@ private slots:
         QFile::remove(log);
         const qsizetype before = m_watcher.registered.size();
         startFirst({QStringLiteral("--login-item")});
-        QTRY_VERIFY_WITH_TIMEOUT(m_watcher.registered.size() > before, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_watcher.registered.size() > before, kAppBound);
         XClient input(m_x.display());
         QVERIFY(input.isConnected());
         const QString chooser = QStringLiteral("\"Projektordner wählen\"");
-        QTRY_VERIFY_WITH_TIMEOUT(isMapped(chooser) || (input.type({kControl, kAlt, kK}), false), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(chooser) || (input.type({kControl, kAlt, kK}), false), kAppBound);
         const quint32 dialog = windowId(chooser);
         QVERIFY(dialog);
         // Where the dialog's "Untersuchen" lies in the window; clicked until
         // the window goes (the button waits for the folder list).
         const QPoint open = geometry(dialog).topLeft() + kOpenButton;
-        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(chooser) || (input.click(open.x(), open.y()), false), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(chooser) || (input.click(open.x(), open.y()), false), kAppBound);
         auto logText = [&] {
             QFile f(log);
             return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("▶ Mein Projekt")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("▶ Mein Projekt")), kAppBound);
         QCOMPARE(logText().count(QStringLiteral("▶ ")), 1);
         QVERIFY(QDir(project + QStringLiteral("/node_modules/left-pad")).exists());
         ::kill(pid_t(m_first->processId()), SIGTERM);
@@ -1179,7 +1183,7 @@ private slots:
         QVERIFY(!service.isEmpty());
         QVERIFY(pressUntilShown(service, QStringLiteral("Installieren"), QStringLiteral("„Mühle Stift“ auf 2.0 aktualisieren?")));
         QCOMPARE(U::versionAt(app), QStringLiteral("1.0")); // asked, nothing done yet
-        QVERIFY(pressWhenReady(service, QStringLiteral("Jetzt aktualisieren"), 30000));
+        QVERIFY(pressWhenReady(service, QStringLiteral("Jetzt aktualisieren"), kAppBound));
 
         const QString loading = QStringLiteral("Wird geladen …");
         int first = -1;
@@ -1194,7 +1198,7 @@ private slots:
         // Recently updated: the countdown's "Erledigt" tells how long it stays.
         QVERIFY(waitForText(service, QStringLiteral("App ist aktuell"), 60000));
         QCOMPARE(U::versionAt(app), QStringLiteral("2.0"));
-        QVERIFY(waitForText(service, QStringLiteral("Erledigt"), 30000));
+        QVERIFY(waitForText(service, QStringLiteral("Erledigt"), kAppBound));
         QCOMPARE(U::description(*m_conn, service, QStringLiteral("Erledigt")), QStringLiteral("blendet sich in 24 Std. aus"));
         // The new bundle was checked where it was unpacked, before it went in.
         const QList<QStringList> assessed = m_tree.calls(QStringLiteral("/usr/sbin/spctl"));
@@ -1209,7 +1213,7 @@ private slots:
         QVERIFY(pressUntilShown(service, QStringLiteral("DMG löschen"), QStringLiteral("Heruntergeladene DMG-Datei löschen?")));
         QVERIFY(QFileInfo::exists(dmg));
         QVERIFY(confirm(service, QStringLiteral("In den Papierkorb legen"), QStringLiteral("Heruntergeladene DMG-Datei löschen?")));
-        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(dmg), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(dmg), kAppBound);
         QVERIFY(QFileInfo::exists(trash + QStringLiteral("/Mühle Stift 2.0.dmg")));
 
         // The notice of the restore takes the card's place and goes by itself
@@ -1218,7 +1222,7 @@ private slots:
         static const QRegularExpression recentTitle(QStringLiteral("^Gerade aktualisiert \\(\\d+\\)$"));
         QString title;
         QVERIFY(waitForNames(service, [&](const QStringList &names) { return !(title = names.filter(recentTitle).value(0)).isEmpty(); },
-                             30000));
+                             kAppBound));
         const QPoint rest = U::middleOf(*m_conn, service, title);
         QVERIFY(!rest.isNull());
         XClient pointer(m_x.display());
@@ -1275,14 +1279,14 @@ private slots:
         QVERIFY(waitForNames(service, [&](const QStringList &names) { return !(header = names.filter(closedGroup).value(0)).isEmpty(); },
                              60000));
         QVERIFY(hides(service, QStringLiteral("Stillé Uhr")));
-        QVERIFY(pressWhenReady(service, header, 30000));
-        QVERIFY(waitForText(service, QStringLiteral("Stillé Uhr"), 30000));
+        QVERIFY(pressWhenReady(service, header, kAppBound));
+        QVERIFY(waitForText(service, QStringLiteral("Stillé Uhr"), kAppBound));
 
         QVERIFY(pressWhenReady(service, QStringLiteral("Kläpp Brett deinstallieren"), 60000));
-        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel – Deinstallieren\"")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel – Deinstallieren\"")), kAppBound);
         // The detail of the chosen app lists its leftovers, ready to go.
         QVERIFY(waitForText(service, bundleID, 60000));
-        QVERIFY(waitForText(service, QStringLiteral("In den Papierkorb legen"), 30000));
+        QVERIFY(waitForText(service, QStringLiteral("In den Papierkorb legen"), kAppBound));
         QVERIFY(QFileInfo::exists(app));
         ::kill(pid_t(m_first->processId()), SIGTERM);
         QVERIFY(ended(*m_first));
@@ -1375,7 +1379,7 @@ private slots:
         XClient pointer(m_x.display());
         QVERIFY(pointer.isConnected());
         quint32 settings = 0;
-        QVERIFY(QTest::qWaitFor([&] { return (settings = windowId(QStringLiteral("\"Einstellungen\""))) != 0; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return (settings = windowId(QStringLiteral("\"Einstellungen\""))) != 0; }, kAppBound));
         const QPoint page = windowCentre(settings) + QPoint(100, 0);
         QVERIFY(QTest::qWaitFor([&] {
             return AtSpi::press(*m_conn, service, QStringLiteral("Entfernen …")) || (wheelDown(pointer, page), false);
@@ -1383,7 +1387,7 @@ private slots:
         // The real dry run names the bundle (when it is Quorvel's) and the
         // registered helper, and removes nothing.
         QVERIFY(waitForText(service, QStringLiteral("Quorvel vollständig entfernen?"), 120000));
-        QVERIFY(waitForPart(service, QStringLiteral("Hilfsdienst (com.pelkam.Quorvel.Helper)"), 30000));
+        QVERIFY(waitForPart(service, QStringLiteral("Hilfsdienst (com.pelkam.Quorvel.Helper)"), kAppBound));
         // The list fills as the dry run goes: the bundle's line is waited for.
         if (foreign)
             QVERIFY(look(service).complete && look(service).names().filter(QStringLiteral("Quorvel.app –")).isEmpty());
@@ -1396,7 +1400,7 @@ private slots:
         QVERIFY(mac.tree.calls(QStringLiteral("/usr/bin/tccutil")).isEmpty());
         QVERIFY(QDir(mac.temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter(QStringLiteral("Quorvel-Entfernen-")).isEmpty());
 
-        QVERIFY(pressWhenReady(service, QStringLiteral("Endgültig entfernen"), 30000));
+        QVERIFY(pressWhenReady(service, QStringLiteral("Endgültig entfernen"), kAppBound));
         QVERIFY(QTest::qWaitFor([&] { return m_first->state() == QProcess::NotRunning; }, 120000));
         QCOMPARE(m_first->exitStatus(), QProcess::NormalExit);
         // The script waits for the app, then works; the remover tells the end.
@@ -1460,7 +1464,7 @@ private slots:
         QVERIFY(panel);
         XClient keys(m_x.display());
         QVERIFY(keys.isConnected());
-        QTRY_COMPARE_WITH_TIMEOUT(focusOf(keys), panel, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(focusOf(keys), panel, kAppBound);
 
         const QString log = m_tree.userPath(QStringLiteral("Library/Logs/Quorvel/Mavrix.log"));
         keys.type({panel_e2e::kReturn});
@@ -1472,8 +1476,8 @@ private slots:
             keys.type({panel_e2e::kReturn});
             return QTest::qWaitFor([&] { return panel_e2e::readLog(log).contains(QStringLiteral("→ bestätigt")); }, 2000);
         }, 60000));
-        QTRY_COMPARE_WITH_TIMEOUT(listener.state(), QProcess::NotRunning, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(panel_e2e::readLog(log).contains(QStringLiteral("✓ Ports")), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(listener.state(), QProcess::NotRunning, kAppBound);
+        QTRY_VERIFY_WITH_TIMEOUT(panel_e2e::readLog(log).contains(QStringLiteral("✓ Ports")), kAppBound);
         QVERIFY(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")));
 
         // Escape closes the card; the grid is back: Return runs the tile again.
@@ -1481,7 +1485,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] {
             keys.type({panel_e2e::kReturn});
             return QTest::qWaitFor([&] { return panel_e2e::readLog(log).count(QStringLiteral("▶ Ports")) == 2; }, 2000);
-        }, 30000));
+        }, kAppBound));
         QVERIFY(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")));
         ::kill(pid_t(m_first->processId()), SIGTERM);
         QVERIFY(ended(*m_first));
@@ -1493,9 +1497,9 @@ private slots:
         const QString service = startPanelAccessible();
         QVERIFY(!service.isEmpty());
         QVERIFY(clickGearUntilMapped(QStringLiteral("\"Einstellungen\"")));
-        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), kAppBound);
         // The jump lands on the tile section.
-        QVERIFY(waitForText(service, QStringLiteral("Kacheln im Menüleistensymbol"), 30000));
+        QVERIFY(waitForText(service, QStringLiteral("Kacheln im Menüleistensymbol"), kAppBound));
         ::kill(pid_t(m_first->processId()), SIGTERM);
         QVERIFY(ended(*m_first));
     }
@@ -1511,9 +1515,9 @@ private slots:
         const QString service = startPanelAccessible();
         QVERIFY(!service.isEmpty());
         QVERIFY(clickGearUntilMapped(QStringLiteral("\"Einstellungen\"")));
-        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), kAppBound);
         // The jump lands on the tile section.
-        QVERIFY(waitForText(service, QStringLiteral("Kacheln im Menüleistensymbol"), 30000));
+        QVERIFY(waitForText(service, QStringLiteral("Kacheln im Menüleistensymbol"), kAppBound));
         // The tile section offers the tools that are not chosen yet.
         if (!QTest::qWaitFor([&] { return !AtSpi::findShowing(*m_conn, service, QStringLiteral("Helfer")).isEmpty(); },
                              10000)) {
@@ -1522,7 +1526,7 @@ private slots:
             QSKIP("the Mavrix page offers no tile choice yet");
         }
         QVERIFY(pressWhenReady(service, QStringLiteral("Helfer"), 60000));
-        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), kAppBound);
         ::kill(pid_t(m_first->processId()), SIGTERM);
         QVERIFY(ended(*m_first));
     }
@@ -1626,9 +1630,9 @@ private:
         m_accessible = true;
         const qsizetype before = m_watcher.registered.size();
         startFirst({QStringLiteral("--login-item")});
-        if (!QTest::qWaitFor([&] { return m_watcher.registered.size() > before; }, 30000)
+        if (!QTest::qWaitFor([&] { return m_watcher.registered.size() > before; }, kAppBound)
             || !panel_e2e::activate(*m_conn, m_watcher.registered.last())
-            || !QTest::qWaitFor([&] { return isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")); }, 30000))
+            || !QTest::qWaitFor([&] { return isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")); }, kAppBound))
             return {};
         QString service;
         (void)QTest::qWaitFor([&] { return !(service = AtSpi::appService(*m_conn, m_first->processId())).isEmpty(); }, 60000);

@@ -665,8 +665,8 @@ private slots:
     // root lets it: the page's watcher sees the change by itself.
     void fullDiskAccessAsAnotherUser()
     {
-        if (!RealHelperRun::usable())
-            QSKIP("needs root and setpriv: the grant is checked as the user nobody");
+        // The grant is checked as the user nobody.
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         MacTree tree;
         const QString probe = tree.writeFile(QStringLiteral("/Library/Application Support/com.apple.TCC/TCC.db"),
                                              "SQLite format 3");

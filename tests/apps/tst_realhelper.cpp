@@ -81,8 +81,7 @@ class TestRealHelper : public QObject
 private slots:
     void removeAndRestoreThroughTheHelper()
     {
-        if (!RealHelperRun::usable())
-            QSKIP("needs root and setpriv");
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         MacTree tree(QStringLiteral("nobody"));
         tree.fakeToolScript("/usr/sbin/pkgutil", "case \"$1\" in --forget) exit 0 ;; *) exit 1 ;; esac\n");
         tree.writeFile("/Library/Application Support/Example/data", "root's");

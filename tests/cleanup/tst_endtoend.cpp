@@ -425,10 +425,11 @@ class TestEndToEnd : public QObject
 private slots:
     void initTestCase()
     {
-        if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("lsof")).isEmpty()
+        // The engine runs as another user beside the real helper.
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
+        if (QStandardPaths::findExecutable(QStringLiteral("lsof")).isEmpty()
             || QStandardPaths::findExecutable(QStringLiteral("bsdtar")).isEmpty())
-            QSKIP("needs root, setpriv, lsof and bsdtar: the engine runs as another user beside the real helper");
+            QSKIP("needs lsof and bsdtar: the engine's tools do real work on the tree");
         QVERIFY2(QFileInfo(BuildTree::helperExecutable()).isExecutable(),
                  "QuorvelHelper is missing from the built bundle");
     }

@@ -5,6 +5,7 @@
 #include "Privileged.h"
 #include "Shell.h"
 #include "ToolTable.h"
+#include "UnixSocket.h"
 
 #include "fixtures/MacTree.h"
 
@@ -77,12 +78,8 @@ public:
 
     explicit FakeHelper(const QString &path) : m_path(path)
     {
-        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        const QByteArray p = QFile::encodeName(path);
-        std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
-        m_ok = ::bind(m_fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 && ::listen(m_fd, 8) == 0;
+        m_fd = UnixSocket::listenAt(path);
+        m_ok = m_fd >= 0;
         m_thread = std::thread([this] { loop(); });
     }
     ~FakeHelper()

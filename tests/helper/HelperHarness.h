@@ -9,7 +9,9 @@
 // as an unprivileged user. Needs root and setpriv (CI runs as root).
 
 #include "HelperConnection.h"
+#include "OtherUser.h"
 #include "PeerCheck.h"
+#include "SocketFolder.h"
 #include "PrivilegedWire.h"
 
 #include <QCoreApplication>
@@ -96,7 +98,7 @@ public:
     // `maxDescriptors` > 0 starts the helper under that descriptor limit.
     HelperProcess(const QString &sysroot, const QString &client, int maxDescriptors = 0)
     {
-        ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
+        m_dir.openToOthers();
         m_socket = m_dir.filePath(QStringLiteral("helper.sock"));
         const QString helper = BuildTree::helperExecutable();
         const QStringList args{"--socket", m_socket, "--sysroot", sysroot, "--client", client, "--log-stderr"};
@@ -162,7 +164,7 @@ private:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    QTemporaryDir m_dir;
+    SocketFolder m_dir;
     QString m_socket;
     QProcess m_process;
 };

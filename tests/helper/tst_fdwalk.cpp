@@ -6,6 +6,7 @@
 #include "FdWalk.h"
 #include "HelperPolicy.h"
 #include "MacTree.h"
+#include "OtherUser.h"
 #include "PathResolver.h"
 #include "PrivilegedOperations.h"
 #include "PrivilegedWire.h"
@@ -115,6 +116,9 @@ private slots:
     void deepTreesOnASmallStack()
     {
         QFETCH(QString, operation);
+        // A copy reads its source as the client: the tree must be passable for it.
+        if (operation == "copy")
+            QUORVEL_SKIP_UNLESS_OTHERS_REACH_FIXTURES();
         Fixture f;
         const QString top = f.path("/Library/Caches/deep");
         makeDeepTree(top, 300);
@@ -147,6 +151,7 @@ private slots:
     // Deeper than any Mac path can reach: refused before anything is made.
     void tooDeepIsRefused()
     {
+        QUORVEL_SKIP_UNLESS_OTHERS_REACH_FIXTURES();
         Fixture f;
         const QString top = f.path("/Library/Caches/deep");
         makeDeepTree(top, FdWalk::maxDepth + 1);

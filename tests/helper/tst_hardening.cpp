@@ -5,6 +5,7 @@
 #include "HelperHarness.h"
 #include "MacTree.h"
 #include "TreeSnapshot.h"
+#include "UnixSocket.h"
 
 #include <QDir>
 #include <QTest>
@@ -88,13 +89,10 @@ int flood(const char *socketPath, int count)
         std::printf("skip: %llu descriptors\n", static_cast<unsigned long long>(limit.rlim_cur));
         return 0;
     }
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, socketPath, sizeof(addr.sun_path) - 1);
     std::vector<int> fds;
     for (int i = 0; i < count; ++i) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0) {
+        const int fd = UnixSocket::connectTo(QByteArray(socketPath));
+        if (fd < 0) {
             std::printf("error: connect %d\n", errno);
             return 2;
         }
@@ -166,9 +164,9 @@ private slots:
         QFETCH(QString, setup);
         QFETCH(Reason, expected);
         QFETCH(QString, handedOver);
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         ClientExe client;
-        if (!client.prepare())
-            QSKIP("needs root and setpriv");
+        QVERIFY(client.prepare());
 
         Fixture f;
         f.tree.fakeTool("/bin/launchctl");
@@ -283,9 +281,9 @@ private slots:
         QFETCH(Op, op);
         QFETCH(Reason, expected);
         QFETCH(QString, thereAfter);
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         ClientExe client;
-        if (!client.prepare())
-            QSKIP("needs root and setpriv");
+        QVERIFY(client.prepare());
 
         Fixture f;
         f.put("/Library/LaunchDaemons/com.ok.plist", 0, 0644);
@@ -323,9 +321,11 @@ private slots:
     // reconnecting: another user's call still goes through.
     void connectionFlood()
     {
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
+        if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty())
+            QSKIP("needs prlimit (util-linux)");
         ClientExe client;
-        if (!client.prepare() || QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty())
-            QSKIP("needs root, setpriv and prlimit");
+        QVERIFY(client.prepare());
         Fixture f;
         f.tree.fakeTool("/usr/bin/mdutil");
         constexpr int helperDescriptors = 1024;

@@ -110,9 +110,9 @@ private slots:
     // into its neighbour's: the copy is whole and the helper serves on.
     void deepCopyLeavesTheHelperServing()
     {
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         Fixture f;
-        if (!f.prepare())
-            QSKIP("needs root and setpriv");
+        QVERIFY(f.prepare());
         const QString top = f.clientsFolder(QStringLiteral("deep"));
         const QByteArray block(64 * 1024, 'u');
         QString folder = top;
@@ -138,9 +138,9 @@ private slots:
     // and the making: whatever the timing, nothing appears there.
     void swappedParentsCreateNothingOutside()
     {
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         Fixture f;
-        if (!f.prepare())
-            QSKIP("needs root and setpriv");
+        QVERIFY(f.prepare());
         QTemporaryDir decoy;
         ::chmod(enc(decoy.path()).constData(), 0755);
         QVERIFY(QDir().mkpath(decoy.path() + "/inside"));
@@ -196,9 +196,9 @@ private slots:
     // refused at once, and the helper's peak memory stays under 64 MiB.
     void longPathsKeepMemoryBounded()
     {
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         Fixture f;
-        if (!f.prepare())
-            QSKIP("needs root and setpriv");
+        QVERIFY(f.prepare());
         HelperProcess helper(f.tree.root(), f.client.exe);
         QVERIFY(helper.waitReady());
         const QString tooLong(QStringLiteral("Pfad zu lang"));
@@ -217,9 +217,9 @@ private slots:
     // A 512 MiB file that costs its owner a few KiB costs the copy no more.
     void sparseCopyKeepsItsHoles()
     {
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         Fixture f;
-        if (!f.prepare())
-            QSKIP("needs root and setpriv");
+        QVERIFY(f.prepare());
         const QString sparse = f.caches(QStringLiteral("sparse"));
         QFile file(sparse);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -262,9 +262,9 @@ private slots:
     {
         QFETCH(QString, source);
         QFETCH(QString, expected);
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         Fixture f;
-        if (!f.prepare())
-            QSKIP("needs root and setpriv");
+        QVERIFY(f.prepare());
         QTemporaryDir outside;
         const QString secret = outside.filePath("master.passwd");
         QFile s(secret);

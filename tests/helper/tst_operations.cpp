@@ -1,6 +1,7 @@
 #include "FdWalk.h"
 #include "HelperPolicy.h"
 #include "MacTree.h"
+#include "OtherUser.h"
 #include "PrivilegedOperations.h"
 #include "PrivilegedWire.h"
 #include "helper/HelperResult.h"
@@ -285,6 +286,9 @@ private slots:
     {
         QFETCH(PrivilegedOp, op);
         QFETCH(Reason, expected);
+        // A copy reads its source as the client: the tree must be passable for it.
+        if (op.kind() == PrivilegedOp::Kind::copy)
+            QUORVEL_SKIP_UNLESS_OTHERS_REACH_FIXTURES();
         FixtureOperations f;
         f.tree.fakeTool("/bin/launchctl");
         f.tree.fakeTool("/usr/sbin/pkgutil");
@@ -322,6 +326,7 @@ private slots:
 
     void copy()
     {
+        QUORVEL_SKIP_UNLESS_OTHERS_REACH_FIXTURES();
         FixtureOperations f;
         const QString app = f.tree.makeApp("/Applications/Tool.app", "com.example.tool", "1.0");
         f.tree.writeFile("/Applications/Tool.app/Contents/Resources/secret.txt", "s");

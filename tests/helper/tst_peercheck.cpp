@@ -176,9 +176,9 @@ private slots:
         QFETCH(QString, variable);
         QFETCH(QString, mapped);
         QFETCH(QString, expected);
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         ClientExe client;
-        if (!client.prepare())
-            QSKIP("needs root and setpriv");
+        QVERIFY(client.prepare());
 
         QString file;
         if (!mapped.isEmpty()) {

@@ -5,7 +5,9 @@
 #include "HelperService.h"
 #include "MacTree.h"
 #include "PrivilegedWire.h"
+#include "SocketFolder.h"
 #include "SocketIO.h"
+#include "UnixSocket.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -92,7 +94,7 @@ QByteArray request(const QStringList &paths, bool stopOnError)
 }
 
 // A service on a socket in `dir` that admits every peer (`refusal` unset).
-HelperService::Config listeningIn(const QTemporaryDir &dir, std::optional<QString> refusal = std::nullopt)
+HelperService::Config listeningIn(const SocketFolder &dir, std::optional<QString> refusal = std::nullopt)
 {
     HelperService::Config config;
     config.socketPath = dir.filePath("h.sock");
@@ -299,7 +301,7 @@ private slots:
 
     void admittedConnectionKeepsItAliveUntilClosed()
     {
-        QTemporaryDir dir;
+        SocketFolder dir;
         HelperService::Config config = listeningIn(dir);
         config.requestTimeoutSeconds = 0.5;
         Harness h(config);
@@ -307,12 +309,8 @@ private slots:
         QVERIFY2(h.service.listen(&error), qPrintable(error));
 
         // A client that connects and then says nothing.
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        const QByteArray p = QFile::encodeName(config.socketPath);
-        std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
-        QCOMPARE(::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)), 0);
+        const int fd = UnixSocket::connectTo(config.socketPath);
+        QVERIFY(fd >= 0);
         QTRY_COMPARE_WITH_TIMEOUT(h.service.activeCount(), 1, 60000);
 
         h.clock.advanceSeconds(300);
@@ -327,7 +325,7 @@ private slots:
 
     void refusedPeerIsNotActivity()
     {
-        QTemporaryDir dir;
+        SocketFolder dir;
         Harness h(listeningIn(dir, QStringLiteral("not the app")));
         QVERIFY(h.service.listen());
 
@@ -342,7 +340,7 @@ private slots:
     // Asking for the version keeps nothing alive; a run does.
     void versionIsNoActivity()
     {
-        QTemporaryDir dir;
+        SocketFolder dir;
         Harness h(listeningIn(dir));
         QVERIFY(h.service.listen());
         const QString socket = dir.filePath("h.sock");
@@ -361,7 +359,7 @@ private slots:
 
     void runOverTheSocket()
     {
-        QTemporaryDir dir;
+        SocketFolder dir;
         Harness h(listeningIn(dir));
         QVERIFY(h.service.listen());
 
@@ -376,7 +374,7 @@ private slots:
 
     void refusesToReplaceAFile()
     {
-        QTemporaryDir dir;
+        SocketFolder dir;
         QFile f(dir.filePath("h.sock"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
@@ -416,9 +414,9 @@ private slots:
         QFETCH(QStringList, results);
         QFETCH(int, toolCalls);
         QFETCH(int, logLines);
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         ClientExe client;
-        if (!client.prepare())
-            QSKIP("needs root and setpriv");
+        QVERIFY(client.prepare());
 
         MacTree tree(QStringLiteral("nobody"));
         const QString trashed = tree.writeFile("/Users/nobody/.Trash/alt.txt", "x");
@@ -465,9 +463,9 @@ private slots:
 
     void endToEndUnreadableAndVersion()
     {
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         ClientExe client;
-        if (!client.prepare())
-            QSKIP("needs root and setpriv");
+        QVERIFY(client.prepare());
         MacTree tree(QStringLiteral("nobody"));
         tree.fakeTool("/usr/bin/mdutil");
         HelperProcess helper(tree.root(), client.exe);
@@ -488,9 +486,9 @@ private slots:
 
     void endToEndRefusals()
     {
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         ClientExe client;
-        if (!client.prepare())
-            QSKIP("needs root and setpriv");
+        QVERIFY(client.prepare());
         MacTree tree(QStringLiteral("nobody"));
         tree.fakeTool("/usr/bin/mdutil");
         HelperProcess helper(tree.root(), client.exe);
@@ -520,9 +518,9 @@ private slots:
 
     void endToEndClientMustBeRootOwned()
     {
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         ClientExe client;
-        if (!client.prepare())
-            QSKIP("needs root and setpriv");
+        QVERIFY(client.prepare());
         // Writable by its group: nobody may trust it.
         ::chmod(QFile::encodeName(client.exe).constData(), 0775);
         MacTree tree(QStringLiteral("nobody"));

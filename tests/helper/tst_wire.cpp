@@ -1,11 +1,13 @@
 #include "HelperConnection.h"
 #include "PrivilegedWire.h"
+#include "SocketFolder.h"
 #include "SocketIO.h"
+#include "UnixSocket.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -27,12 +29,9 @@ class FakeHelper
 public:
     explicit FakeHelper(const QString &path, std::function<void(int fd)> serve) : m_path(path)
     {
-        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        const QByteArray p = path.toLocal8Bit();
-        std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
-        m_ok = ::bind(m_fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0 && ::listen(m_fd, 4) == 0;
+        m_fd = UnixSocket::listenAt(path, 4);
+        m_ok = m_fd >= 0;
+        m_error = m_ok ? 0 : errno;
         m_thread = std::thread([this, serve] {
             const int c = ::accept(m_fd, nullptr, nullptr);
             if (c < 0)
@@ -49,12 +48,14 @@ public:
         m_thread.join();
     }
     bool ok() const { return m_ok; }
+    int error() const { return m_error; } // errno of a listener that is not ok
     bool accepted() const { return m_accepted; }
 
 private:
     QString m_path;
     int m_fd = -1;
     bool m_ok = false;
+    int m_error = 0;
     std::atomic<bool> m_accepted{false};
     std::thread m_thread;
 };
@@ -345,10 +346,21 @@ private slots:
 
     void clientNotReached()
     {
-        QTemporaryDir dir;
+        SocketFolder dir;
         // No listener at all.
         auto reply = HelperConnection::run("{}", options(dir.filePath("none.sock")));
         QCOMPARE(reply.outcome, HelperConnection::Outcome::notReached);
+
+        // A path longer than a socket address holds: refused on both sides,
+        // never cut short or written past the address.
+        {
+            const QString tooLong = dir.filePath(QString(120, QLatin1Char('l')) + QStringLiteral(".sock"));
+            FakeHelper helper(tooLong, [](int) {});
+            QVERIFY(!helper.ok());
+            QCOMPARE(helper.error(), ENAMETOOLONG);
+            reply = HelperConnection::run("{}", options(tooLong));
+            QCOMPARE(reply.outcome, HelperConnection::Outcome::notReached);
+        }
 
         // A listener that closes without admitting us never sees a request.
         {
@@ -371,6 +383,7 @@ private slots:
                 ::send(fd, "ready\n", 6, MSG_NOSIGNAL);
                 received = drain(fd, 0.5);
             });
+            QVERIFY(helper.ok());
             auto o = options(dir.filePath("untrusted.sock"));
             o.trust = [](const HelperConnection::PeerIdentity &) { return false; };
             reply = HelperConnection::run(PrivilegedRequest{{Op::purgeMemory()}, false}.toJson(), o);
@@ -383,7 +396,7 @@ private slots:
 
     void clientNoReplyAfterSending()
     {
-        QTemporaryDir dir;
+        SocketFolder dir;
         const QByteArray request = PrivilegedRequest{{Op::remove("/a")}, true}.toJson();
 
         // The helper took the request and went away: the work may be done.
@@ -395,6 +408,7 @@ private slots:
                 QString e;
                 SocketIO::readExactly(fd, 4 + 4 + request.size(), &received, SocketIO::Deadline(60), &e);
             });
+            QVERIFY(helper.ok());
             const auto reply = HelperConnection::run(request, options(dir.filePath("drop.sock")));
             QCOMPARE(reply.outcome, HelperConnection::Outcome::noReply);
         }
@@ -406,6 +420,7 @@ private slots:
                 ::send(fd, "ready\n", 6, MSG_NOSIGNAL);
                 drain(fd, 60); // until the client gives up and closes
             });
+            QVERIFY(helper.ok());
             const auto reply = HelperConnection::run(request, options(dir.filePath("slow.sock"), 0.5));
             QCOMPARE(reply.outcome, HelperConnection::Outcome::noReply);
         }
@@ -413,7 +428,7 @@ private slots:
 
     void clientReadsReply()
     {
-        QTemporaryDir dir;
+        SocketFolder dir;
         const QByteArray answer = PrivilegedResponse{{std::nullopt}}.toJson();
         QByteArray method;
         FakeHelper helper(dir.filePath("ok.sock"), [&](int fd) {
@@ -424,6 +439,7 @@ private slots:
             const QByteArray out = SocketIO::framed(answer);
             ::send(fd, out.constData(), size_t(out.size()), MSG_NOSIGNAL);
         });
+        QVERIFY(helper.ok());
         const auto reply = HelperConnection::version(options(dir.filePath("ok.sock")));
         QCOMPARE(reply.outcome, HelperConnection::Outcome::replied);
         QCOMPARE(reply.data, answer);

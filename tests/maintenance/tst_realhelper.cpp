@@ -84,8 +84,7 @@ class TestRealHelper : public QObject
 private slots:
     void passThroughTheHelper()
     {
-        if (!RealHelperRun::usable())
-            QSKIP("needs root and setpriv");
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         MacTree tree(QStringLiteral("nobody"));
         for (const char *tool : {"/usr/sbin/purge", "/usr/bin/dscacheutil", "/usr/bin/killall", "/usr/bin/qlmanage"})
             tree.fakeTool(tool);

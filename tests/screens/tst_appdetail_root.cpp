@@ -494,10 +494,8 @@ class TestAppDetailRoot : public QObject
 private slots:
     void initTestCase()
     {
-        if (::geteuid() != 0)
-            QSKIP("runs only as root: the helper needs root, the pane runs as nobody through setpriv");
-        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-            QSKIP("needs setpriv (util-linux) to run the pane and the app as nobody");
+        // The helper needs root; the pane and the app run as nobody.
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         if (!QFileInfo(BuildTree::helperExecutable()).isExecutable())
             QSKIP("needs the built QuorvelHelper in the bundle (QUORVEL_BINARY_DIR)");
     }

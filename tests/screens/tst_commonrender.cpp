@@ -26,6 +26,10 @@
 
 namespace tst_commonrender {
 
+// What a window, a layout and the icons' first loads may take on a loaded
+// 2-core machine; each wait ends as soon as its condition holds.
+constexpr int kBound = 120000;
+
 // A round, shaded icon in one hue, as an .icns.
 QByteArray paintedIcns(QColor hue)
 {
@@ -206,13 +210,14 @@ private slots:
             page->setParentItem(window.contentItem());
             window.resize(int(page->width()), int(page->height()));
             window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(QTest::qWaitForWindowExposed(&window, kBound));
             // The column lays out on the first frame; the window follows it.
-            QTRY_VERIFY(page->height() > 300);
+            QTRY_VERIFY_WITH_TIMEOUT(page->height() > 300, kBound);
             window.resize(int(page->width()), int(page->height()));
-            QTRY_COMPARE(window.height(), int(page->height()));
-            // Every icon has arrived (or the generic one for what is missing).
-            QTRY_VERIFY(allIconsReady(page));
+            QTRY_COMPARE_WITH_TIMEOUT(window.height(), int(page->height()), kBound);
+            // Every icon has arrived (or the generic one for what is missing):
+            // the first run decodes them all, in the image loader's threads.
+            QTRY_VERIFY_WITH_TIMEOUT(allIconsReady(page), kBound);
             QTest::qWait(400); // the fills' ease-out
             const QImage image = window.grabWindow();
             QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath("common-rows-" + suffix + ".png")));
@@ -232,13 +237,13 @@ private slots:
             page->setParentItem(window.contentItem());
             window.resize(int(page->width()), int(page->height()));
             window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(QTest::qWaitForWindowExposed(&window, kBound));
             slot.confirm({QStringLiteral("„<b>Grüße</b>“ endgültig löschen?"),
                           QStringLiteral("3 Objekte (1,2 GB) werden endgültig gelöscht und lassen sich nicht "
                                          "wiederherstellen.\n<i>kein Markup</i> \u202Etxt.exe"),
                           {QStringLiteral("Endgültig löschen")}, -1, 0},
                          {});
-            QTRY_VERIFY(root->property("dialog").value<QObject *>()->property("opened").toBool());
+            QTRY_VERIFY_WITH_TIMEOUT(root->property("dialog").value<QObject *>()->property("opened").toBool(), kBound);
             QTest::qWait(300);
             const QImage image = window.grabWindow();
             QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath("common-dialog-" + suffix + ".png")));

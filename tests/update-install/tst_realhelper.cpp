@@ -1,6 +1,8 @@
 #include "BuildTree.h"
 #include "Clock.h"
 #include "InstallFixture.h"
+#include "OtherUser.h"
+#include "SocketFolder.h"
 #include "Paths.h"
 #include "Privileged.h"
 #include "Replacement.h"
@@ -94,8 +96,7 @@ private slots:
     void replaceAndRestoreThroughTheHelper()
     {
         const QString helperExe = BuildTree::helperExecutable();
-        if (::geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
-            QSKIP("needs root and setpriv");
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
         QVERIFY2(QFileInfo(helperExe).isExecutable(), "QuorvelHelper is missing from the built bundle");
 
         QTemporaryDir appDir;
@@ -121,13 +122,15 @@ private slots:
         ::chmod(QFile::encodeName(top).constData(), 0755);
         QCOMPARE(QProcess::execute("chown", {"-R", "65534:65534", tree.home()}), 0);
 
-        QTemporaryDir socketDir;
-        ::chmod(QFile::encodeName(socketDir.path()).constData(), 0755);
+        SocketFolder socketDir;
+        QVERIFY(socketDir.openToOthers());
         const QString socket = socketDir.filePath(QStringLiteral("helper.sock"));
         QProcess helper;
         helper.start(helperExe, {"--socket", socket, "--sysroot", tree.root(), "--client", client, "--log-stderr"});
         QVERIFY(helper.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 10000);
+        // Bounded far beyond a loaded machine's start-up time.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket) || helper.state() == QProcess::NotRunning, 120000);
+        QVERIFY2(QFileInfo::exists(socket), helper.readAllStandardError().constData());
 
         QProcess run;
         run.start(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups", client,
