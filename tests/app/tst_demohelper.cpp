@@ -10,7 +10,9 @@
 #include "DemoMac.h"
 #include "HelperConnection.h"
 #include "Paths.h"
+#include "OtherUser.h"
 #include "Privileged.h"
+#include "UnixSocket.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -151,16 +153,29 @@ QString userName(quint32 uid)
 // unless the run is root's own.
 struct DemoRun
 {
-    explicit DemoRun(bool asRootItself = false) : asRoot(::geteuid() == 0 && !asRootItself) {}
+    explicit DemoRun(bool asRootItself = false) : asNobody(::geteuid() == 0 && !asRootItself) {}
     QTemporaryDir work;
     QString demo;
     QString runtime;
     DemoMac::Layout layout;
-    bool asRoot;
-    quint32 uid = asRoot ? nobody : quint32(::geteuid());
+    bool asNobody; // root plays the user as nobody
+    quint32 uid = asNobody ? nobody : quint32(::geteuid());
     QString why;
 
-    bool usable() const { return !asRoot || !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty(); }
+    // Why the run cannot be had here; none when it can. Played by nobody,
+    // the test's own program and the bundle's helper must be in its reach.
+    std::optional<QString> unavailable() const
+    {
+        if (!asNobody)
+            return std::nullopt;
+        if (const std::optional<QString> why = OtherUser::unavailable())
+            return why;
+        for (const QString &program : {QCoreApplication::applicationFilePath(), BuildTree::helperExecutable()}) {
+            if (const std::optional<QString> closed = OtherUser::closedFolderOnWayTo(program))
+                return QStringLiteral("the user nobody cannot reach %1: %2 is closed to other users").arg(program, *closed);
+        }
+        return std::nullopt;
+    }
 
     bool prepare()
     {
@@ -182,7 +197,7 @@ struct DemoRun
         const QString cache = layout.root + QStringLiteral("/Library/Caches/com.example.demo/cache.db");
         QDir().mkpath(QFileInfo(cache).absolutePath());
         QFile(cache).open(QIODevice::WriteOnly);
-        if (asRoot) {
+        if (asNobody) {
             for (QString d = QFileInfo(demo).absolutePath(); d.startsWith(work.path()); d = QFileInfo(d).absolutePath())
                 ::chmod(QFile::encodeName(d).constData(), 0755);
             if (QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("65534:65534"), demo}) != 0)
@@ -202,7 +217,7 @@ struct DemoRun
         const QString self = QCoreApplication::applicationFilePath();
         const QStringList args =
             QStringList{QStringLiteral("--demo-client"), layout.root, layout.home, BuildTree::bundle()} + extra;
-        if (asRoot)
+        if (asNobody)
             client.start(QStringLiteral("setpriv"), QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", self} + args);
         else
             client.start(self, args);
@@ -242,8 +257,8 @@ private slots:
         if (asRootItself && ::geteuid() != 0)
             QSKIP("the app must run as root");
         DemoRun run(asRootItself);
-        if (!run.usable())
-            QSKIP("as root the user is played by nobody, through setpriv");
+        if (const std::optional<QString> why = run.unavailable())
+            QSKIP(qPrintable(*why));
         QVERIFY2(run.prepare(), qPrintable(run.why));
         const DemoMac::Layout &layout = run.layout;
         const quint32 uid = run.uid;
@@ -302,9 +317,9 @@ private slots:
     // The app killed outright: its helper goes with it (parent-death signal).
     void helperEndsWithAKilledApp()
     {
-        DemoRun run;
-        if (!run.usable())
-            QSKIP("as root the user is played by nobody, through setpriv");
+        DemoRun run(true); // whoever runs it: the signal does not depend on the user
+        if (const std::optional<QString> why = run.unavailable())
+            QSKIP(qPrintable(*why));
         QVERIFY2(run.prepare(), qPrintable(run.why));
         QProcess client;
         run.start(client, {QStringLiteral("hold")});
@@ -347,20 +362,16 @@ private slots:
         auto socketIn = [&runtime](const QString &name, bool keepBound) {
             const QString folder = runtime.filePath(name);
             QDir().mkpath(folder);
-            const QByteArray path = QFile::encodeName(folder + QStringLiteral("/helper.sock"));
-            sockaddr_un addr{};
-            addr.sun_family = AF_UNIX;
-            std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            ::bind(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof(addr));
-            ::listen(fd, 1);
+            const int fd = UnixSocket::listenAt(folder + QStringLiteral("/helper.sock"), 1);
+            if (fd < 0)
+                return -2;
             if (!keepBound) {
                 ::close(fd);
                 return -1;
             }
             return fd;
         };
-        socketIn(QStringLiteral("quorvel-helper-dead01"), false);
+        QCOMPARE(socketIn(QStringLiteral("quorvel-helper-dead01"), false), -1);
         const int live = socketIn(QStringLiteral("quorvel-helper-live01"), true);
         QVERIFY(live >= 0);
         QVERIFY(QDir().mkpath(runtime.filePath(QStringLiteral("quorvel-helper-other/keep"))));
