@@ -295,8 +295,16 @@ private slots:
         QStringList seen;
         for (const CleanupItem &item : findings().value(*CleanupCategories::fromRawValue(category))) {
             if (item.title == title) {
-                QCOMPARE(statusName(item.status), status);
-                QCOMPARE(item.preselected, proposed);
+                // The package caches are held back while their tool runs
+                // anywhere on the machine (another test may run one).
+                const bool toolRuns = category == QLatin1String("devPackages") && title == QLatin1String("npm")
+                    && QProcess::execute(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral("npm-cli\\.js|npx-cli\\.js")}) == 0;
+                if (toolRuns)
+                    qWarning("%s runs on this machine: its status is not checked", qPrintable(title));
+                else {
+                    QCOMPARE(statusName(item.status), status);
+                    QCOMPARE(item.preselected, proposed);
+                }
                 QVERIFY(item.size > 0);
                 return;
             }
