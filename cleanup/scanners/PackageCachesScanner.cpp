@@ -78,8 +78,8 @@ QList<CleanupItem> devPackages(const Context &context)
     for (const Found &f : std::as_const(found))
         atWork.emplace(f.tool->processes, false);
     QList<std::function<void()>> probes;
-    for (auto &[pattern, busy] : atWork)
-        probes << [&pattern, &busy] { busy = isAtWork(pattern.c_str()); };
+    for (auto &probe : atWork)
+        probes << [&probe] { probe.second = isAtWork(probe.first.c_str()); };
     std::thread probing([&probes] { togetherWaiting(probes); });
     prefetch(all);
     probing.join();
