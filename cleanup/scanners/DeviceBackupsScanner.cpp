@@ -77,7 +77,7 @@ QString abbreviatedDate(const QDateTime &date, bool withTime)
 {
     const QLocale locale = AppInfo::languageLocale();
     const QDateTime local = date.toLocalTime();
-    QString text = locale.toString(local.date(), Format::abbreviatedDatePattern(locale));
+    QString text = Format::date(local.date(), Format::abbreviatedDatePattern(locale), locale);
     if (withTime)
         text += QStringLiteral(", ") + locale.toString(local.time(), QLocale::ShortFormat);
     return text;
