@@ -2964,6 +2964,11 @@ Space in the Trash is only freed when you empty it.</translation>
         <source>Alles klar</source>
         <translation>Got It</translation>
     </message>
+    <message>
+        <location line="+24"/>
+        <source>Quorvel Meldung</source>
+        <translation>Quorvel Notice</translation>
+    </message>
 </context>
 <context>
     <name>Format</name>
@@ -2976,6 +2981,14 @@ Space in the Trash is only freed when you empty it.</translation>
         <location line="+3"/>
         <source>gerade eben</source>
         <translation>just now</translation>
+    </message>
+</context>
+<context>
+    <name>FreezeNotice</name>
+    <message>
+        <location filename="../../ui-kit/FreezeNotice.cpp" line="+90"/>
+        <source>Quorvel Laufwerksprüfung</source>
+        <translation>Quorvel Disk Check</translation>
     </message>
 </context>
 <context>
