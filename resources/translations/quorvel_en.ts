@@ -7155,7 +7155,19 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Every cleanup is recorded with date and path in ~/Library/Logs/Quorvel/Bereinigen.log.</translation>
     </message>
     <message>
-        <location filename="../../screens/settings/SettingsDeveloperPage.cpp" line="+122"/>
+        <location filename="../../screens/settings/SettingsDeveloperPage.cpp" line="+93"/>
+        <source>&lt;Zwischenspeicher&gt;</source>
+        <comment>Platzhalter im Pfad</comment>
+        <translation>&lt;cache&gt;</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&lt;Profil&gt;</source>
+        <comment>Platzhalter im Pfad</comment>
+        <translation>&lt;profile&gt;</translation>
+    </message>
+    <message>
+        <location line="+38"/>
         <source>Der Name dieses Ordners ist kein gültiger Text (UTF-8) – Quorvel kann ihn nicht sicher ansprechen. Benenne ihn um und wähle ihn erneut.</source>
         <translation>This folder’s name is not valid text (UTF-8)—Quorvel cannot address it safely. Rename it and choose it again.</translation>
     </message>
@@ -7207,7 +7219,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+2"/>
         <source>Abgeschaltete Browser werden nicht einmal angesehen. „&lt;Profil&gt;“ steht für jedes Profil, das der Browser angelegt hat.</source>
-        <translation>Browsers that are switched off are not even looked at. “&lt;Profil&gt;” stands for every profile the browser has created.</translation>
+        <translation>Browsers that are switched off are not even looked at. “&lt;profile&gt;” stands for every profile the browser has created.</translation>
     </message>
     <message>
         <location line="+16"/>

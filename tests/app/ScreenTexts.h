@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <functional>
@@ -70,20 +71,40 @@ inline const QStringList kNamePlaces {QStringLiteral("rowName"), QStringLiteral(
 // Shown texts, each with the name of the nearest named item it lies in.
 using Shown = QSet<std::pair<QString, QString>>;
 
-inline QString plain(QString text)
+// A text as the user reads it: markup only where the item renders it.
+inline QString plain(QString text, bool rich)
 {
-    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-    text.remove(tags);
-    text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
-    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    if (rich) {
+        static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+        text.remove(tags);
+        text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+        text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    }
     return text.trimmed();
 }
 
-inline void add(Shown &into, const QString &text, const QString &where)
+inline void add(Shown &into, const QString &text, const QString &where, bool rich = false)
 {
-    const QString t = plain(text);
+    const QString t = plain(text, rich);
     if (!t.isEmpty())
         into.insert({t, where});
+}
+
+// Whether a text item renders its text as markup (Text.RichText,
+// Text.StyledText, or Text.AutoText on what looks like markup).
+inline bool rendersMarkup(const QQuickItem *item, const QString &text)
+{
+    const QVariant format = item->property("textFormat");
+    if (!format.isValid())
+        return false;
+    switch (format.toInt()) {
+    case 1: // RichText
+    case 4: return true; // StyledText
+    case 2: return Qt::mightBeRichText(text); // AutoText
+    default: return false;
+    }
 }
 
 // The texts of everything drawn at or below `root`, scrolled away or not.
@@ -96,7 +117,10 @@ inline void walk(QQuickItem *root, Shown &into, QString where = {})
     const bool sized = root->width() > 0 && root->height() > 0;
     if (sized
         && (root->inherits("QQuickText") || root->inherits("QQuickTextEdit") || root->inherits("QQuickTextInput")))
-        add(into, root->property("text").toString(), where);
+    {
+        const QString text = root->property("text").toString();
+        add(into, text, where, rendersMarkup(root, text));
+    }
     if (sized) {
         const QVariant placeholder = root->property("placeholderText");
         if (placeholder.isValid())
@@ -227,9 +251,10 @@ inline QString words(QString text, const QStringList &names)
         for (; s < same.size(); ++s)
             text.replace(same[s].word, QStringLiteral(" "));
     };
-    // A path runs to the next separator, blanks and all.
+    // A path runs to the next separator, blanks and all; a placeholder in
+    // it ("<Profil>") is a word.
     static const QRegularExpression noise(
-        QStringLiteral("((?<![\\w.])(~/|/)[^·()\\n,;“”„]*|\\S*@\\S*|\\S*\\d\\S*|\\S*\\.\\w\\S*|[⌘⌥⇧⌃]\\S*|"
+        QStringLiteral("((?<![\\w.])(~/|/)[^·()\\n,;“”„<>]*|\\S*@\\S*|\\S*\\d\\S*|\\S*\\.\\w\\S*|[⌘⌥⇧⌃]\\S*|"
                        "\\b(Ctrl|Strg|Alt|Shift|Umschalt)\\+\\S*)"));
     withoutNames();
     text.replace(noise, QStringLiteral(" "));

@@ -164,7 +164,10 @@ class TestEnglishScreens : public QObject
     // Runs this test's `collect` in a child for `language`.
     bool run(const QString &language, QString *error)
     {
-        const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("english-screens-%1.json").arg(language));
+        const QString file = QDir(QDir::tempPath())
+                                 .filePath(QStringLiteral("english-screens-%1-%2.json")
+                                               .arg(QCoreApplication::applicationPid())
+                                               .arg(language));
         QFile::remove(file);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -187,6 +190,8 @@ class TestEnglishScreens : public QObject
             return false;
         }
         m_runs.insert(language, QJsonDocument::fromJson(f.readAll()).object());
+        f.close();
+        QFile::remove(file);
         return true;
     }
 
@@ -284,6 +289,7 @@ private slots:
             {"en", "updates-by-kind", "INSTALL DIRECTLY (2)"},
             {"en", "updates-by-kind", "The app updates itself through its own “Check for Updates” menu item."},
             {"en", "settings-general", "Match System"},
+            {"en", "settings-developer", "~/Library/Caches/Firefox/Profiles/<profile>/cache2"},
             {"en", "settings-general", "Freed in total: 1.5 GB"},
             {"en", "dashboard-history", "Cleanup · Sep 14, 2026, …"},
             {"en", "dashboard-history", "532 bytes"},
