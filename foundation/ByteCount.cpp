@@ -29,6 +29,13 @@ QString fileStyle(qint64 bytes, const QLocale &locale)
         if (number.endsWith(point))
             number.chop(point.size());
     }
+    // English counts bytes as the Mac says them: "Zero KB", "1 byte", "512 bytes".
+    if (unit == 0 && locale.language() == QLocale::English) {
+        if (bytes == 0)
+            return QStringLiteral("Zero KB");
+        return (negative ? QStringLiteral("-") : QString()) + number
+            + (rounded == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+    }
     return (negative ? QStringLiteral("-") : QString()) + number + QLatin1Char(' ') + QLatin1String(units[unit]);
 }
 

@@ -377,7 +377,7 @@ void FloatingNotice::present()
     NoticeState &s = state();
     if (!s.panel) {
         s.panel = new NoticePanel(false);
-        s.panel->setTitle(QStringLiteral("Quorvel Meldung"));
+        s.panel->setTitle(tr("Quorvel Meldung"));
         s.view = makeNoticeView("FloatingNoticeView", s.panel);
         s.fader = new NoticeFader(s.panel);
         QObject::connect(s.panel, &NoticePanel::escapePressed, &shared(), [] { hide(); });

@@ -184,6 +184,37 @@ QString abbreviatedDatePattern(const QLocale &locale)
     return pattern.trimmed();
 }
 
+QString shortMonthName(int month, const QLocale &locale)
+{
+    if (locale.language() == QLocale::English)
+        return QLocale(QLocale::English, QLocale::UnitedStates).monthName(month, QLocale::ShortFormat);
+    return locale.monthName(month, QLocale::ShortFormat);
+}
+
+namespace {
+
+// The pattern with its short month name written out, quoted; a pattern with
+// the full name ("MMMM") or none is left as it is.
+QString withShortMonth(QString pattern, const QDate &day, const QLocale &locale)
+{
+    if (locale.language() != QLocale::English || !day.isValid() || pattern.contains(QLatin1String("MMMM")))
+        return pattern;
+    const QString name = QLatin1Char('\'') + shortMonthName(day.month(), locale) + QLatin1Char('\'');
+    return pattern.replace(QLatin1String("MMM"), name);
+}
+
+} // namespace
+
+QString date(const QDate &day, const QString &pattern, const QLocale &locale)
+{
+    return locale.toString(day, withShortMonth(pattern, day, locale));
+}
+
+QString date(const QDateTime &moment, const QString &pattern, const QLocale &locale)
+{
+    return locale.toString(moment, withShortMonth(pattern, moment.date(), locale));
+}
+
 QString upper(const QString &text, const QLocale &locale)
 {
     return locale.toUpper(text);

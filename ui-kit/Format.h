@@ -20,7 +20,8 @@ QString path(const QString &path); // against Paths::home()
 QString path(const QUrl &url);
 
 // A byte count in file style (decimal units, 10^9 per GB): "0 Byte",
-// "12 KB", "1,5 MB", "1,23 GB". Negative counts keep their sign.
+// "12 KB", "1,5 MB", "1,23 GB"; in English "Zero KB", "512 bytes", "1.5 MB".
+// Negative counts keep their sign.
 QString bytes(qint64 bytes);
 
 // "unbekannt" for no date, "gerade eben" within 60 s of `now` either way,
@@ -35,6 +36,14 @@ QString relativeDate(const std::optional<QDateTime> &date);
 // with the short month name and no weekday ("d. MMM yyyy", "MMM d, yyyy").
 QString numericDatePattern(const QLocale &locale);
 QString abbreviatedDatePattern(const QLocale &locale);
+
+// The short name of a month (1…12) as the locale writes it; English always
+// takes three letters ("Sep"), where Qt's British-derived data (en_GB, and
+// en_CA, the English texts' locale on a system that names none) write "Sept".
+QString shortMonthName(int month, const QLocale &locale);
+// locale.toString() with the short month name ("MMM") of shortMonthName().
+QString date(const QDate &day, const QString &pattern, const QLocale &locale);
+QString date(const QDateTime &moment, const QString &pattern, const QLocale &locale);
 
 // Upper case by the rules of the interface language ("ß" becomes "SS").
 QString upper(const QString &text, const QLocale &locale);

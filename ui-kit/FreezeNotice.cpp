@@ -87,7 +87,7 @@ void FreezeNotice::show()
     FreezeState &s = freezeState();
     if (!s.panel) {
         s.panel = new NoticePanel(true);
-        s.panel->setTitle(QStringLiteral("Quorvel Laufwerksprüfung"));
+        s.panel->setTitle(tr("Quorvel Laufwerksprüfung"));
         s.view = makeNoticeView("FreezeNoticeView", s.panel);
         s.fader = new NoticeFader(s.panel);
     }

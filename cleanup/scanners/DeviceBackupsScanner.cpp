@@ -77,7 +77,7 @@ QString abbreviatedDate(const QDateTime &date, bool withTime)
 {
     const QLocale locale = AppInfo::languageLocale();
     const QDateTime local = date.toLocalTime();
-    QString text = locale.toString(local.date(), Format::abbreviatedDatePattern(locale));
+    QString text = Format::date(local.date(), Format::abbreviatedDatePattern(locale), locale);
     if (withTime)
         text += QStringLiteral(", ") + locale.toString(local.time(), QLocale::ShortFormat);
     return text;
@@ -144,7 +144,7 @@ QList<CleanupItem> deviceBackups(const Context &context)
         const auto status =
             inUse ? CleanupItem::Status::blocked(tr("Eine Sicherung läuft gerade.")) : CleanupItem::Status::likely();
         CleanupItem item = finding(CleanupCategory::deviceBackups, b.url,
-                                   QStringLiteral("„") + b.device + QStringLiteral("“"), detail, sizeOf({b.url}),
+                                   tr("„%1“").arg(b.device), detail, sizeOf({b.url}),
                                    status, false);
         if (!inUse)
             item.reason = isNewest ? tr("Die neueste Sicherung dieses Geräts auf dem Mac. Ohne sie lässt es sich nur "

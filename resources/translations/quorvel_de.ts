@@ -63,7 +63,7 @@
 <context>
     <name>CleanupCenter</name>
     <message numerus="yes">
-        <location filename="../../cleanup/CleanupCenterClean.cpp" line="+133"/>
+        <location filename="../../cleanup/CleanupCenterClean.cpp" line="+141"/>
         <source>%n Einträge bereinigt</source>
         <translation>
             <numerusform>%n Eintrag bereinigt</numerusform>
@@ -264,7 +264,7 @@
 <context>
     <name>UninstallViewModel</name>
     <message numerus="yes">
-        <location filename="../../screens/uninstall/UninstallViewModel.cpp" line="+195"/>
+        <location filename="../../screens/uninstall/UninstallViewModel.cpp" line="+199"/>
         <source>%n Apps</source>
         <translation>
             <numerusform>%n App</numerusform>

@@ -295,7 +295,7 @@
 <context>
     <name>AppDetailView</name>
     <message>
-        <location filename="../../screens/uninstall/AppDetailView.qml" line="+131"/>
+        <location filename="../../screens/uninstall/AppDetailView.qml" line="+132"/>
         <source>Im Finder zeigen</source>
         <translation>Show in Finder</translation>
     </message>
@@ -431,7 +431,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>AppList</name>
     <message>
-        <location filename="../../screens/uninstall/AppList.qml" line="+44"/>
+        <location filename="../../screens/uninstall/AppList.qml" line="+59"/>
         <source>Ohne Festplattenvollzugriff übersieht Quorvel manche Dateien.</source>
         <translation>Without Full Disk Access, Quorvel misses some files.</translation>
     </message>
@@ -451,7 +451,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Order of the list</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Liste der Apps neu einlesen (⌘R)</source>
         <translation>Read the list of apps again (⌘R)</translation>
     </message>
@@ -461,7 +461,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>App</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Größe</source>
         <translation>Size</translation>
     </message>
@@ -764,7 +764,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Settings</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../cleanup/CleanupCenterClean.cpp" line="+133"/>
+        <location filename="../../cleanup/CleanupCenterClean.cpp" line="+141"/>
         <source>%n Einträge bereinigt</source>
         <translation>
             <numerusform>%n item cleaned</numerusform>
@@ -1427,7 +1427,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>A backup is in progress.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+2"/>
+        <source>„%1“</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Die neueste Sicherung dieses Geräts auf dem Mac. Ohne sie lässt es sich nur aus iCloud (falls aktiviert) wiederherstellen – bitte genau prüfen.</source>
         <translation>The latest backup of this device on this Mac. Without it, the device can only be restored from iCloud (if turned on). Please review carefully.</translation>
     </message>
@@ -1798,7 +1803,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location filename="../../screens/cleanup/CleanupSummary.qml" line="+67"/>
         <location filename="../../screens/cleanup/CleanupColumns.cpp" line="-1"/>
         <source>Jetzt prüfen</source>
-        <translation>Check now</translation>
+        <translation>Check Now</translation>
     </message>
     <message>
         <location filename="../../screens/cleanup/CleanupViewModel.cpp" line="+192"/>
@@ -1972,17 +1977,17 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>CompactUpdateRow</name>
     <message>
-        <location filename="../../screens/updates/CompactUpdateRow.qml" line="+146"/>
+        <location filename="../../screens/updates/CompactUpdateRow.qml" line="+156"/>
         <source>Nicht beobachten</source>
-        <translation>Stop watching</translation>
+        <translation>Stop Watching</translation>
     </message>
 </context>
 <context>
     <name>CopyrightLink</name>
     <message>
-        <location filename="../../app/qml/CopyrightLink.qml" line="+24"/>
-        <source>Quorvel %1, %2. Über Quorvel öffnen</source>
-        <translation>Quorvel %1, %2. Open About Quorvel</translation>
+        <location filename="../../app/qml/CopyrightLink.qml" line="+26"/>
+        <source>Quorvel Version %1, %2. Über Quorvel öffnen</source>
+        <translation>Quorvel version %1, %2. Open About Quorvel</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -1993,7 +1998,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>Dashboard</name>
     <message>
-        <location filename="../../screens/dashboard/Dashboard.qml" line="+66"/>
+        <location filename="../../screens/dashboard/Dashboard.qml" line="+70"/>
         <source>Quorvel</source>
         <translation>Quorvel</translation>
     </message>
@@ -2033,7 +2038,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>DashboardView</name>
     <message>
-        <location filename="../../screens/dashboard/DashboardModel.cpp" line="+102"/>
+        <location filename="../../screens/dashboard/DashboardModel.cpp" line="+116"/>
         <source>Arbeitsspeicher frei</source>
         <translation>memory free</translation>
     </message>
@@ -2274,7 +2279,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Choose a project folder. Quorvel only looks in it for generated folders like “node_modules”; your source code isn’t touched.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+20"/>
         <source>Der Benutzerordner selbst ist kein Projekt.</source>
         <translation>Your home folder itself isn’t a project.</translation>
     </message>
@@ -2381,7 +2386,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <location line="+11"/>
         <location line="+90"/>
         <location line="+49"/>
-        <location filename="../../devtools/DeveloperActions.cpp" line="+122"/>
+        <location filename="../../devtools/DeveloperActions.cpp" line="+131"/>
         <location line="+75"/>
         <location filename="../../devtools/DevProjectTool.cpp" line="-45"/>
         <source>Scannen</source>
@@ -2587,7 +2592,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>%1 freed · %2 done.</translation>
     </message>
     <message>
-        <location filename="../../devtools/DeveloperActions.cpp" line="-158"/>
+        <location filename="../../devtools/DeveloperActions.cpp" line="-167"/>
         <source>%1 Std.</source>
         <translation>%1 hr</translation>
     </message>
@@ -2607,15 +2612,15 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Dry run: %1; nothing was changed.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+41"/>
         <location line="+44"/>
         <location line="+31"/>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Beenden</source>
         <translation>Quit</translation>
     </message>
     <message>
-        <location line="-103"/>
+        <location line="-104"/>
         <source>Ports</source>
         <translation>Ports</translation>
     </message>
@@ -2661,35 +2666,35 @@ Space in the Trash is only freed when you empty it.</translation>
     </message>
     <message>
         <location line="+4"/>
-        <location line="+60"/>
+        <location line="+61"/>
         <source>Abgebrochen – es läuft weiter.</source>
         <translation>Canceled; it keeps running.</translation>
     </message>
     <message>
-        <location line="-55"/>
-        <location line="+60"/>
+        <location line="-56"/>
+        <location line="+61"/>
         <source>Bittet „%1“ aufzuräumen …</source>
         <translation>Asking “%1” to clean up…</translation>
     </message>
     <message>
-        <location line="-53"/>
-        <location line="+60"/>
+        <location line="-54"/>
+        <location line="+61"/>
         <source>beendet</source>
         <translation>quit</translation>
     </message>
     <message>
-        <location line="-59"/>
+        <location line="-60"/>
         <source>Port %1 ist frei.</source>
         <translation>Port %1 is free.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+61"/>
+        <location line="+62"/>
         <source>läuft weiter</source>
         <translation>still running</translation>
     </message>
     <message>
-        <location line="-59"/>
+        <location line="-60"/>
         <source>„%1“ ließ sich nicht beenden. Vielleicht gehört es nicht dir.</source>
         <translation>“%1” couldn’t be quit. Maybe it doesn’t belong to you.</translation>
     </message>
@@ -2724,12 +2729,12 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>%1 stuck helpers</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>„%1“ wird beendet – %2 · %3 Arbeitsspeicher · läuft seit %4. Das Programm bekommt zuerst Gelegenheit aufzuräumen.</source>
         <translation>“%1” will be quit: %2 · %3 memory · running for %4. The app gets a chance to clean up first.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source> Weitere: %1.</source>
         <translation> Others: %1.</translation>
     </message>
@@ -2945,7 +2950,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>FloatingNotice</name>
     <message>
-        <location filename="../../ui-kit/FloatingNotice.cpp" line="+317"/>
+        <location filename="../../ui-kit/FloatingNotice.cpp" line="+353"/>
         <source>So sieht eine Meldung aus</source>
         <translation>This is what a notice looks like</translation>
     </message>
@@ -2955,9 +2960,14 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Notices appear here when you quit with ⌘Q and after checking for updates from the menu bar.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Alles klar</source>
         <translation>Got It</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Quorvel Meldung</source>
+        <translation>Quorvel Notice</translation>
     </message>
 </context>
 <context>
@@ -2971,6 +2981,14 @@ Space in the Trash is only freed when you empty it.</translation>
         <location line="+3"/>
         <source>gerade eben</source>
         <translation>just now</translation>
+    </message>
+</context>
+<context>
+    <name>FreezeNotice</name>
+    <message>
+        <location filename="../../ui-kit/FreezeNotice.cpp" line="+90"/>
+        <source>Quorvel Laufwerksprüfung</source>
+        <translation>Quorvel Disk Check</translation>
     </message>
 </context>
 <context>
@@ -3034,7 +3052,7 @@ Space in the Trash is only freed when you empty it.</translation>
     <message>
         <location line="+1"/>
         <source>„Jetzt prüfen“ durchsucht die eingeschalteten Bereiche. Jeder Eintrag zeigt Ort, Größe und einen Status.</source>
-        <translation>“Check now” searches the areas that are switched on. Every entry shows its place, size and a status.</translation>
+        <translation>“Check Now” searches the areas that are switched on. Every entry shows its place, size and a status.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -3124,7 +3142,7 @@ Space in the Trash is only freed when you empty it.</translation>
     <message>
         <location line="+2"/>
         <source>Unter „Gerade aktualisiert“ kannst du 24 Stunden lang von Hand zur vorherigen Version zurückkehren.</source>
-        <translation>Under “Just updated” you can go back to the previous version by hand for 24 hours.</translation>
+        <translation>Under “Just Updated” you can go back to the previous version by hand for 24 hours.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -3694,7 +3712,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>HomebrewIndex</name>
     <message>
-        <location filename="../../updates/HomebrewIndex.cpp" line="+344"/>
+        <location filename="../../updates/HomebrewIndex.cpp" line="+352"/>
         <source>Die neueste Version (%1) gibt es nur für Macs mit Apple-Chip.</source>
         <translation>The latest version (%1) is only available for Macs with Apple silicon.</translation>
     </message>
@@ -3712,12 +3730,12 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>InAppUpdateTrigger</name>
     <message>
-        <location filename="../../updates/InAppUpdateTrigger.cpp" line="+25"/>
+        <location filename="../../updates/InAppUpdateTrigger.cpp" line="+24"/>
         <source>Die Freigabe „Bedienungshilfen“ gibt es nur auf dem Mac. Unter Linux öffnet Quorvel die App, und „Nach Updates suchen“ wählst du dort selbst.</source>
         <translation>The “Accessibility” permission exists only on the Mac. On Linux, Quorvel opens the app, and you choose “Check for Updates” there yourself.</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+35"/>
         <source>Die App hat keinen Menüpunkt „Nach Updates suchen“ – bitte in der App selbst nachsehen.</source>
         <translation>The app has no “Check for Updates” menu item. Please look in the app itself.</translation>
     </message>
@@ -4065,7 +4083,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>LeftoverList</name>
     <message>
-        <location filename="../../screens/uninstall/LeftoverList.qml" line="+17"/>
+        <location filename="../../screens/uninstall/LeftoverList.qml" line="+26"/>
         <source>Von dieser App ist eine weitere Kopie installiert. Ihre Einstellungen und Daten werden noch gebraucht und deshalb nicht angezeigt – entfernt wird nur dieses Programm.</source>
         <translation>Another copy of this app is installed. Its settings and data are still needed and therefore not shown—only this program is removed.</translation>
     </message>
@@ -4105,12 +4123,12 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Action</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+6"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+6"/>
         <source>Größe</source>
         <translation>Size</translation>
     </message>
@@ -4118,7 +4136,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>LeftoverRow</name>
     <message>
-        <location filename="../../screens/uninstall/LeftoverRow.qml" line="+118"/>
+        <location filename="../../screens/uninstall/LeftoverRow.qml" line="+116"/>
         <source>Zum Entfernen fragt macOS nach deinem Admin-Passwort – die Datei gehört dem System.</source>
         <translation>macOS asks for your admin password to remove it—the file belongs to the system.</translation>
     </message>
@@ -4128,7 +4146,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Admin password needed</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+44"/>
         <source>Pfad kopieren</source>
         <translation>Copy Path</translation>
     </message>
@@ -4141,7 +4159,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>That didn’t work: %1. Tip: Move Quorvel to the Applications folder first.</translation>
     </message>
     <message>
-        <location line="+104"/>
+        <location line="+113"/>
         <source>Das Programm wurde nicht gefunden</source>
         <translation>The app wasn’t found</translation>
     </message>
@@ -4172,7 +4190,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Quorvel</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Über Quorvel</source>
         <translation>About Quorvel</translation>
     </message>
@@ -4197,7 +4215,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Window</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Schließen</source>
         <translation>Close</translation>
     </message>
@@ -4212,7 +4230,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Help</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Quorvel-Hilfe</source>
         <translation>Quorvel Help</translation>
     </message>
@@ -4504,7 +4522,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>No local snapshots; nothing to do. macOS frees the remaining purgeable space itself.</translation>
     </message>
     <message>
-        <location line="+77"/>
+        <location line="+80"/>
         <source>%1 Byte</source>
         <translation>%1 bytes</translation>
     </message>
@@ -4989,7 +5007,12 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>The helper service is active — macOS no longer asks for the password.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
+        <source>Noch ein Schritt: Ein Administrator schaltet den Hilfsdienst ein – im Terminal mit „%1“ oder hier mit „Als Administrator einschalten“.</source>
+        <translation>One more step: an administrator switches the helper on—in a terminal with “%1” or here with “Switch On as Administrator”.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Noch ein Schritt: In den Systemeinstellungen unter „Anmeldeobjekte &amp; Erweiterungen“ › „Im Hintergrund erlauben“ den Schalter für Quorvel einschalten (der Eintrag kann auch „%1“ heißen – nach dem Zertifikat).</source>
         <translation>One more step: in System Settings under “Login Items &amp; Extensions” › “Allow in the Background”, turn on the switch for Quorvel (the entry may also be called “%1” — after the certificate).</translation>
     </message>
@@ -5003,16 +5026,11 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <source>Der Hilfsdienst fehlt in dieser Version von Quorvel.</source>
         <translation>The helper service is missing from this version of Quorvel.</translation>
     </message>
-    <message>
-        <location line="+49"/>
-        <source>Status: %1</source>
-        <translation>Status: %1</translation>
-    </message>
 </context>
 <context>
     <name>PowerSwitch</name>
     <message>
-        <location filename="../../ui-kit/qml/PowerSwitch.qml" line="+24"/>
+        <location filename="../../ui-kit/qml/PowerSwitch.qml" line="+23"/>
         <source>an</source>
         <translation>on</translation>
     </message>
@@ -5113,12 +5131,12 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>Privileged</name>
     <message>
-        <location filename="../../foundation/Privileged.cpp" line="+46"/>
+        <location filename="../../foundation/Privileged.cpp" line="+39"/>
         <source>Der Vorgang mit Administratorrechten ist fehlgeschlagen.</source>
         <translation>The operation with administrator privileges failed.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+144"/>
         <source>Die Passwortabfrage (%1) ließ sich nicht starten – sie fehlt auf diesem System oder ist nicht ausführbar.</source>
         <translation>The password prompt (%1) couldn’t be started—it is missing on this system or not executable.</translation>
     </message>
@@ -5129,46 +5147,96 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
     </message>
     <message>
         <location line="+2"/>
+        <source>Es steht keine Passwortabfrage zur Verfügung – auf diesem System läuft kein Programm, das sie zeigt (polkit-Agent).</source>
+        <translation>No password dialog is available—no program that shows it is running on this system (polkit agent).</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Es steht keine Passwortabfrage zur Verfügung – der Systemdienst polkit läuft auf diesem System nicht.</source>
+        <translation>No password dialog is available—the polkit system service is not running on this system.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Die Anmeldung als Administrator wurde abgelehnt.</source>
+        <translation>The administrator sign-in was refused.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Die Anmeldung als Administrator wurde abgelehnt oder ist auf diesem System nicht möglich.</source>
         <translation>The administrator login was refused or isn’t possible on this system.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>Die Passwortabfrage endete mit dem Fehlerstatus %1.</source>
         <translation>The password prompt ended with error status %1.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-158"/>
         <source>Der Vorgang mit Administratorrechten ist fehlgeschlagen: %1</source>
         <translation>The operation with administrator rights failed: %1</translation>
     </message>
     <message>
-        <location line="+169"/>
+        <location line="+191"/>
         <source>Abgebrochen – kein Admin-Passwort eingegeben.</source>
         <translation>Canceled—no administrator password entered.</translation>
     </message>
     <message>
-        <location line="+127"/>
+        <location filename="../../foundation/PrivilegedHelperSetup.cpp" line="+136"/>
         <source>Der Hilfsdienst ließ sich nicht anmelden – macOS meldet: %1. Quorvel fragt weiterhin nach dem Passwort.</source>
         <translation>The helper service could not be registered — macOS reports: %1. Quorvel keeps asking for the password.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="-24"/>
         <source>Status: %1</source>
         <translation>Status: %1</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="-85"/>
+        <source>Der Hilfsdienst ist angemeldet, aber nicht eingeschaltet: %1 Quorvel fragt weiterhin nach dem Passwort.</source>
+        <translation>The helper is registered but not switched on: %1 Quorvel will keep asking for the password.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>„%1“ ist fehlgeschlagen (%2).</source>
+        <translation>“%1” failed (%2).</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>Auf diesem System gibt es keinen Schritt, der ihn einschaltet.</source>
+        <translation>There is no step on this system that switches it on.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Quorvel möchte seinen Hilfsdienst einschalten.</source>
+        <translation>Quorvel wants to switch on its helper.</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Der Dienst gilt danach noch nicht als eingeschaltet.</source>
+        <translation>The service still does not count as switched on afterwards.</translation>
+    </message>
+    <message>
+        <location line="+35"/>
         <source>Freigabe fehlgeschlagen</source>
         <translation>Approval failed</translation>
     </message>
     <message>
-        <location line="-343"/>
+        <location line="+2"/>
+        <source>Hilfsdienst freigegeben</source>
+        <translation>Helper Approved</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ab jetzt erledigt der Hilfsdienst von Quorvel die Schritte mit Administratorrechten ohne Passwort-Abfrage.</source>
+        <translation>From now on, Quorvel’s helper does the steps that need administrator rights without asking for a password.</translation>
+    </message>
+    <message>
+        <location filename="../../foundation/Privileged.cpp" line="-181"/>
         <source>Keine Antwort vom Hilfsdienst – unklar, ob dieser Schritt ausgeführt wurde.</source>
         <translation>No response from the helper—it’s unclear whether this step was carried out.</translation>
     </message>
     <message>
-        <location line="+273"/>
+        <location filename="../../foundation/PrivilegedHelperSetup.cpp" line="-24"/>
         <source>Künftig ohne Passwort-Abfrage?</source>
         <translation>Skip the password prompt from now on?</translation>
     </message>
@@ -5214,7 +5282,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Choose the project folder</translation>
     </message>
     <message>
-        <location line="+77"/>
+        <location line="+91"/>
         <source>Übergeordneter Ordner</source>
         <translation>Enclosing Folder</translation>
     </message>
@@ -5250,7 +5318,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>QuitNotice</name>
     <message>
-        <location filename="../../app/QuitNotice.cpp" line="+54"/>
+        <location filename="../../app/QuitNotice.cpp" line="+53"/>
         <source>Die Update-Suche bleibt aktiv – erreichbar über das Symbol in der Menüleiste. „Vollständig beenden“ schließt Quorvel ganz.</source>
         <translation>Update checking stays active, available from the icon in the menu bar. “Quit Completely” closes Quorvel entirely.</translation>
     </message>
@@ -5316,28 +5384,152 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Done</translation>
     </message>
     <message>
-        <location filename="../../screens/updates/UpdateGrid.cpp" line="+85"/>
-        <source>noch 59 Min.</source>
-        <translation>59 min left</translation>
+        <location filename="../../screens/updates/RecentCountdown.cpp" line="+38"/>
+        <source>noch %1 Std.</source>
+        <translation>%1 hr left</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>noch %1 Min.</source>
+        <translation>%1 min left</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>%1 Std.</source>
+        <translation>%1 hr</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>%1 Min.</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>läuft – </source>
+        <translation>running, </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>blendet sich in %1 aus</source>
+        <translation>disappears in %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Erledigt – jetzt ausblenden. Sonst verschwindet der Eintrag von selbst (%1). Die gesicherte Vorversion wird dabei gelöscht.</source>
+        <translation>Done—hide it now. Otherwise the entry disappears by itself (%1). The backed-up previous version is deleted with it.</translation>
     </message>
 </context>
 <context>
     <name>RecentUpdateRow</name>
     <message>
-        <location filename="../../screens/updates/RecentUpdateRow.qml" line="+88"/>
+        <location filename="../../screens/updates/RecentUpdateRow.qml" line="+103"/>
         <source>auf</source>
         <translation>to</translation>
     </message>
     <message>
-        <location filename="../../screens/updates/RecentRowColumns.cpp" line="+49"/>
+        <location filename="../../screens/updates/RecentRowColumns.cpp" line="+50"/>
+        <source>Vorherige Version zurücklegen</source>
+        <translation>Restore Previous Version</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <location line="+6"/>
         <source>Abbrechen</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../../screens/updates/UpdateGrid.cpp" line="-26"/>
+        <location line="+0"/>
+        <source>In den Papierkorb legen</source>
+        <translation>Move to Trash</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>· %1 · %2</source>
+        <translation>· %1 · %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../../screens/updates/UpdateGrid.cpp" line="+60"/>
         <source>App ist aktuell</source>
         <translation>App is up to date</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Die App liegt jetzt geprüft in der neuen Version vor (%1). Der Eintrag verschwindet von selbst: spätestens 24 Stunden nach dem Update, oder eine Stunde nachdem die neue Version zum ersten Mal lief.</source>
+        <translation>The app is now on the new, checked version (%1). The entry disappears by itself: 24 hours after the update at the latest, or one hour after the new version first ran.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Heruntergeladene Datei, aus der das Update kam, in den Papierkorb legen: %1</source>
+        <translation>Move the downloaded file the update came from to the Trash: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Heruntergeladene Dateien, aus denen das Update kam, in den Papierkorb legen: %1</source>
+        <translation>Move the downloaded files the update came from to the Trash: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>DMG löschen</source>
+        <translation>Delete DMG</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Wird zurückgelegt …</source>
+        <translation>Restoring …</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Vorherige Version</source>
+        <translation>Previous Version</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Version %1 wurde vor dem Update gesichert und lässt sich zurücklegen, solange dieser Eintrag steht. Die neue Version kommt dann in den Papierkorb.</source>
+        <translation>Version %1 was backed up before the update and can be restored as long as this entry stays. The new version then goes to the Trash.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>App öffnen</source>
+        <translation>Open App</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>„%1“ auf Version %2 zurücksetzen?</source>
+        <translation>Restore “%1” to version %2?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Die gesicherte Version %1 kommt an ihren Platz, Version %2 in den Papierkorb. Läuft die App, wird sie dafür beendet.</source>
+        <translation>The backed-up version %1 takes its place and version %2 goes to the Trash. If the app is running, Quorvel quits it first.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Heruntergeladene DMG-Datei löschen?</source>
+        <translation>Delete the downloaded DMG file?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Heruntergeladene DMG-Dateien löschen?</source>
+        <translation>Delete the downloaded DMG files?</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>
+
+„%1“ ist bereits installiert und geprüft – die Datei wird nicht mehr gebraucht.</source>
+        <translation>
+
+“%1” is already installed and checked—the file is no longer needed.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>
+
+„%1“ ist bereits installiert und geprüft – die Dateien werden nicht mehr gebraucht.</source>
+        <translation>
+
+“%1” is already installed and checked—the files are no longer needed.</translation>
     </message>
 </context>
 <context>
@@ -5376,12 +5568,12 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>“%1” is no longer there; nothing was removed.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+37"/>
         <source>„%1“ wurde nicht entfernt: Quorvel kann den Schritt nicht vorab festhalten.</source>
         <translation>“%1” was not removed: Quorvel cannot record the step beforehand.</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+70"/>
         <location line="+12"/>
         <source>„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.</source>
         <translation>“%1” has been replaced in the meantime; nothing was deleted.</translation>
@@ -5422,7 +5614,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>deleted permanently</translation>
     </message>
     <message>
-        <location filename="../../apps/RemoverDirect.cpp" line="-115"/>
+        <location filename="../../apps/RemoverDirect.cpp" line="-124"/>
         <source>„%1“ ließ sich nicht endgültig löschen.</source>
         <translation>“%1” couldn’t be deleted permanently.</translation>
     </message>
@@ -5463,7 +5655,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Couldn’t be put back</translation>
     </message>
     <message>
-        <location line="+116"/>
+        <location line="+120"/>
         <source>Quorvel möchte Dateien von „%1“ aus dem Papierkorb an ihren alten Platz zurücklegen.</source>
         <translation>Quorvel wants to put files of “%1” back from the Trash to their original location.</translation>
     </message>
@@ -5682,7 +5874,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Close</translation>
     </message>
     <message>
-        <location filename="../../screens/dashboard/SavingsFigures.cpp" line="+50"/>
+        <location filename="../../screens/dashboard/SavingsFigures.cpp" line="+51"/>
         <source>Bereinigen, löschbarer Speicher und Deinstallieren zählen hier mit.</source>
         <translation>Cleanup, purgeable space, and Uninstall all count here.</translation>
     </message>
@@ -5697,7 +5889,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>next milestone %1</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+71"/>
         <source>d. MMM yyyy</source>
         <comment>abgekürztes Datum</comment>
         <translation>MMM d, yyyy</translation>
@@ -5714,7 +5906,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>What gets freed counts: what a cleanup moves to the Trash once Quorvel empties it, uninstalled apps right away; “Undo” subtracts them again. Since %1.</translation>
     </message>
     <message>
-        <location filename="../../screens/dashboard/SavingsPanelModel.cpp" line="+67"/>
+        <location filename="../../screens/dashboard/SavingsPanelModel.cpp" line="+68"/>
         <source>Noch nichts</source>
         <translation>Nothing yet</translation>
     </message>
@@ -6001,12 +6193,12 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>systemctl did not answer in time.</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+53"/>
         <source>systemctl wurde nicht gefunden.</source>
         <translation>systemctl was not found.</translation>
     </message>
     <message>
-        <location line="+112"/>
+        <location line="+122"/>
         <source>Der Ordner für die Anmeldung ließ sich nicht anlegen.</source>
         <translation>The folder for the registration could not be created.</translation>
     </message>
@@ -6302,7 +6494,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>SettingsPageModel</name>
     <message>
-        <location filename="../../screens/settings/SettingsGeneralPage.cpp" line="+46"/>
+        <location filename="../../screens/settings/SettingsGeneralPage.cpp" line="+47"/>
         <source>Dashboard</source>
         <translation>Dashboard</translation>
     </message>
@@ -6337,7 +6529,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Keep running in the background</translation>
     </message>
     <message>
-        <location filename="../../screens/settings/SettingsDesignPage.cpp" line="+84"/>
+        <location filename="../../screens/settings/SettingsDesignPage.cpp" line="+85"/>
         <location line="+3"/>
         <source>Darstellung</source>
         <translation>Appearance</translation>
@@ -6383,7 +6575,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Notices</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+20"/>
         <source>Was bedeutet das grüne Leuchten?</source>
         <translation>What does the green glow mean?</translation>
     </message>
@@ -6403,7 +6595,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>This is how it looks after a cleanup</translation>
     </message>
     <message>
-        <location line="-70"/>
+        <location line="-71"/>
         <source>Wo Meldungen erscheinen</source>
         <translation>Where notices appear</translation>
     </message>
@@ -6433,7 +6625,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Short notices that Quorvel shows even without a window: when quitting with ⌘Q and during the disk check. They never take the focus and disappear on their own. macOS notifications appear at the top right — “Top Center” keeps that place free for them.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Vorschau</source>
         <translation>Preview</translation>
     </message>
@@ -6497,7 +6689,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Ask before maintenance tasks</translation>
     </message>
     <message>
-        <location filename="../../screens/settings/SettingsGeneralPage.cpp" line="+68"/>
+        <location filename="../../screens/settings/SettingsGeneralPage.cpp" line="+70"/>
         <source>Quorvel neu starten?</source>
         <translation>Restart Quorvel?</translation>
     </message>
@@ -6563,7 +6755,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Quick, Thorough and Custom are then as Quorvel ships them again, and “Thorough” is chosen.</translation>
     </message>
     <message>
-        <location filename="../../screens/settings/SettingsGeneralPage.cpp" line="-99"/>
+        <location filename="../../screens/settings/SettingsGeneralPage.cpp" line="-101"/>
         <source>Was zeigt das Dashboard?</source>
         <translation>What does the dashboard show?</translation>
     </message>
@@ -6581,12 +6773,12 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="-3"/>
         <source>Wie das System</source>
-        <translation>Like the System</translation>
+        <translation>Match System</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>„Wie das System“ folgt der Sprache von macOS. Die gewählte Sprache gilt nach einem Neustart von Quorvel.</source>
-        <translation>“Like the System” follows the language of macOS. The chosen language applies after Quorvel restarts.</translation>
+        <translation>“Match System” follows the language of macOS. The chosen language applies after Quorvel restarts.</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -6609,7 +6801,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>“Keep running in the background”: ⌘Q closes the window and puts Quorvel in the menu bar so the update search keeps running—a second ⌘Q quits it completely. At login Quorvel then starts invisibly in the background. Switched off, ⌘Q quits at once.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+10"/>
         <source>Insgesamt freigegeben: %1</source>
         <translation>Freed in total: %1</translation>
     </message>
@@ -6963,7 +7155,19 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Every cleanup is recorded with date and path in ~/Library/Logs/Quorvel/Bereinigen.log.</translation>
     </message>
     <message>
-        <location filename="../../screens/settings/SettingsDeveloperPage.cpp" line="+122"/>
+        <location filename="../../screens/settings/SettingsDeveloperPage.cpp" line="+93"/>
+        <source>&lt;Zwischenspeicher&gt;</source>
+        <comment>Platzhalter im Pfad</comment>
+        <translation>&lt;cache&gt;</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&lt;Profil&gt;</source>
+        <comment>Platzhalter im Pfad</comment>
+        <translation>&lt;profile&gt;</translation>
+    </message>
+    <message>
+        <location line="+38"/>
         <source>Der Name dieses Ordners ist kein gültiger Text (UTF-8) – Quorvel kann ihn nicht sicher ansprechen. Benenne ihn um und wähle ihn erneut.</source>
         <translation>This folder’s name is not valid text (UTF-8)—Quorvel cannot address it safely. Rename it and choose it again.</translation>
     </message>
@@ -7015,7 +7219,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+2"/>
         <source>Abgeschaltete Browser werden nicht einmal angesehen. „&lt;Profil&gt;“ steht für jedes Profil, das der Browser angelegt hat.</source>
-        <translation>Browsers that are switched off are not even looked at. “&lt;Profil&gt;” stands for every profile the browser has created.</translation>
+        <translation>Browsers that are switched off are not even looked at. “&lt;profile&gt;” stands for every profile the browser has created.</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -7098,7 +7302,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>In a dry run every tile measures and shows what it would do—nothing is asked, nothing is deleted. The log records what was started, asked, answered and done; it is in “~/Library/Logs/Quorvel/Mavrix.log” and stays on your Mac.</translation>
     </message>
     <message>
-        <location filename="../../screens/settings/SettingsPermissionsPage.cpp" line="+37"/>
+        <location filename="../../screens/settings/SettingsPermissionsPage.cpp" line="+41"/>
         <location line="+1"/>
         <source>Festplattenvollzugriff</source>
         <translation>Full Disk Access</translation>
@@ -7110,18 +7314,23 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Granted</translation>
     </message>
     <message>
-        <location line="-42"/>
+        <location line="-46"/>
         <source>Freigegeben</source>
         <translation>Approved</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+31"/>
+        <location line="+8"/>
+        <location line="+32"/>
         <source>Systemeinstellungen öffnen</source>
         <translation>Open System Settings</translation>
     </message>
     <message>
-        <location line="-27"/>
+        <location line="-31"/>
+        <source>Als Administrator einschalten</source>
+        <translation>Switch On as Administrator</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Einmal freigeben</source>
         <translation>Approve once</translation>
     </message>
@@ -7303,7 +7512,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>SidebarRow</name>
     <message>
-        <location filename="../../app/qml/SidebarRow.qml" line="+71"/>
+        <location filename="../../app/qml/SidebarRow.qml" line="+74"/>
         <source>%1 verfügbar</source>
         <translation>%1 available</translation>
     </message>
@@ -7455,7 +7664,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UninstallShortcut</name>
     <message>
-        <location filename="../../screens/updates/UpdateRowColumns.cpp" line="+130"/>
+        <location filename="../../screens/updates/UpdateRowColumns.cpp" line="+131"/>
         <source>„%1“ deinstallieren – öffnet „Deinstallieren“ mit dieser App</source>
         <translation>Uninstall “%1”—opens “Uninstall” with this app</translation>
     </message>
@@ -7468,7 +7677,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UninstallView</name>
     <message>
-        <location filename="../../screens/uninstall/UninstallView.qml" line="+77"/>
+        <location filename="../../screens/uninstall/UninstallView.qml" line="+85"/>
         <source>Keine App ausgewählt</source>
         <translation>No App Selected</translation>
     </message>
@@ -7481,7 +7690,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UninstallViewModel</name>
     <message>
-        <location filename="../../screens/uninstall/UninstallViewModel.cpp" line="+166"/>
+        <location filename="../../screens/uninstall/UninstallViewModel.cpp" line="+170"/>
         <source>Name</source>
         <translation>Name</translation>
     </message>
@@ -7522,14 +7731,14 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UpdateArrangement</name>
     <message>
-        <location filename="../../screens/updates/UpdateVocabulary.cpp" line="+131"/>
+        <location filename="../../screens/updates/UpdateVocabulary.cpp" line="+132"/>
         <source>Nach Name</source>
-        <translation>By name</translation>
+        <translation>By Name</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nach Update-Art</source>
-        <translation>By update type</translation>
+        <translation>By Update Type</translation>
     </message>
 </context>
 <context>
@@ -7835,7 +8044,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location filename="../../screens/updates/UpdateGrid.cpp" line="-27"/>
         <source>Was ist neu</source>
-        <translation>What’s new</translation>
+        <translation>What’s New</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -7845,32 +8054,32 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+0"/>
         <source>Wieder anzeigen</source>
-        <translation>Show again</translation>
+        <translation>Show Again</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>In der App prüfen</source>
-        <translation>Check in app</translation>
+        <translation>Check in the App</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>App öffnen</source>
-        <translation>Open app</translation>
+        <translation>Open App</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Download-Seite</source>
-        <translation>Download page</translation>
+        <translation>Download Page</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Direkt-Download</source>
-        <translation>Direct download</translation>
+        <translation>Direct Download</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Updater öffnen</source>
-        <translation>Open updater</translation>
+        <translation>Open Updater</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7880,17 +8089,17 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+0"/>
         <source>Erneut versuchen</source>
-        <translation>Try again</translation>
+        <translation>Try Again</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Nicht beobachten</source>
-        <translation>Stop watching</translation>
+        <translation>Stop Watching</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Trotzdem installieren</source>
-        <translation>Install anyway</translation>
+        <translation>Install Anyway</translation>
     </message>
     <message>
         <location line="+19"/>
@@ -8206,9 +8415,31 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The update failed (%1). The previous version %2 was restored.</translation>
     </message>
     <message>
-        <location filename="../../updates/install/Verification.cpp" line="+168"/>
+        <location filename="../../updates/install/Verification.cpp" line="+160"/>
+        <location line="+4"/>
+        <location line="+4"/>
+        <source>Signatur oder Schlüssel des Herstellers sind nicht lesbar.</source>
+        <translation>The developer’s signature or key can’t be read.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Die geladene Datei ließ sich nicht lesen.</source>
         <translation>The downloaded file couldn’t be read.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Die Signatur des Updates passt nicht zum Schlüssel des Herstellers.</source>
+        <translation>The update’s signature doesn’t match the developer’s key.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Das Update ist nicht vom Hersteller signiert.</source>
+        <translation>The update isn’t signed by the developer.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Das Update wurde unverschlüsselt geladen und ist nicht vom Hersteller signiert.</source>
+        <translation>The update was downloaded unencrypted and isn’t signed by the developer.</translation>
     </message>
     <message>
         <location filename="../../updates/install/VerificationTools.cpp" line="+18"/>
@@ -8267,11 +8498,66 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     </message>
 </context>
 <context>
+    <name>UpdateKind</name>
+    <message>
+        <location filename="../../screens/updates/UpdateVocabulary.cpp" line="-58"/>
+        <source>Direkt installieren</source>
+        <translation>Install Directly</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>App Store</source>
+        <translation>App Store</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+11"/>
+        <source>In der App</source>
+        <translation>In the App</translation>
+    </message>
+    <message>
+        <location line="-10"/>
+        <location line="+11"/>
+        <source>Download-Seite</source>
+        <translation>Download Page</translation>
+    </message>
+    <message>
+        <location line="-3"/>
+        <source>Installieren</source>
+        <translation>Install</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Im App Store</source>
+        <translation>In the App Store</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Quorvel lädt das Update direkt vom Hersteller, prüft Signatur, Entwickler und Prozessor und installiert es.</source>
+        <translation>Quorvel downloads the update straight from the vendor, checks its signature, developer and processor, and installs it.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Wird im App Store aktualisiert.</source>
+        <translation>Updated in the App Store.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Die App aktualisiert sich über ihren eigenen Menüpunkt „Nach Updates suchen“.</source>
+        <translation>The app updates itself through its own “Check for Updates” menu item.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Neue Version von der Download-Seite des Herstellers laden.</source>
+        <translation>Download the new version from the vendor’s download page.</translation>
+    </message>
+</context>
+<context>
     <name>UpdateKindFilter</name>
     <message>
-        <location filename="../../screens/updates/UpdateVocabulary.cpp" line="+127"/>
+        <location line="+160"/>
         <source>Alle Arten (%1)</source>
-        <translation>All types (%1)</translation>
+        <translation>All Types (%1)</translation>
     </message>
     <message>
         <location line="+12"/>
@@ -8294,7 +8580,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+2"/>
         <source>Eigener Updater</source>
-        <translation>Built-in updater</translation>
+        <translation>Built-in Updater</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -8401,7 +8687,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UpdateRow</name>
     <message>
-        <location filename="../../screens/updates/UpdateRow.qml" line="+102"/>
+        <location filename="../../screens/updates/UpdateRow.qml" line="+119"/>
         <source>auf</source>
         <translation>to</translation>
     </message>
@@ -8414,6 +8700,86 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <location line="+6"/>
         <source>App wird geöffnet …</source>
         <translation>Opening app …</translation>
+    </message>
+    <message>
+        <location line="+96"/>
+        <source>Öffnet die App im App Store – dort auf „Aktualisieren“ klicken.</source>
+        <translation>Opens the app in the App Store—click “Update” there.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Öffnet die Download-Seite des Herstellers (%1).</source>
+        <translation>Opens the vendor’s download page (%1).</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Quorvel lädt das Update direkt vom Hersteller, prüft Signatur, Entwickler und Prozessor, sichert die bisherige Version und installiert dann. Geht etwas schief, kommt die bisherige Version automatisch zurück.</source>
+        <translation>Quorvel downloads the update straight from the vendor, checks its signature, developer and processor, backs up the current version and then installs. If anything goes wrong, the current version comes back automatically.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Öffnet die App und – mit der Berechtigung „Bedienungshilfen“ – ihren Menüpunkt „Nach Updates suchen“.</source>
+        <translation>Opens the app and—with the “Accessibility” permission—its “Check for Updates” menu item.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>%1 Neueste Version laut: %2.</source>
+        <translation>%1 Latest version according to: %2.</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>Nicht beobachten</source>
+        <translation>Stop Watching</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Quorvel wartet nicht mehr auf das Update dieser App.</source>
+        <translation>Quorvel stops waiting for this app’s update.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>In der App</source>
+        <translation>In the App</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Öffnet die App und – mit „Bedienungshilfen“ – ihren Menüpunkt „Nach Updates suchen“. Quorvel beobachtet, ob das Update durchgeht.</source>
+        <translation>Opens the app and—with “Accessibility”—its “Check for Updates” menu item. Quorvel watches whether the update goes through.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Trotzdem installieren</source>
+        <translation>Install Anyway</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Ohne Signatur- und Entwicklerprüfung installieren – auf eigene Verantwortung.</source>
+        <translation>Install without the signature and developer checks—at your own risk.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Download-Seite</source>
+        <translation>Download Page</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Erneut versuchen</source>
+        <translation>Try Again</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Was ist neu</source>
+        <translation>What’s New</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Überspringen</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Diese Version nicht mehr melden. Eine neuere Version erscheint wieder.</source>
+        <translation>Stop reporting this version. A newer version shows up again.</translation>
     </message>
 </context>
 <context>
@@ -8554,6 +8920,89 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     </message>
 </context>
 <context>
+    <name>UpdateStatusPill</name>
+    <message>
+        <location filename="../../screens/updates/UpdateVocabulary.cpp" line="-97"/>
+        <source>Update verfügbar</source>
+        <translation>Update Available</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Übersprungen</source>
+        <translation>Skipped</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Update bereit</source>
+        <translation>Update Ready</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Neu beim Hersteller</source>
+        <translation>New from Vendor</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Aktualisiert sich selbst</source>
+        <translation>Updates Itself</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Nicht bestätigt</source>
+        <translation>Not Confirmed</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Aktuell</source>
+        <translation>Up to Date</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Unbekannt</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Eine neuere Version, die nachweislich zu diesem Mac passt.</source>
+        <translation>A newer version that is known to suit this Mac.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Diese Version wird nicht mehr gemeldet. Eine noch neuere erscheint wieder.</source>
+        <translation>This version is no longer reported. An even newer one shows up again.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Das Update ist schon geladen – die App installiert es beim nächsten Start.</source>
+        <translation>The update is already downloaded—the app installs it the next time it starts.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Der Hersteller nennt in der App selbst eine neuere Version für diesen Mac.</source>
+        <translation>The vendor names a newer version for this Mac in the app itself.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Die App aktualisiert sich über ihren eigenen Updater.</source>
+        <translation>The app updates itself through its own updater.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Öffentlich wird eine neuere Version genannt – dass sie auf diesem Mac läuft, ist nicht belegt.</source>
+        <translation>A newer version is listed publicly—whether it runs on this Mac isn’t confirmed.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Die installierte Version ist die neueste für diesen Mac.</source>
+        <translation>The installed version is the newest for this Mac.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Für diese App gibt es keine öffentliche Versionsangabe – Quorvel kann nichts Sicheres sagen.</source>
+        <translation>There’s no public version information for this app—Quorvel can’t say anything for sure.</translation>
+    </message>
+</context>
+<context>
     <name>UpdatesAvailable</name>
     <message>
         <location filename="../../screens/updates/UpdatesAvailable.qml" line="+33"/>
@@ -8573,7 +9022,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+4"/>
         <source>Alle zeigen</source>
-        <translation>Show all</translation>
+        <translation>Show All</translation>
     </message>
 </context>
 <context>
@@ -8589,7 +9038,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location filename="../../screens/updates/UpdatesSummary.qml" line="+80"/>
         <source>Jetzt prüfen</source>
-        <translation>Check now</translation>
+        <translation>Check Now</translation>
     </message>
 </context>
 <context>
@@ -8597,13 +9046,13 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location filename="../../screens/updates/UpdatesRows.cpp" line="+130"/>
         <source>Wieder anzeigen</source>
-        <translation>Show again</translation>
+        <translation>Show Again</translation>
     </message>
     <message>
         <location line="+15"/>
         <location line="+6"/>
         <source>App öffnen</source>
-        <translation>Open app</translation>
+        <translation>Open App</translation>
     </message>
     <message>
         <location line="-5"/>
@@ -8726,7 +9175,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+10"/>
         <source>Bei einigen dieser Apps ließ sich die Update-Quelle nicht abfragen – „Jetzt prüfen“ versucht es erneut. Die anderen haben keine öffentliche Versionsangabe; viele prüfen beim Start selbst auf Updates.</source>
-        <translation>For some of these apps the update source could not be reached; &quot;Check now&quot; tries again. The others have no public version information; many check for updates themselves when they start.</translation>
+        <translation>For some of these apps the update source couldn’t be reached—“Check Now” tries again. The others have no public version information; many check for updates themselves when they start.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -8759,7 +9208,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+9"/>
         <source>Direkt-Download</source>
-        <translation>Direct download</translation>
+        <translation>Direct Download</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8769,18 +9218,18 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+11"/>
         <source>Öffnet die Download-Seite des Herstellers (%1) – gefunden in der App selbst.</source>
-        <translation>Opens the vendor&apos;s download page (%1)—found in the app itself.</translation>
+        <translation>Opens the vendor’s download page (%1)—found in the app itself.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Öffnet die Download-Seite des Herstellers (%1).</source>
-        <translation>Opens the vendor&apos;s download page (%1).</translation>
+        <translation>Opens the vendor’s download page (%1).</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+32"/>
         <source>Download-Seite</source>
-        <translation>Download page</translation>
+        <translation>Download Page</translation>
     </message>
     <message>
         <location line="-26"/>
@@ -8795,7 +9244,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+5"/>
         <source>Updater öffnen</source>
-        <translation>Open updater</translation>
+        <translation>Open Updater</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8806,7 +9255,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <location line="+1"/>
         <location line="+13"/>
         <source>In der App prüfen</source>
-        <translation>Check in the app</translation>
+        <translation>Check in the App</translation>
     </message>
     <message>
         <location line="-12"/>
@@ -8816,12 +9265,12 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+13"/>
         <source>Fragt den Updater der App – er weiß, ob die Version für diesen Mac bereitsteht.</source>
-        <translation>Asks the app&apos;s updater—it knows whether the version is available for this Mac.</translation>
+        <translation>Asks the app’s updater—it knows whether the version is available for this Mac.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Seite des Herstellers – dort steht, für welche Macs die Version gedacht ist.</source>
-        <translation>The vendor&apos;s page—it says which Macs the version is meant for.</translation>
+        <translation>The vendor’s page—it says which Macs the version is meant for.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -8831,7 +9280,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+2"/>
         <source>Alle Arten (%1)</source>
-        <translation>All kinds (%1)</translation>
+        <translation>All Types (%1)</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -8866,7 +9315,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+3"/>
         <source>Quorvel lädt das Update vom Hersteller, prüft Signatur und Entwickler und ersetzt dann die App. %1 Die bisherige Version bleibt gesichert, solange das Update unter „Gerade aktualisiert“ steht.%2</source>
-        <translation>Quorvel downloads the update from the vendor, checks its signature and developer and then replaces the app. %1 The previous version stays backed up as long as the update is listed under “Just updated”.%2</translation>
+        <translation>Quorvel downloads the update from the vendor, checks its signature and developer and then replaces the app. %1 The previous version stays backed up as long as the update is listed under “Just Updated”.%2</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -8890,17 +9339,17 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+6"/>
         <source>Gerade aktualisiert (%1)</source>
-        <translation>Just updated (%1)</translation>
+        <translation>Just Updated (%1)</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Jetzt aktualisieren</source>
-        <translation>Update now</translation>
+        <translation>Update Now</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Auf eigene Verantwortung installieren</source>
-        <translation>Install at my own risk</translation>
+        <translation>Install at Your Own Risk</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8921,9 +9370,9 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Allow</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+27"/>
         <source>Alle erledigt</source>
-        <translation>All done</translation>
+        <translation>All Done</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -8943,7 +9392,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+14"/>
         <source>Aktualisieren sich selbst</source>
-        <translation>Update themselves</translation>
+        <translation>Update Themselves</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -8953,18 +9402,18 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+10"/>
         <source>Aktuell</source>
-        <translation>Up to date</translation>
+        <translation>Up to Date</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Nicht prüfbar</source>
-        <translation>Cannot be checked</translation>
+        <translation>Can’t Be Checked</translation>
     </message>
 </context>
 <context>
     <name>UpdatesViewModel</name>
     <message>
-        <location filename="../../screens/updates/UpdatesViewModel.cpp" line="+190"/>
+        <location filename="../../screens/updates/UpdatesViewModel.cpp" line="+193"/>
         <source>Liste der Apps neu einlesen und alle auf Updates prüfen (%1)</source>
         <translation>Read the list of apps again and check them all for updates (%1)</translation>
     </message>
@@ -8980,39 +9429,67 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>Workspace</name>
     <message>
-        <location filename="../../platform/Workspace.cpp" line="+42"/>
+        <location filename="../../platform/Workspace.cpp" line="+63"/>
         <source>Auf diesem Rechner fehlt ein Programm, das Ordner und Dateien öffnet (xdg-open).</source>
         <translation>This computer lacks a program that opens folders and files (xdg-open).</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+34"/>
         <source>Das Programm zum Öffnen (xdg-open) ließ sich nicht starten.</source>
         <translation>The program for opening (xdg-open) could not be started.</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>Der Desktop kennt kein Programm dafür (xdg-open endete mit Status %1).</source>
-        <translation>The desktop knows no program for this (xdg-open ended with status %1).</translation>
-    </message>
-    <message>
-        <location line="+44"/>
+        <location line="+54"/>
         <source>Diese Systemeinstellung gibt es nur auf dem Mac – unter Linux ist dafür nichts freizugeben.</source>
         <translation>This system setting exists only on the Mac—on Linux there is nothing to grant for it.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-25"/>
         <source>„%1“ ließ sich nicht öffnen. %2</source>
         <translation>“%1” could not be opened. %2</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+45"/>
-        <location line="+35"/>
+        <location line="-79"/>
+        <source>Papierkorb</source>
+        <translation>Trash</translation>
+    </message>
+    <message>
+        <location line="+19"/>
         <source>„%1“ gibt es nicht (mehr).</source>
         <translation>“%1” does not exist (any more).</translation>
     </message>
     <message>
-        <location line="-39"/>
+        <location line="+8"/>
+        <source>Das Programm zum Öffnen (xdg-open) brach ab.</source>
+        <translation>The opener (xdg-open) crashed.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Der Aufruf war fehlerhaft (xdg-open endete mit Status 1).</source>
+        <translation>The call was malformed (xdg-open ended with status 1).</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Der Desktop fand es nicht (xdg-open endete mit Status 2).</source>
+        <translation>The desktop could not find it (xdg-open ended with status 2).</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Der Desktop kennt kein Programm dafür (xdg-open endete mit Status 3).</source>
+        <translation>The desktop knows no program for this (xdg-open ended with status 3).</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Der Desktop konnte es nicht öffnen (xdg-open endete mit Status 4).</source>
+        <translation>The desktop could not open it (xdg-open ended with status 4).</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>xdg-open endete mit Status %1.</source>
+        <translation>xdg-open ended with status %1.</translation>
+    </message>
+    <message>
+        <location line="+118"/>
         <source>„%1“ ließ sich nicht im Dateimanager zeigen. %2</source>
         <translation>“%1” could not be shown in the file manager. %2</translation>
     </message>

@@ -1,5 +1,6 @@
 #include "SavingsFigures.h"
 
+#include "Format.h"
 #include "SuccessGlow.h"
 
 #include <QCoreApplication>
@@ -123,8 +124,9 @@ QList<HistoryRow> history(const QList<SavingsCenter::Entry> &entries, const QTim
     for (auto it = entries.crbegin(); it != entries.crend() && out.size() < historyLength; ++it) {
         const SavingsCenter::Entry &e = *it;
         const QDateTime local = e.date.toTimeZone(zone);
-        const QString when = locale.toString(local.date(), TrSavingsFigures::tr("d. MMM yyyy", "abgekürztes Datum")) + QStringLiteral(", ")
-                             + locale.toString(local.time(), QLocale::ShortFormat);
+        const QString when =
+            Format::date(local.date(), TrSavingsFigures::tr("d. MMM yyyy", "abgekürztes Datum"), locale)
+            + QStringLiteral(", ") + locale.toString(local.time(), QLocale::ShortFormat);
         HistoryRow row;
         row.id = e.id.toString(QUuid::WithoutBraces);
         row.source = e.source;

@@ -1,6 +1,7 @@
 #include "SavingsPanelModel.h"
 
 #include "Clock.h"
+#include "Format.h"
 #include "MotionClock.h"
 #include "SavingsCenter.h"
 #include "SuccessGlow.h"
@@ -109,7 +110,7 @@ QStringList SavingsPanelModel::monthLabels() const
     QStringList out;
     const auto values = monthValues();
     for (qsizetype i = 0; i < values.size(); i += std::size(kSourcesSavingsPanelModel))
-        out << locale.monthName(values[i].month.toTimeZone(m_zone).date().month(), QLocale::ShortFormat);
+        out << Format::shortMonthName(values[i].month.toTimeZone(m_zone).date().month(), locale);
     return out;
 }
 

@@ -93,13 +93,13 @@ QString MaintenanceTexts::snapshotSummary(const QList<LocalSnapshot> &snapshots,
     if (n == 1) {
         const QString when = dates.isEmpty()
             ? tr("unbekannten Datum")
-            : locale.toString(dates.first(), day + QLatin1Char(' ') + locale.timeFormat(QLocale::ShortFormat));
+            : Format::date(dates.first(), day + QLatin1Char(' ') + locale.timeFormat(QLocale::ShortFormat), locale);
         return tr("1 – vom %1").arg(when);
     }
     if (dates.isEmpty())
         return QString::number(n);
     return tr("%n – %1 bis %2", nullptr, int(n))
-        .arg(locale.toString(dates.first(), day), locale.toString(dates.last(), day));
+        .arg(Format::date(dates.first(), day, locale), Format::date(dates.last(), day, locale));
 }
 
 QString MaintenanceTexts::countLine(int count) { return tr("%n Aufgaben", nullptr, count); }

@@ -84,6 +84,17 @@ QString displayPath(const QString &path)
     return Format::path(path);
 }
 
+// A target's paths as the page shows them: the placeholders in the
+// interface language (the targets keep the German ones as their form).
+QString shownPaths(const QStringList &paths)
+{
+    return paths.join(QStringLiteral(" · "))
+        .replace(QStringLiteral("<Zwischenspeicher>"),
+                 QCoreApplication::translate("SettingsPageModel", "<Zwischenspeicher>", "Platzhalter im Pfad"))
+        .replace(QStringLiteral("<Profil>"),
+                 QCoreApplication::translate("SettingsPageModel", "<Profil>", "Platzhalter im Pfad"));
+}
+
 // Every run of number characters is one piece; a piece counts only in
 // ASCII digits, from 1 to 65535; the first eight are kept, in typed order.
 QList<int> portsIn(const QString &text)
@@ -285,7 +296,7 @@ QVariantList SettingsPageModel::developerPage() const
         QVariantList rows;
         for (const DevTargets::Target &t : DevTargets::targets(group))
             rows << SettingsRows::row(QStringLiteral("switch"), kTargetPrefix + t.id, t.name, !off.contains(t.id),
-                            t.paths.join(QStringLiteral(" · ")));
+                            shownPaths(t.paths));
         QVariantMap s = SettingsRows::section(
             DevTargets::title(group), rows,
             group == DevTargets::Group::aiTools

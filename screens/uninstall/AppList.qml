@@ -25,8 +25,9 @@ Rectangle {
     readonly property bool stackedRows: width - 32 < (KitEnvironment.compact ? 24 : 30) + 10 + 110 + 14
                                                      + AppListColumns.size + 10 + AppListColumns.status
 
-    // "⌘R" on the Mac; "Ctrl+R" here.
-    function keyText(text) { return text.replace("⌘", Qt.platform.os === "osx" ? "⌘" : "Ctrl+") }
+    // The refresh keys as this system writes them: "⌘R" on the Mac, "Strg+R"
+    // or "Ctrl+R" by the language here.
+    function keyText(text) { return text.replace("⌘R", ShortcutText.of("Ctrl+R")) }
 
     // One order of the sort menu, ticked while it is the list's.
     component SortEntry: KitMenuItem {

@@ -10,10 +10,11 @@
 
 namespace {
 
-QString countdownText(const char *text)
+// The translation tools read only tr() calls; a wrapper's literals stay unseen.
+struct CountdownTr
 {
-    return QCoreApplication::translate("RecentCountdown", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(RecentCountdown)
+};
 
 // The whole minutes left, rounded up, at least 1.
 qint64 minutesLeft(const QDateTime &until, const QDateTime &now)
@@ -32,26 +33,41 @@ std::pair<qint64, bool> remaining(const QDateTime &until, const QDateTime &now)
     return {(m + 59) / 60, true};
 }
 
+QString shortFor(qint64 count, bool hours)
+{
+    return hours ? CountdownTr::tr("noch %1 Std.").arg(count) : CountdownTr::tr("noch %1 Min.").arg(count);
+}
+
 } // namespace
 
 QString RecentCountdown::shortText(const QDateTime &until, const QDateTime &now)
 {
     const auto [count, hours] = remaining(until, now);
-    return hours ? countdownText("noch %1 Std.").arg(count) : countdownText("noch %1 Min.").arg(count);
+    return shortFor(count, hours);
+}
+
+QStringList RecentCountdown::shortTexts()
+{
+    QStringList texts;
+    for (qint64 minutes = 1; minutes < 60; ++minutes)
+        texts << shortFor(minutes, false);
+    for (qint64 hours = 1; hours <= 24; ++hours)
+        texts << shortFor(hours, true);
+    return texts;
 }
 
 QString RecentCountdown::text(const QDateTime &until, const QDateTime &now, bool launched)
 {
     const auto [count, hours] = remaining(until, now);
-    const QString duration = hours ? countdownText("%1 Std.").arg(count) : countdownText("%1 Min.").arg(count);
-    const QString lead = launched ? countdownText("läuft – ") : QString();
-    return lead + countdownText("blendet sich in %1 aus").arg(duration);
+    const QString duration = hours ? CountdownTr::tr("%1 Std.").arg(count) : CountdownTr::tr("%1 Min.").arg(count);
+    const QString lead = launched ? CountdownTr::tr("läuft – ") : QString();
+    return lead + CountdownTr::tr("blendet sich in %1 aus").arg(duration);
 }
 
 QString RecentCountdown::tooltip(const QDateTime &until, const QDateTime &now, bool launched)
 {
-    return countdownText("Erledigt – jetzt ausblenden. Sonst verschwindet der Eintrag von selbst (%1). Die "
-                         "gesicherte Vorversion wird dabei gelöscht.")
+    return CountdownTr::tr("Erledigt – jetzt ausblenden. Sonst verschwindet der Eintrag von selbst (%1). Die "
+                           "gesicherte Vorversion wird dabei gelöscht.")
         .arg(text(until, now, launched));
 }
 

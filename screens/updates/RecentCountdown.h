@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 class Clock;
@@ -14,6 +15,9 @@ namespace RecentCountdown {
 // "noch 5 Min." below an hour, else "noch 2 Std." (minutes rounded up, at
 // least 1; hours rounded up from those minutes).
 QString shortText(const QDateTime &until, const QDateTime &now);
+// Every short text an entry can show in its stay of at most a day: 1 to 59
+// minutes, 1 to 24 hours.
+QStringList shortTexts();
 // "blendet sich in 5 Min. aus", after "läuft – " once the new version ran.
 QString text(const QDateTime &until, const QDateTime &now, bool launched);
 // The tooltip of "Erledigt", with text() in its parenthesis.

@@ -10,10 +10,11 @@
 
 namespace {
 
-QString recentText(const char *text)
+// The translation tools read only tr() calls; a wrapper's literals stay unseen.
+struct RecentRowTr
 {
-    return QCoreApplication::translate("RecentUpdateRow", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(RecentUpdateRow)
+};
 
 QStringList shownFileNames(const QStringList &files)
 {
@@ -46,13 +47,14 @@ QString RecentRowColumns::backupLabel(const UpdateSafety::Backup &backup)
 DialogRequest::Content RecentRowColumns::restoreConfirmation() const
 {
     return {restoreTitle, restoreMessage,
-            {recentText("Vorherige Version zurücklegen"), QCoreApplication::translate("RecentUpdateRow", "Abbrechen")}};
+        {RecentRowTr::tr("Vorherige Version zurücklegen"),
+            QCoreApplication::translate("RecentUpdateRow", "Abbrechen")}};
 }
 
 DialogRequest::Content RecentRowColumns::trashConfirmation() const
 {
     return {trashTitle, trashMessage,
-            {recentText("In den Papierkorb legen"), QCoreApplication::translate("RecentUpdateRow", "Abbrechen")}};
+        {RecentRowTr::tr("In den Papierkorb legen"), QCoreApplication::translate("RecentUpdateRow", "Abbrechen")}};
 }
 
 QList<RecentRowColumns> RecentRowColumns::forList(const QList<RecentUpdate> &list, const Lookups &lookups,
@@ -81,13 +83,13 @@ QList<RecentRowColumns> RecentRowColumns::forList(const QList<RecentUpdate> &lis
         row.fromVersion = DisplayText::oneLine(record.fromVersion);
         row.toVersion = DisplayText::oneLine(record.toVersion);
         const QString method = DisplayText::oneLine(record.method);
-        row.dateAndMethod = recentText("· %1 · %2")
-                                .arg(Format::relativeDate(record.date, now, AppInfo::languageLocale()), method);
-        row.badgeText = recentText("App ist aktuell");
+        row.dateAndMethod =
+            RecentRowTr::tr("· %1 · %2").arg(Format::relativeDate(record.date, now, AppInfo::languageLocale()), method);
+        row.badgeText = RecentRowTr::tr("App ist aktuell");
         row.badgeExplanation =
-            recentText("Die App liegt jetzt geprüft in der neuen Version vor (%1). Der Eintrag verschwindet von "
-                       "selbst: spätestens 24 Stunden nach dem Update, oder eine Stunde nachdem die neue Version "
-                       "zum ersten Mal lief.")
+            RecentRowTr::tr("Die App liegt jetzt geprüft in der neuen Version vor (%1). Der Eintrag verschwindet von "
+                            "selbst: spätestens 24 Stunden nach dem Update, oder eine Stunde nachdem die neue Version "
+                            "zum ersten Mal lief.")
                 .arg(method);
         row.expiresAt = record.expiresAt();
         row.startsAt = record.launchedAt.value_or(record.date);
@@ -98,13 +100,11 @@ QList<RecentRowColumns> RecentRowColumns::forList(const QList<RecentUpdate> &lis
 
         const QStringList names = shownFileNames(files.at(i));
         if (!names.isEmpty()) {
-            const QString tooltip =
-                names.size() == 1
-                    ? recentText("Heruntergeladene Datei, aus der das Update kam, in den Papierkorb legen: %1")
-                    : recentText("Heruntergeladene Dateien, aus denen das Update kam, in den Papierkorb legen: %1");
-            row.trash = UpdateSlot::button(recentText("DMG löschen"), QStringLiteral("trashDownloads"),
-                                           QStringLiteral("secondary"),
-                                           tooltip.arg(names.join(QStringLiteral(", "))));
+            const QString tooltip = names.size() == 1
+                ? RecentRowTr::tr("Heruntergeladene Datei, aus der das Update kam, in den Papierkorb legen: %1")
+                : RecentRowTr::tr("Heruntergeladene Dateien, aus denen das Update kam, in den Papierkorb legen: %1");
+            row.trash = UpdateSlot::button(RecentRowTr::tr("DMG löschen"), QStringLiteral("trashDownloads"),
+                QStringLiteral("secondary"), tooltip.arg(names.join(QStringLiteral(", "))));
         } else if (anyFiles) {
             row.trash = UpdateSlot::empty();
         }
@@ -113,11 +113,11 @@ QList<RecentRowColumns> RecentRowColumns::forList(const QList<RecentUpdate> &lis
         const QString label = backup ? backupLabel(*backup) : row.fromVersion;
         if (backup) {
             row.restore = UpdateSlot::button(
-                restoring ? recentText("Wird zurückgelegt …") : recentText("Vorherige Version"),
+                restoring ? RecentRowTr::tr("Wird zurückgelegt …") : RecentRowTr::tr("Vorherige Version"),
                 QStringLiteral("restore"), QStringLiteral("secondary"),
                 // The backup is discarded with its entry, not after a fixed time.
-                recentText("Version %1 wurde vor dem Update gesichert und lässt sich zurücklegen, solange dieser "
-                           "Eintrag steht. Die neue Version kommt dann in den Papierkorb.")
+                RecentRowTr::tr("Version %1 wurde vor dem Update gesichert und lässt sich zurücklegen, solange dieser "
+                                "Eintrag steht. Die neue Version kommt dann in den Papierkorb.")
                     .arg(label));
             row.restore.enabled = !restoring;
         } else if (anyBackup) {
@@ -125,22 +125,21 @@ QList<RecentRowColumns> RecentRowColumns::forList(const QList<RecentUpdate> &lis
         }
 
         row.showsUninstallSpace = showsUninstall;
-        row.openApp = UpdateSlot::button(recentText("App öffnen"), QStringLiteral("openApp"));
+        row.openApp = UpdateSlot::button(RecentRowTr::tr("App öffnen"), QStringLiteral("openApp"));
 
-        row.restoreTitle = recentText("„%1“ auf Version %2 zurücksetzen?").arg(row.name, label);
-        row.restoreMessage = recentText("Die gesicherte Version %1 kommt an ihren Platz, Version %2 in den "
-                                        "Papierkorb. Läuft die App, wird sie dafür beendet.")
+        row.restoreTitle = RecentRowTr::tr("„%1“ auf Version %2 zurücksetzen?").arg(row.name, label);
+        row.restoreMessage = RecentRowTr::tr("Die gesicherte Version %1 kommt an ihren Platz, Version %2 in den "
+                                             "Papierkorb. Läuft die App, wird sie dafür beendet.")
                                  .arg(label, row.toVersion);
-        row.trashTitle = names.size() == 1 ? recentText("Heruntergeladene DMG-Datei löschen?")
-                                           : recentText("Heruntergeladene DMG-Dateien löschen?");
+        row.trashTitle = names.size() == 1 ? RecentRowTr::tr("Heruntergeladene DMG-Datei löschen?")
+                                           : RecentRowTr::tr("Heruntergeladene DMG-Dateien löschen?");
         QStringList bullets;
         for (const QString &name : names)
             bullets << QStringLiteral("• ") + name;
-        const QString sentence =
-            names.size() == 1
-                ? recentText("\n\n„%1“ ist bereits installiert und geprüft – die Datei wird nicht mehr gebraucht.")
-                : recentText("\n\n„%1“ ist bereits installiert und geprüft – die Dateien werden nicht mehr "
-                             "gebraucht.");
+        const QString sentence = names.size() == 1
+            ? RecentRowTr::tr("\n\n„%1“ ist bereits installiert und geprüft – die Datei wird nicht mehr gebraucht.")
+            : RecentRowTr::tr("\n\n„%1“ ist bereits installiert und geprüft – die Dateien werden nicht mehr "
+                              "gebraucht.");
         row.trashMessage = bullets.join(QLatin1Char('\n')) + sentence.arg(row.name);
         rows << row;
     }

@@ -1,6 +1,7 @@
 #include "UpdateGrid.h"
 
 #include "Defaults.h"
+#include "RecentCountdown.h"
 #include "Typography.h"
 #include "UpdateMechanism.h"
 #include "UpdateVocabulary.h"
@@ -81,10 +82,14 @@ qreal buttonWidth()
 
 qreal countdownWidth()
 {
-    static const qreal width =
-        std::ceil(TextMeasure::width(QCoreApplication::translate("RecentCountdown", "noch 59 Min."),
-                                     PelkamFont::TextStyle::caption, false))
-        + 4 + 8 + 26;
+    // The widest of all the column shows, not one sample: "noch 24 Std."
+    // outgrows "noch 59 Min." in some languages, and a cut one lost its start.
+    static const qreal width = [] {
+        qreal widest = 0;
+        for (const QString &text : RecentCountdown::shortTexts())
+            widest = std::max(widest, TextMeasure::width(text, PelkamFont::TextStyle::caption, false));
+        return std::ceil(widest) + 4 + 8 + 26;
+    }();
     return width;
 }
 

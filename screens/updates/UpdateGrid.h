@@ -23,7 +23,7 @@ qreal widestButton();
 qreal widestBadge();
 // The width of every button-wide column: the larger of the two.
 qreal buttonWidth();
-// The countdown column of recent rows: "noch 59 Min." in caption, rounded up, plus 38.
+// The countdown column of recent rows: its widest text in caption, rounded up, plus 38.
 qreal countdownWidth();
 
 // "showsUninstallInUpdates": the uninstall shortcut on the rows; a missing

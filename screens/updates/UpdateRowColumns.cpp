@@ -9,10 +9,11 @@
 
 namespace {
 
-QString rowText(const char *text)
+// The translation tools read only tr() calls; a wrapper's literals stay unseen.
+struct UpdateRowTr
 {
-    return QCoreApplication::translate("UpdateRow", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(UpdateRow)
+};
 
 QString shownVersion(const std::optional<QString> &version)
 {
@@ -146,19 +147,20 @@ QString UpdateRowColumns::tooltip(const UpdateInfo::Action &action)
 {
     switch (action.kind) {
     case UpdateInfo::ActionKind::openAppStore:
-        return rowText("Öffnet die App im App Store – dort auf „Aktualisieren“ klicken.");
+        return UpdateRowTr::tr("Öffnet die App im App Store – dort auf „Aktualisieren“ klicken.");
     case UpdateInfo::ActionKind::openWebsite: {
         const QString host = action.url.host();
-        return rowText("Öffnet die Download-Seite des Herstellers (%1).")
+        return UpdateRowTr::tr("Öffnet die Download-Seite des Herstellers (%1).")
             .arg(DisplayText::oneLine(host.isEmpty() ? action.url.toString() : host));
     }
     case UpdateInfo::ActionKind::install:
-        return rowText("Quorvel lädt das Update direkt vom Hersteller, prüft Signatur, Entwickler und Prozessor, "
-                       "sichert die bisherige Version und installiert dann. Geht etwas schief, kommt die bisherige "
-                       "Version automatisch zurück.");
+        return UpdateRowTr::tr(
+            "Quorvel lädt das Update direkt vom Hersteller, prüft Signatur, Entwickler und Prozessor, "
+            "sichert die bisherige Version und installiert dann. Geht etwas schief, kommt die bisherige "
+            "Version automatisch zurück.");
     case UpdateInfo::ActionKind::updateInApp:
-        return rowText("Öffnet die App und – mit der Berechtigung „Bedienungshilfen“ – ihren Menüpunkt „Nach "
-                       "Updates suchen“.");
+        return UpdateRowTr::tr("Öffnet die App und – mit der Berechtigung „Bedienungshilfen“ – ihren Menüpunkt „Nach "
+                               "Updates suchen“.");
     }
     return {};
 }
@@ -179,8 +181,8 @@ UpdateRowColumns UpdateRowColumns::make(const UpdateInfo &original, const RowSta
     row.badgeText = available.label();
     row.badgeExplanation = available.explanation();
     row.mechanismLabel = DisplayText::oneLine(info.mechanism.label());
-    row.mechanismExplanation =
-        rowText("%1 Neueste Version laut: %2.").arg(info.mechanism.explanation(), UpdateInfo::label(info.source));
+    row.mechanismExplanation = UpdateRowTr::tr("%1 Neueste Version laut: %2.")
+                                   .arg(info.mechanism.explanation(), UpdateInfo::label(info.source));
     row.shortcut = UninstallShortcutLook::of(info.app, showsUninstall);
 
     switch (state.kind) {
@@ -210,36 +212,38 @@ UpdateRowColumns UpdateRowColumns::make(const UpdateInfo &original, const RowSta
         break;
     case Kind::watching:
         row.bar = watchingBar(state.text);
-        row.main = UpdateSlot::button(rowText("Nicht beobachten"), QStringLiteral("stopWatching"),
-                                      QStringLiteral("secondary"),
-                                      rowText("Quorvel wartet nicht mehr auf das Update dieser App."));
+        row.main = UpdateSlot::button(UpdateRowTr::tr("Nicht beobachten"), QStringLiteral("stopWatching"),
+            QStringLiteral("secondary"), UpdateRowTr::tr("Quorvel wartet nicht mehr auf das Update dieser App."));
         break;
     case Kind::failed:
-        row.first = UpdateSlot::button(
-            rowText("In der App"), QStringLiteral("updateInApp"), QStringLiteral("secondary"),
-            rowText("Öffnet die App und – mit „Bedienungshilfen“ – ihren Menüpunkt „Nach Updates suchen“. Quorvel "
-                    "beobachtet, ob das Update durchgeht."));
+        row.first = UpdateSlot::button(UpdateRowTr::tr("In der App"), QStringLiteral("updateInApp"),
+            QStringLiteral("secondary"),
+            UpdateRowTr::tr(
+                "Öffnet die App und – mit „Bedienungshilfen“ – ihren Menüpunkt „Nach Updates suchen“. Quorvel "
+                "beobachtet, ob das Update durchgeht."));
         if (canOverride)
-            row.second = UpdateSlot::button(
-                rowText("Trotzdem installieren"), QStringLiteral("override"), QStringLiteral("danger"),
-                rowText("Ohne Signatur- und Entwicklerprüfung installieren – auf eigene Verantwortung."));
+            row.second = UpdateSlot::button(UpdateRowTr::tr("Trotzdem installieren"), QStringLiteral("override"),
+                QStringLiteral("danger"),
+                UpdateRowTr::tr("Ohne Signatur- und Entwicklerprüfung installieren – auf eigene Verantwortung."));
         else if (const auto page = info.homepage ? info.homepage : info.releaseNotesURL)
-            row.second = addressButton(rowText("Download-Seite"), *page);
+            row.second = addressButton(UpdateRowTr::tr("Download-Seite"), *page);
         else
             row.second = UpdateSlot::empty();
-        row.main = UpdateSlot::button(rowText("Erneut versuchen"), QStringLiteral("retry"), QStringLiteral("accent"));
+        row.main =
+            UpdateSlot::button(UpdateRowTr::tr("Erneut versuchen"), QStringLiteral("retry"), QStringLiteral("accent"));
         break;
     case Kind::idle:
     case Kind::handedOff:
     case Kind::done:
-        row.first = info.releaseNotesURL ? addressButton(rowText("Was ist neu"), *info.releaseNotesURL)
+        row.first = info.releaseNotesURL ? addressButton(UpdateRowTr::tr("Was ist neu"), *info.releaseNotesURL)
                                          : UpdateSlot::empty();
-        row.second = UpdateSlot::button(rowText("Überspringen"), QStringLiteral("skip"), QStringLiteral("secondary"),
-                                        rowText("Diese Version nicht mehr melden. Eine neuere Version erscheint "
-                                                "wieder."));
+        row.second =
+            UpdateSlot::button(UpdateRowTr::tr("Überspringen"), QStringLiteral("skip"), QStringLiteral("secondary"),
+                UpdateRowTr::tr("Diese Version nicht mehr melden. Eine neuere Version erscheint "
+                                "wieder."));
         if (const auto kind = UpdateKind::fromAction(action))
-            row.main = UpdateSlot::button(kind->buttonTitle(), QStringLiteral("action"), QStringLiteral("accent"),
-                                          tooltip(*action));
+            row.main = UpdateSlot::button(
+                kind->buttonTitle(), QStringLiteral("action"), QStringLiteral("accent"), tooltip(*action));
         else
             row.main = UpdateSlot::empty();
         break;

@@ -26,15 +26,16 @@ std::optional<T> vocabularyCaseFromName(const QString &raw)
     return std::nullopt;
 }
 
-QString kindText(const char *text)
+// The translation tools read only tr() calls; a wrapper's literals stay unseen.
+struct KindTr
 {
-    return QCoreApplication::translate("UpdateKind", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(UpdateKind)
+};
 
-QString pillText(const char *text)
+struct PillTr
 {
-    return QCoreApplication::translate("UpdateStatusPill", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(UpdateStatusPill)
+};
 
 } // namespace
 
@@ -71,10 +72,10 @@ QString UpdateKind::rawValue() const
 QString UpdateKind::title() const
 {
     switch (m_value) {
-    case install: return kindText("Direkt installieren");
-    case appStore: return kindText("App Store");
-    case inApp: return kindText("In der App");
-    case website: return kindText("Download-Seite");
+    case install: return KindTr::tr("Direkt installieren");
+    case appStore: return KindTr::tr("App Store");
+    case inApp: return KindTr::tr("In der App");
+    case website: return KindTr::tr("Download-Seite");
     }
     return {};
 }
@@ -82,10 +83,10 @@ QString UpdateKind::title() const
 QString UpdateKind::buttonTitle() const
 {
     switch (m_value) {
-    case install: return kindText("Installieren");
-    case appStore: return kindText("Im App Store");
-    case inApp: return kindText("In der App");
-    case website: return kindText("Download-Seite");
+    case install: return KindTr::tr("Installieren");
+    case appStore: return KindTr::tr("Im App Store");
+    case inApp: return KindTr::tr("In der App");
+    case website: return KindTr::tr("Download-Seite");
     }
     return {};
 }
@@ -94,11 +95,11 @@ QString UpdateKind::explanation() const
 {
     switch (m_value) {
     case install:
-        return kindText("Quorvel lädt das Update direkt vom Hersteller, prüft Signatur, Entwickler und Prozessor "
-                        "und installiert es.");
-    case appStore: return kindText("Wird im App Store aktualisiert.");
-    case inApp: return kindText("Die App aktualisiert sich über ihren eigenen Menüpunkt „Nach Updates suchen“.");
-    case website: return kindText("Neue Version von der Download-Seite des Herstellers laden.");
+        return KindTr::tr("Quorvel lädt das Update direkt vom Hersteller, prüft Signatur, Entwickler und Prozessor "
+                          "und installiert es.");
+    case appStore: return KindTr::tr("Wird im App Store aktualisiert.");
+    case inApp: return KindTr::tr("Die App aktualisiert sich über ihren eigenen Menüpunkt „Nach Updates suchen“.");
+    case website: return KindTr::tr("Neue Version von der Download-Seite des Herstellers laden.");
     }
     return {};
 }
@@ -173,14 +174,14 @@ QString UpdateStatusPill::rawValue() const
 QString UpdateStatusPill::label() const
 {
     switch (m_value) {
-    case available: return pillText("Update verfügbar");
-    case skipped: return pillText("Übersprungen");
-    case pending: return pillText("Update bereit");
-    case fromVendor: return pillText("Neu beim Hersteller");
-    case selfUpdating: return pillText("Aktualisiert sich selbst");
-    case unconfirmed: return pillText("Nicht bestätigt");
-    case upToDate: return pillText("Aktuell");
-    case unknown: return pillText("Unbekannt");
+    case available: return PillTr::tr("Update verfügbar");
+    case skipped: return PillTr::tr("Übersprungen");
+    case pending: return PillTr::tr("Update bereit");
+    case fromVendor: return PillTr::tr("Neu beim Hersteller");
+    case selfUpdating: return PillTr::tr("Aktualisiert sich selbst");
+    case unconfirmed: return PillTr::tr("Nicht bestätigt");
+    case upToDate: return PillTr::tr("Aktuell");
+    case unknown: return PillTr::tr("Unbekannt");
     }
     return {};
 }
@@ -188,16 +189,18 @@ QString UpdateStatusPill::label() const
 QString UpdateStatusPill::explanation() const
 {
     switch (m_value) {
-    case available: return pillText("Eine neuere Version, die nachweislich zu diesem Mac passt.");
-    case skipped: return pillText("Diese Version wird nicht mehr gemeldet. Eine noch neuere erscheint wieder.");
-    case pending: return pillText("Das Update ist schon geladen – die App installiert es beim nächsten Start.");
-    case fromVendor: return pillText("Der Hersteller nennt in der App selbst eine neuere Version für diesen Mac.");
-    case selfUpdating: return pillText("Die App aktualisiert sich über ihren eigenen Updater.");
+    case available: return PillTr::tr("Eine neuere Version, die nachweislich zu diesem Mac passt.");
+    case skipped: return PillTr::tr("Diese Version wird nicht mehr gemeldet. Eine noch neuere erscheint wieder.");
+    case pending: return PillTr::tr("Das Update ist schon geladen – die App installiert es beim nächsten Start.");
+    case fromVendor: return PillTr::tr("Der Hersteller nennt in der App selbst eine neuere Version für diesen Mac.");
+    case selfUpdating: return PillTr::tr("Die App aktualisiert sich über ihren eigenen Updater.");
     case unconfirmed:
-        return pillText("Öffentlich wird eine neuere Version genannt – dass sie auf diesem Mac läuft, ist nicht belegt.");
-    case upToDate: return pillText("Die installierte Version ist die neueste für diesen Mac.");
+        return PillTr::tr(
+            "Öffentlich wird eine neuere Version genannt – dass sie auf diesem Mac läuft, ist nicht belegt.");
+    case upToDate: return PillTr::tr("Die installierte Version ist die neueste für diesen Mac.");
     case unknown:
-        return pillText("Für diese App gibt es keine öffentliche Versionsangabe – Quorvel kann nichts Sicheres sagen.");
+        return PillTr::tr(
+            "Für diese App gibt es keine öffentliche Versionsangabe – Quorvel kann nichts Sicheres sagen.");
     }
     return {};
 }

@@ -341,9 +341,13 @@ private slots:
         QCOMPARE(UpdateGrid::widestButton(), std::ceil(widestButton) + 28);
         QCOMPARE(UpdateGrid::widestBadge(), std::ceil(widestBadge) + 24);
         QCOMPARE(w, std::max(std::ceil(widestButton) + 28, std::ceil(widestBadge) + 24));
-        QCOMPARE(UpdateGrid::countdownWidth(),
-                 std::ceil(TextMeasure::width(QStringLiteral("noch 59 Min."), PelkamFont::TextStyle::caption, false))
-                     + 38);
+        // The countdown column holds the widest of its texts, minutes and hours.
+        for (const QString &text : {QStringLiteral("noch 59 Min."), QStringLiteral("noch 24 Std.")}) {
+            QVERIFY(RecentCountdown::shortTexts().contains(text));
+            QVERIFY2(UpdateGrid::countdownWidth()
+                         >= std::ceil(TextMeasure::width(text, PelkamFont::TextStyle::caption, false)) + 38,
+                     qPrintable(text));
+        }
         QCOMPARE(UpdateGrid::totalWidth(false), UpdateGrid::countdownWidth() + 4 * w + 40);
         QCOMPARE(UpdateGrid::totalWidth(true), UpdateGrid::totalWidth(false) + 44);
     }

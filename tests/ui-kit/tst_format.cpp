@@ -4,6 +4,7 @@
 #include "Paths.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -150,6 +151,59 @@ private slots:
         const QDate day(2024, 3, 5);
         QTEST(l.toString(day, Format::numericDatePattern(l)), "numeric");
         QTEST(l.toString(day, Format::abbreviatedDatePattern(l)), "abbreviated");
+    }
+
+    // English shortens every month to three letters, September too (Qt's
+    // en_CA and en_GB data say "Sept"); German keeps its own ("Sept.").
+    void shortMonths_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("september");
+        QTest::addColumn<QString>("abbreviated");
+        QTest::addColumn<QString>("withTime");
+        QTest::newRow("en_CA") << "en_CA" << "Sep" << "Sep 14, 2026" << "Sep 14, 2026 10:05";
+        QTest::newRow("en_GB") << "en_GB" << "Sep" << "14 Sep 2026" << "14 Sep 2026 10:05";
+        QTest::newRow("en_US") << "en_US" << "Sep" << "Sep 14, 2026" << "Sep 14, 2026 10:05";
+        QTest::newRow("de_DE") << "de_DE" << "Sept." << "14. Sept. 2026" << "14. Sept. 2026 10:05";
+    }
+    void shortMonths()
+    {
+        QFETCH(QString, locale);
+        const QLocale l(locale);
+        QTEST(Format::shortMonthName(9, l), "september");
+        const QString pattern = Format::abbreviatedDatePattern(l);
+        QTEST(Format::date(QDate(2026, 9, 14), pattern, l), "abbreviated");
+        QTEST(Format::date(QDateTime(QDate(2026, 9, 14), QTime(10, 5)), pattern + QStringLiteral(" HH:mm"), l), "withTime");
+        // The other months as the locale has them; the full name stays.
+        QCOMPARE(Format::shortMonthName(5, l), l.monthName(5, QLocale::ShortFormat));
+        QCOMPARE(Format::date(QDate(2026, 9, 14), QStringLiteral("MMMM"), l), l.monthName(9, QLocale::LongFormat));
+    }
+
+    // File-style byte counts: German as it was, English in the Mac's words.
+    void bytes_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("de zero") << "de_DE" << qint64(0) << "0 Byte";
+        QTest::newRow("de one") << "de_DE" << qint64(1) << "1 Byte";
+        QTest::newRow("de bytes") << "de_DE" << qint64(532) << "532 Byte";
+        QTest::newRow("de mega") << "de_DE" << qint64(1500000) << "1,5 MB";
+        QTest::newRow("en zero") << "en_CA" << qint64(0) << "Zero KB";
+        QTest::newRow("en one") << "en_CA" << qint64(1) << "1 byte";
+        QTest::newRow("en bytes") << "en_CA" << qint64(532) << "532 bytes";
+        QTest::newRow("en negative") << "en_US" << qint64(-2) << "-2 bytes";
+        QTest::newRow("en kilo") << "en_US" << qint64(12400) << "12 KB";
+        QTest::newRow("en mega") << "en_US" << qint64(1500000) << "1.5 MB";
+        QTest::newRow("en giga") << "en_GB" << qint64(1234000000) << "1.23 GB";
+    }
+    void bytes()
+    {
+        QFETCH(QString, locale);
+        QFETCH(qint64, bytes);
+        QLocale::setDefault(QLocale(locale));
+        const auto back = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        QTEST(Format::bytes(bytes), "text");
     }
 };
 

@@ -17,6 +17,7 @@ namespace UpdateInstaller {
 
 namespace {
 
+// Callers mark the literal for the translation tools (QT_TRANSLATE_NOOP).
 InstallError rejected(const char *text) { return {QCoreApplication::translate("UpdateInstaller", text), true}; }
 
 // Standard Base64 with padding and nothing ignored; none when it is not that.
@@ -155,13 +156,16 @@ bool StreamedSignature::passed()
 std::optional<InstallError> verifyEdDSA(const QString &file, const QString &signature, const QString &publicKey)
 {
     if (sodium_init() < 0)
-        return rejected("Signatur oder Schlüssel des Herstellers sind nicht lesbar.");
+        return rejected(
+            QT_TRANSLATE_NOOP("UpdateInstaller", "Signatur oder Schlüssel des Herstellers sind nicht lesbar."));
     const std::optional<QByteArray> key = strictBase64(publicKey);
     if (!key || key->size() != crypto_sign_PUBLICKEYBYTES)
-        return rejected("Signatur oder Schlüssel des Herstellers sind nicht lesbar.");
+        return rejected(
+            QT_TRANSLATE_NOOP("UpdateInstaller", "Signatur oder Schlüssel des Herstellers sind nicht lesbar."));
     const std::optional<QByteArray> sig = strictBase64(signature);
     if (!sig)
-        return rejected("Signatur oder Schlüssel des Herstellers sind nicht lesbar.");
+        return rejected(
+            QT_TRANSLATE_NOOP("UpdateInstaller", "Signatur oder Schlüssel des Herstellers sind nicht lesbar."));
 
     const MappedFile mapped(file);
     if (!mapped.isOpen())
@@ -171,7 +175,8 @@ std::optional<InstallError> verifyEdDSA(const QString &file, const QString &sign
         || crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(sig->constData()), mapped.data(),
                                        mapped.size(), reinterpret_cast<const unsigned char *>(key->constData()))
             != 0)
-        return rejected("Die Signatur des Updates passt nicht zum Schlüssel des Herstellers.");
+        return rejected(QT_TRANSLATE_NOOP(
+            "UpdateInstaller", "Die Signatur des Updates passt nicht zum Schlüssel des Herstellers."));
     return std::nullopt;
 }
 
@@ -192,7 +197,7 @@ std::optional<InstallError> verifyOrigin(const DownloadedFile &download, const U
     if (mechanism.kind == UpdateMechanism::Kind::sparkle && mechanism.publicKey) {
         const std::optional<QString> signature = info.sparkleItem ? info.sparkleItem->edSignature : std::nullopt;
         if (!signature)
-            return rejected("Das Update ist nicht vom Hersteller signiert.");
+            return rejected(QT_TRANSLATE_NOOP("UpdateInstaller", "Das Update ist nicht vom Hersteller signiert."));
         if (!(streamed && streamed->isFor(*signature, *mechanism.publicKey) && streamed->passed())) {
             if (auto failure = verifyEdDSA(download.path, *signature, *mechanism.publicKey))
                 return failure;
@@ -205,7 +210,8 @@ std::optional<InstallError> verifyOrigin(const DownloadedFile &download, const U
     // Without a signature only the transport vouches for the file, so every
     // hop counts, not just the address the feed named.
     if (!download.isHttpsOnly())
-        return rejected("Das Update wurde unverschlüsselt geladen und ist nicht vom Hersteller signiert.");
+        return rejected(QT_TRANSLATE_NOOP(
+            "UpdateInstaller", "Das Update wurde unverschlüsselt geladen und ist nicht vom Hersteller signiert."));
     return std::nullopt;
 }
 
