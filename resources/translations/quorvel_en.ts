@@ -1193,7 +1193,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>There’s no longer an app with this identifier on this Mac (not even on other drives), and nothing has changed for at least 30 days. Moved to the Trash.</translation>
     </message>
     <message>
-        <location filename="../../cleanup/scanners/PackageCachesScanner.cpp" line="+30"/>
+        <location filename="../../cleanup/scanners/PackageCachesScanner.cpp" line="+32"/>
         <source>Gradle (Wrapper-Versionen)</source>
         <translation>Gradle (wrapper versions)</translation>
     </message>
@@ -1600,7 +1600,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Not newer than the installed macOS. The App Store can download it again at any time if needed.</translation>
     </message>
     <message>
-        <location filename="../../cleanup/scanners/PackageCachesScanner.cpp" line="+54"/>
+        <location filename="../../cleanup/scanners/PackageCachesScanner.cpp" line="+61"/>
         <source>Android Studio läuft – bitte beenden.</source>
         <translation>Android Studio is running. Please quit it.</translation>
     </message>
@@ -5030,13 +5030,15 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>PowerSwitch</name>
     <message>
-        <location filename="../../ui-kit/qml/PowerSwitch.qml" line="+23"/>
+        <location filename="../../ui-kit/qml/PowerSwitch.qml" line="+28"/>
         <source>an</source>
+        <comment>Schalterzustand</comment>
         <translation>on</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>aus</source>
+        <comment>Schalterzustand</comment>
         <translation>off</translation>
     </message>
 </context>
@@ -6348,30 +6350,35 @@ Apple, Mac, macOS, App Store, Finder, Safari, Spotlight, Time Machine, iCloud, i
 <context>
     <name>SettingsDevProfiles</name>
     <message>
-        <location filename="../../screens/settings/SettingsDevProfiles.qml" line="+120"/>
+        <location filename="../../screens/settings/SettingsDevProfiles.qml" line="+118"/>
         <source>Profile</source>
         <translation>Profiles</translation>
     </message>
     <message>
         <location line="+25"/>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Name</source>
         <translation>Name</translation>
     </message>
     <message>
         <location line="+14"/>
-        <location line="+85"/>
-        <location line="+99"/>
+        <location line="+88"/>
+        <location line="+106"/>
         <source>Entfernen</source>
         <translation>Remove</translation>
     </message>
     <message>
-        <location line="-165"/>
+        <location line="-193"/>
+        <source>Profil „%1“ entfernen</source>
+        <translation>Remove Profile “%1”</translation>
+    </message>
+    <message>
+        <location line="+20"/>
         <source>Browser schließen</source>
         <translation>Quit browsers</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>Profil hinzufügen</source>
         <translation>Add profile</translation>
     </message>
@@ -6392,21 +6399,31 @@ Apple, Mac, macOS, App Store, Finder, Safari, Spotlight, Time Machine, iCloud, i
     </message>
     <message>
         <location line="+19"/>
-        <source>Nach oben</source>
-        <translation>Move up</translation>
+        <source>„%1“ nach oben</source>
+        <translation>Move “%1” Up</translation>
     </message>
     <message>
         <location line="+6"/>
-        <source>Nach unten</source>
-        <translation>Move down</translation>
+        <source>„%1“ nach unten</source>
+        <translation>Move “%1” Down</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+7"/>
+        <source>„%1“ entfernen</source>
+        <translation>Remove “%1”</translation>
+    </message>
+    <message>
+        <location line="+16"/>
         <source>Hinzufügen:</source>
         <translation>Add:</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+12"/>
+        <source>„%1“ hinzufügen</source>
+        <translation>Add “%1”</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Reihenfolge von oben nach unten entspricht links nach rechts, drei je Reihe. Entfernte Kacheln bleiben als Werkzeug erhalten – sie stehen weiter im Hauptfenster unter Mavrix.</source>
         <translation>The order from top to bottom is left to right, three per row. Removed tiles stay available as tools — they remain in the main window under Mavrix.</translation>
     </message>
@@ -6436,11 +6453,12 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     </message>
     <message>
         <location line="+1"/>
+        <location line="+16"/>
         <source>Taste drücken …</source>
         <translation>Press a key …</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="-4"/>
         <source>Abbrechen</source>
         <translation>Cancel</translation>
     </message>
@@ -6450,7 +6468,22 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Change</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+2"/>
+        <source>Aufnahme des Tastenkürzels für „%1“ abbrechen</source>
+        <translation>Stop Recording the Shortcut for “%1”</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Tastenkürzel für „%1“ ändern</source>
+        <translation>Change the Shortcut for “%1”</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Tastenkürzel für „%1“ entfernen</source>
+        <translation>Remove the Shortcut for “%1”</translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>Wie funktionieren Tastenkürzel?</source>
         <translation>How do keyboard shortcuts work?</translation>
     </message>
@@ -6463,12 +6496,17 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>SettingsDeveloperRow</name>
     <message>
-        <location filename="../../screens/settings/SettingsDeveloperRow.qml" line="+71"/>
+        <location filename="../../screens/settings/SettingsDeveloperRow.qml" line="+67"/>
         <source>Entfernen</source>
         <translation>Remove</translation>
     </message>
     <message>
-        <location line="+128"/>
+        <location line="+1"/>
+        <source>„%1“ entfernen</source>
+        <translation>Remove “%1”</translation>
+    </message>
+    <message>
+        <location line="+122"/>
         <source>Eine Minute weniger</source>
         <translation>One minute less</translation>
     </message>
