@@ -429,6 +429,89 @@ private slots:
         QVERIFY(LayoutChecks::inside(LayoutChecks::sceneRect(f.window->activeFocusItem()), LayoutChecks::sceneRect(list)));
     }
 
+    // By keyboard alone: a cleanup started with the keys ends in a report
+    // that takes the focus on "OK", its ring drawn, and stays while the
+    // focus is in it, however long; once the focus moves on, it goes after
+    // the full 10 s. Closed with the keys, it hands the focus on to the next
+    // control. A report that comes to a mouse user takes no focus.
+    void reportWaitsForTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("keys, focus moves on") << QStringLiteral("moves on");
+        QTest::newRow("keys, closed with OK") << QStringLiteral("closes");
+        QTest::newRow("mouse") << QStringLiteral("mouse");
+    }
+    void reportWaitsForTheKeyboard()
+    {
+        QFETCH(QString, user);
+        KeyboardUse::shared().start();
+        Fixture f;
+        f.defaults().setValue(QString(PrefKey::asksBeforeCleanup), false);
+        f.work.cannedReport = CleanupRunner::Report{124000000, 2, 1, 0, {}, {}};
+        QVERIFY(scannedBefore(f));
+        QVERIFY(f.show(900, 700));
+        f.window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        // Leave the keyboard as the other tests find it.
+        auto mouseAgain = qScopeGuard([&] { click(named(f.root(), QStringLiteral("headline"))); });
+        auto focusedName = [&] {
+            QQuickItem *item = f.window->activeFocusItem();
+            return item ? item->objectName() : QString();
+        };
+        auto ringShown = [](QQuickItem *control) {
+            return find(control, [](QQuickItem *i) {
+                       return QString::fromLatin1(i->metaObject()->className()).startsWith(QLatin1String("FocusRing"))
+                           && LayoutChecks::isShown(i);
+                   }) != nullptr;
+        };
+
+        if (user == QLatin1String("mouse")) {
+            click(named(f.root(), QStringLiteral("headline")));
+            QVERIFY(!KeyboardUse::shared().isTyping());
+            const QString before = focusedName();
+            f.vm->clean();
+            QTRY_VERIFY(f.vm->hasReport());
+            QTRY_VERIFY(named(f.root(), QStringLiteral("reportBox")));
+            QCOMPARE(focusedName(), before);
+            f.clock.advanceSeconds(11);
+            QTRY_VERIFY(!f.vm->hasReport());
+            return;
+        }
+
+        // Back with Shift+Tab from the first control to the last,
+        // "Bereinigen", pressed with the space bar.
+        QTest::keyClick(f.window.get(), Qt::Key_Tab);
+        QTest::keyClick(f.window.get(), Qt::Key_Backtab);
+        QTRY_COMPARE(focusedName(), QStringLiteral("cleanButton"));
+        QTest::keyClick(f.window.get(), Qt::Key_Space);
+        QTRY_VERIFY(f.vm->hasReport());
+        QTRY_COMPARE(focusedName(), QStringLiteral("reportOkButton"));
+        QTRY_VERIFY(ringShown(f.window->activeFocusItem()));
+
+        if (user == QLatin1String("closes")) {
+            QTest::keyClick(f.window.get(), Qt::Key_Space);
+            QTRY_VERIFY(!f.vm->hasReport());
+            QTRY_COMPARE(focusedName(), QStringLiteral("selectAllBox"));
+            return;
+        }
+        f.clock.advanceSeconds(60);
+        QVERIFY(f.vm->hasReport());
+        // Within the box, the focus keeps it.
+        QTest::keyClick(f.window.get(), Qt::Key_Backtab);
+        QTRY_COMPARE(focusedName(), QStringLiteral("logButton"));
+        f.clock.advanceSeconds(60);
+        QVERIFY(f.vm->hasReport());
+        QVERIFY(named(f.root(), QStringLiteral("reportBox")));
+        // Out of it: the full wait from then on.
+        QTest::keyClick(f.window.get(), Qt::Key_Tab);
+        QTest::keyClick(f.window.get(), Qt::Key_Tab);
+        QTRY_COMPARE(focusedName(), QStringLiteral("selectAllBox"));
+        f.clock.advanceSeconds(9);
+        QVERIFY(f.vm->hasReport());
+        f.clock.advanceSeconds(2);
+        QTRY_VERIFY(!f.vm->hasReport());
+    }
+
     // The rescan button's tooltip names the keys that run it on this system
     // (the Mac's ⌘R is Ctrl+R here), as the shortcut itself does.
     void rescanTooltipSpellsThisSystemsKeys()
