@@ -67,6 +67,19 @@ QQuickItem *shownRowOf(QQuickItem *root, const QString &title)
     return text;
 }
 
+// A text property of the list row an item stands in ("category", "title").
+QString rowProperty(QQuickItem *item, const char *name)
+{
+    for (QQuickItem *i = item; i; i = i->parentItem()) {
+        const QVariant value = i->property(name);
+        if (value.typeId() == QMetaType::QString && !value.toString().isEmpty())
+            return value.toString();
+    }
+    return {};
+}
+QString categoryOf(QQuickItem *item) { return rowProperty(item, "category"); }
+QString titleOf(QQuickItem *item) { return rowProperty(item, "title"); }
+
 void click(QQuickItem *item, QPointF at = {})
 {
     QVERIFY(item);
@@ -253,9 +266,14 @@ private slots:
         click(all);
         QTRY_COMPARE(f.vm->selectedSelectableCount(), 0);
         QCOMPARE(all->property("checkState").toInt(), int(Qt::Unchecked));
-        // A section's box: only its category.
-        QQuickItem *section = named(f.root(), QStringLiteral("sectionBox"));
-        QVERIFY(section);
+        // A section's box: only its category. Its row is made when the list
+        // lays itself out, which may come after the findings: wait for it.
+        QQuickItem *section = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((section = find(f.root(), [](QQuickItem *i) {
+                                      return i->objectName() == QLatin1String("sectionBox") && LayoutChecks::isShown(i)
+                                          && categoryOf(i) == QLatin1String("caches");
+                                  })),
+                                 20000);
         click(section);
         QTRY_COMPARE(f.vm->selectedSelectableCount(), 2);
         QCOMPARE(section->property("checkState").toInt(), int(Qt::Checked));
