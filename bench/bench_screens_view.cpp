@@ -7,6 +7,12 @@
 // step, a jump) to the window's frameSwapped. The software scene graph and
 // the basic render loop, as Quorvel runs; QT_QPA_UPDATE_IDLE_TIME=0 takes the
 // platform's fixed wait between update request and frame out of both.
+//
+// With BENCH_SCREENS_PHASES set, the findings case also tells on stderr where
+// the frames' time went (the change, polish, sync, render, flush and the GUI
+// thread's own CPU time), and the scroll's start and end on the monotonic
+// clock, for a profile of the scroll alone (perf record -k CLOCK_MONOTONIC,
+// then perf report --time with those two).
 
 #include "BenchFigures.h"
 #include "CleanupCenter.h"
@@ -38,8 +44,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <functional>
 #include <memory>
@@ -155,27 +163,56 @@ private:
     QHash<int, int> m_opens;
 };
 
-// Frames of one window, one at a time.
+// Frames of one window, one at a time. With BENCH_SCREENS_PHASES set, each
+// frame is also split where the time goes (the change itself, which lays the
+// list out anew, then polish, sync, render, flush); the medians go to stderr.
 class Frames
 {
 public:
     explicit Frames(QQuickWindow *window)
         : m_window(window)
+        , m_phases(qEnvironmentVariableIsSet("BENCH_SCREENS_PHASES"))
     {
         QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
             m_lastMs = m_clock.nsecsElapsed() / 1e6;
             m_swapped = true;
+            stamp(5);
+            if (m_phases)
+                m_cpuAtSwap = threadCpuMs();
             if (m_loop.isRunning())
                 m_loop.quit();
         });
+        if (!m_phases)
+            return;
+        QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [this] { stamp(2); },
+                         Qt::DirectConnection);
+        QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [this] { stamp(3); }, Qt::DirectConnection);
+        QObject::connect(window, &QQuickWindow::afterRendering, window, [this] { stamp(4); }, Qt::DirectConnection);
+    }
+    // Whether the next frames' phases count.
+    void record(bool on) { m_recording = on; }
+    // The phases of the frames since the last call, to stderr.
+    void printPhases(const char *what)
+    {
+        if (!m_phases || m_split.empty())
+            return;
+        static const char *const names[] = {"change", "polish", "sync", "render", "flush", "thread CPU"};
+        std::fprintf(stderr, "%s phases, medians of %d frames:", what, int(m_split[0].size()));
+        for (int i = 0; i < 6; ++i)
+            std::fprintf(stderr, " %s %.3f ms", names[i], BenchFigures::median(m_split[i]));
+        std::fprintf(stderr, "\n");
+        m_split.clear();
     }
     // Makes `change`, asks for a frame and waits for it; the milliseconds
     // from the change to the swap, or -1 when no frame came within 10 s.
     double frame(const std::function<void()> &change)
     {
         m_swapped = false;
+        m_stamps.fill(-1);
+        const double cpu = threadCpuMs();
         m_clock.start();
         change();
+        stamp(1);
         m_window->update();
         if (!m_swapped) {
             QTimer guard;
@@ -183,6 +220,17 @@ public:
             QObject::connect(&guard, &QTimer::timeout, &m_loop, &QEventLoop::quit);
             guard.start(10000);
             m_loop.exec();
+        }
+        if (m_phases && m_recording && m_swapped && m_stamps[2] >= 0 && m_stamps[4] >= 0) {
+            if (m_split.empty())
+                m_split.resize(6);
+            double last = 0;
+            for (int i = 1; i <= 5; ++i) {
+                m_split[i - 1] << m_stamps[i] - last;
+                last = m_stamps[i];
+            }
+            // The GUI thread's own time: less moved by the machine's other load.
+            m_split[5] << m_cpuAtSwap - cpu;
         }
         return m_swapped ? m_lastMs : -1;
     }
@@ -194,7 +242,24 @@ public:
     }
 
 private:
+    static double threadCpuMs()
+    {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    }
+    void stamp(int at)
+    {
+        if (m_phases && m_clock.isValid())
+            m_stamps[size_t(at)] = m_clock.nsecsElapsed() / 1e6;
+    }
+
     QQuickWindow *m_window;
+    const bool m_phases;
+    bool m_recording = true;
+    double m_cpuAtSwap = 0;
+    std::array<double, 6> m_stamps{};
+    std::vector<QList<double>> m_split;
     QElapsedTimer m_clock;
     QEventLoop m_loop;
     bool m_swapped = false;
@@ -386,19 +451,34 @@ void findingsCase(bool ours, int totalFrames, double rowHeight, double headingHe
         };
     }
     Frames frames(window);
+    frames.record(false);
     frames.settle(3);
     const int count = list->property("count").toInt();
+    frames.record(true);
+    // For a profile of the scroll alone (perf record -k CLOCK_MONOTONIC).
+    auto monotonic = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_MONOTONIC, &t);
+        return t.tv_sec + t.tv_nsec / 1e9;
+    };
+    const double scrollFrom = monotonic();
     QList<double> scrolled = scroll(frames, list, count, totalFrames);
+    if (qEnvironmentVariableIsSet("BENCH_SCREENS_PHASES"))
+        std::fprintf(stderr, "scroll window %.6f %.6f\n", scrollFrom, monotonic());
+    frames.printPhases("scroll");
     const QList<double> heights = medianHeights(list);
     grab(window, QStringLiteral("findings-") + (ours ? QStringLiteral("ours") : QStringLiteral("bare")));
 
     // Jumps to every category, there and back from the top, frames until the
     // view stands still (at least one).
     QList<double> jumps;
+    frames.record(false);
     for (int c = 0; c < 18; ++c) {
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 0), Q_ARG(int, 1));
         frames.settle(2);
+        frames.record(true);
         jumps << frames.frame([&] { jump(c); });
+        frames.record(false);
         if (qEnvironmentVariableIsSet("BENCH_SCREENS_VERBOSE"))
             std::fprintf(stderr, "jump %d: %.2f ms, contentY %.0f\n", c, jumps.last(), contentY(list));
         double last = contentY(list);
@@ -409,6 +489,7 @@ void findingsCase(bool ours, int totalFrames, double rowHeight, double headingHe
             jumps << frames.frame([] {});
         }
     }
+    frames.printPhases("jump");
     // The screen's own jump machine on a reveal request, start to rest.
     if (ours) {
         QList<double> reveals;

@@ -41,11 +41,14 @@ Item {
     readonly property bool compact: screen.compact
     readonly property bool lit: vm.justActivated === category && kind !== CleanupListRow.DevHeading
 
-    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+    implicitHeight: kind === CleanupListRow.Finding ? findingRow.implicitHeight
+                  : loader.item ? loader.item.implicitHeight : 0
 
-    // Made, reused or moved: Tab takes the rows in their order on the page.
-    // A row kept in the pool for reuse is hidden, so that neither Tab nor
-    // assistive technology finds its stale controls.
+    // Made, reused or moved: while assistive technology reads the screen,
+    // the list's children are put in page order at once (Tab itself has them
+    // put in order right before each press). A row kept in the pool for
+    // reuse is hidden, so that neither Tab nor assistive technology finds its
+    // stale controls.
     property bool pooled: false
     visible: !pooled
     Component.onCompleted: screen.orderTabsLater()
@@ -57,35 +60,44 @@ Item {
     }
 
     // The tint behind a section switched on a moment ago, slice by slice:
-    // rounded above its header and below its footer, straight between.
-    Item {
+    // rounded above its header and below its footer, straight between. Made
+    // only while it shows.
+    Loader {
+        id: tint
         readonly property bool atTop: row.kind === CleanupListRow.SectionHeader
         readonly property bool atBottom: row.kind === CleanupListRow.CardFooter
         x: row.pad - 6
         y: atTop ? row.screen.gap - 6 : 0
         width: row.width - row.pad * 2 + 12
         height: row.height - y + (atBottom ? 6 : 0)
-        clip: true
         opacity: row.lit ? 1 : 0
-        visible: opacity > 0
+        active: opacity > 0
+        visible: active
         Behavior on opacity { NumberAnimation { duration: 350; easing.type: Easing.InOutQuad } }
-        Squircle {
-            y: parent.atTop ? 0 : -20
-            width: parent.width
-            height: parent.height - y + (parent.atBottom ? 0 : 20)
-            radius: 16
-            color: Theme.accentTint
+        sourceComponent: Item {
+            clip: true
+            Squircle {
+                y: tint.atTop ? 0 : -20
+                width: parent.width
+                height: parent.height - y + (tint.atBottom ? 0 : 20)
+                radius: 16
+                color: Theme.accentTint
+            }
         }
     }
 
+    // The other kinds of row, made only for them; a finding is drawn below
+    // without a loader of its own.
     Loader {
         id: loader
         width: row.width
+        active: row.kind !== CleanupListRow.Finding
+        visible: active
         // Nothing of a row reaches past it; a clipping item also lets a
         // press or hover skip the items of every row not under the pointer
         // (Qt Quick walks every visible item otherwise).
         clip: true
-        sourceComponent: [sectionHeader, stateLine, finding, cardFooter, devHeading][row.kind]
+        sourceComponent: [sectionHeader, stateLine, null, cardFooter, devHeading][row.kind]
     }
 
     Component {
@@ -146,48 +158,44 @@ Item {
 
     // A slice of the card: the card's border and fill, rounded at its first
     // and last slice, a divider below every slice but the last.
-    component CardSlice: Item {
+    component SliceFrame: CardSlice {
         id: slice
         default property alias content: holder.data
+        // What the slice shows, at its place inside the card.
+        property alias holder: holder
         readonly property real vPad: row.compact ? 4 : 7
         readonly property real minHeight: row.compact ? 26 : 32
+        readonly property bool rounded: row.firstInCard || row.lastInCard
         property real contentHeight: 0
         implicitHeight: Math.max(minHeight, contentHeight) + vPad * 2 + (row.lastInCard ? 0 : 1)
-        Item {
-            id: card
-            readonly property bool rounded: row.firstInCard || row.lastInCard
+        cardX: row.pad
+        cardWidth: row.width - row.pad * 2
+        // The straight slices between a card's ends are plain rectangles,
+        // which cost no painted image per row.
+        fills: !rounded
+        divider: !row.lastInCard
+        color: Theme.raised
+        borderColor: Theme.cardBorder
+        dividerColor: Theme.divider
+        // A rounded end: the card's shape cut to the slice, below its divider.
+        Loader {
+            z: -1
+            active: slice.rounded
+            visible: active
             x: row.pad
             width: row.width - row.pad * 2
-            height: parent.height
-            clip: rounded
-            // Only a card's end slices are rounded; the straight ones between
-            // are plain rectangles, which cost no painted image per row.
-            Loader {
-                active: card.rounded
-                y: row.firstInCard ? 0 : -20
-                width: parent.width
-                height: parent.height - y + (row.lastInCard ? 0 : 20)
-                sourceComponent: Squircle {
+            height: slice.height
+            clip: true
+            sourceComponent: Item {
+                Squircle {
+                    y: row.firstInCard ? 0 : -20
+                    width: parent.width
+                    height: parent.height - y + (row.lastInCard ? 0 : 20)
                     radius: 14
                     color: Theme.raised
                     borderWidth: 1
                     borderColor: Theme.cardBorder
                 }
-            }
-            Rectangle {
-                visible: !card.rounded
-                anchors.fill: parent
-                color: Theme.raised
-                Rectangle { width: 1; height: parent.height; color: Theme.cardBorder }
-                Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: Theme.cardBorder }
-            }
-            Rectangle {
-                visible: !row.lastInCard
-                x: 14
-                width: parent.width - 15
-                height: 1
-                anchors.bottom: parent.bottom
-                color: Theme.divider
             }
         }
         Item {
@@ -201,7 +209,7 @@ Item {
 
     Component {
         id: stateLine
-        CardSlice {
+        SliceFrame {
             objectName: "stateLine"
             contentHeight: stateText.implicitHeight
             SpinningSymbol {
@@ -235,105 +243,123 @@ Item {
         }
     }
 
-    Component {
-        id: finding
-        CardSlice {
-            id: findingRow
-            objectName: "findingRow"
-            contentHeight: texts.implicitHeight
-            opacity: row.selectable ? 1 : 0.75
+    // A finding, the row of nearly every row: made with the row and kept
+    // through its reuses, without a loader. Its controls sit in fixed
+    // columns: no positioner to run when a reused row gets new texts.
+    SliceFrame {
+        id: findingRow
+        objectName: "findingRow"
+        visible: row.kind === CleanupListRow.Finding
+        width: row.width
+        height: implicitHeight
+        contentHeight: texts.implicitHeight
 
-            Accessible.role: Accessible.ListItem
+        Accessible.role: Accessible.ListItem
+        Accessible.name: row.title
+        Accessible.description: row.reason
+        // A press by assistive technology flips the tick as a click on the row does.
+        Accessible.onPressAction: row.vm.toggle(row.index)
+
+        // Blocked and info-only findings fade to 75 %; the card behind them
+        // does not. Their colours are mixed with the card's instead of the
+        // row taking an opacity: text drawn at an opacity takes the slow path
+        // of the software renderer, glyph by glyph (the kit's button and
+        // box keep one).
+        readonly property bool fades: !row.selectable
+        function faded(c) {
+            return fades ? Qt.tint(Theme.raised, Qt.rgba(c.r, c.g, c.b, c.a * 0.75)) : c
+        }
+
+        readonly property real sizeX: holder.width - row.vm.sizeColumn
+        readonly property real badgeX: sizeX - 12 - row.vm.statusColumn
+        readonly property real buttonX: badgeX - 12 - row.vm.buttonColumn
+
+        TapHandler {
+            objectName: "rowTap"
+            onTapped: row.vm.toggle(row.index)
+        }
+
+        KitCheckBox {
+            id: check
+            objectName: "findingBox"
+            anchors.verticalCenter: parent.verticalCenter
+            checkState: row.selected ? Qt.Checked : Qt.Unchecked
+            nextCheckState: function() { return checkState }
+            enabled: row.selectable
+            // The kit's dimming of a disabled box, and the row's.
+            opacity: findingRow.fades ? 0.45 * 0.75 : 1
             Accessible.name: row.title
-            Accessible.description: row.reason
-            // A press by assistive technology flips the tick as a click on the row does.
-            Accessible.onPressAction: row.vm.toggle(row.index)
-
-            TapHandler {
-                objectName: "rowTap"
-                onTapped: row.vm.toggle(row.index)
+            onClicked: row.vm.toggle(row.index)
+        }
+        SymbolIcon {
+            id: symbolIcon
+            x: check.width + 10
+            width: 22
+            anchors.verticalCenter: parent.verticalCenter
+            name: row.symbol
+            size: 13
+            color: findingRow.faded(Theme.secondaryText)
+        }
+        Column {
+            id: texts
+            x: symbolIcon.x + symbolIcon.width + 10
+            width: findingRow.buttonX - 8 - x
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 1
+            KitText {
+                objectName: "findingTitle"
+                width: parent.width
+                text: row.title
+                textStyle: "body"
+                bold: true
+                color: findingRow.faded(Theme.ink)
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
             }
-
-            KitCheckBox {
-                id: check
-                objectName: "findingBox"
-                anchors.verticalCenter: parent.verticalCenter
-                checkState: row.selected ? Qt.Checked : Qt.Unchecked
-                nextCheckState: function() { return checkState }
-                enabled: row.selectable
-                Accessible.name: row.title
-                onClicked: row.vm.toggle(row.index)
+            KitText {
+                objectName: "findingDetail"
+                width: parent.width
+                visible: text.length > 0
+                text: row.detail
+                textStyle: "caption"
+                color: findingRow.faded(Theme.secondaryText)
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
             }
-            SymbolIcon {
-                id: symbolIcon
-                x: check.width + 10
-                width: 22
-                anchors.verticalCenter: parent.verticalCenter
-                name: row.symbol
-                size: 13
-                color: Theme.secondaryText
-            }
-            Column {
-                id: texts
-                x: symbolIcon.x + symbolIcon.width + 10
-                width: trailing.x - 8 - x
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 1
-                KitText {
-                    objectName: "findingTitle"
-                    width: parent.width
-                    text: row.title
-                    textStyle: "body"
-                    bold: true
-                    elide: Text.ElideMiddle
-                    maximumLineCount: 1
-                }
-                KitText {
-                    objectName: "findingDetail"
-                    width: parent.width
-                    visible: text.length > 0
-                    text: row.detail
-                    textStyle: "caption"
-                    color: Theme.secondaryText
-                    elide: Text.ElideMiddle
-                    maximumLineCount: 1
-                }
-            }
-            Row {
-                id: trailing
-                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                spacing: 12
-                SecondaryButton {
-                    objectName: "revealButton"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("Im Finder zeigen")
-                    size: "compact"
-                    fixedWidth: row.vm.buttonColumn
-                    Tooltip.text: row.displayPath
-                    onClicked: row.vm.reveal(row.path)
-                }
-                Badge {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: row.statusLabel
-                    fixedWidth: row.vm.statusColumn
-                    explanation: row.reason
-                    foreground: row.status === "safe" ? Theme.successText
-                              : row.status === "likely" ? Theme.hintText
-                              : row.status === "blocked" ? Theme.danger : Theme.badgeText
-                    background: row.status === "safe" ? Theme.successTint
-                              : row.status === "likely" ? Theme.hintTint
-                              : row.status === "blocked" ? Theme.dangerTint : Theme.badgeFill
-                }
-                KitText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: row.vm.sizeColumn
-                    horizontalAlignment: Text.AlignRight
-                    text: row.sizeText
-                    textStyle: "caption"
-                    color: Theme.secondaryText
-                    elide: Text.ElideLeft
-                }
-            }
+        }
+        SecondaryButton {
+            objectName: "revealButton"
+            x: findingRow.buttonX
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Im Finder zeigen")
+            size: "compact"
+            fixedWidth: row.vm.buttonColumn
+            opacity: findingRow.fades ? 0.75 : 1
+            Tooltip.text: row.displayPath
+            onClicked: row.vm.reveal(row.path)
+        }
+        Badge {
+            x: findingRow.badgeX
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.statusLabel
+            fixedWidth: row.vm.statusColumn
+            explanation: row.reason
+            foreground: findingRow.faded(row.status === "safe" ? Theme.successText
+                                       : row.status === "likely" ? Theme.hintText
+                                       : row.status === "blocked" ? Theme.danger : Theme.badgeText)
+            background: findingRow.faded(row.status === "safe" ? Theme.successTint
+                                       : row.status === "likely" ? Theme.hintTint
+                                       : row.status === "blocked" ? Theme.dangerTint : Theme.badgeFill)
+        }
+        KitText {
+            x: findingRow.sizeX
+            anchors.verticalCenter: parent.verticalCenter
+            width: row.vm.sizeColumn
+            horizontalAlignment: Text.AlignRight
+            text: row.sizeText
+            textStyle: "caption"
+            color: findingRow.faded(Theme.secondaryText)
+            elide: Text.ElideLeft
         }
     }
 

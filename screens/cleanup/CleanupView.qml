@@ -28,25 +28,41 @@ Rectangle {
     ReportsDetailArea { anchors.fill: parent; layout: page.layoutModel }
     WindowDragArea {}
 
-    Component.onCompleted: vm.appear(page.layoutModel)
+    Component.onCompleted: {
+        vm.appear(page.layoutModel)
+        TabOrder.keep(list.contentItem)
+    }
     Component.onDestruction: vm.disappear()
 
     // Keyboard: Tab goes through the controls as they stand on the page, top
-    // to bottom, and the list brings the one that takes the focus into sight.
+    // to bottom (TabOrder puts the list's rows in that order right before
+    // each Tab), and the list brings the one that takes the focus into sight.
     function arrangeTabs() { TabOrder.arrange(list.contentItem) }
-    function orderTabsLater() { Qt.callLater(page.arrangeTabs) }
+    // While assistive technology reads the screen, at every change as well.
+    function orderTabsLater() {
+        if (TabOrder.assistiveTechnology)
+            Qt.callLater(page.arrangeTabs)
+    }
     readonly property Item focusedItem: Window.activeFocusItem
-    onFocusedItemChanged: revealFocused()
+    // The focus is on a control of the list: the rows next to those in
+    // sight are made ahead, so that Tab finds the next one. Told after the
+    // focus change: making rows moves no focus while it moves.
+    property bool focusInList: false
+    onFocusedItemChanged: {
+        revealFocused()
+        Qt.callLater(page.followFocus)
+    }
+    function followFocus() { focusInList = isInList(focusedItem) }
+    function isInList(item) {
+        for (let i = item; i; i = i.parent) {
+            if (i === list.contentItem)
+                return true
+        }
+        return false
+    }
     function revealFocused() {
         const item = focusedItem
-        let inList = false
-        for (let i = item; i; i = i.parent) {
-            if (i === list.contentItem) {
-                inList = true
-                break
-            }
-        }
-        if (!inList)
+        if (!isInList(item))
             return
         // Its focus ring reaches 3 points beyond it.
         const margin = page.gap
@@ -83,7 +99,14 @@ Rectangle {
         interactive: false
         boundsBehavior: Flickable.StopAtBounds
         reuseItems: true
-        cacheBuffer: 400
+        // Rows beyond the view are made ahead (400 points each way) only
+        // while the focus is on the list, so that Tab finds the next one,
+        // and while the list scrolls to a place it was asked for, so that
+        // the place is laid out, not guessed. Rows made ahead are drawn into
+        // every frame of a scroll though nobody sees them, and a jump makes
+        // them all at once.
+        property bool scrollsOnRequest: false
+        cacheBuffer: page.focusInList || scrollsOnRequest ? 400 : 0
         model: vm.rows
         Binding { target: vm.rows; property: "view"; value: list }
 
@@ -168,7 +191,10 @@ Rectangle {
                 positionViewAtIndex(row, ListView.Beginning)
             // The footer's place is known once the list laid out its end.
             const to = name === "weitere" && footerItem ? Math.min(footerItem.y, bottomY()) : contentY
-            if (Math.abs(to - from) <= height * 2)
+            // A jump stays where the list put the row (going back and
+            // forth would leave it at a guessed place); a glide starts where
+            // the list stood, or a view away from a far target.
+            if (duration > 0 && Math.abs(to - from) <= height * 2)
                 contentY = from
             else if (duration > 0)
                 contentY = Math.max(topY(), Math.min(bottomY(), to > from ? to - height : to + height))
@@ -181,7 +207,11 @@ Rectangle {
             target: list
             property: "contentY"
             easing.type: Easing.InOutQuad
-            onStopped: if (list.scrollingTop) list.contentY = list.originY
+            onStopped: {
+                if (list.scrollingTop)
+                    list.contentY = list.originY
+                list.scrollsOnRequest = false
+            }
         }
 
         T.ScrollBar.vertical: PageScrollBar {}
@@ -190,9 +220,13 @@ Rectangle {
     Connections {
         target: vm
         function onScrollRequested(name, durationMs) {
+            list.scrollsOnRequest = true
             list.scrollingTop = false
-            list.scrollTo(list.targetOf(name, durationMs), durationMs)
+            const to = list.targetOf(name, durationMs)
+            // (Stopping a glide under way ends its request.)
+            list.scrollTo(to, durationMs)
             list.scrollingTop = name === "top"
+            list.scrollsOnRequest = scroller.running
         }
     }
 

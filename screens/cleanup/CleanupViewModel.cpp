@@ -235,20 +235,23 @@ QString CleanupViewModel::reportTone() const
 void CleanupViewModel::reportArrived()
 {
     const bool has = hasReport();
-    if (has && m_center.reportSerial() != m_shownReport) {
+    const bool fresh = has && m_center.reportSerial() != m_shownReport;
+    if (fresh) {
         m_shownReport = m_center.reportSerial();
         restartReportTimer();
     }
     if (!has)
         m_reportTimer->stop();
     emit changed();
+    if (fresh)
+        emit reportShown();
 }
 
 void CleanupViewModel::restartReportTimer()
 {
     m_reportTimer->stop();
     const auto &report = m_center.report();
-    if (report && report->skipped.isEmpty() && !m_reportHovered)
+    if (report && report->skipped.isEmpty() && !m_reportHovered && !m_reportFocused)
         m_reportTimer->start(reportDismissMs);
 }
 
@@ -259,6 +262,15 @@ void CleanupViewModel::setReportHovered(bool hovered)
     m_reportHovered = hovered;
     restartReportTimer();
     emit changed();
+}
+
+void CleanupViewModel::setReportFocused(bool focused)
+{
+    if (focused == m_reportFocused)
+        return;
+    m_reportFocused = focused;
+    restartReportTimer();
+    emit reportFocusedChanged();
 }
 
 void CleanupViewModel::dismissReport() { m_center.clearReport(); }

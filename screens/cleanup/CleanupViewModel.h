@@ -57,6 +57,8 @@ class CleanupViewModel : public QObject
     Q_PROPERTY(QString reportText READ reportText NOTIFY changed FINAL)
     Q_PROPERTY(QString reportTone READ reportTone NOTIFY changed FINAL)
     Q_PROPERTY(bool reportHovered READ reportHovered WRITE setReportHovered NOTIFY changed FINAL)
+    // The keyboard focus is in the box: it stays as it does under the pointer.
+    Q_PROPERTY(bool reportFocused READ reportFocused WRITE setReportFocused NOTIFY reportFocusedChanged FINAL)
 
     // Category block, column header, action bar. What depends on the
     // selection is told by selectionChanged, which also follows every
@@ -78,7 +80,7 @@ class CleanupViewModel : public QObject
     Q_PROPERTY(qreal requiredWidth READ requiredWidth NOTIFY changed FINAL)
 
 public:
-    // Reportbox dismissal after this long without the pointer on it.
+    // Reportbox dismissal after this long without the pointer or the focus on it.
     static constexpr qint64 reportDismissMs = 10000;
     static constexpr qint64 jumpPollMs = 50;
     static constexpr int jumpPolls = 400;
@@ -118,6 +120,8 @@ public:
     QString reportTone() const;
     bool reportHovered() const { return m_reportHovered; }
     void setReportHovered(bool hovered);
+    bool reportFocused() const { return m_reportFocused; }
+    void setReportFocused(bool focused);
 
     bool showsCategories() const { return !shownCategories().isEmpty(); }
     int selectableCount() const { return m_rows.selectableCount(); }
@@ -162,6 +166,10 @@ signals:
     void sublineChanged();
     void selectionChanged();
     void inactiveChanged();
+    // A new report came while the screen shows (the box takes the focus
+    // from a keyboard user).
+    void reportShown();
+    void reportFocusedChanged();
     // Scroll the list: target "top", a category's raw value or "weitere";
     // `durationMs` of an ease-in-out animation.
     void scrollRequested(const QString &target, int durationMs);
@@ -198,5 +206,6 @@ private:
     ClockTimer *m_reportTimer = nullptr;
     ClockTimer *m_sublineTimer = nullptr;
     bool m_reportHovered = false;
+    bool m_reportFocused = false;
     quint64 m_shownReport = 0;
 };

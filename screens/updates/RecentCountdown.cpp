@@ -4,6 +4,10 @@
 #include "UpdatesClock.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
 
 #include <algorithm>
 #include <cmath>
@@ -126,6 +130,93 @@ void CountdownTicker::tick()
 {
     m_now = m_clock.now();
     emit changed();
+}
+
+CountdownRing::CountdownRing(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents, true);
+}
+
+template<typename T>
+void CountdownRing::assign(T &field, const T &value)
+{
+    if (field == value)
+        return;
+    field = value;
+    m_pictureStale = true;
+    emit looksChanged();
+    update();
+}
+
+void CountdownRing::setFraction(double fraction) { assign(m_fraction, std::clamp(fraction, 0.0, 1.0)); }
+void CountdownRing::setColor(const QColor &color) { assign(m_color, color); }
+void CountdownRing::setTrackColor(const QColor &color) { assign(m_trackColor, color); }
+void CountdownRing::setLineWidth(qreal width) { assign(m_lineWidth, width); }
+
+void CountdownRing::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        m_pictureStale = true;
+        update();
+    }
+}
+
+void CountdownRing::paint(QPainter *painter, const QSizeF &size) const
+{
+    const qreal side = std::min(size.width(), size.height());
+    if (side <= m_lineWidth)
+        return;
+    // The line's middle on a circle inside the square, centred.
+    const qreal inset = m_lineWidth / 2;
+    const QRectF circle((size.width() - side) / 2 + inset, (size.height() - side) / 2 + inset, side - m_lineWidth,
+                        side - m_lineWidth);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setBrush(Qt::NoBrush);
+    if (m_trackColor.alpha() > 0) {
+        painter->setPen(QPen(m_trackColor, m_lineWidth));
+        painter->drawEllipse(circle);
+    }
+    if (m_fraction > 0 && m_color.alpha() > 0) {
+        QPen pen(m_color, m_lineWidth);
+        pen.setCapStyle(Qt::RoundCap);
+        painter->setPen(pen);
+        // From the top (90° in QPainter's counter-clockwise degrees), clockwise.
+        painter->drawArc(circle, 90 * 16, -int(std::lround(m_fraction * 360 * 16)));
+    }
+}
+
+QSGNode *CountdownRing::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
+{
+    QQuickWindow *w = window();
+    if (!w || width() < 1 || height() < 1) {
+        delete oldNode;
+        return nullptr;
+    }
+    auto *node = static_cast<QSGImageNode *>(oldNode);
+    if (node && !m_pictureStale) {
+        node->setRect(QRectF(0, 0, width(), height()));
+        return node;
+    }
+    // A new picture in a new node, which owns it; the old node takes its
+    // picture with it.
+    delete oldNode;
+    const qreal dpr = w->effectiveDevicePixelRatio();
+    QImage image(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(dpr);
+    {
+        QPainter painter(&image);
+        paint(&painter, size());
+    }
+    node = w->createImageNode();
+    node->setOwnsTexture(true);
+    node->setFiltering(QSGTexture::Linear);
+    node->setTexture(w->createTextureFromImage(image, QQuickWindow::TextureHasAlphaChannel));
+    m_pictureStale = false;
+    node->setRect(QRectF(0, 0, width(), height()));
+    return node;
 }
 
 #include "moc_RecentCountdown.cpp"

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QDateTime>
 #include <QObject>
+#include <QQuickItem>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -73,4 +75,55 @@ private:
     QDateTime m_startsAt;
     bool m_launched = false;
     QDateTime m_now;
+};
+
+// The countdown's ring inside the item's square: the whole circle in
+// `trackColor` and over it the part from the top, clockwise, to `fraction`
+// in `color`, both `lineWidth` wide, the part with round ends. Drawn as one
+// picture, made anew when what it shows changes (the countdown moves every
+// 30 s). A path item (QtQuick.Shapes) paints itself in the software scene
+// graph the app uses without the clip of the scroll area around it: a ring
+// scrolled up under the window's header was painted there and stayed, one
+// ring per frame. A picture is clipped like everything else. GUI thread;
+// the picture is made where the scene graph builds its nodes.
+class CountdownRing : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double fraction READ fraction WRITE setFraction NOTIFY looksChanged FINAL)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY looksChanged FINAL)
+    Q_PROPERTY(QColor trackColor READ trackColor WRITE setTrackColor NOTIFY looksChanged FINAL)
+    Q_PROPERTY(qreal lineWidth READ lineWidth WRITE setLineWidth NOTIFY looksChanged FINAL)
+
+public:
+    explicit CountdownRing(QQuickItem *parent = nullptr);
+
+    double fraction() const { return m_fraction; }
+    void setFraction(double fraction);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    QColor trackColor() const { return m_trackColor; }
+    void setTrackColor(const QColor &color);
+    qreal lineWidth() const { return m_lineWidth; }
+    void setLineWidth(qreal width);
+
+    // Paints the ring into `size` (device-independent pixels).
+    void paint(QPainter *painter, const QSizeF &size) const;
+
+signals:
+    void looksChanged();
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private:
+    template<typename T>
+    void assign(T &field, const T &value);
+
+    double m_fraction = 0;
+    QColor m_color = Qt::transparent;
+    QColor m_trackColor = Qt::transparent;
+    qreal m_lineWidth = 3;
+    bool m_pictureStale = true;
 };

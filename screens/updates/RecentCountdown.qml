@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import QtQuick.Templates as T
 import Quorvel.Kit
 import Quorvel.Screens.Updates
@@ -73,30 +72,13 @@ Item {
                 color: done.hot ? Theme.successText : "transparent"
                 Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutQuad } }
             }
-            Shape {
-                anchors.fill: parent
-                ShapePath {
-                    strokeColor: Theme.divider
-                    strokeWidth: 3
-                    fillColor: "transparent"
-                    PathAngleArc { centerX: 13; centerY: 13; radiusX: 11.5; radiusY: 11.5; startAngle: 0; sweepAngle: 360 }
-                }
-            }
-            Shape {
+            CountdownRing {
                 objectName: "countdownRing"
                 anchors.fill: parent
-                visible: done.fraction > 0
-                ShapePath {
-                    strokeColor: Theme.successText
-                    strokeWidth: 3
-                    capStyle: ShapePath.RoundCap
-                    fillColor: "transparent"
-                    PathAngleArc {
-                        centerX: 13; centerY: 13; radiusX: 11.5; radiusY: 11.5
-                        startAngle: -90
-                        sweepAngle: 360 * done.fraction
-                    }
-                }
+                lineWidth: 3
+                trackColor: Theme.divider
+                color: Theme.successText
+                fraction: done.fraction
             }
             SymbolIcon {
                 anchors.centerIn: parent

@@ -19,7 +19,9 @@
 #include "Workspace.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeySequence>
+#include <QWheelEvent>
 #include <QtQml/qqml.h>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -66,6 +68,19 @@ QQuickItem *shownRowOf(QQuickItem *root, const QString &title)
         text = text->parentItem();
     return text;
 }
+
+// A text property of the list row an item stands in ("category", "title").
+QString rowProperty(QQuickItem *item, const char *name)
+{
+    for (QQuickItem *i = item; i; i = i->parentItem()) {
+        const QVariant value = i->property(name);
+        if (value.typeId() == QMetaType::QString && !value.toString().isEmpty())
+            return value.toString();
+    }
+    return {};
+}
+QString categoryOf(QQuickItem *item) { return rowProperty(item, "category"); }
+QString titleOf(QQuickItem *item) { return rowProperty(item, "title"); }
 
 void click(QQuickItem *item, QPointF at = {})
 {
@@ -200,6 +215,40 @@ private slots:
                  QStringList{QStringLiteral("/findings/caches/com.example.<b>Editor</b>\nzweite Zeile")});
     }
 
+    // A blocked finding fades, its card does not: the card behind it is
+    // drawn in the card's colour as behind any other row, its title in the
+    // ink faded to 75 % over the card.
+    void blockedRowFadesOnItsCard()
+    {
+        Theme::shared().pinAppearance(Theme::Appearance::light);
+        auto unpin = qScopeGuard([] { Theme::shared().pinAppearance(std::nullopt); });
+        Fixture f;
+        f.defaults().setValue(QString(CleanupPrefs::showsBlockedKey), true);
+        QVERIFY(f.show());
+        QVERIFY(f.idle());
+        QQuickItem *mail = nullptr, *safari = nullptr;
+        QTRY_VERIFY((mail = shownRowOf(f.root(), QStringLiteral("Mail"))) && (safari = shownRowOf(f.root(), QStringLiteral("Safari"))));
+        f.settleFrames();
+        const QImage shown = f.window->grabWindow();
+        const QColor card = Theme::shared().raised();
+        // Inside the card, left of what the row shows.
+        auto cardPixel = [&](QQuickItem *row) {
+            const QPointF p = row->mapToScene(QPointF(f.view->property("pad").toReal() + 6, row->height() / 2));
+            return shown.pixelColor(p.toPoint());
+        };
+        QCOMPARE(cardPixel(safari), card);
+        QCOMPARE(cardPixel(mail), card);
+        QQuickItem *title = find(mail, [](QQuickItem *i) { return i->objectName() == QLatin1String("findingTitle"); });
+        QVERIFY(title);
+        const QColor ink = Theme::shared().ink();
+        const QColor faded = QColor::fromRgbF(card.redF() * 0.25 + ink.redF() * 0.75, card.greenF() * 0.25 + ink.greenF() * 0.75,
+                                              card.blueF() * 0.25 + ink.blueF() * 0.75);
+        const QColor drawn = title->property("color").value<QColor>();
+        QVERIFY2(std::abs(drawn.red() - faded.red()) <= 1 && std::abs(drawn.green() - faded.green()) <= 1
+                     && std::abs(drawn.blue() - faded.blue()) <= 1,
+                 qPrintable(drawn.name() + QStringLiteral(" instead of ") + faded.name()));
+    }
+
     // Blocked findings: no row while they are hidden (the card ends on the
     // row before, the found size leaves them out), their row and size back
     // once shown, and no other row changes its place in between.
@@ -253,9 +302,14 @@ private slots:
         click(all);
         QTRY_COMPARE(f.vm->selectedSelectableCount(), 0);
         QCOMPARE(all->property("checkState").toInt(), int(Qt::Unchecked));
-        // A section's box: only its category. Its row may be drawn a frame later.
+        // A section's box: only its category. Its row is made when the list
+        // lays itself out, which may come after the findings: wait for it.
         QQuickItem *section = nullptr;
-        QTRY_VERIFY((section = named(f.root(), QStringLiteral("sectionBox"))));
+        QTRY_VERIFY_WITH_TIMEOUT((section = find(f.root(), [](QQuickItem *i) {
+                                      return i->objectName() == QLatin1String("sectionBox") && LayoutChecks::isShown(i)
+                                          && categoryOf(i) == QLatin1String("caches");
+                                  })),
+                                 20000);
         click(section);
         QTRY_COMPARE(f.vm->selectedSelectableCount(), 2);
         QCOMPARE(section->property("checkState").toInt(), int(Qt::Checked));
@@ -296,6 +350,57 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, far), Q_ARG(int, 1)));
         QTRY_VERIFY(boxOf(QStringLiteral("Cache 799")));
         QCOMPARE(boxOf(QStringLiteral("Cache 799"))->property("checkState").toInt(), int(Qt::Checked));
+    }
+
+    // The wheel scrolls rows under a pointer at rest: no button but the one
+    // under it shows the pointer, not a row that went by, nor a reused row
+    // that stood there before.
+    void hoverFollowsRowsUnderAStillPointer()
+    {
+        Fixture f;
+        QList<CleanupItem> many;
+        for (int i = 0; i < 300; ++i)
+            many.append(finding(C::caches, QStringLiteral("Cache %1").arg(i), 1000 + i));
+        f.work.set(C::caches, many);
+        QVERIFY(f.show(900, 500));
+        QVERIFY(f.idle());
+        QTRY_VERIFY(rowOf(f.root(), QStringLiteral("Cache 3")));
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = find(shownRowOf(f.root(), QStringLiteral("Cache 3")),
+                                   [](QQuickItem *i) { return i->objectName() == QLatin1String("revealButton"); })));
+        const QPoint at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        QTest::mouseMove(f.window.get(), at);
+        QTRY_VERIFY(button->property("hovered").toBool());
+        auto hoveredButtons = [&] {
+            QStringList out;
+            find(f.root(), [&](QQuickItem *i) {
+                if (i->objectName() == QLatin1String("revealButton") && LayoutChecks::isShown(i)
+                    && i->property("hovered").toBool())
+                    out << titleOf(i);
+                return false;
+            });
+            return out;
+        };
+        auto titleUnderPointer = [&] {
+            QQuickItem *under = find(f.root(), [&](QQuickItem *i) {
+                return i->objectName() == QLatin1String("revealButton") && LayoutChecks::isShown(i)
+                    && i->contains(i->mapFromScene(at));
+            });
+            return under ? titleOf(under) : QString();
+        };
+        for (int step = 0; step < 12; ++step) {
+            QWheelEvent wheel(QPointF(at), f.window->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(f.window.get(), &wheel);
+            f.settleFrames();
+            const QString under = titleUnderPointer();
+            const QStringList hovered = hoveredButtons();
+            QVERIFY2(hovered.isEmpty() || hovered == QStringList{under},
+                     qPrintable(hovered.join(QLatin1String(", ")) + QStringLiteral(" hovered, under the pointer: ") + under));
+        }
+        // The rows did move under it.
+        QVERIFY(!titleUnderPointer().isEmpty());
+        QVERIFY(titleUnderPointer() != QStringLiteral("Cache 3"));
     }
 
     void rescanShortcutOnlyWhileTheButtonShows()
@@ -359,6 +464,20 @@ private slots:
         QVERIFY(list->property("contentY").toReal() > top);
         emit f.vm->scrollRequested(QStringLiteral("top"), 0);
         QTRY_COMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
+        // Gliding there: the section stops at the top too, its place laid
+        // out on the way, not guessed from rows not made yet.
+        auto headerOf = [&](const QString &category) {
+            return find(f.root(), [&](QQuickItem *i) {
+                return i->objectName() == QLatin1String("sectionHeader") && LayoutChecks::isShown(i)
+                    && categoryOf(i) == category;
+            });
+        };
+        emit f.vm->scrollRequested(QStringLiteral("developer"), 350);
+        QTRY_VERIFY((header = headerOf(QStringLiteral("developer"))));
+        QTRY_COMPARE(header->mapToItem(list, QPointF(0, 0)).y(), 0.0);
+        emit f.vm->scrollRequested(QStringLiteral("trash"), 350);
+        QTRY_VERIFY((header = headerOf(QStringLiteral("trash"))));
+        QTRY_COMPARE(header->mapToItem(list, QPointF(0, 0)).y(), 0.0);
     }
 
     // By keyboard alone: Tab goes through every control of the screen in the
@@ -427,6 +546,89 @@ private slots:
         QTRY_COMPARE(f.window->activeFocusItem()->objectName(), QStringLiteral("cleanButton"));
         QTest::keyClick(f.window.get(), Qt::Key_Backtab);
         QVERIFY(LayoutChecks::inside(LayoutChecks::sceneRect(f.window->activeFocusItem()), LayoutChecks::sceneRect(list)));
+    }
+
+    // By keyboard alone: a cleanup started with the keys ends in a report
+    // that takes the focus on "OK", its ring drawn, and stays while the
+    // focus is in it, however long; once the focus moves on, it goes after
+    // the full 10 s. Closed with the keys, it hands the focus on to the next
+    // control. A report that comes to a mouse user takes no focus.
+    void reportWaitsForTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("keys, focus moves on") << QStringLiteral("moves on");
+        QTest::newRow("keys, closed with OK") << QStringLiteral("closes");
+        QTest::newRow("mouse") << QStringLiteral("mouse");
+    }
+    void reportWaitsForTheKeyboard()
+    {
+        QFETCH(QString, user);
+        KeyboardUse::shared().start();
+        Fixture f;
+        f.defaults().setValue(QString(PrefKey::asksBeforeCleanup), false);
+        f.work.cannedReport = CleanupRunner::Report{124000000, 2, 1, 0, {}, {}};
+        QVERIFY(scannedBefore(f));
+        QVERIFY(f.show(900, 700));
+        f.window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        // Leave the keyboard as the other tests find it.
+        auto mouseAgain = qScopeGuard([&] { click(named(f.root(), QStringLiteral("headline"))); });
+        auto focusedName = [&] {
+            QQuickItem *item = f.window->activeFocusItem();
+            return item ? item->objectName() : QString();
+        };
+        auto ringShown = [](QQuickItem *control) {
+            return find(control, [](QQuickItem *i) {
+                       return QString::fromLatin1(i->metaObject()->className()).startsWith(QLatin1String("FocusRing"))
+                           && LayoutChecks::isShown(i);
+                   }) != nullptr;
+        };
+
+        if (user == QLatin1String("mouse")) {
+            click(named(f.root(), QStringLiteral("headline")));
+            QVERIFY(!KeyboardUse::shared().isTyping());
+            const QString before = focusedName();
+            f.vm->clean();
+            QTRY_VERIFY(f.vm->hasReport());
+            QTRY_VERIFY(named(f.root(), QStringLiteral("reportBox")));
+            QCOMPARE(focusedName(), before);
+            f.clock.advanceSeconds(11);
+            QTRY_VERIFY(!f.vm->hasReport());
+            return;
+        }
+
+        // Back with Shift+Tab from the first control to the last,
+        // "Bereinigen", pressed with the space bar.
+        QTest::keyClick(f.window.get(), Qt::Key_Tab);
+        QTest::keyClick(f.window.get(), Qt::Key_Backtab);
+        QTRY_COMPARE(focusedName(), QStringLiteral("cleanButton"));
+        QTest::keyClick(f.window.get(), Qt::Key_Space);
+        QTRY_VERIFY(f.vm->hasReport());
+        QTRY_COMPARE(focusedName(), QStringLiteral("reportOkButton"));
+        QTRY_VERIFY(ringShown(f.window->activeFocusItem()));
+
+        if (user == QLatin1String("closes")) {
+            QTest::keyClick(f.window.get(), Qt::Key_Space);
+            QTRY_VERIFY(!f.vm->hasReport());
+            QTRY_COMPARE(focusedName(), QStringLiteral("selectAllBox"));
+            return;
+        }
+        f.clock.advanceSeconds(60);
+        QVERIFY(f.vm->hasReport());
+        // Within the box, the focus keeps it.
+        QTest::keyClick(f.window.get(), Qt::Key_Backtab);
+        QTRY_COMPARE(focusedName(), QStringLiteral("logButton"));
+        f.clock.advanceSeconds(60);
+        QVERIFY(f.vm->hasReport());
+        QVERIFY(named(f.root(), QStringLiteral("reportBox")));
+        // Out of it: the full wait from then on.
+        QTest::keyClick(f.window.get(), Qt::Key_Tab);
+        QTest::keyClick(f.window.get(), Qt::Key_Tab);
+        QTRY_COMPARE(focusedName(), QStringLiteral("selectAllBox"));
+        f.clock.advanceSeconds(9);
+        QVERIFY(f.vm->hasReport());
+        f.clock.advanceSeconds(2);
+        QTRY_VERIFY(!f.vm->hasReport());
     }
 
     // The rescan button's tooltip names the keys that run it on this system
