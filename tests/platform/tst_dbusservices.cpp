@@ -55,42 +55,48 @@ namespace {
 
 namespace {
 
-// The objects made while it exists that are still alive.
+// The objects made while it exists that are still alive. The hooks run on
+// every thread (the bus has one of its own) and may still be running when
+// the census goes, so they find it only under a lock of their own.
 class ObjectCensus
 {
 public:
     ObjectCensus()
     {
+        QMutexLocker locker(&s_mutex);
         s_census = this;
         m_added = std::exchange(qtHookData[3], reinterpret_cast<quintptr>(&added));
         m_removed = std::exchange(qtHookData[4], reinterpret_cast<quintptr>(&removed));
     }
     ~ObjectCensus()
     {
+        QMutexLocker locker(&s_mutex);
         qtHookData[3] = m_added;
         qtHookData[4] = m_removed;
         s_census = nullptr;
     }
     int alive()
     {
-        QMutexLocker locker(&m_mutex);
+        QMutexLocker locker(&s_mutex);
         return int(m_alive.size());
     }
 
 private:
     static void added(QObject *o)
     {
-        QMutexLocker locker(&s_census->m_mutex);
-        s_census->m_alive.insert(o);
+        QMutexLocker locker(&s_mutex);
+        if (s_census)
+            s_census->m_alive.insert(o);
     }
     static void removed(QObject *o)
     {
-        QMutexLocker locker(&s_census->m_mutex);
-        s_census->m_alive.remove(o);
+        QMutexLocker locker(&s_mutex);
+        if (s_census)
+            s_census->m_alive.remove(o);
     }
 
+    static inline QBasicMutex s_mutex;
     static inline ObjectCensus *s_census = nullptr;
-    QMutex m_mutex;
     QSet<QObject *> m_alive;
     quintptr m_added = 0;
     quintptr m_removed = 0;

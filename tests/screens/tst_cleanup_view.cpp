@@ -566,7 +566,7 @@ private slots:
         KeyboardUse::shared().start();
         Fixture f;
         f.defaults().setValue(QString(PrefKey::asksBeforeCleanup), false);
-        f.work.cannedReport = CleanupRunner::Report{124000000, 2, 1, 0, {}, {}};
+        f.work.cannedReport = CleanupRunner::Report{124000000, 2, 1, 0, {}, {}, {}};
         QVERIFY(scannedBefore(f));
         QVERIFY(f.show(900, 700));
         f.window->requestActivate();
