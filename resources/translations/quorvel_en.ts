@@ -968,7 +968,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupListRow</name>
     <message>
-        <location filename="../../screens/cleanup/CleanupListRow.qml" line="+109"/>
+        <location filename="../../screens/cleanup/CleanupListRow.qml" line="+121"/>
         <source>Alle auswählbaren Einträge in diesem Bereich an- oder abwählen</source>
         <translation>Select or deselect every selectable entry in this area</translation>
     </message>
@@ -983,7 +983,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>On (1)—click to switch off (0): “%1” is no longer scanned and then appears under “More areas”, where it can be switched on again at any time.</translation>
     </message>
     <message>
-        <location line="+169"/>
+        <location line="+184"/>
         <location filename="../../screens/cleanup/CleanupColumns.cpp" line="+35"/>
         <source>Im Finder zeigen</source>
         <translation>Show in Finder</translation>
@@ -1003,13 +1003,13 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupReportBox</name>
     <message>
-        <location filename="../../screens/cleanup/CleanupReportBox.qml" line="+43"/>
+        <location filename="../../screens/cleanup/CleanupReportBox.qml" line="+48"/>
         <location filename="../../screens/cleanup/CleanupColumns.cpp" line="+2"/>
         <source>Protokoll</source>
         <translation>Log</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -1959,7 +1959,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Cleaning …</translation>
     </message>
     <message>
-        <location line="+100"/>
+        <location line="+112"/>
         <source>Ausgewählte Einträge bereinigen?</source>
         <translation>Clean the selected entries?</translation>
     </message>
@@ -5381,12 +5381,12 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>RecentCountdown</name>
     <message>
-        <location filename="../../screens/updates/RecentCountdown.qml" line="+56"/>
+        <location filename="../../screens/updates/RecentCountdown.qml" line="+55"/>
         <source>Erledigt</source>
         <translation>Done</translation>
     </message>
     <message>
-        <location filename="../../screens/updates/RecentCountdown.cpp" line="+38"/>
+        <location filename="../../screens/updates/RecentCountdown.cpp" line="+42"/>
         <source>noch %1 Std.</source>
         <translation>%1 hr left</translation>
     </message>

@@ -257,6 +257,8 @@ Item {
         Accessible.role: Accessible.ListItem
         Accessible.name: row.title
         Accessible.description: row.reason
+        // The row of a heading or a footer keeps its hidden finding row.
+        Accessible.ignored: !visible
         // A press by assistive technology flips the tick as a click on the row does.
         Accessible.onPressAction: row.vm.toggle(row.index)
 

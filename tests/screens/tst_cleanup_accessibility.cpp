@@ -95,12 +95,13 @@ class TestCleanupAccessibility : public QObject
         }
         QList<Node> nodes() const { return AccessibleTree::walk(window.get()); }
         // What the listener hears of the controls named `name` (a section's
-        // heading inside its box has the box's name too).
+        // heading inside its box has the box's name too; a label reported
+        // hidden is not read).
         QString heardOf(const QString &name) const
         {
             QStringList out;
             for (const Node &n : AccessibleTree::named(nodes(), name))
-                if (n.role != QAccessible::Heading)
+                if (n.role != QAccessible::Heading && !n.state.invisible)
                     out << heard(n);
             return out.join(QStringLiteral(" | "));
         }
