@@ -50,10 +50,7 @@ std::optional<QList<SparkleItem>> items(const QUrl &feed, const InstalledApp &ap
                                                    : UpdateNetwork::failureText(response));
         return std::nullopt;
     }
-    auto found = parse(response.body);
-    if (!found && failure)
-        *failure = QCoreApplication::translate("SparkleFeed", "Der Update-Feed der App ist kein lesbarer Appcast.");
-    return found;
+    return parse(response.body, failure);
 }
 
 } // namespace SparkleFeed
