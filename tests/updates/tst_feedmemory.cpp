@@ -1,4 +1,6 @@
+#include "AppStoreLookup.h"
 #include "BundleInspector.h"
+#include "CaskIndexReader.h"
 #include "SparkleFeed.h"
 #include "UpdateNetwork.h"
 
@@ -9,6 +11,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <vector>
 
 // A feed body under the size cap must not cost the reader more than a small
 // multiple of what a real feed needs: hostile bodies (deep nesting, millions
@@ -19,8 +22,10 @@
 namespace {
 
 constexpr qint64 boundBytes = 128 * UpdateNetwork::MiB;
-// Just under the cap of the sessions the feeds are fetched on.
+// Just under the cap of the sessions the feeds are fetched on, and of the
+// cask catalogue's download.
 const qint64 nearCap = UpdateNetwork::Config{}.update.maxBytes - 4096;
+const qint64 nearLargeCap = UpdateNetwork::Config{}.large.maxBytes - 4096;
 
 qint64 statusKb(const char *field)
 {
@@ -96,8 +101,82 @@ QByteArray releaseFeed(const QByteArray &notes)
         + notes + "\nreleaseDate: '2024-01-01T10:00:00.000Z'\n";
 }
 
+// A body too large to hold beside the reader, handed over in pieces as the
+// download hands them: `head`, `unit` as often as fits in `size`, `tail`.
+struct Stream
+{
+    QByteArray head, unit, tail;
+    qint64 size = nearLargeCap;
+
+    template<typename Piece>
+    bool each(Piece piece) const
+    {
+        constexpr qint64 pieceSize = 1024 * 1024;
+        const qint64 perPiece = std::max<qint64>(1, pieceSize / unit.size());
+        qint64 left = (size - head.size() - tail.size()) / unit.size();
+        QByteArray run;
+        for (qint64 i = 0; i < perPiece; ++i)
+            run += unit;
+        if (!piece(head))
+            return false;
+        for (; left >= perPiece; left -= perPiece)
+            if (!piece(run))
+                return false;
+        return piece(run.left(left * unit.size())) && piece(tail);
+    }
+};
+
+QByteArray caskEntry(const QByteArray &token, const QByteArray &app, int padding = 0)
+{
+    return "{\"token\":\"" + token + "\",\"version\":\"1.0\",\"desc\":\"" + QByteArray(padding, 'd')
+        + "\",\"artifacts\":[{\"app\":[\"" + app + "\"]},{\"zap\":[{\"trash\":[\"~/Library/Caches/x\"]}]}]}";
+}
+
+std::optional<Stream> catalogue(const QString &name)
+{
+    if (name == u"cask index: one entry up to the cap")
+        return Stream{"[{\"token\":\"e\",\"desc\":\"", "d", "\"}]"};
+    if (name == u"cask index: one long number")
+        return Stream{"[{\"token\":\"e\",\"n\":1", "0", "}]"};
+    if (name == u"cask index: entries of one app up to the cap")
+        return Stream{"[", caskEntry("e", "Example.app") + ",", caskEntry("e", "Example.app") + "]"};
+    if (name == u"cask index: a real catalogue") {
+        // 7,000 casks of a few kilobytes, three of them for the wanted app.
+        QByteArray others;
+        for (int i = 0; i < 100; ++i)
+            others += caskEntry("other" + QByteArray::number(i), "Other" + QByteArray::number(i) + ".app", 4000) + ",";
+        return Stream{"[" + caskEntry("example", "Example.app", 4000) + "," + caskEntry("example@beta", "Example.app") + ",",
+                      others, caskEntry("example@esr", "Example.app") + "]", 70 * (others.size()) + 20'000};
+    }
+    return std::nullopt;
+}
+
+QByteArray appStoreResult(int i, const QByteArray &notes = "Fehler behoben.")
+{
+    return "{\"kind\":\"mac-software\",\"bundleId\":\"com.example.app" + QByteArray::number(i)
+        + "\",\"version\":\"2." + QByteArray::number(i) + "\",\"trackId\":" + QByteArray::number(100000 + i)
+        + ",\"minimumOsVersion\":\"12.0\",\"releaseNotes\":\"" + notes + "\",\"description\":\""
+        + QByteArray(4000, 'x') + "\",\"screenshotUrls\":[\"https://example.com/1.png\",\"https://example.com/2.png\"]}";
+}
+
 QByteArray hostile(const QString &name)
 {
+    if (name == u"app store answer: empty objects up to the cap")
+        return body("{\"results\":[", "{},", "{}]}");
+    if (name == u"app store answer: empty objects in 8 MB")
+        return body("{\"results\":[", "{},", "{}]}", AppStoreLookup::maxAnswer);
+    if (name == u"app store answer: numbers in 8 MB")
+        return body("{\"results\":[{\"n\":[", "1,", "1]}]}", AppStoreLookup::maxAnswer);
+    if (name == u"app store answer: one long release note")
+        return body("{\"results\":[{\"kind\":\"mac-software\",\"bundleId\":\"com.example.app\",\"version\":\"2.0\","
+                    "\"releaseNotes\":\"",
+                    "\xC3\xA4", "\"}]}", AppStoreLookup::maxAnswer);
+    if (name == u"app store answer: 50 real results") {
+        QByteArray out = "{\"resultCount\":50,\"results\":[";
+        for (int i = 0; i < 50; ++i)
+            out += (i ? "," : "") + appStoreResult(i);
+        return out + "]}";
+    }
     if (name == u"appcast: unclosed elements")
         return body(rssHead, "<a>", {});
     if (name == u"appcast: unclosed items")
@@ -141,8 +220,9 @@ QByteArray hostile(const QString &name)
 // peak grew while reading.
 int readChild(const QString &name)
 {
-    const QByteArray bytes = hostile(name);
-    if (bytes.isEmpty())
+    const auto stream = catalogue(name);
+    const QByteArray bytes = stream ? QByteArray() : hostile(name);
+    if (bytes.isEmpty() && !stream)
         return 2;
     const MacFacts mac{true, *VersionNumber::parse(QStringLiteral("14.5")), QStringLiteral("sonoma")};
     // Qt's one-time set-up before the first figure.
@@ -151,7 +231,18 @@ int readChild(const QString &name)
     resetPeak();
     const qint64 base = statusKb("VmRSS:");
     QString result, failure;
-    if (name.startsWith(u"appcast")) {
+    if (stream) {
+        // Kept as the index keeps them: every entry handed on stays.
+        std::vector<QJsonObject> kept;
+        CaskIndexReader reader(QSet<QString>{QStringLiteral("example.app")},
+                               [&](const QJsonObject &o) { kept.push_back(o); });
+        const bool read = stream->each([&](const QByteArray &piece) { return reader.add(piece); }) && reader.finish();
+        result = read ? QStringLiteral("entries:%1").arg(kept.size()) : QStringLiteral("refused");
+        failure = reader.error();
+    } else if (name.startsWith(u"app store")) {
+        const auto entries = AppStoreLookup::entriesFrom(bytes);
+        result = entries ? QStringLiteral("entries:%1").arg(entries->size()) : QStringLiteral("refused");
+    } else if (name.startsWith(u"appcast")) {
         const auto items = SparkleFeed::parse(bytes, &failure);
         result = items ? QStringLiteral("items:%1").arg(items->size()) : QStringLiteral("refused");
     } else {
@@ -173,8 +264,8 @@ class TestFeedMemory : public QObject
 private slots:
     void hostileBodiesStayBounded_data()
     {
-        QTest::addColumn<QString>("result"); // "refused", "items:<n>", "version:<v>"
-        QTest::addColumn<QString>("failure"); // a word of the German reason, "" for none
+        QTest::addColumn<QString>("result"); // "refused", "items:<n>", "version:<v>", "entries:<n>"
+        QTest::addColumn<QString>("failure"); // words of the reason, "" for none
         QTest::newRow("appcast: unclosed elements") << "refused" << "verschachtelt";
         QTest::newRow("appcast: unclosed items") << "refused" << "verschachtelt";
         QTest::newRow("appcast: nested 2 million deep") << "refused" << "verschachtelt";
@@ -193,6 +284,15 @@ private slots:
         QTest::newRow("release feed: keys up to the cap") << "version:1.0" << "";
         QTest::newRow("release feed: one huge version") << "refused" << "Zeichen";
         QTest::newRow("release feed: real with long notes") << "version:4.2.0" << "";
+        QTest::newRow("app store answer: empty objects up to the cap") << "refused" << "";
+        QTest::newRow("app store answer: empty objects in 8 MB") << "refused" << "";
+        QTest::newRow("app store answer: numbers in 8 MB") << "refused" << "";
+        QTest::newRow("app store answer: one long release note") << "entries:1" << "";
+        QTest::newRow("app store answer: 50 real results") << "entries:50" << "";
+        QTest::newRow("cask index: one entry up to the cap") << "refused" << "larger than";
+        QTest::newRow("cask index: one long number") << "refused" << "larger than";
+        QTest::newRow("cask index: entries of one app up to the cap") << "refused" << "too many";
+        QTest::newRow("cask index: a real catalogue") << "entries:3" << "";
     }
     void hostileBodiesStayBounded()
     {
