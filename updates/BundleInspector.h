@@ -61,8 +61,10 @@ std::optional<QUrl> electronFeed(const QString &ymlPath, const QString &githubBa
 std::optional<ElectronRelease> electronRelease(const QByteArray &body, const QUrl &feed, const MacFacts &mac,
                                                QString *failure = nullptr);
 
-// Fetches the release feed on the default session; none when it cannot be read.
-std::optional<ElectronRelease> electronRelease(const QUrl &feed, const MacFacts &mac = MacFacts::current());
+// Fetches the release feed on the default session; none when it cannot be
+// read, and `failure` (when given) says why when it was refused for its size.
+std::optional<ElectronRelease> electronRelease(const QUrl &feed, const MacFacts &mac = MacFacts::current(),
+                                               QString *failure = nullptr);
 // A HEAD request answers 200–399 or 405 (default session, 8 s without data).
 bool isReachable(const QUrl &url);
 

@@ -8,7 +8,7 @@
 
 namespace BundleInspector {
 
-std::optional<ElectronRelease> electronRelease(const QUrl &feed, const MacFacts &mac)
+std::optional<ElectronRelease> electronRelease(const QUrl &feed, const MacFacts &mac, QString *failure)
 {
     UpdateNetwork::Request request;
     request.url = feed;
@@ -16,7 +16,7 @@ std::optional<ElectronRelease> electronRelease(const QUrl &feed, const MacFacts 
     const auto response = UpdateNetwork::fetch(request);
     if (!response.ok() || feed.isLocalFile())
         return std::nullopt;
-    return electronRelease(response.body, feed, mac);
+    return electronRelease(response.body, feed, mac, failure);
 }
 
 bool isReachable(const QUrl &url)
