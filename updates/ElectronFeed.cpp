@@ -171,7 +171,7 @@ std::optional<QUrl> electronFeed(const QString &ymlPath, const QString &githubBa
     QHash<QString, QString> yaml;
     forEachLine(*text, [&](QByteArrayView line) {
         const auto pair = keyLine(line);
-        if (pair && pair->second.size() <= FeedLimits::maxField)
+        if (pair)
             for (const char *key : {"channel", "provider", "url", "owner", "repo"})
                 if (pair->first == key)
                     yaml.insert(QString::fromLatin1(key), QString::fromUtf8(pair->second));
@@ -217,6 +217,17 @@ std::optional<ElectronRelease> electronRelease(const QByteArray &body, const QUr
     QStringList names;
     qsizetype namesText = 0;
     std::optional<QString> refusal;
+    // A value as text; past the bound nothing (and the feed refused). A
+    // UTF-8 character takes at most three bytes per UTF-16 unit, so a value
+    // is only decoded once it may fit.
+    const auto field = [&](QByteArrayView bytes) {
+        const QString value = bytes.size() <= 3 * FeedLimits::maxField ? QString::fromUtf8(bytes) : QString();
+        if (bytes.size() > 3 * FeedLimits::maxField || value.size() > FeedLimits::maxField) {
+            refusal = FeedLimits::fieldTooLong();
+            return QString();
+        }
+        return value;
+    };
     forEachLine(*text, [&](QByteArrayView line) {
         // Release feeds written on Windows end their lines with CR LF; the CR
         // must not stay in the version or the download's name.
@@ -226,22 +237,18 @@ std::optional<ElectronRelease> electronRelease(const QByteArray &body, const QUr
             QString *target = pair->first == "version"                ? &version
                               : pair->first == "minimumSystemVersion" ? &minimumText
                                                                       : nullptr;
-            if (target && pair->second.size() > FeedLimits::maxField)
-                refusal = FeedLimits::fieldTooLong();
-            else if (target)
-                *target = QString::fromUtf8(pair->second);
+            if (target)
+                *target = field(pair->second);
         }
         const QByteArrayView trimmed = trimBlanks(line);
         if (trimmed.startsWith("- url:")) {
-            const QByteArrayView name = trimQuotes(trimBlanks(trimmed.sliced(6)));
-            if (name.size() > FeedLimits::maxField)
-                refusal = FeedLimits::fieldTooLong();
-            else if (names.size() >= FeedLimits::maxItems)
+            const QString name = field(trimQuotes(trimBlanks(trimmed.sliced(6))));
+            if (!refusal && names.size() >= FeedLimits::maxItems)
                 refusal = FeedLimits::tooManyItems();
-            else if ((namesText += name.size()) > FeedLimits::maxText)
+            else if (!refusal && (namesText += name.size()) > FeedLimits::maxText)
                 refusal = FeedLimits::tooMuchText();
-            else
-                names.append(QString::fromUtf8(name));
+            else if (!refusal)
+                names.append(name);
         }
         return !refusal;
     });

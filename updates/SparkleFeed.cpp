@@ -3,7 +3,6 @@
 #include "FeedLimits.h"
 
 #include <QCoreApplication>
-
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
