@@ -12,7 +12,7 @@ namespace FeedLimits {
 inline constexpr int maxDepth = 256;          // open elements at once
 inline constexpr int maxItems = 10'000;       // items of an appcast, files of a release feed
 inline constexpr qsizetype maxField = 16'384; // characters of one kept value
-inline constexpr qsizetype maxText = 8 * 1024 * 1024; // characters kept in all
+inline constexpr qsizetype maxText = 8'000'000; // characters kept in all
 // Bytes of one piece of markup or text the XML reader must hold at once (a
 // tag with its attributes, a run of text, a CDATA section, a comment).
 inline constexpr qsizetype maxPiece = 4 * 1024 * 1024;
