@@ -18,6 +18,60 @@ QString country()
     return (code.isEmpty() ? QStringLiteral("DE") : code).toLower();
 }
 
+std::optional<QHash<QString, Entry>> entriesFrom(const QByteArray &body)
+{
+    // The JSON reader builds a node for every value: count them before it
+    // runs, so that an answer of millions of tiny values is refused unread.
+    if (body.size() > maxAnswer)
+        return std::nullopt;
+    qsizetype values = 0;
+    bool inString = false, escaped = false;
+    for (const char c : body) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if ((c == '{' || c == '[' || c == ',' || c == ':') && ++values > maxValues) {
+            return std::nullopt;
+        }
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonValue results = doc.object().value(u"results");
+    if (!doc.isObject() || !results.isArray())
+        return std::nullopt;
+    const QJsonArray list = results.toArray();
+    if (!std::all_of(list.begin(), list.end(), [](const QJsonValue &v) { return v.isObject(); }))
+        return std::nullopt;
+    QHash<QString, Entry> entries;
+    for (const QJsonValue &value : list) {
+        const QJsonObject o = value.toObject();
+        if (!o.value(u"bundleId").isString() || !o.value(u"version").isString())
+            continue;
+        Entry entry;
+        entry.version = o.value(u"version").toString();
+        const QJsonValue track = o.value(u"trackId");
+        if (track.isDouble() && track.toDouble() == double(track.toInteger())) {
+            QUrl store;
+            store.setScheme(QStringLiteral("macappstore"));
+            store.setHost(UpdateSettings::storePageHost());
+            store.setPath(QStringLiteral("/app/id") + QString::number(track.toInteger()));
+            entry.storeURL = store;
+        }
+        if (o.value(u"releaseNotes").isString())
+            entry.releaseNotes = o.value(u"releaseNotes").toString();
+        if (o.value(u"minimumOsVersion").isString())
+            entry.minimumOS = o.value(u"minimumOsVersion").toString();
+        entry.isMacListing = o.value(u"kind").toString() == u"mac-software";
+        entries.insert(o.value(u"bundleId").toString(), entry);
+    }
+    return entries;
+}
+
 QHash<QString, Entry> lookup(const QStringList &bundleIDs, QSet<QString> *failed)
 {
     QHash<QString, Entry> entries;
@@ -41,43 +95,21 @@ QHash<QString, Entry> lookup(const QStringList &bundleIDs, QSet<QString> *failed
         url.setQuery(query);
         UpdateNetwork::Request request;
         request.url = url;
+        UpdateNetwork::Limits limits = UpdateNetwork::config().update;
+        limits.maxBytes = std::min(limits.maxBytes, maxAnswer);
+        request.limits = limits;
         const auto response = UpdateNetwork::fetch(request);
         if (!response.ok()) {
             fail();
             continue;
         }
-        const QJsonDocument doc = QJsonDocument::fromJson(response.body);
-        const QJsonValue results = doc.object().value(u"results");
-        if (!doc.isObject() || !results.isArray()) {
+        const auto answer = entriesFrom(response.body);
+        if (!answer) {
             fail();
             continue;
         }
-        const QJsonArray list = results.toArray();
-        if (!std::all_of(list.begin(), list.end(), [](const QJsonValue &v) { return v.isObject(); })) {
-            fail();
-            continue;
-        }
-        for (const QJsonValue &value : list) {
-            const QJsonObject o = value.toObject();
-            if (!o.value(u"bundleId").isString() || !o.value(u"version").isString())
-                continue;
-            Entry entry;
-            entry.version = o.value(u"version").toString();
-            const QJsonValue track = o.value(u"trackId");
-            if (track.isDouble() && track.toDouble() == double(track.toInteger())) {
-                QUrl store;
-                store.setScheme(QStringLiteral("macappstore"));
-                store.setHost(UpdateSettings::storePageHost());
-                store.setPath(QStringLiteral("/app/id") + QString::number(track.toInteger()));
-                entry.storeURL = store;
-            }
-            if (o.value(u"releaseNotes").isString())
-                entry.releaseNotes = o.value(u"releaseNotes").toString();
-            if (o.value(u"minimumOsVersion").isString())
-                entry.minimumOS = o.value(u"minimumOsVersion").toString();
-            entry.isMacListing = o.value(u"kind").toString() == u"mac-software";
-            entries.insert(o.value(u"bundleId").toString(), entry);
-        }
+        for (auto it = answer->cbegin(); it != answer->cend(); ++it)
+            entries.insert(it.key(), it.value());
     }
     return entries;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -21,6 +22,15 @@ struct Entry
     bool isMacListing = false;
     bool operator==(const Entry &) const = default;
 };
+
+// The longest answer read, and the most JSON values it may hold: a real
+// answer for 50 applications is well under a megabyte.
+inline constexpr qsizetype maxAnswer = 8 * 1024 * 1024;
+inline constexpr qsizetype maxValues = 100'000;
+
+// The entries of one answer body, by "bundleId"; none when it is not the
+// expected JSON or is past the bounds above.
+std::optional<QHash<QString, Entry>> entriesFrom(const QByteArray &body);
 
 // Identifiers without a usable answer are missing; a failed batch costs only
 // itself, and its identifiers go into `failed` (when given).

@@ -55,11 +55,16 @@ QHash<QString, QString> simpleYAML(const QString &text);
 // The release-feed address named by an app-update.yml; `githubBase` is the
 // code-hosting address up to the owner.
 std::optional<QUrl> electronFeed(const QString &ymlPath, const QString &githubBase);
-// The release that a release feed's body names for this Mac.
-std::optional<ElectronRelease> electronRelease(const QByteArray &body, const QUrl &feed, const MacFacts &mac);
+// The release that a release feed's body names for this Mac; none when the
+// body is no release feed, or (with `failure` saying why in German) one past
+// the bounds of FeedLimits.
+std::optional<ElectronRelease> electronRelease(const QByteArray &body, const QUrl &feed, const MacFacts &mac,
+                                               QString *failure = nullptr);
 
-// Fetches the release feed on the default session; none when it cannot be read.
-std::optional<ElectronRelease> electronRelease(const QUrl &feed, const MacFacts &mac = MacFacts::current());
+// Fetches the release feed on the default session; none when it cannot be
+// read, and `failure` (when given) says why when it was refused for its size.
+std::optional<ElectronRelease> electronRelease(const QUrl &feed, const MacFacts &mac = MacFacts::current(),
+                                               QString *failure = nullptr);
 // A HEAD request answers 200–399 or 405 (default session, 8 s without data).
 bool isReachable(const QUrl &url);
 

@@ -8,7 +8,7 @@
 
 namespace BundleInspector {
 
-std::optional<ElectronRelease> electronRelease(const QUrl &feed, const MacFacts &mac)
+std::optional<ElectronRelease> electronRelease(const QUrl &feed, const MacFacts &mac, QString *failure)
 {
     UpdateNetwork::Request request;
     request.url = feed;
@@ -16,7 +16,7 @@ std::optional<ElectronRelease> electronRelease(const QUrl &feed, const MacFacts 
     const auto response = UpdateNetwork::fetch(request);
     if (!response.ok() || feed.isLocalFile())
         return std::nullopt;
-    return electronRelease(response.body, feed, mac);
+    return electronRelease(response.body, feed, mac, failure);
 }
 
 bool isReachable(const QUrl &url)
@@ -50,10 +50,7 @@ std::optional<QList<SparkleItem>> items(const QUrl &feed, const InstalledApp &ap
                                                    : UpdateNetwork::failureText(response));
         return std::nullopt;
     }
-    auto found = parse(response.body);
-    if (!found && failure)
-        *failure = QCoreApplication::translate("SparkleFeed", "Der Update-Feed der App ist kein lesbarer Appcast.");
-    return found;
+    return parse(response.body, failure);
 }
 
 } // namespace SparkleFeed

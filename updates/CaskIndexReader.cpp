@@ -23,6 +23,13 @@ bool isHexDigit(unsigned char c)
 // QJsonDocument refuses nesting deeper than this, the catalogue array counting as one.
 constexpr size_t deepestEntry = 1023;
 constexpr size_t longestKey = 16;
+// A real entry is a few kilobytes, and all entries of the wanted applications
+// together well under a megabyte: the bounds keep a hostile catalogue (one
+// endless entry, millions of entries naming one application) from building
+// more than a few dozen megabytes.
+constexpr size_t largestEntry = 4 * 1024 * 1024;
+constexpr size_t mostKeptBytes = 16 * 1024 * 1024;
+constexpr int mostKeptEntries = 10'000;
 
 } // namespace
 
@@ -107,6 +114,8 @@ bool CaskIndexReader::add(QByteArrayView piece)
             if (!ok)
                 return false;
             m_entry.append(begin, size_t(p - begin));
+            if (m_entry.size() > largestEntry)
+                return fail("an entry is larger than 4 MiB");
             if (m_levels.empty()) {
                 if (!finishEntry())
                     return false;
@@ -385,12 +394,29 @@ bool CaskIndexReader::endOfNumber()
     return true;
 }
 
+bool CaskIndexReader::namesWanted(const QJsonObject &entry) const
+{
+    for (const QJsonValue &artifact : entry.value(u"artifacts").toArray())
+        for (const QJsonValue &app : artifact.toObject().value(u"app").toArray())
+            if (app.isString() && m_wanted->contains(app.toString().toLower()))
+                return true;
+    return false;
+}
+
 bool CaskIndexReader::finishEntry()
 {
     if (m_mayMatter) {
         const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(m_entry.data(), qsizetype(m_entry.size())));
         if (!doc.isObject())
             return fail("an entry is not JSON");
+        // Only what really names a wanted application counts toward the
+        // bound (names with escapes or umlauts are only known here); a
+        // reading of every entry keeps every entry.
+        if (m_wanted && namesWanted(doc.object())) {
+            m_keptBytes += m_entry.size();
+            if (++m_keptEntries > mostKeptEntries || m_keptBytes > mostKeptBytes)
+                return fail("too many entries for the wanted applications");
+        }
         if (m_onEntry)
             m_onEntry(doc.object());
     }

@@ -17,7 +17,9 @@
 // it would refuse is refused here too; only the entries that may belong to a
 // wanted application (an "app" artifact named as wanted, compared in lower
 // case) become QJsonObjects, handed to `onEntry` in document order. Memory:
-// the largest single entry. One thread.
+// the largest single entry. An entry above 4 MiB refuses the catalogue, and
+// so do more than 10,000 entries or 16 MiB naming a wanted application. One
+// thread.
 class CaskIndexReader
 {
 public:
@@ -52,6 +54,7 @@ private:
     bool endOfString();
     bool endOfNumber();
     bool finishEntry();
+    bool namesWanted(const QJsonObject &entry) const;
 
     std::optional<QSet<QString>> m_wanted;
     qsizetype m_longestWanted = 0;
@@ -65,6 +68,8 @@ private:
     std::vector<Level> m_levels;
     Expect m_expect = Expect::keyOrEnd;
     bool m_mayMatter = false;
+    size_t m_keptBytes = 0; // of the entries handed on
+    int m_keptEntries = 0;
     // The current token.
     enum class Token { none, string, escape, unicode, utf8, literal, number } m_token = Token::none;
     bool m_isKey = false;

@@ -1,5 +1,6 @@
 #include "BundleInspector.h"
 
+#include "FeedLimits.h"
 #include "Paths.h"
 #include "PropertyList.h"
 
@@ -9,27 +10,65 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringDecoder>
 
 namespace {
 
-QString trimBlanks(const QString &text)
+QByteArrayView trimBlanks(QByteArrayView text)
 {
-    qsizetype start = 0, end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
-QString trimQuotes(QString text)
-{
-    while (!text.isEmpty() && (text.front() == u'"' || text.front() == u'\''))
-        text.remove(0, 1);
-    while (!text.isEmpty() && (text.back() == u'"' || text.back() == u'\''))
+    while (!text.isEmpty() && (text.front() == ' ' || text.front() == '\t'))
+        text = text.sliced(1);
+    while (!text.isEmpty() && (text.back() == ' ' || text.back() == '\t'))
         text.chop(1);
     return text;
+}
+
+QByteArrayView trimQuotes(QByteArrayView text)
+{
+    while (!text.isEmpty() && (text.front() == '"' || text.front() == '\''))
+        text = text.sliced(1);
+    while (!text.isEmpty() && (text.back() == '"' || text.back() == '\''))
+        text.chop(1);
+    return text;
+}
+
+// Calls `visit` with each line of `bytes` (split at line feeds, the feeds
+// dropped) until it answers false. No list of lines is built: a body of
+// millions of blank lines costs nothing.
+template<typename Visit>
+void forEachLine(QByteArrayView bytes, Visit visit)
+{
+    while (!bytes.isEmpty()) {
+        const qsizetype end = bytes.indexOf('\n');
+        const QByteArrayView line = end < 0 ? bytes : bytes.first(end);
+        bytes = end < 0 ? QByteArrayView() : bytes.sliced(end + 1);
+        if (!visit(line))
+            return;
+    }
+}
+
+// The key and value of a flat "key: value" line; none for a nested, list or blank one.
+std::optional<std::pair<QByteArrayView, QByteArrayView>> keyLine(QByteArrayView line)
+{
+    if (line.isEmpty() || line.front() == ' ' || line.front() == '-')
+        return std::nullopt;
+    const qsizetype colon = line.indexOf(':');
+    if (colon < 0)
+        return std::nullopt;
+    const QByteArrayView key = trimBlanks(line.first(colon));
+    const QByteArrayView value = trimQuotes(trimBlanks(line.sliced(colon + 1)));
+    if (key.isEmpty() || value.isEmpty())
+        return std::nullopt;
+    return std::pair{key, value};
+}
+
+// The text of a UTF-8 file without its byte-order mark; none when it is not UTF-8.
+std::optional<QByteArrayView> utf8Text(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    if (!bytes.isValidUtf8())
+        return std::nullopt;
+    return bytes;
 }
 
 // The bundle at `path` when its identifier is `bundleID` and it names a short version.
@@ -112,31 +151,32 @@ namespace BundleInspector {
 
 QHash<QString, QString> simpleYAML(const QString &text)
 {
+    const QByteArray bytes = text.toUtf8();
     QHash<QString, QString> values;
-    for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
-        if (line.startsWith(u' ') || line.startsWith(u'-'))
-            continue;
-        const qsizetype colon = line.indexOf(u':');
-        if (colon < 0)
-            continue;
-        const QString key = trimBlanks(line.left(colon));
-        const QString value = trimQuotes(trimBlanks(line.mid(colon + 1)));
-        if (!key.isEmpty() && !value.isEmpty())
-            values.insert(key, value);
-    }
+    forEachLine(bytes, [&](QByteArrayView line) {
+        if (const auto pair = keyLine(line))
+            values.insert(QString::fromUtf8(pair->first), QString::fromUtf8(pair->second));
+        return true;
+    });
     return values;
 }
 
 std::optional<QUrl> electronFeed(const QString &ymlPath, const QString &githubBase)
 {
     const QByteArray bytes = PropertyList::readRegularFile(ymlPath);
-    if (bytes.isEmpty())
+    const auto text = utf8Text(bytes);
+    if (bytes.isEmpty() || !text)
         return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
-    if (utf8.hasError())
-        return std::nullopt;
-    const auto yaml = simpleYAML(text);
+    // Only the keys read here are kept.
+    QHash<QString, QString> yaml;
+    forEachLine(*text, [&](QByteArrayView line) {
+        const auto pair = keyLine(line);
+        if (pair)
+            for (const char *key : {"channel", "provider", "url", "owner", "repo"})
+                if (pair->first == key)
+                    yaml.insert(QString::fromLatin1(key), QString::fromUtf8(pair->second));
+        return true;
+    });
     const QString channel = yaml.value(QStringLiteral("channel"), QStringLiteral("latest"));
     const QString provider = yaml.value(QStringLiteral("provider"));
     const QString file = channel + QStringLiteral("-mac.yml");
@@ -166,29 +206,62 @@ std::optional<QUrl> electronFeed(const QString &ymlPath, const QString &githubBa
     return std::nullopt;
 }
 
-std::optional<ElectronRelease> electronRelease(const QByteArray &body, const QUrl &feed, const MacFacts &mac)
+std::optional<ElectronRelease> electronRelease(const QByteArray &body, const QUrl &feed, const MacFacts &mac, QString *failure)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(body);
-    if (utf8.hasError())
+    const auto text = utf8Text(body);
+    if (!text)
         return std::nullopt;
-    // Release feeds written on Windows end their lines with CR LF; the CR
-    // must not stay in the version or the download's name.
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    const auto yaml = simpleYAML(text);
-    const QString version = yaml.value(QStringLiteral("version"));
+    // One pass over the lines keeps only what is read: the two values and
+    // the download names, each bounded.
+    QString version, minimumText;
+    QStringList names;
+    qsizetype namesText = 0;
+    std::optional<QString> refusal;
+    // A value as text; past the bound nothing (and the feed refused). A
+    // UTF-8 character takes at most three bytes per UTF-16 unit, so a value
+    // is only decoded once it may fit.
+    const auto field = [&](QByteArrayView bytes) {
+        const QString value = bytes.size() <= 3 * FeedLimits::maxField ? QString::fromUtf8(bytes) : QString();
+        if (bytes.size() > 3 * FeedLimits::maxField || value.size() > FeedLimits::maxField) {
+            refusal = FeedLimits::fieldTooLong();
+            return QString();
+        }
+        return value;
+    };
+    forEachLine(*text, [&](QByteArrayView line) {
+        // Release feeds written on Windows end their lines with CR LF; the CR
+        // must not stay in the version or the download's name.
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (const auto pair = keyLine(line)) {
+            QString *target = pair->first == "version"                ? &version
+                              : pair->first == "minimumSystemVersion" ? &minimumText
+                                                                      : nullptr;
+            if (target)
+                *target = field(pair->second);
+        }
+        const QByteArrayView trimmed = trimBlanks(line);
+        if (trimmed.startsWith("- url:")) {
+            const QString name = field(trimQuotes(trimBlanks(trimmed.sliced(6))));
+            if (!refusal && names.size() >= FeedLimits::maxItems)
+                refusal = FeedLimits::tooManyItems();
+            else if (!refusal && (namesText += name.size()) > FeedLimits::maxText)
+                refusal = FeedLimits::tooMuchText();
+            else if (!refusal)
+                names.append(name);
+        }
+        return !refusal;
+    });
+    if (refusal) {
+        if (failure)
+            *failure = *refusal;
+        return std::nullopt;
+    }
     if (version.isEmpty())
         return std::nullopt;
-    if (const auto minimum = VersionNumber::parse(yaml.value(QStringLiteral("minimumSystemVersion")));
-        minimum && mac.macOSVersion < *minimum)
+    if (const auto minimum = VersionNumber::parse(minimumText); minimum && mac.macOSVersion < *minimum)
         return ElectronRelease{version, std::nullopt,
                                QCoreApplication::translate("BundleInspector", "Version %1 braucht macOS %2 oder neuer.").arg(version, minimum->description())};
-    QStringList names;
-    for (const QString &line : text.split(u'\n')) {
-        const QString trimmed = trimBlanks(line);
-        if (trimmed.startsWith(u"- url:"))
-            names.append(trimQuotes(trimBlanks(trimmed.mid(6))));
-    }
     const QStringList intelWords = {"x64", "x86_64", "intel"};
     const auto hasAny = [](const QString &name, const QStringList &words) {
         return std::any_of(words.begin(), words.end(), [&](const QString &w) { return name.contains(w); });

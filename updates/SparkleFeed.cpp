@@ -1,41 +1,106 @@
 #include "SparkleFeed.h"
 
+#include "FeedLimits.h"
+
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+
+#include <vector>
 
 namespace {
 
 // One pass over the XML with the state the items need; names compared as written.
+// The body goes to the XML reader in pieces, so that the reader never holds
+// more than a piece of it decoded; what it builds is bounded by FeedLimits.
 class AppcastParser
 {
 public:
-    std::optional<QList<SparkleItem>> run(const QByteArray &xml)
+    std::optional<QList<SparkleItem>> run(const QByteArray &xml, QString *failure)
     {
-        QXmlStreamReader reader(xml);
+        constexpr qsizetype piece = 64 * 1024;
+        QXmlStreamReader reader;
         // Prefixes stay part of the names ("sparkle:version"), declared or not.
         reader.setNamespaceProcessing(false);
-        while (!reader.atEnd()) {
-            switch (reader.readNext()) {
+        qsizetype fed = 0;
+        qsizetype waiting = 0; // bytes fed since the reader last handed out a token
+        while (!m_refusal) {
+            const auto token = reader.readNext();
+            if (reader.hasError()) {
+                if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || fed >= xml.size())
+                    break;
+                // The reader holds a token until it ends: one that never
+                // ends would take the whole body, decoded.
+                if (waiting > FeedLimits::maxPiece) {
+                    m_refusal = FeedLimits::pieceTooLarge();
+                    break;
+                }
+                reader.addData(xml.mid(fed, piece));
+                fed += piece;
+                waiting += piece;
+                continue;
+            }
+            waiting = 0;
+            if (token == QXmlStreamReader::EndDocument)
+                break;
+            switch (token) {
             case QXmlStreamReader::StartElement: start(reader); break;
             case QXmlStreamReader::Characters:
-                // CDATA sections are not part of an item's text.
-                if (!reader.isCDATA())
-                    m_text += reader.text();
+                // CDATA sections are not part of an item's text; only the
+                // text of a value that is kept is collected at all.
+                if (!reader.isCDATA() && m_current && !m_kept.empty() && m_kept.back()) {
+                    if (m_text.size() + reader.text().size() > FeedLimits::maxField)
+                        m_refusal = FeedLimits::fieldTooLong();
+                    else
+                        m_text += reader.text();
+                }
                 break;
             case QXmlStreamReader::EndElement: end(reader.qualifiedName()); break;
             default: break;
             }
         }
-        if (reader.hasError())
+        if (m_refusal) {
+            if (failure)
+                *failure = *m_refusal;
             return std::nullopt;
+        }
+        if (reader.hasError() || !reader.atEnd()) {
+            if (failure)
+                *failure = QCoreApplication::translate("SparkleFeed", "Der Update-Feed der App ist kein lesbarer Appcast.");
+            return std::nullopt;
+        }
         return m_items;
     }
 
 private:
+    static bool isKept(QStringView name)
+    {
+        static const QStringList kept = {"title", "sparkle:version", "sparkle:shortVersionString", "sparkle:channel",
+                                         "sparkle:minimumSystemVersion", "sparkle:maximumSystemVersion",
+                                         "sparkle:hardwareRequirements", "sparkle:releaseNotesLink",
+                                         "sparkle:fullReleaseNotesLink", "link"};
+        return kept.contains(name);
+    }
+
+    // Counts a value that is stored; false (and the feed refused) past a bound.
+    bool keep(qsizetype characters)
+    {
+        if (characters > FeedLimits::maxField)
+            m_refusal = FeedLimits::fieldTooLong();
+        else if ((m_keptTotal += characters) > FeedLimits::maxText)
+            m_refusal = FeedLimits::tooMuchText();
+        return !m_refusal;
+    }
+
     void start(const QXmlStreamReader &reader)
     {
         m_text.clear();
         const auto name = reader.qualifiedName();
+        if (m_kept.size() >= size_t(FeedLimits::maxDepth)) {
+            m_refusal = FeedLimits::tooDeep();
+            return;
+        }
+        m_kept.push_back(isKept(name));
         if (name == u"item") {
             m_current = SparkleItem{};
         } else if (name == u"sparkle:deltas") {
@@ -57,6 +122,10 @@ private:
 
     void enclosure(const QXmlStreamAttributes &attrs)
     {
+        for (const char16_t *name : {u"url", u"length", u"sparkle:edSignature", u"sparkle:installationType",
+                                     u"sparkle:os", u"sparkle:version", u"sparkle:shortVersionString"})
+            if (const auto value = attribute(attrs, QStringView(name)); value && !keep(value->size()))
+                return;
         SparkleItem &item = *m_current;
         const auto url = attribute(attrs, u"url");
         item.downloadURL = url ? SparkleFeed::urlFrom(*url) : std::nullopt;
@@ -79,10 +148,18 @@ private:
 
     void end(QStringView name)
     {
+        if (!m_kept.empty())
+            m_kept.pop_back();
         if (m_current) {
             SparkleItem &item = *m_current;
             const QString value = m_text.trimmed();
+            if (isKept(name) && !keep(value.size()))
+                return;
             if (name == u"item") {
+                if (m_items.size() >= FeedLimits::maxItems) {
+                    m_refusal = FeedLimits::tooManyItems();
+                    return;
+                }
                 m_items.append(item);
                 m_current.reset();
             } else if (name == u"sparkle:deltas") {
@@ -115,6 +192,9 @@ private:
     std::optional<SparkleItem> m_current;
     QString m_text;
     bool m_inDeltas = false;
+    std::vector<bool> m_kept; // per open element: whether its text is a value that is kept
+    qsizetype m_keptTotal = 0;
+    std::optional<QString> m_refusal;
 };
 
 bool fits(const SparkleItem &item, const MacFacts &mac)
@@ -155,9 +235,9 @@ std::optional<QUrl> urlFrom(const QString &text)
     return url;
 }
 
-std::optional<QList<SparkleItem>> parse(const QByteArray &xml)
+std::optional<QList<SparkleItem>> parse(const QByteArray &xml, QString *failure)
 {
-    return AppcastParser().run(xml);
+    return AppcastParser().run(xml, failure);
 }
 
 std::optional<SparkleItem> newest(const QList<SparkleItem> &items, const MacFacts &mac)

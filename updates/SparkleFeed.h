@@ -19,7 +19,7 @@ namespace SparkleFeed {
 // Every item of the document, in document order; none when the XML is not
 // well-formed (items read before the fault are dropped). A well-formed
 // document without items gives an empty list.
-std::optional<QList<SparkleItem>> parse(const QByteArray &xml);
+std::optional<QList<SparkleItem>> parse(const QByteArray &xml, QString *failure = nullptr);
 
 // Every item of the feed at `url` (a file is read from disk), fetched on the
 // update session with the app's Sparkle user agent; none on any failure,

@@ -89,10 +89,12 @@ UpdateInfo sourceInfo(const InstalledApp &app, const UpdateMechanism &mechanism,
         info.note = QCoreApplication::translate("UpdateChecker", "Wird über %1 aktualisiert.").arg(mechanism.name);
         return info;
     }
+    // A release feed refused for its size says so where no other source answers.
+    QString electronFailure;
     if (mechanism.kind != Mech::appStore) {
         const auto hints = BundleInspector::hints(app);
         if (hints.electronFeed) {
-            if (const auto release = BundleInspector::electronRelease(*hints.electronFeed, mac)) {
+            if (const auto release = BundleInspector::electronRelease(*hints.electronFeed, mac, &electronFailure)) {
                 info.source = UpdateInfo::Source::appFeed;
                 info.latestVersion = release->version;
                 info.directDownload = release->download;
@@ -115,11 +117,11 @@ UpdateInfo sourceInfo(const InstalledApp &app, const UpdateMechanism &mechanism,
     switch (mechanism.kind) {
     case Mech::sparkle: {
         if (!mechanism.feed)
-            return homebrewInfo(info, mac);
+            return homebrewInfo(info, mac, electronFailure);
         QString feedFailure;
         const auto items = SparkleFeed::items(*mechanism.feed, app, &feedFailure);
         if (!items || items->isEmpty())
-            return homebrewInfo(info, mac, items ? QString() : feedFailure);
+            return homebrewInfo(info, mac, items ? electronFailure : feedFailure);
         const auto item = SparkleFeed::newest(*items, mac);
         info.source = UpdateInfo::Source::sparkle;
         if (!item) {
@@ -163,7 +165,7 @@ UpdateInfo sourceInfo(const InstalledApp &app, const UpdateMechanism &mechanism,
         }
         return info;
     }
-    default: return homebrewInfo(info, mac);
+    default: return homebrewInfo(info, mac, electronFailure);
     }
 }
 

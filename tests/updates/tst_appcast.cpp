@@ -148,6 +148,59 @@ private slots:
         QCOMPARE(SparkleFeed::newest(*parsed, appleSonoma)->shortVersion, QStringLiteral("10.0"));
     }
 
+    // The reader takes a long feed in pieces: a character split between two
+    // pieces, and a feed in another encoding, read as in one piece; the
+    // bounds refuse with their reason and keep nothing.
+    void longFeedsAndBounds_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("title"); // of the last item; "" when refused
+        QTest::addColumn<QString>("failure");
+        for (const qsizetype at : {65535, 65536, 131071}) {
+            QByteArray head = feed("").replace("</channel></rss>", "<item><description>");
+            const QByteArray before = "</description><title>";
+            head += QByteArray(at - head.size() - before.size(), 'n') + before;
+            QTest::addRow("euro sign at %lld", qlonglong(at)) << head + "\xE2\x82\xAC</title></item></channel></rss>"
+                                                             << "€" << "";
+        }
+        QTest::newRow("Latin-1 declared")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><rss><channel><item><title>Gr\xF6\xDF"
+                          "e</title></item></channel></rss>")
+            << "Größe" << "";
+        // rss, channel, the <a>s, item, its fields.
+        QTest::newRow("256 deep") << feed(QByteArray("<a>").repeated(252) + item("1", "<title>t</title>")
+                                          + QByteArray("</a>").repeated(252))
+                                  << "t" << "";
+        QTest::newRow("257 deep") << feed(QByteArray("<a>").repeated(253) + item("1") + QByteArray("</a>").repeated(253))
+                                  << "" << "tiefer als";
+        QTest::newRow("10,000 items") << feed(item("1", "<title>t</title>").repeated(10'000)) << "t" << "";
+        QTest::newRow("10,001 items") << feed(item("1").repeated(10'001)) << "" << "mehr als";
+        QTest::newRow("title of 16,384 characters")
+            << feed(item("1", "<title>" + QByteArray(16'384, 't') + "</title>")) << QString(16'384, u't') << "";
+        QTest::newRow("title of 16,385 characters")
+            << feed(item("1", "<title>" + QByteArray(16'385, 't') + "</title>")) << "" << "Zeichen";
+        QTest::newRow("signature of 16,385 characters")
+            << feed("<item><enclosure url=\"https://x/a\" sparkle:edSignature=\"" + QByteArray(16'385, 's')
+                    + "\"/></item>")
+            << "" << "Zeichen";
+    }
+    void longFeedsAndBounds()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, title);
+        QFETCH(QString, failure);
+        QString said;
+        const auto items = SparkleFeed::parse(xml, &said);
+        if (failure.isEmpty()) {
+            QVERIFY2(items, qPrintable(said));
+            QCOMPARE(items->last().title, title);
+            QCOMPARE(said, QString());
+        } else {
+            QVERIFY(!items);
+            QVERIFY2(said.startsWith(u"Der Update-Feed der App") && said.contains(failure), qPrintable(said));
+        }
+    }
+
     void userAgent()
     {
         InstalledApp app;

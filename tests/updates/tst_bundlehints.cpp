@@ -170,6 +170,39 @@ private slots:
         QTest::newRow("CRLF, quoted absolute")
             << QByteArray("version: '2.0'\r\nfiles:\r\n  - url: 'https://cdn.example.com/App.dmg'\r\n") << true
             << "https://cdn.example.com/App.dmg" << "";
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFversion: 2.0\nfiles:\n  - url: App.dmg\n") << true
+                                         << "https://u.example.com/r/App.dmg" << "";
+        QByteArray many = "version: 2.0\nfiles:\n";
+        for (int i = 1; i < 10'000; ++i)
+            many += "  - url: App-" + QByteArray::number(i) + ".zip\n";
+        QTest::newRow("10,000 files") << many + "  - url: App.dmg\n" << true << "https://u.example.com/r/App.dmg" << "";
+        // Counted in characters: three bytes each.
+        const QString euros(16'000, QChar(0x20AC));
+        QTest::newRow("a name of 16,000 characters")
+            << "version: 2.0\nfiles:\n  - url: " + euros.toUtf8() + ".dmg\n" << true
+            << QUrl("https://u.example.com/r/" + euros + ".dmg").toString() << "";
+    }
+
+    // A release feed past a bound gives no release and says why.
+    void releaseFeedBounds_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("failure");
+        QByteArray many = "version: 2.0\nfiles:\n";
+        for (int i = 0; i <= 10'000; ++i)
+            many += "  - url: App-" + QByteArray::number(i) + ".zip\n";
+        QTest::newRow("10,001 files") << many << "mehr als";
+        QTest::newRow("version of 16,385 characters") << "version: " + QByteArray(16'385, '1') + "\n" << "Zeichen";
+        QTest::newRow("name of 16,385 characters")
+            << "version: 2.0\nfiles:\n  - url: " + QByteArray(16'381, 'a') + ".dmg\n" << "Zeichen";
+    }
+    void releaseFeedBounds()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, failure);
+        QString said;
+        QVERIFY(!BundleInspector::electronRelease(body, QUrl("https://u.example.com/r/latest-mac.yml"), apple, &said));
+        QVERIFY2(said.startsWith(u"Der Update-Feed der App") && said.contains(failure), qPrintable(said));
     }
     void releaseCandidates()
     {

@@ -64,6 +64,14 @@ HttpsFixture::Answer answerFor(const HttpsFixture::Hit &hit)
         return {200, "version: 2.0\nfiles:\n  - url: App-arm64.dmg\n  - url: App-x64.dmg\n"};
     if (key == "electron.vendor.example/odd/latest-mac.yml")
         return {200, "version: next\nfiles:\n  - url: App.dmg\n"};
+    if (key == "electron.vendor.example/huge/latest-mac.yml") {
+        QByteArray files;
+        for (int i = 0; i <= 10'000; ++i)
+            files += "  - url: App-" + QByteArray::number(i) + ".dmg\n";
+        return {200, "version: 3.0\nfiles:\n" + files};
+    }
+    if (key == "feeds.sparkle.example/deep.xml")
+        return {200, appcast(QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300))};
     if (key == "feeds.sparkle.example/beta.xml")
         return {200, appcast("<item><sparkle:version>9</sparkle:version><sparkle:channel>beta</sparkle:channel>"
                              "<enclosure url=\"https://feeds.sparkle.example/a.dmg\"/></item>")};
@@ -152,9 +160,11 @@ class CheckerTest : public QObject
         electron("ElectronNew", "com.en.en", "1.0", "new");
         electron("ElectronSame", "com.es.es", "2.0", "new");
         electron("ElectronOdd", "com.eodd.eodd", "1.0", "odd");
+        electron("ElectronHuge", "com.ehuge.ehuge", "1.0", "huge");
         add(app("SparkleBeta", "com.sb.sb", "1.0", {{"SUFeedURL", "https://feeds.sparkle.example/beta.xml"}}));
         add(app("SparkleGood", "com.sg.sg", "2.0", {{"SUFeedURL", "https://feeds.sparkle.example/good.xml"}}));
         add(app("SparkleBroken", "com.sx.sx", "2.0", {{"SUFeedURL", "https://feeds.sparkle.example/broken.xml"}}));
+        add(app("SparkleDeep", "com.sdeep.sdeep", "2.0", {{"SUFeedURL", "https://feeds.sparkle.example/deep.xml"}}));
         add(app("SparkleGone", "com.sgone.sgone", "2.0", {{"SUFeedURL", "https://feeds.sparkle.example/gone.xml"}}));
         add(app("SparklePacked", "com.spacked.spacked", "2.0", {{"SUFeedURL", "https://feeds.sparkle.example/packed.xml"}}));
         add(app("Packed", "com.packed.packed", "2.0", {{"SUFeedURL", "https://feeds.sparkle.example/packed.xml"}}));
@@ -256,6 +266,11 @@ private slots:
         // feed's failure is the reason, not "nothing public".
         row("no cask, broken feed", "SparkleBroken", Kind::unknown, Source::none, "",
             "Der Update-Feed der App ist kein lesbarer Appcast.", inApp);
+        // One refused for its size says why.
+        row("no cask, feed too deep", "SparkleDeep", Kind::unknown, Source::none, "",
+            "Der Update-Feed der App ist tiefer als 256 Ebenen verschachtelt und wurde nicht gelesen.", inApp);
+        row("no cask, release feed too long", "ElectronHuge", Kind::unknown, Source::none, "",
+            "Der Update-Feed der App hat mehr als", inApp);
         row("no cask, feed gone", "SparkleGone", Kind::unknown, Source::none, "",
             "Der Update-Feed der App ließ sich nicht laden (HTTP 404).", inApp);
         row("no cask, feed undecodable", "SparklePacked", Kind::unknown, Source::none, "",
