@@ -268,11 +268,12 @@ xml_bundle_id() {
       case $end in
         ']]>') text+=${rest%%"$end"*} ;;
         '?>')
-          # A target is a name, and "xml" only declares the document before its root.
+          # A target is a name, and "xml" only declares the document at its
+          # very start (after a byte order mark at most).
           target=${rest%%[[:space:]]*}
           target=${target%%'?>'*}
           [[ $target =~ '^[[:alpha:]_:][[:alnum:]_:.-]*$' ]] || return 1
-          [[ ${target:l} != xml ]] || (( ! seen_plist )) || return 1 ;;
+          [[ ${target:l} != xml ]] || { (( i == 3 )) && [[ -z ${parts[1]} || ${parts[1]} == $'\xef\xbb\xbf' ]] } || return 1 ;;
       esac
       continue
     fi

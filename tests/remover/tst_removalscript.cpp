@@ -508,7 +508,7 @@ private slots:
     // refuses names nothing here either.
     void identifierTextReadsAsTheAppReadsIt_data()
     {
-        QTest::addColumn<QByteArray>("entry"); // the top-level dictionary's content
+        QTest::addColumn<QByteArray>("entry"); // the top-level dictionary's content; "<?…?>" first: before the root
         QTest::addColumn<bool>("quorvels");
         auto id = [](const QByteArray &text) { return "\t<key>CFBundleIdentifier</key>\n\t<string>" + text + "</string>\n"; };
         QTest::newRow("instruction after another's") << id("com.other.<?x y?>com.pelkam.Quorvel") << false;
@@ -533,6 +533,9 @@ private slots:
         QTest::newRow("CDATA in the key")
             << QByteArray("<key>CFBundle<![CDATA[Identifier]]></key><string>com.pelkam.Quorvel</string>") << true;
         QTest::newRow("CDATA never closed") << id("<![CDATA[com.pelkam.Quorvel") << false;
+        // Before the root, after the document type.
+        QTest::newRow("XML declaration not first") << "<?xml version=\"1.0\"?>" + id("com.pelkam.Quorvel") << false;
+        QTest::newRow("instruction before the root") << "<?x a?>" + id("com.pelkam.Quorvel") << true;
     }
 
     void identifierTextReadsAsTheAppReadsIt()
@@ -540,7 +543,8 @@ private slots:
         QFETCH(QByteArray, entry);
         QFETCH(bool, quorvels);
         Fixture f;
-        const QByteArray plist = xmlInfo(entry);
+        const qsizetype cut = entry.startsWith("<?") ? entry.indexOf("?>") + 2 : 0;
+        const QByteArray plist = xmlInfo(entry.mid(cut), entry.left(cut));
         QFile info(f.app + "/Contents/Info.plist");
         QVERIFY(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(info.write(plist), plist.size());
