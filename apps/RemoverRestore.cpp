@@ -47,6 +47,16 @@ Move moveBack(const RemovalReport &report, const QString &trashed, const QString
     return errno == EEXIST ? Move::occupied : Move::failed;
 }
 
+// Something else stands at the old place: an item at the place itself, or a
+// file (or a link to one) where a folder on its way was.
+bool taken(const QString &path)
+{
+    struct stat st{};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+        return true;
+    return errno == ENOTDIR;
+}
+
 void removeEmptyTrashEntry(const QString &trashed)
 {
     const QByteArray dsStore = QFile::encodeName(trashed + QStringLiteral("/.DS_Store"));
@@ -98,7 +108,9 @@ RestoreReport restore(const RemovalReport &report, const InstalledApp &app)
     QList<Leftover> admin;
     for (const Leftover &l : std::as_const(candidates)) {
         const QString trashed = *l.trashedURL;
-        if (exists(l.url)) {
+        // Rights cannot help where another item stands: it is told as such,
+        // and no password is asked for.
+        if (taken(l.url)) {
             if (isEmptyFolder(l.url) && isEmptyFolder(trashed) && stillTheSame(report, trashed)) {
                 removeEmptyTrashEntry(trashed);
                 out.restored << l;
@@ -118,6 +130,7 @@ RestoreReport restore(const RemovalReport &report, const InstalledApp &app)
     if (!admin.isEmpty()) {
         QList<PrivilegedOp> ops;
         QList<Leftover> sent;
+        QList<qsizetype> moveAt; // the op index of each sent entry's move
         for (const Leftover &l : std::as_const(admin)) {
             // Re-checked right before the batch: the privileged move must not
             // carry a planted item into a place only root may write.
@@ -133,6 +146,7 @@ RestoreReport restore(const RemovalReport &report, const InstalledApp &app)
             // helper refuses to touch them.
             if (!exists(parentOf(l.url)))
                 ops << PrivilegedOp::makeDirectory(parentOf(l.url));
+            moveAt << ops.size();
             ops << PrivilegedOp::move(*l.trashedURL, l.url,
                                       PrivilegedOp::Identity{quint64(expected.device), quint64(expected.inode)});
             sent << l;
@@ -146,9 +160,19 @@ RestoreReport restore(const RemovalReport &report, const InstalledApp &app)
                                      "zurücklegen.").arg(app.name));
         if (outcome.failure && outcome.failure->cancelled)
             out.cancelledByUser = true;
-        for (const Leftover &l : std::as_const(sent)) {
-            if (exists(l.url))
+        for (qsizetype k = 0; k < sent.size(); ++k) {
+            const Leftover &l = sent.at(k);
+            // Back is what stands at the old place as the Trash held it (a move
+            // keeps the item), or what a move to another volume copied there;
+            // anything else there arrived meanwhile and was not overwritten.
+            const Trash::Identity expected = report.trashedIdentities.value(*l.trashedURL);
+            const bool moved = !outcome.failure && outcome.results.size() == ops.size()
+                && !outcome.results.at(moveAt.at(k)) && !exists(*l.trashedURL);
+            const std::optional<Trash::Identity> atOld = Trash::identify(l.url);
+            if (atOld && (*atOld == expected || moved))
                 out.restored << l;
+            else if (taken(l.url))
+                out.failed << FailedLeftover{l, occupiedText()};
             else
                 out.failed << FailedLeftover{l, out.cancelledByUser ? Privileged::cancelledText()
                                                                     : notRestoredText()};

@@ -235,35 +235,57 @@ xml_text() {
 }
 
 # REPLY: the identifier in the XML property list text $1. The text is cut
-# at every "<" once, so that the walk stays linear in its length.
+# at every "<" once, so that the walk stays linear in its length. The text of
+# an element is read as the system's reader reads it: the character data on
+# both sides of a comment or a processing instruction joins, a CDATA section
+# is character data as it stands.
 xml_bundle_id() {
   local -a parts=("${(@s:<:)1}")
-  local part tag name data=${parts[1]} depth=0 seen_plist=0 closed=0
+  local part tag name rest end target data=${parts[1]} text='' depth=0 seen_plist=0 closed=0
   local key_open=0 key='' want=0 value_open=0 found=0 id=''
   local -i i=2 n=$#parts
   while (( i <= n )); do
     part=${parts[i]}
     (( i++ ))
-    # A comment may hold anything, "<" and ">" too; it is no part of the text.
-    if [[ $part == '!--'* ]]; then
-      while [[ $part != *'-->'* ]]; do
+    # Comments, processing instructions and CDATA may hold anything, "<" and
+    # ">" too, up to their own end.
+    end=''
+    case $part in
+      '!--'*) rest=${part#'!--'} end='-->' ;;
+      '![CDATA['*) rest=${part#'![CDATA['} end=']]>' ;;
+      '?'*) rest=${part#'?'} end='?>' ;;
+    esac
+    if [[ -n $end ]]; then
+      while [[ $rest != *"$end"* ]]; do
         (( i <= n )) || return 1
-        part+="<${parts[i]}"
+        rest+="<${parts[i]}"
         (( i++ ))
       done
-      data+=${part#*'-->'}
+      # An entity never spans markup: the text so far is decoded now.
+      xml_text $data || return 1
+      text+=$REPLY
+      data=${rest#*"$end"}
+      case $end in
+        ']]>') text+=${rest%%"$end"*} ;;
+        '?>')
+          # A target is a name, and "xml" only declares the document at its
+          # very start (after a byte order mark at most).
+          target=${rest%%[[:space:]]*}
+          target=${target%%'?>'*}
+          [[ $target =~ '^[[:alpha:]_:][[:alnum:]_:.-]*$' ]] || return 1
+          [[ ${target:l} != xml ]] || { (( i == 3 )) && [[ -z ${parts[1]} || ${parts[1]} == $'\xef\xbb\xbf' ]] } || return 1 ;;
+      esac
       continue
     fi
     [[ $part == *'>'* ]] || return 1
     tag=${part%%'>'*}
     case $tag in
-      '?'*) data=${part#*'>'}; continue ;;
-      '!DOCTYPE'*) [[ $tag != *'['* ]] || return 1; data=${part#*'>'}; continue ;;
+      '!DOCTYPE'*) [[ $tag != *'['* ]] || return 1; data=${part#*'>'} text=''; continue ;;
       '!'*) return 1 ;;
     esac
     if (( closed )); then
       [[ $tag == /plist ]] || return 1
-      data=${part#*'>'}
+      data=${part#*'>'} text=''
       continue
     fi
     if [[ $tag == /* ]]; then
@@ -275,23 +297,23 @@ xml_bundle_id() {
           if (( key_open )); then
             key_open=0
             xml_text $data || return 1
-            key=$REPLY want=1
+            key=$text$REPLY want=1
           fi ;;
         string)
           if (( value_open )); then
             value_open=0
             xml_text $data || return 1
-            id=$REPLY
+            id=$text$REPLY
           fi ;;
         dict|array)
           (( --depth >= 0 )) || return 1
           (( depth == 0 )) && closed=1 ;;
       esac
-      data=${part#*'>'}
+      data=${part#*'>'} text=''
       continue
     fi
     name=${tag%%[[:space:]/]*}
-    data=${part#*'>'}
+    data=${part#*'>'} text=''
     if [[ $name == plist ]]; then
       (( seen_plist == 0 && depth == 0 )) || return 1
       seen_plist=1

@@ -40,7 +40,7 @@ AppDetailViewModel::AppDetailViewModel(QObject *parent)
     , m_flows(&AppDetailFlows::shared())
     , m_dialog(new DialogSlot(this))
 {
-    m_library = m_flows->library();
+    setLibrary(m_flows->library());
     connect(m_flows, &AppDetailFlows::finished, this, &AppDetailViewModel::flowsFinished);
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString &key) {
         if (key == PrefKey::removalMode)
@@ -50,7 +50,14 @@ AppDetailViewModel::AppDetailViewModel(QObject *parent)
 
 AppDetailViewModel::~AppDetailViewModel() = default;
 
-void AppDetailViewModel::setLibrary(AppLibrary *library) { m_library = library; }
+void AppDetailViewModel::setLibrary(AppLibrary *library)
+{
+    if (m_library)
+        disconnect(m_library, nullptr, this, nullptr);
+    m_library = library;
+    if (m_library)
+        connect(m_library, &AppLibrary::appsChanged, this, &AppDetailViewModel::followLibrary);
+}
 
 void AppDetailViewModel::setFlows(AppDetailFlows *flows)
 {
@@ -58,7 +65,7 @@ void AppDetailViewModel::setFlows(AppDetailFlows *flows)
     m_flows = flows;
     connect(m_flows, &AppDetailFlows::finished, this, &AppDetailViewModel::flowsFinished);
     if (!m_library)
-        m_library = flows->library();
+        setLibrary(flows->library());
 }
 
 void AppDetailViewModel::setAppURL(const QString &url)
@@ -353,6 +360,36 @@ void AppDetailViewModel::search()
         if (generation != m_searchGeneration || m_phase != Phase::searching)
             return;
         show(watcher->result(), false);
+        followLibrary();
+    });
+    m_foundAmong = appsForFinder();
+    watcher->setFuture(m_flows->find(*m_app, m_library ? m_library->apps() : QList<InstalledApp>{}));
+}
+
+QList<InstalledApp> AppDetailViewModel::appsForFinder() const
+{
+    QList<InstalledApp> apps = m_library ? m_library->apps() : QList<InstalledApp>{};
+    for (InstalledApp &a : apps)
+        a.size.reset();
+    return apps;
+}
+
+void AppDetailViewModel::followLibrary()
+{
+    // Only a list on screen follows: a removal asks the finder again at its
+    // step, and a running search is checked when it answers.
+    if (m_phase != Phase::ready || !m_app || appsForFinder() == m_foundAmong)
+        return;
+    const quint64 generation = ++m_searchGeneration;
+    m_foundAmong = appsForFinder();
+    using Found = AppDetailFlows::Found;
+    auto *watcher = new QFutureWatcher<Found>(this);
+    connect(watcher, &QFutureWatcher<Found>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation != m_searchGeneration || m_phase != Phase::ready)
+            return;
+        show(watcher->result(), true);
+        followLibrary();
     });
     watcher->setFuture(m_flows->find(*m_app, m_library ? m_library->apps() : QList<InstalledApp>{}));
 }
@@ -513,6 +550,8 @@ void AppDetailViewModel::remove()
     const AppDetailFlows::Found shown{*m_app, m_bundle, m_leftovers};
     if (!m_flows->remove(*m_app, shown, items, m_runningMode, m_library ? m_library->apps() : QList<InstalledApp>{}))
         return;
+    // What the step finds changed is listed among these apps.
+    m_foundAmong = appsForFinder();
     setPhase(Phase::removing);
 }
 

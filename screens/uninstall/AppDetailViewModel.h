@@ -193,6 +193,12 @@ private:
     void writeWidth();
     const Leftover *leftover(const QString &id) const;
     void flowsFinished(const QString &url);
+    // The library's apps as the finder judges them (their sizes left out):
+    // another copy or another app changes which items are this app's.
+    QList<InstalledApp> appsForFinder() const;
+    // A rescan changed the apps the list was found among: it is found again
+    // among the new ones, the user's ticks kept.
+    void followLibrary();
 
     QPointer<AppLibrary> m_library;
     AppDetailFlows *m_flows = nullptr;
@@ -207,5 +213,6 @@ private:
     std::optional<RemovalReport> m_report;
     std::optional<RestoreReport> m_restore;
     quint64 m_searchGeneration = 0;
+    QList<InstalledApp> m_foundAmong; // appsForFinder() of the listed search
     bool m_quitting = false;
 };

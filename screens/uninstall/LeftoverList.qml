@@ -21,6 +21,7 @@ ColumnLayout {
     spacing: KitEnvironment.compact ? 12 : 18
 
     HintBox {
+        objectName: "copyHint"
         Layout.fillWidth: true
         visible: list.model.showsCopyHint
         text: qsTr("Von dieser App ist eine weitere Kopie installiert. Ihre Einstellungen und Daten werden noch gebraucht und deshalb nicht angezeigt – entfernt wird nur dieses Programm.")

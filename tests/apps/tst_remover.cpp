@@ -6,6 +6,8 @@
 #include "Privileged.h"
 #include "Remover.h"
 #include "Shell.h"
+#include "FileStep.h"
+#include "helper/TreeSnapshot.h"
 
 #include <QDirIterator>
 #include <QtTest>
@@ -14,6 +16,33 @@
 #include <unistd.h>
 
 namespace {
+
+// Runs `action` once, at the first file step on a path that holds `fragment`:
+// a change that races the step, right after the checks before it.
+struct AtStep
+{
+    static inline QString fragment;
+    static inline std::function<void()> action;
+    static void observe(const char *, const QString &path)
+    {
+        if (!action || !path.contains(fragment))
+            return;
+        auto run = std::move(action);
+        action = {};
+        run();
+    }
+    static void arm(const QString &at, std::function<void()> a)
+    {
+        fragment = at;
+        action = std::move(a);
+        FileStep::setObserver(&observe);
+    }
+    static void disarm()
+    {
+        FileStep::setObserver(nullptr);
+        action = {};
+    }
+};
 
 // Removal, restore and the per-app log on the rich fixture. The privileged
 // batch takes the password path; its stand-in runs the real command line
@@ -82,6 +111,7 @@ private slots:
 
     void cleanup()
     {
+        AtStep::disarm();
         Privileged::setEnvironment({});
         Remover::setClockForTesting(nullptr);
         Remover::setTimeoutScaleForTesting(1);
@@ -242,9 +272,13 @@ private slots:
         QCOMPARE(report.removed.first().trashedURL, trashed);
         QVERIFY(!QFileInfo::exists(m_fx->p("/Library/Application Support/Acme Ü")));
 
-        // A file where its folder was keeps our own move from succeeding; it is
-        // gone by the time the user has typed the password.
-        const QString vendor = m_fx->file("/Library/Application Support/Acme Ü", 1);
+        // A file put where its folder was, right at our own move, keeps it from
+        // succeeding; it is gone by the time the user has typed the password.
+        const QString vendor = m_fx->p("/Library/Application Support/Acme Ü");
+        AtStep::arm(trashed, [&] {
+            QDir().rmdir(vendor);
+            m_fx->file("/Library/Application Support/Acme Ü", 1);
+        });
         m_whilePromptWaits = [&] {
             QFile::remove(vendor);
             QDir().rename(trashed, trashed + QStringLiteral(" alt"));
@@ -257,6 +291,76 @@ private slots:
         QCOMPARE(restored.failed.first().message, QStringLiteral("Konnte nicht zurückgelegt werden"));
         QVERIFY(!QFileInfo::exists(deep.url));
         QVERIFY(QFileInfo::exists(trashed + QStringLiteral("/planted")));
+    }
+
+    // Another item where the removed one was: the undo says so, overwrites
+    // nothing and leaves the entry in the Trash; a password is asked for only
+    // while the place was free.
+    void restoreOntoATakenPlace_data()
+    {
+        QTest::addColumn<QString>("standing"); // what stands there, below the vendor's folder
+        QTest::addColumn<bool>("duringPrompt"); // it arrives while the prompt waits
+        QTest::addColumn<int>("restorePrompts");
+        QTest::newRow("a file where its folder was") << "" << false << 0;
+        QTest::newRow("a folder at the place") << "/Deep/neu.db" << false << 0;
+        QTest::newRow("a folder at the place, made while the prompt waits") << "/Deep/neu.db" << true << 1;
+    }
+
+    void restoreOntoATakenPlace()
+    {
+        QFETCH(QString, standing);
+        QFETCH(bool, duringPrompt);
+        QFETCH(int, restorePrompts);
+        m_fx->file("/Library/Application Support/Acme Ü/Deep/data.bin", 100);
+        Leftover deep;
+        deep.url = m_fx->p("/Library/Application Support/Acme Ü/Deep");
+        deep.kind = Leftover::Kind::support;
+        deep.confidence = Leftover::Confidence::certain;
+        deep.requiresAdmin = true;
+        const RemovalReport report = Remover::remove({deep}, m_fx->editor, RemovalMode::trash);
+        QCOMPARE(report.removed.size(), 1);
+        const QString trashed = *report.removed.first().trashedURL;
+        const QString vendor = m_fx->p("/Library/Application Support/Acme Ü");
+        const int removalPrompts = m_prompts.size();
+
+        auto plant = [&] {
+            if (standing.isEmpty())
+                m_fx->file("/Library/Application Support/Acme Ü", 3);
+            else
+                m_fx->file(QStringLiteral("/Library/Application Support/Acme Ü") + standing, 5);
+        };
+        if (duringPrompt) {
+            // Our own move fails for a moment (a file where its folder was),
+            // then the place is taken while the user types the password.
+            AtStep::arm(trashed, [&] {
+                QDir().rmdir(vendor);
+                m_fx->file("/Library/Application Support/Acme Ü", 1);
+            });
+            m_whilePromptWaits = [&] {
+                QFile::remove(vendor);
+                plant();
+            };
+        } else {
+            plant();
+        }
+        const TreeSnapshot trashBefore({trashed});
+        const TreeSnapshot placeBefore({vendor});
+
+        const RestoreReport restored = Remover::restore(report, m_fx->editor);
+        QCOMPARE(restored.restored, QList<Leftover>());
+        QCOMPARE(restored.failed.size(), 1);
+        QCOMPARE(restored.failed.first().message,
+                 QStringLiteral("Am alten Platz liegt inzwischen etwas anderes – nichts überschrieben"));
+        QCOMPARE(int(m_prompts.size()) - removalPrompts, restorePrompts);
+        if (!duringPrompt) {
+            const TreeSnapshot placeAfter({vendor});
+            QVERIFY2(placeBefore == placeAfter, qPrintable(placeBefore.diff(placeAfter)));
+        }
+        QCOMPARE(QFileInfo(vendor + standing).size(), standing.isEmpty() ? 3 : 5);
+        const TreeSnapshot trashAfter({trashed});
+        QVERIFY2(trashBefore == trashAfter, qPrintable(trashBefore.diff(trashAfter)));
+        QVERIFY(log().contains(QStringLiteral("  ✗ ") + deep.url
+                               + QStringLiteral(" – Am alten Platz liegt inzwischen etwas anderes – nichts überschrieben\n")));
     }
 
     // A leftover that is no longer there is told as gone, in German with its

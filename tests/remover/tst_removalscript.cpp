@@ -464,8 +464,6 @@ private slots:
         QTest::newRow("escaped in a string")
             << xmlInfo("\t<key>Note</key>\n\t<string>&lt;key&gt;CFBundleIdentifier&lt;/key&gt;&lt;string&gt;"
                        "com.pelkam.Quorvel&lt;/string&gt;</string>\n" + other) << false;
-        QTest::newRow("CDATA") << xmlInfo("<key>CFBundleIdentifier</key><string><![CDATA[com.pelkam.Quorvel]]></string>")
-                               << false;
         QTest::newRow("blank in the identifier") << xmlInfo(idEntry(" com.pelkam.Quorvel")) << false;
         QTest::newRow("array at the top")
             << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><array><dict>" + quorvel + "</dict></array></plist>")
@@ -501,6 +499,65 @@ private slots:
         QCOMPARE(r.lines.value(r.lines.size() - 1), removed ? QStringLiteral("@@FERTIG ok")
                                                              : QStringLiteral("@@FERTIG teilweise Einiges ließ sich nicht entfernen."));
         if (!removed)
+            QCOMPARE(warnings(r.lines), QStringList{"@@WARNUNG 5 Das ist nicht Quorvel – das Programm bleibt."});
+    }
+
+    // The identifier's text reads as the app's own reader reads the same
+    // Info.plist: character data joins across comments and processing
+    // instructions, CDATA is text as it stands, and what that reader
+    // refuses names nothing here either.
+    void identifierTextReadsAsTheAppReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("entry"); // the top-level dictionary's content; "<?…?>" first: before the root
+        QTest::addColumn<bool>("quorvels");
+        auto id = [](const QByteArray &text) { return "\t<key>CFBundleIdentifier</key>\n\t<string>" + text + "</string>\n"; };
+        QTest::newRow("instruction after another's") << id("com.other.<?x y?>com.pelkam.Quorvel") << false;
+        QTest::newRow("instruction inside Quorvel's") << id("com.pelkam.<?x y?>Quorvel") << true;
+        QTest::newRow("instruction holding < and >") << id("com.other.<?x a<b>c ?>com.pelkam.Quorvel") << false;
+        QTest::newRow("instruction first") << id("<?x?>com.pelkam.Quorvel") << true;
+        QTest::newRow("instruction between key and string")
+            << QByteArray("<key>CFBundleIdentifier</key><?x ?><string>com.pelkam.Quorvel</string>") << true;
+        QTest::newRow("XML declaration inside") << id("com.pelkam.<?xml version=\"1.0\"?>Quorvel") << false;
+        QTest::newRow("instruction without a name") << id("com.pelkam.<? x?>Quorvel") << false;
+        QTest::newRow("instruction never closed") << id("com.pelkam.Quorvel<?x ") << false;
+        QTest::newRow("comment after another's") << id("com.other.<!-- x -->com.pelkam.Quorvel") << false;
+        QTest::newRow("comment inside Quorvel's") << id("com.pelkam<!-- <string>x</string> -->.Quorvel") << true;
+        QTest::newRow("entity before a comment") << id("com.pelkam&#46;<!---->Quorvel") << true;
+        QTest::newRow("entity cut by a comment") << id("com.pelkam&#46<!---->;Quorvel") << false;
+        QTest::newRow("CDATA is the identifier") << id("<![CDATA[com.pelkam.Quorvel]]>") << true;
+        QTest::newRow("CDATA inside Quorvel's") << id("com.pelkam.<![CDATA[Quor]]>vel") << true;
+        QTest::newRow("empty CDATA") << id("com.pelkam.<![CDATA[]]>Quorvel") << true;
+        QTest::newRow("CDATA after another's") << id("com.other.<![CDATA[com.pelkam.Quorvel]]>") << false;
+        QTest::newRow("CDATA holding markup") << id("<![CDATA[com.other.<?x?><!--]]>com.pelkam.Quorvel") << false;
+        QTest::newRow("CDATA holding an entity") << id("<![CDATA[com.pelkam&#46;Quorvel]]>") << false;
+        QTest::newRow("CDATA in the key")
+            << QByteArray("<key>CFBundle<![CDATA[Identifier]]></key><string>com.pelkam.Quorvel</string>") << true;
+        QTest::newRow("CDATA never closed") << id("<![CDATA[com.pelkam.Quorvel") << false;
+        // Before the root, after the document type.
+        QTest::newRow("XML declaration not first") << "<?xml version=\"1.0\"?>" + id("com.pelkam.Quorvel") << false;
+        QTest::newRow("instruction before the root") << "<?x a?>" + id("com.pelkam.Quorvel") << true;
+    }
+
+    void identifierTextReadsAsTheAppReadsIt()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(bool, quorvels);
+        Fixture f;
+        const qsizetype cut = entry.startsWith("<?") ? entry.indexOf("?>") + 2 : 0;
+        const QByteArray plist = xmlInfo(entry.mid(cut), entry.left(cut));
+        QFile info(f.app + "/Contents/Info.plist");
+        QVERIFY(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(info.write(plist), plist.size());
+        info.close();
+
+        AppInfo::setBundlePathForTesting(f.app);
+        const QVariant appReads = AppInfo::infoDictionary().value(QStringLiteral("CFBundleIdentifier"));
+        AppInfo::setBundlePathForTesting({});
+        QCOMPARE(appReads == QVariant(QStringLiteral("com.pelkam.Quorvel")), quorvels);
+
+        const ScriptRun r = runScript(f, {"--yes", "--gui", "--lang", "de", "--wait-pid", "999999", "--app", f.app});
+        QCOMPARE(QFileInfo::exists(f.app), !quorvels);
+        if (!quorvels)
             QCOMPARE(warnings(r.lines), QStringList{"@@WARNUNG 5 Das ist nicht Quorvel – das Programm bleibt."});
     }
 

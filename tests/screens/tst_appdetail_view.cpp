@@ -69,6 +69,28 @@ ApplicationWindow {
 }
 )";
 
+// The names of the leftover rows as drawn: shown, with every item above them.
+QStringList drawnNames(QQuickItem *item)
+{
+    QStringList out;
+    if (!item->isVisible() || item->opacity() <= 0)
+        return out;
+    if (item->objectName() == QLatin1String("leftoverName"))
+        out << item->property("text").toString();
+    for (QQuickItem *child : item->childItems())
+        out << drawnNames(child);
+    return out;
+}
+
+bool drawn(QQuickItem *item)
+{
+    for (QQuickItem *i = item; i; i = i->parentItem()) {
+        if (!i->isVisible() || i->opacity() <= 0)
+            return false;
+    }
+    return item && item->height() > 0;
+}
+
 } // namespace tst_appdetail_view
 
 using namespace tst_appdetail_view;
@@ -314,6 +336,59 @@ private slots:
         second.appear();
         QCOMPARE(second.count(), 1);
         QCOMPARE(*scans, 1);
+    }
+
+    // "Neu einlesen" finds a second copy of the app while its pane is open:
+    // the pane, found by the real finder, stops offering the data both copies
+    // use and says why.
+    void paneFollowsARescanThatFindsACopy()
+    {
+        m_tree = std::make_unique<MacTree>();
+        m_tree->activate();
+        Leftover::setWritableCheck([](const QString &) { return true; });
+        const QString bundle = m_tree->makeApp(QStringLiteral("/Applications/Jäger Notizen.app"),
+                                               QStringLiteral("com.example.notes"), QStringLiteral("2.4.1"));
+        fill(home("Library/Application Support/com.example.notes/notes.db"), 3000);
+        fill(home("Library/Preferences/com.example.notes.plist"), 400);
+        fill(home("Library/Caches/com.example.notes/cache.bin"), 5000);
+        m_app = *InstalledApp::fromBundle(bundle);
+        auto copies = std::make_shared<QStringList>();
+        AppLibrary::Services services;
+        services.scan = [bundle, copies](bool) {
+            QList<InstalledApp> apps{*InstalledApp::fromBundle(bundle)};
+            for (const QString &c : *copies)
+                apps << *InstalledApp::fromBundle(c);
+            return apps;
+        };
+        services.measure = [](const QString &) { return qint64(86000000); };
+        services.read = [](const QString &path) { return InstalledApp::fromBundle(path); };
+        m_library = std::make_unique<AppLibrary>(services);
+        m_library->refresh(false);
+        QTRY_VERIFY(m_library->hasScanned());
+        AppDetailFlows::shared().setLibrary(m_library.get());
+        UninstallViewModel section;
+
+        KitTestSupport::WarningCollector warnings;
+        auto s = show();
+        QVERIFY(s);
+        QQuickItem *content = s->window->contentItem();
+        QTRY_COMPARE(s->vm->phase(), AppDetailViewModel::Phase::ready);
+        const QString support = QStringLiteral("com.example.notes");
+        const QString prefs = QStringLiteral("com.example.notes.plist");
+        QTRY_VERIFY2(drawnNames(content).contains(support), qPrintable(drawnNames(content).join(u'|')));
+        QVERIFY(drawnNames(content).contains(prefs));
+        QVERIFY(!drawn(itemNamed(content, QStringLiteral("copyHint"))));
+        picture(*s, QStringLiteral("copy"), QStringLiteral("before"));
+        *copies << m_tree->makeApp(QStringLiteral("/Users/Shared/Notizen.app"), QStringLiteral("com.example.notes"),
+                                   QStringLiteral("2.0"));
+        section.refresh();
+        QTRY_VERIFY2(drawn(itemNamed(content, QStringLiteral("copyHint"))), qPrintable(drawnNames(content).join(u'|')));
+        QTRY_VERIFY2(!drawnNames(content).contains(support) && !drawnNames(content).contains(prefs),
+                     qPrintable(drawnNames(content).join(u'|')));
+        QCOMPARE(s->vm->phase(), AppDetailViewModel::Phase::ready);
+        QVERIFY(drawnNames(content).contains(QStringLiteral("Jäger Notizen.app")));
+        picture(*s, QStringLiteral("copy"), QStringLiteral("after"));
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
     }
 
     void screen_data() { KitTestSupport::addAppearanceRows(); }
