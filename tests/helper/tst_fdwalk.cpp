@@ -259,6 +259,55 @@ private slots:
         QCOMPARE(st.st_uid, uid_t(0));
     }
 
+    // The helper's own operations on a target with a volume mounted right
+    // inside: a removal takes all but that volume and says it kept it; giving
+    // the tree to its owner or unlocking it leaves that volume as it is.
+    void operationsStayOnTheirVolume_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("remove") << "remove";
+        QTest::newRow("set owner") << "setOwner";
+        QTest::newRow("unlock") << "unlock";
+    }
+    void operationsStayOnTheirVolume()
+    {
+        QFETCH(QString, operation);
+        Fixture f;
+        const QString top = f.path("/Library/Caches/com.beispiel.Größe Cache");
+        writeFile(top + QStringLiteral("/eigen ä.txt"));
+        writeFile(top + QStringLiteral("/Ordner/noch eine"));
+        TmpfsMount volume(top + QStringLiteral("/Fremdes Volume"));
+        QUORVEL_SKIP_WITHOUT(volume);
+        const QString foreign = volume.folder() + QStringLiteral("/auf dem Volume.txt");
+        writeFile(foreign, "fremd");
+        QVERIFY(::chown(enc(top).constData(), kClient, kClientGroup) == 0);
+
+        PrivilegedOp op = PrivilegedOp::remove(top);
+        if (operation == "setOwner")
+            op = PrivilegedOp::setOwner(top, kClient, kClientGroup);
+        else if (operation == "unlock")
+            op = PrivilegedOp::unlock(top);
+        const Reason result = f.run(op);
+
+        struct stat st {};
+        QCOMPARE(::lstat(enc(foreign).constData(), &st), 0);
+        QCOMPARE(st.st_uid, uid_t(0));
+        QCOMPARE(::lstat(enc(volume.folder()).constData(), &st), 0);
+        QCOMPARE(st.st_uid, uid_t(0));
+        if (operation == "remove") {
+            QCOMPARE(result, Reason(QStringLiteral("„%1“ liegt auf einem anderen Volume und bleibt unberührt.")
+                                        .arg(volume.folder())));
+            QCOMPARE(itemsBelow(top), QStringList({"Fremdes Volume", "Fremdes Volume/auf dem Volume.txt"}));
+        } else {
+            QCOMPARE(result, Reason());
+            QCOMPARE(itemsBelow(top).size(), 5);
+        }
+        if (operation == "setOwner") {
+            QCOMPARE(::lstat(enc(top + QStringLiteral("/Ordner/noch eine")).constData(), &st), 0);
+            QCOMPARE(st.st_uid, kClient);
+        }
+    }
+
     // Deeper than any Mac path can reach: refused before anything is made.
     void tooDeepIsRefused()
     {
