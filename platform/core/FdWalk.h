@@ -144,6 +144,9 @@ struct CopyOptions
     // Bytes the target volume must still have free after each file (what an
     // ordinary user may use, not the reserve of root). 0: no check.
     quint64 keepFreeBytes = 0;
+    // Set: folders on another volume inside the source are left out, as the
+    // removal that follows a move keeps them where they are.
+    bool oneVolume = false;
 };
 
 // Copies the item `name` in `srcDirFd` to the new item `dstName` in `dstDirFd`
