@@ -6,6 +6,7 @@
 #include "Privileged.h"
 #include "Remover.h"
 #include "Shell.h"
+#include "support/TmpfsMount.h"
 
 #include <QDirIterator>
 #include <QtTest>
@@ -356,6 +357,39 @@ private slots:
                                        "/Users/tester/Library/Application Support/example/Example Editor",
                                        "/Users/tester/Library/Application Support/example"}));
         QVERIFY(QFileInfo::exists(m_fx->p("~/Library/Application Support")));
+    }
+
+    // A volume mounted inside a leftover deleted for good stays, with the
+    // leftover's folders above it under their own names; all else of it goes
+    // and the report names it as kept, with the reason, not as removed.
+    void permanentRemovalKeepsAVolumeInside()
+    {
+        const QString folder = m_fx->p("~/Library/Caches/com.example.Editor Ä");
+        m_fx->file("~/Library/Caches/com.example.Editor Ä/Cache.db", 100);
+        m_fx->file("~/Library/Caches/com.example.Editor Ä/Unter Ordner/blob", 100);
+        TmpfsMount volume(folder + "/Unter Ordner/Fremdes Volume");
+        QUORVEL_SKIP_WITHOUT(volume);
+        QFile foreign(volume.folder() + "/auf dem Volume.txt");
+        QVERIFY(foreign.open(QIODevice::WriteOnly));
+        foreign.write("fremd");
+        foreign.close();
+        Leftover cache;
+        cache.url = folder;
+        cache.kind = Leftover::Kind::caches;
+
+        const RemovalReport report = Remover::remove({cache}, m_fx->editor, RemovalMode::permanent);
+        QVERIFY(report.removed.isEmpty());
+        QCOMPARE(report.failed.size(), 1);
+        QCOMPARE(report.failed.first().item.url, folder);
+        QCOMPARE(report.failed.first().message,
+                 QStringLiteral("„%1/Unter Ordner/Fremdes Volume“ liegt auf einem anderen Volume und bleibt unberührt.")
+                     .arg(Paths::macPath(folder)));
+        QVERIFY(QFileInfo::exists(foreign.fileName()));
+        const auto all = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(folder).entryList(all), QStringList{"Unter Ordner"});
+        QCOMPARE(QDir(folder + "/Unter Ordner").entryList(all), QStringList{"Fremdes Volume"});
+        // No hidden husk is left beside it.
+        QCOMPARE(QDir(m_fx->p("~/Library/Caches")).entryList({"*quorvel-entfernt*"}, all), QStringList());
     }
 
     // The walk up through emptied parents stops at the folders the system
