@@ -120,6 +120,38 @@ Error removeTree(int dirFd, const QString &name, const QString &displayPath)
     return {};
 }
 
+QString otherVolumeInside(int dirFd, const QString &name, const QString &displayPath)
+{
+    const QByteArray top = encode(name);
+    struct stat st;
+    if (::fstatat(dirFd, top.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+        return {};
+    const dev_t device = st.st_dev;
+    DirStack stack(dirFd, displayPath);
+    bool gone = false;
+    if (Error e = stack.enter(top, true, &gone, &st); e || gone)
+        return {};
+    Entry entry;
+    while (stack.depth() > 0) {
+        if (!stack.next(&entry)) {
+            if (stack.leave())
+                return {};
+            continue;
+        }
+        Error error;
+        if (kindOf(stack, entry, &error) != DT_DIR)
+            continue;
+        Fd dir;
+        if (Error e = stack.open(entry.name, &dir, &st, &gone); e || gone)
+            continue;
+        if (onOtherVolume(dir.get(), st, device))
+            return stack.display(entry.name);
+        if (stack.enter(entry.name, std::move(dir), st, true))
+            return {};
+    }
+    return {};
+}
+
 // Folders change hands last, after all they hold: while the walk works in a
 // folder it still has the owner it had, so a folder only root could change
 // stays so while its names are handled.

@@ -134,6 +134,11 @@ Error listNames(int dirFd, QList<QByteArray> *names, const QString &displayPath)
 // error naming the first such folder.
 Error removeTree(int dirFd, const QString &name, const QString &displayPath);
 
+// The first folder inside the item `name` in `dirFd` that lies on another
+// volume, by its path under `displayPath` (what it holds is not read); empty
+// when there is none or it cannot be told. Tells why a removal left it.
+QString otherVolumeInside(int dirFd, const QString &name, const QString &displayPath);
+
 struct CopyOptions
 {
     // >= 0: the source item must still be owned by it (and not be a link).

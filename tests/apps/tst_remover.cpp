@@ -362,11 +362,19 @@ private slots:
     // A volume mounted inside a leftover deleted for good stays, with the
     // leftover's folders above it under their own names; all else of it goes
     // and the report names it as kept, with the reason, not as removed.
+    // Directly, and through the privileged batch.
+    void permanentRemovalKeepsAVolumeInside_data()
+    {
+        QTest::addColumn<QString>("leftover");
+        QTest::newRow("direct") << "~/Library/Caches/com.example.Editor Ä";
+        QTest::newRow("batch") << "/Library/Caches/com.example.Editor Ö";
+    }
     void permanentRemovalKeepsAVolumeInside()
     {
-        const QString folder = m_fx->p("~/Library/Caches/com.example.Editor Ä");
-        m_fx->file("~/Library/Caches/com.example.Editor Ä/Cache.db", 100);
-        m_fx->file("~/Library/Caches/com.example.Editor Ä/Unter Ordner/blob", 100);
+        QFETCH(QString, leftover);
+        const QString folder = m_fx->p(leftover);
+        m_fx->file(leftover + "/Cache.db", 100);
+        m_fx->file(leftover + "/Unter Ordner/blob", 100);
         TmpfsMount volume(folder + "/Unter Ordner/Fremdes Volume");
         QUORVEL_SKIP_WITHOUT(volume);
         QFile foreign(volume.folder() + "/auf dem Volume.txt");
@@ -376,6 +384,8 @@ private slots:
         Leftover cache;
         cache.url = folder;
         cache.kind = Leftover::Kind::caches;
+        cache.requiresAdmin = Leftover::needsAdmin(folder);
+        QCOMPARE(cache.requiresAdmin, leftover.startsWith('/'));
 
         const RemovalReport report = Remover::remove({cache}, m_fx->editor, RemovalMode::permanent);
         QVERIFY(report.removed.isEmpty());
@@ -389,7 +399,7 @@ private slots:
         QCOMPARE(QDir(folder).entryList(all), QStringList{"Unter Ordner"});
         QCOMPARE(QDir(folder + "/Unter Ordner").entryList(all), QStringList{"Fremdes Volume"});
         // No hidden husk is left beside it.
-        QCOMPARE(QDir(m_fx->p("~/Library/Caches")).entryList({"*quorvel-entfernt*"}, all), QStringList());
+        QCOMPARE(QDir(QFileInfo(folder).path()).entryList({"*quorvel-entfernt*"}, all), QStringList());
     }
 
     // The walk up through emptied parents stops at the folders the system
