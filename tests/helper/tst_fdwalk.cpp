@@ -18,16 +18,20 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -230,6 +234,34 @@ private slots:
         QVERIFY2(mounts.contains(named), qPrintable(error.path));
         QCOMPARE(error.text(), QStringLiteral("„%1/%2“ liegt auf einem anderen Volume und bleibt unberührt.")
                                    .arg(display, named));
+    }
+
+    // A folder of the same volume bound inside the target shows the same
+    // device, yet is a mount of its own: it stays as well, and so does what
+    // it shows.
+    void removeTreeKeepsABindMount()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString elsewhere = dir.path() + QStringLiteral("/Anderswo ö");
+        writeFile(elsewhere + QStringLiteral("/bleibt.txt"));
+        const QString target = dir.path() + QStringLiteral("/Ziel ä");
+        writeFile(target + QStringLiteral("/eigen.txt"));
+        const QString bound = target + QStringLiteral("/Gebunden");
+        QVERIFY(QDir().mkpath(bound));
+        if (::mount(enc(elsewhere).constData(), enc(bound).constData(), nullptr, MS_BIND, nullptr) != 0)
+            QSKIP(qPrintable(QStringLiteral("binding a folder is refused here (%1); it needs root")
+                                 .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        const auto unbind = qScopeGuard([&] { ::umount2(enc(bound).constData(), MNT_DETACH); });
+
+        FdWalk::Error error;
+        const FdWalk::Fd parent = FdWalk::openDirectory(dir.path(), false, &error);
+        QVERIFY(parent.valid());
+        error = FdWalk::removeTree(parent.get(), QStringLiteral("Ziel ä"), target);
+        QVERIFY(error.otherVolume);
+        QCOMPARE(error.path, bound);
+        QCOMPARE(itemsBelow(target), QStringList({"Gebunden", "Gebunden/bleibt.txt"}));
+        QVERIFY(QFileInfo::exists(elsewhere + QStringLiteral("/bleibt.txt")));
     }
 
     // The walks that prepare a removal (owner, lock) leave another volume
