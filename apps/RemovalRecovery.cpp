@@ -37,15 +37,25 @@ bool holds(const QString &path, const std::optional<Trash::Identity> &identity)
     return identity && !path.isEmpty() && Trash::identify(path) == identity;
 }
 
-// What a permanent removal had renamed aside and not yet deleted.
-void deleteAside(const QString &aside)
+// What a permanent removal had renamed aside and not yet deleted. A volume
+// mounted inside stays, and so does the folder, back under its own name at
+// `path`: the reason is returned.
+std::optional<QString> deleteAside(const QString &aside, const QString &path)
 {
     const int fd = ::open(QFile::encodeName(parentOf(aside)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return;
+        return std::nullopt;
     FdWalk::Fd parent(fd);
     FileStep::before("delete", aside);
-    FdWalk::removeTree(parent.get(), aside.section(QLatin1Char('/'), -1), Paths::macPath(aside));
+    const QByteArray asideName = QFile::encodeName(aside.section(QLatin1Char('/'), -1));
+    const FdWalk::Error e = FdWalk::removeTree(parent.get(), QFile::decodeName(asideName), Paths::macPath(aside));
+    if (!e.otherVolume)
+        return std::nullopt;
+    const QByteArray name = QFile::encodeName(QDir::cleanPath(path).section(QLatin1Char('/'), -1));
+    if (parentOf(QDir::cleanPath(path)) != parentOf(aside)
+        || ::renameat2(parent.get(), asideName.constData(), parent.get(), name.constData(), RENAME_NOREPLACE) != 0)
+        return e.message;
+    return FdWalk::otherVolumeText(Paths::macPath(path) + e.path.mid(Paths::macPath(aside).size()));
 }
 
 // Only a finished pkgutil run that does not know the package proves it forgotten.
@@ -62,6 +72,7 @@ struct State
     bool withRights = false;
     std::optional<QString> trashed;
     std::optional<Trash::Identity> identity;
+    std::optional<QString> kept; // why it stays, when a volume inside it does
 };
 
 // The report of a removal that was cut off, read from its steps and the disk
@@ -104,8 +115,8 @@ RemovalReport settle(const RemovalJournal::Record &r, QStringList *staleKeys)
             const QString aside = step.value(QLatin1String("aside")).toString();
             if (!holds(path, identity) && isGone(path)) {
                 if (holds(aside, identity))
-                    deleteAside(aside);
-                s.removed = true;
+                    s.kept = deleteAside(aside, path);
+                s.removed = !s.kept;
             }
         } else if (!isFolder && r.chosen.at(index).packageID) {
             s.removed = receiptForgotten(*r.chosen.at(index).packageID);
@@ -122,7 +133,7 @@ RemovalReport settle(const RemovalJournal::Record &r, QStringList *staleKeys)
             if (s.withRights != rights)
                 continue;
             if (!s.removed) {
-                report.failed << FailedLeftover{r.chosen.at(i), interruptedText()};
+                report.failed << FailedLeftover{r.chosen.at(i), s.kept.value_or(interruptedText())};
                 continue;
             }
             Leftover l = r.chosen.at(i);

@@ -24,6 +24,24 @@ using namespace RemoverSupport;
 
 namespace Remover {
 
+namespace {
+
+// An item the batch left because a volume mounted inside it stays: why.
+std::optional<QString> keptVolumeText(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const int fd = ::open(QFile::encodeName(parentOf(clean)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const FdWalk::Fd parent(fd);
+    const QString kept = FdWalk::otherVolumeInside(parent.get(), nameOf(clean), Paths::macPath(clean));
+    if (kept.isEmpty())
+        return std::nullopt;
+    return FdWalk::otherVolumeText(kept);
+}
+
+} // namespace
+
 QString Removal::trashFolder(const QString &path, QList<int> *prepareOps)
 {
     const QString folder = Trash::folderFor(path);
@@ -172,7 +190,7 @@ void Removal::removeWithAdminRights(const QList<int> &list)
         const bool moved = !outcome.failure && !p.target.isEmpty() && !exists(l.url) && doneAll(p.ops)
                            && exists(p.target);
         if (!moved && !isGone(l.url)) {
-            fail(index, text, true);
+            fail(index, keptVolumeText(l.url).value_or(text), true);
             continue;
         }
         std::optional<QString> trashed;

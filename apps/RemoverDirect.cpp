@@ -159,6 +159,15 @@ Direct Removal::removeDirectly(const Subject &subject, const QString &path)
         return d;
     }
     const FdWalk::Error e = FdWalk::removeTree(parentFd.get(), QFile::decodeName(victim), Paths::macPath(victimPath));
+    if (e.otherVolume && victim != name) {
+        // What another volume holds inside stays, and so does the folder:
+        // back under its own name, where the user will look for it.
+        if (::renameat2(parentFd.get(), victim.constData(), parentFd.get(), name.constData(), RENAME_NOREPLACE) == 0)
+            d.error = FdWalk::otherVolumeText(Paths::macPath(clean) + e.path.mid(Paths::macPath(victimPath).size()));
+        else
+            d.error = e.message;
+        return d;
+    }
     if (e) {
         // A folder already set aside is gone from its place; what is left
         // of it is named, not put back as a husk.

@@ -89,14 +89,21 @@ Async::Task<> DeveloperActions::projectRun()
     p.mark(1, S::running);
     qint64 freed = 0;
     int failed = 0;
+    QStringList kept; // why a folder stays for a volume mounted inside it
     for (int i = 0; i < count; ++i) {
         const DevProjects::Fund fund = found.at(i);
         p.setFraction(double(i) / count);
         p.mark(1, S::running, tr("%1 von %2").arg(i + 1).arg(count));
         // Judged again on the tree as it is now, then removed without
         // following links; sizes stay those of the scan.
-        auto removing = QtConcurrent::run([fund, root] { return DevProjects::remove(fund, root); });
-        const std::optional<QString> refusal = co_await Async::on(this, removing);
+        auto removing = QtConcurrent::run([fund, root] {
+            bool forVolume = false;
+            std::optional<QString> refusal = DevProjects::remove(fund, root, &forVolume);
+            return std::make_pair(refusal, forVolume);
+        });
+        const auto [refusal, forVolume] = co_await Async::on(this, removing);
+        if (refusal && forVolume)
+            kept << *refusal;
         if (refusal)
             ++failed;
         else
@@ -108,5 +115,7 @@ Async::Task<> DeveloperActions::projectRun()
     QString summary = tr("%1 frei · %2 Ordner entfernt.").arg(GlowMath::byteText(freed)).arg(count - failed);
     if (failed > 0)
         summary += tr(" %1 ließen sich nicht entfernen.").arg(failed);
+    for (const QString &reason : std::as_const(kept))
+        summary += QLatin1Char(' ') + reason;
     p.finish(failed > 0 ? Outcome::failed : Outcome::ok, summary);
 }

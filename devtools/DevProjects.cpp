@@ -259,8 +259,10 @@ std::optional<QString> recheck(const Fund &fund, const QString &rootPath)
     return std::nullopt;
 }
 
-std::optional<QString> remove(const Fund &fund, const QString &rootPath)
+std::optional<QString> remove(const Fund &fund, const QString &rootPath, bool *keptForVolume)
 {
+    if (keptForVolume)
+        *keptForVolume = false;
     if (std::optional<QString> reason = recheck(fund, rootPath))
         return reason;
     const QString path = QDir::cleanPath(fund.url);
@@ -275,7 +277,12 @@ std::optional<QString> remove(const Fund &fund, const QString &rootPath)
     struct stat st;
     if (!FdWalk::statAt(dir.get(), name, &st) || !S_ISDIR(st.st_mode))
         return QCoreApplication::translate("DevProjects", "„%1“ ist kein Ordner mehr – nicht angerührt.").arg(name);
-    error = FdWalk::removeTree(dir.get(), name, parent + QLatin1Char('/') + name);
+    error = FdWalk::removeTree(dir.get(), name, Paths::macPath(parent + QLatin1Char('/') + name));
+    if (error.otherVolume) {
+        if (keptForVolume)
+            *keptForVolume = true;
+        return error.message;
+    }
     if (error)
         return QCoreApplication::translate("DevProjects", "„%1“ ließ sich nicht löschen: %2").arg(name, error.text());
     return std::nullopt;

@@ -59,9 +59,11 @@ bool isSafe(const QString &folder, const QString &root);
 // The last look before a find is removed, on the tree as it is now: nothing
 // when it may go, else the German reason it stays.
 std::optional<QString> recheck(const Fund &fund, const QString &root);
-// recheck(), then the folder goes for good, without following any link.
-// Nothing when it is gone, else why it is not (or not completely).
-std::optional<QString> remove(const Fund &fund, const QString &root);
+// recheck(), then the folder goes for good, without following any link and
+// never into a volume mounted inside it (that stays, with the folders above
+// it, and *keptForVolume is set). Nothing when it is gone, else why it is
+// not (or not completely).
+std::optional<QString> remove(const Fund &fund, const QString &root, bool *keptForVolume = nullptr);
 
 // Newest first, at most 8.
 QStringList recent();

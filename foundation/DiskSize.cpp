@@ -23,7 +23,12 @@ qint64 of(const QString &path, const std::atomic_bool *cancel)
     qint64 sum = 0;
     TreeWalk::Options options;
     options.cancel = cancel;
+    options.sameDevice = true;
+    const dev_t device = st.st_dev;
     const TreeWalk::Result result = TreeWalk::walk(path, [&](const TreeWalk::Entry &e) {
+        // A volume mounted inside is not the item's: a removal leaves it.
+        if (e.st.st_dev != device)
+            return TreeWalk::Step::skip;
         if (e.st.st_nlink > 1 && !e.isDirectory()) {
             const QPair<quint64, quint64> key{quint64(e.st.st_dev), quint64(e.st.st_ino)};
             if (seen.contains(key))

@@ -87,7 +87,13 @@ QString shellCommand(const PrivilegedOp &op)
             + Q(op.to()) + QLatin1String("; }");
     }
     case K::remove:
-        return tool(QStringLiteral("/bin/rm")) + QLatin1String(" -rf -- ") + Q(op.path());
+        // Never into a volume mounted inside: what lies there stays, and so do
+        // the folders above it (the step then fails).
+#ifdef __APPLE__
+        return tool(QStringLiteral("/bin/rm")) + QLatin1String(" -rfx -- ") + Q(op.path());
+#else
+        return tool(QStringLiteral("/bin/rm")) + QLatin1String(" -rf --one-file-system -- ") + Q(op.path());
+#endif
     case K::removeIfEmpty:
         return QLatin1String("{ if [ -z \"$(") + tool(QStringLiteral("/bin/ls")) + QLatin1String(" -A -- ")
             + Q(op.path()) + QLatin1String(" 2>/dev/null | ") + tool(QStringLiteral("/usr/bin/grep"))

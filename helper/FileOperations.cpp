@@ -234,8 +234,11 @@ std::optional<QString> move(const PrivilegedOp &op, const HelperPolicy &policy)
     if (e != EXDEV)
         return systemText(e, op.from());
     // Another volume: copy, then remove the original once the copy is whole.
+    // A volume mounted inside the item is neither copied nor removed: it
+    // stays where it is, and the move says so.
     FdWalk::CopyOptions options;
     options.keepFreeBytes = keepFreeBytes(to.parent.get());
+    options.oneVolume = true;
     if (FdWalk::Error err = FdWalk::copyTree(from.parent.get(), from.name, to.parent.get(), to.name, op.from(),
                                              options))
         return copyFailure(err);

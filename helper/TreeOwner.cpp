@@ -58,6 +58,11 @@ FdWalk::Error change(int dirFd, const QString &name, uid_t uid, gid_t gid, uid_t
             if (i >= names.size() || failed.load())
                 return;
             const QString child = QFile::decodeName(names.at(i));
+            // A volume mounted right here is another file system: left as it is.
+            struct stat childSt;
+            if (::fstatat(folder.get(), names.at(i).constData(), &childSt, AT_SYMLINK_NOFOLLOW) == 0
+                && S_ISDIR(childSt.st_mode) && childSt.st_dev != st.st_dev)
+                continue;
             FdWalk::Error e = FdWalk::chownTree(folder.get(), child, uid, gid, client,
                                                 FileTarget::childPath(displayPath, child));
             if (e) {

@@ -56,6 +56,7 @@ private:
     DataCopier m_data;
     bool m_haveTop = false;
     struct stat m_top {};
+    dev_t m_device = 0; // of the source's top
 };
 
 Error Copier::copy(int srcBase, const QByteArray &top, int dstBase, const QByteArray &dstTop, bool *created)
@@ -132,6 +133,10 @@ Error Copier::enterSource(DirStack &src, const QByteArray &name, const struct st
     if (isTop) {
         if (Error e = checkTop(now, src.display(name)))
             return e;
+        m_device = now.st_dev;
+    } else if (m_options.oneVolume && onOtherVolume(dir.get(), now, m_device)) {
+        *skip = true;
+        return {};
     }
     if (m_options.reader && !m_options.reader->mayRead(now))
         return unreadable(src.display(name));

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace FdWalk {
 
 using namespace Detail;
@@ -46,17 +48,34 @@ Error removeTree(int dirFd, const QString &name, const QString &displayPath)
         return {};
     }
 
+    // The file system of the target is the only one the walk works on: what
+    // another volume holds inside it stays, and so do the folders above that.
+    const dev_t device = st.st_dev;
     DirStack stack(dirFd, displayPath);
     bool gone = false;
     if (Error e = stack.enter(top, true, &gone, &st); e || gone)
         return e;
+    QString kept; // the first item kept, for the report
+    std::vector<bool> holdsKept{false}; // one for each folder entered
+    const auto keep = [&](const QByteArray &child) {
+        if (kept.isEmpty())
+            kept = stack.display(child);
+        holdsKept.back() = true;
+    };
     Entry entry;
     while (stack.depth() > 0) {
         if (!stack.next(&entry)) {
-            // Emptied: remove it from the folder above.
+            // Emptied: remove it from the folder above, unless it holds what stays.
             const QByteArray done = stack.name();
+            const bool stays = holdsKept.back();
+            holdsKept.pop_back();
             if (Error e = stack.leave())
                 return e;
+            if (stays) {
+                if (!holdsKept.empty())
+                    holdsKept.back() = true;
+                continue;
+            }
             if (::unlinkat(stack.fd(), done.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT)
                 return failErrno(stack.display(done));
             continue;
@@ -70,10 +89,65 @@ Error removeTree(int dirFd, const QString &name, const QString &displayPath)
         // A folder where the listing saw something else is entered all the same.
         if (type != DT_DIR && (::unlinkat(stack.fd(), entry.name.constData(), 0) == 0 || errno == ENOENT))
             continue;
+        if (type != DT_DIR && errno == EBUSY) {
+            // A file mounted over this name: it stays if it is another volume's.
+            Fd item(openItem(stack.fd(), entry.name));
+            struct stat now;
+            if (item.valid() && ::fstat(item.get(), &now) == 0 && onOtherVolume(item.get(), now, device)) {
+                keep(entry.name);
+                continue;
+            }
+            errno = EBUSY;
+        }
         if (type != DT_DIR && errno != EISDIR)
             return failErrno(stack.display(entry.name));
-        if (Error e = stack.enter(entry.name, true, &gone))
+        Fd dir;
+        if (Error e = stack.open(entry.name, &dir, &st, &gone); e || gone) {
+            if (e)
+                return e;
+            continue;
+        }
+        if (onOtherVolume(dir.get(), st, device)) {
+            keep(entry.name);
+            continue;
+        }
+        if (Error e = stack.enter(entry.name, std::move(dir), st, true))
             return e;
+        holdsKept.push_back(false);
+    }
+    if (!kept.isEmpty())
+        return keptOnOtherVolume(kept);
+    return {};
+}
+
+QString otherVolumeInside(int dirFd, const QString &name, const QString &displayPath)
+{
+    const QByteArray top = encode(name);
+    struct stat st;
+    if (::fstatat(dirFd, top.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+        return {};
+    const dev_t device = st.st_dev;
+    DirStack stack(dirFd, displayPath);
+    bool gone = false;
+    if (Error e = stack.enter(top, true, &gone, &st); e || gone)
+        return {};
+    Entry entry;
+    while (stack.depth() > 0) {
+        if (!stack.next(&entry)) {
+            if (stack.leave())
+                return {};
+            continue;
+        }
+        Error error;
+        if (kindOf(stack, entry, &error) != DT_DIR)
+            continue;
+        Fd dir;
+        if (Error e = stack.open(entry.name, &dir, &st, &gone); e || gone)
+            continue;
+        if (onOtherVolume(dir.get(), st, device))
+            return stack.display(entry.name);
+        if (stack.enter(entry.name, std::move(dir), st, true))
+            return {};
     }
     return {};
 }

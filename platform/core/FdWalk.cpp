@@ -52,6 +52,11 @@ QString changedText(const QString &path)
     return QCoreApplication::translate("FdWalk", "%1: wurde während der Arbeit verändert").arg(path);
 }
 
+QString otherVolumeText(const QString &path)
+{
+    return QCoreApplication::translate("FdWalk", "„%1“ liegt auf einem anderen Volume und bleibt unberührt.").arg(path);
+}
+
 QString unreadableText(const QString &path)
 {
     return QCoreApplication::translate("FdWalk", "%1: für den Benutzer nicht lesbar").arg(path);

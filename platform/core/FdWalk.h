@@ -57,6 +57,9 @@ struct Error
     int code = 0;
     QString path;
     QString message; // set instead of a system text where the system has none
+    // A removal kept `path`, a folder on another volume inside its target
+    // (code EXDEV, message otherVolumeText()); all else it could take went.
+    bool otherVolume = false;
 
     explicit operator bool() const { return code != 0; }
     // "<path>: <system text>", or the bare system text without a path.
@@ -66,6 +69,9 @@ struct Error
 // "<path>: wurde während der Arbeit verändert": an item was swapped or moved
 // between looking at it and acting on it.
 QString changedText(const QString &path);
+// "„<path>“ liegt auf einem anderen Volume und bleibt unberührt.": a removal
+// keeps what another file system holds inside its target.
+QString otherVolumeText(const QString &path);
 // "<path>: für den Benutzer nicht lesbar": a copy would hand the client an
 // item it could not read (or a folder it could not pass) itself.
 QString unreadableText(const QString &path);
@@ -122,8 +128,16 @@ bool statAt(int dirFd, const QString &name, struct stat *st, bool followLink = f
 Error listNames(int dirFd, QList<QByteArray> *names, const QString &displayPath);
 
 // Removes the item `name` in `dirFd`, a folder with all its contents. Stops at
-// the first failure.
+// the first failure. It never leaves the file system of `name`: a folder on
+// another volume inside it (a mount point) is neither entered nor removed, nor
+// is any folder above it; all else goes, and the result is an `otherVolume`
+// error naming the first such folder.
 Error removeTree(int dirFd, const QString &name, const QString &displayPath);
+
+// The first folder inside the item `name` in `dirFd` that lies on another
+// volume, by its path under `displayPath` (what it holds is not read); empty
+// when there is none or it cannot be told. Tells why a removal left it.
+QString otherVolumeInside(int dirFd, const QString &name, const QString &displayPath);
 
 struct CopyOptions
 {
@@ -135,6 +149,9 @@ struct CopyOptions
     // Bytes the target volume must still have free after each file (what an
     // ordinary user may use, not the reserve of root). 0: no check.
     quint64 keepFreeBytes = 0;
+    // Set: folders on another volume inside the source are left out, as the
+    // removal that follows a move keeps them where they are.
+    bool oneVolume = false;
 };
 
 // Copies the item `name` in `srcDirFd` to the new item `dstName` in `dstDirFd`

@@ -34,6 +34,28 @@ Error unreadable(const QString &display)
 
 bool same(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+bool onOtherVolume(int fd, const struct stat &st, dev_t device)
+{
+    if (st.st_dev != device)
+        return true;
+#if defined(__linux__) && defined(STATX_ATTR_MOUNT_ROOT)
+    struct statx sx{};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_TYPE, &sx) == 0
+        && (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
+        return (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+#else
+    Q_UNUSED(fd);
+#endif
+    return false;
+}
+
+Error keptOnOtherVolume(const QString &display)
+{
+    Error e = refused(EXDEV, display, otherVolumeText(display));
+    e.otherVolume = true;
+    return e;
+}
+
 int retryOpenat(int dirFd, const char *name, int flags, mode_t mode)
 {
     int fd;

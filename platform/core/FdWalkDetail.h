@@ -26,6 +26,11 @@ Error changed(const QString &path);
 Error refused(int code, const QString &path, const QString &reason);
 
 bool same(const struct stat &a, const struct stat &b);
+// The open item `fd` (status `st`) lies on a file system other than `device`,
+// or is the root of a mount of its own (a bind mount shows the same device).
+bool onOtherVolume(int fd, const struct stat &st, dev_t device);
+// What a removal reports for the folder `display` it kept for that.
+Error keptOnOtherVolume(const QString &display);
 int retryOpenat(int dirFd, const char *name, int flags, mode_t mode = 0);
 // The item itself, whatever its kind, for looking at and changing attributes.
 int openItem(int dirFd, const QByteArray &name);
@@ -134,15 +139,16 @@ private:
     quint64 m_written = 0;
 };
 
-// Walks the tree of `top` in `dirFd`, links left out: `onFolder(stack)` right
-// after each folder was entered (stack.fd() is the folder), `onItem(item)`
-// for each item that is not a folder, `onLeave(stack)` when all that a
-// folder holds was visited.
+// Walks the tree of `top` in `dirFd`, links and folders on another volume
+// left out: `onFolder(stack)` right after each folder was entered (stack.fd()
+// is the folder), `onItem(item)` for each item that is not a folder,
+// `onLeave(stack)` when all that a folder holds was visited.
 template<typename OnFolder, typename OnItem, typename OnLeave>
 Error walkTree(int dirFd, const QByteArray &top, const QString &displayPath, OnFolder onFolder, OnItem onItem,
                OnLeave onLeave)
 {
     DirStack stack(dirFd, displayPath);
+    dev_t device = 0;
     auto visit = [&](const Entry &entry) -> Error {
         Error error;
         const unsigned char type = kindOf(stack, entry, &error);
@@ -151,7 +157,17 @@ Error walkTree(int dirFd, const QByteArray &top, const QString &displayPath, OnF
         if (type != DT_DIR)
             return onItem(Item{stack.fd(), entry.name, type, stack});
         bool gone = false;
-        if (Error e = stack.enter(entry.name, true, &gone); e || gone)
+        Fd dir;
+        struct stat st;
+        if (Error e = stack.open(entry.name, &dir, &st, &gone); e || gone)
+            return e;
+        // The walk stays on the file system of its top: another volume
+        // mounted inside is left as it is.
+        if (stack.depth() == 0)
+            device = st.st_dev;
+        else if (onOtherVolume(dir.get(), st, device))
+            return {};
+        if (Error e = stack.enter(entry.name, std::move(dir), st, true))
             return e;
         return onFolder(static_cast<const DirStack &>(stack));
     };

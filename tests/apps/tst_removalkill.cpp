@@ -5,6 +5,7 @@
 // started again from the list (the bundle reads as the app).
 #include "AppsFixture.h"
 #include "Defaults.h"
+#include "FdWalk.h"
 #include "DisplayText.h"
 #include "KillAtStep.h"
 #include "MacTree.h"
@@ -14,6 +15,7 @@
 #include "Shell.h"
 #include "ToolTable.h"
 #include "TrashLedger.h"
+#include "support/TmpfsMount.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -340,6 +342,61 @@ private slots:
                                                         .arg(QString::fromLocal8Bit(where), problems.join(QStringLiteral("; ")))));
         }
         qInfo("%s: killed at each of %d steps", QTest::currentDataTag(), whole.steps);
+    }
+
+    // Killed after a folder was set aside, before it was deleted: the restart
+    // finishes the delete, but a volume mounted inside the folder stays, the
+    // folder goes back under its own name, and the report names it as kept,
+    // with the reason.
+    void restartKeepsAVolumeInsideWhatWasSetAside()
+    {
+        QString caches; // in the tree of the last build
+        const auto withVolume = [&](std::unique_ptr<TmpfsMount> *volume) {
+            build();
+            caches = physical(QStringLiteral("~/Library/Caches/com.spotify.client"));
+            *volume = std::make_unique<TmpfsMount>(caches + QStringLiteral("/Data/Fremdes Volume"));
+            QFile foreign((*volume)->folder() + QStringLiteral("/auf dem Volume.txt"));
+            QVERIFY(!(*volume)->mounted() || foreign.open(QIODevice::WriteOnly));
+            foreign.write("fremd");
+        };
+        std::unique_ptr<TmpfsMount> volume;
+        withVolume(&volume);
+        QUORVEL_SKIP_WITHOUT(*volume);
+        // The step that deletes the folder set aside.
+        const KillAtStep::Run whole = runChild(RemovalMode::permanent, 0);
+        int deleteStep = 0;
+        for (const QByteArray &line : whole.errors.split('\n')) {
+            if (line.startsWith("@@step ") && line.contains(" delete ") && line.contains(".com.spotify.client"))
+                deleteStep = line.split(' ').at(1).toInt();
+        }
+        QVERIFY2(deleteStep > 0, whole.errors.constData());
+        volume.reset();
+        withVolume(&volume);
+        QUORVEL_SKIP_WITHOUT(*volume);
+        const KillAtStep::Run cut = runChild(RemovalMode::permanent, deleteStep);
+        QVERIFY2(cut.killed, cut.errors.constData());
+        QVERIFY(!QFileInfo::exists(caches));
+        QVERIFY(!QFileInfo::exists(caches));
+
+        Defaults::resetShared();
+        std::optional<Remover::OpenRemoval> mine;
+        for (const Remover::OpenRemoval &o : Remover::openRemovals()) {
+            if (o.app.url == Paths::system(kBundle))
+                mine = o;
+        }
+        QVERIFY(mine);
+        const auto kept = std::find_if(mine->report.failed.cbegin(), mine->report.failed.cend(),
+                                       [&](const FailedLeftover &f) { return f.item.url == caches; });
+        QVERIFY(kept != mine->report.failed.cend());
+        QCOMPARE(kept->message, FdWalk::otherVolumeText(Paths::macPath(caches) + QStringLiteral("/Data/Fremdes Volume")));
+        QVERIFY(std::none_of(mine->report.removed.cbegin(), mine->report.removed.cend(),
+                             [&](const Leftover &l) { return l.url == caches; }));
+        QCOMPARE(contentOf(volume->folder() + QStringLiteral("/auf dem Volume.txt")), QByteArray("fremd"));
+        const auto all = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(caches).entryList(all), QStringList{"Data"});
+        QCOMPARE(QDir(caches + QStringLiteral("/Data")).entryList(all), QStringList{"Fremdes Volume"});
+        QCOMPARE(QDir(QFileInfo(caches).path()).entryList({"*.quorvel-*"}, all), QStringList());
+        Remover::closeRemoval(mine->app);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "Shell.h"
 #include "FileStep.h"
 #include "helper/TreeSnapshot.h"
+#include "support/TmpfsMount.h"
 
 #include <QDirIterator>
 #include <QtTest>
@@ -460,6 +461,49 @@ private slots:
                                        "/Users/tester/Library/Application Support/example/Example Editor",
                                        "/Users/tester/Library/Application Support/example"}));
         QVERIFY(QFileInfo::exists(m_fx->p("~/Library/Application Support")));
+    }
+
+    // A volume mounted inside a leftover deleted for good stays, with the
+    // leftover's folders above it under their own names; all else of it goes
+    // and the report names it as kept, with the reason, not as removed.
+    // Directly, and through the privileged batch.
+    void permanentRemovalKeepsAVolumeInside_data()
+    {
+        QTest::addColumn<QString>("leftover");
+        QTest::newRow("direct") << "~/Library/Caches/com.example.Editor Ä";
+        QTest::newRow("batch") << "/Library/Caches/com.example.Editor Ö";
+    }
+    void permanentRemovalKeepsAVolumeInside()
+    {
+        QFETCH(QString, leftover);
+        const QString folder = m_fx->p(leftover);
+        m_fx->file(leftover + "/Cache.db", 100);
+        m_fx->file(leftover + "/Unter Ordner/blob", 100);
+        TmpfsMount volume(folder + "/Unter Ordner/Fremdes Volume");
+        QUORVEL_SKIP_WITHOUT(volume);
+        QFile foreign(volume.folder() + "/auf dem Volume.txt");
+        QVERIFY(foreign.open(QIODevice::WriteOnly));
+        foreign.write("fremd");
+        foreign.close();
+        Leftover cache;
+        cache.url = folder;
+        cache.kind = Leftover::Kind::caches;
+        cache.requiresAdmin = Leftover::needsAdmin(folder);
+        QCOMPARE(cache.requiresAdmin, leftover.startsWith('/'));
+
+        const RemovalReport report = Remover::remove({cache}, m_fx->editor, RemovalMode::permanent);
+        QVERIFY(report.removed.isEmpty());
+        QCOMPARE(report.failed.size(), 1);
+        QCOMPARE(report.failed.first().item.url, folder);
+        QCOMPARE(report.failed.first().message,
+                 QStringLiteral("„%1/Unter Ordner/Fremdes Volume“ liegt auf einem anderen Volume und bleibt unberührt.")
+                     .arg(Paths::macPath(folder)));
+        QVERIFY(QFileInfo::exists(foreign.fileName()));
+        const auto all = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(folder).entryList(all), QStringList{"Unter Ordner"});
+        QCOMPARE(QDir(folder + "/Unter Ordner").entryList(all), QStringList{"Fremdes Volume"});
+        // No hidden husk is left beside it.
+        QCOMPARE(QDir(QFileInfo(folder).path()).entryList({"*quorvel-entfernt*"}, all), QStringList());
     }
 
     // The walk up through emptied parents stops at the folders the system

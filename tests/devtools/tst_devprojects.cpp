@@ -1,7 +1,10 @@
 #include "DevProjects.h"
 #include "DiskSize.h"
+#include "FdWalk.h"
+#include "Paths.h"
 #include "SuccessGlow.h"
 #include "ToolFixture.h"
+#include "support/TmpfsMount.h"
 
 #include <QtTest>
 
@@ -228,6 +231,30 @@ private slots:
             QVERIFY(!QFileInfo::exists(folder));
     }
 
+    // A volume mounted inside a find is neither entered nor removed: its file
+    // stays with the folders above it, all else of the find goes, and the
+    // reason names the volume.
+    void removalKeepsAVolumeInside()
+    {
+        build({"package.json", "node_modules/a b/index.js", "node_modules/ä/x"});
+        const QList<DevProjects::Fund> finds = DevProjects::scan(root());
+        QCOMPARE(finds.size(), 1);
+        const QString modules = finds.first().url;
+        TmpfsMount volume(modules + QStringLiteral("/ä/Fremdes Volume"));
+        QUORVEL_SKIP_WITHOUT(volume);
+        QFile foreign(volume.folder() + QStringLiteral("/auf dem Volume.txt"));
+        QVERIFY(foreign.open(QIODevice::WriteOnly));
+        foreign.close();
+        bool forVolume = false;
+        const std::optional<QString> refusal = DevProjects::remove(finds.first(), root(), &forVolume);
+        QVERIFY(forVolume);
+        QCOMPARE(refusal, FdWalk::otherVolumeText(Paths::macPath(volume.folder())));
+        QVERIFY(QFileInfo::exists(foreign.fileName()));
+        const auto all = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(modules).entryList(all), QStringList{"ä"});
+        QCOMPARE(QDir(modules + QStringLiteral("/ä")).entryList(all), QStringList{"Fremdes Volume"});
+    }
+
     // ---- the tool
 
     void tool_data()
@@ -248,6 +275,10 @@ private slots:
                                  << "%T frei · 2 Ordner entfernt.";
         QTest::newRow("one became a link") << "link" << QStringList{"Scannen: done %T", "Löschen: skipped %D"}
                                            << "failed" << "%D frei · 1 Ordner entfernt. 1 ließen sich nicht entfernen.";
+        QTest::newRow("a volume inside one") << "volume" << QStringList{"Scannen: done %T", "Löschen: skipped %D"}
+                                             << "failed"
+                                             << "%D frei · 1 Ordner entfernt. 1 ließen sich nicht entfernen. „%V“ liegt "
+                                                "auf einem anderen Volume und bleibt unberührt.";
     }
     void tool()
     {
@@ -264,6 +295,7 @@ private slots:
         if (way == QLatin1String("dry"))
             Defaults::shared().setValue(QStringLiteral("devDryRun"), true);
 
+        std::unique_ptr<TmpfsMount> volume; // mounted inside node_modules while the question is open
         const QFuture<void> run = fx->actions->cleanProject();
         QVERIFY(fx->drive([&] { return !fx->chooser.requests.isEmpty(); }));
         QCOMPARE(fx->chooser.requests.last().acceptLabel, QStringLiteral("Untersuchen"));
@@ -279,13 +311,26 @@ private slots:
                 QDir(root() + QStringLiteral("/node_modules")).removeRecursively();
                 QVERIFY(QFile::link(fx->tree.userPath(QStringLiteral("outside")), root() + QStringLiteral("/node_modules")));
             }
+            if (way == QLatin1String("volume")) {
+                volume = std::make_unique<TmpfsMount>(root() + QStringLiteral("/node_modules/Fremdes Volume"));
+                QUORVEL_SKIP_WITHOUT(*volume);
+                QFile foreign(volume->folder() + QStringLiteral("/auf dem Volume.txt"));
+                QVERIFY(foreign.open(QIODevice::WriteOnly));
+            }
             QVERIFY(fx->answer(run, way == QLatin1String("cancel") ? A::cancel : A::confirm));
         }
         QVERIFY(run.isFinished());
-        const qint64 freed = way == QLatin1String("confirm") ? modules + dist : way == QLatin1String("link") ? dist : 0;
+        const bool oneStays = way == QLatin1String("link") || way == QLatin1String("volume");
+        const qint64 freed = way == QLatin1String("confirm") ? modules + dist : oneStays ? dist : 0;
         for (QString *s : {&summary}) {
             s->replace(QLatin1String("%T"), GlowMath::byteText(modules + dist));
             s->replace(QLatin1String("%D"), GlowMath::byteText(dist));
+            s->replace(QLatin1String("%V"), Paths::macPath(root() + QStringLiteral("/node_modules/Fremdes Volume")));
+        }
+        if (volume) {
+            QVERIFY(QFileInfo::exists(volume->folder() + QStringLiteral("/auf dem Volume.txt")));
+            QCOMPARE(QDir(root() + QStringLiteral("/node_modules")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList{"Fremdes Volume"});
         }
         steps.replaceInStrings(QStringLiteral("%T"), GlowMath::byteText(modules + dist));
         steps.replaceInStrings(QStringLiteral("%D"), GlowMath::byteText(dist));
@@ -295,7 +340,7 @@ private slots:
         QCOMPARE(fx->process->title(), way == QLatin1String("refused") ? "Projekt aufräumen" : "web");
         QCOMPARE(ToolFixture::logTexts().last(), QStringLiteral("✓ %1: %2").arg(fx->process->title(), summary));
         QCOMPARE(ToolFixture::saved(), freed);
-        const bool confirmed = way == QLatin1String("confirm") || way == QLatin1String("link");
+        const bool confirmed = way == QLatin1String("confirm") || oneStays;
         QCOMPARE(fx->diskChanges() > 0, confirmed);
         QCOMPARE(QFileInfo::exists(root() + QStringLiteral("/dist")), !confirmed && way != QLatin1String("nothing"));
         QVERIFY(QFileInfo::exists(root() + QStringLiteral("/package.json")));

@@ -4,6 +4,7 @@
 #include "Shell.h"
 
 #include "fixtures/MacTree.h"
+#include "support/TmpfsMount.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,7 @@ private slots:
     void quoting();
     void removeKeepsEveryNameOneArgument_data();
     void removeKeepsEveryNameOneArgument();
+    void removeStaysOnItsVolume();
     void leadingDashIsNeverAnOption();
     void moveOnlyOntoNothing();
     void moveTakesOnlyTheExpectedItem();
@@ -106,7 +108,8 @@ void TestAdminPrompt::quoting()
 {
     QCOMPARE(Privileged::shellQuoted(QStringLiteral("Don't delete")), QStringLiteral("'Don'\\''t delete'"));
     QCOMPARE(Privileged::shellQuoted(QString()), QStringLiteral("''"));
-    QCOMPARE(shellCommand(PrivilegedOp::remove(QStringLiteral("/a b"))), QStringLiteral("/bin/rm -rf -- '/a b'"));
+    QCOMPARE(shellCommand(PrivilegedOp::remove(QStringLiteral("/a b"))),
+             QStringLiteral("/bin/rm -rf --one-file-system -- '/a b'"));
     QCOMPARE(shellCommand(PrivilegedOp::makeDirectory(QStringLiteral("/x"))),
              QStringLiteral("{ [ -d '/x' ] || { /bin/mkdir -p -- '/x'; }; }"));
     QVERIFY(shellCommand(PrivilegedOp::makeDirectory(QStringLiteral("/x"), std::nullopt, 448))
@@ -141,6 +144,26 @@ void TestAdminPrompt::removeKeepsEveryNameOneArgument()
     QVERIFY(QFileInfo::exists(m_work + QStringLiteral("/b")));
     QVERIFY(!QFileInfo::exists(QDir::currentPath() + QStringLiteral("/PWNED")));
     QVERIFY(!QFileInfo::exists(m_work + QStringLiteral("/PWNED")));
+}
+
+// A volume mounted inside what is removed is not entered: its file stays,
+// and so do the folders above it; the step fails, all else went.
+void TestAdminPrompt::removeStaysOnItsVolume()
+{
+    const QString target = m_work + QStringLiteral("/Cache Ä b");
+    QVERIFY(QDir().mkpath(target + QStringLiteral("/Ebene")));
+    QFile own(target + QStringLiteral("/eigen.txt"));
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.close();
+    TmpfsMount volume(target + QStringLiteral("/Ebene/Fremdes Volume"));
+    QUORVEL_SKIP_WITHOUT(volume);
+    QFile foreign(volume.folder() + QStringLiteral("/auf dem Volume.txt"));
+    QVERIFY(foreign.open(QIODevice::WriteOnly));
+    foreign.close();
+    QVERIFY(sh(shellCommand(PrivilegedOp::remove(target))).status != 0);
+    QVERIFY(QFileInfo::exists(foreign.fileName()));
+    QVERIFY(!QFileInfo::exists(own.fileName()));
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Ebene"});
 }
 
 void TestAdminPrompt::leadingDashIsNeverAnOption()

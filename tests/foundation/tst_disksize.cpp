@@ -1,5 +1,6 @@
 #include "DiskSize.h"
 #include "TreeWalk.h"
+#include "support/TmpfsMount.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,6 +99,18 @@ private slots:
                              + allocated(at("Tool.app/Contents/Library/LoginItems/Helper.app/Contents/MacOS/Helper"))
                              + allocated(at("Tool.app/Contents/MacOS/Tool")));
         QVERIFY(whole < allocated(at("Big/blob")));
+    }
+
+    // What a volume mounted inside holds is not the item's size: a removal
+    // leaves it there.
+    void mountedVolumeDoesNotCount()
+    {
+        write(at("Cache Ä/eigen.bin"), 20000);
+        const qint64 own = DiskSize::of(at("Cache Ä"));
+        TmpfsMount volume(at("Cache Ä/Ebene/Fremdes Volume"));
+        QUORVEL_SKIP_WITHOUT(volume);
+        write(volume.folder() + "/auf dem Volume.bin", 1 << 20);
+        QCOMPARE(DiskSize::of(at("Cache Ä")), own + allocated(at("Cache Ä/Ebene")));
     }
 
     void cancelledWalkGivesNothing()

@@ -12,18 +12,26 @@
 #include "PrivilegedWire.h"
 #include "helper/HelperResult.h"
 #include "helper/TreeSnapshot.h"
+#include "support/TmpfsMount.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -96,6 +104,26 @@ bool resetPeak()
 
 QString longPath(int components) { return QStringLiteral("/a").repeated(components); }
 
+void writeFile(const QString &path, const QByteArray &content = "daten")
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    f.write(content);
+}
+
+// Every item below `root`, by its path from there, sorted.
+QStringList itemsBelow(const QString &root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next().mid(root.size() + 1);
+    out.sort();
+    return out;
+}
+
 } // namespace
 
 class TestFdWalk : public QObject
@@ -145,6 +173,170 @@ private slots:
             QCOMPARE(st.st_uid, kClient);
         } else if (operation == "remove") {
             QVERIFY(!QFileInfo::exists(top));
+        }
+    }
+
+    // A volume mounted inside the target is neither entered nor removed: its
+    // file stays, so do the mount point and the folders above it; all else of
+    // the target goes, and the error names the kept folder.
+    void removeTreeStaysOnItsVolume_data()
+    {
+        QTest::addColumn<QStringList>("files");  // on the target's volume
+        QTest::addColumn<QStringList>("mounts"); // folders a tmpfs is mounted on
+        QTest::addColumn<QStringList>("stays");  // what is left of the target
+        QTest::newRow("mount right inside")
+            << QStringList{"Notiz ä.txt", "Unter Ordner/tief/b.bin", "Zweiter/c"}
+            << QStringList{"Fremdes Volume"}
+            << QStringList{"Fremdes Volume", "Fremdes Volume/auf dem Volume.txt"};
+        QTest::newRow("mount deep inside")
+            << QStringList{"Ebene 1/daneben.txt", "Ebene 1/Ebene ö 2/neben dem Volume", "Anderer Zweig/x/y"}
+            << QStringList{"Ebene 1/Ebene ö 2/Fremdes Volume"}
+            << QStringList{"Ebene 1", "Ebene 1/Ebene ö 2", "Ebene 1/Ebene ö 2/Fremdes Volume",
+                           "Ebene 1/Ebene ö 2/Fremdes Volume/auf dem Volume.txt"};
+        QTest::newRow("two mounts")
+            << QStringList{"A/a.txt", "B/b.txt", "C/c.txt"}
+            << QStringList{"A/Volume eins", "B/Volume zwei"}
+            << QStringList{"A", "A/Volume eins", "A/Volume eins/auf dem Volume.txt", "B", "B/Volume zwei",
+                           "B/Volume zwei/auf dem Volume.txt"};
+    }
+    void removeTreeStaysOnItsVolume()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, mounts);
+        QFETCH(QStringList, stays);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target = dir.path() + QStringLiteral("/Caches Ördner mit Leerzeichen");
+        for (const QString &file : std::as_const(files))
+            writeFile(target + QLatin1Char('/') + file);
+        std::vector<std::unique_ptr<TmpfsMount>> volumes;
+        for (const QString &m : std::as_const(mounts)) {
+            volumes.push_back(std::make_unique<TmpfsMount>(target + QLatin1Char('/') + m));
+            QUORVEL_SKIP_WITHOUT(*volumes.back());
+            writeFile(target + QLatin1Char('/') + m + QStringLiteral("/auf dem Volume.txt"), "fremd");
+        }
+
+        FdWalk::Error error;
+        const FdWalk::Fd parent = FdWalk::openDirectory(dir.path(), false, &error);
+        QVERIFY(parent.valid());
+        const QString display = QStringLiteral("/Users/anna/Library/Caches/Caches Ördner mit Leerzeichen");
+        error = FdWalk::removeTree(parent.get(), QStringLiteral("Caches Ördner mit Leerzeichen"), display);
+
+        QCOMPARE(itemsBelow(target), stays);
+        QFile kept(target + QLatin1Char('/') + mounts.first() + QStringLiteral("/auf dem Volume.txt"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("fremd"));
+        QVERIFY(error);
+        QVERIFY(error.otherVolume);
+        QCOMPARE(error.code, EXDEV);
+        // The first one the walk met is named.
+        const QString named = error.path.mid(display.size() + 1);
+        QVERIFY2(mounts.contains(named), qPrintable(error.path));
+        QCOMPARE(error.text(), QStringLiteral("„%1/%2“ liegt auf einem anderen Volume und bleibt unberührt.")
+                                   .arg(display, named));
+    }
+
+    // A folder of the same volume bound inside the target shows the same
+    // device, yet is a mount of its own: it stays as well, and so does what
+    // it shows.
+    void removeTreeKeepsABindMount()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString elsewhere = dir.path() + QStringLiteral("/Anderswo ö");
+        writeFile(elsewhere + QStringLiteral("/bleibt.txt"));
+        const QString target = dir.path() + QStringLiteral("/Ziel ä");
+        writeFile(target + QStringLiteral("/eigen.txt"));
+        const QString bound = target + QStringLiteral("/Gebunden");
+        QVERIFY(QDir().mkpath(bound));
+        if (::mount(enc(elsewhere).constData(), enc(bound).constData(), nullptr, MS_BIND, nullptr) != 0)
+            QSKIP(qPrintable(QStringLiteral("binding a folder is refused here (%1); it needs root")
+                                 .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        const auto unbind = qScopeGuard([&] { ::umount2(enc(bound).constData(), MNT_DETACH); });
+
+        FdWalk::Error error;
+        const FdWalk::Fd parent = FdWalk::openDirectory(dir.path(), false, &error);
+        QVERIFY(parent.valid());
+        error = FdWalk::removeTree(parent.get(), QStringLiteral("Ziel ä"), target);
+        QVERIFY(error.otherVolume);
+        QCOMPARE(error.path, bound);
+        QCOMPARE(itemsBelow(target), QStringList({"Gebunden", "Gebunden/bleibt.txt"}));
+        QVERIFY(QFileInfo::exists(elsewhere + QStringLiteral("/bleibt.txt")));
+    }
+
+    // The walks that prepare a removal (owner, lock) leave another volume
+    // inside their target as it is.
+    void walksStayOnTheirVolume()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target = dir.path() + QStringLiteral("/Ziel ü");
+        writeFile(target + QStringLiteral("/eigen.txt"));
+        TmpfsMount volume(target + QStringLiteral("/Ebene/Fremdes Volume"));
+        QUORVEL_SKIP_WITHOUT(volume);
+        const QString foreign = volume.folder() + QStringLiteral("/auf dem Volume.txt");
+        writeFile(foreign);
+        QVERIFY(::chown(enc(foreign).constData(), 0, 0) == 0);
+
+        FdWalk::Error error;
+        const FdWalk::Fd parent = FdWalk::openDirectory(dir.path(), false, &error);
+        QVERIFY(parent.valid());
+        QVERIFY(!FdWalk::chownTree(parent.get(), QStringLiteral("Ziel ü"), kClient, kClientGroup, 0, target));
+        struct stat st {};
+        QCOMPARE(::lstat(enc(target + QStringLiteral("/eigen.txt")).constData(), &st), 0);
+        QCOMPARE(st.st_uid, kClient);
+        QCOMPARE(::lstat(enc(foreign).constData(), &st), 0);
+        QCOMPARE(st.st_uid, uid_t(0));
+        QCOMPARE(::lstat(enc(volume.folder()).constData(), &st), 0);
+        QCOMPARE(st.st_uid, uid_t(0));
+    }
+
+    // The helper's own operations on a target with a volume mounted right
+    // inside: a removal takes all but that volume and says it kept it; giving
+    // the tree to its owner or unlocking it leaves that volume as it is.
+    void operationsStayOnTheirVolume_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("remove") << "remove";
+        QTest::newRow("set owner") << "setOwner";
+        QTest::newRow("unlock") << "unlock";
+    }
+    void operationsStayOnTheirVolume()
+    {
+        QFETCH(QString, operation);
+        Fixture f;
+        const QString top = f.path("/Library/Caches/com.beispiel.Größe Cache");
+        writeFile(top + QStringLiteral("/eigen ä.txt"));
+        writeFile(top + QStringLiteral("/Ordner/noch eine"));
+        TmpfsMount volume(top + QStringLiteral("/Fremdes Volume"));
+        QUORVEL_SKIP_WITHOUT(volume);
+        const QString foreign = volume.folder() + QStringLiteral("/auf dem Volume.txt");
+        writeFile(foreign, "fremd");
+        QVERIFY(::chown(enc(top).constData(), kClient, kClientGroup) == 0);
+
+        PrivilegedOp op = PrivilegedOp::remove(top);
+        if (operation == "setOwner")
+            op = PrivilegedOp::setOwner(top, kClient, kClientGroup);
+        else if (operation == "unlock")
+            op = PrivilegedOp::unlock(top);
+        const Reason result = f.run(op);
+
+        struct stat st {};
+        QCOMPARE(::lstat(enc(foreign).constData(), &st), 0);
+        QCOMPARE(st.st_uid, uid_t(0));
+        QCOMPARE(::lstat(enc(volume.folder()).constData(), &st), 0);
+        QCOMPARE(st.st_uid, uid_t(0));
+        if (operation == "remove") {
+            QCOMPARE(result, Reason(QStringLiteral("„%1“ liegt auf einem anderen Volume und bleibt unberührt.")
+                                        .arg(volume.folder())));
+            QCOMPARE(itemsBelow(top), QStringList({"Fremdes Volume", "Fremdes Volume/auf dem Volume.txt"}));
+        } else {
+            QCOMPARE(result, Reason());
+            QCOMPARE(itemsBelow(top).size(), 5);
+        }
+        if (operation == "setOwner") {
+            QCOMPARE(::lstat(enc(top + QStringLiteral("/Ordner/noch eine")).constData(), &st), 0);
+            QCOMPARE(st.st_uid, kClient);
         }
     }
 

@@ -6,6 +6,7 @@
 #include "PrivilegedWire.h"
 #include "helper/HelperResult.h"
 #include "helper/TreeSnapshot.h"
+#include "support/TmpfsMount.h"
 
 #include <QDir>
 #include <QFile>
@@ -427,6 +428,38 @@ private slots:
         QVERIFY(!exists(app));
         TreeSnapshot after = TreeSnapshot::relative(home + "/.Trash/Far.app");
         COMPARE_TREES(before, after);
+    }
+
+    // A volume mounted inside an item moved onto another file system is
+    // neither copied nor removed: it stays with the folders above it, all
+    // else moves, and the move says what stayed.
+    void moveAcrossVolumesKeepsAVolumeInside()
+    {
+        FixtureOperations f;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        TmpfsMount homeVolume(dir.path() + "/Heim Ö");
+        QUORVEL_SKIP_WITHOUT(homeVolume);
+        const QString home = homeVolume.folder() + "/anna";
+        QVERIFY(QDir().mkpath(home + "/.Trash"));
+        HelperPolicy policy(kClientOperations, kClientGroupOperations, home, f.tree.root());
+        const QString app = f.tree.makeApp("/Applications/Fern Ä.app", "com.example.far", "2.0");
+        TmpfsMount inner(app + "/Contents/Fremdes Volume");
+        QUORVEL_SKIP_WITHOUT(inner);
+        QFile foreign(inner.folder() + "/auf dem Volume.txt");
+        QVERIFY(foreign.open(QIODevice::WriteOnly));
+        foreign.write("fremd");
+        foreign.close();
+
+        const Reason result
+            = PrivilegedOperations::perform(PrivilegedOp::move(app, home + "/.Trash/Fern Ä.app"), policy);
+        QCOMPARE(result, Reason(FdWalk::otherVolumeText(inner.folder())));
+        QCOMPARE(QDir(app).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Contents"});
+        QCOMPARE(QDir(app + "/Contents").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Fremdes Volume"});
+        QVERIFY(exists(foreign.fileName()));
+        QVERIFY(exists(home + "/.Trash/Fern Ä.app/Contents/Info.plist"));
+        QVERIFY(!exists(home + "/.Trash/Fern Ä.app/Contents/Fremdes Volume"));
     }
 
     void remove()

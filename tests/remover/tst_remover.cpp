@@ -4,6 +4,7 @@
 
 #include "fixtures/BuildTree.h"
 #include "helper/TreeSnapshot.h"
+#include "support/TmpfsMount.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -402,6 +403,27 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(QFileInfo::exists(h.folder), !deleted);
         QVERIFY(QFileInfo::exists(keep));
+    }
+
+    // A volume mounted inside the hand-over folder is not entered: it stays,
+    // and so does the folder that holds it; the remover's own files go.
+    void closeKeepsAVolumeInTheHandoverFolder()
+    {
+        Place place;
+        const Handover h = handOver(place.temp, uuidName());
+        QVERIFY(!h.exe.isEmpty());
+        QVERIFY(writeScript(h.script, "print '@@FERTIG ok'"));
+        TmpfsMount volume(h.folder + QStringLiteral("/Fremdes Volume ä"));
+        QUORVEL_SKIP_WITHOUT(volume);
+        QFile foreign(volume.folder() + QStringLiteral("/auf dem Volume.txt"));
+        QVERIFY(foreign.open(QIODevice::WriteOnly));
+        foreign.close();
+        const Run r = runRemover(h.exe, {"--script", h.script, "--pid", "1", "--app", "/x.app", "--auto-ok", "0"}, place);
+        QVERIFY(r.ended);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(QFileInfo::exists(foreign.fileName()));
+        QCOMPARE(QDir(h.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Fremdes Volume ä"});
     }
 
     // The temporary folder reached through a link is still the user's: the

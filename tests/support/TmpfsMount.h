@@ -2,7 +2,9 @@
 
 // A second volume inside a fixture: a small tmpfs mounted on a folder the
 // test made, unmounted again when the object goes (lazily, so a test that
-// failed with a descriptor still open leaves no mount behind). Mounting
+// failed with a descriptor still open leaves no mount behind; through a
+// descriptor of its root, so a mount moved along with a renamed folder is
+// found all the same). Mounting
 // needs root (CI runs the tests as root); elsewhere `skipReason()` says why
 // and the test skips with it.
 
@@ -14,7 +16,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 class TmpfsMount
@@ -35,6 +39,7 @@ public:
             return;
         }
         m_mounted = true;
+        m_root = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     }
     ~TmpfsMount() { unmount(); }
     TmpfsMount(const TmpfsMount &) = delete;
@@ -56,8 +61,14 @@ public:
 
     void unmount()
     {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+        if (m_mounted) {
+            const QByteArray root = "/proc/self/fd/" + QByteArray::number(m_root);
+            if (m_root < 0 || ::umount2(root.constData(), MNT_DETACH) != 0)
+                ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+        }
+        if (m_root >= 0)
+            ::close(m_root);
+        m_root = -1;
         m_mounted = false;
     }
 
@@ -65,6 +76,7 @@ private:
     QString m_folder;
     QString m_reason;
     bool m_mounted = false;
+    int m_root = -1; // the mounted volume's root
 };
 
 // In a test: TmpfsMount mount(dir + "/inner"); QUORVEL_SKIP_WITHOUT(mount);

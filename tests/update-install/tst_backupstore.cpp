@@ -3,6 +3,7 @@
 #include "UpdateSafety.h"
 #include "InstallFixture.h"
 #include "helper/TreeSnapshot.h"
+#include "support/TmpfsMount.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -274,6 +275,29 @@ private slots:
         QCOMPARE(QFileInfo::exists(root() + "/" + kID), stays);
         QVERIFY(QFileInfo::exists(root() + "/.metadata_never_index"));
         QVERIFY(QFileInfo::exists(root() + "/note.txt"));
+    }
+
+    // An expired backup with a volume mounted inside: the volume and the
+    // folders above it stay, all else of the backup goes.
+    void pruneKeepsAVolumeInside()
+    {
+        Fixture fx;
+        plantBackup(kID, maxAgeSeconds + 1);
+        const QString folder = root() + "/" + kID;
+        fx.tree.writeFile(Paths::macPath(folder + "/App.sicherung/Contents/Info Ä.plist"), "plist");
+        TmpfsMount volume(folder + "/App.sicherung/Contents/Fremdes Volume");
+        QUORVEL_SKIP_WITHOUT(volume);
+        QFile foreign(volume.folder() + "/auf dem Volume.txt");
+        QVERIFY(foreign.open(QIODevice::WriteOnly));
+        foreign.close();
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable("UpdateSafety: „" + volume.folder()
+                                        + "“ liegt auf einem anderen Volume und bleibt unberührt."));
+        pruneExpired(fx.clock);
+        QVERIFY(QFileInfo::exists(foreign.fileName()));
+        const auto all = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(folder).entryList(all), QStringList{"App.sicherung"});
+        QCOMPARE(QDir(folder + "/App.sicherung/Contents").entryList(all), QStringList{"Fremdes Volume"});
     }
 
     void hostileIdentifiersTouchNothing_data()

@@ -60,8 +60,12 @@ void removeBackupItem(const QString &folder, const QString &name)
     FileStep::before("delete", folder + QLatin1Char('/') + name);
     FdWalk::Error error;
     FdWalk::Fd dir = FdWalk::openDirectory(folder, false, &error);
-    if (dir.valid())
-        FdWalk::removeTree(dir.get(), name, folder + QLatin1Char('/') + name);
+    if (!dir.valid())
+        return;
+    // A volume mounted inside stays, with the folders above it.
+    const FdWalk::Error kept = FdWalk::removeTree(dir.get(), name, folder + QLatin1Char('/') + name);
+    if (kept.otherVolume)
+        qWarning("UpdateSafety: %s", qUtf8Printable(kept.message));
 }
 
 std::optional<Backup> readRecord(const QString &folder)
