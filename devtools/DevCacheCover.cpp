@@ -54,23 +54,31 @@ std::pair<QByteArray, QByteArray> split(const QByteArray &path)
 using Key = QPair<quint64, quint64>;
 
 // What is left below a target that was not covered, or was covered and has
-// changed since: it stays, and the count says so.
-int leftIn(const QByteArray &root, const QSet<Key> &goneOrCovered, bool rootCovered)
+// changed since: it stays, and the result says so. A volume mounted inside
+// is neither entered nor counted among those: it is named on its own.
+void leftIn(const QByteArray &root, const QSet<Key> &goneOrCovered, bool rootCovered, Result *result)
 {
     struct stat st{};
     if (::lstat(root.constData(), &st) != 0)
-        return 0;
-    if (!S_ISDIR(st.st_mode))
-        return 1;
-    int left = rootCovered ? 0 : 1;
+        return;
+    if (!S_ISDIR(st.st_mode)) {
+        ++result->kept;
+        return;
+    }
+    if (!rootCovered)
+        ++result->kept;
+    const dev_t device = st.st_dev;
     TreeWalk::Options options;
     options.sameDevice = true;
     TreeWalk::walk(QFile::decodeName(root), [&](const TreeWalk::Entry &e) {
+        if (e.st.st_dev != device) {
+            ++result->otherVolumes;
+            return TreeWalk::Step::skip;
+        }
         if (!e.isDirectory() || !goneOrCovered.contains(Key{quint64(e.st.st_dev), quint64(e.st.st_ino)}))
-            ++left;
+            ++result->kept;
         return TreeWalk::Step::enter;
     }, options);
-    return left;
 }
 
 } // namespace
@@ -195,7 +203,7 @@ Result remove(const QList<Finding> &covered, const QSet<QString> &safeNow, const
                 }
                 went = true;
             }
-            result.kept += leftIn(mine.first()->path, goneOrCovered, mine.first()->type == S_IFDIR);
+            leftIn(mine.first()->path, goneOrCovered, mine.first()->type == S_IFDIR, &result);
         }
         if (went)
             ++result.count;

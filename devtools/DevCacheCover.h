@@ -53,6 +53,7 @@ struct Result
     qint64 freed = 0; // allocated bytes of what went (a file only with its last name)
     int count = 0;    // findings of which something went
     int kept = 0;     // items found in the findings that were not covered or had changed
+    int otherVolumes = 0; // volumes mounted inside a finding, left as they are
 };
 
 using Progress = std::function<void(int done, int all)>;

@@ -144,11 +144,14 @@ void DeveloperActions::finishBusy(DevRun &p, const QString &what)
                  .arg(what));
 }
 
-QString DeveloperActions::keptText(int kept)
+QString DeveloperActions::keptText(int kept, int otherVolumes)
 {
-    if (kept < 1)
-        return QString();
-    return tr(" Was nach der Frage dazukam oder sich seitdem geändert hat, blieb unberührt.");
+    QString out;
+    if (kept >= 1)
+        out += tr(" Was nach der Frage dazukam oder sich seitdem geändert hat, blieb unberührt.");
+    if (otherVolumes >= 1)
+        out += tr(" Was auf einem anderen Volume darin liegt, blieb unberührt.");
+    return out;
 }
 
 // ---- browser caches
@@ -242,7 +245,7 @@ Async::Task<> DeveloperActions::browserRun()
     QString summary = tr("%1 frei · %2 Zwischenspeicher geleert.").arg(GlowMath::byteText(result->freed)).arg(result->count);
     if (!leftOpen.isEmpty())
         summary += tr(" %1 blieb offen – der Zwischenspeicher dort ist unberührt.").arg(BrowserControl::liste(leftOpen));
-    summary += keptText(result->kept);
+    summary += keptText(result->kept, result->otherVolumes);
     p.finish(Outcome::ok, summary);
 }
 
@@ -290,7 +293,7 @@ Async::Task<> DeveloperActions::aiToolsRun()
         m_workingStep = -1;
     p.mark(1, S::done, GlowMath::byteText(result->freed));
     p.finish(Outcome::ok, tr("%1 frei · %2 Zwischenspeicher geleert.").arg(GlowMath::byteText(result->freed)).arg(result->count)
-                              + keptText(result->kept));
+                              + keptText(result->kept, result->otherVolumes));
 }
 
 // ---- profiles
@@ -390,6 +393,7 @@ Async::Task<> DeveloperActions::profileRun(DevProfile profile)
     }
     qint64 freed = 0;
     int kept = 0;
+    int otherVolumes = 0;
     int step = firstAction;
     for (DevAction a : profile.actions) {
         p.mark(step, S::running);
@@ -429,10 +433,11 @@ Async::Task<> DeveloperActions::profileRun(DevProfile profile)
                 m_workingStep = -1;
             freed += result->freed;
             kept += result->kept;
+            otherVolumes += result->otherVolumes;
             p.mark(step, S::done, GlowMath::byteText(result->freed));
         }
         ++step;
     }
     p.finish(Outcome::ok,
-             tr("%1 frei · %2 erledigt.").arg(GlowMath::byteText(freed), shown(profile.name)) + keptText(kept));
+             tr("%1 frei · %2 erledigt.").arg(GlowMath::byteText(freed), shown(profile.name)) + keptText(kept, otherVolumes));
 }

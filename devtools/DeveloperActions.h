@@ -124,8 +124,9 @@ private:
                                                             bool countsInDetail);
     // The run fails: a clean is at work already, so nothing of `what` went.
     void finishBusy(DevRun &run, const QString &what);
-    // The sentence that what came or changed after the question stayed, when something did; else empty.
-    static QString keptText(int kept);
+    // The sentences on what stayed of the findings: what came or changed
+    // after the question, and volumes mounted inside; empty when neither.
+    static QString keptText(int kept, int otherVolumes);
     void setListeners(const QList<DevPorts::Listener> &list);
     void setHelpers(const QList<DevProcesses::Helper> &list);
 

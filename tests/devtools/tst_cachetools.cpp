@@ -476,7 +476,7 @@ private slots:
             QVERIFY2(!QFileInfo::exists(goes) && !QFileInfo(goes).isSymLink(), qPrintable(goes));
         QCOMPARE(fx->process->summary(),
                  QStringLiteral("%1 frei · 1 Zwischenspeicher geleert. Was nach der Frage dazukam oder sich seitdem "
-                                "geändert hat, blieb unberührt.")
+                                "geändert hat, blieb unberührt. Was auf einem anderen Volume darin liegt, blieb unberührt.")
                      .arg(bytes(freed)));
         QCOMPARE(fx->steps().last(), QStringLiteral("Leeren: done ") + bytes(freed));
         QCOMPARE(ToolFixture::saved() - savedBefore, freed);
