@@ -420,12 +420,13 @@ private slots:
         QTest::addColumn<QString>("tool");
         QTest::newRow("KI-Werkzeuge") << "aiTools";
         QTest::newRow("Browser-Caches") << "browser";
+        QTest::newRow("Frisch starten") << "profile";
     }
     void onlyWhatTheQuestionCovered()
     {
         QFETCH(QString, tool);
-        const bool ai = tool == QLatin1String("aiTools");
-        const QString root = ai ? aiCache() : firefoxCache();
+        const bool browser = tool == QLatin1String("browser");
+        const QString root = browser ? firefoxCache() : aiCache();
         const QString home = fx->tree.userPath(QString());
         const QString rel = root.mid(home.size() + 1) + u'/';
         const QString blob = fx->file(rel + QStringLiteral("Sitzung März/blob ä.bin"), 40);
@@ -457,7 +458,9 @@ private slots:
         const qint64 freed = allocated(blob) + allocated(door) + allocated(QFileInfo(door).path());
         const qint64 savedBefore = ToolFixture::saved();
 
-        const QFuture<void> run = ai ? fx->actions->cleanAITools() : fx->actions->cleanBrowserCaches();
+        const QFuture<void> run = tool == QLatin1String("aiTools") ? fx->actions->cleanAITools()
+                                  : browser                        ? fx->actions->cleanBrowserCaches()
+                                                                   : fx->actions->freshStart();
         QVERIFY(fx->settle(run));
         QCOMPARE(fx->process->phase(), DevProcess::Phase::asking);
         // Between the question and the run: one file comes, one is rewritten in place.
@@ -474,11 +477,16 @@ private slots:
             QVERIFY2(QFileInfo::exists(stays), qPrintable(stays));
         for (const QString &goes : {blob, door, QFileInfo(door).path(), linked})
             QVERIFY2(!QFileInfo::exists(goes) && !QFileInfo(goes).isSymLink(), qPrintable(goes));
-        QCOMPARE(fx->process->summary(),
-                 QStringLiteral("%1 frei · 1 Zwischenspeicher geleert. Was nach der Frage dazukam oder sich seitdem "
-                                "geändert hat, blieb unberührt. Was auf einem anderen Volume darin liegt, blieb unberührt.")
-                     .arg(bytes(freed)));
-        QCOMPARE(fx->steps().last(), QStringLiteral("Leeren: done ") + bytes(freed));
+        const QString stayed = QStringLiteral(" Was nach der Frage dazukam oder sich seitdem geändert hat, blieb "
+                                              "unberührt. Was auf einem anderen Volume darin liegt, blieb unberührt.");
+        if (tool == QLatin1String("profile")) {
+            QCOMPARE(fx->process->summary(), QStringLiteral("%1 frei · Frisch starten erledigt.").arg(bytes(freed)) + stayed);
+            QCOMPARE(fx->steps().at(2), QStringLiteral("KI-Werkzeuge: done ") + bytes(freed));
+        } else {
+            QCOMPARE(fx->process->summary(),
+                     QStringLiteral("%1 frei · 1 Zwischenspeicher geleert.").arg(bytes(freed)) + stayed);
+            QCOMPARE(fx->steps().last(), QStringLiteral("Leeren: done ") + bytes(freed));
+        }
         QCOMPARE(ToolFixture::saved() - savedBefore, freed);
     }
 
