@@ -1,10 +1,14 @@
 #include "DeveloperActions.h"
 
 #include "MaintenanceCenter.h"
+#include "SavingsCenter.h"
 #include "SuccessGlow.h"
+#include "SystemStatusLink.h"
+#include "scanners/ScanSupport.h"
 
 #include <QHash>
 #include <QPointer>
+#include <QtConcurrent>
 
 using Kind = DevProcess::Kind;
 using S = DevProcess::StepState;
@@ -53,42 +57,101 @@ QFuture<QList<Running>> DeveloperActions::runningBrowsers(const QList<CleanupCen
     return m_env.browsers->running(ids);
 }
 
-QFuture<std::optional<CleanupCenter::DirectResult>> DeveloperActions::cleanStep(CleanupCategory category, int step,
-                                                                                bool countsInDetail)
+QFuture<DeveloperActions::Measured> DeveloperActions::measure(CleanupCategory category)
 {
-    using Result = std::optional<CleanupCenter::DirectResult>;
-    // A direct clean refuses at once while the model cleans, and its (0, 0)
-    // would read as "nothing there": look first.
-    if (cleanup().isCleaning())
+    return QtConcurrent::run([scan = m_env.scan, category] {
+        QList<CleanupItem> wanted;
+        for (const CleanupItem &item : scan(category)) {
+            if (item.status.kind == CleanupItem::Status::Kind::safe
+                || (item.status.kind == CleanupItem::Status::Kind::blocked && !item.requiresClosed.isEmpty()))
+                wanted << item;
+        }
+        Measured m;
+        m.findings = DevCacheCover::take(wanted);
+        for (const DevCacheCover::Finding &f : std::as_const(m.findings)) {
+            if (f.safe)
+                m.safe = ScanSupport::saturatingAdd(m.safe, f.bytes);
+            else
+                m.blockiert.append({f.title, f.bundleID, f.bytes});
+        }
+        return m;
+    });
+}
+
+QList<DevCacheCover::Finding> DeveloperActions::coveredBy(const Measured &measured, const QList<Running> &quitting)
+{
+    const QStringList ids = bundleIDs(quitting);
+    QList<DevCacheCover::Finding> out;
+    for (const DevCacheCover::Finding &f : measured.findings) {
+        if (f.safe || ids.contains(f.bundleID))
+            out << f;
+    }
+    return out;
+}
+
+QFuture<std::optional<DevCacheCover::Result>> DeveloperActions::cleanStep(const DevRun &run, CleanupCategory category,
+                                                                          const QList<DevCacheCover::Finding> &covered,
+                                                                          int step, bool countsInDetail)
+{
+    using Result = std::optional<DevCacheCover::Result>;
+    // The engine's own clean, or a removal of a run closed meanwhile, works
+    // on the same folders: this one waits for another try.
+    if (cleanup().isCleaning() || m_removing > 0)
         return QtFuture::makeReadyFuture(Result());
     m_workingStep = step;
+    ++m_removing;
     QPointer<DeveloperActions> self(this);
-    const quint64 run = m_run;
-    CleanupRunner::Progress progress = [self, run, step, countsInDetail](int done, int all) {
+    DevCacheCover::Progress progress = [self, run, step, countsInDetail](int done, int all) {
         QMetaObject::invokeMethod(
             self.data(),
             [self, run, step, countsInDetail, done, all] {
                 // A report that arrives after its step ended changes nothing.
-                if (!self || self->m_run != run || self->m_workingStep != step)
+                if (!self || !run.isCurrent() || self->m_workingStep != step)
                     return;
-                DevProcess &p = self->process();
+                DevRun p = run;
                 p.setFraction(all < 1 ? std::nullopt : std::optional<double>(double(done) / all));
                 if (countsInDetail)
                     p.mark(step, S::running, tr("%1 von %2").arg(done).arg(all));
             },
             Qt::QueuedConnection);
     };
-    return cleanup().cleanDirectly(category, progress).then([](const CleanupCenter::DirectResult &r) {
+    // Scanned again right before: a browser that stayed open keeps its
+    // cache, and of the rest only what the question covered goes.
+    auto removing = QtConcurrent::run([scan = m_env.scan, remove = m_env.removeCovered, category, covered, progress] {
+        QSet<QString> safeNow;
+        for (const CleanupItem &item : scan(category)) {
+            if (item.status.kind == CleanupItem::Status::Kind::safe) {
+                for (const QString &path : item.paths())
+                    safeNow.insert(path);
+            }
+        }
+        return remove(covered, safeNow, progress);
+    });
+    return removing.then(this, [this](const DevCacheCover::Result &r) {
+        --m_removing;
+        m_env.savings().recordCleanup(r.freed, {});
+        SystemStatusLink::changed(SystemStatusLink::Change::disk);
         return Result(r);
     });
 }
 
-void DeveloperActions::finishBusy(const QString &what)
+void DeveloperActions::finishBusy(DevRun &p, const QString &what)
 {
-    m_workingStep = -1;
-    process().finish(Outcome::failed,
-                     tr("Die Bereinigung arbeitet gerade schon – %1 wurde nicht geleert. Versuch es gleich noch einmal.")
-                         .arg(what));
+    if (p.isCurrent())
+        m_workingStep = -1;
+    p.finish(Outcome::failed,
+             tr("Die Bereinigung arbeitet gerade schon – %1 wurde nicht geleert. Versuch es gleich noch einmal.")
+                 .arg(what));
+}
+
+QString DeveloperActions::keptText(int kept, int otherVolumes)
+{
+    QString out;
+    if (kept >= 1)
+        out += tr(" Was nach der Frage dazukam oder sich seitdem geändert hat, blieb unberührt.");
+    if (otherVolumes >= 1)
+        out += tr(" Was auf einem anderen Volume darin liegt, blieb unberührt.");
+    return out;
 }
 
 // ---- browser caches
@@ -97,29 +160,28 @@ QFuture<void> DeveloperActions::cleanBrowserCaches() { return browserRun().futur
 
 Async::Task<> DeveloperActions::browserRun()
 {
-    DevProcess &p = process();
+    DevRun p(process());
     const QStringList steps{tr("Scannen"), tr("Browser schließen"), tr("Leeren")};
     if (!p.begin(Kind::browser, QStringLiteral("globe"), tr("Browser-Caches"), steps))
         co_return;
-    ++m_run;
     p.mark(0, S::running);
     p.note(tr("Sieht nach, was sich gefahrlos entfernen lässt …"));
-    auto previewing = cleanup().preview(CleanupCategory::browserCaches);
-    const CleanupCenter::Preview preview = co_await Async::on(this, previewing);
+    auto measuring = measure(CleanupCategory::browserCaches);
+    const Measured preview = co_await Async::on(this, measuring);
     auto finding = runningBrowsers(preview.blockiert);
     const QList<Running> running = co_await Async::on(this, finding);
     const qint64 safe = preview.safe;
     const qint64 held = heldBy(preview.blockiert, running);
     const qint64 total = safe + held;
     const QString names = BrowserControl::liste(BrowserControl::names(running));
-    scanned(total >= 1 ? GlowMath::byteText(total) : tr("nichts"));
+    scanned(p, total >= 1 ? GlowMath::byteText(total) : tr("nichts"));
     if (total < 1) {
         p.mark(1, S::nothing, tr("nicht nötig"));
         p.mark(2, S::nothing, tr("nichts"));
         p.finish(Outcome::nothing, tr("Die Zwischenspeicher der Browser sind bereits leer."));
         co_return;
     }
-    if (stopptBeiTrockenlauf(tr("%1 ließen sich leeren").arg(GlowMath::byteText(total)), 1))
+    if (stopptBeiTrockenlauf(p, tr("%1 ließen sich leeren").arg(GlowMath::byteText(total)), 1))
         co_return;
     const QString keeps = tr("Anmeldungen, Cookies, Verlauf und Lesezeichen bleiben.");
     QFuture<Answer> asking;
@@ -148,10 +210,14 @@ Async::Task<> DeveloperActions::browserRun()
     p.setPhase(DevProcess::Phase::working);
     // Quitting browsers for a clean the engine would refuse leaves them closed for nothing.
     if (cleanup().isCleaning()) {
-        finishBusy(tr("„Browser-Caches“"));
+        finishBusy(p, tr("„Browser-Caches“"));
         co_return;
     }
     QStringList leftOpen;
+    // Fixed with the answer: the closed browsers' caches, and the held ones
+    // only when their browsers are asked to quit.
+    const QList<DevCacheCover::Finding> covered =
+        coveredBy(preview, answer == Answer::alternative ? QList<Running>() : running);
     if (answer == Answer::alternative) {
         p.mark(1, S::skipped, tr("offen gelassen"));
         leftOpen = BrowserControl::names(running);
@@ -167,17 +233,19 @@ Async::Task<> DeveloperActions::browserRun()
         leftOpen = quit.left;
     }
     p.mark(2, S::running);
-    auto cleaning = cleanStep(CleanupCategory::browserCaches, 2, true);
-    const std::optional<CleanupCenter::DirectResult> result = co_await Async::on(this, cleaning);
+    auto cleaning = cleanStep(p, CleanupCategory::browserCaches, covered, 2, true);
+    const std::optional<DevCacheCover::Result> result = co_await Async::on(this, cleaning);
     if (!result) {
-        finishBusy(tr("„Browser-Caches“"));
+        finishBusy(p, tr("„Browser-Caches“"));
         co_return;
     }
-    m_workingStep = -1;
+    if (p.isCurrent())
+        m_workingStep = -1;
     p.mark(2, S::done, GlowMath::byteText(result->freed));
     QString summary = tr("%1 frei · %2 Zwischenspeicher geleert.").arg(GlowMath::byteText(result->freed)).arg(result->count);
     if (!leftOpen.isEmpty())
         summary += tr(" %1 blieb offen – der Zwischenspeicher dort ist unberührt.").arg(BrowserControl::liste(leftOpen));
+    summary += keptText(result->kept, result->otherVolumes);
     p.finish(Outcome::ok, summary);
 }
 
@@ -187,23 +255,22 @@ QFuture<void> DeveloperActions::cleanAITools() { return aiToolsRun().future; }
 
 Async::Task<> DeveloperActions::aiToolsRun()
 {
-    DevProcess &p = process();
+    DevRun p(process());
     const QStringList steps{tr("Scannen"), tr("Leeren")};
     if (!p.begin(Kind::aiTools, QStringLiteral("brain"), tr("KI-Werkzeuge"), steps))
         co_return;
-    ++m_run;
     p.mark(0, S::running);
     p.note(tr("Sieht nach, was sich gefahrlos entfernen lässt …"));
-    auto previewing = cleanup().preview(CleanupCategory::aiTools);
-    const CleanupCenter::Preview preview = co_await Async::on(this, previewing);
+    auto measuring = measure(CleanupCategory::aiTools);
+    const Measured preview = co_await Async::on(this, measuring);
     const qint64 safe = preview.safe;
-    scanned(safe >= 1 ? GlowMath::byteText(safe) : tr("nichts"));
+    scanned(p, safe >= 1 ? GlowMath::byteText(safe) : tr("nichts"));
     if (safe < 1) {
         p.mark(1, S::nothing, tr("nichts"));
         p.finish(Outcome::nothing, tr("Hier ist gerade nichts, was sich gefahrlos entfernen ließe."));
         co_return;
     }
-    if (stopptBeiTrockenlauf(tr("%1 ließen sich leeren").arg(GlowMath::byteText(safe)), 1))
+    if (stopptBeiTrockenlauf(p, tr("%1 ließen sich leeren").arg(GlowMath::byteText(safe)), 1))
         co_return;
     auto asking = p.ask(tr("%1 werden endgültig gelöscht. ").arg(GlowMath::byteText(safe))
                             + tr("Einstellungen, Verläufe und Projekte bleiben. Die Werkzeuge legen den "
@@ -211,21 +278,22 @@ Async::Task<> DeveloperActions::aiToolsRun()
                         tr("Leeren"));
     const Answer answer = co_await Async::on(this, asking);
     if (answer != Answer::confirm) {
-        finishRest(1, S::skipped, QString(), Outcome::cancelled, tr("Abgebrochen – es wurde nichts gelöscht."));
+        finishRest(p, 1, S::skipped, QString(), Outcome::cancelled, tr("Abgebrochen – es wurde nichts gelöscht."));
         co_return;
     }
     p.setPhase(DevProcess::Phase::working);
     p.mark(1, S::running);
-    auto cleaning = cleanStep(CleanupCategory::aiTools, 1, true);
-    const std::optional<CleanupCenter::DirectResult> result = co_await Async::on(this, cleaning);
+    auto cleaning = cleanStep(p, CleanupCategory::aiTools, coveredBy(preview, {}), 1, true);
+    const std::optional<DevCacheCover::Result> result = co_await Async::on(this, cleaning);
     if (!result) {
-        finishBusy(tr("„KI-Werkzeuge“"));
+        finishBusy(p, tr("„KI-Werkzeuge“"));
         co_return;
     }
-    m_workingStep = -1;
+    if (p.isCurrent())
+        m_workingStep = -1;
     p.mark(1, S::done, GlowMath::byteText(result->freed));
-    p.finish(Outcome::ok,
-             tr("%1 frei · %2 Zwischenspeicher geleert.").arg(GlowMath::byteText(result->freed)).arg(result->count));
+    p.finish(Outcome::ok, tr("%1 frei · %2 Zwischenspeicher geleert.").arg(GlowMath::byteText(result->freed)).arg(result->count)
+                              + keptText(result->kept, result->otherVolumes));
 }
 
 // ---- profiles
@@ -236,7 +304,7 @@ QFuture<void> DeveloperActions::run(const DevProfile &profile) { return profileR
 
 Async::Task<> DeveloperActions::profileRun(DevProfile profile)
 {
-    DevProcess &p = process();
+    DevRun p(process());
     QStringList steps{tr("Scannen")};
     if (profile.closesBrowsers)
         steps << tr("Browser schließen");
@@ -245,11 +313,11 @@ Async::Task<> DeveloperActions::profileRun(DevProfile profile)
         steps << DevActions::title(a);
     if (!p.begin(Kind::freshStart, QStringLiteral("sparkles"), profile.name, steps))
         co_return;
-    ++m_run;
     p.mark(0, S::running);
     p.note(tr("Sieht nach, was sich gefahrlos entfernen lässt …"));
 
     QHash<DevAction, qint64> sizes;
+    QHash<DevAction, QList<DevCacheCover::Finding>> covers;
     QList<Running> running;
     for (DevAction a : profile.actions) {
         if (a == DevAction::dns) {
@@ -258,26 +326,28 @@ Async::Task<> DeveloperActions::profileRun(DevProfile profile)
         }
         const CleanupCategory category =
             a == DevAction::browserCaches ? CleanupCategory::browserCaches : CleanupCategory::aiTools;
-        auto previewing = cleanup().preview(category);
-        const CleanupCenter::Preview preview = co_await Async::on(this, previewing);
+        auto measuring = measure(category);
+        const Measured preview = co_await Async::on(this, measuring);
         if (a == DevAction::aiTools) {
             sizes[a] = preview.safe;
+            covers[a] = coveredBy(preview, {});
             continue;
         }
         auto finding = runningBrowsers(preview.blockiert);
         running = co_await Async::on(this, finding);
         sizes[a] = preview.safe + (profile.closesBrowsers ? heldBy(preview.blockiert, running) : 0);
+        covers[a] = coveredBy(preview, profile.closesBrowsers ? running : QList<Running>());
     }
     qint64 total = 0;
     for (qint64 s : std::as_const(sizes))
         total += s;
-    scanned(total >= 1 ? GlowMath::byteText(total) : tr("nichts"));
+    scanned(p, total >= 1 ? GlowMath::byteText(total) : tr("nichts"));
     if (total < 1 && !profile.actions.contains(DevAction::dns)) {
-        finishRest(1, S::nothing, tr("nichts"), Outcome::nothing,
+        finishRest(p, 1, S::nothing, tr("nichts"), Outcome::nothing,
                    tr("Hier ist gerade nichts, was sich gefahrlos entfernen ließe."));
         co_return;
     }
-    if (stopptBeiTrockenlauf(tr("%1 ließen sich leeren").arg(GlowMath::byteText(total)), 1))
+    if (stopptBeiTrockenlauf(p, tr("%1 ließen sich leeren").arg(GlowMath::byteText(total)), 1))
         co_return;
 
     QStringList parts;
@@ -297,14 +367,14 @@ Async::Task<> DeveloperActions::profileRun(DevProfile profile)
     auto asking = p.ask(question, tr("Los"));
     const Answer answer = co_await Async::on(this, asking);
     if (answer != Answer::confirm) {
-        finishRest(1, S::skipped, QString(), Outcome::cancelled, tr("Abgebrochen – es wurde nichts gelöscht."));
+        finishRest(p, 1, S::skipped, QString(), Outcome::cancelled, tr("Abgebrochen – es wurde nichts gelöscht."));
         co_return;
     }
     p.setPhase(DevProcess::Phase::working);
     const bool cleansCaches =
         profile.actions.contains(DevAction::browserCaches) || profile.actions.contains(DevAction::aiTools);
     if (cleansCaches && cleanup().isCleaning()) {
-        finishBusy(shown(profile.name));
+        finishBusy(p, shown(profile.name));
         co_return;
     }
     if (profile.closesBrowsers) {
@@ -322,6 +392,8 @@ Async::Task<> DeveloperActions::profileRun(DevProfile profile)
         }
     }
     qint64 freed = 0;
+    int kept = 0;
+    int otherVolumes = 0;
     int step = firstAction;
     for (DevAction a : profile.actions) {
         p.mark(step, S::running);
@@ -351,17 +423,21 @@ Async::Task<> DeveloperActions::profileRun(DevProfile profile)
         } else {
             const CleanupCategory category =
                 a == DevAction::browserCaches ? CleanupCategory::browserCaches : CleanupCategory::aiTools;
-            auto cleaning = cleanStep(category, step, false);
-            const std::optional<CleanupCenter::DirectResult> result = co_await Async::on(this, cleaning);
+            auto cleaning = cleanStep(p, category, covers.value(a), step, false);
+            const std::optional<DevCacheCover::Result> result = co_await Async::on(this, cleaning);
             if (!result) {
-                finishBusy(DevActions::title(a));
+                finishBusy(p, DevActions::title(a));
                 co_return;
             }
-            m_workingStep = -1;
+            if (p.isCurrent())
+                m_workingStep = -1;
             freed += result->freed;
+            kept += result->kept;
+            otherVolumes += result->otherVolumes;
             p.mark(step, S::done, GlowMath::byteText(result->freed));
         }
         ++step;
     }
-    p.finish(Outcome::ok, tr("%1 frei · %2 erledigt.").arg(GlowMath::byteText(freed), shown(profile.name)));
+    p.finish(Outcome::ok,
+             tr("%1 frei · %2 erledigt.").arg(GlowMath::byteText(freed), shown(profile.name)) + keptText(kept, otherVolumes));
 }

@@ -54,6 +54,7 @@ bool DevProcess::begin(Kind kind, const QString &symbol, const QString &title, c
     m_outcome.reset();
     m_summary.clear();
     m_phase = Phase::measuring;
+    ++m_generation;
     log(QStringLiteral("▶ ") + title + (isDryRun() ? QStringLiteral(" (Trockenlauf)") : QString()));
     emit changed();
     return true;
@@ -185,7 +186,56 @@ void DevProcess::close()
     m_status.clear();
     m_summary.clear();
     m_outcome.reset();
+    // The run that showed here ends with its card, whether or not its tool
+    // still works: nothing it does later may reach the next run's card.
+    ++m_generation;
     emit changed();
+}
+
+bool DevRun::begin(DevProcess::Kind kind, const QString &symbol, const QString &title, const QStringList &steps)
+{
+    if (!m_process->begin(kind, symbol, title, steps))
+        return false;
+    m_generation = m_process->generation();
+    return true;
+}
+
+void DevRun::mark(int index, DevProcess::StepState state, const std::optional<QString> &detail)
+{
+    if (isCurrent())
+        m_process->mark(index, state, detail);
+}
+
+void DevRun::note(const QString &text)
+{
+    if (isCurrent())
+        m_process->note(text);
+}
+
+void DevRun::setFraction(std::optional<double> fraction)
+{
+    if (isCurrent())
+        m_process->setFraction(fraction);
+}
+
+void DevRun::setPhase(DevProcess::Phase phase)
+{
+    if (isCurrent())
+        m_process->setPhase(phase);
+}
+
+QFuture<DevProcess::Answer> DevRun::ask(const QString &text, const QString &confirm,
+                                        const std::optional<QString> &alternative)
+{
+    if (isCurrent())
+        return m_process->ask(text, confirm, alternative);
+    return QtFuture::makeReadyFuture(DevProcess::Answer::cancel);
+}
+
+void DevRun::finish(DevProcess::Outcome outcome, const QString &summary)
+{
+    if (isCurrent())
+        m_process->finish(outcome, summary);
 }
 
 #include "moc_DevProcess.cpp"

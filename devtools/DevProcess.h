@@ -83,6 +83,11 @@ public:
     // Idle and not held: a tool may start.
     bool isFree() const { return m_phase == Phase::idle && !m_held; }
 
+    // Counts the runs the card has shown: a begin opens a new one, and the
+    // close that empties the card ends it. A tool's writes count only while
+    // its run is the current one (DevRun).
+    quint64 generation() const { return m_generation; }
+
     // False (and nothing changes) while a run is open or the process is held:
     // one run at a time.
     bool begin(Kind kind, const QString &symbol, const QString &title, const QStringList &steps);
@@ -116,7 +121,39 @@ private:
     std::optional<Outcome> m_outcome;
     QString m_summary;
     bool m_held = false;
+    quint64 m_generation = 0;
     std::unique_ptr<QPromise<Answer>> m_waiting;
     ClockTimer m_arming;
     ClockTimer m_timeout;
+};
+
+// One tool's hold on the card. A run the user closed ends unseen: from then
+// on its steps, notes, questions and results change nothing, so a late scan
+// cannot write into the card of the tool that was started after it. Copies
+// share the hold.
+class DevRun
+{
+public:
+    explicit DevRun(DevProcess &process) : m_process(&process) {}
+
+    // DevProcess::begin; on success this run holds the card.
+    bool begin(DevProcess::Kind kind, const QString &symbol, const QString &title, const QStringList &steps);
+    // Begun, and neither closed since nor replaced by another run.
+    bool isCurrent() const { return m_generation != 0 && m_process->generation() == m_generation; }
+
+    // DevProcess's writes, each dropped once the run is no longer current;
+    // a question of a closed run is answered cancel at once.
+    void mark(int index, DevProcess::StepState state, const std::optional<QString> &detail = std::nullopt);
+    void note(const QString &text);
+    void setFraction(std::optional<double> fraction);
+    void setPhase(DevProcess::Phase phase);
+    QFuture<DevProcess::Answer> ask(const QString &text, const QString &confirm,
+                                    const std::optional<QString> &alternative = std::nullopt);
+    void finish(DevProcess::Outcome outcome, const QString &summary);
+    // The run's steps; none once it is no longer current.
+    QList<DevProcess::Step> steps() const { return isCurrent() ? m_process->steps() : QList<DevProcess::Step>(); }
+
+private:
+    DevProcess *m_process;
+    quint64 m_generation = 0;
 };

@@ -27,18 +27,17 @@ QFuture<void> DeveloperActions::cleanProject() { return projectRun().future; }
 
 Async::Task<> DeveloperActions::projectRun()
 {
-    DevProcess &p = process();
+    DevRun p(process());
     // Held while the chooser is open: a run started meanwhile would take the
     // card this one is about to use.
-    if (!m_env.chooser || !p.hold())
+    if (!m_env.chooser || !process().hold())
         co_return;
     auto choosing = DevProjects::choose(*m_env.chooser);
     const DevProjects::Choice choice = co_await Async::on(this, choosing);
-    p.release();
+    process().release();
     if (choice.fehler) {
         if (!p.begin(Kind::project, kSymbol, tr("Projekt aufräumen"), {tr("Projekt wählen")}))
             co_return;
-        ++m_run;
         p.mark(0, S::skipped);
         p.finish(Outcome::failed, *choice.fehler);
         co_return;
@@ -50,7 +49,6 @@ Async::Task<> DeveloperActions::projectRun()
     const QStringList steps{tr("Scannen"), tr("Löschen")};
     if (!p.begin(Kind::project, kSymbol, name, steps))
         co_return;
-    ++m_run;
     p.mark(0, S::running);
     p.note(tr("Sucht erzeugte Ordner in „%1“ …").arg(shown(name)));
     auto scanning = QtConcurrent::run(DevProjects::scan, root);
@@ -58,7 +56,7 @@ Async::Task<> DeveloperActions::projectRun()
     qint64 total = 0;
     for (const DevProjects::Fund &f : found)
         total += f.bytes;
-    scanned(found.isEmpty() ? tr("nichts") : GlowMath::byteText(total));
+    scanned(p, found.isEmpty() ? tr("nichts") : GlowMath::byteText(total));
     if (found.isEmpty()) {
         p.mark(1, S::nothing, tr("nichts"));
         p.finish(Outcome::nothing, tr("In diesem Projekt liegt nichts Erzeugtes, das sich entfernen ließe."));
@@ -66,7 +64,7 @@ Async::Task<> DeveloperActions::projectRun()
     }
     DevProjects::remember(root);
     const int count = int(found.size());
-    if (stopptBeiTrockenlauf(tr("%1 in %2 Ordnern").arg(GlowMath::byteText(total)).arg(count), 1))
+    if (stopptBeiTrockenlauf(p, tr("%1 in %2 Ordnern").arg(GlowMath::byteText(total)).arg(count), 1))
         co_return;
 
     QStringList lines;
@@ -82,7 +80,7 @@ Async::Task<> DeveloperActions::projectRun()
     auto asking = p.ask(question, tr("Löschen"));
     const Answer answer = co_await Async::on(this, asking);
     if (answer != Answer::confirm) {
-        finishRest(1, S::skipped, QString(), Outcome::cancelled, tr("Abgebrochen – es wurde nichts gelöscht."));
+        finishRest(p, 1, S::skipped, QString(), Outcome::cancelled, tr("Abgebrochen – es wurde nichts gelöscht."));
         co_return;
     }
     p.setPhase(DevProcess::Phase::working);

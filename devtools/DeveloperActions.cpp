@@ -40,6 +40,13 @@ DeveloperActions::DeveloperActions(Environment environment, QObject *parent)
         m_env.listeners = DevPorts::listeners;
     if (!m_env.helpers)
         m_env.helpers = DevProcesses::helpers;
+    if (!m_env.scan) {
+        m_env.scan = [](CleanupCategory category) {
+            return CleanupScanner::scan(category, CleanupScanner::context(true, true));
+        };
+    }
+    if (!m_env.removeCovered)
+        m_env.removeCovered = DevCacheCover::remove;
 }
 
 QString DeveloperActions::shown(const QString &name) { return DisplayText::oneLine(name); }
@@ -82,30 +89,29 @@ void DeveloperActions::showModels()
         Qt::QueuedConnection);
 }
 
-bool DeveloperActions::stopptBeiTrockenlauf(const QString &found, int from)
+bool DeveloperActions::stopptBeiTrockenlauf(DevRun &p, const QString &found, int from)
 {
     if (!DevProcess::isDryRun())
         return false;
-    finishRest(from, S::nothing, tr("Trockenlauf"), Outcome::nothing,
+    finishRest(p, from, S::nothing, tr("Trockenlauf"), Outcome::nothing,
                tr("Trockenlauf: %1 – es wurde nichts verändert.").arg(found));
     return true;
 }
 
-void DeveloperActions::scanned(const QString &detail)
+void DeveloperActions::scanned(DevRun &p, const QString &detail)
 {
-    DevProcess &p = process();
     p.mark(0, S::done, detail);
     // The status named the search; left standing it would still claim one
     // while the card waits for the answer.
     p.note(QString());
 }
 
-void DeveloperActions::finishRest(int from, S state, const QString &detail, Outcome outcome, const QString &summary)
+void DeveloperActions::finishRest(DevRun &p, int from, S state, const QString &detail, Outcome outcome,
+                                  const QString &summary)
 {
-    DevProcess &p = process();
-    for (int i = from; i < p.steps().size(); ++i)
+    const QList<DevProcess::Step> steps = p.steps();
+    for (int i = from; i < steps.size(); ++i)
         p.mark(i, state, detail);
-    m_workingStep = -1;
     p.finish(outcome, summary);
 }
 
@@ -127,11 +133,10 @@ QFuture<void> DeveloperActions::handlePorts() { return portsRun().future; }
 
 Async::Task<> DeveloperActions::portsRun()
 {
-    DevProcess &p = process();
+    DevRun p(process());
     const QStringList steps{tr("Scannen"), tr("Beenden")};
     if (!p.begin(Kind::ports, QStringLiteral("powerplug"), tr("Ports"), steps))
         co_return;
-    ++m_run;
     p.mark(0, S::running);
     const QList<int> ports = DevPorts::watchedPorts();
     QStringList portTexts;
@@ -149,7 +154,7 @@ Async::Task<> DeveloperActions::portsRun()
         co_return;
     }
     if (scan.listeners.isEmpty()) {
-        scanned(tr("alle frei"));
+        scanned(p, tr("alle frei"));
         p.mark(1, S::nothing, tr("nicht nötig"));
         p.finish(Outcome::nothing, tr("Auf %1 hört gerade nichts.").arg(watched));
         co_return;
@@ -163,8 +168,8 @@ Async::Task<> DeveloperActions::portsRun()
         if (&l != &scan.listeners.first())
             others << QStringLiteral("%1 (%2)").arg(l.port).arg(shown(l.command));
     }
-    scanned(busy.join(QStringLiteral(", ")));
-    if (stopptBeiTrockenlauf(tr("%1 belegte Ports").arg(scan.listeners.size()), 1))
+    scanned(p, busy.join(QStringLiteral(", ")));
+    if (stopptBeiTrockenlauf(p, tr("%1 belegte Ports").arg(scan.listeners.size()), 1))
         co_return;
     QString question = tr("„%1“ hört auf Port %2 und wird beendet. Es bekommt zuerst Gelegenheit aufzuräumen; "
                           "ungesicherte Änderungen können verloren gehen.")
@@ -175,7 +180,7 @@ Async::Task<> DeveloperActions::portsRun()
     auto asking = p.ask(question, tr("Beenden"));
     const Answer answer = co_await Async::on(this, asking);
     if (answer != Answer::confirm) {
-        finishRest(1, S::skipped, QString(), Outcome::cancelled, tr("Abgebrochen – es läuft weiter."));
+        finishRest(p, 1, S::skipped, QString(), Outcome::cancelled, tr("Abgebrochen – es läuft weiter."));
         co_return;
     }
     p.setPhase(DevProcess::Phase::working);
@@ -202,26 +207,25 @@ QFuture<void> DeveloperActions::handleHelpers() { return helpersRun().future; }
 
 Async::Task<> DeveloperActions::helpersRun()
 {
-    DevProcess &p = process();
+    DevRun p(process());
     const QStringList steps{tr("Scannen"), tr("Beenden")};
     if (!p.begin(Kind::helpers, QStringLiteral("wrench.and.screwdriver"), tr("Hängende Helfer"), steps))
         co_return;
-    ++m_run;
     p.mark(0, S::running);
     p.note(tr("Sucht Hilfsprogramme ohne Fenster, die lange laufen …"));
     auto scanning = QtConcurrent::run(m_env.helpers);
     const QList<DevProcesses::Helper> found = co_await Async::on(this, scanning);
     setHelpers(found);
     if (found.isEmpty()) {
-        scanned(tr("keine"));
+        scanned(p, tr("keine"));
         p.mark(1, S::nothing, tr("nicht nötig"));
         p.finish(Outcome::nothing,
                  tr("Es läuft kein Hilfsprogramm, das seit mehr als zehn Minuten ohne Fenster arbeitet."));
         co_return;
     }
     const DevProcesses::Helper target = found.first();
-    scanned(tr("%1 gefunden").arg(found.size()));
-    if (stopptBeiTrockenlauf(tr("%1 hängende Helfer").arg(found.size()), 1))
+    scanned(p, tr("%1 gefunden").arg(found.size()));
+    if (stopptBeiTrockenlauf(p, tr("%1 hängende Helfer").arg(found.size()), 1))
         co_return;
     // The running time ends in its abbreviation's stop, which ends the clause too.
     QString question = DisplayText::sentence(
@@ -236,7 +240,7 @@ Async::Task<> DeveloperActions::helpersRun()
     auto asking = p.ask(question, tr("Beenden"));
     const Answer answer = co_await Async::on(this, asking);
     if (answer != Answer::confirm) {
-        finishRest(1, S::skipped, QString(), Outcome::cancelled, tr("Abgebrochen – es läuft weiter."));
+        finishRest(p, 1, S::skipped, QString(), Outcome::cancelled, tr("Abgebrochen – es läuft weiter."));
         co_return;
     }
     p.setPhase(DevProcess::Phase::working);

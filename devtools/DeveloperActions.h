@@ -3,6 +3,7 @@
 #include "Async.h"
 #include "BrowserControl.h"
 #include "CleanupCenter.h"
+#include "DevCacheCover.h"
 #include "Clock.h"
 #include "DevPorts.h"
 #include "DevProcess.h"
@@ -39,6 +40,12 @@ public:
         // Blocking; called on a worker thread.
         std::function<DevPorts::Scan(const QList<int> &)> listeners;  // DevPorts::listeners
         std::function<QList<DevProcesses::Helper>()> helpers;         // DevProcesses::helpers
+        // The findings of one category as a scan on a fresh context finds them now.
+        std::function<QList<CleanupItem>(CleanupCategory)> scan;      // CleanupScanner::scan
+        // What a cache question covered, removed as far as it is still so.
+        std::function<DevCacheCover::Result(const QList<DevCacheCover::Finding> &, const QSet<QString> &,
+                                            const DevCacheCover::Progress &)>
+            removeCovered; // DevCacheCover::remove
         // Not owned. Without browsers none counts as running; without a
         // chooser the project tool cannot start.
         BrowserControl *browsers = nullptr;
@@ -85,23 +92,41 @@ private:
     Async::Task<> profileRun(DevProfile profile);
     Async::Task<> projectRun();
 
+    // What a cache question measured: the safe size, the blocked findings
+    // and every finding as it was then, for the removal to hold to.
+    struct Measured
+    {
+        qint64 safe = 0;
+        QList<CleanupCenter::BlockedEntry> blockiert;
+        QList<DevCacheCover::Finding> findings;
+    };
+
     DevProcess &process() const { return m_env.process(); }
     CleanupCenter &cleanup() const { return m_env.cleanup(); }
     // Finishes the run as a dry run from step `from` on when "devDryRun" is on.
-    bool stopptBeiTrockenlauf(const QString &found, int from);
+    bool stopptBeiTrockenlauf(DevRun &run, const QString &found, int from);
     // The scan (step 0) is done with `detail`: its status line goes.
-    void scanned(const QString &detail);
+    void scanned(DevRun &run, const QString &detail);
     // Marks every step from `from` on and finishes.
-    void finishRest(int from, DevProcess::StepState state, const QString &detail, DevProcess::Outcome outcome,
-                    const QString &summary);
+    void finishRest(DevRun &run, int from, DevProcess::StepState state, const QString &detail,
+                    DevProcess::Outcome outcome, const QString &summary);
+    QFuture<Measured> measure(CleanupCategory category);
+    // The findings of `measured` the question covers: the safe ones, and the
+    // blocked ones of the browsers in `quitting`.
+    static QList<DevCacheCover::Finding> coveredBy(const Measured &measured, const QList<BrowserControl::Running> &quitting);
     // The running browsers among the blocked findings.
     QFuture<QList<BrowserControl::Running>> runningBrowsers(const QList<CleanupCenter::BlockedEntry> &blocked);
-    // A direct clean of one category as the working step `step`; nothing
-    // when the engine is busy with a clean of its own and refuses.
-    QFuture<std::optional<CleanupCenter::DirectResult>> cleanStep(CleanupCategory category, int step,
-                                                                  bool countsInDetail);
-    // The run fails: the engine cleans already, so nothing of `what` went.
-    void finishBusy(const QString &what);
+    // Removes what the question covered of one category, as the working
+    // step `step`; nothing when a clean is already at work and this one
+    // does not start.
+    QFuture<std::optional<DevCacheCover::Result>> cleanStep(const DevRun &run, CleanupCategory category,
+                                                            const QList<DevCacheCover::Finding> &covered, int step,
+                                                            bool countsInDetail);
+    // The run fails: a clean is at work already, so nothing of `what` went.
+    void finishBusy(DevRun &run, const QString &what);
+    // The sentences on what stayed of the findings: what came or changed
+    // after the question, and volumes mounted inside; empty when neither.
+    static QString keptText(int kept, int otherVolumes);
     void setListeners(const QList<DevPorts::Listener> &list);
     void setHelpers(const QList<DevProcesses::Helper> &list);
 
@@ -109,6 +134,7 @@ private:
     QList<DevPorts::Listener> m_listeners;
     QList<DevProcesses::Helper> m_helpers;
     // Progress counts only for the step still working in the current run.
-    quint64 m_run = 0;
     int m_workingStep = -1;
+    // Cache removals still at work, also those of runs closed meanwhile.
+    int m_removing = 0;
 };

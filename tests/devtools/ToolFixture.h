@@ -186,6 +186,15 @@ struct ToolFixture
         tools.clock = &clock;
         tools.browsers = &browsers;
         tools.chooser = &chooser;
+        // The tools' own removal, with its progress kept for late reports.
+        tools.removeCovered = [this](const QList<DevCacheCover::Finding> &covered, const QSet<QString> &safeNow,
+                                     const DevCacheCover::Progress &p) {
+            {
+                QMutexLocker l(&gate.mutex);
+                lastProgress = p;
+            }
+            return DevCacheCover::remove(covered, safeNow, p);
+        };
         // Only the test's own children count as hanging helpers, whatever their age.
         tools.helpers = [this] {
             QList<DevProcesses::Helper> own;

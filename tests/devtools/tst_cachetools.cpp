@@ -5,8 +5,11 @@
 #include "SuccessGlow.h"
 #include "ToolFixture.h"
 #include "UpdateCenterLink.h"
+#include "support/TmpfsMount.h"
 
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -405,6 +408,86 @@ private slots:
         const QFuture<void> again = fx->actions->run(DevTile::tool(QStringLiteral("aiTools")));
         QVERIFY(fx->drive([&] { return again.isFinished(); }));
         QCOMPARE(fx->process->title(), QStringLiteral("KI-Werkzeuge"));
+    }
+
+    // What the question covered goes, judged again right before: a file that
+    // arrived after the question and one rewritten since stay, and so does
+    // their folder; a second volume mounted inside is not entered, and a
+    // file whose data another name keeps is not counted as freed. The result
+    // counts only what went.
+    void onlyWhatTheQuestionCovered_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::newRow("KI-Werkzeuge") << "aiTools";
+        QTest::newRow("Browser-Caches") << "browser";
+        QTest::newRow("Frisch starten") << "profile";
+    }
+    void onlyWhatTheQuestionCovered()
+    {
+        QFETCH(QString, tool);
+        const bool browser = tool == QLatin1String("browser");
+        const QString root = browser ? firefoxCache() : aiCache();
+        const QString home = fx->tree.userPath(QString());
+        const QString rel = root.mid(home.size() + 1) + u'/';
+        const QString blob = fx->file(rel + QStringLiteral("Sitzung März/blob ä.bin"), 40);
+        const QString old = fx->file(rel + QStringLiteral("Sitzung März/alt ö.dat"), 16);
+        const QString door = fx->file(rel + QStringLiteral("Ordner mit Leerzeichen/Tür.bin"), 8);
+        const QString linked = fx->file(rel + QStringLiteral("Verknüpft ß.bin"), 12);
+        const QString taxes = fx->tree.userPath(QStringLiteral("Documents/Steuer.pdf"));
+        QVERIFY(QDir().mkpath(QFileInfo(taxes).path()));
+        QCOMPARE(::link(QFile::encodeName(linked).constData(), QFile::encodeName(taxes).constData()), 0);
+        // Written an hour ago, as a cache's files are.
+        {
+            QFile f(old);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        TmpfsMount mount(root + QStringLiteral("/Fremdes Volume"));
+        QUORVEL_SKIP_WITHOUT(mount);
+        const QString foreign = mount.folder() + QStringLiteral("/fremd.bin");
+        {
+            QFile f(foreign);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'f'));
+        }
+        auto allocated = [](const QString &path) {
+            struct stat st{};
+            return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_blocks) * 512 : -1;
+        };
+        // What may go and count: the two files that stay as they were and the folder that empties.
+        const qint64 freed = allocated(blob) + allocated(door) + allocated(QFileInfo(door).path());
+        const qint64 savedBefore = ToolFixture::saved();
+
+        const QFuture<void> run = tool == QLatin1String("aiTools") ? fx->actions->cleanAITools()
+                                  : browser                        ? fx->actions->cleanBrowserCaches()
+                                                                   : fx->actions->freshStart();
+        QVERIFY(fx->settle(run));
+        QCOMPARE(fx->process->phase(), DevProcess::Phase::asking);
+        // Between the question and the run: one file comes, one is rewritten in place.
+        const QString fresh = fx->file(rel + QStringLiteral("Sitzung März/neu ü.bin"), 4);
+        {
+            QFile f(old);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(16 * 1024, 'n'));
+        }
+        QVERIFY(fx->answer(run, A::confirm));
+
+        QCOMPARE(fx->outcome(), QStringLiteral("ok"));
+        for (const QString &stays : {root, QFileInfo(old).path(), old, fresh, foreign, taxes})
+            QVERIFY2(QFileInfo::exists(stays), qPrintable(stays));
+        for (const QString &goes : {blob, door, QFileInfo(door).path(), linked})
+            QVERIFY2(!QFileInfo::exists(goes) && !QFileInfo(goes).isSymLink(), qPrintable(goes));
+        const QString stayed = QStringLiteral(" Was nach der Frage dazukam oder sich seitdem geändert hat, blieb "
+                                              "unberührt. Was auf einem anderen Volume darin liegt, blieb unberührt.");
+        if (tool == QLatin1String("profile")) {
+            QCOMPARE(fx->process->summary(), QStringLiteral("%1 frei · Frisch starten erledigt.").arg(bytes(freed)) + stayed);
+            QCOMPARE(fx->steps().at(2), QStringLiteral("KI-Werkzeuge: done ") + bytes(freed));
+        } else {
+            QCOMPARE(fx->process->summary(),
+                     QStringLiteral("%1 frei · 1 Zwischenspeicher geleert.").arg(bytes(freed)) + stayed);
+            QCOMPARE(fx->steps().last(), QStringLiteral("Leeren: done ") + bytes(freed));
+        }
+        QCOMPARE(ToolFixture::saved() - savedBefore, freed);
     }
 
     // Progress that arrives after its step ended changes nothing.

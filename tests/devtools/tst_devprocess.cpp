@@ -120,6 +120,57 @@ private slots:
         QCOMPARE(f.result(), A::confirm);
     }
 
+    // A run whose card was closed while it worked writes nothing afterwards:
+    // not into the empty card, not into the next run's card, and its late
+    // question is answered cancel without touching the pending one.
+    void closedRunWritesNothing()
+    {
+        ManualClock clock;
+        DevProcess p(clock);
+        DevRun helpers(p);
+        QVERIFY(helpers.begin(DevProcess::Kind::helpers, {}, QStringLiteral("Hängende Helfer"),
+                              {QStringLiteral("Scannen"), QStringLiteral("Beenden")}));
+        QVERIFY(helpers.isCurrent());
+        helpers.mark(0, S::running);
+        p.close();
+        QVERIFY(!helpers.isCurrent());
+        helpers.note(QStringLiteral("spät"));
+        QCOMPARE(p.phase(), DevProcess::Phase::idle);
+        QCOMPARE(p.status(), QString());
+
+        DevRun ports(p);
+        QVERIFY(ports.begin(DevProcess::Kind::ports, {}, QStringLiteral("Ports"),
+                            {QStringLiteral("Scannen"), QStringLiteral("Beenden")}));
+        ports.mark(0, S::done, QStringLiteral("3000"));
+        QFuture<A> asked = ports.ask(QStringLiteral("Port 3000 freigeben?"), QStringLiteral("Beenden"));
+        const QList<DevProcess::Step> steps = p.steps();
+        QFile::remove(DevLog::file());
+
+        QCOMPARE(helpers.steps(), QList<DevProcess::Step>());
+        helpers.mark(0, S::done, QStringLiteral("1 gefunden"));
+        helpers.mark(1, S::skipped);
+        helpers.note(QStringLiteral("spät"));
+        helpers.setFraction(0.5);
+        helpers.setPhase(DevProcess::Phase::working);
+        QFuture<A> late = helpers.ask(QStringLiteral("„node“ beenden?"), QStringLiteral("Beenden"));
+        QVERIFY(late.isFinished());
+        QCOMPARE(late.result(), A::cancel);
+        helpers.finish(DevProcess::Outcome::cancelled, QStringLiteral("Abgebrochen – es läuft weiter."));
+
+        QCOMPARE(p.title(), QStringLiteral("Ports"));
+        QCOMPARE(p.phase(), DevProcess::Phase::asking);
+        QCOMPARE(p.steps(), steps);
+        QCOMPARE(p.status(), QString());
+        QVERIFY(!p.fraction());
+        QCOMPARE(p.summary(), QString());
+        QCOMPARE(p.question()->text, QStringLiteral("Port 3000 freigeben?"));
+        QCOMPARE(logTexts(), QStringList());
+        clock.advanceMs(DevProcess::armingMs);
+        p.answer(A::confirm);
+        QCOMPARE(asked.result(), A::confirm);
+        QVERIFY(ports.isCurrent());
+    }
+
     void beginMarkFinishClose()
     {
         ManualClock clock;

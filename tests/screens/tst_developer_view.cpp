@@ -52,6 +52,10 @@ struct ViewFixture
     ToolFixture tools;
     QList<DevPorts::Listener> listeners;
     QList<DevProcesses::Helper> helpers;
+    // The fake helper scan waits here while the test holds it closed.
+    RunGate helperGate;
+    std::atomic_int helperScans{0};
+    std::atomic_int helperScansDone{0};
     std::unique_ptr<DeveloperActions> actions;
     QQmlEngine engine;
     QQuickWindow window;
@@ -71,7 +75,13 @@ struct ViewFixture
         env.chooser = &tools.chooser;
         if (fakeScans) {
             env.listeners = [this](const QList<int> &) { return DevPorts::Scan{listeners, std::nullopt}; };
-            env.helpers = [this] { return helpers; };
+            env.helpers = [this] {
+                ++helperScans;
+                helperGate.pass();
+                const QList<DevProcesses::Helper> found = helpers;
+                ++helperScansDone;
+                return found;
+            };
         }
         actions = std::make_unique<DeveloperActions>(env);
         DeveloperViewModel::setToolsForNewModels(actions.get(), tools.process.get());
@@ -91,6 +101,7 @@ struct ViewFixture
     }
     ~ViewFixture()
     {
+        helperGate.set(false);
         made.reset();
         actions.reset();
     }
@@ -437,6 +448,75 @@ private slots:
         QCOMPARE(findNamed(f.card(), QStringLiteral("summary"))->property("text").toString(),
                  QStringLiteral("Abgebrochen – es läuft weiter."));
         QVERIFY(!Pidfd(node.pid, node.startTicks()).isGone());
+    }
+
+    // The helpers' card closed while it still scans: that run ends unseen.
+    // Its scan, let go only after "Ports" has started and asks, reaches
+    // neither the Ports card nor its question.
+    void closedRunStaysOffTheNextCard()
+    {
+        ViewFixture f;
+        QVERIFY(f.view);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        f.listeners = {{4711, QStringLiteral("node"), 3000, -1}};
+        f.helpers = {{5001, QStringLiteral("node"), QStringLiteral("next dev"), 812000000, 7200, -1}};
+        auto text = [&](const QString &name) { return findNamed(f.card(), name)->property("text").toString(); };
+        auto shown = [&](const QString &name) { return findNamed(f.card(), name)->isVisible(); };
+        auto stepTexts = [&] {
+            QStringList out;
+            for (int i = 0; i < f.process().steps().size(); ++i) {
+                QQuickItem *step = findNamed(f.card(), QStringLiteral("step-%1").arg(i));
+                QList<QQuickItem *> texts;
+                findAll(step, QStringLiteral("stepDetail"), texts);
+                out << f.process().steps().at(i).title + u'|' + (texts.isEmpty() ? QString() : texts.first()->property("text").toString());
+            }
+            return out;
+        };
+
+        f.helperGate.set(true);
+        f.clickRow(QStringLiteral("Hängende Helfer"));
+        QVERIFY(f.tools.drive([&] { return f.helperScans.load() == 1; }));
+        f.window.grabWindow();
+        QCOMPARE(text(QStringLiteral("cardTitle")), QStringLiteral("Hängende Helfer"));
+        f.clickCard(QStringLiteral("closeButton"));
+        f.window.grabWindow();
+        QVERIFY(!f.cardShown());
+        QCOMPARE(f.enabledButtons(), allOn);
+
+        f.clickRow(QStringLiteral("Ports"));
+        QVERIFY(f.tools.drive([&] { return f.process().phase() == Phase::asking; }));
+        const QString question = QStringLiteral("„node“ hört auf Port 3000 und wird beendet. Es bekommt zuerst "
+                                                "Gelegenheit aufzuräumen; ungesicherte Änderungen können verloren gehen.");
+        const QStringList steps{QStringLiteral("Scannen|3000"), QStringLiteral("Beenden|")};
+        f.window.grabWindow();
+        QCOMPARE(text(QStringLiteral("questionText")), question);
+        QCOMPARE(stepTexts(), steps);
+
+        // The closed run's scan ends now, and its tool goes on from there.
+        f.helperGate.set(false);
+        QVERIFY(f.tools.drive([&] { return f.helperScansDone.load() == 1 && f.actions->helpers() == f.helpers; }));
+        QCoreApplication::processEvents();
+        f.window.grabWindow();
+        QCOMPARE(f.process().phase(), Phase::asking);
+        QCOMPARE(text(QStringLiteral("cardTitle")), QStringLiteral("Ports"));
+        QCOMPARE(text(QStringLiteral("statusLine")), QStringLiteral("wartet auf deine Entscheidung"));
+        QCOMPARE(text(QStringLiteral("questionText")), question);
+        QVERIFY(shown(QStringLiteral("frage")));
+        QVERIFY(!shown(QStringLiteral("abschluss")));
+        QCOMPARE(stepTexts(), steps);
+        QCOMPARE(ToolFixture::logTexts().filter(QStringLiteral("Hängende Helfer")),
+                 QStringList{QStringLiteral("▶ Hängende Helfer")});
+
+        // The Ports question is still the one that counts.
+        f.tools.clock.advanceMs(DevProcess::armingMs);
+        f.clickCard(QStringLiteral("cancelButton"));
+        QVERIFY(f.tools.drive([&] { return f.process().phase() == Phase::finished; }));
+        f.window.grabWindow();
+        QCOMPARE(text(QStringLiteral("cardTitle")), QStringLiteral("Ports"));
+        QCOMPARE(text(QStringLiteral("summary")), QStringLiteral("Abgebrochen – es läuft weiter."));
+        QCOMPARE(stepTexts(), steps);
+        QCOMPARE(ToolFixture::logTexts().filter(QStringLiteral("Ports")),
+                 (QStringList{QStringLiteral("▶ Ports"), QStringLiteral("✓ Ports: Abgebrochen – es läuft weiter.")}));
     }
 
     void density_data()
