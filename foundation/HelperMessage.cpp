@@ -30,6 +30,7 @@ QString localized(const QString &text)
         QT_TRANSLATE_NOOP("HelperMessage", "Kein Hintergrunddienst einer App"),
         QT_TRANSLATE_NOOP("HelperMessage", "Unbekannter Bereich"),
         QT_TRANSLATE_NOOP("HelperMessage", "Ungültige Paketkennung"),
+        QT_TRANSLATE_NOOP("HelperMessage", "Kein einzelner lokaler Schnappschuss"),
         QT_TRANSLATE_NOOP("HelperMessage", "Ordner für Hintergrunddienste"),
         QT_TRANSLATE_NOOP("HelperMessage", "Quelle gehört nicht dem System"),
         QT_TRANSLATE_NOOP("HelperMessage", "Papierkorb aller Benutzer"),

@@ -1,5 +1,6 @@
 #include "PrivilegedShellCommand.h"
 
+#include "HelperPolicy.h"
 #include "Paths.h"
 #include "ToolTable.h"
 
@@ -120,7 +121,8 @@ QString shellCommand(const PrivilegedOp &op)
     case K::purgeMemory:
         return tool(QStringLiteral("/usr/sbin/purge"));
     case K::deleteLocalSnapshots:
-        return tool(QStringLiteral("/usr/bin/tmutil")) + QLatin1String(" deletelocalsnapshots /");
+        return tool(QStringLiteral("/usr/bin/tmutil")) + QLatin1String(" deletelocalsnapshots ")
+            + Q(HelperPolicy::snapshotDate(op.name()).value_or(QString()));
     case K::flushDNS:
         return tool(QStringLiteral("/usr/bin/dscacheutil")) + QLatin1String(" -flushcache && ")
             + tool(QStringLiteral("/usr/bin/killall")) + QLatin1String(" -HUP mDNSResponder");

@@ -87,7 +87,10 @@ std::optional<QString> perform(const PrivilegedOp &op, const HelperPolicy &polic
     case K::purgeMemory:
         return tool(policy, "/usr/sbin/purge", {});
     case K::deleteLocalSnapshots:
-        return tool(policy, "/usr/bin/tmutil", {QStringLiteral("deletelocalsnapshots"), QStringLiteral("/")});
+        // tmutil deletes one snapshot by its date; the policy let only a
+        // snapshot's own name through, never a volume (which means all).
+        return tool(policy, "/usr/bin/tmutil",
+                    {QStringLiteral("deletelocalsnapshots"), HelperPolicy::snapshotDate(op.name()).value_or(QString())});
     case K::flushDNS:
         if (auto failure = tool(policy, "/usr/bin/dscacheutil", {QStringLiteral("-flushcache")}))
             return failure;

@@ -182,13 +182,20 @@ public:
 
     // Jobs and the pass. Each future finishes when the job (or pass) has
     // ended, at once when it could not start.
-    QFuture<void> runAll();
+    // The pass removes only `snapshots` (those its question showed; by
+    // default the ones the status holds now).
+    QFuture<void> runAll(std::optional<QList<LocalSnapshot>> snapshots = std::nullopt);
     QFuture<void> freeMemory();
     QFuture<void> flushDNS();
     QFuture<void> rebuildLaunchServices();
     QFuture<void> resetQuickLook();
     QFuture<void> reindexSpotlight();
+    // Removes the snapshots the status holds now.
     QFuture<void> freePurgeable();
+    // Removes exactly `confirmed`, by name. The list is read again right
+    // before the privileged step: when it differs in any way, nothing is
+    // removed, the outcome says so and snapshotsChangedBeforeRemoval follows.
+    QFuture<void> freePurgeable(const QList<LocalSnapshot> &confirmed);
     QFuture<void> verifyDisk();
     QFuture<void> start(Job job);
     // Stops the disk check when it is the running, cancellable job.
@@ -218,6 +225,9 @@ signals:
     void summaryChanged();
     void lastRunChanged();
     void helperStatusChanged();
+    // The snapshots read right before their removal were not those
+    // confirmed: nothing went, and the status holds the list read since.
+    void snapshotsChangedBeforeRemoval();
 
 private:
     Async::Task<> runAllTask(QList<Job> jobs);
@@ -226,7 +236,7 @@ private:
     Async::Task<> privilegedJob(Job job, PrivilegedOp op, QString prompt, QString successText);
     Async::Task<> rebuildLaunchServicesTask();
     Async::Task<> resetQuickLookTask();
-    Async::Task<> freePurgeableTask();
+    Async::Task<> freePurgeableTask(QList<LocalSnapshot> confirmed);
     Async::Task<> verifyDiskTask();
     Async::Task<> celebrateWhenDone(Job job);
     void finish(Job job, bool success, const QString &message);
@@ -256,6 +266,7 @@ private:
     QSet<Job> m_customSelection;
     QList<Job> m_queue;
     int m_queueIndex = 0;
+    QList<LocalSnapshot> m_passSnapshots; // what the pass's purgeable job may remove
     QHash<Job, PassResult> m_passResults;
     bool m_isRunningAll = false;
     bool m_cancelRequested = false;

@@ -11,9 +11,14 @@
 
 // The purgeable-space job, the startup-disk check and its cancel.
 
-QFuture<void> MaintenanceCenter::freePurgeable() { return freePurgeableTask().future; }
+QFuture<void> MaintenanceCenter::freePurgeable() { return freePurgeableTask(status().snapshots()).future; }
 
-Async::Task<> MaintenanceCenter::freePurgeableTask()
+QFuture<void> MaintenanceCenter::freePurgeable(const QList<LocalSnapshot> &confirmed)
+{
+    return freePurgeableTask(confirmed).future;
+}
+
+Async::Task<> MaintenanceCenter::freePurgeableTask(QList<LocalSnapshot> confirmed)
 {
     if (m_running)
         co_return;
@@ -21,9 +26,32 @@ Async::Task<> MaintenanceCenter::freePurgeableTask()
     const std::optional<DiskStats> before = status().readDisk();
 
     bool deleted = false;
-    if (!status().snapshots().isEmpty()) {
-        auto deletion = admin({PrivilegedOp::deleteLocalSnapshots()},
-                              tr("Quorvel möchte die lokalen Time-Machine-Schnappschüsse entfernen."));
+    if (!confirmed.isEmpty()) {
+        // The answer covers the snapshots it showed: read them again right
+        // before the step, and any difference (one more, one fewer, another
+        // one) removes nothing.
+        auto reading = QtConcurrent::run(status().snapshotReader());
+        const QList<LocalSnapshot> present = co_await Async::on(this, reading);
+        if (present != confirmed) {
+            auto refresh = status().refreshDisk();
+            co_await Async::on(this, refresh);
+            const QString text = tr("Die Liste der lokalen Schnappschüsse hat sich geändert – es wurde nichts entfernt.");
+            setOutcome(Job::purgeable, Outcome{Job::purgeable, false, text, true});
+            log(QStringLiteral("ABBRUCH purgeable: ") + text);
+            setRunning(std::nullopt);
+            emit snapshotsChangedBeforeRemoval();
+            co_return;
+        }
+        // One by name each, never "all of the volume".
+        QList<PrivilegedOp> ops;
+        QSet<QString> named;
+        for (const LocalSnapshot &s : std::as_const(confirmed)) {
+            if (!named.contains(s.name)) {
+                named.insert(s.name);
+                ops.append(PrivilegedOp::deleteLocalSnapshots(s.name));
+            }
+        }
+        auto deletion = admin(ops, tr("Quorvel möchte die lokalen Time-Machine-Schnappschüsse entfernen."));
         const std::optional<Privileged::Failure> failure = co_await Async::on(this, deletion);
         if (failure) {
             auto refresh = status().refreshAll();

@@ -170,11 +170,12 @@ void MaintenanceCenter::removeOutcome(Job job, const std::optional<Outcome> &sho
 
 // ---- the pass
 
-QFuture<void> MaintenanceCenter::runAll()
+QFuture<void> MaintenanceCenter::runAll(std::optional<QList<LocalSnapshot>> snapshots)
 {
     const QList<Job> jobs = selectedJobs();
     if (jobs.isEmpty() || m_running || m_isRunningAll)
         return Async::done();
+    m_passSnapshots = snapshots.value_or(status().snapshots());
     return runAllTask(jobs).future;
 }
 
@@ -241,14 +242,17 @@ QFuture<void> MaintenanceCenter::perform(Job job)
     case Job::quickLook: return resetQuickLook();
     case Job::spotlight: return reindexSpotlight();
     case Job::verifyDisk: return verifyDisk();
-    case Job::purgeable:
-        if (status().snapshots().isEmpty()) {
+    case Job::purgeable: {
+        // A pass removes what its start covered; snapshots taken since were never shown.
+        const QList<LocalSnapshot> confirmed = m_isRunningAll ? m_passSnapshots : status().snapshots();
+        if (confirmed.isEmpty()) {
             finish(Job::purgeable, true,
                    tr("Keine lokalen Schnappschüsse – nichts zu tun. Den übrigen löschbaren Speicher gibt macOS selbst "
                       "frei."));
             return Async::done();
         }
-        return freePurgeable();
+        return freePurgeable(confirmed);
+    }
     }
     return Async::done();
 }

@@ -87,6 +87,8 @@ public:
     // what they freed with these).
     std::optional<MemoryStats> readMemory() const { return m_readers.memory(); }
     std::optional<DiskStats> readDisk() const { return m_readers.disk(); }
+    // The snapshot reader itself, to be run on a worker thread (it starts a tool).
+    std::function<QList<LocalSnapshot>()> snapshotReader() const { return m_readers.snapshots; }
 
     Q_INVOKABLE void watch(const QString &watcher);
     Q_INVOKABLE void unwatch(const QString &watcher);

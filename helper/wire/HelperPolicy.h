@@ -58,6 +58,11 @@ public:
                                                 QString *resolved = nullptr) const;
     // An installer package identifier to forget.
     static std::optional<QString> packageViolation(const QString &id);
+    // The date tmutil deletes one local snapshot by ("2026-05-18-091500"),
+    // read from the snapshot's full name; nullopt for any other name, which
+    // could only be handed on as a volume and so delete every snapshot.
+    static std::optional<QString> snapshotDate(const QString &name);
+    static std::optional<QString> snapshotViolation(const QString &name);
     // Owner and mode of a new folder: only for volume Trash folders, only the
     // user as owner, only the two Trash modes.
     std::optional<QString> folderAttributesViolation(const QString &path, std::optional<quint32> owner,

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <dirent.h>
@@ -172,6 +173,23 @@ std::optional<QString> HelperPolicy::packageViolation(const QString &id)
     return std::nullopt;
 }
 
+std::optional<QString> HelperPolicy::snapshotDate(const QString &name)
+{
+    static const QRegularExpression form(
+        QStringLiteral("\\Acom\\.apple\\.TimeMachine\\.([0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6})\\.local\\z"));
+    const QRegularExpressionMatch m = form.match(name);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1);
+}
+
+std::optional<QString> HelperPolicy::snapshotViolation(const QString &name)
+{
+    if (!snapshotDate(name))
+        return reason(QT_TRANSLATE_NOOP("HelperPolicy", "Kein einzelner lokaler Schnappschuss"));
+    return std::nullopt;
+}
+
 std::optional<QString> HelperPolicy::folderAttributesViolation(const QString &path, std::optional<quint32> owner,
                                                                std::optional<qint64> permissions) const
 {
@@ -291,8 +309,9 @@ std::optional<QString> HelperPolicy::violation(const PrivilegedOp &op) const
         return launchPlistViolation(op.plist(), op.domain());
     case K::forgetPackage:
         return packageViolation(op.id());
-    case K::purgeMemory:
     case K::deleteLocalSnapshots:
+        return snapshotViolation(op.name());
+    case K::purgeMemory:
     case K::flushDNS:
     case K::reindexSpotlight:
     case K::verifyStartupDisk:

@@ -247,7 +247,12 @@ PrivilegedOp PrivilegedOp::forgetPackage(const QString &id)
 }
 
 PrivilegedOp PrivilegedOp::purgeMemory() { return PrivilegedOp(Kind::purgeMemory); }
-PrivilegedOp PrivilegedOp::deleteLocalSnapshots() { return PrivilegedOp(Kind::deleteLocalSnapshots); }
+PrivilegedOp PrivilegedOp::deleteLocalSnapshots(const QString &name)
+{
+    PrivilegedOp op(Kind::deleteLocalSnapshots);
+    op.m_name = name;
+    return op;
+}
 PrivilegedOp PrivilegedOp::flushDNS() { return PrivilegedOp(Kind::flushDNS); }
 PrivilegedOp PrivilegedOp::reindexSpotlight() { return PrivilegedOp(Kind::reindexSpotlight); }
 PrivilegedOp PrivilegedOp::verifyStartupDisk() { return PrivilegedOp(Kind::verifyStartupDisk); }
@@ -305,8 +310,9 @@ QString PrivilegedOp::description() const
         return QStringLiteral("%1(domain: %2, plist: %3)").arg(name, quoted(m_domain), quoted(m_plist));
     case Kind::forgetPackage:
         return QStringLiteral("%1(id: %2)").arg(name, quoted(m_id));
-    case Kind::purgeMemory:
     case Kind::deleteLocalSnapshots:
+        return QStringLiteral("%1(name: %2)").arg(name, quoted(m_name));
+    case Kind::purgeMemory:
     case Kind::flushDNS:
     case Kind::reindexSpotlight:
     case Kind::verifyStartupDisk:
@@ -352,8 +358,10 @@ QJsonObject PrivilegedOp::toJson() const
     case Kind::forgetPackage:
         fields.insert(QStringLiteral("id"), m_id);
         break;
-    case Kind::purgeMemory:
     case Kind::deleteLocalSnapshots:
+        fields.insert(QStringLiteral("name"), m_name);
+        break;
+    case Kind::purgeMemory:
     case Kind::flushDNS:
     case Kind::reindexSpotlight:
     case Kind::verifyStartupDisk:
@@ -427,8 +435,12 @@ std::optional<PrivilegedOp> PrivilegedOp::fromJson(const QJsonValue &value, QStr
     case Kind::forgetPackage:
         ok = readString(f, QStringLiteral("id"), &op.m_id, error);
         break;
-    case Kind::purgeMemory:
     case Kind::deleteLocalSnapshots:
+        // Without a name there is nothing to delete: an old "all" request
+        // never reads as one.
+        ok = readString(f, QStringLiteral("name"), &op.m_name, error);
+        break;
+    case Kind::purgeMemory:
     case Kind::flushDNS:
     case Kind::reindexSpotlight:
     case Kind::verifyStartupDisk:

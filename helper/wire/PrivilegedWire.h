@@ -11,6 +11,7 @@
 //             e.g. {"remove":{"path":"/x"}}, {"purgeMemory":{}},
 //                  {"makeDirectory":{"path":"/x","permissions":448}}  (absent optionals left out)
 //                  {"move":{"from":"/a","to":"/b","expected":{"device":D,"inode":I}}}
+//                  {"deleteLocalSnapshots":{"name":"com.apple.TimeMachine.2026-05-18-091500.local"}}
 //             `expected` (optional) is the identity the source must still have;
 //             D and I are the 64-bit values' bit patterns as signed integers.
 //   response  {"results":[null | "<German reason>", …]}
@@ -100,7 +101,9 @@ public:
     static PrivilegedOp bootout(const QString &domain, const QString &plist);
     static PrivilegedOp forgetPackage(const QString &id);
     static PrivilegedOp purgeMemory();
-    static PrivilegedOp deleteLocalSnapshots();
+    // One local snapshot, by the full name the listing gave
+    // ("com.apple.TimeMachine.<date>.local"); there is no form for "all".
+    static PrivilegedOp deleteLocalSnapshots(const QString &name);
     static PrivilegedOp flushDNS();
     static PrivilegedOp reindexSpotlight();
     static PrivilegedOp verifyStartupDisk();
@@ -118,6 +121,7 @@ public:
     const QString &domain() const { return m_domain; }    // bootout ("system" or "user")
     const QString &plist() const { return m_plist; }      // bootout
     const QString &id() const { return m_id; }            // forgetPackage
+    const QString &name() const { return m_name; }        // deleteLocalSnapshots
 
     // True when `text` holds no control character (C0, DEL, C1) and no
     // unpaired surrogate. Every text field must be clean: a NUL would cut the
@@ -158,6 +162,7 @@ private:
     QString m_domain;
     QString m_plist;
     QString m_id;
+    QString m_name;
 };
 
 struct PrivilegedRequest

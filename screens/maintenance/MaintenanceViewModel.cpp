@@ -73,7 +73,13 @@ void MaintenanceViewModel::connectModel()
         m_wasRunningAll = m_center.isRunningAll();
         if (ended)
             m_runAllArming->start();
+        if (ended && m_asksSnapshotsAfterPass) {
+            m_asksSnapshotsAfterPass = false;
+            snapshotsChangedBeforeRemoval();
+        }
     });
+    connect(c, &MaintenanceCenter::snapshotsChangedBeforeRemoval, this,
+            &MaintenanceViewModel::snapshotsChangedBeforeRemoval);
     for (auto signal : {&MaintenanceCenter::runningChanged, &MaintenanceCenter::cancellableChanged,
                         &MaintenanceCenter::profileChanged, &MaintenanceCenter::selectionChanged,
                         &MaintenanceCenter::queueChanged, &MaintenanceCenter::isRunningAllChanged,
@@ -393,18 +399,10 @@ void MaintenanceViewModel::runJob(Job job)
     case Job::purgeable:
         if (!hasSnapshots())
             return;
-        // The answer covers the snapshots of this moment, not only their count.
         if (asks(PrefKey::asksBeforeSnapshots))
-            confirm<QList<LocalSnapshot>>(
-                tr("Lokale Time-Machine-Schnappschüsse entfernen?"), tr("Entfernen"),
-                [this] { return status().snapshots(); },
-                [](const QList<LocalSnapshot> &s) { return MaintenanceTexts::snapshotMessage(int(s.size())); },
-                [this] {
-                    if (hasSnapshots())
-                        m_center.freePurgeable();
-                });
+            confirmSnapshots();
         else
-            m_center.freePurgeable();
+            m_center.freePurgeable(status().snapshots());
         return;
     case Job::spotlight:
         if (asks(PrefKey::asksBeforeMaintenance))
@@ -450,27 +448,56 @@ void MaintenanceViewModel::runAll()
         confirm<RunAllContent>(
             tr("Alle ausgewählten Wartungsaufgaben ausführen?"), tr("Alle ausführen"),
             [this] { return runAllContent(); }, [](const RunAllContent &c) { return c.message; },
-            [this] { m_center.runAll(); });
+            [this] { m_center.runAll(status().snapshots()); });
     else
-        m_center.runAll();
+        m_center.runAll(status().snapshots());
+}
+
+void MaintenanceViewModel::confirmSnapshots(const QString &lead)
+{
+    // The answer covers the snapshots of this moment, not only their count;
+    // the job compares them once more with what it reads right before it
+    // removes anything.
+    confirm<QList<LocalSnapshot>>(
+        tr("Lokale Time-Machine-Schnappschüsse entfernen?"), tr("Entfernen"), [this] { return status().snapshots(); },
+        [](const QList<LocalSnapshot> &s) { return MaintenanceTexts::snapshotMessage(int(s.size())); },
+        [this] {
+            if (hasSnapshots())
+                m_center.freePurgeable(status().snapshots());
+        },
+        lead);
+}
+
+void MaintenanceViewModel::snapshotsChangedBeforeRemoval()
+{
+    if (m_center.isRunningAll()) {
+        m_asksSnapshotsAfterPass = true;
+        return;
+    }
+    // None left: nothing to ask, the card's note says what happened.
+    if (!hasSnapshots())
+        return;
+    confirmSnapshots(tr("Die Liste der lokalen Schnappschüsse hat sich geändert, seit du gefragt wurdest – es wurde "
+                        "nichts entfernt. Bitte prüfe sie noch einmal."));
 }
 
 template <typename Content>
 void MaintenanceViewModel::confirm(const QString &title, const QString &button, std::function<Content()> now,
                                    std::function<QString(const Content &)> message, std::function<void()> run,
-                                   bool again)
+                                   const QString &lead)
 {
     const Content shown = now();
     QString text = message(shown);
     // Asked again with what may read the same: say why.
-    if (again)
-        text = tr("Inzwischen hat sich etwas geändert – bitte prüfe es noch einmal.") + QStringLiteral("\n\n") + text;
+    if (!lead.isEmpty())
+        text = lead + QStringLiteral("\n\n") + text;
     DialogRequest::Content content{title, text, {button, tr("Abbrechen")}};
     m_dialog->confirm(content, [this, title, button, now, message, run, shown] {
         // The answer covers the content it was shown, compared now, right
         // before the run: any difference and nothing runs.
         if (now() != shown) {
-            confirm<Content>(title, button, now, message, run, true);
+            confirm<Content>(title, button, now, message, run,
+                             tr("Inzwischen hat sich etwas geändert – bitte prüfe es noch einmal."));
             return;
         }
         run();

@@ -189,9 +189,16 @@ private:
     void restartSummaryDismissal();
     // Asks, and runs `run` only when what `now` gives is still what was
     // shown when the answer comes; otherwise asks again with the present.
+    // A `lead` goes before the message: why it asks again.
     template <typename Content>
     void confirm(const QString &title, const QString &button, std::function<Content()> now,
-                 std::function<QString(const Content &)> message, std::function<void()> run, bool again = false);
+                 std::function<QString(const Content &)> message, std::function<void()> run,
+                 const QString &lead = QString());
+    // The snapshot question, for the snapshots the status holds now.
+    void confirmSnapshots(const QString &lead = QString());
+    // The removal found other snapshots than confirmed: the question comes
+    // again with the new list (after the pass, when one runs).
+    void snapshotsChangedBeforeRemoval();
     bool asks(QLatin1StringView key) const;
     bool hasSnapshots() const;
     void connectModel();
@@ -209,6 +216,7 @@ private:
     ClockTimer *m_summaryDismissal = nullptr;
     ClockTimer *m_runAllArming = nullptr;
     bool m_wasRunningAll = false;
+    bool m_asksSnapshotsAfterPass = false;
     std::optional<MaintenanceCenter::Summary> m_summaryTimed;
     bool m_summaryHovered = false;
 };

@@ -101,7 +101,8 @@ int demoClient(int argc, char *argv[])
         const QString cache = Paths::system(QStringLiteral("/Library/Caches/com.example.demo"));
         const QString userCache = Paths::user(QStringLiteral("Library/Caches/com.spotify.client"));
         const QList<PrivilegedOp> ops{PrivilegedOp::flushDNS(), PrivilegedOp::purgeMemory(),
-                                      PrivilegedOp::deleteLocalSnapshots(), PrivilegedOp::remove(cache),
+                                      PrivilegedOp::deleteLocalSnapshots(QStringLiteral("com.apple.TimeMachine.2026-05-18-091500.local")),
+                                      PrivilegedOp::remove(cache),
                                       PrivilegedOp::remove(userCache)};
         say(QStringLiteral("jobs ") + resultText(Privileged::perform(ops, false, QStringLiteral("x"))));
         say(QStringLiteral("started %1").arg(helper.starts()));
@@ -300,16 +301,18 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QStringList calls = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const char *call : {"systemctl enable --now com.pelkam.Quorvel.Helper.socket", "dscacheutil -flushcache",
-                                 "killall -HUP mDNSResponder", "purge ", "tmutil deletelocalsnapshots /"})
+                                 "killall -HUP mDNSResponder", "purge ", "tmutil deletelocalsnapshots 2026-05-18-091500"})
             QVERIFY2(calls.contains(QString::fromUtf8(call)), qPrintable(calls.join(QLatin1Char('\n'))));
         QCOMPARE(calls.count(QStringLiteral("dscacheutil -flushcache")), 2);
-        QVERIFY(!QFileInfo::exists(layout.root + QStringLiteral("/private/var/db/quorvel-demo-snapshots")));
+        // Only the snapshot named went.
+        QCOMPARE(QDir(layout.root + QStringLiteral("/private/var/db/quorvel-demo-snapshots")).entryList(QDir::Files),
+                 (QStringList{"com.apple.TimeMachine.2026-05-17-091500.local", "com.apple.TimeMachine.2026-05-19-091500.local"}));
         QVERIFY(!QFileInfo::exists(cache));
         QVERIFY(!QFileInfo::exists(userCache));
         // The helper's own lines: the user's requests, and the refused stranger.
         const QString user65534 = QStringLiteral("QuorvelHelper uid=%1 ").arg(uid);
         QVERIFY2(err.contains(user65534 + QStringLiteral("flushDNS → OK")), qPrintable(err));
-        QVERIFY2(err.contains(user65534 + QStringLiteral("deleteLocalSnapshots → OK")), qPrintable(err));
+        QVERIFY2(err.contains(user65534 + QStringLiteral("deleteLocalSnapshots(name: \"com.apple.TimeMachine.2026-05-18-091500.local\") → OK")), qPrintable(err));
         QVERIFY2(err.contains(QStringLiteral("uid=%1: peer is not the process that started the helper").arg(uid)),
                  qPrintable(err));
     }

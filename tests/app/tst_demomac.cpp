@@ -16,6 +16,7 @@
 #include "UpdateChecker.h"
 #include "LeftoverFinder.h"
 #include "Paths.h"
+#include "Readings.h"
 #include "Shell.h"
 
 #include <QDir>
@@ -171,6 +172,46 @@ private slots:
         QCOMPARE(status, 0);
         QVERIFY(QDir(mount).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
         QVERIFY(!run(hdiutil, {QStringLiteral("info"), QStringLiteral("-plist")}).contains(image));
+    }
+
+    // The snapshot stand-in: the demo's three snapshots, listed as tmutil
+    // lists them (the reader takes them as the real tool's), deleted one by
+    // its date; a path, a date with more after it or an unknown date deletes
+    // nothing. The snapshots are files under the root.
+    void snapshotToolDeletesOneByItsDate()
+    {
+        const QString tmutil = QStringLiteral("/usr/bin/tmutil");
+        const QString folder = m_layout.root + QStringLiteral("/private/var/db/quorvel-demo-snapshots");
+        QList<LocalSnapshot> listed = LocalSnapshot::list();
+        QStringList names;
+        for (const LocalSnapshot &s : listed) {
+            names << s.name;
+            QVERIFY(s.date);
+        }
+        const QStringList all{"com.apple.TimeMachine.2026-05-17-091500.local",
+                              "com.apple.TimeMachine.2026-05-18-091500.local",
+                              "com.apple.TimeMachine.2026-05-19-091500.local"};
+        QCOMPARE(names, all);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), all);
+
+        const QString outside = m_dir.filePath(QStringLiteral("bleibt 2026-05-18-091500.local"));
+        QFile kept(outside);
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.close();
+        int status = -1;
+        for (const QString &bad : {outside, QStringLiteral("2026-05-18-091500/../x"), QStringLiteral("2026-05-18-091500 x"),
+                                   QStringLiteral("2031-01-01-000000"), QStringLiteral("*")}) {
+            run(tmutil, {QStringLiteral("deletelocalsnapshots"), bad}, &status);
+            QCOMPARE(status, 1);
+        }
+        QVERIFY(kept.exists());
+        QCOMPARE(QDir(folder).entryList(QDir::Files), all);
+
+        const QString said = run(tmutil, {QStringLiteral("deletelocalsnapshots"), QStringLiteral("2026-05-18-091500")}, &status);
+        QCOMPARE(status, 0);
+        QVERIFY2(said.contains(QStringLiteral("Deleted local snapshot '2026-05-18-091500'")), qPrintable(said));
+        QCOMPARE(LocalSnapshot::list().size(), 2);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{all.at(0), all.at(2)}));
     }
 
     void serviceManagerKeepsItsLinksUnderTheRoot()

@@ -79,6 +79,7 @@ private slots:
     void removeIfEmpty();
     void unlockSetOwnerBootoutForget();
     void verifyStartupDiskVolume();
+    void snapshotLineNamesOneDate();
     void missingSystemToolIsNeverTheMachines_data();
     void missingSystemToolIsNeverTheMachines();
     void stepOutcomes_data();
@@ -350,6 +351,21 @@ void TestAdminPrompt::verifyStartupDiskVolume()
     QCOMPARE(calls.at(1), (QStringList{QStringLiteral("verifyVolume"), data}));
 }
 
+// The password prompt's line deletes one snapshot by its date, handed to
+// tmutil as an argument of its own; a name of another form never reaches the
+// line as a volume (the policy refuses it before).
+void TestAdminPrompt::snapshotLineNamesOneDate()
+{
+    const QString tmutil = m_tree->fakeTool(QStringLiteral("/usr/bin/tmutil"));
+    QVERIFY(!tmutil.isEmpty());
+    QCOMPARE(sh(shellCommand(PrivilegedOp::deleteLocalSnapshots(
+                    QStringLiteral("com.apple.TimeMachine.2026-05-18-091500.local"))))
+                 .status,
+             0);
+    QCOMPARE(m_tree->calls(QStringLiteral("/usr/bin/tmutil")),
+             (QList<QStringList>{{QStringLiteral("deletelocalsnapshots"), QStringLiteral("2026-05-18-091500")}}));
+}
+
 // On a root of its own a line whose system-wide tool the root lacks fails
 // there: it never falls back to the tool of that name on the machine, which
 // the password prompt would run as root.
@@ -361,7 +377,9 @@ void TestAdminPrompt::missingSystemToolIsNeverTheMachines_data()
     QTest::newRow("bootout") << PrivilegedOp::bootout(QStringLiteral("system"), plist) << "/bin/launchctl";
     QTest::newRow("forget") << PrivilegedOp::forgetPackage(QStringLiteral("com.example")) << "/usr/sbin/pkgutil";
     QTest::newRow("purge") << PrivilegedOp::purgeMemory() << "/usr/sbin/purge";
-    QTest::newRow("snapshots") << PrivilegedOp::deleteLocalSnapshots() << "/usr/bin/tmutil";
+    QTest::newRow("snapshots")
+        << PrivilegedOp::deleteLocalSnapshots(QStringLiteral("com.apple.TimeMachine.2026-05-18-091500.local"))
+        << "/usr/bin/tmutil";
     QTest::newRow("dns") << PrivilegedOp::flushDNS() << "/usr/bin/dscacheutil";
     QTest::newRow("spotlight") << PrivilegedOp::reindexSpotlight() << "/usr/bin/mdutil";
     QTest::newRow("disk") << PrivilegedOp::verifyStartupDisk() << "/usr/sbin/diskutil";

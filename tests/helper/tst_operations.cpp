@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -690,8 +691,6 @@ private slots:
         using P = PrivilegedOp;
         using L = QList<QStringList>;
         QTest::newRow("purge") << P::purgeMemory() << QStringList{"/usr/sbin/purge"} << L{{}} << false;
-        QTest::newRow("snapshots") << P::deleteLocalSnapshots() << QStringList{"/usr/bin/tmutil"}
-                                   << L{{"deletelocalsnapshots", "/"}} << false;
         QTest::newRow("dns") << P::flushDNS() << QStringList{"/usr/bin/dscacheutil", "/usr/bin/killall"}
                              << L{{"-flushcache"}, {"-HUP", "mDNSResponder"}} << false;
         QTest::newRow("spotlight") << P::reindexSpotlight() << QStringList{"/usr/bin/mdutil"} << L{{"-E", "/"}} << false;
@@ -729,6 +728,47 @@ private slots:
         }
     }
 
+    // tmutil deletes one snapshot by its date, handed over as an argument of
+    // its own; a name that is not a snapshot's own form (a volume, which
+    // tmutil reads as "all of them", blanks, a line break, a date with
+    // something after it) runs nothing. The fake tool answers as tmutil does.
+    void snapshotsGoOneByNameNeverAll_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("date"); // empty: refused
+        QTest::newRow("snapshot") << "com.apple.TimeMachine.2026-05-18-091500.local" << "2026-05-18-091500";
+        QTest::newRow("the volume") << "/" << "";
+        QTest::newRow("date alone") << "2026-05-18-091500" << "";
+        QTest::newRow("blank after the name") << "com.apple.TimeMachine.2026-05-18-091500.local /" << "";
+        QTest::newRow("blank inside") << "com.apple.TimeMachine.2026-05-18 091500.local" << "";
+        QTest::newRow("umlaut") << "com.apple.TimeMachine.2026-05-18-091500.lökal" << "";
+        QTest::newRow("line feed") << "com.apple.TimeMachine.2026-05-18-091500.local\n/" << "";
+        QTest::newRow("other prefix") << "com.example.2026-05-18-091500.local" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void snapshotsGoOneByNameNeverAll()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, date);
+        FixtureOperations f;
+        f.tree.fakeToolScript("/usr/bin/tmutil",
+                              "[ \"$1\" = deletelocalsnapshots ] || exit 64\n"
+                              "echo 'Deleting local snapshot(s) for disk /...'\n"
+                              "echo \"Deleted local snapshot '$2'\"\n");
+        // Read as the helper reads it: a control character never gets in.
+        const std::optional<PrivilegedOp> op = PrivilegedOp::fromJson(
+            QJsonObject{{QStringLiteral("deleteLocalSnapshots"), QJsonObject{{QStringLiteral("name"), name}}}});
+        if (date.isEmpty()) {
+            if (op)
+                QCOMPARE(f.run(*op), Reason("Kein einzelner lokaler Schnappschuss"));
+            QCOMPARE(f.tree.calls("/usr/bin/tmutil"), QList<QStringList>());
+            return;
+        }
+        QVERIFY(op);
+        QCOMPARE(f.run(*op), Reason());
+        QCOMPARE(f.tree.calls("/usr/bin/tmutil"), (QList<QStringList>{{"deletelocalsnapshots", date}}));
+    }
+
     void toolFailures_data()
     {
         QTest::addColumn<PrivilegedOp>("op");
@@ -742,7 +782,8 @@ private slots:
                                     << Reason("purge: boom");
         QTest::newRow("silent failure") << P::reindexSpotlight() << "/usr/bin/mdutil" << true << 3 << QByteArray(" \n\t")
                                         << Reason("mdutil fehlgeschlagen (3)");
-        QTest::newRow("output is not the reason") << P::deleteLocalSnapshots() << "/usr/bin/tmutil" << true << 2
+        QTest::newRow("output is not the reason")
+            << P::deleteLocalSnapshots("com.apple.TimeMachine.2026-05-18-091500.local") << "/usr/bin/tmutil" << true << 2
                                                   << QByteArray() << Reason("tmutil fehlgeschlagen (2)");
         QTest::newRow("error text but success") << P::purgeMemory() << "/usr/sbin/purge" << true << 0
                                                 << QByteArray("warning") << Reason();

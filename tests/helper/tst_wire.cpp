@@ -130,8 +130,10 @@ private slots:
                                        << QByteArray(R"({"forgetPackage":{"id":"com.example.pkg"}})")
                                        << R"(forgetPackage(id: "com.example.pkg"))";
         QTest::newRow("purgeMemory") << Op::purgeMemory() << QByteArray(R"({"purgeMemory":{}})") << "purgeMemory";
-        QTest::newRow("deleteLocalSnapshots") << Op::deleteLocalSnapshots()
-                                              << QByteArray(R"({"deleteLocalSnapshots":{}})") << "deleteLocalSnapshots";
+        QTest::newRow("deleteLocalSnapshots")
+            << Op::deleteLocalSnapshots("com.apple.TimeMachine.2026-05-18-091500.local")
+            << QByteArray(R"({"deleteLocalSnapshots":{"name":"com.apple.TimeMachine.2026-05-18-091500.local"}})")
+            << R"(deleteLocalSnapshots(name: "com.apple.TimeMachine.2026-05-18-091500.local"))";
         QTest::newRow("flushDNS") << Op::flushDNS() << QByteArray(R"({"flushDNS":{}})") << "flushDNS";
         QTest::newRow("reindexSpotlight") << Op::reindexSpotlight() << QByteArray(R"({"reindexSpotlight":{}})")
                                           << "reindexSpotlight";
@@ -275,6 +277,9 @@ private slots:
                                           << QString();
         QTest::newRow("permissions string") << one(R"({"makeDirectory":{"path":"/a","permissions":"700"}})") << QString();
         QTest::newRow("domain bool") << one(R"({"bootout":{"domain":true,"plist":"/a.plist"}})") << QString();
+        // No snapshot named is no request to delete them all.
+        QTest::newRow("snapshot unnamed") << one(R"({"deleteLocalSnapshots":{}})") << QString();
+        QTest::newRow("snapshot name null") << one(R"({"deleteLocalSnapshots":{"name":null}})") << QString();
         QTest::newRow("one bad op among good ones")
             << QByteArray(R"({"ops":[{"remove":{"path":"/a"}},{"purgeMemory":null}],"stopOnError":false})") << QString();
         // A tool would get a text other than the one judged: cut at a NUL, or
@@ -286,6 +291,7 @@ private slots:
             R"({"removeIfEmpty":{"path":"%1"}})", R"({"unlock":{"path":"%1"}})",
             R"({"setOwner":{"path":"%1","uid":0,"gid":0}})", R"({"bootout":{"domain":"%1","plist":"/a.plist"}})",
             R"({"bootout":{"domain":"system","plist":"%1"}})", R"({"forgetPackage":{"id":"%1"}})",
+            R"({"deleteLocalSnapshots":{"name":"%1"}})",
         };
         const char *texts[][2] = {
             {"NUL", R"(/etc/evil.plist\u0000/../../Library/LaunchDaemons/ok.plist)"},

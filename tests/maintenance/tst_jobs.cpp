@@ -346,6 +346,65 @@ private slots:
         }
     }
 
+    // The job over a fake tmutil that lists as the real one does (a header
+    // line, indented names, a note after a name). A snapshot the tool lists
+    // besides the confirmed ones (taken after the question), or one of them
+    // gone, removes nothing and says so; with the list as confirmed exactly
+    // those go, one operation each by its full name, a name listed twice once.
+    void removesOnlyTheConfirmedSnapshotsByName()
+    {
+        MaintenanceFixture f;
+        const QString list = f.tree.writeFile(QStringLiteral("/private/tmp/tmutil-list"),
+                                              "Snapshots for disk /:\n"
+                                              "com.apple.TimeMachine.2026-05-17-091500.local\n"
+                                              "  com.apple.TimeMachine.2026-05-18-091500.local (dataless)\n"
+                                              "com.apple.TimeMachine.2026-05-17-091500.local\n");
+        f.tree.fakeToolScript(QStringLiteral("/usr/bin/tmutil"),
+                              "[ \"$1 $2\" = 'listlocalsnapshots /' ] || exit 64\ncat '" + list.toUtf8() + "'\n");
+        SystemStatus::Readers readers;
+        readers.memory = [] { return std::optional<MemoryStats>(); };
+        readers.disk = [] { return std::optional(DiskStats{1000, 500, 500}); };
+        readers.spotlight = [] { return std::optional<QString>(); };
+        f.status = std::make_unique<SystemStatus>(f.clock, readers);
+        QVERIFY(f.finish(f.status->refreshDisk()));
+        const QList<LocalSnapshot> confirmed = f.status->snapshots();
+        QCOMPARE(confirmed.size(), 3);
+
+        const QString changed =
+            QStringLiteral("Die Liste der lokalen Schnappschüsse hat sich geändert – es wurde nichts entfernt.");
+        auto listing = [&](const QByteArray &text) {
+            QFile file(list);
+            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+        };
+        for (const QByteArray &now : {QByteArray("Snapshots for disk /:\n"
+                                                 "com.apple.TimeMachine.2026-05-17-091500.local\n"
+                                                 "com.apple.TimeMachine.2026-05-18-091500.local\n"
+                                                 "com.apple.TimeMachine.2026-05-17-091500.local\n"
+                                                 "com.apple.TimeMachine.2026-05-19-091500.local\n"),
+                                      QByteArray("Snapshots for disk /:\n"
+                                                 "com.apple.TimeMachine.2026-05-18-091500.local\n")}) {
+            QVERIFY(listing(now));
+            QSignalSpy asked(f.center.get(), &MaintenanceCenter::snapshotsChangedBeforeRemoval);
+            QVERIFY(f.finish(f.center->freePurgeable(confirmed)));
+            QVERIFY(f.adminCalls.isEmpty());
+            QCOMPARE(asked.size(), 1);
+            QCOMPARE(f.outcome(Job::purgeable), std::optional(MaintenanceCenter::Outcome{Job::purgeable, false, changed, true}));
+            QCOMPARE(f.status->snapshots(), LocalSnapshot::parse(QString::fromUtf8(now)));
+            QVERIFY(f.logLines().last().endsWith(QStringLiteral(" ABBRUCH purgeable: ") + changed));
+        }
+
+        QVERIFY(listing("Snapshots for disk /:\n"
+                        "com.apple.TimeMachine.2026-05-17-091500.local\n"
+                        "com.apple.TimeMachine.2026-05-18-091500.local\n"
+                        "com.apple.TimeMachine.2026-05-17-091500.local\n"));
+        QVERIFY(f.finish(f.center->freePurgeable(confirmed)));
+        QCOMPARE(f.adminCalls.size(), 1);
+        QCOMPARE(f.adminCalls.first().ops,
+                 (QList{PrivilegedOp::deleteLocalSnapshots(QStringLiteral("com.apple.TimeMachine.2026-05-17-091500.local")),
+                        PrivilegedOp::deleteLocalSnapshots(QStringLiteral("com.apple.TimeMachine.2026-05-18-091500.local"))}));
+        QVERIFY(f.outcome(Job::purgeable)->success);
+    }
+
     void snapshotDeletionRefused()
     {
         MaintenanceFixture f;

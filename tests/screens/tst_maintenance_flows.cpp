@@ -8,6 +8,7 @@
 #include "JobStripIconModel.h"
 #include "LayoutModel.h"
 #include "MaintenanceCardModel.h"
+#include "MaintenanceTexts.h"
 #include "MaintenanceViewModel.h"
 #include "Workspace.h"
 #include "maintenance/MaintenanceFixture.h"
@@ -399,7 +400,72 @@ private slots:
         QVERIFY(!vm.card(Job::dns)->buttonEnabled());
         QVERIFY(!vm.runAllEnabled());
         QVERIFY(f.drive([&] { return !f.center->running(); }));
-        QCOMPARE(adminKinds(f), QList{PrivilegedOp::Kind::deleteLocalSnapshots});
+        // One removal each, by name.
+        QCOMPARE(adminKinds(f), (QList{PrivilegedOp::Kind::deleteLocalSnapshots, PrivilegedOp::Kind::deleteLocalSnapshots}));
+    }
+
+    // The snapshot tool's list changes after the question was answered and
+    // before the privileged step (the card's reading still the old one):
+    // one more, one fewer, another one under the same count. Nothing is
+    // removed and the question comes again with the new list; its answer
+    // removes what it showed. Unchanged, the confirmed snapshots go.
+    void snapshotsChangedBeforeTheStepAskAgain_data()
+    {
+        const LocalSnapshot second{QStringLiteral("com.apple.TimeMachine.2026-01-02-090000.local"),
+                                   QDateTime(QDate(2026, 1, 2), QTime(9, 0), Qt::UTC)};
+        const LocalSnapshot third{QStringLiteral("com.apple.TimeMachine.2026-01-03-090000.local"),
+                                  QDateTime(QDate(2026, 1, 3), QTime(9, 0), Qt::UTC)};
+        QTest::addColumn<QList<LocalSnapshot>>("present");
+        QTest::addColumn<bool>("pass");
+        for (bool pass : {false, true}) {
+            const QByteArray how = pass ? " (pass)" : " (card)";
+            QTest::newRow("unchanged" + how) << QList<LocalSnapshot>{snapshot, second} << pass;
+            QTest::newRow("one added" + how) << QList<LocalSnapshot>{snapshot, second, third} << pass;
+            QTest::newRow("one removed" + how) << QList<LocalSnapshot>{second} << pass;
+            QTest::newRow("one replaced" + how) << QList<LocalSnapshot>{snapshot, third} << pass;
+        }
+    }
+    void snapshotsChangedBeforeTheStepAskAgain()
+    {
+        QFETCH(QList<LocalSnapshot>, present);
+        QFETCH(bool, pass);
+        const QList<LocalSnapshot> shown{snapshot, {QStringLiteral("com.apple.TimeMachine.2026-01-02-090000.local"),
+                                                    QDateTime(QDate(2026, 1, 2), QTime(9, 0), Qt::UTC)}};
+        MaintenanceFixture f(settings({"purgeable", "dns"}));
+        f.allTools();
+        QVERIFY(readSnapshots(f, shown));
+        MaintenanceViewModel vm(*f.center);
+        if (pass)
+            vm.runAll();
+        else
+            vm.card(Job::purgeable)->pressAction();
+        QVERIFY(vm.dialog()->isOpen());
+        {
+            QMutexLocker l(&f.lock);
+            f.snapshots = present;
+        }
+        vm.dialog()->request()->choose(0);
+        QVERIFY(f.drive([&] { return !f.center->running() && !f.center->isRunningAll(); }));
+
+        if (present == shown) {
+            QVERIFY(!vm.dialog()->isOpen());
+            QCOMPARE(adminKinds(f).count(PrivilegedOp::Kind::deleteLocalSnapshots), 2);
+            return;
+        }
+        QCOMPARE(adminKinds(f).count(PrivilegedOp::Kind::deleteLocalSnapshots), 0);
+        QCOMPARE(f.status->snapshots(), present);
+        QCOMPARE(vm.card(Job::purgeable)->outcomeMessage(),
+                 QStringLiteral("Die Liste der lokalen Schnappschüsse hat sich geändert – es wurde nichts entfernt."));
+        QVERIFY(vm.dialog()->isOpen());
+        DialogRequest *again = vm.dialog()->request();
+        QCOMPARE(again->title(), QStringLiteral("Lokale Time-Machine-Schnappschüsse entfernen?"));
+        QCOMPARE(again->message(),
+                 QStringLiteral("Die Liste der lokalen Schnappschüsse hat sich geändert, seit du gefragt wurdest – es "
+                                "wurde nichts entfernt. Bitte prüfe sie noch einmal.\n\n")
+                     + MaintenanceTexts::snapshotMessage(int(present.size())));
+        again->choose(0);
+        QVERIFY(f.drive([&] { return !f.center->running(); }));
+        QCOMPARE(adminKinds(f).count(PrivilegedOp::Kind::deleteLocalSnapshots), present.size());
     }
 
     // The success box goes 10 s after it came, never under the pointer; a

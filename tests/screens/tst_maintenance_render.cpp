@@ -192,6 +192,100 @@ private slots:
         shoot(QStringLiteral("success"));
     }
 
+    // A snapshot taken between the question and the removal, on the drawn
+    // screen: "Entfernen" clicked, nothing removed, and the question drawn
+    // again with the sentence that the list changed and the new count.
+    void changedSnapshotsAskAgainOnScreen()
+    {
+        Theme::shared().pinAppearance(Theme::Appearance::light);
+        KitEnvironment::shared().setDensityName(QStringLiteral("regular"));
+        KitEnvironment::shared().setReduceMotion(true);
+        MaintenanceFixture f({{"asksBeforeSnapshots", true}});
+        f.allTools();
+        const LocalSnapshot first{QStringLiteral("com.apple.TimeMachine.2026-03-05-143000.local"),
+                                  QDateTime(QDate(2026, 3, 5), QTime(14, 30))};
+        const LocalSnapshot second{QStringLiteral("com.apple.TimeMachine.2026-04-09-080000.local"),
+                                   QDateTime(QDate(2026, 4, 9), QTime(8, 0))};
+        const LocalSnapshot later{QStringLiteral("com.apple.TimeMachine.2026-04-10-080000.local"),
+                                  QDateTime(QDate(2026, 4, 10), QTime(8, 0))};
+        {
+            QMutexLocker l(&f.lock);
+            f.snapshots = {first, second};
+        }
+        QVERIFY(f.finish(f.status->refreshDisk()));
+        MaintenanceViewModel::setCenterForNewModels(f.center.get());
+        auto reset = qScopeGuard([] { MaintenanceViewModel::setCenterForNewModels(nullptr); });
+
+        KitTestSupport::WarningCollector warnings;
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quorvel.Screens.Maintenance\nMaintenanceView {}\n", QUrl());
+        QQuickWindow window;
+        window.resize(1044, 900);
+        QScopedPointer<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *view = qobject_cast<QQuickItem *>(made.data());
+        view->setParentItem(window.contentItem());
+        view->setSize(QSizeF(1044, 900));
+        auto *vm = view->property("model").value<MaintenanceViewModel *>();
+        QVERIFY(vm);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        vm->card(Job::purgeable)->pressAction();
+        QVERIFY(vm->dialog()->isOpen());
+        // The tool lists one more now; the card's reading is still the old one.
+        {
+            QMutexLocker l(&f.lock);
+            f.snapshots = {first, second, later};
+        }
+        QQuickItem *remove = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            remove = findNamed(window.contentItem(), QStringLiteral("dialogButton0"));
+            return remove && remove->isVisible() && remove->width() > 0;
+        }));
+        QCOMPARE(remove->property("text").toString(), QStringLiteral("Entfernen"));
+        click(window, remove);
+        QVERIFY(f.drive([&] { return !f.center->running() && vm->dialog()->isOpen(); }));
+        QVERIFY(f.adminCalls.isEmpty());
+
+        // What the screen draws now, not only what the model holds.
+        const QString lead = QStringLiteral("Die Liste der lokalen Schnappschüsse hat sich geändert, seit du gefragt "
+                                            "wurdest – es wurde nichts entfernt. Bitte prüfe sie noch einmal.");
+        QStringList drawn;
+        std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            if (item->isVisible() && item->opacity() > 0) {
+                const QString text = item->property("text").toString();
+                if (!text.isEmpty() && item->inherits("QQuickText"))
+                    drawn << text;
+                for (QQuickItem *child : item->childItems())
+                    collect(child);
+            }
+        };
+        QVERIFY(QTest::qWaitFor([&] {
+            drawn.clear();
+            collect(window.contentItem());
+            return drawn.contains(QStringLiteral("Lokale Time-Machine-Schnappschüsse entfernen?"))
+                && std::any_of(drawn.begin(), drawn.end(), [&](const QString &t) { return t.startsWith(lead); });
+        }));
+        QVERIFY2(std::any_of(drawn.begin(), drawn.end(),
+                             [&](const QString &t) {
+                                 return t.startsWith(lead) && t.contains(QStringLiteral("3 lokale Schnappschüsse"));
+                             }),
+                 qPrintable(drawn.join(QLatin1Char('\n'))));
+        const QImage image = window.grabWindow();
+        QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("maintenance-snapshots-again.png"))));
+        const QStringList found = LayoutChecks::problems(window.contentItem());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+
+        // Its answer removes the three it showed.
+        click(window, findNamed(window.contentItem(), QStringLiteral("dialogButton0")));
+        QVERIFY(f.drive([&] { return !f.center->running() && !f.adminCalls.isEmpty(); }));
+        QVERIFY(f.drive([&] { return !f.center->running(); }));
+        QCOMPARE(f.adminCalls.first().ops.size(), 3);
+    }
+
     // The run-all question with the disk check (its note apart from the job
     // list) and the check stopped in its countdown by the card's own
     // "Abbrechen": the card's note and the result box say it was stopped.
