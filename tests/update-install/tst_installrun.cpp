@@ -367,6 +367,8 @@ private slots:
         QTest::newRow("redirected to http") << "toHttp" << false << ""
                                             << "Download fehlgeschlagen: Der Server leitet auf eine unverschlüsselte Adresse um."
                                             << false;
+        QTest::newRow("endless body") << "endless" << false << ""
+                                      << "Download fehlgeschlagen: Der Server schickt mehr als die angekündigten %1 Bytes." << false;
         QTest::newRow("archive without this app") << "otherApp" << false << ""
                                                   << "Das Update-Archiv ließ sich nicht entpacken oder enthält keine passende App."
                                                   << false;
@@ -391,6 +393,14 @@ private slots:
             moved.headers = {{"Location", QStringLiteral("http://127.0.0.1:%1/dl/X-2.0.zip").arg(m_server->httpPort()).toUtf8()}};
             m_server->route(QStringLiteral("127.0.0.1"), QStringLiteral("/dl/plain"), moved);
             i.sparkleItem->downloadURL = https(QStringLiteral("/dl/plain"));
+        }
+        if (setup == "endless") {
+            HttpsFixture::Answer endless{200, m_zip};
+            endless.endless = true;
+            endless.noLength = true;
+            m_server->route(QStringLiteral("127.0.0.1"), QStringLiteral("/dl/endless.zip"), endless);
+            i.sparkleItem->downloadURL = https(QStringLiteral("/dl/endless.zip"));
+            message = message.arg(m_zip.size());
         }
         if (setup == "zeroLength")
             i.sparkleItem->length = 0;
