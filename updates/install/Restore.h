@@ -22,9 +22,10 @@ enum class RestoreReason { previousVersion, undoUpdate };
 // Puts the backup's copy back at its original place; the version there goes
 // to the Trash. None when the restored bundle passed the post-install check.
 // The backup itself is never touched. Its copy must still carry the
-// identifier, version and build of its record, checked before and again on
-// the staged copy right before the bundle in place goes; any other and
-// nothing is changed. The job is recorded beside the backup
+// identifier, version and build of its record, checked before anything
+// moves and again on the staged copy right before the bundle in place goes
+// (the one administrator command copies and moves in one go: only before);
+// any other and nothing is changed. The job is recorded beside the backup
 // before the first file step, and stays recorded while the place is left
 // without a good bundle (so that the next start finishes it) or while an
 // undo is unfinished. `replaces`: the version (as shown, see BundleVersion)
