@@ -112,6 +112,7 @@ QList<RecentRowColumns> RecentRowColumns::forList(const QList<RecentUpdate> &lis
         const std::optional<UpdateSafety::Backup> &backup = previous.at(i);
         const QString label = backup ? backupLabel(*backup) : row.fromVersion;
         if (backup) {
+            row.restoreVersion = UpdateSafety::BundleVersion{backup->version, backup->build}.shown();
             row.restore = UpdateSlot::button(
                 restoring ? RecentRowTr::tr("Wird zurückgelegt …") : RecentRowTr::tr("Vorherige Version"),
                 QStringLiteral("restore"), QStringLiteral("secondary"),

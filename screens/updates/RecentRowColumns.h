@@ -77,6 +77,9 @@ public:
     UpdateSlot restore; // "Vorherige Version" / "Wird zurückgelegt …"
     bool showsUninstallSpace = false;
     UpdateSlot openApp;
+    // The backed-up version the restore question names, as the backup shows
+    // it; empty without a backup.
+    QString restoreVersion;
     // The two confirmations.
     QString restoreTitle;
     QString restoreMessage;

@@ -511,7 +511,10 @@ void UpdatesViewModel::askRestore(const QString &id)
         return;
     m_confirmations->yieldSlot();
     const RecentRowColumns columns = recent()->row(id).value(QStringLiteral("columns")).value<RecentRowColumns>();
-    m_dialog->confirm(columns.restoreConfirmation(), [this, record = *r] { m_env.center->restorePrevious(record); });
+    const std::optional<QString> named =
+        columns.restoreVersion.isEmpty() ? std::nullopt : std::optional<QString>(columns.restoreVersion);
+    m_dialog->confirm(columns.restoreConfirmation(),
+                      [this, record = *r, named] { m_env.center->restorePrevious(record, {}, named); });
 }
 
 void UpdatesViewModel::askTrash(const QString &id)

@@ -266,6 +266,30 @@ private slots:
         QCOMPARE(f.rig.fakes.opened, QList<QUrl>{QUrl("https://w.example")});
     }
 
+    // The run found another version in the download than the one agreed to:
+    // the row says so, and trying again asks about the version found.
+    void anotherVersionFoundIsAskedAbout()
+    {
+        Fixture f;
+        const InstalledApp a = f.answer("Alpha", "com.example.alpha", Fixture::installable);
+        f.checkAll();
+        UpdatesViewModel &m = f.make();
+        m.start(a.url);
+        QCOMPARE(m.dialog()->request()->title(), QStringLiteral("„Alpha“ auf 2.0 aktualisieren?"));
+        m.dialog()->request()->choose(0);
+        UpdateInstaller::Outcome other = UpdateInstaller::Outcome::failed(
+            QStringLiteral("Das geladene Update enthält Version 3.0, nicht 2.0 wie angekündigt – es wurde nichts ersetzt."), false);
+        other.foundVersion = QStringLiteral("3.0");
+        f.rig.fakes.finishInstall(other);
+        QTRY_COMPARE(m.available()->row(a.url).value("stateKind").toString(), QStringLiteral("failed"));
+        m.retry(a.url);
+        QVERIFY(m.dialog()->isOpen());
+        QCOMPARE(m.dialog()->request()->title(), QStringLiteral("„Alpha“ auf 3.0 aktualisieren?"));
+        QCOMPARE(f.rig.fakes.installCalls.size(), 1);
+        m.dialog()->request()->choose(0);
+        QCOMPARE(f.rig.fakes.installCalls.size(), 2);
+    }
+
     void escapeStartsNothing()
     {
         Fixture f;

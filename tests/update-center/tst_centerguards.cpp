@@ -255,6 +255,55 @@ private slots:
         QVERIFY(UpdateSafety::existingBackup("com.a"));
         QCOMPARE(center.recentUpdates().size(), 1);
     }
+
+    // "„A“ auf Version 1.0 zurücksetzen?": a copy edited to 0.9 at equal size,
+    // or a backup that keeps another version than the question named, is not
+    // put back; 2.0 stays, so do the backup and the entry, and the notice says why.
+    void restorePutsBackWhatTheQuestionNamed_data()
+    {
+        QTest::addColumn<QString>("edit");  // the copy's version after the backup, empty: unchanged
+        QTest::addColumn<QString>("named"); // what the question named
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("copy edited") << "0.9" << "1.0" << "Die Sicherung enthält Version 0.9, nicht 1.0 – es wurde nichts verändert.";
+        QTest::newRow("another backup than named") << "" << "0.8" << "Die Sicherung enthält Version 1.0, nicht 0.8 – es wurde nichts verändert.";
+    }
+    void restorePutsBackWhatTheQuestionNamed()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, named);
+        QFETCH(QString, reason);
+        CenterRig rig;
+        prepare(rig);
+        const QString installed = makeRunnableApp(rig.tree, "/Applications/A.app", "com.a", "1.0");
+        UpdateSafety::Failure failure;
+        QVERIFY2(UpdateSafety::backup(installed, "com.a", "A", 0, &failure, rig.clock), qPrintable(failure.message));
+        QDir(installed).removeRecursively();
+        makeRunnableApp(rig.tree, "/Applications/A.app", "com.a", "2.0", "2");
+        if (!edit.isEmpty()) {
+            QFile plist(UpdateSafety::root() + "/com.a/App.sicherung/Contents/Info.plist");
+            QVERIFY(plist.open(QIODevice::ReadWrite));
+            QByteArray text = plist.readAll();
+            const qsizetype at = text.indexOf("<string>1.0</string>", text.indexOf("CFBundleShortVersionString"));
+            QVERIFY(at > 0);
+            text.replace(at + 8, 3, edit.toUtf8());
+            QVERIFY(plist.seek(0) && plist.write(text) == text.size());
+        }
+        const RecentUpdate record{installed, "A", "com.a", "1.0", "2.0", rig.clock.now(), "Über Quorvel installiert", {}, {}};
+        rig.defaults->setValue("updateHistory", RecentUpdate::encode({record}));
+        UpdateCenter center(realEnvironment(rig));
+        QVERIFY(center.previousVersion(record));
+
+        bool finished = false;
+        center.restorePrevious(record, [&] { finished = true; }, named);
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 60000);
+        QCOMPARE(center.restoreNotice(),
+                 std::optional(Notice{"Die vorherige Version von „A“ ließ sich nicht wiederherstellen: " + reason, false}));
+        QCOMPARE(versionAt(installed), QStringLiteral("2.0"));
+        QCOMPARE(trashOf(rig), QStringList());
+        QVERIFY(stagingLeft(QFileInfo(installed).path()).isEmpty());
+        QVERIFY(UpdateSafety::existingBackup("com.a"));
+        QCOMPARE(center.recentUpdates().size(), 1);
+    }
 };
 
 QTEST_MAIN(TestCenterGuards)

@@ -385,6 +385,18 @@ private slots:
         QVERIFY(rig.fakes.problemCalls.isEmpty()); // the run has checked it
         QCOMPARE(center->results().size(), 1);
         QCOMPARE(center->results().first().app.version, std::optional<QString>("2.0"));
+
+        // The download held another version than the one agreed to: the row
+        // now offers that one, and nothing was recorded.
+        const qsizetype recorded = center->recentUpdates().size();
+        center->install(info, false);
+        UpdateInstaller::Outcome other = UpdateInstaller::Outcome::failed(
+            "Das geladene Update enthält Version 3.0, nicht 2.0 wie angekündigt – es wurde nichts ersetzt.", false);
+        other.foundVersion = "3.0";
+        rig.fakes.finishInstall(other);
+        QTRY_COMPARE(center->state(a.url), RowState::failed(other.message));
+        QCOMPARE(center->results().first().latestVersion, std::optional<QString>("3.0"));
+        QCOMPARE(center->recentUpdates().size(), recorded);
     }
 
     void confirmingAndRecording()

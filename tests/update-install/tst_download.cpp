@@ -105,12 +105,17 @@ private slots:
     void init()
     {
         UpdateInstaller::setInactivityLimitMs(0);
+        UpdateSafety::setFreeSpaceProbe([](const QString &) { return std::optional<qint64>(qint64(1) << 50); });
         m_tmp = std::make_unique<QTemporaryDir>();
         QVERIFY(m_tmp->isValid());
         m_work = m_tmp->filePath("work");
         QVERIFY(QDir().mkdir(m_work));
     }
-    void cleanup() { QCOMPARE(entries(m_tmp->path()), QStringList{"work"}); }
+    void cleanup()
+    {
+        UpdateSafety::setFreeSpaceProbe({});
+        QCOMPARE(entries(m_tmp->path()), QStringList{"work"});
+    }
 
     void statuses_data()
     {
@@ -292,6 +297,49 @@ private slots:
         QCOMPARE(o.error.message,
                  QStringLiteral("Download fehlgeschlagen: Die Verbindung brach nach 400 von 1000 Bytes ab."));
         QCOMPARE(entries(m_work), QStringList());
+    }
+
+    // A body stops at the fewest bytes the server or the feed announced, and
+    // before the volume drops below the reserve the unpacking keeps: an
+    // endless body fails instead of filling the disk, and nothing stays.
+    void bodyPastTheAnnouncedLength_data()
+    {
+        QTest::addColumn<bool>("secure");
+        QTest::addColumn<bool>("endless");
+        QTest::addColumn<qint64>("feedLength"); // 0: none
+        QTest::addColumn<qint64>("freeAbove");  // free bytes above the reserve, 0: plenty
+        QTest::addColumn<QString>("message");
+        const QString past = QStringLiteral("Download fehlgeschlagen: Der Server schickt mehr als die angekündigten %1 Bytes.");
+        const QString full = QStringLiteral("Für den Download ist auf dem Startvolume nicht genug Platz frei.");
+        QTest::newRow("endless past the feed") << true << true << qint64(300000) << qint64(0) << past.arg(300000);
+        QTest::newRow("endless past the feed, http") << false << true << qint64(300000) << qint64(0) << past.arg(300000);
+        QTest::newRow("endless, nothing announced") << true << true << qint64(0) << qint64(3 << 20) << full;
+        QTest::newRow("server announces more than the feed") << true << false << qint64(1000) << qint64(0) << past.arg(1000);
+        QTest::newRow("announced length does not fit") << true << false << qint64(0) << qint64(100000) << full;
+    }
+    void bodyPastTheAnnouncedLength()
+    {
+        QFETCH(bool, secure);
+        QFETCH(bool, endless);
+        QFETCH(qint64, feedLength);
+        QFETCH(qint64, freeAbove);
+        QFETCH(QString, message);
+        HttpsFixture::Answer a{200, QByteArray(200000, 'b')};
+        a.endless = endless;
+        a.noLength = endless;
+        serve("/e/App.zip", a);
+        if (freeAbove > 0)
+            UpdateSafety::setFreeSpaceProbe(
+                [freeAbove](const QString &) { return std::optional<qint64>(UpdateSafety::reserveBytes + freeAbove); });
+        const QUrl url = secure ? https("/e/App.zip") : http("/e/App.zip");
+        const DownloadOutcome o = fetch(url, m_work, feedLength > 0 ? std::optional<qint64>(feedLength) : std::nullopt);
+        QVERIFY(!o.file);
+        QCOMPARE(o.error.message, message);
+        QVERIFY(!o.error.isVerification);
+        QCOMPARE(entries(m_work), QStringList());
+        // The progress never went past the feed's length.
+        for (const Report &r : o.reports)
+            QVERIFY2(feedLength == 0 || r.first <= feedLength, qPrintable(QString::number(r.first)));
     }
 
     // The limit counts silence, not the whole transfer: a trickle that takes

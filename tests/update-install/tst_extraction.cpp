@@ -89,6 +89,71 @@ private slots:
         }
     }
 
+    // Several bundles carry the wanted identifier: the one at the top of the
+    // archive is the update, a helper nested inside is not; two at one level
+    // leave no choice; a bundle that reads through a link to another app
+    // outside is refused, whatever that app says it is.
+    void candidateSearch_data()
+    {
+        QTest::addColumn<bool>("zip");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("wanted"); // found below entpackt, or the refusal
+        const QString twoAtOneLevel = QStringLiteral("Das Update enthält mehrere passende Apps auf derselben Ebene – abgebrochen.");
+        const QString leadsOut = QStringLiteral("Das Update enthält eine App, die auf Dateien außerhalb des Updates verweist – abgebrochen.");
+        for (bool zip : {true, false}) {
+            const char *f = zip ? "zip" : "tar";
+            QTest::addRow("%s nested decoy", f) << zip << 0 << QString::fromUtf8("Grüße X.app");
+            QTest::addRow("%s two at the top", f) << zip << 1 << twoAtOneLevel;
+            QTest::addRow("%s two nested at one level", f) << zip << 2 << twoAtOneLevel;
+            QTest::addRow("%s Contents a link out", f) << zip << 3 << leadsOut;
+            QTest::addRow("%s Info.plist a link out", f) << zip << 4 << leadsOut;
+            QTest::addRow("%s other app's Contents a link out", f) << zip << 5 << leadsOut;
+        }
+    }
+    void candidateSearch()
+    {
+        QFETCH(bool, zip);
+        QFETCH(int, kind);
+        QFETCH(QString, wanted);
+        Fixture fx;
+        // The app outside that a link would lend its identity.
+        fx.tree.makeApp(QStringLiteral("/Users/tester/outside/Evil.app"), kID, "9.9");
+        const QByteArray evil = QFile::encodeName(fx.outside + QStringLiteral("/Evil.app"));
+        QList<ArchiveItem> items;
+        switch (kind) {
+        case 0:
+            // The top-level app written first, so that a file system listing
+            // newest first shows the decoys before it.
+            items << appItems(QString::fromUtf8("Grüße X.app"), kID);
+            for (const char *extra : {"Extras", "Zubehör", "Aaa"})
+                items << folder(extra) << appItems(QString::fromUtf8(extra) + QStringLiteral("/Zzz Helper.app"), kID);
+            break;
+        case 1: items << appItems("A.app", kID) << appItems("B.app", kID); break;
+        case 2: items << folder("a") << folder("b") << appItems("a/One.app", kID) << appItems("b/Two.app", kID); break;
+        case 3: items << folder("X.app") << symlinkItem("X.app/Contents", evil + "/Contents"); break;
+        case 4:
+            items << folder("X.app") << folder("X.app/Contents")
+                  << symlinkItem("X.app/Contents/Info.plist", evil + "/Contents/Info.plist");
+            break;
+        case 5:
+            items << appItems("X.app", kID) << folder("Other.app") << symlinkItem("Other.app/Contents", evil + "/Contents");
+            break;
+        }
+        const QString archive = fx.tree.userPath(zip ? "d.zip" : "d.tar");
+        QVERIFY(writeArchive(archive, zip, items));
+        InstallError error;
+        const std::optional<QString> app = extractApp(archive, fx.work, "X.app", kID, &error);
+        if (wanted.endsWith(".app")) {
+            QVERIFY2(app, qPrintable(error.message));
+            QCOMPARE(*app, fx.work + "/entpackt/" + wanted);
+        } else {
+            QVERIFY2(!app, qPrintable(app.value_or(QString())));
+            QCOMPARE(error.message, wanted);
+            QVERIFY(!error.isVerification);
+            QVERIFY(!QFileInfo::exists(fx.work + "/entpackt"));
+        }
+    }
+
     void packageFoundInAnyCase()
     {
         Fixture fx;

@@ -367,6 +367,8 @@ private slots:
         QTest::newRow("redirected to http") << "toHttp" << false << ""
                                             << "Download fehlgeschlagen: Der Server leitet auf eine unverschlüsselte Adresse um."
                                             << false;
+        QTest::newRow("endless body") << "endless" << false << ""
+                                      << "Download fehlgeschlagen: Der Server schickt mehr als die angekündigten %1 Bytes." << false;
         QTest::newRow("archive without this app") << "otherApp" << false << ""
                                                   << "Das Update-Archiv ließ sich nicht entpacken oder enthält keine passende App."
                                                   << false;
@@ -392,6 +394,14 @@ private slots:
             m_server->route(QStringLiteral("127.0.0.1"), QStringLiteral("/dl/plain"), moved);
             i.sparkleItem->downloadURL = https(QStringLiteral("/dl/plain"));
         }
+        if (setup == "endless") {
+            HttpsFixture::Answer endless{200, m_zip};
+            endless.endless = true;
+            endless.noLength = true;
+            m_server->route(QStringLiteral("127.0.0.1"), QStringLiteral("/dl/endless.zip"), endless);
+            i.sparkleItem->downloadURL = https(QStringLiteral("/dl/endless.zip"));
+            message = message.arg(m_zip.size());
+        }
         if (setup == "zeroLength")
             i.sparkleItem->length = 0;
         if (setup == "keyNoSignature")
@@ -408,6 +418,43 @@ private slots:
         QVERIFY(!steps.contains(Step::of(Kind::securing)));
         if (setup == "noAddress")
             QVERIFY(steps.isEmpty() && m_server->hits().size() == hits);
+    }
+
+    // The feed announced one version, the maker's signed archive holds
+    // another: nothing is replaced until that version is the one confirmed
+    // (by its version or its build, as feeds name either).
+    void otherVersionThanAnnouncedAsksAgain()
+    {
+        Signer signer;
+        QVERIFY2(signer.isValid(), "openssl could not make an Ed25519 key");
+        const QString zip = m_temp->filePath(QStringLiteral("signed.zip"));
+        QFile z(zip);
+        QVERIFY(z.open(QIODevice::WriteOnly) && z.write(m_zip) == m_zip.size());
+        z.close();
+        const QString signature = signer.sign(zip);
+        QFile::remove(zip);
+        QVERIFY(!signature.isEmpty());
+        m_server->route(QStringLiteral("127.0.0.1"), QStringLiteral("/dl/X-1.5.zip"), {200, m_zip});
+        UpdateInfo i = info(https(QStringLiteral("/dl/X-1.5.zip")), m_zip.size());
+        i.mechanism = UpdateMechanism::sparkle(std::nullopt, signer.publicKey());
+        i.sparkleItem->edSignature = signature;
+        i.latestVersion = QStringLiteral("1.5");
+        const TreeSnapshot before = TreeSnapshot::relative(tree().root());
+
+        QList<Step> steps;
+        Outcome expected = Outcome::failed(
+            QStringLiteral("Das geladene Update enthält Version 2.0, nicht 1.5 wie angekündigt – es wurde nichts ersetzt."), false);
+        expected.foundVersion = QStringLiteral("2.0");
+        QCOMPARE(run(i, false, &steps), expected);
+        QCOMPARE(TreeSnapshot::relative(tree().root()), before);
+        QVERIFY(!steps.contains(Step::of(Kind::securing)));
+        QVERIFY(!UpdateSafety::existingBackup(kIDInstallrun));
+
+        // Confirmed as the build the archive carries (the version itself is
+        // every other run's case).
+        i.latestVersion = QStringLiteral("2");
+        QCOMPARE(run(i, false, &steps), Outcome::installed(QStringLiteral("2.0")));
+        QCOMPARE(versionAt(m_installed), QStringLiteral("2.0"));
     }
 
     // A package goes to the Installer as the kept copy under the Caches;

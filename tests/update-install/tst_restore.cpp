@@ -2,6 +2,7 @@
 #include "Restore.h"
 
 #include "Clock.h"
+#include "FileStep.h"
 #include "helper/TreeSnapshot.h"
 
 #include <QJsonDocument>
@@ -44,6 +45,7 @@ struct FixtureRestore
             QMap<QString, QString> info = extra;
             info.insert(QStringLiteral("CFBundleIdentifier"), kIDRestore);
             info.insert(QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0"));
+            info.insert(QStringLiteral("CFBundleVersion"), QStringLiteral("1"));
             info.insert(QStringLiteral("CFBundleExecutable"), appName);
             QFile plist(copy + QStringLiteral("/Contents/Info.plist"));
             plist.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -72,6 +74,36 @@ struct FixtureRestore
 };
 
 QString message(const std::optional<UpdateSafety::Failure> &f) { return f ? f->message : QString(); }
+
+const QString kOtherApp = QStringLiteral("Die Sicherung enthält eine andere App – es wurde nichts verändert.");
+
+// Rewrites one value of the copy's Info.plist in place, at the same size, as
+// someone editing the backup would: entry and byte counts stay as recorded.
+bool editPlist(const QString &bundle, const QString &key, const QString &from, const QString &to)
+{
+    QFile f(bundle + QStringLiteral("/Contents/Info.plist"));
+    if (from.size() != to.size() || !f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray text = f.readAll();
+    const QByteArray was = "<key>" + key.toUtf8() + "</key>";
+    const qsizetype k = text.indexOf(was);
+    const qsizetype v = text.indexOf("<string>" + from.toUtf8() + "</string>", k);
+    if (k < 0 || v < 0)
+        return false;
+    text.replace(v + 8, from.toUtf8().size(), to.toUtf8());
+    return f.seek(0) && f.write(text) == text.size();
+}
+
+// The edit a test makes right before the restore's copy step (a race with
+// the check before it).
+std::function<void()> g_editAtCopy;
+void editAtCopy(const char *what, const QString &)
+{
+    if (qstrcmp(what, "copy") == 0 && g_editAtCopy) {
+        g_editAtCopy();
+        g_editAtCopy = {};
+    }
+}
 
 } // namespace
 
@@ -258,10 +290,65 @@ private slots:
                            "data, and more");
         const TreeSnapshot before = TreeSnapshot::relative(tree.root());
 
-        QCOMPARE(::message(UpdateSafety::restore(b)), kIncomplete);
+        // A copy that names another app says so.
+        QCOMPARE(::message(UpdateSafety::restore(b)), tamper == "otherCopy" ? kOtherApp : kIncomplete);
         QCOMPARE(TreeSnapshot::relative(tree.root()), before);
         QVERIFY(fx.world.lines().isEmpty());
         QVERIFY(fx.world.helper->requests().isEmpty());
+    }
+
+    // The copy's Info.plist edited at equal size (its counts still match the
+    // record): the copy's own identifier, version and build decide, before
+    // anything moves and again on the staged copy, on every route.
+    void editedCopyChangesNothing_data()
+    {
+        QTest::addColumn<int>("route");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("duringCopy");
+        QTest::addColumn<QString>("message");
+        const QString older = QStringLiteral("Die Sicherung enthält Version 0.9, nicht 1.0 – es wurde nichts verändert.");
+        const QString build = QStringLiteral("Die Sicherung enthält Version 1.0 (7), nicht 1.0 (1) – es wurde nichts verändert.");
+        for (const auto &[route, name] : {std::pair(Route::direct, "direct"), std::pair(Route::helper, "helper"),
+                                          std::pair(Route::prompt, "prompt")}) {
+            QTest::addRow("%s: version", name) << int(route) << "CFBundleShortVersionString" << "0.9" << false << older;
+            QTest::addRow("%s: build", name) << int(route) << "CFBundleVersion" << "7" << false << build;
+            QTest::addRow("%s: identifier", name) << int(route) << "CFBundleIdentifier" << "com.example.Y" << false << kOtherApp;
+        }
+        QTest::newRow("direct: version edited during the copy")
+            << int(Route::direct) << "CFBundleShortVersionString" << "0.9" << true << older;
+    }
+    void editedCopyChangesNothing()
+    {
+        QFETCH(int, route);
+        QFETCH(QString, key);
+        QFETCH(QString, to);
+        QFETCH(bool, duringCopy);
+        QFETCH(QString, message);
+        FixtureRestore fx;
+        QVERIFY(fx.isValid());
+        fx.world.setRoute(Route(route), fx.folder);
+        const QString from = key == "CFBundleIdentifier" ? kIDRestore : key == "CFBundleVersion" ? "1" : "1.0";
+        const TreeSnapshot before = TreeSnapshot::relative(fx.app);
+        const auto edit = [&] { QVERIFY(editPlist(fx.copy, key, from, to)); };
+        if (duringCopy) {
+            g_editAtCopy = edit;
+            FileStep::setObserver(editAtCopy);
+        } else {
+            edit();
+        }
+        UpdateSafety::Failure unread;
+        const auto counts = UpdateSafety::summary(fx.copy, &unread);
+        QVERIFY(counts && counts->entries == fx.backup->entries && counts->bytes == fx.backup->bytes);
+
+        const std::optional<UpdateSafety::Failure> failure = UpdateSafety::restore(*fx.backup);
+        FileStep::setObserver(nullptr);
+        QVERIFY(!g_editAtCopy);
+        QCOMPARE(::message(failure), message);
+        QCOMPARE(TreeSnapshot::relative(fx.app), before);
+        QCOMPARE(versionAt(fx.app), QStringLiteral("2.0"));
+        QVERIFY(fx.world.trash().isEmpty());
+        QVERIFY(stagingLeft(fx.folder).isEmpty());
     }
 
     // Names that break a naive shell line reach sh as themselves, on the way

@@ -1,3 +1,4 @@
+#include "InstallFixture.h"
 #include "Verification.h"
 #include "fixtures/MacTree.h"
 
@@ -98,51 +99,6 @@ QByteArray intelExecutable()
     }
     return file;
 }
-
-// An Ed25519 key pair and signatures made by openssl, so the check is
-// measured against an implementation other than its own.
-class Signer
-{
-public:
-    bool isValid() const { return m_valid; }
-    QString publicKey() const { return m_publicKey; }
-    QByteArray rawPublicKey() const { return m_raw; }
-
-    Signer()
-    {
-        if (!m_dir.isValid() || !openssl({"genpkey", "-algorithm", "ed25519", "-out", "key.pem"})
-            || !openssl({"pkey", "-in", "key.pem", "-pubout", "-outform", "DER", "-out", "pub.der"}))
-            return;
-        QFile der(m_dir.filePath("pub.der"));
-        if (!der.open(QIODevice::ReadOnly))
-            return;
-        m_raw = der.readAll().right(32);
-        m_publicKey = QString::fromLatin1(m_raw.toBase64());
-        m_valid = m_raw.size() == 32;
-    }
-    QString sign(const QString &file)
-    {
-        const QString out = m_dir.filePath("sig");
-        QFile::remove(out);
-        if (!openssl({"pkeyutl", "-sign", "-rawin", "-inkey", "key.pem", "-in", file, "-out", out}))
-            return {};
-        QFile f(out);
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().toBase64()) : QString();
-    }
-
-private:
-    bool openssl(const QStringList &args)
-    {
-        QProcess p;
-        p.setWorkingDirectory(m_dir.path());
-        p.start("openssl", args);
-        return p.waitForFinished(60'000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-    QTemporaryDir m_dir;
-    QByteArray m_raw;
-    QString m_publicKey;
-    bool m_valid = false;
-};
 
 QString messageOf(const std::optional<InstallError> &e) { return e ? e->message : QString(); }
 

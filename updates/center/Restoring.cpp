@@ -3,7 +3,7 @@
 
 #include "Restore.h"
 
-void UpdateCenter::restorePrevious(const RecentUpdate &record, Done done)
+void UpdateCenter::restorePrevious(const RecentUpdate &record, Done done, const std::optional<QString> &named)
 {
     const auto finish = [done] {
         if (done)
@@ -31,6 +31,14 @@ void UpdateCenter::restorePrevious(const RecentUpdate &record, Done done)
         if (!app)
             return end();
         return recheck(*app, end);
+    }
+    // The question named the version the backup kept then; an edited or
+    // newer record is not what the user agreed to put back.
+    if (named) {
+        if (const std::optional<QString> changed = UpdateSafety::backupChanged(*backup, *named)) {
+            failed(*changed);
+            return end();
+        }
     }
     quitApp(record.bundleID, 100, [this, record, backup, end, failed](bool quit) {
         if (!quit) {

@@ -116,6 +116,17 @@ void UpdateCenter::install(const UpdateInfo &info, bool skipVerification, Done d
                 setState(url, RowState::failed(outcome.message));
                 if (outcome.verificationFailed && !skipVerification)
                     setCanOverride(m_canOverride + QSet<QString>{url});
+                // The download holds another version than the one agreed to:
+                // the row now offers that one, so that the next start asks
+                // about the version really found.
+                if (outcome.foundVersion) {
+                    QList<UpdateInfo> list = m_results;
+                    for (UpdateInfo &entry : list) {
+                        if (entry.app.url == url)
+                            entry.latestVersion = outcome.foundVersion;
+                    }
+                    setResults(list);
+                }
                 // The row offered an update for a version no longer in place:
                 // checked again, it may leave the available updates, and then
                 // the notice says why nothing happened.

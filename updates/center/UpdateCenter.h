@@ -183,8 +183,9 @@ public:
     void requestNotificationPermissionIfNeeded();
     Q_INVOKABLE void showUpdates();
 
-    // Restore of the previous version.
-    void restorePrevious(const RecentUpdate &record, Done done = {});
+    // Restore of the previous version. `named`: the backed-up version (as
+    // shown) the question named; a backup that now keeps another is not used.
+    void restorePrevious(const RecentUpdate &record, Done done = {}, const std::optional<QString> &named = std::nullopt);
 
     // Confirms and records an update that is on disk; `done` gets the
     // post-install problem, none when recorded.

@@ -100,6 +100,9 @@ public:
         : m_url(url), m_folder(folder), m_folderFd(folderFd), m_tracker(expected, progress), m_sink(written)
     {
         m_hops << url;
+        // A length of 0 in a feed says nothing.
+        if (expected && *expected > 0)
+            m_expected = expected;
     }
     ~Transfer()
     {
@@ -122,6 +125,26 @@ private:
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
         return length.isValid() ? length.toLongLong() : -1;
     }
+    // The fewest bytes any side announced: the server's length or the feed's.
+    std::optional<qint64> limit() const
+    {
+        const qint64 server = serverTotal();
+        if (server >= 0 && m_expected)
+            return std::min(server, *m_expected);
+        if (server >= 0)
+            return server;
+        return m_expected;
+    }
+    // The body may not take the volume below the reserve the unpacking keeps.
+    bool roomFor(qint64 more) const
+    {
+        return !m_freeAtStart || *m_freeAtStart - m_written - more >= UpdateSafety::reserveBytes;
+    }
+    void tooLong()
+    {
+        m_tooLong = true;
+        m_reply->abort();
+    }
     void take(bool all);
     bool openFile();
     void fail(int fileError)
@@ -138,6 +161,8 @@ private:
     int m_folderFd;
     DownloadTracker m_tracker;
     DownloadSink m_sink;
+    std::optional<qint64> m_expected;
+    std::optional<qint64> m_freeAtStart;
     QList<QUrl> m_hops;
     QNetworkReply *m_reply = nullptr;
     QByteArray m_buffer;
@@ -148,6 +173,7 @@ private:
     bool m_timedOut = false;
     bool m_badStatus = false;
     bool m_badName = false;
+    bool m_tooLong = false;
     qint64 m_written = 0;
     qint64 m_received = 0; // written or waiting in the reply
 };
@@ -176,7 +202,7 @@ bool Transfer::openFile()
 
 void Transfer::take(bool all)
 {
-    if (m_fileError || m_badStatus || m_badName || !m_reply->isOpen())
+    if (m_fileError || m_badStatus || m_badName || m_tooLong || !m_reply->isOpen())
         return;
     if (!statusOk()) {
         // Nothing of an error page is stored.
@@ -186,10 +212,24 @@ void Transfer::take(bool all)
     }
     if (!openFile())
         return;
+    const std::optional<qint64> most = limit();
+    // An announced length that cannot fit is refused before a byte is written.
+    if (m_written == 0 && most && !roomFor(*most)) {
+        fail(ENOSPC);
+        return;
+    }
     while (m_reply->bytesAvailable() >= kChunk || (all && m_reply->bytesAvailable() > 0)) {
         const qint64 n = m_reply->read(m_buffer.data(), m_buffer.size());
         if (n <= 0)
             break;
+        if (most && m_written + n > *most) {
+            tooLong();
+            return;
+        }
+        if (!roomFor(n)) {
+            fail(ENOSPC);
+            return;
+        }
         if (!writeAll(m_fd, m_buffer.constData(), n)) {
             fail(errno);
             return;
@@ -204,6 +244,9 @@ std::optional<QString> Transfer::failureText() const
 {
     if (m_fileError)
         return fileFailure(m_fileError);
+    if (m_tooLong)
+        return QCoreApplication::translate("UpdateInstaller", "Download fehlgeschlagen: Der Server schickt mehr als die angekündigten %1 Bytes.")
+            .arg(limit().value_or(m_written));
     if (m_badName)
         return QCoreApplication::translate("UpdateInstaller", "Download fehlgeschlagen: Der Server nennt einen Dateinamen mit Steuerzeichen.");
     if (m_timedOut)
@@ -254,6 +297,7 @@ std::optional<DownloadedFile> Transfer::run(InstallError *error)
     request.setRawHeader("Accept-Encoding", "identity");
 
     m_buffer.resize(kReadBuffer);
+    m_freeAtStart = UpdateSafety::freeSpace(m_folder);
     m_reply = manager.get(request);
     m_reply->setReadBufferSize(kReadBuffer);
 
@@ -279,13 +323,23 @@ std::optional<DownloadedFile> Transfer::run(InstallError *error)
         m_hops << m_hops.constLast().resolved(target);
         alive();
     });
-    QObject::connect(m_reply, &QNetworkReply::metaDataChanged, m_reply, alive);
+    QObject::connect(m_reply, &QNetworkReply::metaDataChanged, m_reply, [this, alive] {
+        alive();
+        // A server that announces more than the feed is refused at its headers.
+        const qint64 server = serverTotal();
+        if (statusOk() && m_expected && server > *m_expected)
+            tooLong();
+    });
     QObject::connect(m_reply, &QNetworkReply::encrypted, m_reply, alive);
     QObject::connect(m_reply, &QNetworkReply::downloadProgress, m_reply, alive);
     QObject::connect(m_reply, &QIODevice::readyRead, m_reply, [this, alive] {
         alive();
         // Qt's own progress signal is rate-limited; every arrival counts here.
         m_received = m_written + m_reply->bytesAvailable();
+        if (const std::optional<qint64> most = limit(); most && m_received > *most && statusOk()) {
+            tooLong();
+            return;
+        }
         if (statusOk())
             m_tracker.observe(m_received, serverTotal());
         take(false);
@@ -300,7 +354,7 @@ std::optional<DownloadedFile> Transfer::run(InstallError *error)
     quitting.stop();
     if (m_reply->error() == QNetworkReply::NoError)
         take(true);
-    if (m_reply->error() == QNetworkReply::NoError && !m_fileError && !m_badStatus && !m_badName)
+    if (m_reply->error() == QNetworkReply::NoError && !m_fileError && !m_badStatus && !m_badName && !m_tooLong)
         openFile(); // an empty body is still a file
 
     std::optional<QString> failure = failureText();

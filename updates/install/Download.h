@@ -42,9 +42,11 @@ int inactivityLimitMs();
 // discovery and its trust (system CAs plus the extra CA setting), following at
 // most maxRedirects redirects that are never less safe than the hop before.
 // The body goes straight to a new file in `folder` (created exclusively, never
-// through a link). `expected` (the appcast length) only feeds the progress
-// when the server announces no length. On failure sets `error` to a German
-// sentence and leaves no file behind.
+// through a link). `expected` (the appcast length) feeds the progress when
+// the server announces no length. The body stops at the shorter of the two
+// announced lengths (a body past it fails) and never takes the volume below
+// UpdateSafety::reserveBytes. On failure sets `error` to a German sentence
+// and leaves no file behind.
 std::optional<DownloadedFile> download(const QUrl &url, const QString &folder, std::optional<qint64> expected,
                                        const DownloadProgress &progress, InstallError *error);
 // The bytes of the file as they are written, in order (a hash taken in the

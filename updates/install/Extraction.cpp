@@ -121,7 +121,7 @@ bool copyItem(const QString &source, const QString &targetFolder)
 }
 
 std::optional<QString> extract(const QString &archive, const QString &folder, const QString &subfolder,
-                               const Texts &texts, const std::function<std::optional<QString>(const QString &)> &search,
+                               const Texts &texts, const std::function<std::optional<QString>(const QString &, QString *)> &search,
                                InstallError *error)
 {
     const QString target = folder + QLatin1Char('/') + subfolder;
@@ -154,12 +154,13 @@ std::optional<QString> extract(const QString &archive, const QString &folder, co
             *error = {texts.attach, false};
             return std::nullopt;
         }
-        const std::optional<QString> found = search(volume);
+        QString refused;
+        const std::optional<QString> found = search(volume, &refused);
         const bool copied = found && !holdsControlName(*found) && copyItem(*found, target);
         Shell::run(kHdiutil, {QStringLiteral("detach"), volume, QStringLiteral("-force"), QStringLiteral("-quiet")},
                    kDetachTimeout);
         if (!found) {
-            *error = {texts.notInImage, false};
+            *error = {refused.isEmpty() ? texts.notInImage : refused, false};
             return std::nullopt;
         }
         if (!copied) {
@@ -170,13 +171,14 @@ std::optional<QString> extract(const QString &archive, const QString &folder, co
     }
 
     const std::optional<QString> failed = UpdateArchive::unpack(archive, ext == QLatin1String("zip"), target);
-    const std::optional<QString> found = failed ? std::nullopt : search(target);
+    QString refused;
+    const std::optional<QString> found = failed ? std::nullopt : search(target, &refused);
     if (failed)
         qWarning("UpdateInstaller: archive %s not unpacked: %s", qUtf8Printable(archive), qUtf8Printable(*failed));
     if (!found) {
         // A refused archive leaves nothing of itself behind.
         QDir(target).removeRecursively();
-        *error = {texts.archive, false};
+        *error = {refused.isEmpty() ? texts.archive : refused, false};
         return std::nullopt;
     }
     return found;
@@ -189,31 +191,70 @@ std::optional<QString> findItem(const QString &folder, const QSet<QString> &exte
     return walk(folder, 1, [&](const QFileInfo &item) { return extensions.contains(item.suffix().toLower()); });
 }
 
-std::optional<QString> findApp(const QString &folder, const QString &bundleID)
+std::optional<QString> findApp(const QString &folder, const QString &bundleID, QString *refusal)
 {
-    return walk(folder, 1, [&](const QFileInfo &item) {
-        if (item.suffix() != QLatin1String("app") || !item.isDir())
+    const auto refuse = [&](const QString &why) -> std::optional<QString> {
+        if (refusal)
+            *refusal = why;
+        return std::nullopt;
+    };
+    const QString base = QFileInfo(folder).canonicalFilePath();
+    if (base.isEmpty())
+        return std::nullopt;
+    // Every name the search reads through must stay inside what was unpacked:
+    // a bundle's Contents may be a link to someone else's app.
+    const auto leadsOut = [&](const QString &path) {
+        const QFileInfo info(path);
+        if (!info.isSymLink())
             return false;
-        const auto info = PropertyList::readDictionary(item.filePath() + QStringLiteral("/Contents/Info.plist"));
-        if (!info)
-            return false;
-        const QVariant id = info->value(QStringLiteral("CFBundleIdentifier"));
-        return id.typeId() == QMetaType::QString && id.toString() == bundleID;
-    });
+        const QString resolved = info.canonicalFilePath();
+        return resolved.isEmpty() || !(resolved + QLatin1Char('/')).startsWith(base + QLatin1Char('/'));
+    };
+    // Level by level: the app the archive holds at its top wins over any
+    // helper nested inside, and two at one level leave the choice to nobody.
+    QStringList level{folder};
+    for (int depth = 1; depth <= kMaxLevel && !level.isEmpty(); ++depth) {
+        QStringList hits, next;
+        for (const QString &dir : std::as_const(level)) {
+            const QFileInfoList items = QDir(dir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
+                                                                QDir::Name);
+            for (const QFileInfo &item : items) {
+                if (item.isSymLink() || item.fileName().startsWith(QLatin1Char('.')) || !item.isDir())
+                    continue;
+                if (item.suffix() == QLatin1String("app")) {
+                    const QString contents = item.filePath() + QStringLiteral("/Contents");
+                    if (leadsOut(contents) || leadsOut(contents + QStringLiteral("/Info.plist")))
+                        return refuse(QCoreApplication::translate("UpdateInstaller", "Das Update enthält eine App, die auf Dateien außerhalb des Updates verweist – abgebrochen."));
+                    const auto info = PropertyList::readDictionary(contents + QStringLiteral("/Info.plist"));
+                    const QVariant id = info ? info->value(QStringLiteral("CFBundleIdentifier")) : QVariant();
+                    if (id.typeId() == QMetaType::QString && id.toString() == bundleID)
+                        hits << item.filePath();
+                }
+                if (depth < kMaxLevel && !isPackageFolder(item))
+                    next << item.filePath();
+            }
+        }
+        if (hits.size() > 1)
+            return refuse(QCoreApplication::translate("UpdateInstaller", "Das Update enthält mehrere passende Apps auf derselben Ebene – abgebrochen."));
+        if (hits.size() == 1)
+            return hits.first();
+        level = next;
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> extractPackage(const QString &archive, const QString &folder, InstallError *error)
 {
     const QSet<QString> exts = {QStringLiteral("pkg"), QStringLiteral("mpkg")};
     return extract(archive, folder, QStringLiteral("paket"), packageTexts(),
-                   [&](const QString &dir) { return findItem(dir, exts); }, error);
+                   [&](const QString &dir, QString *) { return findItem(dir, exts); }, error);
 }
 
 std::optional<QString> extractApp(const QString &archive, const QString &folder, const QString &,
                                   const QString &bundleID, InstallError *error)
 {
     return extract(archive, folder, QStringLiteral("entpackt"), appTexts(),
-                   [&](const QString &dir) { return findApp(dir, bundleID); }, error);
+                   [&](const QString &dir, QString *refusal) { return findApp(dir, bundleID, refusal); }, error);
 }
 
 std::optional<QString> keepPackage(const QString &package, QString *keptFolder, QString *error)

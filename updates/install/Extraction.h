@@ -21,8 +21,11 @@ std::optional<QString> extractApp(const QString &archive, const QString &folder,
 // First item below `folder` (four levels, hidden items and package contents
 // skipped) whose lower-cased extension is in `extensions`.
 std::optional<QString> findItem(const QString &folder, const QSet<QString> &extensions);
-// First ".app" below `folder` whose Info.plist names `bundleID`.
-std::optional<QString> findApp(const QString &folder, const QString &bundleID);
+// The shallowest ".app" below `folder` (four levels, hidden items, links and
+// package contents skipped) whose Info.plist names `bundleID`. None, with
+// `refusal` set to a German sentence, when two lie at that level or when a
+// bundle's Contents or Info.plist is a link leading out of `folder`.
+std::optional<QString> findApp(const QString &folder, const QString &bundleID, QString *refusal = nullptr);
 
 // Moves the package into a new folder of its own under the kept packages of
 // the Caches; returns the new package path and sets `keptFolder`.

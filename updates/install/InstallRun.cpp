@@ -8,6 +8,7 @@
 #include "RunCancel.h"
 #include "RunningApps.h"
 #include "Verification.h"
+#include "VersionNumber.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -85,6 +86,17 @@ QString versionOf(const QString &bundle, const UpdateInfo &info)
     return info.latestVersion.value_or(QStringLiteral("neu"));
 }
 
+// Whether the bundle's own version is the one the user confirmed: the feed
+// names either the version or the build.
+bool holdsConfirmed(const UpdateSafety::BundleVersion &found, const QString &confirmed)
+{
+    if (found.version == confirmed || found.build == confirmed)
+        return true;
+    const auto wanted = VersionNumber::parse(confirmed);
+    const auto version = VersionNumber::parse(found.version);
+    return wanted && version && *wanted == *version;
+}
+
 bool isPackageFile(const QString &path)
 {
     const QString extension = QFileInfo(path).suffix().toLower();
@@ -106,6 +118,15 @@ Outcome installApp(const UpdateInfo &info, const DownloadedFile &file, const QSt
         return Outcome::installed(version + QCoreApplication::translate("UpdateInstaller", " (Probelauf – nichts ersetzt)"));
     if (const std::optional<Outcome> ended = endedByQuit())
         return *ended;
+    // The user agreed to the version the feed announced; a signed archive of
+    // another one is asked about again before anything is replaced.
+    const UpdateSafety::BundleVersion found = UpdateSafety::bundleVersion(*bundle);
+    if (info.latestVersion && !holdsConfirmed(found, *info.latestVersion)) {
+        Outcome other = failed(QCoreApplication::translate("UpdateInstaller", "Das geladene Update enthält Version %1, nicht %2 wie angekündigt – es wurde nichts ersetzt.")
+                                   .arg(found.shown(), *info.latestVersion));
+        other.foundVersion = found.shown();
+        return other;
+    }
     std::optional<QString> trashed;
     if (const std::optional<InstallError> swapFailed = swapIn(*bundle, info.app, skipVerification, step, env, &trashed))
         return failed(*swapFailed);

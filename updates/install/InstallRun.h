@@ -22,17 +22,23 @@ struct Outcome
     QString message;                         // failed: German, for the user
     bool verificationFailed = false;         // failed: origin or signature
     bool bundleChanged = false;              // failed: the app in place is not the one the update was for
+    // failed: the download holds this version (as shown), not the one confirmed;
+    // it is offered to be confirmed in its place.
+    std::optional<QString> foundVersion;
 
-    static Outcome installed(const QString &version) { return {Kind::installed, version, std::nullopt, {}, false, false}; }
-    static Outcome openedInstaller(const InstallerHandoff &h) { return {Kind::openedInstaller, {}, h, {}, false, false}; }
+    static Outcome installed(const QString &version) { return {Kind::installed, version, std::nullopt, {}, false, false, std::nullopt}; }
+    static Outcome openedInstaller(const InstallerHandoff &h) { return {Kind::openedInstaller, {}, h, {}, false, false, std::nullopt}; }
     static Outcome failed(const QString &message, bool verification)
     {
-        return {Kind::failed, {}, std::nullopt, message, verification, false};
+        return {Kind::failed, {}, std::nullopt, message, verification, false, std::nullopt};
     }
     bool operator==(const Outcome &) const = default;
 };
 
 // Downloads the appcast item of `info`, proves its origin, and installs it:
+// an application only when the bundle found holds the version the user
+// confirmed (`info.latestVersion`, when there is one), compared right before
+// the swap;
 // an application through the swap-in, a package by handing it to the macOS
 // Installer. dryRun stops after every check, before anything outside the work
 // folder changes. Steps go to `step` from the worker (download progress

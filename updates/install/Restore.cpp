@@ -25,6 +25,11 @@ QString copyFailedText() { return QCoreApplication::translate("UpdateSafety", "D
 QString notAsideText() { return QCoreApplication::translate("UpdateSafety", "Die vorhandene Version ließ sich nicht beiseitelegen – nichts verändert."); }
 QString notPlacedText() { return QCoreApplication::translate("UpdateSafety", "Die Sicherung ließ sich nicht an ihren Platz legen."); }
 
+QString otherVersionText(const QString &found, const QString &expected)
+{
+    return QCoreApplication::translate("UpdateSafety", "Die Sicherung enthält Version %1, nicht %2 – es wurde nichts verändert.").arg(found, expected);
+}
+
 QString copyOf(const Backup &b) { return root() + QLatin1Char('/') + b.bundleID + QStringLiteral("/App.sicherung"); }
 
 struct Places
@@ -46,7 +51,19 @@ std::optional<Failure> notNamed(const Places &p)
     return std::nullopt;
 }
 
-std::optional<Failure> directRoute(const Places &p, const Summary &expected)
+// Why the bundle at `bundle` is not the copy the backup's record describes.
+std::optional<Failure> copyDiffers(const Backup &b, const QString &bundle)
+{
+    const std::optional<QVariantMap> info = PropertyList::readDictionary(bundle + QStringLiteral("/Contents/Info.plist"));
+    const QVariant id = info ? info->value(QStringLiteral("CFBundleIdentifier")) : QVariant();
+    if (id.typeId() != QMetaType::QString || id.toString() != b.bundleID)
+        return Failure{QCoreApplication::translate("UpdateSafety", "Die Sicherung enthält eine andere App – es wurde nichts verändert.")};
+    if (const std::optional<QString> other = versionDiffers(bundleVersion(bundle), BundleVersion{b.version, b.build}))
+        return Failure{*other};
+    return std::nullopt;
+}
+
+std::optional<Failure> directRoute(const Backup &b, const Places &p, const Summary &expected)
 {
     removeItem(p.staging);
     const QFileInfo copy(p.copy);
@@ -60,6 +77,11 @@ std::optional<Failure> directRoute(const Places &p, const Summary &expected)
         || !holdsCopy(p.staging, expected)) {
         removeItem(p.staging);
         return Failure{copyFailedText()};
+    }
+    // What goes in place is judged, not only where it came from.
+    if (const std::optional<Failure> differs = copyDiffers(b, p.staging)) {
+        removeItem(p.staging);
+        return differs;
     }
     std::optional<QString> trashed;
     if (const std::optional<Failure> changed = notNamed(p)) {
@@ -93,6 +115,10 @@ std::optional<Failure> helperStages(const Backup &b, const Places &p, const QStr
                   [&] { return holdsCopy(p.staging, expected); })) {
         dropStaging();
         return Failure{copyFailedText()};
+    }
+    if (const std::optional<Failure> differs = copyDiffers(b, p.staging)) {
+        dropStaging();
+        return differs;
     }
     // The owner is restored as far as the helper manages; a refusal is not a failure.
     runStage({PrivilegedOp::setOwner(p.staging, quint32(b.owner), quint32(b.group))}, false, prompt, {});
@@ -172,6 +198,27 @@ std::optional<Backup> storedRecord(const QString &bundleID)
 
 } // namespace
 
+std::optional<QString> versionDiffers(const BundleVersion &found, const BundleVersion &expected)
+{
+    if (found == expected)
+        return std::nullopt;
+    // Same version, other build: the builds tell them apart.
+    auto label = [](const BundleVersion &v, const BundleVersion &other) {
+        if (v.version == other.version && v.build && v.build != other.build)
+            return v.shown() + QStringLiteral(" (") + *v.build + QLatin1Char(')');
+        return v.shown();
+    };
+    return otherVersionText(label(found, expected), label(expected, found));
+}
+
+std::optional<QString> backupChanged(const Backup &b, const QString &named)
+{
+    const BundleVersion recorded{b.version, b.build};
+    if (recorded.shown() == named)
+        return std::nullopt;
+    return otherVersionText(recorded.shown(), named);
+}
+
 std::optional<QString> placeChanged(const Backup &b, const QString &replaces)
 {
     if (!occupied(b.originalPath))
@@ -215,6 +262,11 @@ std::optional<QString> recordFault(const Backup &b)
 std::optional<Failure> restore(const Backup &b, RestoreReason reason, const std::optional<QString> &replaces)
 {
     const QString incomplete = QCoreApplication::translate("UpdateSafety", "Die Sicherung von „%1“ ist unvollständig.").arg(b.name);
+    // An edited copy keeps its sizes: its own identifier and version must
+    // still be the ones its record (and so the question) named.
+    if (isPlainIdentifier(b.bundleID))
+        if (const std::optional<Failure> differs = copyDiffers(b, copyOf(b)))
+            return differs;
     if (const std::optional<QString> fault = recordFault(b)) {
         qWarning("UpdateSafety: backup of %s refused: %s", qUtf8Printable(b.bundleID), qUtf8Printable(*fault));
         return Failure{incomplete};
@@ -249,7 +301,7 @@ std::optional<Failure> restore(const Backup &b, RestoreReason reason, const std:
             ? helperStages(b, p, trashed, prompt)
             : adminCommand(b, p, trashed, prompt);
     } else {
-        failure = directRoute(p, *found);
+        failure = directRoute(b, p, *found);
     }
     if (failure) {
         // An undo stays recorded until it is done; a restore the user asked

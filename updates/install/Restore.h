@@ -21,7 +21,11 @@ enum class RestoreReason { previousVersion, undoUpdate };
 
 // Puts the backup's copy back at its original place; the version there goes
 // to the Trash. None when the restored bundle passed the post-install check.
-// The backup itself is never touched. The job is recorded beside the backup
+// The backup itself is never touched. Its copy must still carry the
+// identifier, version and build of its record, checked before anything
+// moves and again on the staged copy right before the bundle in place goes
+// (the one administrator command copies and moves in one go: only before);
+// any other and nothing is changed. The job is recorded beside the backup
 // before the first file step, and stays recorded while the place is left
 // without a good bundle (so that the next start finishes it) or while an
 // undo is unfinished. `replaces`: the version (as shown, see BundleVersion)
@@ -29,6 +33,14 @@ enum class RestoreReason { previousVersion, undoUpdate };
 // any other and nothing is changed.
 std::optional<Failure> restore(const Backup &backup, RestoreReason reason = RestoreReason::previousVersion,
                                const std::optional<QString> &replaces = std::nullopt);
+
+// Why a copy showing `found` is not the backed-up version `expected` (the
+// builds named where the versions agree); none when both are equal.
+std::optional<QString> versionDiffers(const BundleVersion &found, const BundleVersion &expected);
+
+// Why the backup may not go back for a question that named version `named`
+// (as shown, see BundleVersion): its record now keeps another. None when not.
+std::optional<QString> backupChanged(const Backup &backup, const QString &named);
 
 // Why the bundle at the backup's place may not go to the Trash for it: it no
 // longer shows the version `replaces` (see restore). None when it does or the
