@@ -2,6 +2,7 @@
 
 #include "CleanupCategory.h"
 #include "CleanupPrefs.h"
+#include "CleanupScanner.h"
 #include "DiskSize.h"
 #include "FileStep.h"
 #include "FdWalk.h"
@@ -385,7 +386,8 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood, co
             result.gone << TargetResult{target, 0, TargetResult::Kind::alreadyGone, {}, std::nullopt};
             continue;
         }
-        const qint64 bytes = DiskSize::of(target);
+        // Measured as the scanners measure: a volume mounted inside is not part of it.
+        const qint64 bytes = CleanupScanner::facts(target).size;
         FileStep::before("trash", target);
         // The ledger key goes in before the move, so a cut-off run leaves no unrecorded item.
         const Trash::Result trashed = Trash::moveToTrashRecorded(target, identity);

@@ -217,7 +217,6 @@ struct Run
             bool allGone = true;
             qint64 bytes = 0;
             QList<KeptTarget> kept;
-            QStringList keptLocations;
             for (const Steps::TargetResult &t : m.moved) {
                 // Emptied by someone else meanwhile: nothing to do, no line.
                 if (!Trash::identify(t.trashLocation) || !t.identity) {
@@ -245,18 +244,21 @@ struct Run
                 kept << KeptTarget{t.trashLocation, reason};
                 allGone = false;
             }
-            // Counted as freed once, by what the emptying freed: a file with
-            // another name elsewhere frees nothing.
             report.freedNow += bytes;
+            // What went counts by what the emptying freed (a file with another
+            // name elsewhere frees nothing); what stayed whole stays counted
+            // as moved to the Trash.
+            if (allGone || bytes > 0)
+                report.freed += bytes - m.bytes;
             if (!allGone) {
-                if (m.counted && bytes > 0) {
+                // Moved, but not emptied as the user chose: it says what stayed.
+                if (m.counted) {
                     --report.trashed;
                     report.partial << Partial{m.title, kept};
                     report.partialIds << m.id;
                 }
                 continue;
             }
-            report.freed += bytes - m.bytes;
             if (m.counted) {
                 --report.trashed;
                 ++report.permanent;

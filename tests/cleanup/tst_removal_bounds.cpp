@@ -139,6 +139,7 @@ private slots:
         QCOMPARE(report.partial, (QList<CleanupRunner::Partial>{{item.title, {{stays, reason}}}}));
         QCOMPARE(report.partialIds, QStringList{item.id()});
         QCOMPARE(report.removedCount(), 0);
+        QCOMPARE(report.freed, own);
         QCOMPARE(report.freedNow, C(category) == C::trash ? 0 : own);
         QVERIFY(report.emptiedTrash.isEmpty());
         // The line written before the step is followed by one that names
