@@ -155,6 +155,22 @@ private slots:
         }
     }
 
+    // The logs scanner offers single files: none of them from a volume
+    // mounted inside a log folder.
+    void logsOnAMountedVolumeAreNotOffered()
+    {
+        RunTree t;
+        const QString folder = t.home("Library/Logs/Jäger Tool");
+        const QString own = Bounds::write(folder + "/alt 1.log", "alt");
+        TmpfsMount mount(folder + "/Fremd ä");
+        QUORVEL_SKIP_WITHOUT(mount);
+        QVERIFY(!Bounds::write(mount.folder() + "/fremd.log", "fremd").isEmpty());
+        QVERIFY(FileAge::setTree(folder, 30 * FileAge::day));
+        const QList<CleanupItem> found = CleanupScanner::Scanners::logs(scanContext());
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().paths(), QStringList{own});
+    }
+
     // A volume mounted on the target itself stays whole.
     void mountedTargetStays()
     {
