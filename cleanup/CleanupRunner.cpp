@@ -171,8 +171,13 @@ struct Run
 
         const bool someWent = went > 0 || total > 0;
         if (removal.failure) {
-            // Logged as failed either way; reported as partly cleaned when
-            // some of it went.
+            // A deletion's lines came before it: each target that stayed
+            // is named again. Logged as failed either way; reported as
+            // partly cleaned when some of it went.
+            if (forGood) {
+                for (const KeptTarget &f : removal.failed)
+                    write(line("BLEIBT", f.path + QStringLiteral(": ") + f.reason));
+            }
             const QList<KeptTarget> stayed = kept + removal.failed;
             const bool partlyDone = someWent && !stayed.isEmpty();
             if (partlyDone)

@@ -141,7 +141,8 @@ private slots:
         // move is logged once it happened.
         const QStringList log = t.lastRun();
         if (C(category) == C::caches) {
-            QCOMPARE(log, (QStringList{"GELÖSCHT   " + first, "GELÖSCHT   " + stuck, failed}));
+            QCOMPARE(log, (QStringList{"GELÖSCHT   " + first, "GELÖSCHT   " + stuck,
+                                       "BLEIBT     " + stuck + ": " + reason, failed}));
         } else {
             QCOMPARE(log, (QStringList{"PAPIERKORB " + first, failed, "GELEERT    " + t.home(".Trash") + "/a"}));
         }
