@@ -103,8 +103,8 @@ int CountedLinks::unlink(int dirFd, const QByteArray &name, const struct stat &s
 }
 
 // Deletes `name` in `dirFd` (the item `st`), adding to `*bytes` what each
-// removed item freed: the top folder itself not, a link nothing, a file only
-// when its last name went. Stops at the first failure: 0 or the error number,
+// removed item freed: the top folder itself not, a top link nothing, a file
+// only when its last name went. Stops at the first failure: 0 or the error number,
 // with the path it happened at in `*where`.
 int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, const QString &display, qint64 *bytes,
                   QString *where, CountedLinks *links, int depth, const struct timespec *since, KeptInside *kept,
