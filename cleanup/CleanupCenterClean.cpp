@@ -104,8 +104,11 @@ Task<bool> CleanupCenter::runClean(std::optional<Plan> confirmed)
             assign(m_cleanProgress, *latest->value, &CleanupCenter::cleanProgressChanged);
     }
 
-    // What the run held back or failed on stays listed while scans find it.
-    for (const QString &id : report.skippedIds)
+    // What the run held back, failed on or left in part stays listed while
+    // scans find it; a finding cleaned now is no longer held back.
+    for (const CleanupItem &item : chosen)
+        m_heldBack.remove(item.id());
+    for (const QString &id : report.skippedIds + report.partialIds)
         m_heldBack.insert(id);
     assign(m_isCleaning, false, &CleanupCenter::isCleaningChanged);
     // Stored and announced even when equal to the last one: it is a new report.

@@ -140,6 +140,20 @@ QString changedText()
     return QCoreApplication::translate("CleanupRunner", "Hat sich seit dem Suchen geändert – bitte erneut prüfen.");
 }
 
+// Kept in one place until the folder walk offers the same sentence.
+QString otherVolumeText(const QString &path)
+{
+    return QCoreApplication::translate("CleanupRunner", "„%1“ liegt auf einem anderen Volume und bleibt unberührt.")
+        .arg(path);
+}
+
+QString KeptInside::reason() const
+{
+    if (!otherVolume.isEmpty())
+        return otherVolumeText(otherVolume);
+    return changed ? changedText() : QString();
+}
+
 std::optional<struct timespec> scanStart(const CleanupItem &item)
 {
     if (!item.scanned || !item.scanned->isValid())

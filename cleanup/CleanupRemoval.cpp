@@ -2,6 +2,7 @@
 
 #include "CleanupCategory.h"
 #include "CleanupPrefs.h"
+#include "CleanupScanner.h"
 #include "DiskSize.h"
 #include "FileStep.h"
 #include "FdWalk.h"
@@ -238,8 +239,61 @@ std::optional<QString> deleteForGood(const QString &path, const std::optional<Tr
     return std::nullopt;
 }
 
+std::optional<QString> deleteMovedForGood(const QString &location, const Trash::Identity &expected,
+                                          const struct timespec *since, qint64 *bytes, KeptInside *kept,
+                                          bool *vanished, QString *detail)
+{
+    *bytes = 0;
+    *vanished = false;
+    detail->clear();
+    const QString clean = QDir::cleanPath(location);
+    const QString name = nameOf(clean);
+    if (!clean.startsWith(QLatin1Char('/')) || name.isEmpty() || name == QLatin1String("..")
+        || name == QLatin1String("."))
+        return QCoreApplication::translate("CleanupRunner", "Ungültiger Pfad");
+    FdWalk::Error error;
+    const FdWalk::Fd folder = FdWalk::openDirectory(ResolvedPath::of(parentOf(clean), true), false, &error);
+    struct stat st{};
+    if (!folder.valid() || !FdWalk::statAt(folder.get(), name, &st)) {
+        if (!folder.valid() && error.code != ENOENT && error.code != ENOTDIR) {
+            *detail = systemText(error);
+            return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(clean);
+        }
+        *vanished = true;
+        return std::nullopt;
+    }
+    if (st.st_dev != expected.device || st.st_ino != expected.inode)
+        return QCoreApplication::translate("CleanupRunner", "„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.").arg(name);
+    struct stat folderSt{};
+    if (::fstat(folder.get(), &folderSt) != 0) {
+        *detail = QString::fromLocal8Bit(std::strerror(errno));
+        return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(clean);
+    }
+    if (folderSt.st_dev != st.st_dev) {
+        kept->join(KeptInside{false, clean});
+        return std::nullopt;
+    }
+    // The move gave the item itself a new status time; its content time
+    // still tells whether it was written since the scan.
+    struct stat byContent = st;
+    byContent.st_ctim = st.st_mtim;
+    if (since && !S_ISDIR(st.st_mode) && changedSince(byContent, *since)) {
+        kept->changed = true;
+        return std::nullopt;
+    }
+    QString where;
+    FileStep::before("delete", clean);
+    if (const int code = removeCounted(folder.get(), QFile::encodeName(name), st, clean, bytes, &where, nullptr, 0,
+                                       since, kept, false)) {
+        *detail = code == ESTALE ? FdWalk::changedText(where) : QString::fromLocal8Bit(std::strerror(code));
+        return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(clean);
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> deleteSeenForGood(const QString &path, const Seen &seen, Folders &folders, qint64 *bytes,
-                                         bool *vanished, QString *detail, const struct timespec *since, bool *kept)
+                                         bool *vanished, QString *detail, const struct timespec *since,
+                                         KeptInside *kept)
 {
     *bytes = 0;
     *vanished = false;
@@ -258,6 +312,17 @@ std::optional<QString> deleteSeenForGood(const QString &path, const Seen &seen, 
     }
     if (st.st_dev != seen.st.st_dev || st.st_ino != seen.st.st_ino)
         return QCoreApplication::translate("CleanupRunner", "„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.").arg(nameOf(clean));
+    // A volume mounted on the target itself stays whole.
+    struct stat folderSt{};
+    if (::fstat(folderFd, &folderSt) != 0) {
+        *detail = QString::fromLocal8Bit(std::strerror(errno));
+        return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(clean);
+    }
+    if (folderSt.st_dev != st.st_dev) {
+        if (kept)
+            kept->join(KeptInside{false, clean});
+        return std::nullopt;
+    }
     QString where;
     FileStep::before("delete", clean);
     if (const int error = removeCounted(folderFd, seen.name, st, clean, bytes, &where, nullptr, 0, since, kept)) {
@@ -304,10 +369,11 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood, co
         const Trash::Identity identity = seen.value(target);
         if (forGood) {
             // A target named twice went with its first naming.
-            const Deletion d = deleted.contains(target) ? deleted.take(target) : Deletion{std::nullopt, 0, true, {}};
-            if (d.kept)
-                result.keptChanged = true;
-            if (d.error)
+            const Deletion d = deleted.contains(target) ? deleted.take(target) : Deletion{std::nullopt, 0, true, {}, {}};
+            if (d.kept.any() && !d.error)
+                // It stays; what else it held went and counts.
+                result.gone << TargetResult{target, d.bytes, TargetResult::Kind::kept, {}, identity, d.kept.reason()};
+            else if (d.error)
                 // What is left, with what went before the failure: the size it had.
                 failures << Failed{target, *d.error, d.detail, d.bytes + DiskSize::of(target)};
             else
@@ -320,7 +386,8 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood, co
             result.gone << TargetResult{target, 0, TargetResult::Kind::alreadyGone, {}, std::nullopt};
             continue;
         }
-        const qint64 bytes = DiskSize::of(target);
+        // Measured as the scanners measure: a volume mounted inside is not part of it.
+        const qint64 bytes = CleanupScanner::facts(target).size;
         FileStep::before("trash", target);
         // The ledger key goes in before the move, so a cut-off run leaves no unrecorded item.
         const Trash::Result trashed = Trash::moveToTrashRecorded(target, identity);
@@ -348,6 +415,7 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood, co
     for (const Failed &f : std::as_const(failures)) {
         if (exists(f.path)) {
             messages << f.message;
+            result.failed << KeptTarget{f.path, f.message};
             if (!f.detail.isEmpty())
                 details << f.detail;
             continue;

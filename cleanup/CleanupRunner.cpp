@@ -47,6 +47,9 @@ struct OwnMove
     QList<Steps::TargetResult> moved;
     qint64 bytes = 0;
     bool counted = false; // the finding counts in `trashed`
+    std::optional<struct timespec> since; // the finding's scan
+    QString title;
+    QString id;
 };
 
 struct Run
@@ -70,10 +73,15 @@ struct Run
     void write(const QString &text) { write(QStringList{text}); }
 
     // `detail` (the system's reason) goes to the log only.
-    void skip(const CleanupItem &item, const QString &reason, const char *tag, const QString &detail = {})
+    // `listed`: the finding goes into the report's skipped list (it is
+    // logged either way).
+    void skip(const CleanupItem &item, const QString &reason, const char *tag, const QString &detail = {},
+              bool listed = true)
     {
-        report.skipped << Skipped{item.title, reason};
-        report.skippedIds << item.id();
+        if (listed) {
+            report.skipped << Skipped{item.title, reason};
+            report.skippedIds << item.id();
+        }
         write(QString::fromUtf8(tag) + QLatin1Char(' ')
               + DisplayText::oneLine(item.title + QStringLiteral(": ") + reason
                                      + (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + QLatin1Char(')'))));
@@ -126,13 +134,26 @@ struct Run
         announce.trashed = [this](const QString &target) { log.append(line("PAPIERKORB", target)); };
         const Steps::Removal removal = Steps::remove(item, checked, forGood, announce);
 
-        // What went is counted even when a later target stayed.
+        // What went is counted even when a later target stayed; a target
+        // that stayed counts only what went of what it held.
         qint64 total = 0;
+        int went = 0;
+        QList<KeptTarget> kept;
         OwnMove own;
+        own.since = Steps::scanStart(item);
+        own.title = item.title;
+        own.id = item.id();
         for (const Steps::TargetResult &t : removal.gone) {
             if (t.kind == Steps::TargetResult::Kind::alreadyGone)
                 continue;
             total += t.bytes;
+            if (t.kind == Steps::TargetResult::Kind::kept) {
+                // Its line was written before the walk: this one says it stayed.
+                write(line("BLEIBT", t.path + QStringLiteral(": ") + t.keptReason));
+                kept << KeptTarget{t.path, t.keptReason};
+                continue;
+            }
+            ++went;
             if (isTrash) {
                 report.emptiedTrash << TrashEntry{TrashLedger::standardized(t.path), t.bytes};
                 forgotten << t.path;
@@ -148,11 +169,28 @@ struct Run
         if (forGood && !isTrash)
             report.freedNow += total;
 
+        const bool someWent = went > 0 || total > 0;
         if (removal.failure) {
-            skip(item, *removal.failure, "FEHLER", removal.failureDetail);
-        } else if (removal.keptChanged) {
-            // What changed since the scan stayed; the rest went (counted above).
-            skip(item, Steps::changedText(), "AUSGELASSEN");
+            // A deletion's lines came before it: each target that stayed
+            // is named again. Logged as failed either way; reported as
+            // partly cleaned when some of it went.
+            if (forGood) {
+                for (const KeptTarget &f : removal.failed)
+                    write(line("BLEIBT", f.path + QStringLiteral(": ") + f.reason));
+            }
+            const QList<KeptTarget> stayed = kept + removal.failed;
+            const bool partlyDone = someWent && !stayed.isEmpty();
+            if (partlyDone)
+                partly(item, stayed);
+            skip(item, *removal.failure, "FEHLER", removal.failureDetail, !partlyDone);
+        } else if (!kept.isEmpty()) {
+            // What changed since the scan, or lies on another volume, stayed.
+            if (someWent)
+                partly(item, kept);
+            else
+                skip(item, kept.first().reason, "AUSGELASSEN");
+        } else if (went == 0) {
+            // Every target had gone already: nothing to count.
         } else if (forGood) {
             ++report.permanent;
         } else {
@@ -161,6 +199,12 @@ struct Run
         }
         if (emptiesOwnTrash && !forGood && vanishWithTrash().contains(item.category) && !own.moved.isEmpty())
             ownMoves << own;
+    }
+
+    void partly(const CleanupItem &item, const QList<KeptTarget> &kept)
+    {
+        report.partial << Partial{item.title, kept};
+        report.partialIds << item.id();
     }
 
     void forgetEmptied()
@@ -176,24 +220,50 @@ struct Run
     {
         for (const OwnMove &m : std::as_const(ownMoves)) {
             bool allGone = true;
+            qint64 bytes = 0;
+            QList<KeptTarget> kept;
             for (const Steps::TargetResult &t : m.moved) {
-                forgotten << t.trashLocation;
                 // Emptied by someone else meanwhile: nothing to do, no line.
-                if (!Trash::identify(t.trashLocation))
+                if (!Trash::identify(t.trashLocation) || !t.identity) {
+                    forgotten << t.trashLocation;
                     continue;
+                }
                 write(line("GELEERT", t.trashLocation));
+                qint64 freed = 0;
+                Steps::KeptInside inside;
                 bool vanished = false;
                 QString detail;
-                if (const auto error = Steps::deleteForGood(t.trashLocation, t.identity, &vanished, &detail)) {
-                    write(QStringLiteral("BLEIBT IM PAPIERKORB ")
-                          + DisplayText::oneLine(t.trashLocation + QStringLiteral(": ") + *error
-                                                 + (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + QLatin1Char(')'))));
-                    allGone = false;
+                // Judged entry by entry against the scan: the move changed nothing inside.
+                const auto error = Steps::deleteMovedForGood(t.trashLocation, *t.identity, m.since ? &*m.since : nullptr,
+                                                             &freed, &inside, &vanished, &detail);
+                bytes += freed;
+                const QString reason = error ? *error : inside.reason();
+                if (!error && !inside.any()) {
+                    forgotten << t.trashLocation;
+                    continue;
                 }
+                // It stays in the Trash, and so does its record there (it can be put back).
+                write(QStringLiteral("BLEIBT IM PAPIERKORB ")
+                      + DisplayText::oneLine(t.trashLocation + QStringLiteral(": ") + reason
+                                             + (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + QLatin1Char(')'))));
+                kept << KeptTarget{t.trashLocation, reason};
+                allGone = false;
             }
-            if (!allGone)
+            report.freedNow += bytes;
+            // What went counts by what the emptying freed (a file with another
+            // name elsewhere frees nothing); what stayed whole stays counted
+            // as moved to the Trash.
+            if (allGone || bytes > 0)
+                report.freed += bytes - m.bytes;
+            if (!allGone) {
+                // Moved, but not emptied as the user chose: it says what stayed.
+                if (m.counted) {
+                    --report.trashed;
+                    report.partial << Partial{m.title, kept};
+                    report.partialIds << m.id;
+                }
                 continue;
-            report.freedNow += m.bytes;
+            }
             if (m.counted) {
                 --report.trashed;
                 ++report.permanent;

@@ -31,15 +31,33 @@ struct Skipped
     bool operator==(const Skipped &) const = default;
 };
 
+// A target that stayed while others of its finding went, and why (German).
+struct KeptTarget
+{
+    QString path;
+    QString reason;
+    bool operator==(const KeptTarget &) const = default;
+};
+
+// A finding of which some targets (or part of one) went and others stayed.
+struct Partial
+{
+    QString title;
+    QList<KeptTarget> kept;
+    bool operator==(const Partial &) const = default;
+};
+
 struct Report
 {
-    qint64 freed = 0;              // every removed finding, Trash moves included
+    qint64 freed = 0;              // what went of every finding, Trash moves included
     int permanent = 0;             // findings deleted for good
     int trashed = 0;               // findings in the Trash when the run ends
     qint64 freedNow = 0;           // bytes gone from the disk (the category trash aside)
-    QList<TrashEntry> emptiedTrash; // per target of every removed trash finding
+    QList<TrashEntry> emptiedTrash; // per target that went of every trash finding
     QList<Skipped> skipped;        // held back by the re-check or failed
     QStringList skippedIds;        // CleanupItem::id() of each of `skipped`, in its order
+    QList<Partial> partial;        // partly cleaned: counted in neither `permanent` nor `trashed`
+    QStringList partialIds;        // CleanupItem::id() of each of `partial`, in its order
 
     int removedCount() const { return permanent + trashed; }
     bool operator==(const Report &) const = default;

@@ -101,7 +101,12 @@ Facts measure(const QString &path)
     // Past the entries that decide date and protection only the size is
     // wanted: the folders still to come are summed on several threads.
     QList<QByteArray> rest;
+    // A volume mounted inside is not the item's: a removal leaves it alone,
+    // so its files are no part of the size.
+    const dev_t device = st.st_dev;
     const TreeWalk::Result walk = TreeWalk::walk(path, [&](const TreeWalk::Entry &e) {
+        if (e.st.st_dev != device)
+            return TreeWalk::Step::skip;
         if (++count <= kEntryBound) {
             if (isLater(e.st.st_mtim, newest))
                 newest = e.st.st_mtim;
@@ -126,6 +131,8 @@ Facts measure(const QString &path)
         std::atomic<qint64> restSize{0};
         QMutex seenMutex;
         TreeWalk::walkParallel(rest, [&](const TreeWalk::Entry &e) {
+            if (e.st.st_dev != device)
+                return TreeWalk::Step::skip;
             if (e.st.st_nlink > 1 && !e.isDirectory()) {
                 QMutexLocker lock(&seenMutex);
                 const QPair<quint64, quint64> key{quint64(e.st.st_dev), quint64(e.st.st_ino)};

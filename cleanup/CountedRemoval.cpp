@@ -79,44 +79,62 @@ int openListed(int dirFd, const QByteArray &name, const struct stat &st, FdWalk:
     return error;
 }
 
-bool CountedLinks::counts(const struct stat &st)
+int CountedLinks::unlink(int dirFd, const QByteArray &name, const struct stat &st, bool *freed)
 {
-    const QPair<quint64, quint64> key{quint64(st.st_dev), quint64(st.st_ino)};
+    *freed = false;
+    if (st.st_nlink <= 1) {
+        if (::unlinkat(dirFd, name.constData(), 0) != 0)
+            return errno;
+        *freed = true;
+        return 0;
+    }
+    // Held across the unlink: its count of names afterwards tells whether
+    // this was the last one, whoever took the others.
+    const FdWalk::Fd held(::openat(dirFd, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (::unlinkat(dirFd, name.constData(), 0) != 0)
+        return errno;
+    struct stat after{};
+    if (!held.valid() || ::fstat(held.get(), &after) != 0 || after.st_nlink != 0)
+        return 0;
     std::lock_guard lock(m_mutex);
-    // Once its other names went it shows one name, and is still the one
-    // already counted.
-    if (st.st_nlink > 1)
-        return !std::exchange(m_seen[key], true);
-    return !m_seen.contains(key);
+    *freed = !m_freed.contains({quint64(st.st_dev), quint64(st.st_ino)});
+    m_freed.insert({quint64(st.st_dev), quint64(st.st_ino)});
+    return 0;
 }
 
 // Deletes `name` in `dirFd` (the item `st`), adding to `*bytes` what each
-// removed item held as DiskSize counts it: the top folder itself not, a top
-// link nothing, a file with several names once. Stops at the first failure: 0 or
-// the error number, with the path it happened at in `*where`.
+// removed item freed: the top folder itself not, a top link nothing, a file
+// only when its last name went. Stops at the first failure: 0 or the error number,
+// with the path it happened at in `*where`.
 int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, const QString &display, qint64 *bytes,
-                  QString *where, CountedLinks *links, int depth, const struct timespec *since, bool *kept)
+                  QString *where, CountedLinks *links, int depth, const struct timespec *since, KeptInside *kept,
+                  bool judgeTop)
 {
     *where = display;
-    const auto stays = [since, kept](const struct stat &item) {
+    KeptInside ownKept;
+    KeptInside &stayed = kept ? *kept : ownKept;
+    const auto stays = [since, &stayed](const struct stat &item) {
         if (!since || !changedSince(item, *since))
             return false;
-        if (kept)
-            *kept = true;
+        stayed.changed = true;
         return true;
     };
     if (!S_ISDIR(st.st_mode)) {
-        if (stays(st))
+        if (judgeTop && stays(st))
             return 0;
-        if (::unlinkat(dirFd, name.constData(), 0) != 0)
-            return errno == ENOENT ? 0 : errno;
-        if (!S_ISLNK(st.st_mode))
+        CountedLinks own;
+        bool freed = false;
+        if (const int error = (links ? *links : own).unlink(dirFd, name, st, &freed))
+            return error == ENOENT ? 0 : error;
+        // A link given as the target counts nothing, as its size did not.
+        if (freed && !S_ISLNK(st.st_mode))
             *bytes += qint64(st.st_blocks) * 512;
         return 0;
     }
 
     CountedLinks own;
     CountedLinks &counted = links ? *links : own;
+
     std::vector<Level> levels;
     levels.emplace_back();
     if (const int error = openLevel(dirFd, name, st, &levels.back()))
@@ -154,6 +172,13 @@ int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, cons
             *where = shown(display, levels, child);
             return errno;
         }
+        // Another volume mounted inside: neither entered nor removed.
+        if (cs.st_dev != st.st_dev) {
+            if (stayed.otherVolume.isEmpty())
+                stayed.otherVolume = shown(display, levels, child);
+            level.kept = true;
+            continue;
+        }
         if (stays(cs)) {
             level.kept = true;
             continue;
@@ -173,15 +198,14 @@ int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, cons
             levels.push_back(std::move(next));
             continue;
         }
-        // Asked before it goes: another thread may take its other name meanwhile.
-        const bool counts = counted.counts(cs);
-        if (::unlinkat(level.fd.get(), child.constData(), 0) != 0) {
-            if (errno == ENOENT)
+        bool freed = false;
+        if (const int error = counted.unlink(level.fd.get(), child, cs, &freed)) {
+            if (error == ENOENT)
                 continue;
             *where = shown(display, levels, child);
-            return errno;
+            return error;
         }
-        if (counts)
+        if (freed)
             *bytes += qint64(cs.st_blocks) * 512;
     }
     return 0;

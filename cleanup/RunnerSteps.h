@@ -4,6 +4,7 @@
 
 #include "CleanupGuard.h"
 #include "CleanupItem.h"
+#include "CleanupRunner.h"
 #include "FdWalk.h"
 #include "Trash.h"
 
@@ -11,6 +12,7 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -110,6 +112,29 @@ std::optional<QString> recheck(const CleanupItem &item, const RunFacts &facts, C
 // "Hat sich seit dem Suchen geändert – bitte erneut prüfen."
 QString changedText();
 
+// "„<path>“ liegt auf einem anderen Volume und bleibt unberührt."
+QString otherVolumeText(const QString &path);
+
+// What a deletion walk left in place inside a target: entries changed since
+// the scan, and folders on another volume (never entered, never removed).
+// The target then stays too.
+struct KeptInside
+{
+    bool changed = false;
+    QString otherVolume; // the first such folder met, as the user sees its path
+
+    bool any() const { return changed || !otherVolume.isEmpty(); }
+    // Why the target stayed, in German: the other volume first (it stays
+    // whatever the scan saw).
+    QString reason() const;
+    void join(const KeptInside &other)
+    {
+        changed = changed || other.changed;
+        if (otherVolume.isEmpty())
+            otherVolume = other.otherVolume;
+    }
+};
+
 // The moment a finding's scan began, for the file system's times.
 std::optional<struct timespec> scanStart(const CleanupItem &item);
 
@@ -124,20 +149,23 @@ bool deletesForGood(CleanupCategory category);
 
 struct TargetResult
 {
-    enum class Kind { deleted, trashed, alreadyGone };
+    // kept: it is still there, with what changed since the scan or lies on
+    // another volume (what else it held may have gone, counted in `bytes`).
+    enum class Kind { deleted, trashed, alreadyGone, kept };
     QString path;
     qint64 bytes = 0; // measured right before the removal
     Kind kind = Kind::deleted;
     QString trashLocation; // trashed by our own move (not the privileged one)
     std::optional<Trash::Identity> identity; // the item, wherever it now lies
+    QString keptReason; // German, for a kept target
 };
 
 struct Removal
 {
-    QList<TargetResult> gone;        // targets that went (or had already gone), in order
-    std::optional<QString> failure;  // set when a target stayed (German, for the user)
+    QList<TargetResult> gone;        // targets that went, had already gone or were kept, in order
+    std::optional<QString> failure;  // set when a target failed (German, for the user)
+    QList<KeptTarget> failed;        // each target that failed and is still there, with its message
     QString failureDetail;           // the system's reasons, for the log only
-    bool keptChanged = false;        // entries changed since the scan stayed (the rest went)
 };
 
 // Removes a file finding's targets (for good when `forGood`, else to the
@@ -159,10 +187,11 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood, co
 // the same walk. nullopt on success; else the German message, with the
 // system's reason in `*detail`. `*vanished`: nothing was there any more.
 // With `since`, entries changed after it stay (with the folders that hold
-// them) and `*kept` is set.
+// them) and `*kept` tells it. A target on another volume than its folder,
+// or a folder inside it on another volume than the target, stays likewise.
 std::optional<QString> deleteSeenForGood(const QString &path, const Seen &seen, Folders &folders, qint64 *bytes,
                                          bool *vanished, QString *detail, const struct timespec *since = nullptr,
-                                         bool *kept = nullptr);
+                                         KeptInside *kept = nullptr);
 
 // Deletes the item at `path` for good, by descriptor, only when it is still
 // `expected` (when given). nullopt on success; a German message otherwise,
@@ -171,17 +200,29 @@ std::optional<QString> deleteSeenForGood(const QString &path, const Seen &seen, 
 std::optional<QString> deleteForGood(const QString &path, const std::optional<Trash::Identity> &expected,
                                      bool *vanished = nullptr, QString *detail = nullptr);
 
-// The files with several names one target's deletion has met, shared by
-// the threads that delete it: each such file counts once.
+// Deletes what the run itself moved into the Trash at `location` for good,
+// only when it is still `expected`, judging what lies inside against `since`
+// (the scan) as deleteSeenForGood does: what changed stays in the Trash, and
+// `*kept` tells it. `*bytes`: what it freed. nullopt on success, else the
+// German message with the system's reason in `*detail`.
+std::optional<QString> deleteMovedForGood(const QString &location, const Trash::Identity &expected,
+                                          const struct timespec *since, qint64 *bytes, KeptInside *kept,
+                                          bool *vanished, QString *detail);
+
+// Removes the files of one target's deletion, shared by the threads that
+// delete it, and tells which of them freed their bytes: only a file whose
+// last name went. One with a name elsewhere frees nothing; one with several
+// names inside frees once, whichever thread takes its last name.
 class CountedLinks
 {
 public:
-    // Whether the item `st` adds its bytes; asked right before it goes.
-    bool counts(const struct stat &st);
+    // Unlinks `name` in `dirFd` (the non-folder `st`): 0 or the error number.
+    // `*freed`: its bytes are no longer on the disk.
+    int unlink(int dirFd, const QByteArray &name, const struct stat &st, bool *freed);
 
 private:
     std::mutex m_mutex;
-    QHash<QPair<quint64, quint64>, bool> m_seen;
+    QSet<QPair<quint64, quint64>> m_freed;
 };
 
 // Deletes `name` in `dirFd` (the item `st` describes) with all it holds,
@@ -190,10 +231,13 @@ private:
 // other walks of the same target (none: its own); `depth`: the levels above
 // `dirFd` in the target, for the depth limit.
 // `since`: entries changed after it stay, and so do the folders holding
-// them (no failure); `*kept` tells that something stayed.
+// them (no failure); `*kept` tells what stayed. Nothing on another device
+// than `st` is entered or removed: such a folder stays, with those above it.
+// `judgeTop`: whether the item `st` itself is judged against `since` (a
+// move into the Trash gives it a new status time).
 int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, const QString &display, qint64 *bytes,
-                  QString *where, CountedLinks *links = nullptr, int depth = 0, const struct timespec *since = nullptr,
-                  bool *kept = nullptr);
+                  QString *where, CountedLinks *links = nullptr, int depth = 0,
+                  const struct timespec *since = nullptr, KeptInside *kept = nullptr, bool judgeTop = true);
 
 // Opens the folder `name` in `dirFd` without following a link, only when it
 // is the item `st`, and reads its names. 0 or the error number (ESTALE: another item).
@@ -206,7 +250,7 @@ struct Deletion
     qint64 bytes = 0;
     bool vanished = false;
     QString detail;
-    bool kept = false; // entries changed since the scan stayed
+    KeptInside kept; // what stayed inside (the target then stays)
 };
 
 // Threads that delete one finding's targets at most (never more than the

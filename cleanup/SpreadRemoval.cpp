@@ -39,6 +39,7 @@ struct Target
     FdWalk::Fd folder; // a copy of the judged folder's descriptor
     std::atomic<qint64> bytes{0};
     std::atomic<bool> failed{false};
+    dev_t device = 0; // the target's volume: nothing on another is touched
     CountedLinks links;
     bool vanished = false;
     bool replaced = false;
@@ -46,7 +47,13 @@ struct Target
     int error = 0;
     QString where;
     bool inWalk = false; // failed while removing, not while looking
-    std::atomic<bool> kept{false}; // something in it changed since the scan and stays
+    KeptInside kept;     // guarded by `mutex`: what stays inside
+
+    void keep(const KeptInside &inside)
+    {
+        std::lock_guard lock(mutex);
+        kept.join(inside);
+    }
 
     void fail(int code, const QString &at, bool walking = true)
     {
@@ -73,7 +80,7 @@ struct Node
     FdWalk::Fd fd;
     QList<QByteArray> names;
     std::atomic<int> pending{1}; // its own listing, and each folder below it not yet gone
-    std::atomic<bool> kept{false}; // holds what changed since the scan: it stays
+    std::atomic<bool> kept{false}; // holds what stays: it stays too
 };
 
 class Spread
@@ -185,16 +192,26 @@ private:
             t.replaced = true;
             return;
         }
+        // A volume mounted on the target itself stays whole.
+        struct stat folderSt{};
+        if (::fstat(t.folder.get(), &folderSt) != 0) {
+            t.fail(errno, t.path, false);
+            return;
+        }
+        if (folderSt.st_dev != st.st_dev) {
+            t.keep(KeptInside{false, t.path});
+            return;
+        }
+        t.device = st.st_dev;
         FileStep::before("delete", t.path);
         if (!S_ISDIR(st.st_mode)) {
             qint64 bytes = 0;
             QString where;
-            bool kept = false;
-            if (const int error = removeCounted(t.folder.get(), seen.name, st, t.path, &bytes, &where, nullptr, 0,
+            KeptInside kept;
+            if (const int error = removeCounted(t.folder.get(), seen.name, st, t.path, &bytes, &where, &t.links, 0,
                                                 m_since, &kept))
                 t.fail(error, where);
-            if (kept)
-                t.kept = true;
+            t.keep(kept);
             t.bytes += bytes;
             return;
         }
@@ -227,10 +244,16 @@ private:
                 t.fail(errno, at);
                 break;
             }
+            // Another volume mounted inside: neither entered nor removed.
+            if (cs.st_dev != t.device) {
+                node->kept = true;
+                t.keep(KeptInside{false, at});
+                continue;
+            }
             // Changed since the scan: it stays, with the folders holding it.
             if (m_since && changedSince(cs, *m_since)) {
                 node->kept = true;
-                t.kept = true;
+                t.keep(KeptInside{true, {}});
                 continue;
             }
             if (S_ISDIR(cs.st_mode)) {
@@ -259,27 +282,27 @@ private:
                 }
                 qint64 bytes = 0;
                 QString where;
-                bool kept = false;
-                const int error = removeCounted(node->fd.get(), child, cs, at, &bytes, &where, &t.links, node->depth,
-                                                m_since, &kept);
-                if (kept) {
+                KeptInside kept;
+                const int error =
+                    removeCounted(node->fd.get(), child, cs, at, &bytes, &where, &t.links, node->depth, m_since, &kept);
+                if (kept.any()) {
                     node->kept = true;
-                    t.kept = true;
+                    t.keep(kept);
                 }
                 // The folder itself counts, as every folder below the top does
                 // (when it went).
-                t.bytes += bytes + (error || kept ? 0 : qint64(cs.st_blocks) * 512);
+                t.bytes += bytes + (error || kept.any() ? 0 : qint64(cs.st_blocks) * 512);
                 if (error) {
                     t.fail(error, where);
                     break;
                 }
                 continue;
             }
-            const bool counts = t.links.counts(cs);
-            if (::unlinkat(node->fd.get(), child.constData(), 0) != 0) {
-                if (errno == ENOENT)
+            bool counts = false;
+            if (const int error = t.links.unlink(node->fd.get(), child, cs, &counts)) {
+                if (error == ENOENT)
                     continue;
-                t.fail(errno, at);
+                t.fail(error, at);
                 break;
             }
             if (counts)
@@ -381,7 +404,7 @@ QList<Deletion> deleteAllSeenForGood(const QStringList &paths, const QList<const
         Deletion &d = results[i];
         d.bytes = t.bytes.load();
         d.vanished = t.vanished;
-        d.kept = t.kept.load();
+        d.kept = t.kept;
         if (t.replaced) {
             d.error = QCoreApplication::translate("CleanupRunner", "„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.")
                           .arg(nameOf(t.path));

@@ -90,6 +90,9 @@ QList<CleanupItem> logs(const Context &context)
         }
         walks << [&top, &collected, limitMs] {
             TreeWalk::walk(top.path, [&](const TreeWalk::Entry &e) {
+                // A volume mounted inside is no part of the logs: nothing on it is offered.
+                if (e.st.st_dev != top.st.st_dev)
+                    return TreeWalk::Step::skip;
                 if (!e.isRegular())
                     return TreeWalk::Step::enter;
                 // Dates first: most files of a busy log folder are recent.

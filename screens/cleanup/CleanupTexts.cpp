@@ -106,6 +106,26 @@ QString reportText(const CleanupRunner::Report &report)
     if (report.trashed > 0)
         parts.append(tr("%1 im Papierkorb").arg(report.trashed));
     QString text = parts.join(QStringLiteral(" · ")) + QLatin1Char('.');
+    if (!report.partial.isEmpty()) {
+        // What stayed of a finding of which the rest went: by target, with why.
+        text += tr("\n\nTeilweise bereinigt – das blieb erhalten:\n");
+        QStringList lines;
+        qsizetype more = 0;
+        for (const CleanupRunner::Partial &p : report.partial) {
+            for (const CleanupRunner::KeptTarget &k : p.kept) {
+                if (lines.size() == 8) {
+                    ++more;
+                    continue;
+                }
+                const QString name = k.path.mid(k.path.lastIndexOf(QLatin1Char('/')) + 1);
+                lines.append(QStringLiteral("• ") + p.title + QStringLiteral(" – „") + name + QStringLiteral("“: ")
+                             + k.reason);
+            }
+        }
+        text += lines.join(QLatin1Char('\n'));
+        if (more > 0)
+            text += tr("\n• … und %1 weitere").arg(more);
+    }
     if (!report.skipped.isEmpty()) {
         text += tr("\n\nAusgelassen (nichts verändert):\n");
         QStringList lines;

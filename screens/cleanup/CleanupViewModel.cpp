@@ -228,8 +228,9 @@ QString CleanupViewModel::reportText() const
 
 QString CleanupViewModel::reportTone() const
 {
-    return m_center.report() && !m_center.report()->skipped.isEmpty() ? QStringLiteral("hint")
-                                                                        : QStringLiteral("success");
+    const auto &report = m_center.report();
+    return report && (!report->skipped.isEmpty() || !report->partial.isEmpty()) ? QStringLiteral("hint")
+                                                                                : QStringLiteral("success");
 }
 
 void CleanupViewModel::reportArrived()
@@ -251,7 +252,8 @@ void CleanupViewModel::restartReportTimer()
 {
     m_reportTimer->stop();
     const auto &report = m_center.report();
-    if (report && report->skipped.isEmpty() && !m_reportHovered && !m_reportFocused)
+    // A report that names what stayed waits for the user.
+    if (report && report->skipped.isEmpty() && report->partial.isEmpty() && !m_reportHovered && !m_reportFocused)
         m_reportTimer->start(reportDismissMs);
 }
 

@@ -72,6 +72,7 @@ struct FakeWork
     int runsAtOnce = 0;
     int mostRunsAtOnce = 0;
     std::optional<CleanupRunner::Report> cannedReport;
+    bool keepsFindings = false; // a run leaves them found (an app writes them anew)
     QHash<C, std::shared_ptr<Gate>> scanGates;
     Gate estimateContextGate; // contexts without known identifiers (the quick estimate)
     Gate runGate;
@@ -134,7 +135,8 @@ struct FakeWork
         }
         QMutexLocker lock(&mutex);
         for (const CleanupItem &item : items)
-            findings[item.category].removeAll(item);
+            if (!keepsFindings)
+                findings[item.category].removeAll(item);
         --runsAtOnce;
         return cannedReport.value_or(report);
     }

@@ -259,12 +259,14 @@ private slots:
         QVERIFY(::link(QFile::encodeName(shared).constData(), QFile::encodeName(t.home("Documents-shared")).constData()) == 0);
         QVERIFY(makeLink(QString(300, 'l'), top + "/long-link"));
         const CleanupItem item = fileFinding(C::caches, top);
+        const qint64 stays = DiskSize::of(shared);
         QVERIFY(item.size > 150000);
         const CleanupRunner::Report report = CleanupRunner::run({item}, false);
         QVERIFY(report.skipped.isEmpty());
         QVERIFY(!present(top));
-        QCOMPARE(report.freed, item.size);
-        QCOMPARE(report.freedNow, item.size);
+        // The file with a name outside frees nothing: its data stays.
+        QCOMPARE(report.freed, item.size - stays);
+        QCOMPARE(report.freedNow, item.size - stays);
     }
 
     // The threads of one deletion count as the size walk measures: folders
@@ -294,6 +296,7 @@ private slots:
                        QFile::encodeName(t.home("Library/Caches/com.example.a/t0/d11/again")).constData()) == 0);
         QVERIFY(::link(QFile::encodeName(t.home("Library/Caches/com.example.a/t1/d3/e/f")).constData(),
                        QFile::encodeName(t.home("Documents-shared")).constData()) == 0);
+        const qint64 stays = DiskSize::of(t.home("Documents-shared"));
         const qint64 inner = DiskSize::of(t.home("Library/Caches/com.example.a/t2/d5"));
         if (nested)
             targets << t.home("Library/Caches/com.example.a/t2/d5");
@@ -302,8 +305,9 @@ private slots:
         QVERIFY(report.skipped.isEmpty());
         for (const QString &target : targets)
             QVERIFY(!present(target));
-        // The size of the finding counts the inner target twice.
-        QCOMPARE(report.freed, item.size - (nested ? inner : 0));
+        // The size of the finding counts the inner target twice; the file
+        // with a name outside frees nothing.
+        QCOMPARE(report.freed, item.size - (nested ? inner : 0) - stays);
         // Every target is logged before the deletion starts, the inner one too
         // (it went with the outer one).
         QStringList logged;

@@ -341,6 +341,30 @@ private slots:
         QCOMPARE(reward->bytes, freed > 0 ? std::optional(freed) : std::nullopt);
     }
 
+    // A finding a clean held back stays marked while scans find it, until a
+    // later clean of it succeeds; one left in part is marked too.
+    void heldBackEndsWithASuccessfulClean()
+    {
+        f->work.keepsFindings = true;
+        scanOnce();
+        CleanupRunner::Report failed;
+        failed.skipped = {{a.title, QStringLiteral("Wird gerade benutzt: a")}};
+        failed.skippedIds = {a.id()};
+        f->work.cannedReport = failed;
+        QVERIFY(f->finishes(model().clean()));
+        QCOMPARE(model().heldBack(), QSet<QString>{a.id()});
+
+        model().set(a, true);
+        CleanupRunner::Report partly;
+        partly.partial = {{b.title, {{b.url, QStringLiteral("Hat sich seit dem Suchen geändert – bitte erneut prüfen.")}}}};
+        partly.partialIds = {b.id()};
+        partly.permanent = 1;
+        f->work.cannedReport = partly;
+        model().set(b, true);
+        QVERIFY(f->finishes(model().clean()));
+        QCOMPARE(model().heldBack(), QSet<QString>{b.id()});
+    }
+
     void cleanWithoutSelectionDoesNothing()
     {
         scanOnce();

@@ -114,7 +114,7 @@ private slots:
         QTest::addColumn<bool>("skipped");
         QTest::newRow("cache file rewritten") << int(C::caches) << "file" << true;
         QTest::newRow("cache folder swapped for a link") << int(C::caches) << "link" << true;
-        QTest::newRow("new file deep in a cache folder") << int(C::caches) << "deep" << true;
+        QTest::newRow("new file deep in a cache folder") << int(C::caches) << "deep" << false;
         QTest::newRow("trash entry rewritten") << int(C::trash) << "file" << true;
         QTest::newRow("log rewritten") << int(C::logs) << "file" << true;
         QTest::newRow("large file rewritten") << int(C::largeFiles) << "file" << true;
@@ -171,7 +171,11 @@ private slots:
             QVERIFY(present(fresh));
             QVERIFY(present(deepOld));
             QCOMPARE(report.freed, seenBytes);
-            QCOMPARE(t.lastRun().last(), "AUSGELASSEN " + DisplayText::oneLine(item.title + ": " + changed));
+            // Partly cleaned, by target: the folder stayed, and says so
+            // after the line written before its deletion.
+            QCOMPARE(report.partial, (QList<CleanupRunner::Partial>{{item.title, {{folder, changed}}}}));
+            QCOMPARE(report.removedCount(), 0);
+            QCOMPARE(t.lastRun().last(), "BLEIBT     " + DisplayText::oneLine(folder + ": " + changed));
             return;
         }
         QCOMPARE(present(file), skipped);

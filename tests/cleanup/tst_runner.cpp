@@ -129,19 +129,20 @@ private slots:
         QCOMPARE(report.freed, firstBytes);
         QCOMPARE(report.freedNow, firstBytes);
         QCOMPARE(report.permanent + report.trashed, 0);
-        QCOMPARE(report.skipped.size(), 1);
-        QCOMPARE(report.skipped.first().title, item.title);
-        // German with the path for the user; the system's reason only in the log.
+        // Partly cleaned, never "nothing changed": the target that stayed,
+        // German with its path; the system's reason only in the log.
+        QVERIFY(report.skipped.isEmpty());
         const QString reason = "„" + stuck + "“ ließ sich nicht "
             + (C(category) == C::caches ? "löschen." : "in den Papierkorb legen.");
-        QCOMPARE(report.skipped.first().reason, reason);
+        QCOMPARE(report.partial, (QList<CleanupRunner::Partial>{{item.title, {{stuck, reason}}}}));
         const QString failed = "FEHLER " + item.title + ": " + reason + " (" + QString::fromLocal8Bit(strerror(EPERM)) + ")";
         // A deletion's lines are written before it starts (a run cut off
         // there has logged what it was deleting), the failure follows; a
         // move is logged once it happened.
         const QStringList log = t.lastRun();
         if (C(category) == C::caches) {
-            QCOMPARE(log, (QStringList{"GELÖSCHT   " + first, "GELÖSCHT   " + stuck, failed}));
+            QCOMPARE(log, (QStringList{"GELÖSCHT   " + first, "GELÖSCHT   " + stuck,
+                                       "BLEIBT     " + stuck + ": " + reason, failed}));
         } else {
             QCOMPARE(log, (QStringList{"PAPIERKORB " + first, failed, "GELEERT    " + t.home(".Trash") + "/a"}));
         }

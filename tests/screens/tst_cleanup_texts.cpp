@@ -110,6 +110,32 @@ private slots:
                                              + QStringLiteral("\n• … und 1 weitere");
         QTest::newRow("negative freed") << CleanupRunner::Report{-5, 0, 0, 0, {}, {}, {}}
                                         << QStringLiteral("0 Byte freigegeben.");
+        // Partly cleaned findings name what stayed, by target and why, and
+        // are never listed as untouched.
+        CleanupRunner::Report partly{MB, 1, 0, 0, {}, {}, {}};
+        const QString changed = QStringLiteral("Hat sich seit dem Suchen geändert – bitte erneut prüfen.");
+        const QString other = QStringLiteral("„/Users/tester/.Trash/Alte Bilder ö/USB Stick“ liegt auf einem anderen "
+                                             "Volume und bleibt unberührt.");
+        partly.partial = {{QStringLiteral("Papierkorb"),
+                           {{QStringLiteral("/Users/tester/.Trash/Alte Bilder ö"), changed},
+                            {QStringLiteral("/Users/tester/.Trash/Fotos ä"), other}}}};
+        const QString partlyHeading = QStringLiteral("\n\nTeilweise bereinigt – das blieb erhalten:");
+        QTest::newRow("partly cleaned")
+            << partly
+            << QStringLiteral("1 MB freigegeben · 1 endgültig gelöscht.") + partlyHeading
+                   + QStringLiteral("\n• Papierkorb – „Alte Bilder ö“: ") + changed
+                   + QStringLiteral("\n• Papierkorb – „Fotos ä“: ") + other;
+        CleanupRunner::Report many{MB, 0, 0, 0, {}, skipped(1), {}};
+        QString nine;
+        for (int i = 1; i <= 9; ++i) {
+            many.partial.append({QStringLiteral("Cache %1").arg(i), {{QStringLiteral("/x/Ordner %1").arg(i), changed}}});
+            if (i <= 8)
+                nine += QStringLiteral("\n• Cache %1 – „Ordner %1“: ").arg(i) + changed;
+        }
+        QTest::newRow("nine partly cleaned, one skipped")
+            << many
+            << QStringLiteral("1 MB freigegeben.") + partlyHeading + nine + QStringLiteral("\n• … und 1 weitere")
+                   + heading + QStringLiteral("\n• Eintrag 1: wird benutzt");
     }
     void reportText()
     {

@@ -822,6 +822,11 @@ private slots:
         if (state == QLatin1String("report") || state == QLatin1String("dialog")) {
             f.work.cannedReport = CleanupRunner::Report{
                 124000000, 2, 1, 0, {}, {{QStringLiteral("Safari"), QStringLiteral("Safari läuft gerade")}}, {}};
+            // One finding cleaned in part: what stayed, by target.
+            f.work.cannedReport->partial = {
+                {QStringLiteral("Papierkorb"),
+                 {{QStringLiteral("/Users/tester/.Trash/Alte Bilder ö"),
+                   QStringLiteral("Hat sich seit dem Suchen geändert – bitte erneut prüfen.")}}}};
             f.defaults().setValue(QString(PrefKey::asksBeforeCleanup), false);
             if (state == QLatin1String("dialog"))
                 f.defaults().setValue(QString(CleanupPrefs::deletesPermanentlyKey), true);
