@@ -2,6 +2,7 @@
 #include "RunnerSteps.h"
 
 #include "CleanupScanner.h"
+#include "FdWalk.h"
 #include "Paths.h"
 #include "ResolvedPath.h"
 #include "RunningApplications.h"
@@ -140,11 +141,10 @@ QString changedText()
     return QCoreApplication::translate("CleanupRunner", "Hat sich seit dem Suchen geändert – bitte erneut prüfen.");
 }
 
-// Kept in one place until the folder walk offers the same sentence.
+// The folder walk's sentence, so every removal says it alike.
 QString otherVolumeText(const QString &path)
 {
-    return QCoreApplication::translate("CleanupRunner", "„%1“ liegt auf einem anderen Volume und bleibt unberührt.")
-        .arg(path);
+    return FdWalk::otherVolumeText(path);
 }
 
 QString KeptInside::reason() const

@@ -363,7 +363,7 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood, co
         // since then was never checked and stays.
         const auto at = checked.targets.constFind(target);
         if (at == checked.targets.cend()) {
-            result.gone << TargetResult{target, 0, TargetResult::Kind::alreadyGone, {}, std::nullopt};
+            result.gone << TargetResult{target, 0, TargetResult::Kind::alreadyGone, {}, std::nullopt, {}};
             continue;
         }
         const Trash::Identity identity = seen.value(target);
@@ -379,11 +379,11 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood, co
             else
                 result.gone << TargetResult{target, d.vanished ? 0 : d.bytes,
                                             d.vanished ? TargetResult::Kind::alreadyGone : TargetResult::Kind::deleted,
-                                            {}, identity};
+                                            {}, identity, {}};
             continue;
         }
         if (!exists(target)) {
-            result.gone << TargetResult{target, 0, TargetResult::Kind::alreadyGone, {}, std::nullopt};
+            result.gone << TargetResult{target, 0, TargetResult::Kind::alreadyGone, {}, std::nullopt, {}};
             continue;
         }
         // Measured as the scanners measure: a volume mounted inside is not part of it.
@@ -397,7 +397,7 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood, co
         }
         if (announce.trashed)
             announce.trashed(target);
-        result.gone << TargetResult{target, bytes, TargetResult::Kind::trashed, *trashed.location, identity};
+        result.gone << TargetResult{target, bytes, TargetResult::Kind::trashed, *trashed.location, identity, {}};
     }
 
     QSet<QString> helperDone;
@@ -428,7 +428,7 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood, co
                                                   : TargetResult::Kind::trashed;
         if (kind == TargetResult::Kind::trashed && announce.trashed)
             announce.trashed(f.path);
-        result.gone << TargetResult{f.path, byHelper ? f.bytes : 0, kind, {}, seen.value(f.path)};
+        result.gone << TargetResult{f.path, byHelper ? f.bytes : 0, kind, {}, seen.value(f.path), {}};
     }
     if (!messages.isEmpty()) {
         result.failure = joinedFailure(messages);

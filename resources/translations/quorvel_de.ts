@@ -63,7 +63,7 @@
 <context>
     <name>CleanupCenter</name>
     <message numerus="yes">
-        <location filename="../../cleanup/CleanupCenterClean.cpp" line="+141"/>
+        <location filename="../../cleanup/CleanupCenterClean.cpp" line="+144"/>
         <source>%n Einträge bereinigt</source>
         <translation>
             <numerusform>%n Eintrag bereinigt</numerusform>
@@ -85,7 +85,7 @@
 <context>
     <name>CleanupRunner</name>
     <message numerus="yes">
-        <location filename="../../cleanup/CleanupRemoval.cpp" line="+200"/>
+        <location filename="../../cleanup/CleanupRemoval.cpp" line="+201"/>
         <source> (und %n weitere)</source>
         <translation>
             <numerusform> (und %n weitere)</numerusform>
@@ -148,7 +148,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+73"/>
+        <location line="+76"/>
         <source>%n Dateien älter als %1</source>
         <translation>
             <numerusform>%n Datei älter als %1</numerusform>

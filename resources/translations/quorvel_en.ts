@@ -529,7 +529,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>BundleInspector</name>
     <message>
-        <location filename="../../updates/ElectronFeed.cpp" line="+65"/>
+        <location filename="../../updates/ElectronFeed.cpp" line="+104"/>
         <source>Updater der App</source>
         <translation>The app’s updater</translation>
     </message>
@@ -544,12 +544,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Sparkle—installs when you quit</translation>
     </message>
     <message>
-        <location line="+88"/>
+        <location line="+128"/>
         <source>Version %1 braucht macOS %2 oder neuer.</source>
         <translation>Version %1 requires macOS %2 or later.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+17"/>
         <source>Version %1 gibt es nicht für diesen Mac (%2).</source>
         <translation>Version %1 isn’t available for this Mac (%2).</translation>
     </message>
@@ -764,7 +764,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Settings</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../cleanup/CleanupCenterClean.cpp" line="+141"/>
+        <location filename="../../cleanup/CleanupCenterClean.cpp" line="+144"/>
         <source>%n Einträge bereinigt</source>
         <translation>
             <numerusform>%n item cleaned</numerusform>
@@ -825,7 +825,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     <message>
         <location filename="../../cleanup/CleanupGuard.cpp" line="+366"/>
         <location line="+124"/>
-        <location filename="../../cleanup/CleanupRecheck.cpp" line="+73"/>
+        <location filename="../../cleanup/CleanupRecheck.cpp" line="+74"/>
         <source>Ungültiger Pfad</source>
         <translation>Invalid path</translation>
     </message>
@@ -880,7 +880,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+65"/>
         <location line="+123"/>
         <location filename="../../cleanup/CleanupRecheck.cpp" line="+7"/>
-        <location line="+168"/>
+        <location line="+181"/>
         <source>Führt aus dem erlaubten Bereich hinaus</source>
         <translation>Leads outside the allowed area</translation>
     </message>
@@ -1035,7 +1035,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupRunner</name>
     <message>
-        <location filename="../../cleanup/CleanupRemoval.cpp" line="+114"/>
+        <location filename="../../cleanup/CleanupRemoval.cpp" line="+115"/>
         <source>Einige Objekte im Papierkorb gehören dem System. Quorvel braucht dein Admin-Passwort, um sie zu löschen.</source>
         <translation>Some items in the Trash belong to the system. Quorvel needs your administrator password to delete them.</translation>
     </message>
@@ -1059,21 +1059,27 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
     <message>
         <location line="+14"/>
+        <location line="+38"/>
         <source>Ungültiger Pfad</source>
         <translation>Invalid path</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="-28"/>
         <location line="+12"/>
-        <location line="+18"/>
+        <location line="+23"/>
+        <location line="+10"/>
+        <location line="+19"/>
+        <location line="+19"/>
         <location line="+11"/>
-        <location filename="../../cleanup/SpreadRemoval.cpp" line="+391"/>
+        <location line="+11"/>
+        <location filename="../../cleanup/SpreadRemoval.cpp" line="+414"/>
         <source>„%1“ ließ sich nicht löschen.</source>
         <translation>“%1” couldn’t be deleted.</translation>
     </message>
     <message>
-        <location line="-34"/>
-        <location line="+29"/>
+        <location line="-98"/>
+        <location line="+34"/>
+        <location line="+48"/>
         <location filename="../../cleanup/SpreadRemoval.cpp" line="-5"/>
         <source>„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.</source>
         <translation>“%1” was replaced in the meantime—nothing was deleted.</translation>
@@ -1099,12 +1105,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>In use: %1</translation>
     </message>
     <message>
-        <location line="-136"/>
+        <location line="-149"/>
         <source>Hat sich seit dem Suchen geändert – bitte erneut prüfen.</source>
         <translation>Changed since the scan. Please review again.</translation>
     </message>
     <message>
-        <location filename="../../cleanup/CleanupRunner.cpp" line="+98"/>
+        <location filename="../../cleanup/CleanupRunner.cpp" line="+106"/>
         <source>Simulator ließ sich nicht entfernen.</source>
         <translation>The simulator couldn’t be removed.</translation>
     </message>
@@ -1712,7 +1718,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Stored temporarily and unused for days.</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+69"/>
         <source>Absturzberichte</source>
         <translation>Crash Reports</translation>
     </message>
@@ -1874,7 +1880,18 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>%1 in the Trash</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>
+
+Teilweise bereinigt – das blieb erhalten:
+</source>
+        <translation>
+
+Partly cleaned – this was kept:
+</translation>
+    </message>
+    <message>
+        <location line="+19"/>
         <source>
 
 Ausgelassen (nichts verändert):
@@ -1885,7 +1902,8 @@ Skipped (nothing changed):
 </translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="-3"/>
+        <location line="+9"/>
         <source>
 • … und %1 weitere</source>
         <translation>
@@ -1959,7 +1977,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Cleaning …</translation>
     </message>
     <message>
-        <location line="+112"/>
+        <location line="+114"/>
         <source>Ausgewählte Einträge bereinigen?</source>
         <translation>Clean the selected entries?</translation>
     </message>
@@ -2305,12 +2323,12 @@ Space in the Trash is only freed when you empty it.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+24"/>
+        <location line="+26"/>
         <source>„%1“ ist kein Ordner mehr – nicht angerührt.</source>
         <translation>“%1” is no longer a folder; left untouched.</translation>
     </message>
     <message>
-        <location line="-22"/>
+        <location line="-24"/>
         <source>„%1“ liegt nicht mehr sicher im Projekt – nicht angerührt.</source>
         <translation>“%1” is no longer safely inside the project; left untouched.</translation>
     </message>
@@ -2320,8 +2338,8 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>The project file next to “%1” is missing; left untouched.</translation>
     </message>
     <message>
-        <location line="+16"/>
-        <location line="+6"/>
+        <location line="+18"/>
+        <location line="+11"/>
         <source>„%1“ ließ sich nicht löschen: %2</source>
         <translation>“%1” couldn’t be deleted: %2</translation>
     </message>
@@ -2372,98 +2390,108 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>DeveloperActions</name>
     <message>
-        <location filename="../../devtools/DevCacheTools.cpp" line="+77"/>
-        <location filename="../../devtools/DevProjectTool.cpp" line="+95"/>
+        <location filename="../../devtools/DevCacheTools.cpp" line="+114"/>
+        <location filename="../../devtools/DevProjectTool.cpp" line="+94"/>
         <source>%1 von %2</source>
         <translation>%1 of %2</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+29"/>
         <source>Die Bereinigung arbeitet gerade schon – %1 wurde nicht geleert. Versuch es gleich noch einmal.</source>
         <translation>Cleanup is already running, so %1 wasn’t cleared. Try again in a moment.</translation>
     </message>
     <message>
+        <location line="+8"/>
+        <source> Was nach der Frage dazukam oder sich seitdem geändert hat, blieb unberührt.</source>
+        <translation> Whatever arrived after the question or has changed since was left untouched.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source> Was auf einem anderen Volume darin liegt, blieb unberührt.</source>
+        <translation> Whatever lies on another volume inside it was left untouched.</translation>
+    </message>
+    <message>
         <location line="+11"/>
-        <location line="+90"/>
+        <location line="+95"/>
         <location line="+49"/>
-        <location filename="../../devtools/DeveloperActions.cpp" line="+131"/>
-        <location line="+75"/>
+        <location filename="../../devtools/DeveloperActions.cpp" line="+137"/>
+        <location line="+74"/>
         <location filename="../../devtools/DevProjectTool.cpp" line="-45"/>
         <source>Scannen</source>
         <translation>Scan</translation>
     </message>
     <message>
-        <location line="-139"/>
-        <location line="+141"/>
+        <location line="-144"/>
+        <location line="+146"/>
         <source>Browser schließen</source>
         <translation>Close browsers</translation>
     </message>
     <message>
-        <location line="-141"/>
-        <location line="+27"/>
-        <location line="+63"/>
-        <location line="+20"/>
+        <location line="-146"/>
+        <location line="+26"/>
+        <location line="+69"/>
+        <location line="+19"/>
         <source>Leeren</source>
         <translation>Empty</translation>
     </message>
     <message>
-        <location line="-109"/>
+        <location line="-113"/>
         <source>Browser-Caches</source>
         <translation>Browser Caches</translation>
     </message>
     <message>
-        <location line="+4"/>
-        <location line="+90"/>
+        <location line="+3"/>
+        <location line="+95"/>
         <location line="+54"/>
         <source>Sieht nach, was sich gefahrlos entfernen lässt …</source>
         <translation>Looking for what can be removed safely…</translation>
     </message>
     <message>
-        <location line="-135"/>
+        <location line="-140"/>
         <location line="+3"/>
-        <location line="+82"/>
+        <location line="+87"/>
         <location line="+2"/>
-        <location line="+72"/>
+        <location line="+75"/>
         <location line="+2"/>
-        <location filename="../../devtools/DevProjectTool.cpp" line="+11"/>
+        <location filename="../../devtools/DevProjectTool.cpp" line="+10"/>
         <location line="+2"/>
         <source>nichts</source>
         <translation>nothing</translation>
     </message>
     <message>
-        <location line="-159"/>
+        <location line="-167"/>
         <location line="+10"/>
-        <location line="+186"/>
+        <location line="+194"/>
         <location filename="../../devtools/DeveloperActions.cpp" line="-53"/>
-        <location line="+64"/>
+        <location line="+63"/>
         <source>nicht nötig</source>
         <translation>not needed</translation>
     </message>
     <message>
-        <location line="-194"/>
+        <location line="-202"/>
         <source>Die Zwischenspeicher der Browser sind bereits leer.</source>
         <translation>The browser caches are already empty.</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+84"/>
-        <location line="+74"/>
+        <location line="+89"/>
+        <location line="+77"/>
         <source>%1 ließen sich leeren</source>
         <translation>%1 could be cleared</translation>
     </message>
     <message>
-        <location line="-156"/>
+        <location line="-164"/>
         <source>Anmeldungen, Cookies, Verlauf und Lesezeichen bleiben.</source>
         <translation>Logins, cookies, history, and bookmarks stay.</translation>
     </message>
     <message>
         <location line="+4"/>
-        <location line="+80"/>
+        <location line="+85"/>
         <source>%1 werden endgültig gelöscht. </source>
         <translation>%1 will be deleted permanently. </translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-82"/>
         <source>%1 läuft gerade und hält %2 fest – ein offener Browser gibt seinen Zwischenspeicher nicht her. Quorvel schließt ihn wie mit ⌘Q; offene Tabs stellt er beim nächsten Start wieder her. Danach werden %3 endgültig gelöscht. </source>
         <translation>%1 is running and holding on to %2; an open browser won’t release its cache. Quorvel closes it as if with ⌘Q; it restores open tabs at its next launch. Then %3 will be deleted permanently. </translation>
     </message>
@@ -2479,15 +2507,15 @@ Space in the Trash is only freed when you empty it.</translation>
     </message>
     <message>
         <location line="+6"/>
-        <location line="+69"/>
-        <location line="+86"/>
+        <location line="+74"/>
+        <location line="+89"/>
         <location filename="../../devtools/DevProjectTool.cpp" line="+22"/>
         <source>Abgebrochen – es wurde nichts gelöscht.</source>
         <translation>Canceled; nothing was deleted.</translation>
     </message>
     <message>
-        <location line="-149"/>
-        <location line="+22"/>
+        <location line="-157"/>
+        <location line="+26"/>
         <source>„Browser-Caches“</source>
         <translation>“Browser Caches”</translation>
     </message>
@@ -2498,24 +2526,24 @@ Space in the Trash is only freed when you empty it.</translation>
     </message>
     <message>
         <location line="+4"/>
-        <location line="+155"/>
+        <location line="+159"/>
         <source>Bittet %1 zu schließen …</source>
         <translation>Asking %1 to close…</translation>
     </message>
     <message>
-        <location line="-151"/>
-        <location line="+155"/>
+        <location line="-155"/>
+        <location line="+159"/>
         <source>%1 geschlossen</source>
         <translation>%1 closed</translation>
     </message>
     <message>
-        <location line="-153"/>
-        <location line="+155"/>
+        <location line="-157"/>
+        <location line="+159"/>
         <source>%1 blieb offen</source>
         <translation>%1 stayed open</translation>
     </message>
     <message>
-        <location line="-143"/>
+        <location line="-146"/>
         <location line="+50"/>
         <source>%1 frei · %2 Zwischenspeicher geleert.</source>
         <translation>%1 freed · %2 caches cleared.</translation>
@@ -2526,18 +2554,18 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation> %1 stayed open; its cache is untouched.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>KI-Werkzeuge</source>
         <translation>AI Tools</translation>
     </message>
     <message>
-        <location line="+11"/>
-        <location line="+74"/>
+        <location line="+10"/>
+        <location line="+77"/>
         <source>Hier ist gerade nichts, was sich gefahrlos entfernen ließe.</source>
         <translation>There’s nothing here right now that can be removed safely.</translation>
     </message>
     <message>
-        <location line="-68"/>
+        <location line="-71"/>
         <source>Einstellungen, Verläufe und Projekte bleiben. Die Werkzeuge legen den Zwischenspeicher beim nächsten Start neu an.</source>
         <translation>Settings, histories, and projects stay. The tools recreate their caches at the next launch.</translation>
     </message>
@@ -2547,7 +2575,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>“AI Tools”</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+71"/>
         <source>%1 – zusammen %2, endgültig gelöscht. Anmeldungen, Verläufe und Projekte bleiben.</source>
         <translation>%1: %2 in total, deleted permanently. Logins, histories, and projects stay.</translation>
     </message>
@@ -2567,7 +2595,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Go</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+47"/>
         <source>Eine andere Wartungsaufgabe läuft gerade.</source>
         <translation>Another maintenance task is running.</translation>
     </message>
@@ -2587,12 +2615,12 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>not flushed: %1</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+20"/>
         <source>%1 frei · %2 erledigt.</source>
         <translation>%1 freed · %2 done.</translation>
     </message>
     <message>
-        <location filename="../../devtools/DeveloperActions.cpp" line="-167"/>
+        <location filename="../../devtools/DeveloperActions.cpp" line="-164"/>
         <source>%1 Std.</source>
         <translation>%1 hr</translation>
     </message>
@@ -2612,20 +2640,20 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Dry run: %1; nothing was changed.</translation>
     </message>
     <message>
-        <location line="+41"/>
-        <location line="+44"/>
+        <location line="+40"/>
+        <location line="+43"/>
         <location line="+31"/>
-        <location line="+30"/>
+        <location line="+29"/>
         <source>Beenden</source>
         <translation>Quit</translation>
     </message>
     <message>
-        <location line="-104"/>
+        <location line="-102"/>
         <source>Ports</source>
         <translation>Ports</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+8"/>
         <source>Fragt nach %1 …</source>
         <translation>Checking %1…</translation>
     </message>
@@ -2666,35 +2694,35 @@ Space in the Trash is only freed when you empty it.</translation>
     </message>
     <message>
         <location line="+4"/>
-        <location line="+61"/>
+        <location line="+60"/>
         <source>Abgebrochen – es läuft weiter.</source>
         <translation>Canceled; it keeps running.</translation>
     </message>
     <message>
-        <location line="-56"/>
-        <location line="+61"/>
+        <location line="-55"/>
+        <location line="+60"/>
         <source>Bittet „%1“ aufzuräumen …</source>
         <translation>Asking “%1” to clean up…</translation>
     </message>
     <message>
-        <location line="-54"/>
-        <location line="+61"/>
+        <location line="-53"/>
+        <location line="+60"/>
         <source>beendet</source>
         <translation>quit</translation>
     </message>
     <message>
-        <location line="-60"/>
+        <location line="-59"/>
         <source>Port %1 ist frei.</source>
         <translation>Port %1 is free.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+62"/>
+        <location line="+61"/>
         <source>läuft weiter</source>
         <translation>still running</translation>
     </message>
     <message>
-        <location line="-60"/>
+        <location line="-59"/>
         <source>„%1“ ließ sich nicht beenden. Vielleicht gehört es nicht dir.</source>
         <translation>“%1” couldn’t be quit. Maybe it doesn’t belong to you.</translation>
     </message>
@@ -2704,7 +2732,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Stuck Helpers</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>Sucht Hilfsprogramme ohne Fenster, die lange laufen …</source>
         <translation>Looking for windowless helpers that have been running a long time…</translation>
     </message>
@@ -2749,7 +2777,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>“%1” couldn’t be quit.</translation>
     </message>
     <message>
-        <location filename="../../devtools/DevProjectTool.cpp" line="-46"/>
+        <location filename="../../devtools/DevProjectTool.cpp" line="-44"/>
         <source>Projekt aufräumen</source>
         <translation>Clean Up Project</translation>
     </message>
@@ -2759,8 +2787,8 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Choose Project</translation>
     </message>
     <message>
-        <location line="+11"/>
-        <location line="+32"/>
+        <location line="+10"/>
+        <location line="+31"/>
         <source>Löschen</source>
         <translation>Delete</translation>
     </message>
@@ -2792,7 +2820,7 @@ Space in the Trash is only freed when you empty it.</translation>
 … and %1 more</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+34"/>
         <source>%1 frei · %2 Ordner entfernt.</source>
         <translation>%1 freed · %2 folders removed.</translation>
     </message>
@@ -2938,6 +2966,11 @@ Space in the Trash is only freed when you empty it.</translation>
     </message>
     <message>
         <location line="+5"/>
+        <source>„%1“ liegt auf einem anderen Volume und bleibt unberührt.</source>
+        <translation>“%1” is on another volume and is left untouched.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>%1: für den Benutzer nicht lesbar</source>
         <translation>%1: not readable for the user</translation>
     </message>
@@ -2945,6 +2978,34 @@ Space in the Trash is only freed when you empty it.</translation>
         <location filename="../../platform/core/FdWalkDetail.cpp" line="+27"/>
         <source>%1: zu tief verschachtelte Ordner</source>
         <translation>%1: folders nested too deeply</translation>
+    </message>
+</context>
+<context>
+    <name>FeedLimits</name>
+    <message>
+        <location filename="../../updates/FeedLimits.cpp" line="+9"/>
+        <source>Der Update-Feed der App ist tiefer als %L1 Ebenen verschachtelt und wurde nicht gelesen.</source>
+        <translation>The app&apos;s update feed is nested deeper than %L1 levels and was not read.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Der Update-Feed der App hat mehr als %L1 Einträge und wurde nicht gelesen.</source>
+        <translation>The app&apos;s update feed has more than %L1 entries and was not read.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Der Update-Feed der App enthält einen Wert mit mehr als %L1 Zeichen und wurde nicht gelesen.</source>
+        <translation>The app&apos;s update feed contains a value with more than %L1 characters and was not read.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Der Update-Feed der App enthält mehr als %L1 Zeichen an Angaben und wurde nicht gelesen.</source>
+        <translation>The app&apos;s update feed contains more than %L1 characters of data and was not read.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Der Update-Feed der App enthält einen Abschnitt von mehr als %L1 MB am Stück und wurde nicht gelesen.</source>
+        <translation>The app&apos;s update feed contains a single section of more than %L1 MB and was not read.</translation>
     </message>
 </context>
 <context>
@@ -3645,6 +3706,11 @@ Space in the Trash is only freed when you empty it.</translation>
     </message>
     <message>
         <location line="+1"/>
+        <source>Kein einzelner lokaler Schnappschuss</source>
+        <translation>Not a single local snapshot</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Ordner für Hintergrunddienste</source>
         <translation>Folder of background services</translation>
     </message>
@@ -4083,7 +4149,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>LeftoverList</name>
     <message>
-        <location filename="../../screens/uninstall/LeftoverList.qml" line="+26"/>
+        <location filename="../../screens/uninstall/LeftoverList.qml" line="+27"/>
         <source>Von dieser App ist eine weitere Kopie installiert. Ihre Einstellungen und Daten werden noch gebraucht und deshalb nicht angezeigt – entfernt wird nur dieses Programm.</source>
         <translation>Another copy of this app is installed. Its settings and data are still needed and therefore not shown—only this program is removed.</translation>
     </message>
@@ -4397,7 +4463,12 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Your own selection: icons below or checkmarks on the cards</translation>
     </message>
     <message>
-        <location filename="../../maintenance/MaintenanceDisk.cpp" line="+26"/>
+        <location filename="../../maintenance/MaintenanceDisk.cpp" line="+38"/>
+        <source>Die Liste der lokalen Schnappschüsse hat sich geändert – es wurde nichts entfernt.</source>
+        <translation>The list of local snapshots has changed – nothing was removed.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
         <source>Quorvel möchte die lokalen Time-Machine-Schnappschüsse entfernen.</source>
         <translation>Quorvel wants to remove the local Time Machine snapshots.</translation>
     </message>
@@ -4507,7 +4578,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>The thumbnail cache couldn’t be cleared.</translation>
     </message>
     <message>
-        <location filename="../../maintenance/MaintenanceRunner.cpp" line="+232"/>
+        <location filename="../../maintenance/MaintenanceRunner.cpp" line="+233"/>
         <source>%1 Aufgaben erledigt</source>
         <translation>%1 tasks done</translation>
     </message>
@@ -4517,12 +4588,12 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Maintenance Complete</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+18"/>
         <source>Keine lokalen Schnappschüsse – nichts zu tun. Den übrigen löschbaren Speicher gibt macOS selbst frei.</source>
         <translation>No local snapshots; nothing to do. macOS frees the remaining purgeable space itself.</translation>
     </message>
     <message>
-        <location line="+80"/>
+        <location line="+81"/>
         <source>%1 Byte</source>
         <translation>%1 bytes</translation>
     </message>
@@ -4782,7 +4853,7 @@ For some tasks macOS asks for the admin password.</translation>
 <context>
     <name>MaintenanceViewModel</name>
     <message>
-        <location filename="../../screens/maintenance/MaintenanceViewModel.cpp" line="+289"/>
+        <location filename="../../screens/maintenance/MaintenanceViewModel.cpp" line="+295"/>
         <source>Apps</source>
         <translation>Apps</translation>
     </message>
@@ -4807,7 +4878,7 @@ For some tasks macOS asks for the admin password.</translation>
         <translation>Free</translation>
     </message>
     <message>
-        <location line="+106"/>
+        <location line="+163"/>
         <source>Lokale Time-Machine-Schnappschüsse entfernen?</source>
         <translation>Remove local Time Machine snapshots?</translation>
     </message>
@@ -4817,7 +4888,7 @@ For some tasks macOS asks for the admin password.</translation>
         <translation>Remove</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="-52"/>
         <source>Spotlight-Index neu aufbauen?</source>
         <translation>Rebuild the Spotlight index?</translation>
     </message>
@@ -4861,12 +4932,17 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Run All</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+31"/>
+        <source>Die Liste der lokalen Schnappschüsse hat sich geändert, seit du gefragt wurdest – es wurde nichts entfernt. Bitte prüfe sie noch einmal.</source>
+        <translation>The list of local snapshots has changed since you were asked – nothing was removed. Please check it again.</translation>
+    </message>
+    <message>
+        <location line="+20"/>
         <source>Inzwischen hat sich etwas geändert – bitte prüfe es noch einmal.</source>
         <translation>Something has changed in the meantime. Please check it again.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-6"/>
         <source>Abbrechen</source>
         <translation>Cancel</translation>
     </message>
@@ -5476,7 +5552,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Delete DMG</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>Wird zurückgelegt …</source>
         <translation>Restoring …</translation>
     </message>
@@ -5631,7 +5707,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Skipped: %1</translation>
     </message>
     <message>
-        <location filename="../../apps/RemoverBatch.cpp" line="+114"/>
+        <location filename="../../apps/RemoverBatch.cpp" line="+132"/>
         <source>Quorvel möchte zu „%1“ gehörende Dateien entfernen, für die Administratorrechte nötig sind.</source>
         <translation>Quorvel wants to remove files belonging to “%1” that require administrator privileges.</translation>
     </message>
@@ -5657,7 +5733,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Couldn’t be put back</translation>
     </message>
     <message>
-        <location line="+120"/>
+        <location line="+134"/>
         <source>Quorvel möchte Dateien von „%1“ aus dem Papierkorb an ihren alten Platz zurücklegen.</source>
         <translation>Quorvel wants to put files of “%1” back from the Trash to their original location.</translation>
     </message>
@@ -7576,7 +7652,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>file not readable</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location filename="../../updates/SparkleFeed.cpp" line="+69"/>
         <source>Der Update-Feed der App ist kein lesbarer Appcast.</source>
         <translation>The app&apos;s update feed is not a readable appcast.</translation>
     </message>
@@ -7821,17 +7897,17 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Now on version %1.</translation>
     </message>
     <message>
-        <location filename="../../updates/center/Restoring.cpp" line="+38"/>
+        <location filename="../../updates/center/Restoring.cpp" line="+46"/>
         <source>„%1“ ließ sich nicht beenden. Bitte die App schließen und erneut versuchen.</source>
         <translation>“%1” couldn’t be quit. Please close the app and try again.</translation>
     </message>
     <message>
-        <location line="-15"/>
+        <location line="-23"/>
         <source>Die vorherige Version von „%1“ ließ sich nicht wiederherstellen: %2</source>
         <translation>The previous version of “%1” couldn’t be restored: %2</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+39"/>
         <source>„%1“ ist wieder auf Version %2. Die neuere Version liegt im Papierkorb.</source>
         <translation>“%1” is back on version %2. The newer version is in the Trash.</translation>
     </message>
@@ -7847,18 +7923,18 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     </message>
     <message>
         <location line="+6"/>
-        <location line="+195"/>
+        <location line="+206"/>
         <source>Download-Seite geöffnet – neue Version in den Programme-Ordner legen.</source>
         <translation>Download page opened; put the new version in the Applications folder.</translation>
     </message>
     <message>
-        <location line="-194"/>
-        <location line="+195"/>
+        <location line="-205"/>
+        <location line="+206"/>
         <source>Von der Download-Seite</source>
         <translation>From the download page</translation>
     </message>
     <message>
-        <location line="-177"/>
+        <location line="-188"/>
         <source>„Nach Updates suchen“ wurde in der App geöffnet.</source>
         <translation>“Check for Updates” was opened in the app.</translation>
     </message>
@@ -7884,7 +7960,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Through Quorvel and the macOS installer</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+33"/>
         <source>Über Quorvel – ohne Signaturprüfung</source>
         <translation>Through Quorvel, without signature check</translation>
     </message>
@@ -8027,7 +8103,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Updated through %1.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+19"/>
         <source>Version %1 steht beim Hersteller für diesen Mac bereit. Die App installiert sie selbst – oder per Direkt-Download.</source>
         <translation>Version %1 is available from the developer for this Mac. The app installs it itself, or use the direct download.</translation>
     </message>
@@ -8216,7 +8292,12 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The download couldn’t be saved in the working folder.</translation>
     </message>
     <message>
-        <location line="+132"/>
+        <location line="+172"/>
+        <source>Download fehlgeschlagen: Der Server schickt mehr als die angekündigten %1 Bytes.</source>
+        <translation>Download failed: the server sends more than the announced %1 bytes.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Download fehlgeschlagen: Der Server nennt einen Dateinamen mit Steuerzeichen.</source>
         <translation>Download failed: the server names a file name with control characters.</translation>
     </message>
@@ -8292,12 +8373,12 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     </message>
     <message>
         <location line="+80"/>
-        <location line="+96"/>
+        <location line="+137"/>
         <source>Der Ordner „%1“ ließ sich nicht anlegen.</source>
         <translation>The folder “%1” couldn’t be created.</translation>
     </message>
     <message>
-        <location line="-89"/>
+        <location line="-130"/>
         <source>Das Disk-Image ist verschlüsselt – bitte über die Download-Seite installieren.</source>
         <translation>The disk image is encrypted. Please install from the download page.</translation>
     </message>
@@ -8307,22 +8388,37 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The disk image couldn’t be opened: the tool “hdiutil” is missing.</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+88"/>
+        <source>Das Update enthält eine App, die auf Dateien außerhalb des Updates verweist – abgebrochen.</source>
+        <translation>The update contains an app that points to files outside the update – cancelled.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Das Update enthält mehrere passende Apps auf derselben Ebene – abgebrochen.</source>
+        <translation>The update contains several matching apps at the same level – cancelled.</translation>
+    </message>
+    <message>
+        <location line="+37"/>
         <source>Das Installationspaket „%1“ ließ sich nicht in den Ordner „%2“ legen.</source>
         <translation>The installer package “%1” couldn’t be placed in the folder “%2”.</translation>
     </message>
     <message>
-        <location filename="../../updates/install/InstallRun.cpp" line="+58"/>
+        <location filename="../../updates/install/InstallRun.cpp" line="+59"/>
         <source>Das Update wurde abgebrochen, weil Quorvel beendet wird. Es wurde nichts verändert.</source>
         <translation>The update was cancelled because Quorvel is quitting. Nothing was changed.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+59"/>
         <source> (Probelauf – nichts ersetzt)</source>
         <translation> (dry run: nothing replaced)</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+7"/>
+        <source>Das geladene Update enthält Version %1, nicht %2 wie angekündigt – es wurde nichts ersetzt.</source>
+        <translation>The downloaded update contains version %1, not %2 as announced – nothing was replaced.</translation>
+    </message>
+    <message>
+        <location line="+25"/>
         <source> (Probelauf – Paket geprüft, nichts installiert)</source>
         <translation> (dry run: package checked, nothing installed)</translation>
     </message>
@@ -8823,7 +8919,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UpdateSafety</name>
     <message>
-        <location filename="../../updates/install/BackupStore.cpp" line="+89"/>
+        <location filename="../../updates/install/BackupStore.cpp" line="+93"/>
         <source>Die installierte Version von „%1“ ist beschädigt (%2) und wird nicht gesichert – das Update wurde abgebrochen, es wurde nichts verändert.</source>
         <translation>The installed version of “%1” is damaged (%2) and is not backed up—the update was cancelled, nothing was changed.</translation>
     </message>
@@ -8925,14 +9021,24 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The backup couldn’t be moved into place.</translation>
     </message>
     <message>
-        <location line="+116"/>
+        <location line="+4"/>
+        <source>Die Sicherung enthält Version %1, nicht %2 – es wurde nichts verändert.</source>
+        <translation>The backup contains version %1, not %2 – nothing was changed.</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>Die Sicherung enthält eine andere App – es wurde nichts verändert.</source>
+        <translation>The backup contains a different app – nothing was changed.</translation>
+    </message>
+    <message>
+        <location line="+108"/>
         <location line="+6"/>
         <location filename="../../updates/install/RestorePrivileged.cpp" line="+33"/>
         <source>Der Vorgang mit Administratorrechten ist fehlgeschlagen.</source>
         <translation>The operation with administrator privileges failed.</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+55"/>
         <source>An ihrer Stelle liegt inzwischen Version %1, nicht %2 – es wurde nichts verändert.</source>
         <translation>Version %1 is now in its place, not %2—nothing was changed.</translation>
     </message>
@@ -8947,7 +9053,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The backup of “%1” is incomplete.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+53"/>
         <source>Nach dem Wiederherstellen ist %1.</source>
         <translation>After restoring, %1.</translation>
     </message>

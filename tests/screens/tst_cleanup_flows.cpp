@@ -419,7 +419,7 @@ private slots:
         QVERIFY(!vm.hasReport());
 
         // With skipped findings it stays until "OK".
-        s.work.cannedReport = CleanupRunner::Report{0, 0, 0, 0, {}, {{QStringLiteral("b"), QStringLiteral("offen")}}, {}};
+        s.work.cannedReport = CleanupRunner::Report{0, 0, 0, 0, {}, {{QStringLiteral("b"), QStringLiteral("offen")}}, {}, {}, {}};
         s.center->set(s.item(C::caches, QStringLiteral("b")), true);
         vm.clean();
         QVERIFY(s.idle());

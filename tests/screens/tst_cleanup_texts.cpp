@@ -100,19 +100,19 @@ private slots:
         const QString heading = QStringLiteral("\n\nAusgelassen (nichts verändert):");
         QTest::newRow("nothing") << CleanupRunner::Report{} << QStringLiteral("0 Byte freigegeben.");
         QTest::newRow("deleted and trashed")
-            << CleanupRunner::Report{12 * MB, 3, 2, 0, {}, {}, {}}
+            << CleanupRunner::Report{12 * MB, 3, 2, 0, {}, {}, {}, {}, {}}
             << QStringLiteral("12 MB freigegeben · 3 endgültig gelöscht · 2 im Papierkorb.\n\n"
                               "Platz aus dem Papierkorb wird erst frei, wenn du ihn leerst.");
-        QTest::newRow("eight skipped") << CleanupRunner::Report{MB, 1, 0, 0, {}, skipped(8), {}}
+        QTest::newRow("eight skipped") << CleanupRunner::Report{MB, 1, 0, 0, {}, skipped(8), {}, {}, {}}
                                        << QStringLiteral("1 MB freigegeben · 1 endgültig gelöscht.") + heading + eight;
-        QTest::newRow("nine skipped") << CleanupRunner::Report{MB, 1, 0, 0, {}, skipped(9), {}}
+        QTest::newRow("nine skipped") << CleanupRunner::Report{MB, 1, 0, 0, {}, skipped(9), {}, {}, {}}
                                       << QStringLiteral("1 MB freigegeben · 1 endgültig gelöscht.") + heading + eight
                                              + QStringLiteral("\n• … und 1 weitere");
-        QTest::newRow("negative freed") << CleanupRunner::Report{-5, 0, 0, 0, {}, {}, {}}
+        QTest::newRow("negative freed") << CleanupRunner::Report{-5, 0, 0, 0, {}, {}, {}, {}, {}}
                                         << QStringLiteral("0 Byte freigegeben.");
         // Partly cleaned findings name what stayed, by target and why, and
         // are never listed as untouched.
-        CleanupRunner::Report partly{MB, 1, 0, 0, {}, {}, {}};
+        CleanupRunner::Report partly{MB, 1, 0, 0, {}, {}, {}, {}, {}};
         const QString changed = QStringLiteral("Hat sich seit dem Suchen geändert – bitte erneut prüfen.");
         const QString other = QStringLiteral("„/Users/tester/.Trash/Alte Bilder ö/USB Stick“ liegt auf einem anderen "
                                              "Volume und bleibt unberührt.");
@@ -125,7 +125,7 @@ private slots:
             << QStringLiteral("1 MB freigegeben · 1 endgültig gelöscht.") + partlyHeading
                    + QStringLiteral("\n• Papierkorb – „Alte Bilder ö“: ") + changed
                    + QStringLiteral("\n• Papierkorb – „Fotos ä“: ") + other;
-        CleanupRunner::Report many{MB, 0, 0, 0, {}, skipped(1), {}};
+        CleanupRunner::Report many{MB, 0, 0, 0, {}, skipped(1), {}, {}, {}};
         QString nine;
         for (int i = 1; i <= 9; ++i) {
             many.partial.append({QStringLiteral("Cache %1").arg(i), {{QStringLiteral("/x/Ordner %1").arg(i), changed}}});

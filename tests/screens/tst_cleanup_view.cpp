@@ -566,7 +566,7 @@ private slots:
         KeyboardUse::shared().start();
         Fixture f;
         f.defaults().setValue(QString(PrefKey::asksBeforeCleanup), false);
-        f.work.cannedReport = CleanupRunner::Report{124000000, 2, 1, 0, {}, {}, {}};
+        f.work.cannedReport = CleanupRunner::Report{124000000, 2, 1, 0, {}, {}, {}, {}, {}};
         QVERIFY(scannedBefore(f));
         QVERIFY(f.show(900, 700));
         f.window->requestActivate();
@@ -821,7 +821,7 @@ private slots:
         }
         if (state == QLatin1String("report") || state == QLatin1String("dialog")) {
             f.work.cannedReport = CleanupRunner::Report{
-                124000000, 2, 1, 0, {}, {{QStringLiteral("Safari"), QStringLiteral("Safari läuft gerade")}}, {}};
+                124000000, 2, 1, 0, {}, {{QStringLiteral("Safari"), QStringLiteral("Safari läuft gerade")}}, {}, {}, {}};
             // One finding cleaned in part: what stayed, by target.
             f.work.cannedReport->partial = {
                 {QStringLiteral("Papierkorb"),
