@@ -1887,7 +1887,7 @@ Teilweise bereinigt – das blieb erhalten:
 </source>
         <translation>
 
-Partly cleaned – this was kept:
+Partly cleaned—this was kept:
 </translation>
     </message>
     <message>
@@ -4465,7 +4465,7 @@ Space in the Trash is only freed when you empty it.</translation>
     <message>
         <location filename="../../maintenance/MaintenanceDisk.cpp" line="+38"/>
         <source>Die Liste der lokalen Schnappschüsse hat sich geändert – es wurde nichts entfernt.</source>
-        <translation>The list of local snapshots has changed – nothing was removed.</translation>
+        <translation>The list of local snapshots has changed—nothing was removed.</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -4934,7 +4934,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
     <message>
         <location line="+31"/>
         <source>Die Liste der lokalen Schnappschüsse hat sich geändert, seit du gefragt wurdest – es wurde nichts entfernt. Bitte prüfe sie noch einmal.</source>
-        <translation>The list of local snapshots has changed since you were asked – nothing was removed. Please check it again.</translation>
+        <translation>The list of local snapshots has changed since you were asked—nothing was removed. Please check it again.</translation>
     </message>
     <message>
         <location line="+20"/>
@@ -8390,12 +8390,12 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+88"/>
         <source>Das Update enthält eine App, die auf Dateien außerhalb des Updates verweist – abgebrochen.</source>
-        <translation>The update contains an app that points to files outside the update – cancelled.</translation>
+        <translation>The update contains an app that points to files outside the update—cancelled.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Das Update enthält mehrere passende Apps auf derselben Ebene – abgebrochen.</source>
-        <translation>The update contains several matching apps at the same level – cancelled.</translation>
+        <translation>The update contains several matching apps at the same level—cancelled.</translation>
     </message>
     <message>
         <location line="+37"/>
@@ -8415,7 +8415,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+7"/>
         <source>Das geladene Update enthält Version %1, nicht %2 wie angekündigt – es wurde nichts ersetzt.</source>
-        <translation>The downloaded update contains version %1, not %2 as announced – nothing was replaced.</translation>
+        <translation>The downloaded update contains version %1, not %2 as announced—nothing was replaced.</translation>
     </message>
     <message>
         <location line="+25"/>
@@ -9023,12 +9023,12 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+4"/>
         <source>Die Sicherung enthält Version %1, nicht %2 – es wurde nichts verändert.</source>
-        <translation>The backup contains version %1, not %2 – nothing was changed.</translation>
+        <translation>The backup contains version %1, not %2—nothing was changed.</translation>
     </message>
     <message>
         <location line="+30"/>
         <source>Die Sicherung enthält eine andere App – es wurde nichts verändert.</source>
-        <translation>The backup contains a different app – nothing was changed.</translation>
+        <translation>The backup contains a different app—nothing was changed.</translation>
     </message>
     <message>
         <location line="+108"/>
