@@ -587,10 +587,16 @@ private slots:
         if (user == QLatin1String("mouse")) {
             click(named(f.root(), QStringLiteral("headline")));
             QVERIFY(!KeyboardUse::shared().isTyping());
+            // The pointer rests at the window's foot, off the report: a
+            // report under a resting pointer stays while it is there.
+            QTest::mouseMove(f.window.get(), QPoint(f.window->width() / 2, f.window->height() - 4));
             const QString before = focusedName();
             f.vm->clean();
             QTRY_VERIFY(f.vm->hasReport());
-            QTRY_VERIFY(named(f.root(), QStringLiteral("reportBox")));
+            QQuickItem *box = nullptr;
+            QTRY_VERIFY((box = named(f.root(), QStringLiteral("reportBox"))));
+            const QPointF boxFoot = box->mapToScene(QPointF(0, box->height()));
+            QVERIFY2(boxFoot.y() < f.window->height() - 4, "the report reaches the pointer");
             QCOMPARE(focusedName(), before);
             f.clock.advanceSeconds(11);
             QTRY_VERIFY(!f.vm->hasReport());
