@@ -256,11 +256,14 @@ struct Run
             if (allGone || bytes > 0)
                 report.freed += bytes - m.bytes;
             if (!allGone) {
-                // Moved, but not emptied as the user chose: it says what stayed.
+                // Moved, but not emptied as the user chose: it says what stayed,
+                // beside what a failure already kept of it.
                 if (m.counted) {
                     --report.trashed;
                     report.partial << Partial{m.title, kept};
                     report.partialIds << m.id;
+                } else if (const qsizetype at = report.partialIds.indexOf(m.id); at >= 0) {
+                    report.partial[at].kept += kept;
                 }
                 continue;
             }

@@ -246,6 +246,35 @@ private slots:
         QVERIFY(TrashLedger().recentPaths().contains(inTrash));
     }
 
+    // A download of two parts, one that cannot be moved and one changed
+    // inside after the scan: both are named as kept, the failed one where it
+    // was and the changed one in the Trash.
+    void failedAndChangedPartsAreBothNamed()
+    {
+        RunTree t;
+        const QString download = t.folder("Downloads/Zwei Teile ö.crdownload");
+        const QString changing = download + "/Teil 1", stuck = download + "/Teil 2";
+        Bounds::write(changing + "/alt.bin", QByteArray(4096, 'x'));
+        Bounds::write(stuck, QByteArray(4096, 'y'));
+        if (!t.lock(stuck))
+            QSKIP("this file system keeps no immutable flag (chattr failed)");
+        CleanupItem item = fileFinding(C::abortedDownloads, download, {changing, stuck});
+        item.scanned = QDateTime::currentDateTime();
+        const QString fresh = Bounds::write(changing + "/neu.bin", "neu");
+        QVERIFY(Bounds::stamp(fresh, item.scanned->addSecs(1)));
+
+        const CleanupRunner::Report report = CleanupRunner::run({item}, true);
+        const QString inTrash = t.home(".Trash/Teil 1");
+        QVERIFY(present(stuck));
+        QVERIFY(present(inTrash + "/neu.bin"));
+        QVERIFY(!present(inTrash + "/alt.bin"));
+        QCOMPARE(report.removedCount(), 0);
+        QVERIFY(report.skipped.isEmpty());
+        const QString failed = "„" + stuck + "“ ließ sich nicht in den Papierkorb legen.";
+        QCOMPARE(report.partial,
+                 (QList<CleanupRunner::Partial>{{item.title, {{stuck, failed}, {inTrash, Bounds::changed()}}}}));
+    }
+
     // Five Trash entries, one file inside one changed after the scan: four
     // entries and the unchanged file go; the changed entry stays, is not
     // counted as emptied and keeps its ledger key.
