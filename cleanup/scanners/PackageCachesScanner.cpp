@@ -21,21 +21,24 @@ struct PackageTool
     const char *path;
     const char *name;
     bool localizedName;
-    const char *processes; // extended regular expression over full command lines
+    // An extended regular expression over full command lines, written so
+    // that it does not match itself: another scan's pgrep of the same
+    // pattern is no tool at work.
+    const char *processes;
     bool safe;
 };
 
 constexpr PackageTool kTools[] = {
     {".npm/_cacache", "npm", false, "npm-cli\\.js|npx-cli\\.js", true},
-    {".yarn/berry/cache", "Yarn", false, "yarn\\.js|yarn\\.cjs|/bin/yarn", true},
-    {".gradle/caches", "Gradle", false, "GradleDaemon|GradleWrapperMain|org\\.gradle\\.launcher", true},
+    {".yarn/berry/cache", "Yarn", false, "yarn\\.js|yarn\\.cjs|/bin/[y]arn", true},
+    {".gradle/caches", "Gradle", false, "[G]radleDaemon|[G]radleWrapperMain|org\\.gradle\\.launcher", true},
     {".gradle/wrapper/dists", QT_TRANSLATE_NOOP("CleanupScanner", "Gradle (Wrapper-Versionen)"), true,
-     "GradleDaemon|GradleWrapperMain|org\\.gradle\\.launcher", true},
+     "[G]radleDaemon|[G]radleWrapperMain|org\\.gradle\\.launcher", true},
     {".cargo/registry/cache", "Cargo (Rust)", false, "(^|/)cargo( |$)", true},
     {".bun/install/cache", "Bun", false, "(^|/)bun( |$)", true},
-    {".m2/repository", "Maven", false, "plexus-classworlds|org\\.codehaus\\.plexus", false},
+    {".m2/repository", "Maven", false, "[p]lexus-classworlds|org\\.codehaus\\.plexus", false},
     {".cocoapods/repos", QT_TRANSLATE_NOOP("CleanupScanner", "CocoaPods (Spec-Verzeichnisse)"), true,
-     "(^|/)pod( |$)|cocoapods", false},
+     "(^|/)pod( |$)|[c]ocoapods", false},
 };
 
 const QString kAndroidStudio = QStringLiteral("com.google.android.studio");

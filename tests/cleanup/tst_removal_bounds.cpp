@@ -255,18 +255,21 @@ private slots:
         const QString download = t.folder("Downloads/Zwei Teile ö.crdownload");
         const QString changing = download + "/Teil 1", stuck = download + "/Teil 2";
         Bounds::write(changing + "/alt.bin", QByteArray(4096, 'x'));
+        Bounds::write(changing + "/Unter/alt.bin", QByteArray(4096, 'x'));
         Bounds::write(stuck, QByteArray(4096, 'y'));
         if (!t.lock(stuck))
             QSKIP("this file system keeps no immutable flag (chattr failed)");
         CleanupItem item = fileFinding(C::abortedDownloads, download, {changing, stuck});
         item.scanned = QDateTime::currentDateTime();
-        const QString fresh = Bounds::write(changing + "/neu.bin", "neu");
+        // Below the part, which itself stays as scanned.
+        const QString fresh = Bounds::write(changing + "/Unter/neu.bin", "neu");
         QVERIFY(Bounds::stamp(fresh, item.scanned->addSecs(1)));
+        QVERIFY(Bounds::stamp(changing + "/Unter", item.scanned->addSecs(1)));
 
         const CleanupRunner::Report report = CleanupRunner::run({item}, true);
         const QString inTrash = t.home(".Trash/Teil 1");
         QVERIFY(present(stuck));
-        QVERIFY(present(inTrash + "/neu.bin"));
+        QVERIFY(present(inTrash + "/Unter/neu.bin"));
         QVERIFY(!present(inTrash + "/alt.bin"));
         QCOMPARE(report.removedCount(), 0);
         QVERIFY(report.skipped.isEmpty());

@@ -27,6 +27,7 @@ private slots:
     void packageCaches();
     void packageManagerAtWork();
     void gradleRowsAskTogether();
+    void anotherScansProbeIsNoTool();
 
 private:
     QList<QProcess *> m_children;
@@ -317,6 +318,57 @@ void TestScannerDeveloper::gradleRowsAskTogether()
         for (const CleanupItem &item : found)
             QVERIFY2(item.status.kind == Kind::safe, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(item.reason)));
     }
+}
+
+// Another scan's probe of the same pattern (the app's and a second one, or
+// a test's beside it) runs with the pattern on its command line: it is no
+// Gradle at work. A Gradle daemon is.
+void TestScannerDeveloper::anotherScansProbeIsNoTool()
+{
+    ScanTree t;
+    t.file(".gradle/caches/modules-2/a");
+    // pgrep as the system's, noting the pattern it was given.
+    const QString asked = t.tree.path("/private/tmp/pgrep-patterns");
+    t.tree.fakeToolScript("/usr/bin/pgrep", "printf '%s\\n' \"$2\" >> '" + asked.toUtf8() + "'\nexec /usr/bin/pgrep \"$@\"\n");
+    const auto gradle = [] {
+        const QList<CleanupItem> found = Scanners::devPackages(scanContext());
+        return found.isEmpty() ? CleanupItem{} : found.first();
+    };
+    const CleanupItem first = gradle();
+    QCOMPARE(first.title, QStringLiteral("Gradle"));
+    if (first.status.kind != Kind::safe)
+        QSKIP("a Gradle process of someone else runs");
+    QFile file(asked);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString pattern = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts).value(0);
+    QVERIFY(!pattern.isEmpty());
+
+    // Ended with the test: other test runs on the machine see them too.
+    std::vector<std::unique_ptr<QProcess>> children;
+    auto end = qScopeGuard([&] {
+        for (auto &child : children) {
+            child->kill();
+            child->waitForFinished(5000);
+        }
+    });
+    const auto running = [&children](const QString &commandLine) {
+        auto *child = children.emplace_back(std::make_unique<QProcess>()).get();
+        child->start("bash", {"-c", "exec -a \"$0\" sleep 600", commandLine});
+        if (!child->waitForStarted())
+            return false;
+        const QString cmdline = QStringLiteral("/proc/%1/cmdline").arg(child->processId());
+        return QTest::qWaitFor([&] {
+            QFile f(cmdline);
+            return f.open(QIODevice::ReadOnly) && f.readAll().startsWith(commandLine.toUtf8());
+        }, 20000);
+    };
+    QVERIFY(running(QStringLiteral("/usr/bin/pgrep -f ") + pattern));
+    for (int round = 0; round < 3; ++round) {
+        const CleanupItem item = gradle();
+        QVERIFY2(item.status.kind == Kind::safe, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(item.reason)));
+    }
+    QVERIFY(running(QStringLiteral("java -cp gradle-launcher.jar org.gradle.launcher.daemon.bootstrap.GradleDaemon 8.5")));
+    QCOMPARE(gradle().reason, QStringLiteral("Gradle läuft gerade – bitte später bereinigen."));
 }
 
 } // namespace
