@@ -22,6 +22,19 @@ constexpr int kOnScreenHeight = 24;
 
 bool isDiscarded(const QWindow *window) { return window && window->property(kDiscarded).toBool(); }
 
+// The app's own ending hides every window: that is no window taken away.
+bool quitting()
+{
+    static bool ended = false;
+    static const bool watched = [] {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, [] { ended = true; });
+        return true;
+    }();
+    (void)watched;
+    return ended || QCoreApplication::closingDown();
+}
+
 // Notes that its window is being closed: one hidden without a close was taken
 // away by the platform (its screen went), which is said in the log.
 class CloseWatch : public QObject
@@ -102,13 +115,14 @@ QQuickWindow *make(QPointer<QQuickWindow> &slot, QQmlEngine &engine, const QUrl 
         slot = window;
         if (closed == Closed::keep)
             return slot;
+        (void)quitting(); // heard from the first window on
         auto *closes = new CloseWatch(window);
         window->installEventFilter(closes);
         QObject::connect(window, &QWindow::visibleChanged, window, [window, closes](bool visible) {
             // A window ordered out for a moment comes back; it was not closed.
             if (visible || WindowOrder::isOrderedOut(window) || isDiscarded(window))
                 return;
-            if (!closes->isClosing())
+            if (!closes->isClosing() && !quitting())
                 qWarning("Fenster „%s“ wurde verborgen, ohne geschlossen zu werden (ging sein Bildschirm?); "
                          "die nächste Anfrage öffnet es neu.",
                          qUtf8Printable(window->title()));

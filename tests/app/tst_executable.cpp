@@ -927,7 +927,11 @@ private slots:
             (void)QTest::qWaitFor([&] { return (id = windowId(QStringLiteral("\"Quorvel\": (\"Quorvel\""))) != 0; }, kAppBound);
             return id;
         }();
-        QVERIFY(main);
+        // What the display held instead, for a run that never saw the window.
+        QVERIFY2(main, qPrintable(QStringLiteral("app %1; windows:\n%2")
+                                      .arg(m_first->state() == QProcess::Running ? QStringLiteral("running")
+                                                                                  : QStringLiteral("ended"),
+                                           QString::fromUtf8(xwininfo({QStringLiteral("-root"), QStringLiteral("-tree")})))));
         XClient keys(m_x.display());
         QVERIFY(keys.isConnected());
         xcb_test_fake_input(keys.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, keys.root, 30, 400, 0);
@@ -966,10 +970,11 @@ private slots:
         // The action bar comes with the scan's findings; its "Bereinigen"
         // then follows the sidebar's.
         QVERIFY(waitForPart(service, QStringLiteral("1 ausgewählt"), 60000));
-        // A category's 1/0 switch is heard as a ticked check box.
+        // A category's 1/0 switch is heard as a ticked check box, once the
+        // screen reader's tree has caught up with the sidebar.
         constexpr uint checkBoxRole = 7;
-        QCOMPARE(tst_executable_updates::roleAndTick(*m_conn, service, QStringLiteral("Caches deaktivieren")),
-                 std::make_pair(checkBoxRole, true));
+        QTRY_COMPARE_WITH_TIMEOUT(tst_executable_updates::roleAndTick(*m_conn, service, QStringLiteral("Caches deaktivieren")),
+                                  std::make_pair(checkBoxRole, true), kAppBound);
         QVERIFY(pressUntilShown(service, QStringLiteral("Bereinigen"), QStringLiteral("Ausgewählte Einträge bereinigen?")));
         QVERIFY(QFileInfo::exists(cache)); // asked, nothing done yet
         // The dialog's "Bereinigen", below its question.
