@@ -175,6 +175,37 @@ std::optional<QString> retryInstallers(QList<Failed> &failures, const Identities
     return std::nullopt;
 }
 
+// The item at `path` in its folder, opened at the folder's real place (the
+// guard judged that place): an error text (its detail beside it) where the
+// path is unfit or the folder cannot be read; nothing, with `*vanished` set,
+// where the item is no longer there.
+struct OpenedItem
+{
+    QString clean;
+    QString name;
+    FdWalk::Fd folder;
+    struct stat st{};
+};
+
+std::optional<QString> openItem(const QString &path, OpenedItem *item, bool *vanished, QString *detail)
+{
+    item->clean = QDir::cleanPath(path);
+    item->name = nameOf(item->clean);
+    if (!item->clean.startsWith(QLatin1Char('/')) || item->name.isEmpty() || item->name == QLatin1String("..")
+        || item->name == QLatin1String("."))
+        return QCoreApplication::translate("CleanupRunner", "Ungültiger Pfad");
+    FdWalk::Error error;
+    item->folder = FdWalk::openDirectory(ResolvedPath::of(parentOf(item->clean), true), false, &error);
+    if (item->folder.valid() && FdWalk::statAt(item->folder.get(), item->name, &item->st))
+        return std::nullopt;
+    if (!item->folder.valid() && error.code != ENOENT && error.code != ENOTDIR) {
+        *detail = systemText(error);
+        return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(item->clean);
+    }
+    *vanished = true;
+    return std::nullopt;
+}
+
 } // namespace
 
 QString timeFormatWithSeconds()
@@ -204,30 +235,26 @@ QString joinedFailure(const QStringList &messages)
 std::optional<QString> deleteForGood(const QString &path, const std::optional<Trash::Identity> &expected,
                                      bool *vanished, QString *detail)
 {
+    bool gone = false;
+    QString why;
     if (vanished)
         *vanished = false;
     if (detail)
         detail->clear();
-    const QString clean = QDir::cleanPath(path);
-    const QString name = nameOf(clean);
-    if (!clean.startsWith(QLatin1Char('/')) || name.isEmpty() || name == QLatin1String("..")
-        || name == QLatin1String("."))
-        return QCoreApplication::translate("CleanupRunner", "Ungültiger Pfad");
-    // The folder is opened at its real place (the guard judged that place);
-    // the item itself must be the one that was checked.
-    FdWalk::Error error;
-    const FdWalk::Fd folder = FdWalk::openDirectory(ResolvedPath::of(parentOf(clean), true), false, &error);
-    struct stat st{};
-    if (!folder.valid() || !FdWalk::statAt(folder.get(), name, &st)) {
-        if (!folder.valid() && error.code != ENOENT && error.code != ENOTDIR) {
-            if (detail)
-                *detail = systemText(error);
-            return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(clean);
-        }
+    OpenedItem item;
+    const std::optional<QString> unfit = openItem(path, &item, &gone, &why);
+    if (unfit || gone) {
         if (vanished)
-            *vanished = true;
-        return std::nullopt;
+            *vanished = gone;
+        if (detail)
+            *detail = why;
+        return unfit;
     }
+    const QString &clean = item.clean;
+    const QString &name = item.name;
+    const FdWalk::Fd &folder = item.folder;
+    const struct stat &st = item.st;
+    // The item itself must be the one that was checked.
     if (expected && (st.st_dev != expected->device || st.st_ino != expected->inode))
         return QCoreApplication::translate("CleanupRunner", "„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.").arg(name);
     FileStep::before("delete", clean);
@@ -246,22 +273,13 @@ std::optional<QString> deleteMovedForGood(const QString &location, const Trash::
     *bytes = 0;
     *vanished = false;
     detail->clear();
-    const QString clean = QDir::cleanPath(location);
-    const QString name = nameOf(clean);
-    if (!clean.startsWith(QLatin1Char('/')) || name.isEmpty() || name == QLatin1String("..")
-        || name == QLatin1String("."))
-        return QCoreApplication::translate("CleanupRunner", "Ungültiger Pfad");
-    FdWalk::Error error;
-    const FdWalk::Fd folder = FdWalk::openDirectory(ResolvedPath::of(parentOf(clean), true), false, &error);
-    struct stat st{};
-    if (!folder.valid() || !FdWalk::statAt(folder.get(), name, &st)) {
-        if (!folder.valid() && error.code != ENOENT && error.code != ENOTDIR) {
-            *detail = systemText(error);
-            return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(clean);
-        }
-        *vanished = true;
-        return std::nullopt;
-    }
+    OpenedItem item;
+    if (const std::optional<QString> unfit = openItem(location, &item, vanished, detail); unfit || *vanished)
+        return unfit;
+    const QString &clean = item.clean;
+    const QString &name = item.name;
+    const FdWalk::Fd &folder = item.folder;
+    const struct stat &st = item.st;
     if (st.st_dev != expected.device || st.st_ino != expected.inode)
         return QCoreApplication::translate("CleanupRunner", "„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.").arg(name);
     struct stat folderSt{};
