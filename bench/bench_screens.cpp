@@ -180,7 +180,7 @@ int main(int argc, char **argv)
           << Qt::endl;
 
     Server xvfb, bus;
-    if (!xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+    if (!xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
                                              QStringLiteral("0"), QStringLiteral("1440x900x24"), QStringLiteral("-nolisten"),
                                              QStringLiteral("tcp")})) {
         out() << "bench-screens: Xvfb did not come up" << Qt::endl;

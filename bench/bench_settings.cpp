@@ -284,7 +284,7 @@ int driver(int argc, char *argv[])
     const int reopens = args.value(4, QStringLiteral("20")).toInt();
 
     // A display number of our own when one is given (BENCH_DISPLAY), else a free one.
-    QStringList xArgs{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+    QStringList xArgs{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
                       QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                       QStringLiteral("1280x800x24")};
     if (const QString display = qEnvironmentVariable("BENCH_DISPLAY"); !display.isEmpty())

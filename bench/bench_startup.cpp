@@ -230,7 +230,7 @@ int main(int argc, char **argv)
     defaults.setValue(QStringLiteral("updateGitHubBase"), QStringLiteral("https://127.0.0.1:9"));
 
     Server xvfb, bus;
-    if (!xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+    if (!xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
                                              QStringLiteral("0"), QStringLiteral("1440x900x24"), QStringLiteral("-br"),
                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")})) {
         QTextStream(stderr) << "Xvfb did not come up\n";

@@ -82,7 +82,8 @@ private:
         if (!QFileInfo(xvfb).isExecutable())
             QSKIP("Xvfb fehlt (scripts/setup installiert es)");
         // Xvfb picks a free display itself and writes its number to stdout.
-        m_xvfb.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+        // -noreset: a client connecting as the last one goes is not refused.
+        m_xvfb.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
                             QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                             QStringLiteral("800x600x24")});
         QVERIFY(m_xvfb.waitForStarted());
