@@ -26,6 +26,7 @@
 #include <QDBusPendingCall>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
@@ -47,6 +48,28 @@
 // What one step of the real app (its start, a window, an answer on the bus)
 // may take on a loaded 2-core machine; each wait ends once its condition holds.
 constexpr int kAppBound = 120000;
+
+// A key or click repeated inside a wait goes at most once a spacing: a wait
+// polls every few milliseconds, and a flood of presses keeps a loaded app
+// from ever catching up.
+class Spaced
+{
+public:
+    explicit Spaced(int milliseconds) : m_spacing(milliseconds) {}
+    // True when the spacing since the last true has passed (at once the first time).
+    bool due()
+    {
+        if (m_last.isValid() && !m_last.hasExpired(m_spacing))
+            return false;
+        m_last.start();
+        return true;
+    }
+
+private:
+    const int m_spacing;
+    QElapsedTimer m_last;
+};
+constexpr int kPressSpacing = 2000, kClickSpacing = 500;
 
 // Keysyms of the keys the test types.
 constexpr quint32 kControl = 0xffe3, kAlt = 0xffe9, kQ = 0x71, kK = 0x6b, kW = 0x77, kEscape = 0xff1b;
@@ -720,7 +743,8 @@ private slots:
             return f.open(QIODevice::ReadOnly) && QString::fromUtf8(f.readAll()).contains(QStringLiteral("⌨ Ports"));
         };
         // Pressed until the app has taken the key; each press is one run at most.
-        QTRY_VERIFY_WITH_TIMEOUT((keys.type({kControl, kAlt, kK}), logged()), kAppBound);
+        Spaced press(kPressSpacing);
+        QTRY_VERIFY_WITH_TIMEOUT((press.due() && (keys.type({kControl, kAlt, kK}), true), logged()), kAppBound);
         QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), kAppBound);
         ::kill(pid_t(m_first->processId()), SIGTERM);
         QVERIFY(ended(*m_first));
@@ -1093,7 +1117,9 @@ private slots:
             return Defaults(prefsFile()).value(QStringLiteral("devProjects")).toStringList();
         };
         // Pressed until the chooser has answered twice: cancelled, then chosen.
-        QTRY_VERIFY_WITH_TIMEOUT(m_portal.asked.size() >= 2 || (keys.type({kControl, kAlt, kK}), false), kAppBound);
+        Spaced press(kPressSpacing);
+        QTRY_VERIFY_WITH_TIMEOUT(m_portal.asked.size() >= 2 || (press.due() && (keys.type({kControl, kAlt, kK}), false)),
+                                 kAppBound);
         QTRY_COMPARE_WITH_TIMEOUT(remembered(), QStringList{project}, kAppBound);
         QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("▶ Mein Projekt")), kAppBound);
         for (const QVariantMap &options : std::as_const(m_portal.asked)) {
@@ -1130,13 +1156,15 @@ private slots:
         XClient input(m_x.display());
         QVERIFY(input.isConnected());
         const QString chooser = QStringLiteral("\"Projektordner wählen\"");
-        QTRY_VERIFY_WITH_TIMEOUT(isMapped(chooser) || (input.type({kControl, kAlt, kK}), false), kAppBound);
+        Spaced press(kPressSpacing);
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(chooser) || (press.due() && (input.type({kControl, kAlt, kK}), false)), kAppBound);
         const quint32 dialog = windowId(chooser);
         QVERIFY(dialog);
         // Where the dialog's "Untersuchen" lies in the window; clicked until
         // the window goes (the button waits for the folder list).
         const QPoint open = geometry(dialog).topLeft() + kOpenButton;
-        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(chooser) || (input.click(open.x(), open.y()), false), kAppBound);
+        Spaced click(kClickSpacing);
+        QTRY_VERIFY_WITH_TIMEOUT(!isMapped(chooser) || (click.due() && (input.click(open.x(), open.y()), false)), kAppBound);
         auto logText = [&] {
             QFile f(log);
             return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
