@@ -3,6 +3,7 @@
 #include "CaskIndexReader.h"
 #include "SparkleFeed.h"
 #include "UpdateNetwork.h"
+#include "ProcStatus.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,17 +27,6 @@ constexpr qint64 boundBytes = 128 * UpdateNetwork::MiB;
 // cask catalogue's download.
 const qint64 nearCap = UpdateNetwork::Config{}.update.maxBytes - 4096;
 const qint64 nearLargeCap = UpdateNetwork::Config{}.large.maxBytes - 4096;
-
-qint64 statusKb(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
 
 // Resets the peak to what is held now, so that building the body leaves no mark.
 void resetPeak()

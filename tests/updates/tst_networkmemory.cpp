@@ -1,4 +1,5 @@
 #include "UpdateNetwork.h"
+#include "ProcStatus.h"
 #include "fixtures/MacTree.h"
 
 #include <QCoreApplication>
@@ -25,17 +26,6 @@
 namespace {
 
 using Failure = UpdateNetwork::Response::Failure;
-
-qint64 statusKb(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
 
 // Child: fetches `count` copies of `url` at once on the update session, as
 // the check's workers do, or (`streamed`) one download handed over piece by
