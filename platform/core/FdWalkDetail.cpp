@@ -1,5 +1,7 @@
 #include "FdWalkDetail.h"
 
+#include "VolumeBounds.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -36,17 +38,7 @@ bool same(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_
 
 bool onOtherVolume(int fd, const struct stat &st, dev_t device)
 {
-    if (st.st_dev != device)
-        return true;
-#if defined(__linux__) && defined(STATX_ATTR_MOUNT_ROOT)
-    struct statx sx{};
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_TYPE, &sx) == 0
-        && (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
-        return (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-#else
-    Q_UNUSED(fd);
-#endif
-    return false;
+    return !VolumeBounds::mayEnter(VolumeBounds::judgeOpen(fd, st, device));
 }
 
 Error keptOnOtherVolume(const QString &display)

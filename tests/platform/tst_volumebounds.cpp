@@ -1,0 +1,109 @@
+#include "MountCases.h"
+#include "VolumeBounds.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+class TestVolumeBounds : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Every case of the table: the target itself is judged, and so is the
+    // mount inside it; the mount table names the mount for the shell routes.
+    void judgesEveryMount_data() { MountCase::addRows(); }
+    void judgesEveryMount()
+    {
+        QFETCH(int, mountCase);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString base = dir.path() + QStringLiteral("/Mac mit Ümlaut");
+        MountCase m(mountCase, base + QStringLiteral("/Caches/com.spotify.client"), base);
+        QUORVEL_SKIP_WITHOUT(m);
+
+        const VolumeBounds::Verdict top = VolumeBounds::judgeTopPath(m.target());
+        QCOMPARE(VolumeBounds::mayEnter(top), !m.onTarget());
+        if (m.kind() == MountCase::bindOnTarget)
+            QCOMPARE(top, VolumeBounds::Verdict::mountRoot);
+        if (!m.onTarget()) {
+            const QByteArray target = QFile::encodeName(m.target());
+            const int fd = ::open(target.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            QVERIFY(fd >= 0);
+            struct stat folder, inner;
+            QVERIFY(::fstat(fd, &folder) == 0);
+            const QByteArray name = QFile::encodeName(QFileInfo(m.mountPoint()).fileName());
+            QVERIFY(::fstatat(fd, name.constData(), &inner, AT_SYMLINK_NOFOLLOW) == 0);
+            const VolumeBounds::Verdict child = VolumeBounds::judgeAt(fd, name.constData(), inner, folder.st_dev);
+            const int itemFd = ::openat(fd, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+            const VolumeBounds::Verdict opened = VolumeBounds::judgeOpen(itemFd, inner, folder.st_dev);
+            ::close(itemFd);
+            ::close(fd);
+            QCOMPARE(child, m.isBind() ? VolumeBounds::Verdict::mountRoot : VolumeBounds::Verdict::otherDevice);
+            QCOMPARE(opened, child);
+            // A plain folder beside it is inside.
+            QVERIFY(QDir().mkpath(m.target() + QStringLiteral("/Data")));
+            QCOMPARE(VolumeBounds::judgeTopPath(m.target() + QStringLiteral("/Data")), VolumeBounds::Verdict::inside);
+        }
+        QCOMPARE(VolumeBounds::mountsAtOrBelow(m.target()), QStringList{m.mountPoint()});
+        QVERIFY(VolumeBounds::mountsAtOrBelow(base + QStringLiteral("/Caches/com.spotify")).isEmpty());
+    }
+
+    // The folders of the path are resolved: a home reached through a link
+    // still finds the mount; the last component is not followed.
+    void mountsThroughALinkedHome()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString base = dir.path() + QStringLiteral("/echt");
+        MountCase m(MountCase::tmpfsInside, base + QStringLiteral("/Library/Caches/x"), base);
+        QUORVEL_SKIP_WITHOUT(m);
+        QVERIFY(QFile::link(base, dir.path() + QStringLiteral("/home")));
+        QCOMPARE(VolumeBounds::mountsAtOrBelow(dir.path() + QStringLiteral("/home/Library/Caches/x")),
+                 QStringList{m.mountPoint()});
+        QVERIFY(QFile::link(base + QStringLiteral("/Library/Caches/x"), dir.path() + QStringLiteral("/verweis")));
+        QVERIFY(VolumeBounds::mountsAtOrBelow(dir.path() + QStringLiteral("/verweis")).isEmpty());
+    }
+
+    // The table's escapes, a neighbour whose name only starts the same, and a
+    // target that is the mount itself.
+    void readsTheTable_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("blank and umlaut") << QStringLiteral("/Users/anna/Library/Caches") << QStringList{
+            QStringLiteral("/Users/anna/Library/Caches/Steuer 2025"), QStringLiteral("/Users/anna/Library/Caches/Fotos\nneu")};
+        QTest::newRow("neighbour") << QStringLiteral("/Users/anna/Library/Cache") << QStringList{};
+        QTest::newRow("itself") << QStringLiteral("/Users/anna/Library/Caches/Steuer 2025")
+                                << QStringList{QStringLiteral("/Users/anna/Library/Caches/Steuer 2025")};
+        QTest::newRow("root") << QStringLiteral("/") << QStringList{QStringLiteral("/"),
+            QStringLiteral("/Users/anna/Library/Caches/Steuer 2025"), QStringLiteral("/Users/anna/Library/Caches/Fotos\nneu"),
+            QStringLiteral("/Users/anna/Library/Cachesß")};
+    }
+    void readsTheTable()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, expected);
+        const QByteArray table = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                                 "40 22 8:1 /home/anna/Dokumente /Users/anna/Library/Caches/Steuer\\0402025 rw shared:1 - ext4 /dev/sda1 rw\n"
+                                 "41 22 0:50 / /Users/anna/Library/Caches/Fotos\\012neu rw - tmpfs tmpfs rw\n"
+                                 "42 22 0:51 / /Users/anna/Library/Caches\xc3\x9f rw - tmpfs tmpfs rw\n";
+        QCOMPARE(VolumeBounds::mountsAtOrBelow(path, table), expected);
+    }
+
+    void texts()
+    {
+        QCOMPARE(VolumeBounds::keptForMountText(QStringLiteral("~/A"), QStringLiteral("~/A/b")),
+                 QStringLiteral("„~/A“ enthält einen eingehängten Ordner („~/A/b“) und bleibt unberührt."));
+        QCOMPARE(VolumeBounds::keptForMountText(QStringLiteral("~/A"), QStringLiteral("~/A")),
+                 QStringLiteral("„~/A“ ist ein eingehängter Ordner und bleibt unberührt."));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVolumeBounds)
+#include "tst_volumebounds.moc"
