@@ -133,6 +133,10 @@ Error Copier::enterSource(DirStack &src, const QByteArray &name, const struct st
     if (isTop) {
         if (Error e = checkTop(now, src.display(name)))
             return e;
+        if (m_options.oneVolume) {
+            if (Error e = keptTop(src.fd(), name, now, src.display(name)))
+                return e;
+        }
         m_device = now.st_dev;
     } else if (m_options.oneVolume && onOtherVolume(dir.get(), now, m_device)) {
         *skip = true;

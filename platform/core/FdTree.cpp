@@ -42,6 +42,10 @@ Error removeTree(int dirFd, const QString &name, const QString &displayPath)
     struct stat st;
     if (::fstatat(dirFd, top.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Error{} : failErrno(displayPath);
+    // A target that is a mount of its own (a volume, or a folder or file
+    // bound there from elsewhere) stays whole.
+    if (Error e = keptTop(dirFd, top, st, displayPath))
+        return e;
     if (!S_ISDIR(st.st_mode)) {
         if (::unlinkat(dirFd, top.constData(), 0) != 0 && errno != ENOENT)
             return failErrno(displayPath);
@@ -124,7 +128,11 @@ QString otherVolumeInside(int dirFd, const QString &name, const QString &display
 {
     const QByteArray top = encode(name);
     struct stat st;
-    if (::fstatat(dirFd, top.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+    if (::fstatat(dirFd, top.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return {};
+    if (keptTop(dirFd, top, st, displayPath))
+        return displayPath;
+    if (!S_ISDIR(st.st_mode))
         return {};
     const dev_t device = st.st_dev;
     DirStack stack(dirFd, displayPath);

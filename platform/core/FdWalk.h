@@ -131,7 +131,9 @@ Error listNames(int dirFd, QList<QByteArray> *names, const QString &displayPath)
 // the first failure. It never leaves the file system of `name`: a folder on
 // another volume inside it (a mount point) is neither entered nor removed, nor
 // is any folder above it; all else goes, and the result is an `otherVolume`
-// error naming the first such folder.
+// error naming the first such folder. A `name` that is itself a mount, or
+// lies on another file system than `dirFd`, stays whole: an `otherVolume`
+// error naming it (VolumeBounds).
 Error removeTree(int dirFd, const QString &name, const QString &displayPath);
 
 // The first folder inside the item `name` in `dirFd` that lies on another
@@ -169,7 +171,8 @@ Error copyTree(int srcDirFd, const QString &name, int dstDirFd, const QString &d
 Error checkReadable(int dirFd, const QString &name, const Reader &reader, const QString &displayPath);
 
 // Changes owner and group of `name` and everything below, folders after
-// what they hold. Links are left as they are; a non-folder with more than one
+// what they hold. Like removeTree it stays on the file system of `name`,
+// and a `name` that is a mount of its own is left whole (`otherVolume`). Links are left as they are; a non-folder with more than one
 // hard link that `client` does not own is skipped (changing it would change
 // the other names too). Items are changed through their own descriptor, or by
 // name where only root can rename in their folder (the name cannot change

@@ -48,6 +48,16 @@ Error keptOnOtherVolume(const QString &display)
     return e;
 }
 
+Error keptTop(int dirFd, const QByteArray &top, const struct stat &st, const QString &display)
+{
+    const VolumeBounds::Verdict verdict = VolumeBounds::judgeTop(dirFd, top.constData(), st);
+    if (VolumeBounds::mayEnter(verdict))
+        return {};
+    Error e = refused(EXDEV, display, VolumeBounds::keptText(verdict, display));
+    e.otherVolume = true;
+    return e;
+}
+
 int retryOpenat(int dirFd, const char *name, int flags, mode_t mode)
 {
     int fd;

@@ -31,6 +31,10 @@ bool same(const struct stat &a, const struct stat &b);
 bool onOtherVolume(int fd, const struct stat &st, dev_t device);
 // What a removal reports for the folder `display` it kept for that.
 Error keptOnOtherVolume(const QString &display);
+// The item a walk starts at, `top` (status `st`) in `dirFd`: an error that
+// keeps it whole where it lies on another file system than its folder or is
+// a mount root, nothing where the walk may start.
+Error keptTop(int dirFd, const QByteArray &top, const struct stat &st, const QString &display);
 int retryOpenat(int dirFd, const char *name, int flags, mode_t mode = 0);
 // The item itself, whatever its kind, for looking at and changing attributes.
 int openItem(int dirFd, const QByteArray &name);
@@ -162,10 +166,13 @@ Error walkTree(int dirFd, const QByteArray &top, const QString &displayPath, OnF
         if (Error e = stack.open(entry.name, &dir, &st, &gone); e || gone)
             return e;
         // The walk stays on the file system of its top: another volume
-        // mounted inside is left as it is.
-        if (stack.depth() == 0)
+        // mounted inside is left as it is, and a top that is itself a mount
+        // is not walked at all.
+        if (stack.depth() == 0) {
+            if (Error e = keptTop(stack.fd(), entry.name, st, stack.display(entry.name)))
+                return e;
             device = st.st_dev;
-        else if (onOtherVolume(dir.get(), st, device))
+        } else if (onOtherVolume(dir.get(), st, device))
             return {};
         if (Error e = stack.enter(entry.name, std::move(dir), st, true))
             return e;
