@@ -3,7 +3,9 @@
 // reference is checked against the file before it is used.
 #include "PlistCoding.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QHash>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -59,11 +61,34 @@ public:
           // Each reference in the file costs at least one byte, so a file
           // that shares nothing but leaves never expands to more nodes than
           // it has bytes; shared containers that would multiply are refused.
-          m_budget(qMax<qint64>(bytes.size(), 4096))
+          m_budget(qMax<qint64>(bytes.size(), 4096)),
+          // Strings and data are decoded once and shared however often the
+          // file refers to them; what they hold is counted at every reference.
+          m_leafBudget(maxSharedFactor * bytes.size() + (qint64(1) << 20))
     {
     }
 
-    std::optional<QVariant> run()
+    std::optional<QVariant> run(QString *failure)
+    {
+        const std::optional<QVariant> root = read();
+        if (!root && failure) {
+            if (m_budget < 0)
+                *failure = QCoreApplication::translate("PlistCoding", "Die Eigenschaftsliste verweist so oft auf dieselben "
+                                                                      "Einträge, dass sie mehr Einträge ergäbe, als sie Bytes "
+                                                                      "hat, und wurde nicht gelesen.");
+            else if (m_leafBudget < 0)
+                *failure = QCoreApplication::translate("PlistCoding", "Die Eigenschaftsliste verweist so oft auf dieselben "
+                                                                      "Texte oder Daten, dass sie mehr als das %L1-Fache "
+                                                                      "ihrer Größe ergäbe, und wurde nicht gelesen.")
+                               .arg(maxSharedFactor);
+            else
+                *failure = QCoreApplication::translate("PlistCoding", "Die Eigenschaftsliste ist nicht lesbar.");
+        }
+        return root;
+    }
+
+private:
+    std::optional<QVariant> read()
     {
         if (m_size < headerSize + trailerSize + 1 || std::memcmp(m_data, "bplist00", 8) != 0)
             return std::nullopt;
@@ -88,7 +113,6 @@ public:
         return root.value;
     }
 
-private:
     // The offset of object `index`, or -1 when it lies outside the objects.
     qsizetype offsetOf(quint64 index) const
     {
@@ -160,16 +184,11 @@ private:
             const std::optional<QDateTime> date = dateFromPlistSeconds(bigEndianDouble(m_data + pos, 8));
             return date ? Item::of(QVariant(*date)) : Item::skip();
         }
-        case 0x4: {
-            const std::optional<quint64> n = length(marker, pos);
-            if (!n || !has(pos, *n))
-                return Item::bad();
-            return Item::of(QVariant(QByteArray(reinterpret_cast<const char *>(m_data + pos), qsizetype(*n))));
-        }
+        case 0x4:
         case 0x5:
         case 0x6: {
-            std::optional<QString> s = string(marker, pos);
-            return s ? Item::of(QVariant(*s)) : Item::bad();
+            const std::optional<QVariant> v = leaf(index, marker, pos);
+            return v ? Item::of(*v) : Item::bad();
         }
         case 0x8: {
             // A keyed-archive reference: kept as its number.
@@ -228,6 +247,34 @@ private:
         return s;
     }
 
+    // The string or data object `index` (its marker read, its content at
+    // `pos`), decoded on its first reference and shared on the others.
+    std::optional<QVariant> leaf(quint64 index, uchar marker, qsizetype pos)
+    {
+        auto known = m_leaves.constFind(index);
+        if (known == m_leaves.cend()) {
+            std::optional<QVariant> v;
+            const int kind = marker >> 4;
+            if (kind == 0x4) {
+                const std::optional<quint64> n = length(marker, pos);
+                if (n && has(pos, *n))
+                    v = QVariant(QByteArray(reinterpret_cast<const char *>(m_data + pos), qsizetype(*n)));
+            } else if (kind == 0x5 || kind == 0x6) {
+                if (const std::optional<QString> s = string(marker, pos))
+                    v = QVariant(*s);
+            }
+            if (!v)
+                return std::nullopt;
+            // As the file holds it: a byte per ASCII character, two per UTF-16 unit.
+            const qint64 size = v->typeId() == QMetaType::QString ? (kind == 0x6 ? 2 : 1) * v->toString().size()
+                                                                  : v->toByteArray().size();
+            known = m_leaves.insert(index, {*v, size});
+        }
+        if ((m_leafBudget -= known->size) < 0)
+            return std::nullopt;
+        return known->value;
+    }
+
     // The reference list of a container: `count` references after `pos`.
     std::optional<std::vector<quint64>> references(qsizetype pos, quint64 count) const
     {
@@ -279,27 +326,37 @@ private:
         for (quint64 i = 0; i < *n; ++i) {
             if (--m_budget < 0)
                 return Item::bad();
-            qsizetype keyPos = offsetOf((*refs)[size_t(i)]);
+            const quint64 keyIndex = (*refs)[size_t(i)];
+            qsizetype keyPos = offsetOf(keyIndex);
             if (keyPos < 0)
                 return Item::bad();
             const uchar keyMarker = m_data[keyPos++];
             if ((keyMarker >> 4) != 0x5 && (keyMarker >> 4) != 0x6)
                 return Item::bad();
-            const std::optional<QString> key = string(keyMarker, keyPos);
-            if (!key)
+            const std::optional<QVariant> keyValue = leaf(keyIndex, keyMarker, keyPos);
+            if (!keyValue)
                 return Item::bad();
+            const QString key = keyValue->toString();
             Item value = object((*refs)[size_t(*n + i)], depth + 1);
             if (value.outcome == Outcome::malformed)
                 return value;
             if (value.outcome == Outcome::value)
-                map.insert(*key, std::move(value.value));
+                map.insert(key, std::move(value.value));
         }
         return Item::of(QVariant(map));
     }
 
+    struct Leaf
+    {
+        QVariant value;
+        qint64 size; // bytes it takes in the file
+    };
+
     const uchar *m_data;
     const qsizetype m_size;
     qint64 m_budget;
+    qint64 m_leafBudget;
+    QHash<quint64, Leaf> m_leaves;
     int m_offsetWidth = 0;
     int m_refWidth = 0;
     qsizetype m_objectsEnd = 0;
@@ -309,16 +366,16 @@ private:
 
 } // namespace
 
-std::optional<QVariant> readBinary(const QByteArray &bytes)
+std::optional<QVariant> readBinary(const QByteArray &bytes, QString *failure)
 {
-    return Reader(bytes).run();
+    return Reader(bytes).run(failure);
 }
 
-std::optional<QVariant> read(const QByteArray &bytes)
+std::optional<QVariant> read(const QByteArray &bytes, QString *failure)
 {
     if (bytes.startsWith("bplist"))
-        return readBinary(bytes);
-    return readXml(bytes);
+        return readBinary(bytes, failure);
+    return readXml(bytes, failure);
 }
 
 } // namespace PlistCoding

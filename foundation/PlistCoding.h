@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QVariant>
 
 #include <optional>
@@ -21,13 +22,28 @@ namespace PlistCoding {
 // Deepest nesting of arrays and dictionaries a reader accepts.
 inline constexpr int maxDepth = 256;
 
+// What a reader may build from one file, so that no file under the 4 MiB a
+// caller reads (PropertyList::defaultLimit) costs more than a few dozen
+// megabytes while it is read; past a bound the file is refused as a whole.
+// XML: no document type with declarations of its own (a property list never
+// declares an entity), at most maxAttributes attributes on one element
+// (<plist version="1.0"> has one). Binary: the strings and data handed out,
+// counted at every reference as the file holds them, come to at most
+// maxSharedFactor times the file's bytes (plus a mebibyte): a real file that
+// shares its keys among many dictionaries stays far below. Each is decoded
+// once and shared.
+inline constexpr int maxAttributes = 16;
+inline constexpr qint64 maxSharedFactor = 64;
+
 // Seconds between 1970-01-01 and the property-list epoch 2001-01-01 (UTC).
 inline constexpr qint64 epochOffsetSeconds = 978307200;
 
-std::optional<QVariant> readBinary(const QByteArray &bytes);
-std::optional<QVariant> readXml(const QByteArray &bytes);
+// None for a refused file; then `failure` (when given) holds a German
+// sentence saying why.
+std::optional<QVariant> readBinary(const QByteArray &bytes, QString *failure = nullptr);
+std::optional<QVariant> readXml(const QByteArray &bytes, QString *failure = nullptr);
 // By the leading magic: binary when it starts with "bplist", else XML.
-std::optional<QVariant> read(const QByteArray &bytes);
+std::optional<QVariant> read(const QByteArray &bytes, QString *failure = nullptr);
 
 // `root` in the stored forms listed above (Defaults::normalized). Empty when
 // it holds something else, or, for XML, text that XML 1.0 cannot carry.

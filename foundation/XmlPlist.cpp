@@ -1,6 +1,11 @@
-// The XML property-list form, read with QXmlStreamReader (which bounds entity
-// expansion) and written with QXmlStreamWriter.
+// The XML property-list form, read with QXmlStreamReader and written with
+// QXmlStreamWriter. What the reader is handed is looked at first
+// (XmlPrescan): the reader's own bound on entity expansion is per entity,
+// not per document, and it compares the attributes of a tag pairwise.
 #include "PlistCoding.h"
+#include "XmlPrescan.h"
+
+#include <QCoreApplication>
 
 #include <QDateTime>
 #include <QVariantList>
@@ -81,12 +86,58 @@ std::optional<QDateTime> dateValue(const QString &text)
     return QDateTime::fromMSecsSinceEpoch(dt.toMSecsSinceEpoch(), Qt::UTC);
 }
 
+QString unreadable()
+{
+    return QCoreApplication::translate("PlistCoding", "Die Eigenschaftsliste ist nicht lesbar.");
+}
+
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &bytes) : m_xml(bytes) {}
+    explicit Reader(const QByteArray &bytes) : m_bytes(bytes) {}
 
-    std::optional<QVariant> run()
+    std::optional<QVariant> run(QString *failure)
+    {
+        if (!prescan(failure))
+            return std::nullopt;
+        const std::optional<QVariant> root = read();
+        if (!root && failure)
+            *failure = unreadable();
+        return root;
+    }
+
+private:
+    // Hands the reader the text it will read once all of it has been looked at.
+    bool prescan(QString *failure)
+    {
+        constexpr qsizetype piece = 64 * 1024;
+        XmlPrescan scan(maxAttributes);
+        QString text;
+        for (qsizetype at = 0; at < m_bytes.size(); at += piece) {
+            const auto next = scan.next(QByteArrayView(m_bytes).sliced(at, std::min(piece, m_bytes.size() - at)));
+            if (!next) {
+                if (failure) {
+                    if (scan.problem() == XmlPrescan::Problem::tooManyAttributes)
+                        *failure = QCoreApplication::translate("PlistCoding", "Die Eigenschaftsliste enthält ein Element "
+                                                                              "mit mehr als %L1 Attributen und wurde nicht "
+                                                                              "gelesen.")
+                                       .arg(maxAttributes);
+                    else if (scan.problem() == XmlPrescan::Problem::declarations)
+                        *failure = QCoreApplication::translate("PlistCoding", "Die Eigenschaftsliste bringt eigene "
+                                                                              "Deklarationen (Entitäten) mit und wurde "
+                                                                              "nicht gelesen.");
+                    else
+                        *failure = unreadable();
+                }
+                return false;
+            }
+            text += *next;
+        }
+        m_xml.addData(text);
+        return true;
+    }
+
+    std::optional<QVariant> read()
     {
         if (!nextElement())
             return std::nullopt;
@@ -112,7 +163,6 @@ public:
         return root.value;
     }
 
-private:
     // Moves to the next start element; false at an end element, text or error.
     bool nextElement()
     {
@@ -244,6 +294,7 @@ private:
         return of(QVariant(map));
     }
 
+    const QByteArray &m_bytes;
     QXmlStreamReader m_xml;
 };
 
@@ -353,9 +404,9 @@ bool writeValue(QXmlStreamWriter &w, const QVariant &v)
 
 } // namespace
 
-std::optional<QVariant> readXml(const QByteArray &bytes)
+std::optional<QVariant> readXml(const QByteArray &bytes, QString *failure)
 {
-    return Reader(bytes).run();
+    return Reader(bytes).run(failure);
 }
 
 QByteArray writeXml(const QVariant &root)

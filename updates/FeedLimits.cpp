@@ -38,4 +38,17 @@ QString pieceTooLarge()
         .arg(maxPiece / (1024 * 1024));
 }
 
+QString tooManyAttributes()
+{
+    return QCoreApplication::translate("FeedLimits", "Der Update-Feed der App enthält ein Element mit mehr als %L1 Attributen und "
+                                                     "wurde nicht gelesen.")
+        .arg(maxAttributes);
+}
+
+QString declarations()
+{
+    return QCoreApplication::translate("FeedLimits", "Der Update-Feed der App bringt eigene Deklarationen (Entitäten) mit und wurde "
+                                                     "nicht gelesen.");
+}
+
 } // namespace FeedLimits

@@ -16,6 +16,13 @@ inline constexpr qsizetype maxText = 8'000'000; // characters kept in all
 // Bytes of one piece of markup or text the XML reader must hold at once (a
 // tag with its attributes, a run of text, a CDATA section, a comment).
 inline constexpr qsizetype maxPiece = 4 * 1024 * 1024;
+// Attributes of one element: an enclosure has about eight, a channel's root a
+// few namespaces. Checked before the XML reader sees the tag, which compares
+// every attribute with every other.
+inline constexpr int maxAttributes = 64;
+// Characters the XML reader produces beyond the characters it reads (entity
+// references) are counted against maxText as well; a document type with
+// declarations of its own is refused before it is read.
 
 // The German reasons, one sentence each.
 QString tooDeep();
@@ -23,5 +30,7 @@ QString tooManyItems();
 QString fieldTooLong();
 QString tooMuchText();
 QString pieceTooLarge();
+QString tooManyAttributes();
+QString declarations();
 
 } // namespace FeedLimits

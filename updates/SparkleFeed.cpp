@@ -1,6 +1,7 @@
 #include "SparkleFeed.h"
 
 #include "FeedLimits.h"
+#include "XmlPrescan.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -12,7 +13,9 @@ namespace {
 
 // One pass over the XML with the state the items need; names compared as written.
 // The body goes to the XML reader in pieces, so that the reader never holds
-// more than a piece of it decoded; what it builds is bounded by FeedLimits.
+// more than a piece of it decoded; each piece is looked at first
+// (XmlPrescan: no declarations of its own, no tag past maxAttributes), and
+// what the reader builds is bounded by FeedLimits.
 class AppcastParser
 {
 public:
@@ -22,8 +25,11 @@ public:
         QXmlStreamReader reader;
         // Prefixes stay part of the names ("sparkle:version"), declared or not.
         reader.setNamespaceProcessing(false);
+        XmlPrescan prescan(FeedLimits::maxAttributes);
+        bool unreadable = false;
         qsizetype fed = 0;
         qsizetype waiting = 0; // bytes fed since the reader last handed out a token
+        qsizetype produced = 0; // characters the reader handed out
         while (!m_refusal) {
             const auto token = reader.readNext();
             if (reader.hasError()) {
@@ -35,7 +41,17 @@ public:
                     m_refusal = FeedLimits::pieceTooLarge();
                     break;
                 }
-                reader.addData(xml.mid(fed, piece));
+                const auto text = prescan.next(QByteArrayView(xml).sliced(fed, std::min(piece, xml.size() - fed)));
+                if (!text) {
+                    if (prescan.problem() == XmlPrescan::Problem::tooManyAttributes)
+                        m_refusal = FeedLimits::tooManyAttributes();
+                    else if (prescan.problem() == XmlPrescan::Problem::declarations)
+                        m_refusal = FeedLimits::declarations();
+                    else
+                        unreadable = true;
+                    break;
+                }
+                reader.addData(*text);
                 fed += piece;
                 waiting += piece;
                 continue;
@@ -43,6 +59,14 @@ public:
             waiting = 0;
             if (token == QXmlStreamReader::EndDocument)
                 break;
+            // Whatever the reader expands, past what it read, counts as text.
+            produced += reader.text().size();
+            for (const auto &a : reader.attributes())
+                produced += a.value().size();
+            if (produced - reader.characterOffset() > FeedLimits::maxText) {
+                m_refusal = FeedLimits::tooMuchText();
+                break;
+            }
             switch (token) {
             case QXmlStreamReader::StartElement: start(reader); break;
             case QXmlStreamReader::Characters:
@@ -64,7 +88,7 @@ public:
                 *failure = *m_refusal;
             return std::nullopt;
         }
-        if (reader.hasError() || !reader.atEnd()) {
+        if (unreadable || reader.hasError() || !reader.atEnd()) {
             if (failure)
                 *failure = QCoreApplication::translate("SparkleFeed", "Der Update-Feed der App ist kein lesbarer Appcast.");
             return std::nullopt;

@@ -2,6 +2,7 @@
 #include "AppRecords.h"
 #include "Clock.h"
 #include "CodeSignature.h"
+#include "HostilePlists.h"
 #include "MacTree.h"
 #include "Paths.h"
 
@@ -149,6 +150,28 @@ private slots:
             if (kind == QLatin1String("buildOnly"))
                 QCOMPARE(record->version, QStringLiteral("77"));
         }
+    }
+
+    // An Info.plist that would cost gigabytes or minutes to read whole is
+    // refused: that bundle gives no application, the one beside it still does.
+    void hostileInfoPlists_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const QString &kind : HostilePlists::names())
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+
+    void hostileInfoPlists()
+    {
+        QFETCH(QString, kind);
+        const QString good = app(QStringLiteral("Gut.app"), QStringLiteral("com.example.gut"));
+        const QString bad = app(QStringLiteral("Böse Ä.app"), QStringLiteral("com.example.x"));
+        m_tree->writeFile(Paths::macPath(bad) + QStringLiteral("/Contents/Info.plist"),
+                          HostilePlists::make(kind, kind.startsWith(u"binary") ? 40'000 : 64'000));
+        QCOMPARE(InstalledApp::fromBundle(bad), std::nullopt);
+        const auto record = InstalledApp::fromBundle(good);
+        QVERIFY(record);
+        QCOMPARE(record->bundleID, QStringLiteral("com.example.gut"));
     }
 
     void teamFromSignatureVariants()

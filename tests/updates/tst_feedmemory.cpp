@@ -16,7 +16,8 @@
 
 // A feed body under the size cap must not cost the reader more than a small
 // multiple of what a real feed needs: hostile bodies (deep nesting, millions
-// of items, one endless value, millions of blank lines) are refused or read
+// of items, one endless value, millions of blank lines, references to one
+// declared entity, one tag of many attributes) are refused or read
 // within about 128 MB beyond what the process held before. Each body is
 // built and read in a child, so that its peak memory is its own.
 
@@ -53,6 +54,20 @@ QByteArray body(const QByteArray &head, const QByteArray &unit, const QByteArray
 const QByteArray rssHead = "<?xml version=\"1.0\"?><rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/"
                            "sparkle\"><channel><title>Feed</title>";
 const QByteArray rssTail = "</channel></rss>";
+
+// A feed whose document type declares one entity of 4,000 characters.
+const QByteArray entityHead = "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY e \"" + QByteArray(4000, 'e')
+    + "\">]><rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel><title>Feed</title>";
+
+// One closed tag of `size` bytes of distinct attributes.
+QByteArray distinctAttributes(qint64 size)
+{
+    QByteArray tag = "<item><enclosure";
+    tag.reserve(size + 64);
+    for (qint64 i = 0; tag.size() < size; ++i)
+        tag += " a" + QByteArray::number(i) + "=\"\"";
+    return rssHead + tag + "/></item>" + rssTail;
+}
 
 QByteArray nested(int depth)
 {
@@ -191,6 +206,14 @@ QByteArray hostile(const QString &name)
         return body(rssHead, "<item><title>" + QByteArray(16'000, 't') + "</title></item>", rssTail);
     if (name == u"appcast: entity declarations")
         return body("<?xml version=\"1.0\"?><!DOCTYPE rss [", "<!ENTITY e \"x\">", "]><rss/>");
+    if (name == u"appcast: entity references in a title")
+        return body(entityHead + "<item><title>", "&e;", "</title></item>" + rssTail, 1'000'000);
+    if (name == u"appcast: entity references in a description")
+        return body(entityHead + "<item><description>", "&e;", "</description></item>" + rssTail, 1'000'000);
+    if (name == u"appcast: entity references in an enclosure url")
+        return body(entityHead + "<item><enclosure url=\"", "&e;", "\"/></item>" + rssTail, 1'000'000);
+    if (name == u"appcast: one tag of 2 MB of distinct attributes")
+        return distinctAttributes(2'000'000);
     if (name == u"appcast: 500 real items")
         return realAppcast(500, 20'000);
     if (name == u"release feed: blank lines")
@@ -264,10 +287,14 @@ private slots:
         QTest::newRow("appcast: title of 100,000 characters") << "refused" << "Zeichen";
         QTest::newRow("appcast: huge release notes") << "refused" << "Abschnitt";
         QTest::newRow("appcast: huge CDATA release notes") << "refused" << "Abschnitt";
-        QTest::newRow("appcast: one tag of attributes") << "refused" << "Abschnitt";
+        QTest::newRow("appcast: one tag of attributes") << "refused" << "Attributen";
+        QTest::newRow("appcast: one tag of 2 MB of distinct attributes") << "refused" << "Attributen";
         QTest::newRow("appcast: release notes of 2 MB") << "items:1" << "";
         QTest::newRow("appcast: long titles up to the cap") << "refused" << "Angaben";
-        QTest::newRow("appcast: entity declarations") << "refused" << "Abschnitt";
+        QTest::newRow("appcast: entity declarations") << "refused" << "Deklarationen";
+        QTest::newRow("appcast: entity references in a title") << "refused" << "Deklarationen";
+        QTest::newRow("appcast: entity references in a description") << "refused" << "Deklarationen";
+        QTest::newRow("appcast: entity references in an enclosure url") << "refused" << "Deklarationen";
         QTest::newRow("appcast: 500 real items") << "items:500" << "";
         QTest::newRow("release feed: blank lines") << "version:1.0" << "";
         QTest::newRow("release feed: file names up to the cap") << "refused" << "Einträge";
@@ -293,6 +320,7 @@ private slots:
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--read"), QString::fromUtf8(QTest::currentDataTag())});
         QVERIFY(child.waitForFinished(-1));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
         const QString out = QString::fromUtf8(child.readAllStandardOutput());
         const auto m = QRegularExpression(QStringLiteral("result=(\\S+) grew_kb=(-?[0-9]+) failure=(.*)\n")).match(out);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringDecoder>
+
+#include <optional>
+
+// What a QXmlStreamReader of outside bytes is handed, looked at before it
+// sees it. The reader expands entities and checks the attributes of a tag
+// against each other while it reads the tag, so a bound checked on what it
+// hands out comes too late: a few kilobytes of references to one declared
+// entity fill gigabytes, one tag of many attributes takes minutes. This
+// decodes the bytes as the reader would (byte-order mark or first bytes, then
+// the declared encoding), refuses a document type with declarations of its
+// own (entities, attribute defaults: neither feeds nor property lists need
+// them) and a tag past `maxAttributes`, and gives the text to hand on with
+// QXmlStreamReader::addData(QString), which then reads exactly what was looked
+// at. Comments, CDATA sections, processing instructions and quoted values are
+// skipped as the reader skips them. Linear in the text; keeps a few
+// characters between pieces.
+class XmlPrescan
+{
+public:
+    enum class Problem { none, declarations, tooManyAttributes, encoding };
+
+    explicit XmlPrescan(int maxAttributes) : m_maxAttributes(maxAttributes) {}
+
+    // The next bytes of the document, in order; the text to hand on, or none
+    // once the document is refused (problem() says why).
+    std::optional<QString> next(QByteArrayView bytes);
+
+    Problem problem() const { return m_problem; }
+
+private:
+    enum class State {
+        text, lt, bang, comment, cdata, pi, endTag, startTag, quoted, doctype
+    };
+    bool choose(QByteArrayView first);
+    bool scan(QStringView text);
+
+    int m_maxAttributes;
+    Problem m_problem = Problem::none;
+    std::optional<QStringDecoder> m_decoder;
+    State m_state = State::text;
+    State m_after = State::text; // where a quoted value returns to
+    QString m_pending;           // the start of a "<!" construct not yet told apart
+    QChar m_held;                // a high surrogate whose low half comes with the next bytes
+    char16_t m_quote = 0;
+    int m_attributes = 0;
+    int m_run = 0; // of '-' in a comment, ']' in CDATA, '?' in an instruction
+};

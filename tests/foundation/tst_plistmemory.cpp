@@ -1,0 +1,130 @@
+#include "HostilePlists.h"
+#include "PlistCoding.h"
+#include "ProcStatus.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QVariantMap>
+
+#include <cstdio>
+#include <cstring>
+
+// A property list of a few hundred kilobytes to a few megabytes must not cost
+// the readers more than a few dozen megabytes, however it refers to what it
+// holds: hostile files are refused with their reason, real ones read within
+// about 128 MB beyond what the process held before. Each file is built and
+// read in a child, so that its peak memory is its own.
+
+namespace {
+
+constexpr qint64 boundBytes = 128 * 1024 * 1024;
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+QByteArray file(const QString &name)
+{
+    if (name.startsWith(u"xml: one tag"))
+        return HostilePlists::make(name, 2'000'000);
+    if (name.startsWith(u"xml: entity"))
+        return HostilePlists::make(name, 1'000'000);
+    if (name.startsWith(u"binary: one"))
+        return HostilePlists::make(name, 300'000);
+    if (name == u"binary: a short string shared 200,000 times")
+        return HostilePlists::sharedLeaves(5, 20, 200'000);
+    if (name == u"xml: a long real Info.plist") {
+        QVariantMap info{{QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.x")}};
+        QVariantList types;
+        for (int i = 0; types.size() < 20'000; ++i)
+            types << QVariantMap{{QStringLiteral("CFBundleTypeName"), QStringLiteral("Dokument „%1“").arg(i)},
+                                 {QStringLiteral("CFBundleTypeRole"), QStringLiteral("Editor")},
+                                 {QStringLiteral("LSItemContentTypes"),
+                                  QVariantList{QStringLiteral("com.example.type%1").arg(i)}}};
+        info.insert(QStringLiteral("CFBundleDocumentTypes"), types);
+        info.insert(QStringLiteral("Notes"), QString(1'000'000, QLatin1Char('n')));
+        return PlistCoding::writeXml(info);
+    }
+    return {};
+}
+
+int readChild(const QString &name)
+{
+    const QByteArray bytes = file(name);
+    if (bytes.isEmpty())
+        return 2;
+    (void)PlistCoding::read(PlistCoding::writeXml(QVariantMap{{QStringLiteral("a"), QStringLiteral("b")}}));
+    resetPeak();
+    const qint64 base = statusKb("VmRSS:");
+    QString failure;
+    const auto root = PlistCoding::read(bytes, &failure);
+    const QString result = !root ? QStringLiteral("refused")
+                                 : QStringLiteral("keys:%1").arg(root->toMap().size());
+    const qint64 peak = statusKb("VmHWM:");
+    std::printf("result=%s grew_kb=%lld size_kb=%lld failure=%s\n", qPrintable(result), peak - base,
+                qint64(bytes.size() / 1024), failure.toUtf8().constData());
+    return 0;
+}
+
+} // namespace
+
+class TestPlistMemory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hostileFilesStayBounded_data()
+    {
+        QTest::addColumn<QString>("result"); // "refused" or "keys:<n>"
+        QTest::addColumn<QString>("failure"); // words of the reason, "" for none
+        QTest::newRow("xml: entity references in a string") << "refused" << "Deklarationen";
+        QTest::newRow("xml: entity references in a key") << "refused" << "Deklarationen";
+        QTest::newRow("xml: entity references in an attribute") << "refused" << "Deklarationen";
+        QTest::newRow("xml: one tag of many distinct attributes") << "refused" << "Attributen";
+        QTest::newRow("binary: one string shared by every entry") << "refused" << "Fache";
+        QTest::newRow("binary: one piece of data shared by every entry") << "refused" << "Fache";
+        QTest::newRow("binary: a short string shared 200,000 times") << "keys:2" << "";
+        QTest::newRow("xml: a long real Info.plist") << "keys:3" << "";
+    }
+    void hostileFilesStayBounded()
+    {
+        QFETCH(QString, result);
+        QFETCH(QString, failure);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--read"), QString::fromUtf8(QTest::currentDataTag())});
+        QVERIFY(child.waitForFinished(-1));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        const auto m =
+            QRegularExpression(QStringLiteral("result=(\\S+) grew_kb=(-?[0-9]+) size_kb=[0-9]+ failure=(.*)\n")).match(out);
+        QVERIFY2(m.hasMatch(), qPrintable(out));
+        const qint64 grew = m.captured(2).toLongLong() * 1024;
+        qInfo("peak grew by %lld MB", grew / 1'000'000);
+        QVERIFY2(grew < boundBytes, qPrintable(out));
+        QCOMPARE(m.captured(1), result);
+        if (failure.isEmpty())
+            QCOMPARE(m.captured(3), QString());
+        else
+            QVERIFY2(m.captured(3).contains(failure), qPrintable(m.captured(3)));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--read") == 0)
+        return readChild(QString::fromUtf8(argv[2]));
+    TestPlistMemory test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_plistmemory.moc"
