@@ -8,6 +8,7 @@
 #include "PropertyList.h"
 
 #include <QDateTime>
+#include <QStringEncoder>
 #include <QTest>
 
 #include <plist/plist.h>
@@ -220,6 +221,13 @@ private slots:
             laughs << QByteArray("\xa2", 1) + char(i + 1) + char(i + 1);
         laughs << QByteArray("\x51x", 2);
         QTest::newRow("shared containers multiplying") << bplist(laughs) << QVariant();
+        // Decoded once, handed out at every reference.
+        QTest::newRow("one string, one key and one piece of data shared")
+            << bplist({QByteArray("\xa4\x01\x01\x02\x02", 5), QByteArray("\x53" "abc", 4), QByteArray("\xd1\x03\x04", 3),
+                       QByteArray("\x51k", 2), QByteArray("\x42\x00\xff", 3)})
+            << QVariant(QVariantList{QStringLiteral("abc"), QStringLiteral("abc"),
+                                     QVariantMap{{QStringLiteral("k"), QByteArray("\x00\xff", 2)}},
+                                     QVariantMap{{QStringLiteral("k"), QByteArray("\x00\xff", 2)}}});
     }
 
     void hostileBinaryInput()
@@ -267,6 +275,41 @@ private slots:
         for (int i = 0; i < PlistCoding::maxDepth + 5; ++i)
             deep += "<array>";
         QTest::newRow("nesting past the limit") << QByteArray("<plist>" + deep + "</plist>") << QVariant();
+
+        // What the reader is handed is looked at first: declarations of its
+        // own and a tag of many attributes are refused, the standard document
+        // type, comments and other encodings are read as before.
+        const QByteArray doctype = "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                   "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">";
+        QTest::newRow("standard document type")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + doctype + "<plist version=\"1.0\"><string>Grüße</string></plist>")
+            << QVariant(QStringLiteral("Grüße"));
+        QTest::newRow("one small entity")
+            << QByteArray("<!DOCTYPE plist [<!ENTITY a \"b\">]><plist><string>&a;</string></plist>") << QVariant();
+        QTest::newRow("declarations without entities")
+            << QByteArray("<!DOCTYPE plist [<!ATTLIST string x CDATA \"y\">]><plist><string>a</string></plist>")
+            << QVariant();
+        const auto attributes = [](int count) {
+            QByteArray out;
+            for (int i = 0; i < count; ++i)
+                out += " a" + QByteArray::number(i) + "='='";
+            return out;
+        };
+        QTest::newRow("16 attributes") << QByteArray("<plist" + attributes(16) + "><true/></plist>") << QVariant(true);
+        QTest::newRow("17 attributes") << QByteArray("<plist" + attributes(17) + "><true/></plist>") << QVariant();
+        QTest::newRow("attributes in a comment and an instruction")
+            << QByteArray("<!--<x" + attributes(100) + ">--><?x" + attributes(100) + "?><plist><string>a=b</string></plist>")
+            << QVariant(QStringLiteral("a=b"));
+        QStringEncoder utf16(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
+        QTest::newRow("UTF-16 with a byte-order mark")
+            << QByteArray(utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><plist><string>Grüße</string></plist>")))
+            << QVariant(QStringLiteral("Grüße"));
+        QTest::newRow("Latin-1 declared")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>Gr\xFC\xDF" "e</string></plist>")
+            << QVariant(QStringLiteral("Grüße"));
+        QTest::newRow("declared encoding it cannot read")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"x-unknown-42\"?><plist><string>a</string></plist>")
+            << QVariant();
     }
 
     void hostileXmlInput()

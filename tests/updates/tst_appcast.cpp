@@ -183,6 +183,57 @@ private slots:
             << feed("<item><enclosure url=\"https://x/a\" sparkle:edSignature=\"" + QByteArray(16'385, 's')
                     + "\"/></item>")
             << "" << "Zeichen";
+
+        // Attributes of one element; what looks like one inside a comment,
+        // a CDATA section or a quoted value is none.
+        const auto attributes = [](int count, const QByteArray &value = {}) {
+            QByteArray out;
+            for (int i = 0; i < count; ++i)
+                out += " a" + QByteArray::number(i) + "=\"" + value + "\"";
+            return out;
+        };
+        QTest::newRow("64 attributes") << feed("<item><title>t</title><enclosure" + attributes(64) + "/></item>") << "t"
+                                       << "";
+        QTest::newRow("65 attributes") << feed("<item><title>t</title><enclosure" + attributes(65) + "/></item>") << ""
+                                       << "Attributen";
+        QTest::newRow("63 attributes whose values hold = and >")
+            << feed("<item><title>t</title><enclosure url=\"https://x/a?b=c&amp;d=e\"" + attributes(63, "x=y>'z'")
+                    + "/></item>")
+            << "t" << "";
+        QTest::newRow("attributes in a comment, a CDATA section and an instruction")
+            << feed("<!-- <x" + attributes(100) + "> --><item><description><![CDATA[<x" + attributes(100)
+                    + ">]]></description><?x" + attributes(100) + "?><title>t</title></item>")
+            << "t" << "";
+        QTest::newRow("external document type")
+            << "<?xml version=\"1.0\"?><!DOCTYPE rss PUBLIC \"-//Netscape Communications//DTD RSS 0.91//EN\" "
+               "\"http://my.netscape.com/publish/formats/rss-0.91.dtd\">"
+                   + feed(item("1", "<title>t</title>")).mid(21)
+            << "t" << "";
+        QTest::newRow("declarations of its own, no entity")
+            << "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ELEMENT rss ANY>]>" + feed(item("1", "<title>t</title>")).mid(21)
+            << "" << "Deklarationen";
+        QTest::newRow("one small entity")
+            << "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY nbsp \"&#160;\">]>"
+                   + feed(item("1", "<title>a&nbsp;b</title>")).mid(21)
+            << "" << "Deklarationen";
+        // UTF-16 with a byte-order mark; a character beyond the BMP whose
+        // two halves fall into two pieces of 64 KiB.
+        const auto wideFeed = [](int padding) {
+            QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+            const QString text = QString::fromUtf8(feed("<item><description>" + QByteArray(padding, 'n')
+                                                        + "</description><title>\xF0\x9F\x98\x80</title></item>"))
+                                     .replace(QStringLiteral("<?xml version=\"1.0\"?>"),
+                                              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>"));
+            return QByteArray(utf16(text));
+        };
+        const qsizetype highHalf = wideFeed(0).indexOf(QByteArray("\x3d\xd8", 2));
+        const QByteArray wide = wideFeed(int(65534 - highHalf) / 2);
+        QVERIFY(wide.mid(65534, 4) == QByteArray("\x3d\xd8\x00\xde", 4));
+        QTest::newRow("UTF-16, a surrogate pair across pieces") << wide << QString::fromUtf8("\xF0\x9F\x98\x80") << "";
+        QTest::newRow("declared encoding it cannot read")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"x-unknown-42\"?><rss><channel><item><title>t</title></item>"
+                          "</channel></rss>")
+            << "" << "kein lesbarer";
     }
     void longFeedsAndBounds()
     {
