@@ -61,8 +61,9 @@ public:
                 break;
             // Whatever the reader expands, past what it read, counts as text.
             produced += reader.text().size();
-            for (const auto &a : reader.attributes())
-                produced += a.value().size();
+            if (token == QXmlStreamReader::StartElement)
+                for (const auto &a : reader.attributes())
+                    produced += a.value().size();
             if (produced - reader.characterOffset() > FeedLimits::maxText) {
                 m_refusal = FeedLimits::tooMuchText();
                 break;
