@@ -144,6 +144,58 @@ size_of() {
   REPLY=$total
 }
 
+# reply: every mount point at or below the physical path $1, as the system's
+# table of mounts lists them (bind mounts of the same volume too); 1 when the
+# table cannot be read. Linux: /proc/self/mountinfo, whose fifth field writes
+# blanks, tabs, line ends and backslashes in octal; macOS: "mount", whose
+# lines read "<device> on <point> (<type>, …)".
+mounts_at_or_below() {
+  local p=${1%/} line pt
+  local -a f
+  reply=()
+  if [[ -r /proc/self/mountinfo ]]; then
+    local table
+    table=$(</proc/self/mountinfo) || return 1
+    [[ -n $table ]] || return 1
+    for line in ${(f)table}; do
+      f=(${(s: :)line})
+      pt=${(g:o:)f[5]}
+      [[ $pt == "$p" || ${pt[1,$#p+1]} == "$p/" ]] && reply+=("$pt")
+    done
+    return 0
+  fi
+  [[ -x /sbin/mount ]] || return 1
+  local out
+  out=$(/sbin/mount 2>/dev/null) || return 1
+  for line in ${(f)out}; do
+    [[ $line == *' on '*' ('* ]] || continue
+    pt=${${line#* on }% \(*}
+    [[ $pt == "$p" || ${pt[1,$#p+1]} == "$p/" ]] && reply+=("$pt")
+  done
+  return 0
+}
+
+# REPLY: bytes of the tree $1 on its own file system, without what a mount
+# point named in size_skip shows (a bind mount shares the device).
+typeset -a size_skip
+size_walk() {
+  local p=$1 e
+  local -a st dev entries
+  REPLY=0
+  (( ${size_skip[(Ie)$p]} )) && return 0
+  zstat -L -A st +blocks -- "$p" 2>/dev/null || return 0
+  local -i total=$(( st[1] * 512 ))
+  if [[ -d $p && ! -L $p ]] && zstat -L -A dev +device -- "$p" 2>/dev/null; then
+    () { setopt localoptions glob null_glob dot_glob; entries=("$p"/*(DN)) }
+    for e in "${entries[@]}"; do
+      zstat -L -A st +device -- "$e" 2>/dev/null && (( st[1] != dev[1] )) && continue
+      size_walk "$e"
+      (( total += REPLY ))
+    done
+  fi
+  REPLY=$total
+}
+
 # "1,2 MB" / "1.2 MB": decimal units as the Finder shows them.
 format_size() {
   local LC_NUMERIC=C unit text
@@ -644,10 +696,29 @@ if (( dry_run )); then
     local p=$1
     present "$p" || return 0
     own_base "$p" && { no_link_below $REPLY "$p" last-may-link || return 0 }
-    size_of "$p"; format_size $REPLY; local size=$REPLY
-    shown "$p"
-    print -r -- "• $REPLY – $size"
     any=1
+    local -a mounts
+    mounts_at_or_below "$p" && mounts=("${reply[@]}") || mounts=("$p")
+    if (( $#mounts == 0 )); then
+      size_of "$p"; format_size $REPLY; local size=$REPLY
+      shown "$p"
+      print -r -- "• $REPLY – $size"
+      return 0
+    fi
+    # What is mounted there stays and is not counted.
+    local s m
+    shown "$p"; s=${REPLY//[[:cntrl:]]/?}
+    if [[ $mounts[1] == "${p%/}" ]]; then
+      t "• $s – bleibt (ein eingehängter Ordner)" "• $s – stays (a mounted folder)"
+      print -r -- "$REPLY"
+      return 0
+    fi
+    size_skip=("${mounts[@]}")
+    size_walk "$p"; format_size $REPLY; local size=$REPLY
+    shown "$mounts[1]"; m=${REPLY//[[:cntrl:]]/?}
+    print -r -- "• $s – $size"
+    t "  (bleibt: darin ist ein Ordner eingehängt: $m)" "  (stays: a folder is mounted inside: $m)"
+    print -r -- "$REPLY"
   }
   if (( app_ok )); then
     show_item "$app"
@@ -688,37 +759,6 @@ warn() {
   else print -r -- "  ! $REPLY"
   fi
   warnings=$(( warnings + 1 ))
-}
-
-# reply: every mount point at or below the physical path $1, as the system's
-# table of mounts lists them (bind mounts of the same volume too); 1 when the
-# table cannot be read. Linux: /proc/self/mountinfo, whose fifth field writes
-# blanks, tabs, line ends and backslashes in octal; macOS: "mount", whose
-# lines read "<device> on <point> (<type>, …)".
-mounts_at_or_below() {
-  local p=${1%/} line pt
-  local -a f
-  reply=()
-  if [[ -r /proc/self/mountinfo ]]; then
-    local table
-    table=$(</proc/self/mountinfo) || return 1
-    [[ -n $table ]] || return 1
-    for line in ${(f)table}; do
-      f=(${(s: :)line})
-      pt=${(g:o:)f[5]}
-      [[ $pt == "$p" || ${pt[1,$#p+1]} == "$p/" ]] && reply+=("$pt")
-    done
-    return 0
-  fi
-  [[ -x /sbin/mount ]] || return 1
-  local out
-  out=$(/sbin/mount 2>/dev/null) || return 1
-  for line in ${(f)out}; do
-    [[ $line == *' on '*' ('* ]] || continue
-    pt=${${line#* on }% \(*}
-    [[ $pt == "$p" || ${pt[1,$#p+1]} == "$p/" ]] && reply+=("$pt")
-  done
-  return 0
 }
 
 # Removes the tree $1 and stays on its file system: a folder holding a mount
