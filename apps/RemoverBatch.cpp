@@ -190,7 +190,13 @@ void Removal::removeWithAdminRights(const QList<int> &list)
         const bool moved = !outcome.failure && !p.target.isEmpty() && !exists(l.url) && doneAll(p.ops)
                            && exists(p.target);
         if (!moved && !isGone(l.url)) {
-            fail(index, keptVolumeText(l.url).value_or(text), true);
+            // Kept whole by the password way for a mount at or below it.
+            std::optional<QString> keptForMount;
+            for (const int i : p.ops) {
+                if (outcome.kept.contains(i) && i < outcome.results.size())
+                    keptForMount = outcome.results.at(i);
+            }
+            fail(index, keptForMount ? *keptForMount : keptVolumeText(l.url).value_or(text), true);
             continue;
         }
         std::optional<QString> trashed;

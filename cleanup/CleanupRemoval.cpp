@@ -19,6 +19,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -92,6 +93,21 @@ QString timedInstallerName(const QString &path)
     return QFileInfo(path).completeBaseName() + QLatin1Char(' ') + time + QStringLiteral(".app");
 }
 
+// A target the password way kept because a mount point lies at or below it
+// stays with that reason, not the first attempt's. `targetOf` names the
+// target of an operation.
+void keepForMounts(QList<Failed> &failures, const Privileged::Outcome &outcome,
+                   const std::function<QString(qsizetype)> &targetOf)
+{
+    for (const qsizetype op : outcome.kept) {
+        const QString target = targetOf(op);
+        for (Failed &f : failures) {
+            if (!target.isEmpty() && f.path == target && op < outcome.results.size() && outcome.results.at(op))
+                f.message = *outcome.results.at(op);
+        }
+    }
+}
+
 // System-owned entries directly in a Trash folder: unlock and remove through
 // the privileged client. Returns the targets it reported done.
 QSet<QString> retryTrash(QList<Failed> &failures, const Identities &seen)
@@ -119,6 +135,7 @@ QSet<QString> retryTrash(QList<Failed> &failures, const Identities &seen)
         if (allDone(outcome, 2 * i, 2))
             done.insert(asked.at(i));
     }
+    keepForMounts(failures, outcome, [&](qsizetype op) { return asked.value(op / 2); });
     return done;
 }
 
@@ -160,6 +177,12 @@ std::optional<QString> retryInstallers(QList<Failed> &failures, const Identities
         if (allDone(outcome, first, forGood ? 1 : 2))
             done.insert(path);
     }
+    keepForMounts(failures, outcome, [&](qsizetype op) {
+        for (const auto &[path, first] : std::as_const(asked))
+            if (op >= first && op < first + (forGood ? 1 : 2))
+                return path;
+        return QString();
+    });
     // Recorded before the move, in case the app ends meanwhile; a move that
     // did not happen (prompt dismissed, helper refused) leaves no record.
     QStringList notMoved;

@@ -7,11 +7,15 @@
 #include "PrivilegedShellCommand.h"
 #include "Shell.h"
 #include "ToolTable.h"
+#include "VolumeBounds.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 #include <QtConcurrent>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +55,17 @@ QString notPerformedText()
 QString unknownOutcomeText()
 {
     return QCoreApplication::translate("Privileged", "Keine Antwort vom Hilfsdienst – unklar, ob dieser Schritt ausgeführt wurde.");
+}
+
+// Why the target of `op` stays: the first mount point at or below it, both
+// as the user knows the paths.
+QString keptForMount(const PrivilegedOp &op, const QStringList &mounts)
+{
+    const QString target = walkedPath(op);
+    const QString mount = mounts.isEmpty() ? target : mounts.first();
+    const QString shownTarget = Paths::macPath(target);
+    const QString shownMount = QDir::cleanPath(mount) == QDir::cleanPath(target) ? shownTarget : Paths::macPath(mount);
+    return VolumeBounds::keptForMountText(shownTarget, shownMount);
 }
 
 QMutex environmentLock;
@@ -122,6 +137,7 @@ Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool
     QList<qsizetype> positions; // op index of each line in the command
     QList<PrivilegedOp> runOps;
     qsizetype refusedAt = -1;
+    QList<qsizetype> kept;
     for (qsizetype i = 0; i < ops.size(); ++i) {
         if (refusedAt >= 0) {
             results[i] = notPerformedText();
@@ -133,11 +149,22 @@ Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool
                 refusedAt = i;
             continue;
         }
+        // rm and chown cross bind mounts: a target holding a mount point
+        // stays whole. The line checks the table again when it runs.
+        if (const QString walked = walkedPath(ops.at(i)); !walked.isEmpty()) {
+            if (const QStringList mounts = VolumeBounds::mountsAtOrBelow(walked); !mounts.isEmpty()) {
+                results[i] = keptForMount(ops.at(i), mounts);
+                kept.append(i);
+                if (stopOnError)
+                    refusedAt = i;
+                continue;
+            }
+        }
         positions.append(i);
         runOps.append(ops.at(i));
     }
     if (runOps.isEmpty())
-        return {results, std::nullopt};
+        return {results, std::nullopt, kept};
 
     const AdminPrompt::Result run =
         AdminPrompt::run(joinedCommand(runOps, stopOnError), prompt, promptTimeoutSeconds, detail::promptRunner(env));
@@ -156,7 +183,12 @@ Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool
     bool failedBefore = false;
     for (qsizetype k = 0; k < runOps.size(); ++k) {
         const qsizetype i = positions.at(k);
-        if (statuses.at(k)) {
+        if (statuses.at(k) && *statuses.at(k) == keptForMountStatus) {
+            // A mount came between the check and the line.
+            results[i] = keptForMount(ops.at(i), VolumeBounds::mountsAtOrBelow(walkedPath(ops.at(i))));
+            kept.append(i);
+            failedBefore = true;
+        } else if (statuses.at(k)) {
             results[i] = *statuses.at(k) == 0 ? std::nullopt : std::optional<QString>(failedText());
             failedBefore = failedBefore || *statuses.at(k) != 0;
         } else {
@@ -164,9 +196,10 @@ Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool
         }
     }
     // A refused operation whose predecessors already failed was not reached.
-    if (refusedAt >= 0 && failedBefore)
+    if (refusedAt >= 0 && failedBefore && !kept.contains(refusedAt))
         results[refusedAt] = notPerformedText();
-    return {results, std::nullopt};
+    std::sort(kept.begin(), kept.end());
+    return {results, std::nullopt, kept};
 }
 
 } // namespace

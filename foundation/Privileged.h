@@ -47,6 +47,10 @@ struct Outcome
 {
     Results results;                // empty when `failure` is set
     std::optional<Failure> failure; // the prompt way failed as a whole
+    // Operations left undone because a mount point lies at or below their
+    // target (the password way): their result is the German reason, and the
+    // target stays whole.
+    QList<qsizetype> kept;
     bool operator==(const Outcome &) const = default;
 };
 

@@ -4,6 +4,8 @@
 #include "Paths.h"
 #include "ToolTable.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -34,6 +36,42 @@ QString tool(const QString &macPath)
 QString Q(const QString &text) { return Privileged::shellQuoted(text); }
 
 QString number(quint64 n) { return QString::number(n); }
+
+// `path` as the mount table writes a mount point: its folders resolved (the
+// table names real places), blanks, tabs, line ends and backslashes in octal.
+QString mountTableForm(const QString &path)
+{
+    QString clean = QDir::cleanPath(path);
+    const QFileInfo item(clean);
+    const QString folder = QFileInfo(item.path()).canonicalFilePath();
+    if (!folder.isEmpty() && clean != QLatin1String("/"))
+        clean = (folder == QLatin1String("/") ? QString() : folder) + QLatin1Char('/') + item.fileName();
+    QByteArray out;
+    for (const char c : QFile::encodeName(clean)) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\\')
+            out += '\\' + QByteArray::number(uchar(c), 8).rightJustified(3, '0');
+        else
+            out += c;
+    }
+    return QFile::decodeName(out);
+}
+
+// Runs `line` only when no mount point lies at or below `path` as the mount
+// table lists it right then; else ends with keptForMountStatus. A table that
+// cannot be read keeps the target too.
+QString unlessMounted(const QString &path, const QString &line)
+{
+#ifdef __APPLE__
+    Q_UNUSED(path);
+    return line;
+#else
+    return QLatin1String("{ quorvel_p=") + Q(mountTableForm(path))
+        + QLatin1String("; quorvel_k=2; { quorvel_k=0; while read -r quorvel_f quorvel_f quorvel_f quorvel_f quorvel_t "
+                        "quorvel_f; do case \"$quorvel_t\" in \"$quorvel_p\"|\"$quorvel_p\"/*) quorvel_k=1;; esac; done; } "
+                        "</proc/self/mountinfo; [ \"$quorvel_k\" = 0 ] || (exit ")
+        + QString::number(Privileged::keptForMountStatus) + QLatin1String("); } && ") + line;
+#endif
+}
 
 } // namespace
 
@@ -84,8 +122,10 @@ QString shellCommand(const PrivilegedOp &op)
         if (op.expected())
             line += QLatin1String("[ -n \"$(") + tool(QStringLiteral("/usr/bin/find")) + QLatin1Char(' ') + Q(op.from())
                 + QLatin1String(" -prune -inum ") + number(op.expected()->inode) + QLatin1String(")\" ] && ");
-        return line + tool(QStringLiteral("/bin/mv")) + QLatin1String(" -- ") + Q(op.from()) + QLatin1Char(' ')
-            + Q(op.to()) + QLatin1String("; }");
+        // A mount inside goes along with a rename and is walked by a copy
+        // to another volume.
+        return unlessMounted(op.from(), line + tool(QStringLiteral("/bin/mv")) + QLatin1String(" -- ") + Q(op.from())
+                                            + QLatin1Char(' ') + Q(op.to()) + QLatin1String("; }"));
     }
     case K::remove:
         // Never into a volume mounted inside: what lies there stays, and so do
@@ -93,21 +133,25 @@ QString shellCommand(const PrivilegedOp &op)
 #ifdef __APPLE__
         return tool(QStringLiteral("/bin/rm")) + QLatin1String(" -rfx -- ") + Q(op.path());
 #else
-        return tool(QStringLiteral("/bin/rm")) + QLatin1String(" -rf --one-file-system -- ") + Q(op.path());
+        return unlessMounted(op.path(), tool(QStringLiteral("/bin/rm")) + QLatin1String(" -rf --one-file-system -- ")
+                                            + Q(op.path()));
 #endif
     case K::removeIfEmpty:
-        return QLatin1String("{ if [ -z \"$(") + tool(QStringLiteral("/bin/ls")) + QLatin1String(" -A -- ")
+        return unlessMounted(op.path(), QLatin1String("{ if [ -z \"$(") + tool(QStringLiteral("/bin/ls")) + QLatin1String(" -A -- ")
             + Q(op.path()) + QLatin1String(" 2>/dev/null | ") + tool(QStringLiteral("/usr/bin/grep"))
             + QLatin1String(" -v '^\\.DS_Store$')\" ]; then ") + tool(QStringLiteral("/bin/rm"))
             + QLatin1String(" -f -- ") + Q(op.path() + QLatin1String("/.DS_Store")) + QLatin1String("; ")
             + tool(QStringLiteral("/bin/rmdir")) + QLatin1String(" -- ") + Q(op.path())
-            + QLatin1String(" 2>/dev/null; fi; true; }");
+            + QLatin1String(" 2>/dev/null; fi; true; }"));
     case K::unlock:
-        return QLatin1String("{ ") + tool(QStringLiteral("/usr/bin/chflags")) + QLatin1String(" -R nouchg -- ")
-            + Q(op.path()) + QLatin1String(" 2>/dev/null; true; }");
+        return unlessMounted(op.path(), QLatin1String("{ ") + tool(QStringLiteral("/usr/bin/chflags"))
+                                            + QLatin1String(" -R nouchg -- ") + Q(op.path())
+                                            + QLatin1String(" 2>/dev/null; true; }"));
     case K::setOwner:
-        return tool(QStringLiteral("/usr/sbin/chown")) + QLatin1String(" -R ") + number(op.uid())
-            + QLatin1Char(':') + number(op.gid()) + QLatin1String(" -- ") + Q(op.path());
+        // chown -R crosses every mount.
+        return unlessMounted(op.path(), tool(QStringLiteral("/usr/sbin/chown")) + QLatin1String(" -R ")
+                                            + number(op.uid()) + QLatin1Char(':') + number(op.gid())
+                                            + QLatin1String(" -- ") + Q(op.path()));
     case K::bootout: {
         const QString target = op.domain() == QLatin1String("system")
             ? QStringLiteral("system")
@@ -135,6 +179,22 @@ QString shellCommand(const PrivilegedOp &op)
     }
     }
     return QStringLiteral("false");
+}
+
+QString walkedPath(const PrivilegedOp &op)
+{
+    using K = PrivilegedOp::Kind;
+    switch (op.kind()) {
+    case K::remove:
+    case K::removeIfEmpty:
+    case K::unlock:
+    case K::setOwner:
+        return op.path();
+    case K::move:
+        return op.from();
+    default:
+        return {};
+    }
 }
 
 QString joinedCommand(const QList<PrivilegedOp> &ops, bool stopOnError)

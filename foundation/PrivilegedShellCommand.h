@@ -19,6 +19,14 @@ QString shellQuoted(const QString &text);
 // The command line of one operation.
 QString shellCommand(const PrivilegedOp &op);
 
+// The path whose whole tree the operation's line walks (removes, re-owns,
+// unlocks or moves away), empty for the others. Such a line first reads the
+// mount table and refuses with keptForMountStatus when a mount point lies at
+// or below that path: rm and chown cannot tell a bind mount of the same
+// volume from a folder.
+QString walkedPath(const PrivilegedOp &op);
+inline constexpr int keptForMountStatus = 86;
+
 // All operations as one line for sh. Each operation's own output goes to
 // standard error; standard output carries one step line per operation that
 // ran ("quorvel-step <position> <status>"). With stopOnError the first failing

@@ -144,6 +144,58 @@ size_of() {
   REPLY=$total
 }
 
+# reply: every mount point at or below the physical path $1, as the system's
+# table of mounts lists them (bind mounts of the same volume too); 1 when the
+# table cannot be read. Linux: /proc/self/mountinfo, whose fifth field writes
+# blanks, tabs, line ends and backslashes in octal; macOS: "mount", whose
+# lines read "<device> on <point> (<type>, …)".
+mounts_at_or_below() {
+  local p=${1%/} line pt
+  local -a f
+  reply=()
+  if [[ -r /proc/self/mountinfo ]]; then
+    local table
+    table=$(</proc/self/mountinfo) || return 1
+    [[ -n $table ]] || return 1
+    for line in ${(f)table}; do
+      f=(${(s: :)line})
+      pt=${(g:o:)f[5]}
+      [[ $pt == "$p" || ${pt[1,$#p+1]} == "$p/" ]] && reply+=("$pt")
+    done
+    return 0
+  fi
+  [[ -x /sbin/mount ]] || return 1
+  local out
+  out=$(/sbin/mount 2>/dev/null) || return 1
+  for line in ${(f)out}; do
+    [[ $line == *' on '*' ('* ]] || continue
+    pt=${${line#* on }% \(*}
+    [[ $pt == "$p" || ${pt[1,$#p+1]} == "$p/" ]] && reply+=("$pt")
+  done
+  return 0
+}
+
+# REPLY: bytes of the tree $1 on its own file system, without what a mount
+# point named in size_skip shows (a bind mount shares the device).
+typeset -a size_skip
+size_walk() {
+  local p=$1 e
+  local -a st dev entries
+  REPLY=0
+  (( ${size_skip[(Ie)$p]} )) && return 0
+  zstat -L -A st +blocks -- "$p" 2>/dev/null || return 0
+  local -i total=$(( st[1] * 512 ))
+  if [[ -d $p && ! -L $p ]] && zstat -L -A dev +device -- "$p" 2>/dev/null; then
+    () { setopt localoptions glob null_glob dot_glob; entries=("$p"/*(DN)) }
+    for e in "${entries[@]}"; do
+      zstat -L -A st +device -- "$e" 2>/dev/null && (( st[1] != dev[1] )) && continue
+      size_walk "$e"
+      (( total += REPLY ))
+    done
+  fi
+  REPLY=$total
+}
+
 # "1,2 MB" / "1.2 MB": decimal units as the Finder shows them.
 format_size() {
   local LC_NUMERIC=C unit text
@@ -207,9 +259,31 @@ made_candidates=(
 # comment or a nested dictionary does not make a bundle Quorvel's, and a
 # file that names it twice, or cannot be read for sure, names nothing.
 
-# REPLY: the XML text $1 with its entities decoded; 1 for an unknown one.
+# True when the bytes $1 are UTF-8 that XML carries: no NUL, no control
+# character but tab and line ends, no U+FFFE or U+FFFF, no malformed,
+# overlong or surrogate sequence. Each well-formed sequence is taken out;
+# any byte above 127 left over is one of none.
+xml_chars_ok() {
+  setopt localoptions no_multibyte
+  local s=$1
+  [[ $s != *$'\0'* ]] || return 1
+  [[ $s != *[$'\x01'-$'\x08'$'\x0b'$'\x0c'$'\x0e'-$'\x1f']* ]] || return 1
+  [[ $s != *$'\xef\xbf'[$'\xbe'$'\xbf']* ]] || return 1
+  s=${s//$'\xf0'[$'\x90'-$'\xbf'][$'\x80'-$'\xbf'][$'\x80'-$'\xbf']/}
+  s=${s//[$'\xf1'-$'\xf3'][$'\x80'-$'\xbf'][$'\x80'-$'\xbf'][$'\x80'-$'\xbf']/}
+  s=${s//$'\xf4'[$'\x80'-$'\x8f'][$'\x80'-$'\xbf'][$'\x80'-$'\xbf']/}
+  s=${s//$'\xe0'[$'\xa0'-$'\xbf'][$'\x80'-$'\xbf']/}
+  s=${s//[$'\xe1'-$'\xec'$'\xee'$'\xef'][$'\x80'-$'\xbf'][$'\x80'-$'\xbf']/}
+  s=${s//$'\xed'[$'\x80'-$'\x9f'][$'\x80'-$'\xbf']/}
+  s=${s//[$'\xc2'-$'\xdf'][$'\x80'-$'\xbf']/}
+  [[ $s != *[$'\x80'-$'\xff']* ]]
+}
+
+# REPLY: the XML text $1 with its references decoded; 1 for an unknown
+# entity, a bare "&", or a character reference to what XML does not carry.
 xml_text() {
-  local s=$1 out='' ent n
+  local s=$1 out='' ent digits
+  local -i n
   while [[ $s == *'&'* ]]; do
     out+=${s%%'&'*}
     s=${s#*'&'}
@@ -217,36 +291,95 @@ xml_text() {
     ent=${s%%';'*}
     s=${s#*';'}
     case $ent in
-      lt) out+='<' ;;
-      gt) out+='>' ;;
-      amp) out+='&' ;;
-      quot) out+='"' ;;
-      apos) out+="'" ;;
-      *)
-        if [[ $ent =~ '^#x[0-9A-Fa-f]{1,6}$' ]]; then n=$(( 16#${ent:2} ))
-        elif [[ $ent =~ '^#[0-9]{1,7}$' ]]; then n=$(( 10#${ent:1} ))
-        else return 1
-        fi
-        (( n > 0 && n < 0x110000 )) || return 1
-        out+=${(#)n} ;;
+      lt) out+='<'; continue ;;
+      gt) out+='>'; continue ;;
+      amp) out+='&'; continue ;;
+      quot) out+='"'; continue ;;
+      apos) out+="'"; continue ;;
     esac
+    # Digits only, checked as text before any arithmetic sees them.
+    if [[ $ent == '#x'* ]]; then
+      digits=${ent:2}
+      [[ -n $digits && $#digits -le 6 && $digits != *[^0-9A-Fa-f]* ]] || return 1
+      n=$(( 16#$digits ))
+    elif [[ $ent == '#'* ]]; then
+      digits=${ent:1}
+      [[ -n $digits && $#digits -le 7 && $digits != *[^0-9]* ]] || return 1
+      n=$(( 10#$digits ))
+    else
+      return 1
+    fi
+    (( n == 9 || n == 10 || n == 13 || (n >= 0x20 && n <= 0xD7FF) || (n >= 0xE000 && n <= 0xFFFD)
+       || (n >= 0x10000 && n <= 0x10FFFF) )) || return 1
+    out+=${(#)n}
   done
   REPLY=$out$s
 }
 
-# REPLY: the identifier in the XML property list text $1. The text is cut
-# at every "<" once, so that the walk stays linear in its length. The text of
-# an element is read as the system's reader reads it: the character data on
-# both sides of a comment or a processing instruction joins, a CDATA section
-# is character data as it stands.
+# The name of the start tag $1 (without "<" and ">") in tag_name, 1 in
+# tag_empty for "<name/>"; 1 when the tag is no well-formed tag of a
+# property list: an unknown element, an attribute without a quoted value,
+# without a blank before it, named twice, or whose value does not decode.
+typeset tag_name='' tag_empty=0
+xml_start_tag() {
+  local t=$1 a q v
+  local -A seen
+  tag_empty=0
+  [[ $t == */ ]] && { tag_empty=1; t=${t%/} }
+  tag_name=${t%%[$' \t\r\n']*}
+  [[ $tag_name == (plist|dict|array|key|string|integer|real|date|data|true|false) ]] || return 1
+  t=${t:$#tag_name}
+  while [[ -n $t ]]; do
+    [[ $t == [$' \t\r\n']* ]] || return 1
+    t=${t##[$' \t\r\n']##}
+    [[ -n $t ]] || break
+    a=${t%%[=$' \t\r\n']*}
+    [[ $a == [A-Za-z_][A-Za-z0-9_.-]# && ${a:l} != xml* ]] || return 1
+    (( ! ${+seen[$a]} )) || return 1
+    seen[$a]=1
+    t=${t:$#a}
+    t=${t##[$' \t\r\n']#}
+    [[ $t == '='* ]] || return 1
+    t=${t:1}
+    t=${t##[$' \t\r\n']#}
+    q=${t[1]}
+    [[ $q == '"' || $q == "'" ]] || return 1
+    t=${t:1}
+    [[ $t == *"$q"* ]] || return 1
+    v=${t%%"$q"*}
+    t=${t#*"$q"}
+    xml_text "$v" || return 1
+  done
+  return 0
+}
+
+# REPLY: the identifier in the XML property list text $1. Read as strictly
+# as Quorvel's own reader reads it, so that the script never names a bundle
+# that the app would not: one plist element holding one dictionary, keys
+# each followed by one value, values of the list's own kinds only, elements
+# closed in order, attributes well formed, no entity but the five of XML (a
+# document type with declarations of its own is refused), no character XML
+# does not carry. The text is cut at every "<" once, so that the walk stays
+# linear in its length. The character data on both sides of a comment or a
+# processing instruction joins, a CDATA section is character data as it
+# stands. Only the top-level dictionary's CFBundleIdentifier counts, and a
+# file that names it twice names nothing.
 xml_bundle_id() {
-  local -a parts=("${(@s:<:)1}")
-  local part tag name rest end target data=${parts[1]} text='' depth=0 seen_plist=0 closed=0
-  local key_open=0 key='' want=0 value_open=0 found=0 id=''
+  setopt localoptions extended_glob
+  xml_chars_ok "$1" || return 1
+  local -a parts=("${(@s:<:)1}") stack=()
+  local part tag name rest end target body data=${parts[1]} text='' seen_plist=0 closed=0 seen_doctype=0
+  local key='' want=0 want_value=0 value_open=0 seen_root_dict=0 found=0 id='' top
   local -i i=2 n=$#parts
+  local ws=$'[ \t\r\n]#' decl
+  decl=$'^xml[ \t\r\n]+version[ \t\r\n]*=[ \t\r\n]*("1\\.0"|\'1\\.0\')([ \t\r\n]+encoding[ \t\r\n]*=[ \t\r\n]*("[Uu][Tt][Ff]-8"|\'[Uu][Tt][Ff]-8\'))?([ \t\r\n]+standalone[ \t\r\n]*=[ \t\r\n]*("(yes|no)"|\'(yes|no)\'))?[ \t\r\n]*$'
+  # Before the first tag: nothing, or the byte order mark.
+  [[ -z $data || $data == $'\xef\xbb\xbf' ]] || return 1
+  data=''
   while (( i <= n )); do
     part=${parts[i]}
     (( i++ ))
+    top=${stack[-1]:-}
     # Comments, processing instructions and CDATA may hold anything, "<" and
     # ">" too, up to their own end.
     end=''
@@ -261,93 +394,123 @@ xml_bundle_id() {
         rest+="<${parts[i]}"
         (( i++ ))
       done
-      # An entity never spans markup: the text so far is decoded now.
-      xml_text $data || return 1
-      text+=$REPLY
+      body=${rest%%"$end"*}
       data=${rest#*"$end"}
       case $end in
-        ']]>') text+=${rest%%"$end"*} ;;
+        '-->') [[ $body != *'--'* && $body != *'-' ]] || return 1 ;;
+        ']]>')
+          # Character data: only where an element holds text.
+          [[ $top == (key|string|integer|real|date|data) ]] || return 1
+          text+=$body ;;
         '?>')
           # A target is a name, and "xml" only declares the document at its
           # very start (after a byte order mark at most).
-          target=${rest%%[[:space:]]*}
-          target=${target%%'?>'*}
+          target=${body%%[[:space:]]*}
           [[ $target =~ '^[[:alpha:]_:][[:alnum:]_:.-]*$' ]] || return 1
-          [[ ${target:l} != xml ]] || { (( i == 3 )) && [[ -z ${parts[1]} || ${parts[1]} == $'\xef\xbb\xbf' ]] } || return 1 ;;
+          if [[ ${target:l} == xml ]]; then
+            [[ $target == xml ]] && (( i == 3 )) && [[ $body =~ $decl ]] || return 1
+          fi ;;
       esac
+      if [[ $top == (key|string|integer|real|date|data|true|false) ]]; then
+        [[ $data != *']]>'* ]] || return 1
+        xml_text "$data" || return 1
+        text+=$REPLY
+      else
+        [[ $data == $~ws ]] || return 1
+      fi
       continue
     fi
     [[ $part == *'>'* ]] || return 1
     tag=${part%%'>'*}
+    data=${part#*'>'}
     case $tag in
-      '!DOCTYPE'*) [[ $tag != *'['* ]] || return 1; data=${part#*'>'} text=''; continue ;;
+      '!DOCTYPE'[$' \t\r\n']*)
+        # Only before the root, once, and without declarations of its own.
+        (( ! seen_doctype && ! seen_plist )) && [[ $tag != *'['* ]] || return 1
+        seen_doctype=1
+        [[ $data == $~ws ]] || return 1
+        continue ;;
       '!'*) return 1 ;;
     esac
-    if (( closed )); then
-      [[ $tag == /plist ]] || return 1
-      data=${part#*'>'} text=''
-      continue
-    fi
     if [[ $tag == /* ]]; then
       name=${tag#/}
-      name=${name%%[[:space:]]*}
+      [[ $name == [a-z]##$~ws ]] || return 1
+      name=${name%%[$' \t\r\n']*}
+      [[ -n $top && $name == $top ]] || return 1
+      stack[-1]=()
       case $name in
         key)
-          # Keys of nested dictionaries were never opened here.
-          if (( key_open )); then
-            key_open=0
-            xml_text $data || return 1
-            key=$text$REPLY want=1
-          fi ;;
+          # The text is decoded already, piece by piece.
+          (( $#stack == 2 )) && key=$text want=1 ;;
         string)
           if (( value_open )); then
             value_open=0
-            xml_text $data || return 1
-            id=$text$REPLY
+            id=$text
           fi ;;
-        dict|array)
-          (( --depth >= 0 )) || return 1
-          (( depth == 0 )) && closed=1 ;;
+        true|false)
+          [[ $text == $~ws ]] || return 1 ;;
+        dict)
+          # A key without its value.
+          (( ! want_value )) || return 1 ;;
+        plist) closed=1 ;;
       esac
-      data=${part#*'>'} text=''
-      continue
-    fi
-    name=${tag%%[[:space:]/]*}
-    data=${part#*'>'} text=''
-    if [[ $name == plist ]]; then
-      (( seen_plist == 0 && depth == 0 )) || return 1
-      seen_plist=1
-      continue
-    fi
-    (( seen_plist )) || return 1
-    if (( depth == 0 )); then
-      # The root: a dictionary with content, nothing else.
-      [[ $name == dict && $tag != */ ]] || return 1
-      depth=1
-      continue
-    fi
-    if (( depth == 1 )); then
-      if [[ $name == key ]]; then
-        [[ $tag != */ ]] || return 1
-        key_open=1
-        continue
-      fi
-      if (( want )); then
-        want=0
-        if [[ $key == CFBundleIdentifier ]]; then
-          (( ++found ))
-          # Anything but a string names no identifier.
-          id=$'\n'
-          if [[ $name == string ]]; then
-            id=''
-            [[ $tag == */ ]] || value_open=1
+      text=''
+      top=${stack[-1]:-}
+    else
+      xml_start_tag "$tag" || return 1
+      name=$tag_name
+      text=''
+      if (( $#stack == 0 )); then
+        # The root: one plist element, holding one dictionary with content.
+        (( ! seen_plist )) && [[ $name == plist ]] || return 1
+        seen_plist=1
+        (( ! tag_empty )) || return 1
+        stack=(plist)
+      else
+        case $top in
+          plist)
+            # One value only, and that the dictionary.
+            [[ $name == dict ]] && (( ! tag_empty && ! seen_root_dict )) || return 1
+            seen_root_dict=1 ;;
+          dict)
+            if [[ $name == key ]]; then
+              (( ! want_value && ! tag_empty )) || return 1
+              want_value=1
+            else
+              [[ $name != plist ]] && (( want_value )) || return 1
+              want_value=0
+            fi ;;
+          array) [[ $name != (plist|key) ]] || return 1 ;;
+          *) return 1 ;;
+        esac
+        # Nested keys and values are walked as well, but only the top
+        # dictionary's count.
+        if (( $#stack == 2 && want )); then
+          want=0
+          if [[ $key == CFBundleIdentifier ]]; then
+            (( ++found ))
+            # Anything but a string names no identifier.
+            id=$'\n'
+            if [[ $name == string ]]; then
+              id=''
+              (( tag_empty )) || value_open=1
+            fi
           fi
         fi
+        (( tag_empty )) || stack+=($name)
+        (( $#stack <= 64 )) || return 1
       fi
+      top=${stack[-1]:-}
     fi
-    [[ ( $name == dict || $name == array ) && $tag != */ ]] && (( ++depth ))
+    if [[ $top == (key|string|integer|real|date|data|true|false) ]]; then
+      [[ $data != *']]>'* ]] || return 1
+      xml_text "$data" || return 1
+      text+=$REPLY
+    else
+      [[ $data == $~ws ]] || return 1
+    fi
   done
-  (( closed && found == 1 )) || return 1
+  (( closed && $#stack == 0 && found == 1 && ! want_value )) || return 1
   [[ $id != *$'\n'* ]] || return 1
   REPLY=$id
 }
@@ -533,10 +696,29 @@ if (( dry_run )); then
     local p=$1
     present "$p" || return 0
     own_base "$p" && { no_link_below $REPLY "$p" last-may-link || return 0 }
-    size_of "$p"; format_size $REPLY; local size=$REPLY
-    shown "$p"
-    print -r -- "• $REPLY – $size"
     any=1
+    local -a mounts
+    mounts_at_or_below "$p" && mounts=("${reply[@]}") || mounts=("$p")
+    if (( $#mounts == 0 )); then
+      size_of "$p"; format_size $REPLY; local size=$REPLY
+      shown "$p"
+      print -r -- "• $REPLY – $size"
+      return 0
+    fi
+    # What is mounted there stays and is not counted.
+    local s m
+    shown "$p"; s=${REPLY//[[:cntrl:]]/?}
+    if [[ $mounts[1] == "${p%/}" ]]; then
+      t "• $s – bleibt (ein eingehängter Ordner)" "• $s – stays (a mounted folder)"
+      print -r -- "$REPLY"
+      return 0
+    fi
+    size_skip=("${mounts[@]}")
+    size_walk "$p"; format_size $REPLY; local size=$REPLY
+    shown "$mounts[1]"; m=${REPLY//[[:cntrl:]]/?}
+    print -r -- "• $s – $size"
+    t "  (bleibt: darin ist ein Ordner eingehängt: $m)" "  (stays: a folder is mounted inside: $m)"
+    print -r -- "$REPLY"
   }
   if (( app_ok )); then
     show_item "$app"
@@ -579,9 +761,41 @@ warn() {
   warnings=$(( warnings + 1 ))
 }
 
+# Removes the tree $1 and stays on its file system: a folder holding a mount
+# point stays with the way to it, all else in it goes. The table of mounts is
+# read again right before each removal. REPLY: the first mount point that
+# kept something, empty when all went or the table could not be read (then
+# nothing went).
+remove_tree() {
+  local p=$1 e
+  REPLY=''
+  mounts_at_or_below "$p" || return 1
+  if (( $#reply == 0 )); then
+    /bin/rm -rf -- "$p" 2>/dev/null
+    return 0
+  fi
+  local first=$reply[1]
+  if [[ $first == "${p%/}" || -L $p || ! -d $p ]]; then
+    REPLY=$first
+    return 0
+  fi
+  local -a entries st_dir st_e
+  zstat -L -A st_dir +device -- "$p" 2>/dev/null || { REPLY=$first; return 0 }
+  () { setopt localoptions glob null_glob dot_glob; entries=("$p"/*(DN)) }
+  for e in "${entries[@]}"; do
+    # Another file system that the table does not name stays as well.
+    if zstat -L -A st_e +device -- "$e" 2>/dev/null && (( st_e[1] != st_dir[1] )); then
+      continue
+    fi
+    remove_tree "$e" || { REPLY=$first; return 0 }
+  done
+  REPLY=$first
+  return 0
+}
+
 # Removes one of Quorvel's paths below the home folder (or the configuration
 # folder), checked again right before: nothing on the way may be a link (the
-# item itself goes as a link).
+# item itself goes as a link), and nothing mounted at or below it goes.
 remove_own() {
   local n=$1 p=$2
   present "$p" || return 0
@@ -590,9 +804,30 @@ remove_own() {
     warn $n "Nicht entfernt (Verknüpfung auf dem Weg): $s" "Not removed (a link on the way): $s"
     return 0
   fi
-  /bin/rm -rf -- "$p" 2>/dev/null
+  if ! remove_tree "$p"; then
+    warn $n "Nicht entfernt (die Liste der eingehängten Ordner ist nicht lesbar): $s" \
+            "Not removed (the list of mounted folders cannot be read): $s"
+    return 0
+  fi
+  if [[ -n $REPLY ]]; then
+    warn_mount $n "$p" "$REPLY"
+    return 0
+  fi
   present "$p" && warn $n "Nicht entfernt: $s" "Not removed: $s"
   return 0
+}
+
+# The warning for $2 kept (in part) by the mount point $3.
+warn_mount() {
+  local n=$1 m
+  shown "$2"; local s=${REPLY//[[:cntrl:]]/?}
+  shown "$3"; m=${REPLY//[[:cntrl:]]/?}
+  if [[ ${3%/} == "${2%/}" ]]; then
+    warn $n "Nicht entfernt (ein eingehängter Ordner): $s" "Not removed (a mounted folder): $s"
+  else
+    warn $n "Nicht entfernt (darin ist ein Ordner eingehängt: $m): $s" \
+            "Not removed (a folder is mounted inside: $m): $s"
+  fi
 }
 
 pause() { zselect -t $1 2>/dev/null || sleep $(( $1 / 100.0 )) }
@@ -706,8 +941,14 @@ if (( app_given )) && check_app "$app"; then
     warn 5 'Quorvel bleibt erhalten, weil der Hilfsdienst noch angemeldet ist.' \
            'Quorvel stays because the helper service is still registered.'
   else
-    /bin/rm -rf -- "$app" 2>/dev/null
-    present "$app" && warn 5 'Das Programm ließ sich nicht vollständig löschen.' 'The application could not be deleted completely.'
+    if ! remove_tree "$app"; then
+      warn 5 'Das Programm bleibt: die Liste der eingehängten Ordner ist nicht lesbar.' \
+             'The application stays: the list of mounted folders cannot be read.'
+    elif [[ -n $REPLY ]]; then
+      warn_mount 5 "$app" "$REPLY"
+    else
+      present "$app" && warn 5 'Das Programm ließ sich nicht vollständig löschen.' 'The application could not be deleted completely.'
+    fi
   fi
 else
   (( app_given )) || { t 'Der Programmpfad fehlt.' 'The application path is missing.'; app_why=$REPLY }

@@ -466,7 +466,7 @@ private slots:
     // A volume mounted inside a leftover deleted for good stays, with the
     // leftover's folders above it under their own names; all else of it goes
     // and the report names it as kept, with the reason, not as removed.
-    // Directly, and through the privileged batch.
+    // Directly; through the privileged batch the whole leftover stays.
     void permanentRemovalKeepsAVolumeInside_data()
     {
         QTest::addColumn<QString>("leftover");
@@ -495,11 +495,21 @@ private slots:
         QVERIFY(report.removed.isEmpty());
         QCOMPARE(report.failed.size(), 1);
         QCOMPARE(report.failed.first().item.url, folder);
+        QVERIFY(QFileInfo::exists(foreign.fileName()));
+        const auto all = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+        if (cache.requiresAdmin) {
+            // The password way's rm cannot tell a bind mount from a folder:
+            // the target holding a mount stays whole.
+            QCOMPARE(report.failed.first().message,
+                     QStringLiteral("„%1“ enthält einen eingehängten Ordner („%1/Unter Ordner/Fremdes Volume“) und bleibt "
+                                    "unberührt.").arg(Paths::macPath(folder)));
+            QCOMPARE(QDir(folder).entryList(all, QDir::Name), (QStringList{"Cache.db", "Unter Ordner"}));
+            QCOMPARE(QDir(folder + "/Unter Ordner").entryList(all, QDir::Name), (QStringList{"Fremdes Volume", "blob"}));
+            return;
+        }
         QCOMPARE(report.failed.first().message,
                  QStringLiteral("„%1/Unter Ordner/Fremdes Volume“ liegt auf einem anderen Volume und bleibt unberührt.")
                      .arg(Paths::macPath(folder)));
-        QVERIFY(QFileInfo::exists(foreign.fileName()));
-        const auto all = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
         QCOMPARE(QDir(folder).entryList(all), QStringList{"Unter Ordner"});
         QCOMPARE(QDir(folder + "/Unter Ordner").entryList(all), QStringList{"Fremdes Volume"});
         // No hidden husk is left beside it.

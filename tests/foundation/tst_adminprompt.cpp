@@ -3,7 +3,11 @@
 #include "PrivilegedShellCommand.h"
 #include "Shell.h"
 
+#include "Paths.h"
+#include "VolumeBounds.h"
+
 #include "fixtures/MacTree.h"
+#include "support/MountCases.h"
 #include "support/TmpfsMount.h"
 
 #include <QDir>
@@ -71,6 +75,10 @@ private slots:
     void removeKeepsEveryNameOneArgument_data();
     void removeKeepsEveryNameOneArgument();
     void removeStaysOnItsVolume();
+    void walkingLinesKeepAMountedTarget_data();
+    void walkingLinesKeepAMountedTarget();
+    void passwordWayReportsAMountedTargetKept_data();
+    void passwordWayReportsAMountedTargetKept();
     void leadingDashIsNeverAnOption();
     void moveOnlyOntoNothing();
     void moveTakesOnlyTheExpectedItem();
@@ -109,8 +117,11 @@ void TestAdminPrompt::quoting()
 {
     QCOMPARE(Privileged::shellQuoted(QStringLiteral("Don't delete")), QStringLiteral("'Don'\\''t delete'"));
     QCOMPARE(Privileged::shellQuoted(QString()), QStringLiteral("''"));
-    QCOMPARE(shellCommand(PrivilegedOp::remove(QStringLiteral("/a b"))),
-             QStringLiteral("/bin/rm -rf --one-file-system -- '/a b'"));
+    QVERIFY(shellCommand(PrivilegedOp::remove(QStringLiteral("/a b")))
+                .endsWith(QLatin1String(" && /bin/rm -rf --one-file-system -- '/a b'")));
+    // The mount table's form of the path: blanks and line ends in octal.
+    QVERIFY(shellCommand(PrivilegedOp::remove(QStringLiteral("/a b/it's\nx")))
+                .startsWith(QLatin1String("{ quorvel_p='/a\\040b/it'\\''s\\012x'; ")));
     QCOMPARE(shellCommand(PrivilegedOp::makeDirectory(QStringLiteral("/x"))),
              QStringLiteral("{ [ -d '/x' ] || { /bin/mkdir -p -- '/x'; }; }"));
     QVERIFY(shellCommand(PrivilegedOp::makeDirectory(QStringLiteral("/x"), std::nullopt, 448))
@@ -147,8 +158,8 @@ void TestAdminPrompt::removeKeepsEveryNameOneArgument()
     QVERIFY(!QFileInfo::exists(m_work + QStringLiteral("/PWNED")));
 }
 
-// A volume mounted inside what is removed is not entered: its file stays,
-// and so do the folders above it; the step fails, all else went.
+// A volume mounted deep inside what is removed: the target stays whole and
+// the step says why.
 void TestAdminPrompt::removeStaysOnItsVolume()
 {
     const QString target = m_work + QStringLiteral("/Cache Ä b");
@@ -161,10 +172,158 @@ void TestAdminPrompt::removeStaysOnItsVolume()
     QFile foreign(volume.folder() + QStringLiteral("/auf dem Volume.txt"));
     QVERIFY(foreign.open(QIODevice::WriteOnly));
     foreign.close();
-    QVERIFY(sh(shellCommand(PrivilegedOp::remove(target))).status != 0);
+    QCOMPARE(sh(shellCommand(PrivilegedOp::remove(target))).status, Privileged::keptForMountStatus);
     QVERIFY(QFileInfo::exists(foreign.fileName()));
-    QVERIFY(!QFileInfo::exists(own.fileName()));
-    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Ebene"});
+    QVERIFY(QFileInfo::exists(own.fileName()));
+}
+
+namespace {
+
+// Owner and content of the user's file where the mount shows it.
+struct Shown
+{
+    uid_t uid = 0;
+    gid_t gid = 0;
+    bool operator==(const Shown &) const = default;
+};
+Shown ownerOf(const QString &path)
+{
+    struct stat st{};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {uid_t(-1), gid_t(-1)};
+    return {st.st_uid, st.st_gid};
+}
+
+// The operations whose lines walk a whole tree, on `target`.
+QList<PrivilegedOp> walkingOps(const QString &target, const QString &trash)
+{
+    return {PrivilegedOp::remove(target), PrivilegedOp::setOwner(target, 4242, 4343), PrivilegedOp::unlock(target),
+            PrivilegedOp::removeIfEmpty(target), PrivilegedOp::move(target, trash)};
+}
+
+} // namespace
+
+// Each walking line reads the mount table as it runs: built while nothing is
+// mounted, run once a mount is there (the mount came in between), it refuses
+// with its own status and leaves what the mount shows as it was: owner,
+// content and place.
+void TestAdminPrompt::walkingLinesKeepAMountedTarget_data() { MountCase::addRows(); }
+void TestAdminPrompt::walkingLinesKeepAMountedTarget()
+{
+    QFETCH(int, mountCase);
+    const QString target = m_work + QStringLiteral("/Library/Caches/com.spotify.client 'Ä' $(x)\nneu");
+    const QString trash = m_work + QStringLiteral("/.Trash/com.spotify.client");
+    QVERIFY(QDir().mkpath(target));
+    QVERIFY(QDir().mkpath(m_work + QStringLiteral("/.Trash")));
+    QVERIFY(touch(target + QStringLiteral("/eigen.txt")));
+    const QList<PrivilegedOp> ops = walkingOps(target, trash);
+    QStringList lines;
+    for (const PrivilegedOp &op : ops) {
+        QCOMPARE(Privileged::walkedPath(op), target);
+        lines << shellCommand(op);
+    }
+
+    MountCase m(mountCase, target, m_work);
+    QUORVEL_SKIP_WITHOUT(m);
+    const Shown before = ownerOf(m.shownFile());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Shell::Result r = sh(lines.at(i));
+        QVERIFY2(r.status == Privileged::keptForMountStatus,
+                 qPrintable(QStringLiteral("%1: status %2 %3").arg(i).arg(r.status).arg(r.error)));
+        QVERIFY2(m.untouched(), qPrintable(QString::number(i)));
+        QCOMPARE(ownerOf(m.shownFile()), before);
+        QVERIFY(QFileInfo::exists(target + QStringLiteral("/eigen.txt")) || m.onTarget());
+        QVERIFY(!QFileInfo::exists(trash));
+    }
+    // A neighbour whose name only begins the same is no mount of the target.
+    const QString neighbour = target + QStringLiteral("x");
+    QVERIFY(QDir().mkpath(neighbour));
+    QCOMPARE(sh(shellCommand(PrivilegedOp::remove(neighbour))).status, 0);
+    QVERIFY(!QFileInfo::exists(neighbour));
+    QVERIFY(m.untouched());
+}
+
+// The password way, its lines run by the real sh: a target that holds a
+// mount point is reported kept with the German reason and the Mac paths,
+// never done and never failed; found before the line is built nothing is
+// asked, and a mount that comes while the prompt waits is found by the line.
+void TestAdminPrompt::passwordWayReportsAMountedTargetKept_data()
+{
+    QTest::addColumn<int>("mountCase");
+    QTest::addColumn<bool>("racing");
+    const char *names[] = {"tmpfs inside", "bind inside", "tmpfs on target", "bind on target"};
+    for (int k = 0; k < 4; ++k) {
+        QTest::newRow(names[k]) << k << false;
+        QTest::newRow(qPrintable(QString::fromLatin1(names[k]) + QStringLiteral(", mounted while asking"))) << k << true;
+    }
+}
+void TestAdminPrompt::passwordWayReportsAMountedTargetKept()
+{
+    QFETCH(int, mountCase);
+    QFETCH(bool, racing);
+    const QString target = m_work + QStringLiteral("/Library/Caches/com.spotify.client \"ä\"");
+    const QString other = m_work + QStringLiteral("/Library/Caches/com.other.app");
+    QVERIFY(QDir().mkpath(target));
+    QVERIFY(QDir().mkpath(other));
+    QVERIFY(touch(other + QStringLiteral("/x")));
+
+    std::unique_ptr<MountCase> m;
+    if (!racing) {
+        m = std::make_unique<MountCase>(mountCase, target, m_work);
+        QUORVEL_SKIP_WITHOUT(*m);
+    }
+    int asked = 0;
+    Privileged::Environment env;
+    const QString home = m_tree->home();
+    const QString root = m_tree->root();
+    env.policy = [home, root] {
+        return std::optional<HelperPolicy>(HelperPolicy(quint32(::getuid()), quint32(::getgid()), home, root));
+    };
+    // Stands in for the prompt: runs the handed line with the real sh.
+    env.promptRunner = [&](const QString &, const QStringList &args, double timeout) {
+        ++asked;
+        if (racing && !m)
+            m = std::make_unique<MountCase>(mountCase, target, m_work);
+        const Shell::Result r = Shell::run(args.at(0), args.mid(1), timeout);
+        return AdminPrompt::ToolResult{r.status, r.output, r.error};
+    };
+    Privileged::setEnvironment(env);
+
+    // First every line goes on after a failure, then the first failure ends
+    // the run; the mount is there by then either way.
+    for (const bool stopOnError : {false, true}) {
+        asked = 0;
+        QVERIFY(QDir().mkpath(other));
+        QVERIFY(touch(other + QStringLiteral("/x")));
+        const QList<PrivilegedOp> ops{PrivilegedOp::setOwner(target, ::getuid(), ::getgid()), PrivilegedOp::remove(target),
+                                      PrivilegedOp::remove(other)};
+        const Privileged::Outcome out = Privileged::perform(ops, stopOnError, QStringLiteral("x"));
+        QVERIFY(m);
+        QUORVEL_SKIP_WITHOUT(*m);
+        QVERIFY(out.failure == std::nullopt);
+        QVERIFY(m->untouched());
+        QVERIFY(QFileInfo(target).isDir());
+        const QString shownTarget = Paths::macPath(target);
+        const QString expected = VolumeBounds::keptForMountText(
+            shownTarget, m->onTarget() ? shownTarget : Paths::macPath(m->mountPoint()));
+        QVERIFY(expected.startsWith(QStringLiteral("„/Users/")));
+        QCOMPARE(out.results.value(0), std::optional<QString>(expected));
+        if (!stopOnError) {
+            QCOMPARE(out.kept, (QList<qsizetype>{0, 1}));
+            QCOMPARE(out.results.value(1), std::optional<QString>(expected));
+            // What holds no mount went.
+            QCOMPARE(out.results.value(2), std::optional<QString>());
+            QVERIFY(!QFileInfo::exists(other));
+            QCOMPARE(asked, 1);
+        } else {
+            QCOMPARE(out.kept, (QList<qsizetype>{0}));
+            QVERIFY(out.results.value(1) && out.results.value(2));
+            QVERIFY(QFileInfo::exists(other + QStringLiteral("/x")));
+            // Found before the line was built: nothing was asked.
+            QCOMPARE(asked, 0);
+        }
+    }
+    Privileged::setEnvironment({});
 }
 
 void TestAdminPrompt::leadingDashIsNeverAnOption()

@@ -5,8 +5,10 @@
 #include "fixtures/BuildTree.h"
 #include "fixtures/MacTree.h"
 #include "helper/TreeSnapshot.h"
+#include "support/MountCases.h"
 
 #include "AppInfo.h"
+#include "AppRecords.h"
 #include "PlistCoding.h"
 #include "SelfRemoval.h"
 
@@ -559,6 +561,162 @@ private slots:
         QCOMPARE(QFileInfo::exists(f.app), !quorvels);
         if (!quorvels)
             QCOMPARE(warnings(r.lines), QStringList{"@@WARNUNG 5 Das ist nicht Quorvel – das Programm bleibt."});
+    }
+
+    // One table of identifier files, read by the script and by the app's own
+    // reader of a bundle: whatever the app refuses the script refuses, and
+    // what the script names the app reads alike. Every refusal is the same
+    // clean sentence and the run ends with "@@FERTIG".
+    void identifierFilesAgreeWithTheAppsReader_data()
+    {
+        QTest::addColumn<QByteArray>("plist");
+        QTest::addColumn<bool>("quorvels"); // what the script must decide
+        const QByteArray quorvel = idEntry("com.pelkam.Quorvel");
+        auto other = [](const QByteArray &value) { return "\t<key>Notiz</key>\n\t" + value + "\n"; };
+        auto document = [&](const QByteArray &head, const QByteArray &plistTag, const QByteArray &body) {
+            return head + plistTag + "\n<dict>\n" + body + "</dict>\n</plist>\n";
+        };
+        const QByteArray decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+        const QByteArray doctype = "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                   "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
+
+        QTest::newRow("plain") << xmlInfo(quorvel) << true;
+        QTest::newRow("character references") << xmlInfo(idEntry("com&#x2E;pelkam&#46;Quorvel")) << true;
+        QTest::newRow("umlauts and a clef elsewhere")
+            << xmlInfo(other("<string>Grüße \xf0\x9d\x84\x9e</string>") + quorvel) << true;
+        QTest::newRow("attributes well formed") << xmlInfo(other("<string a='1' b=\"x &amp; y\">v</string>") + quorvel) << true;
+        QTest::newRow("nested dictionaries and arrays")
+            << xmlInfo("\t<key>A</key><array><dict><key>b</key><true/></dict><array/><false/></array>\n" + quorvel) << true;
+
+        QByteArray nul = xmlInfo(idEntry("com.pelkam.Quorvel&#x41\\0;"));
+        nul.replace("\\0", QByteArray(1, '\0'));
+        QTest::newRow("NUL in a character reference") << nul << false;
+        QByteArray nulText = xmlInfo(idEntry("com.pelkam.Quorvel") + other("<string>a\\0b</string>"));
+        nulText.replace("\\0", QByteArray(1, '\0'));
+        QTest::newRow("NUL elsewhere") << nulText << false;
+        QTest::newRow("reference to NUL") << xmlInfo(idEntry("com.pelkam.Quorvel&#0;")) << false;
+        QTest::newRow("invalid UTF-8 elsewhere") << xmlInfo(other("<string>Gr\xc3(e</string>") + quorvel) << false;
+        QTest::newRow("overlong UTF-8") << xmlInfo(other("<string>\xc0\xae</string>") + quorvel) << false;
+        QTest::newRow("UTF-8 of a surrogate") << xmlInfo(other("<string>\xed\xa0\x80</string>") + quorvel) << false;
+        QTest::newRow("cut UTF-8 at the end") << xmlInfo(quorvel) + "\xe2\x82" << false;
+        QTest::newRow("bare ampersand elsewhere") << xmlInfo(other("<string>Tom & Jerry</string>") + quorvel) << false;
+        QTest::newRow("bare ampersand in an attribute")
+            << xmlInfo(other("<string a=\"x & y\">v</string>") + quorvel) << false;
+        QTest::newRow("control character elsewhere") << xmlInfo(other("<string>a\x01z</string>") + quorvel) << false;
+        QTest::newRow("control character in a comment") << xmlInfo("<!-- \x07 -->" + quorvel) << false;
+        QTest::newRow("reference to a control character") << xmlInfo(other("<string>&#1;</string>") + quorvel) << false;
+        QTest::newRow("repeated attribute")
+            << document(decl + doctype, "<plist version=\"1.0\" version=\"1.0\">", quorvel) << false;
+        QTest::newRow("attributes without a blank between")
+            << xmlInfo(other("<string a=\"1\"b=\"2\">v</string>") + quorvel) << false;
+        QTest::newRow("attribute without a value") << document(decl, "<plist version>", quorvel) << false;
+        QTest::newRow("string closed as data") << xmlInfo(other("<string>a</data>") + quorvel) << false;
+        QTest::newRow("the identifier closed as data")
+            << xmlInfo("\t<key>CFBundleIdentifier</key>\n\t<string>com.pelkam.Quorvel</data>\n") << false;
+        QTest::newRow("unknown element") << xmlInfo(other("<zahl>4</zahl>") + quorvel) << false;
+        QTest::newRow("unknown empty element") << xmlInfo("<foo/>" + quorvel) << false;
+        QTest::newRow("element inside the identifier") << xmlInfo(idEntry("com.pelkam.<b/>Quorvel")) << false;
+        QTest::newRow("undeclared entity elsewhere") << xmlInfo(other("<string>a&e;b</string>") + quorvel) << false;
+        QTest::newRow("key without a value") << xmlInfo(quorvel + "\t<key>Rest</key>\n") << false;
+        QTest::newRow("key without a value, nested")
+            << xmlInfo("\t<key>A</key><dict><key>b</key></dict>\n" + quorvel) << false;
+        QTest::newRow("two keys in a row") << xmlInfo("\t<key>A</key>\n" + quorvel) << false;
+        QTest::newRow("text between elements") << xmlInfo("Text" + quorvel) << false;
+        QTest::newRow("text in true") << xmlInfo(other("<true>ja</true>") + quorvel) << false;
+        QTest::newRow("end of CDATA in text") << xmlInfo(other("<string>a]]>b</string>") + quorvel) << false;
+        QTest::newRow("double hyphen in a comment") << xmlInfo("<!-- a -- b -->" + quorvel) << false;
+        QTest::newRow("element after the root") << xmlInfo(quorvel) + "<dict/>\n" << false;
+        QTest::newRow("second value in the plist")
+            << QByteArray(decl + "<plist version=\"1.0\"><dict>" + quorvel + "</dict><dict/></plist>\n") << false;
+        // The app may read what the script refuses, never the other way round.
+        QTest::newRow("undeclared entity under an external document type")
+            << xmlInfo(idEntry("com.p&e;elkam.Quorvel")) << false;
+        QTest::newRow("entity declared in the document type")
+            << document(decl + "<!DOCTYPE plist [<!ENTITY e \"elkam\">]>\n", "<plist version=\"1.0\">",
+                        idEntry("com.p&e;.Quorvel")) << false;
+        QTest::newRow("another encoding declared")
+            << document("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n", "<plist version=\"1.0\">", quorvel) << false;
+    }
+
+    void identifierFilesAgreeWithTheAppsReader()
+    {
+        QFETCH(QByteArray, plist);
+        QFETCH(bool, quorvels);
+        Fixture f;
+        QFile info(f.app + "/Contents/Info.plist");
+        QVERIFY(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(info.write(plist), plist.size());
+        info.close();
+        const std::optional<InstalledApp> read = InstalledApp::fromBundle(f.app);
+        const bool appReadsQuorvel = read && read->bundleID == QLatin1String("com.pelkam.Quorvel");
+
+        const ScriptRun r = runScript(f, {"--yes", "--gui", "--lang", "de", "--wait-pid", "999999", "--app", f.app});
+        const bool scriptTook = !QFileInfo::exists(f.app);
+        QCOMPARE(scriptTook, quorvels);
+        // What the app refuses, the script refuses.
+        if (!appReadsQuorvel)
+            QVERIFY(!scriptTook);
+        if (scriptTook)
+            QVERIFY(appReadsQuorvel);
+        QVERIFY2(r.lines.value(r.lines.size() - 1).startsWith(QLatin1String("@@FERTIG ")), qPrintable(r.lines.join('\n')));
+        if (!quorvels)
+            QCOMPARE(warnings(r.lines), QStringList{"@@WARNUNG 5 Das ist nicht Quorvel – das Programm bleibt."});
+    }
+
+    // The run stays on each folder's file system: a folder holding a mount
+    // point stays, and so does the way to it, with a warning that names it;
+    // all else goes and the run still reaches its end.
+    void removalKeepsWhatIsMounted_data()
+    {
+        QTest::addColumn<QString>("place"); // below the home, or "app"
+        QTest::addColumn<int>("mountCase");
+        for (const char *place : {"Library/Caches/com.pelkam.Quorvel", "Library/Application Support/Quorvel/Sicherungen/extern", "app"}) {
+            const char *names[] = {"tmpfs inside", "bind inside", "tmpfs on target", "bind on target"};
+            for (int k = 0; k < 4; ++k)
+                QTest::newRow(qPrintable(QString::fromLatin1(place) + QStringLiteral(": ") + QString::fromLatin1(names[k])))
+                    << QString::fromLatin1(place) << k;
+        }
+    }
+
+    void removalKeepsWhatIsMounted()
+    {
+        QFETCH(QString, place);
+        QFETCH(int, mountCase);
+        Fixture f;
+        const bool isApp = place == QLatin1String("app");
+        const QString target = isApp ? f.app + QStringLiteral("/Contents/Resources/Daten ä") : f.tree.userPath(place);
+        MountCase m(mountCase, target, f.tree.root());
+        QUORVEL_SKIP_WITHOUT(m);
+        const QString top = isApp ? f.app
+            : place.startsWith(QLatin1String("Library/Caches")) ? f.tree.userPath(QStringLiteral("Library/Caches/com.pelkam.Quorvel"))
+                                                                : f.tree.userPath(QStringLiteral("Library/Application Support/Quorvel"));
+        // Quorvel's own file on the folder's file system, beside the mount.
+        QString beside;
+        if (!m.onTarget())
+            beside = writeAt(target + QStringLiteral("/daneben.txt"), "x");
+        else if (target != top)
+            beside = writeAt(QFileInfo(target).absolutePath() + QStringLiteral("/daneben.txt"), "x");
+
+        const ScriptRun r = runScript(f, {"--yes", "--gui", "--lang", "de", "--wait-pid", "999999", "--app", f.app});
+        QVERIFY(m.untouched());
+        QVERIFY(QFileInfo(m.mountPoint()).isDir());
+        QVERIFY(beside.isEmpty() || !QFileInfo::exists(beside));
+        QCOMPARE(r.lines.value(r.lines.size() - 1), QStringLiteral("@@FERTIG teilweise Einiges ließ sich nicht entfernen."));
+        auto tilde = [&](const QString &p) {
+            return isApp ? p : QStringLiteral("~") + p.mid(f.tree.home().size());
+        };
+        const QString shownTop = tilde(top);
+        const QString expected = m.mountPoint() == top
+            ? QStringLiteral("Nicht entfernt (ein eingehängter Ordner): ") + shownTop
+            : QStringLiteral("Nicht entfernt (darin ist ein Ordner eingehängt: %1): %2").arg(tilde(m.mountPoint()), shownTop);
+        QCOMPARE(warnings(r.lines), QStringList{QStringLiteral("@@WARNUNG %1 ").arg(isApp ? 5 : 4) + expected});
+        // Everything else of Quorvel's went.
+        QStringList rest = f.traces;
+        if (!isApp)
+            rest.removeIf([&](const QString &t) { return t.startsWith(top + QLatin1Char('/')); });
+        QCOMPARE(gone(rest), QStringList());
+        if (!isApp)
+            QVERIFY(!QFileInfo::exists(f.app));
     }
 
     // Guard of the real machine: on a Mac tree without fakes of its own (the

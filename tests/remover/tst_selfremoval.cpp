@@ -2,6 +2,7 @@
 // exact arguments, and the end of the app on the injected clock.
 
 #include "fixtures/BuildTree.h"
+#include "support/MountCases.h"
 #include "fixtures/MacTree.h"
 
 #include "AppInfo.h"
@@ -374,6 +375,48 @@ private slots:
                  (QStringList{tree.root(), tree.home(), machine.root()}));
         for (const QString &tool : tools)
             QVERIFY2(machine.calls(tool).isEmpty(), qPrintable(tool));
+    }
+
+    // The preview counts only what would go: a mount inside Quorvel's
+    // caches is named as staying and its bytes are not counted; a mount on
+    // the folder itself shows the folder as staying, without a size.
+    void previewKeepsWhatIsMounted_data() { MountCase::addRows(); }
+    void previewKeepsWhatIsMounted()
+    {
+        QFETCH(int, mountCase);
+        MacTree tree;
+        tree.activate();
+        const QString app = tree.makeApp("/Applications/Quorvel.app", "com.pelkam.Quorvel", "1.0");
+        tree.writeFile("/Users/tester/Library/Caches/com.pelkam.Quorvel/eigen.bin", QByteArray(3000, 'q'));
+        const QString caches = tree.userPath(QStringLiteral("Library/Caches/com.pelkam.Quorvel"));
+        MountCase m(mountCase, caches, tree.root());
+        QUORVEL_SKIP_WITHOUT(m);
+        AppInfo::setBundlePathForTesting(app);
+        AppInfo::setLanguageCodeForTesting(QStringLiteral("de"));
+        AppInfo::setResourcesPathForTesting(BuildTree::bundle() + QStringLiteral("/Contents/Resources"));
+        auto forget = qScopeGuard([] {
+            AppInfo::setBundlePathForTesting({});
+            AppInfo::setResourcesPathForTesting({});
+            AppInfo::setLanguageCodeForTesting(std::nullopt);
+        });
+
+        const QStringList lines = SelfRemoval::preview().split(QLatin1Char('\n'));
+        const QString item = QStringLiteral("• ~/Library/Caches/com.pelkam.Quorvel – ");
+        const QStringList found = lines.filter(item);
+        QCOMPARE(found.size(), 1);
+        if (m.onTarget()) {
+            QCOMPARE(found.first(), item + QStringLiteral("bleibt (ein eingehängter Ordner)"));
+        } else {
+            // 3000 bytes of its own, far less than the mount's 110 KB.
+            static const QRegularExpression size(QStringLiteral("^(\\d+),\\d KB$"));
+            const QRegularExpressionMatch got = size.match(found.first().mid(item.size()));
+            QVERIFY2(got.hasMatch() && got.captured(1).toInt() < 50, qPrintable(found.first()));
+            const qsizetype at = lines.indexOf(found.first());
+            QCOMPARE(lines.value(at + 1),
+                     QStringLiteral("  (bleibt: darin ist ein Ordner eingehängt: ~/Library/Caches/com.pelkam.Quorvel/")
+                         + QFileInfo(m.mountPoint()).fileName() + QLatin1Char(')'));
+        }
+        QVERIFY(m.untouched());
     }
 
     void previewWithoutScript()

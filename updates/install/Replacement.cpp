@@ -6,6 +6,8 @@
 #include "Journal.h"
 #include "Privileged.h"
 #include "PrivilegedShellCommand.h"
+#include "Paths.h"
+#include "VolumeBounds.h"
 #include "Restore.h"
 #include "Trash.h"
 
@@ -134,6 +136,14 @@ std::optional<InstallError> adminCommand(const Places &p, const QString &place, 
     if (const std::optional<QString> refused = policyViolation({removeStaging, copy, aside, into, back})) {
         qWarning("UpdateInstaller: replacement refused by policy: %s", qUtf8Printable(*refused));
         return failure(QCoreApplication::translate("UpdateInstaller", "Die neue Version ließ sich nicht installieren."));
+    }
+    // rm, chown and mv cannot tell a bind mount from a folder: a place that
+    // holds a mount point stays as it is, and the line is not run.
+    for (const PrivilegedOp &op : {removeStaging, aside, into, back}) {
+        const QString walked = Privileged::walkedPath(op);
+        const QStringList mounts = walked.isEmpty() ? QStringList() : VolumeBounds::mountsAtOrBelow(walked);
+        if (!mounts.isEmpty())
+            return failure(VolumeBounds::keptForMountText(Paths::macPath(walked), Paths::macPath(mounts.first())));
     }
     // Each move refuses an existing target, so a failed step can never end in
     // a bundle nested inside another or an overwritten Trash item.

@@ -7,6 +7,8 @@
 #include "Journal.h"
 #include "Privileged.h"
 #include "PrivilegedShellCommand.h"
+#include "Paths.h"
+#include "VolumeBounds.h"
 #include "PropertyList.h"
 #include "Trash.h"
 
@@ -172,6 +174,14 @@ std::optional<Failure> adminCommand(const Backup &b, const Places &p, const QStr
     if (policyViolation({copy})) {
         qWarning("UpdateSafety: restore copy refused by policy");
         return Failure{QCoreApplication::translate("UpdateSafety", "Der Vorgang mit Administratorrechten ist fehlgeschlagen.")};
+    }
+    // rm, chown and mv cannot tell a bind mount from a folder: a place that
+    // holds a mount point stays as it is, and the line is not run.
+    for (const PrivilegedOp &op : needed) {
+        const QString walked = Privileged::walkedPath(op);
+        const QStringList mounts = walked.isEmpty() ? QStringList() : VolumeBounds::mountsAtOrBelow(walked);
+        if (!mounts.isEmpty())
+            return Failure{VolumeBounds::keptForMountText(Paths::macPath(walked), Paths::macPath(mounts.first()))};
     }
     // As in the helper stages, an owner the policy refuses is left as the copy has it.
     const bool setsOwner = !policyViolation({owner});
