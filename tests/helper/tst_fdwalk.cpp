@@ -381,6 +381,52 @@ private slots:
         }
     }
 
+    // A single file of the user's bound over a name: on the target itself or
+    // inside it, giving the tree to its owner leaves that file's owner as it
+    // is, and a removal keeps it.
+    void boundFileKeepsItsOwner_data()
+    {
+        QTest::addColumn<bool>("onTarget");
+        QTest::newRow("bound on the target") << true;
+        QTest::newRow("bound inside") << false;
+    }
+    void boundFileKeepsItsOwner()
+    {
+        QFETCH(bool, onTarget);
+        Fixture f;
+        const QString source = f.path("/Users/anna/Documents/Steuer 2025.pdf");
+        writeFile(source, "%PDF Belege");
+        const QString folder = f.path("/Library/Caches/com.beispiel.Datei");
+        writeFile(folder + QStringLiteral("/eigen.txt"));
+        const QString bound = onTarget ? folder + QStringLiteral("/eigen.txt") : folder + QStringLiteral("/Ordner/Beleg.pdf");
+        writeFile(bound, "platz");
+        if (::mount(enc(source).constData(), enc(bound).constData(), nullptr, MS_BIND, nullptr) != 0)
+            QSKIP(qPrintable(QStringLiteral("binding a file is refused here (%1); it needs root")
+                                 .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        const auto unbind = qScopeGuard([&] { ::umount2(enc(bound).constData(), MNT_DETACH); });
+        const QString target = onTarget ? bound : folder;
+
+        const Reason owner = f.run(PrivilegedOp::setOwner(target, kClient, kClientGroup));
+        struct stat st {};
+        QCOMPARE(::lstat(enc(source).constData(), &st), 0);
+        QCOMPARE(st.st_uid, uid_t(0));
+        if (!onTarget) {
+            QCOMPARE(::lstat(enc(folder + QStringLiteral("/eigen.txt")).constData(), &st), 0);
+            QCOMPARE(st.st_uid, kClient);
+        }
+        const Reason removal = f.run(PrivilegedOp::remove(target));
+        QVERIFY(QFileInfo::exists(source));
+        QVERIFY(QFileInfo::exists(bound));
+        if (onTarget) {
+            const QString kept = VolumeBounds::keptText(VolumeBounds::Verdict::mountRoot, target);
+            QCOMPARE(owner, Reason(kept));
+            QCOMPARE(removal, Reason(kept));
+        } else {
+            QCOMPARE(owner, Reason());
+            QCOMPARE(removal, Reason(FdWalk::otherVolumeText(bound)));
+        }
+    }
+
     // An empty mount on the target is no empty folder to take away: it stays,
     // and the answer says why rather than passing on the system's "busy".
     void removeIfEmptyKeepsAMount()
