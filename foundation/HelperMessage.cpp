@@ -1,5 +1,8 @@
 #include "HelperMessage.h"
 
+#include "HelperFailure.h"
+#include "Paths.h"
+
 #include <QCoreApplication>
 
 namespace HelperMessage {
@@ -46,16 +49,31 @@ QString localized(const QString &text)
             return QCoreApplication::translate("HelperMessage", k);
     }
 
-    // "<path>: <reason>" from the helper's file walks.
+    // "<path>: <reason>" and "„<path>“ …" from the helper's file walks.
+    // The helper names the item by its place on this machine; the user
+    // knows it by the Mac's name.
     static const char *const aboutAPath[] = {
         QT_TRANSLATE_NOOP("HelperMessage", "%1: für den Benutzer nicht lesbar"),
         QT_TRANSLATE_NOOP("HelperMessage", "%1: zu tief verschachtelte Ordner"),
         QT_TRANSLATE_NOOP("HelperMessage", "%1: wurde während der Arbeit verändert"),
+        QT_TRANSLATE_NOOP("HelperMessage", "„%1“ liegt auf einem anderen Volume und bleibt unberührt."),
+        QT_TRANSLATE_NOOP("HelperMessage", "„%1“ ist ein eingehängter Ordner und bleibt unberührt."),
     };
     for (const char *pattern : aboutAPath) {
-        const QString tail = QString::fromUtf8(pattern).mid(2);
-        if (text.endsWith(tail) && text.size() > tail.size())
-            return QCoreApplication::translate("HelperMessage", pattern).arg(text.left(text.size() - tail.size()));
+        const QString source = QString::fromUtf8(pattern);
+        const qsizetype at = source.indexOf(QStringLiteral("%1"));
+        const QString head = source.left(at);
+        const QString tail = source.mid(at + 2);
+        if (text.startsWith(head) && text.endsWith(tail) && text.size() > head.size() + tail.size()) {
+            const QString path = text.mid(head.size(), text.size() - head.size() - tail.size());
+            return QCoreApplication::translate("HelperMessage", pattern).arg(Paths::macPath(path));
+        }
+    }
+    if (const std::optional<HelperFailure::Parts> failure = HelperFailure::parse(text)) {
+        QString reason = QCoreApplication::translate("HelperMessage", failure->reason);
+        if (!failure->number.isEmpty())
+            reason = reason.arg(failure->number);
+        return QCoreApplication::translate("HelperMessage", failure->pattern).arg(Paths::macPath(failure->path), reason);
     }
 
     const QString prefix = QStringLiteral("Führt an einen geschützten Ort (");

@@ -81,7 +81,9 @@ std::optional<QString> open(const QString &from, const HelperPolicy &policy, con
     FdWalk::Error error;
     out->parent = FdWalk::openDirectory(folder, options, &error);
     if (!out->parent.valid())
-        return error.code == ENOENT || error.code == ENOTDIR ? sourceMissing() : error.text();
+        return error.code == ENOENT || error.code == ENOTDIR
+            ? sourceMissing()
+            : FileTarget::failureText(HelperFailure::Action::open, error, from);
 
     const QString where = FdWalk::pathOf(out->parent.get());
     if (where.isEmpty())

@@ -5,6 +5,7 @@
 #include "FileTarget.h"
 #include "PathResolver.h"
 #include "TreeOwner.h"
+#include "VolumeBounds.h"
 
 #include <QCoreApplication>
 
@@ -16,6 +17,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+using Action = HelperFailure::Action;
 using FdWalk::Fd;
 using FileTarget::Target;
 
@@ -46,14 +48,28 @@ std::optional<PrivilegedOp::Identity> identityAt(int dirFd, const QString &name)
     return PrivilegedOp::Identity{quint64(st.st_dev), quint64(st.st_ino)};
 }
 
-QString systemText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
-QString systemText(int code, const QString &path) { return path + QStringLiteral(": ") + systemText(code); }
+QString failed(Action action, int code, const QString &path) { return HelperFailure::text(action, path, code); }
+QString failed(Action action, const FdWalk::Error &e, const QString &path)
+{
+    return FileTarget::failureText(action, e, path);
+}
 
-std::optional<QString> copyFailure(const FdWalk::Error &e)
+std::optional<QString> copyFailure(const FdWalk::Error &e, const QString &path)
 {
     if (e.code == EEXIST)
         return targetExists();
-    return e.text();
+    return failed(Action::copy, e, path);
+}
+
+// The item a walk would start at, judged against its folder: a mount of its
+// own (a volume, or a folder or file bound there) is another's and stays.
+std::optional<QString> keptTop(const Target &t, const struct stat &st)
+{
+    const QByteArray name = FdWalk::encode(t.name);
+    const VolumeBounds::Verdict verdict = VolumeBounds::judgeTop(t.parent.get(), name.constData(), st);
+    if (VolumeBounds::mayEnter(verdict))
+        return std::nullopt;
+    return VolumeBounds::keptText(verdict, t.path);
 }
 
 // Opens the target's folder; when part of it is missing, opens it again
@@ -79,18 +95,18 @@ std::optional<QString> openForRemoval(const QString &path, Target *t, struct sta
 }
 
 template<typename Walk>
-std::optional<QString> walkTree(const PrivilegedOp &op, const HelperPolicy &policy, Walk walk)
+std::optional<QString> walkTree(Action action, const PrivilegedOp &op, const HelperPolicy &policy, Walk walk)
 {
     Target t;
     if (auto failure = FileTarget::open(op.path(), &t))
         return failure;
     struct stat st;
     if (!FdWalk::statAt(t.parent.get(), t.name, &st))
-        return systemText(ENOENT, op.path());
+        return failed(action, ENOENT, op.path());
     if (auto r = FileTarget::recheck(policy, t))
         return r;
     if (FdWalk::Error e = walk(t))
-        return e.text();
+        return failed(action, e, op.path());
     return std::nullopt;
 }
 
@@ -130,20 +146,20 @@ std::optional<QString> makeDirectory(const PrivilegedOp &op, const HelperPolicy 
         const int e = errno;
         if (e == EEXIST && FdWalk::statAt(t.parent.get(), t.name, &st, true))
             return S_ISDIR(st.st_mode) ? std::nullopt : std::optional(fileInTheWay());
-        return systemText(e, op.path());
+        return failed(Action::create, e, op.path());
     }
     if (!op.owner() && !op.permissions())
         return std::nullopt;
 
     Fd dir(::openat(t.parent.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir.valid())
-        return systemText(errno, op.path());
+        return failed(Action::create, errno, op.path());
     if (::fstat(dir.get(), &st) != 0 || st.st_uid != ::geteuid())
         return FdWalk::changedText(op.path());
     if (op.owner() && ::fchown(dir.get(), uid_t(*op.owner()), gid_t(-1)) != 0)
-        return systemText(errno, op.path());
+        return failed(Action::create, errno, op.path());
     if (op.permissions() && ::fchmod(dir.get(), mode_t(*op.permissions()) & 07777) != 0)
-        return systemText(errno, op.path());
+        return failed(Action::create, errno, op.path());
     return std::nullopt;
 }
 
@@ -166,7 +182,7 @@ std::optional<QString> copy(const PrivilegedOp &op, const HelperPolicy &policy)
         return refusal;
     // Judged before anything is made; the copy judges each item again as it reads it.
     if (FdWalk::Error e = FdWalk::checkReadable(from.parent.get(), from.name, *options.reader, op.from()))
-        return e.text();
+        return failed(Action::copy, e, op.from());
 
     if (needParents) {
         if (auto failure = FileTarget::open(op.to(), &to, &policy))
@@ -178,7 +194,7 @@ std::optional<QString> copy(const PrivilegedOp &op, const HelperPolicy &policy)
     if (FdWalk::Error e = FdWalk::copyTree(from.parent.get(), from.name, to.parent.get(), to.name, op.from(), options)) {
         // A refused copy leaves nothing behind, not even the folders made for it.
         FdWalk::removeMade(&to.made);
-        return copyFailure(e);
+        return copyFailure(e, op.from());
     }
     return std::nullopt;
 }
@@ -188,8 +204,8 @@ std::optional<QString> move(const PrivilegedOp &op, const HelperPolicy &policy)
     Target from;
     if (auto failure = FileTarget::open(op.from(), &from))
         return FileTarget::parentMissing(from) ? sourceMissing() : failure;
-    struct stat st;
-    if (!FdWalk::statAt(from.parent.get(), from.name, &st))
+    struct stat st, source;
+    if (!FdWalk::statAt(from.parent.get(), from.name, &source))
         return sourceMissing();
     Target to;
     if (auto failure = FileTarget::open(op.to(), &to))
@@ -202,6 +218,9 @@ std::optional<QString> move(const PrivilegedOp &op, const HelperPolicy &policy)
         return r;
     if (op.expected() && identityAt(from.parent.get(), from.name) != op.expected())
         return sourceSwapped();
+    // A mount is not moved away from where it was mounted.
+    if (auto kept = keptTop(from, source))
+        return kept;
 
     const QByteArray fromName = FdWalk::encode(from.name);
     const QByteArray toName = FdWalk::encode(to.name);
@@ -232,7 +251,7 @@ std::optional<QString> move(const PrivilegedOp &op, const HelperPolicy &policy)
     if (e == EEXIST)
         return targetExists();
     if (e != EXDEV)
-        return systemText(e, op.from());
+        return failed(Action::move, e, op.from());
     // Another volume: copy, then remove the original once the copy is whole.
     // A volume mounted inside the item is neither copied nor removed: it
     // stays where it is, and the move says so.
@@ -241,9 +260,9 @@ std::optional<QString> move(const PrivilegedOp &op, const HelperPolicy &policy)
     options.oneVolume = true;
     if (FdWalk::Error err = FdWalk::copyTree(from.parent.get(), from.name, to.parent.get(), to.name, op.from(),
                                              options))
-        return copyFailure(err);
+        return copyFailure(err, op.from());
     if (FdWalk::Error err = FdWalk::removeTree(from.parent.get(), from.name, op.from()))
-        return err.text();
+        return failed(Action::remove, err, op.from());
     return std::nullopt;
 }
 
@@ -257,7 +276,7 @@ std::optional<QString> remove(const PrivilegedOp &op, const HelperPolicy &policy
     if (auto r = FileTarget::recheck(policy, t))
         return r;
     if (FdWalk::Error e = FdWalk::removeTree(t.parent.get(), t.name, op.path()))
-        return e.text();
+        return failed(Action::remove, e, op.path());
     return std::nullopt;
 }
 
@@ -271,13 +290,16 @@ std::optional<QString> removeIfEmpty(const PrivilegedOp &op, const HelperPolicy 
     // A link or a file is no empty folder, and it stays: say so rather than "done".
     if (!S_ISDIR(st.st_mode))
         return notEmpty();
+    // An empty mount stays a mount: neither its ".DS_Store" nor the folder goes.
+    if (auto kept = keptTop(t, st))
+        return kept;
     const QByteArray name = FdWalk::encode(t.name);
     Fd dir(::openat(t.parent.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir.valid())
         return errno == ENOENT ? std::nullopt : std::optional(FdWalk::changedText(op.path()));
     QList<QByteArray> entries;
     if (FdWalk::Error e = FdWalk::listNames(dir.get(), &entries, op.path()))
-        return e.text();
+        return failed(Action::open, e, op.path());
     for (const QByteArray &entry : entries) {
         if (entry != ".DS_Store")
             return notEmpty();
@@ -291,20 +313,20 @@ std::optional<QString> removeIfEmpty(const PrivilegedOp &op, const HelperPolicy 
         return FdWalk::changedText(op.path());
     dir = Fd();
     if (::unlinkat(t.parent.get(), name.constData(), AT_REMOVEDIR) != 0)
-        return systemText(errno);
+        return failed(Action::remove, errno, op.path());
     return std::nullopt;
 }
 
 std::optional<QString> unlock(const PrivilegedOp &op, const HelperPolicy &policy)
 {
-    return walkTree(op, policy, [&](const Target &t) {
+    return walkTree(Action::unlock, op, policy, [&](const Target &t) {
         return FdWalk::unlockTree(t.parent.get(), t.name, policy.uid(), op.path());
     });
 }
 
 std::optional<QString> setOwner(const PrivilegedOp &op, const HelperPolicy &policy)
 {
-    return walkTree(op, policy, [&](const Target &t) {
+    return walkTree(Action::setOwner, op, policy, [&](const Target &t) {
         return TreeOwner::change(t.parent.get(), t.name, op.uid(), op.gid(), policy.uid(), op.path());
     });
 }

@@ -11,6 +11,13 @@ QString childPath(const QString &folder, const QString &name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+QString failureText(HelperFailure::Action action, const FdWalk::Error &error, const QString &path)
+{
+    if (!error.message.isEmpty())
+        return error.message;
+    return HelperFailure::text(action, error.path.isEmpty() ? path : error.path, error.code);
+}
+
 std::optional<QString> resolve(const QString &path, QString *folder, QString *name)
 {
     const QString resolved = HelperPolicy::resolvedPath(path);
@@ -44,7 +51,7 @@ std::optional<QString> open(const QString &path, Target *target, const HelperPol
     }
     target->parent = FdWalk::openDirectory(folder, options, &target->openError);
     if (!target->parent.valid())
-        return target->openError.text();
+        return failureText(HelperFailure::Action::open, target->openError, path);
     return std::nullopt;
 }
 

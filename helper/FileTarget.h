@@ -5,6 +5,7 @@
 // place again by where that open folder really is. Internal to the helper.
 
 #include "FdWalk.h"
+#include "HelperFailure.h"
 #include "HelperPolicy.h"
 
 #include <QString>
@@ -41,6 +42,11 @@ bool parentMissing(const Target &target);
 // Judges the place once more by where the open folder really is, right
 // before the change.
 std::optional<QString> recheck(const HelperPolicy &policy, const Target &target);
+
+// What the helper answers for a failed walk or call: the walk's own German
+// text where it has one, else the fixed sentence for `action` on the item it
+// failed at (`path` when the error names none).
+QString failureText(HelperFailure::Action action, const FdWalk::Error &error, const QString &path = {});
 
 // `folder` + "/" + `name` without a doubled slash.
 QString childPath(const QString &folder, const QString &name);

@@ -1,6 +1,7 @@
 #include "TreeOwner.h"
 
 #include "FileTarget.h"
+#include "VolumeBounds.h"
 
 #include <QFile>
 #include <QThread>
@@ -22,6 +23,13 @@ namespace {
 
 FdWalk::Error failure(int code, const QString &path) { return FdWalk::Error{code, path, {}}; }
 
+FdWalk::Error kept(VolumeBounds::Verdict verdict, const QString &path)
+{
+    FdWalk::Error e{EXDEV, path, VolumeBounds::keptText(verdict, path)};
+    e.otherVolume = true;
+    return e;
+}
+
 } // namespace
 
 FdWalk::Error change(int dirFd, const QString &name, uid_t uid, gid_t gid, uid_t client,
@@ -31,6 +39,10 @@ FdWalk::Error change(int dirFd, const QString &name, uid_t uid, gid_t gid, uid_t
     struct stat st;
     if (::fstatat(dirFd, top.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
         return FdWalk::chownTree(dirFd, name, uid, gid, client, displayPath);
+    // A target that is a mount of its own is another's: nothing in it changes hands.
+    if (const VolumeBounds::Verdict verdict = VolumeBounds::judgeTop(dirFd, top.constData(), st);
+        !VolumeBounds::mayEnter(verdict))
+        return kept(verdict, displayPath);
 
     FdWalk::Fd folder(::openat(dirFd, top.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.valid()) {
@@ -41,6 +53,15 @@ FdWalk::Error change(int dirFd, const QString &name, uid_t uid, gid_t gid, uid_t
             return FdWalk::Error{-1, displayPath, FdWalk::changedText(displayPath)};
         return failure(errno, displayPath);
     }
+    // The folder opened is the one judged.
+    struct stat opened;
+    if (::fstat(folder.get(), &opened) != 0)
+        return failure(errno, displayPath);
+    if (opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
+        return FdWalk::Error{-1, displayPath, FdWalk::changedText(displayPath)};
+    if (const VolumeBounds::Verdict verdict = VolumeBounds::judgeOpen(folder.get(), opened, st.st_dev);
+        !VolumeBounds::mayEnter(verdict))
+        return kept(verdict, displayPath);
     QList<QByteArray> names;
     if (FdWalk::Error e = FdWalk::listNames(folder.get(), &names, displayPath))
         return e;
@@ -58,10 +79,11 @@ FdWalk::Error change(int dirFd, const QString &name, uid_t uid, gid_t gid, uid_t
             if (i >= names.size() || failed.load())
                 return;
             const QString child = QFile::decodeName(names.at(i));
-            // A volume mounted right here is another file system: left as it is.
+            // A volume mounted right here, or a folder or file bound here
+            // from elsewhere, is another's: left as it is.
             struct stat childSt;
             if (::fstatat(folder.get(), names.at(i).constData(), &childSt, AT_SYMLINK_NOFOLLOW) == 0
-                && S_ISDIR(childSt.st_mode) && childSt.st_dev != st.st_dev)
+                && !VolumeBounds::mayEnter(VolumeBounds::judgeAt(folder.get(), names.at(i).constData(), childSt, st.st_dev)))
                 continue;
             FdWalk::Error e = FdWalk::chownTree(folder.get(), child, uid, gid, client,
                                                 FileTarget::childPath(displayPath, child));

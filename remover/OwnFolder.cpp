@@ -2,6 +2,7 @@
 
 #include "FdWalk.h"
 #include "RemoverLayout.h"
+#include "VolumeBounds.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,11 @@ std::optional<QString> remove(const QString &folder)
     const QString name = info.fileName();
     if (!FdWalk::statAt(parent.get(), name, &st))
         return std::nullopt; // already gone
+    // Something mounted on it is not the folder the app made.
+    const QByteArray encoded = FdWalk::encode(name);
+    if (const VolumeBounds::Verdict verdict = VolumeBounds::judgeTop(parent.get(), encoded.constData(), st);
+        !VolumeBounds::mayEnter(verdict))
+        return VolumeBounds::keptText(verdict, folder);
     if (!S_ISDIR(st.st_mode) || (st.st_mode & 07777) != 0700 || st.st_uid != ::geteuid())
         return FdWalk::changedText(folder);
     if (const FdWalk::Error e = FdWalk::removeTree(parent.get(), name, folder))

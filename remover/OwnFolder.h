@@ -16,8 +16,9 @@ namespace OwnFolder {
 std::optional<QString> find(const QString &executablePath, const QString &tempDir);
 
 // Removes `folder` after checking it again at the open parent: a real folder
-// (not a link), mode 0700, owned by this user. Never follows a link inside.
-// Nothing on success, else why it stayed.
+// (not a link, no mount of its own), mode 0700, owned by this user. Never
+// follows a link inside, never enters another volume or a mount inside it.
+// Nothing on success, else why it (or what is mounted inside) stayed.
 std::optional<QString> remove(const QString &folder);
 
 // The remover's own files under "<home>/Library" (saved state, preferences,

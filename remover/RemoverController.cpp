@@ -105,8 +105,10 @@ void RemoverController::close()
 {
     // The hand-over folder only when it is exactly the one the app made;
     // every error is ignored, the remover leaves in any case.
-    if (const auto folder = OwnFolder::find(QCoreApplication::applicationFilePath(), QDir::tempPath()))
-        OwnFolder::remove(*folder);
+    if (const auto folder = OwnFolder::find(QCoreApplication::applicationFilePath(), QDir::tempPath())) {
+        if (const std::optional<QString> kept = OwnFolder::remove(*folder))
+            qWarning("Remover: %s", qUtf8Printable(*kept));
+    }
     OwnFolder::removeOwnTraces(QDir::homePath());
     std::fflush(stdout);
     if (m_hooks.exit)

@@ -3,6 +3,7 @@
 #include "FdWalk.h"
 
 #include "FdWalkDetail.h"
+#include "VolumeBounds.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -29,6 +30,8 @@ Error openChangeable(const Item &item, uid_t client, Fd *out, struct stat *now)
     if (S_ISLNK(now->st_mode) || S_ISDIR(now->st_mode))
         return changed(item.display());
     if (now->st_nlink > 1 && now->st_uid != client)
+        return {};
+    if (item.onOtherVolume(fd.get(), *now))
         return {};
     *out = std::move(fd);
     return {};
@@ -181,6 +184,9 @@ Error chownTree(int dirFd, const QString &name, uid_t uid, gid_t gid, uid_t clie
             if (::fstatat(item.dirFd, item.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
                 return errno == ENOENT ? Error{} : failErrno(item.display());
             if (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode) || (st.st_nlink > 1 && st.st_uid != client))
+                return {};
+            if (item.device != 0
+                && !VolumeBounds::mayEnter(VolumeBounds::judgeAt(item.dirFd, item.name.constData(), st, item.device)))
                 return {};
             if (::fchownat(item.dirFd, item.name.constData(), uid, gid, AT_SYMLINK_NOFOLLOW) != 0)
                 return failErrno(item.display());

@@ -1,6 +1,7 @@
 #include "FdWalk.h"
 
 #include "FdWalkDetail.h"
+#include "VolumeBounds.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -150,7 +151,10 @@ void removeMade(std::vector<std::pair<Fd, QByteArray>> *made)
 {
     while (!made->empty()) {
         const auto &[parent, name] = made->back();
-        if (parent.valid())
+        // A folder something was mounted on meanwhile is no longer the one made.
+        struct stat st;
+        if (parent.valid() && ::fstatat(parent.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+            && VolumeBounds::mayEnter(VolumeBounds::judgeTop(parent.get(), name.constData(), st)))
             ::unlinkat(parent.get(), name.constData(), AT_REMOVEDIR);
         made->pop_back();
     }

@@ -171,17 +171,18 @@ Error copyTree(int srcDirFd, const QString &name, int dstDirFd, const QString &d
 Error checkReadable(int dirFd, const QString &name, const Reader &reader, const QString &displayPath);
 
 // Changes owner and group of `name` and everything below, folders after
-// what they hold. Like removeTree it stays on the file system of `name`,
-// and a `name` that is a mount of its own is left whole (`otherVolume`). Links are left as they are; a non-folder with more than one
-// hard link that `client` does not own is skipped (changing it would change
-// the other names too). Items are changed through their own descriptor, or by
+// what they hold. Like removeTree it stays on the file system of `name`: a
+// folder or file mounted inside is left as it is, and a `name` that is a
+// mount of its own is left whole (`otherVolume`). Links are left as they
+// are; a non-folder with more than one hard link that `client` does not own
+// is skipped (changing it would change the other names too). Items are changed through their own descriptor, or by
 // name where only root can rename in their folder (the name cannot change
 // between the look and the change there).
 Error chownTree(int dirFd, const QString &name, uid_t uid, gid_t gid, uid_t client,
                 const QString &displayPath);
 
 // Clears the immutable flag on `name` and everything below, with the same
-// rules for links and hard links. File systems without flags: nothing to do.
+// rules for links, hard links and mounts. File systems without flags: nothing to do.
 Error unlockTree(int dirFd, const QString &name, uid_t client, const QString &displayPath);
 
 } // namespace FdWalk

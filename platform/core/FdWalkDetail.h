@@ -114,8 +114,17 @@ struct Item
     const QByteArray &name;
     unsigned char type;
     const DirStack &stack;
+    // The file system the walk works on; 0 for the item it starts at, which
+    // was judged against its folder already.
+    dev_t device = 0;
 
     QString display() const { return stack.display(name); }
+    // A file mounted here from elsewhere (a bind mount of one file): the
+    // walk leaves it as it is.
+    bool onOtherVolume(int fd, const struct stat &st) const
+    {
+        return device != 0 && Detail::onOtherVolume(fd, st, device);
+    }
 };
 
 // Copies the data of regular files keeping their holes, and keeps a margin
@@ -158,8 +167,18 @@ Error walkTree(int dirFd, const QByteArray &top, const QString &displayPath, OnF
         const unsigned char type = kindOf(stack, entry, &error);
         if (error || type == DT_UNKNOWN || type == DT_LNK)
             return error;
-        if (type != DT_DIR)
-            return onItem(Item{stack.fd(), entry.name, type, stack});
+        if (type != DT_DIR) {
+            // A file that is a mount of its own (bound there from elsewhere)
+            // is someone else's, at the top as below it.
+            if (stack.depth() == 0) {
+                struct stat st;
+                if (::fstatat(stack.fd(), entry.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                    return errno == ENOENT ? Error{} : failErrno(stack.display(entry.name));
+                if (Error e = keptTop(stack.fd(), entry.name, st, stack.display(entry.name)))
+                    return e;
+            }
+            return onItem(Item{stack.fd(), entry.name, type, stack, device});
+        }
         bool gone = false;
         Fd dir;
         struct stat st;

@@ -1,5 +1,7 @@
 #include "TreeWalk.h"
 
+#include "VolumeBounds.h"
+
 #include <QFile>
 
 #include <atomic>
@@ -151,7 +153,9 @@ Result run(int rootFd, bool ownsRoot, const QByteArray &rootPath, dev_t rootDevi
         quint64 attributes = 0;
         if (!statEntry(level.fd, name, st, attributes))
             continue; // gone since it was listed
-        const Entry entry{level.path, name, level.depth, level.fd, st, attributes};
+        const bool otherVolume =
+            options.sameDevice && !VolumeBounds::mayEnter(VolumeBounds::judge(st, attributes, rootDevice));
+        const Entry entry{level.path, name, level.depth, level.fd, st, attributes, otherVolume};
         const Step step = visit(entry);
         if (step == Step::stop) {
             result.stopped = true;
@@ -161,7 +165,7 @@ Result run(int rootFd, bool ownsRoot, const QByteArray &rootPath, dev_t rootDevi
             continue;
         if (options.maxDepth >= 0 && level.depth >= options.maxDepth)
             continue;
-        if (options.sameDevice && st.st_dev != rootDevice)
+        if (otherVolume)
             continue;
         const int fd = openFolderAt(level.fd, name);
         if (fd < 0) {
@@ -213,6 +217,11 @@ Result walk(const QString &root, const Visitor &visit, const Options &options)
         result.rootError = S_ISLNK(result.root.st_mode) ? ELOOP : ENOTDIR;
         return result;
     }
+    if (options.sameDevice && !VolumeBounds::mayEnter(VolumeBounds::judgeTopPath(root))) {
+        result.rootError = EXDEV;
+        result.rootOtherVolume = true;
+        return result;
+    }
     const int fd = openFolderAt(AT_FDCWD, path.constData());
     if (fd < 0) {
         result.rootError = errno;
@@ -244,7 +253,6 @@ Result walkParallel(const QList<QByteArray> &folders, const Visitor &visit, int 
     auto work = [&] {
         Options own = options;
         own.maxDepth = -1;
-        own.sameDevice = false;
         own.cancel = &stop;
         for (;;) {
             QByteArray folder;
@@ -261,7 +269,7 @@ Result walkParallel(const QList<QByteArray> &folders, const Visitor &visit, int 
                 if (options.cancel && options.cancel->load(std::memory_order_relaxed))
                     return Step::stop;
                 const Step step = visit(e);
-                if (step == Step::enter && e.depth == 1 && S_ISDIR(e.st.st_mode)) {
+                if (step == Step::enter && e.depth == 1 && S_ISDIR(e.st.st_mode) && !e.otherVolume) {
                     std::lock_guard lock(mutex);
                     if (int(queue.size()) < workers) {
                         queue.push_back(e.folder + '/' + e.name);
@@ -274,6 +282,7 @@ Result walkParallel(const QList<QByteArray> &folders, const Visitor &visit, int 
             std::lock_guard lock(mutex);
             --busy;
             total.rootOpened = total.rootOpened && r.rootOpened;
+            total.rootOtherVolume = total.rootOtherVolume || r.rootOtherVolume;
             total.unreadable += r.unreadable;
             if (r.stopped && !stop) {
                 total.stopped = !(options.cancel && options.cancel->load());
@@ -301,6 +310,12 @@ Result walkAt(int dirFd, const QString &rootPath, const Visitor &visit, const Op
         return result;
     }
     result.rootStatted = true;
+    // Without its folder the root can only be asked whether it is a mount root.
+    if (options.sameDevice && !VolumeBounds::mayEnter(VolumeBounds::judgeOpen(dirFd, result.root, result.root.st_dev))) {
+        result.rootError = EXDEV;
+        result.rootOtherVolume = true;
+        return result;
+    }
     result.rootOpened = true;
     // A private descriptor: the walk reads the folder from its start and
     // leaves the caller's offset alone.

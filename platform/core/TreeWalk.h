@@ -24,6 +24,10 @@ struct Entry
     int folderFd;             // the open folder, for *at() calls while the entry is visited
     const struct stat &st;
     quint64 attributes;       // statx attribute bits the file system reports (STATX_ATTR_*)
+    // With Options::sameDevice: the item lies on another file system or is
+    // the root of a mount (a bind mount of the same volume is one), as
+    // VolumeBounds judges it; the walk does not enter it.
+    bool otherVolume = false;
 
     bool isDirectory() const { return S_ISDIR(st.st_mode); }
     bool isLink() const { return S_ISLNK(st.st_mode); }
@@ -48,7 +52,10 @@ struct Options
 {
     int maxDepth = -1;                          // folders at this depth are not entered; < 0: no limit
     bool skipHidden = false;                    // names starting with '.' are neither visited nor entered
-    bool sameDevice = false;                    // do not enter folders of another file system
+    // Stay on the file system of the root (VolumeBounds): folders on another
+    // device or mount roots are not entered, and a root that is itself a
+    // mount, or lies on another file system than its folder, is not walked.
+    bool sameDevice = false;
     const std::atomic_bool *cancel = nullptr;   // checked before every entry
 };
 
@@ -61,6 +68,7 @@ struct Result
     bool cancelled = false;
     bool stopped = false;    // a visitor answered Step::stop
     int unreadable = 0;      // folders below the root that could not be opened or read
+    bool rootOtherVolume = false; // with sameDevice: the root is a mount of its own (rootError EXDEV)
 };
 
 // Walks the folder `root` depth first, pre-order. The last component of `root`
@@ -74,8 +82,10 @@ Result walk(const QString &root, const Visitor &visit, const Options &options = 
 // folder depth first, and hands the folders it meets right below it to idle
 // threads. Entries come in no fixed order and `visit` is called from several
 // threads at once, so it must be thread-safe; Step::stop ends every thread.
-// `depth` counts from the folder a thread took up; maxDepth and sameDevice
-// are not honoured. The results are summed (rootOpened: every folder opened).
+// `depth` counts from the folder a thread took up; maxDepth is not honoured,
+// sameDevice is (each folder stays on its own file system, none is handed on
+// that lies on another). The results are summed (rootOpened: every folder
+// opened; rootOtherVolume: any of `folders` was a mount of its own).
 Result walkParallel(const QList<QByteArray> &folders, const Visitor &visit, int threads, const Options &options = {});
 
 // The same from an open folder descriptor (not closed; `rootPath` only names

@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "BackgroundMode.h"
 #include "Clock.h"
+#include "FdWalk.h"
 #include "LoginItem.h"
 #include "Paths.h"
 #include "Privileged.h"
@@ -86,6 +87,20 @@ std::optional<QString> makeFolder(const QString &path)
     return std::nullopt;
 }
 
+// Takes back a hand-over folder that could not be finished, staying on its
+// volume: whatever was mounted inside it meanwhile stays, and so does a
+// folder that became a mount of its own.
+void dropFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    FdWalk::Error error;
+    const FdWalk::Fd parent = FdWalk::openDirectory(info.absolutePath(), false, &error);
+    if (!parent.valid())
+        return;
+    if (const FdWalk::Error kept = FdWalk::removeTree(parent.get(), info.fileName(), path))
+        qWarning("SelfRemoval: %s", qUtf8Printable(kept.text()));
+}
+
 struct Handover
 {
     QString scriptSource;
@@ -113,7 +128,7 @@ std::optional<QString> handOver(const Handover &h)
     if (const auto why = makeFolder(folder))
         return prepareFailed.arg(*why);
     auto fail = [&folder](const QString &text) {
-        QDir(folder).removeRecursively();
+        dropFolder(folder);
         return std::optional<QString>(text);
     };
     const Shell::Result copy = copyBundle(h.removerSource, remover);

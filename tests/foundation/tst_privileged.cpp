@@ -857,6 +857,26 @@ void TestPrivileged::helperMessage_data()
                                 << QStringLiteral("Papierkorb eines anderen Benutzers");
     QTest::newRow("tool text") << QStringLiteral("chown: Operation not permitted")
                                << QStringLiteral("chown: Operation not permitted");
+    // The helper's sentences about an item name it by its place here
+    // ("<here>"); the user reads the Mac's name ("<mac>"), and the reason in
+    // the interface language.
+    const QString here = QStringLiteral("<here>");
+    const QString mac = QStringLiteral("<mac>");
+    QTest::newRow("failure of the file system")
+        << QStringLiteral("„%1“ ließ sich nicht löschen: wird gerade benutzt").arg(here)
+        << QStringLiteral("[„%1“ ließ sich nicht löschen: [wird gerade benutzt]]").arg(mac);
+    QTest::newRow("failure without a reason of its own")
+        << QStringLiteral("Der Besitzer von „%1“ ließ sich nicht ändern: Systemfehler 4242").arg(here)
+        << QStringLiteral("[Der Besitzer von „%1“ ließ sich nicht ändern: [Systemfehler 4242]]").arg(mac);
+    QTest::newRow("mount kept") << QStringLiteral("„%1“ ist ein eingehängter Ordner und bleibt unberührt.").arg(here)
+                                << QStringLiteral("[„%1“ ist ein eingehängter Ordner und bleibt unberührt.]").arg(mac);
+    QTest::newRow("volume kept")
+        << QStringLiteral("„%1“ liegt auf einem anderen Volume und bleibt unberührt.").arg(here)
+        << QStringLiteral("[„%1“ liegt auf einem anderen Volume und bleibt unberührt.]").arg(mac);
+    QTest::newRow("changed meanwhile") << QStringLiteral("%1: wurde während der Arbeit verändert").arg(here)
+                                       << QStringLiteral("[%1: wurde während der Arbeit verändert]").arg(mac);
+    QTest::newRow("unknown reason passes") << QStringLiteral("„%1“ ließ sich nicht löschen: weil").arg(here)
+                                           << QStringLiteral("„%1“ ließ sich nicht löschen: weil").arg(here);
 }
 
 namespace {
@@ -881,6 +901,11 @@ void TestPrivileged::helperMessage()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
+    const QString item = QStringLiteral("/Library/Caches/Größe: Cache");
+    text.replace(QStringLiteral("<here>"), Paths::home() + item);
+    expected.replace(QStringLiteral("<here>"), Paths::home() + item);
+    expected.replace(QStringLiteral("<mac>"), Paths::macHome() + item);
+    QVERIFY(Paths::home() != Paths::macHome());
     MarkingTranslator translator;
     QCoreApplication::installTranslator(&translator);
     const QString result = HelperMessage::localized(text);

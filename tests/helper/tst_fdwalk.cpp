@@ -11,7 +11,9 @@
 #include "PrivilegedOperations.h"
 #include "PrivilegedWire.h"
 #include "helper/HelperResult.h"
+#include "VolumeBounds.h"
 #include "helper/TreeSnapshot.h"
+#include "support/MountCases.h"
 #include "support/TmpfsMount.h"
 
 #include <QDir>
@@ -31,6 +33,8 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -89,6 +93,22 @@ struct Fixture
     QString path(const QString &mac) const { return tree.path(mac); }
     Reason run(const PrivilegedOp &op) const { return PrivilegedOperations::perform(op, policy); }
 };
+
+// Sets or clears the immutable flag; false where the file system has none.
+bool immutableFlag(const QString &path, bool on)
+{
+    const int fd = ::open(enc(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
 
 quint64 freeBytes(const QString &path)
 {
@@ -291,53 +311,133 @@ private slots:
         QCOMPARE(st.st_uid, uid_t(0));
     }
 
-    // The helper's own operations on a target with a volume mounted right
-    // inside: a removal takes all but that volume and says it kept it; giving
-    // the tree to its owner or unlocking it leaves that volume as it is.
-    void operationsStayOnTheirVolume_data()
+    // The helper's own operations against the table of mounts. A mount on
+    // the target itself stays whole and the answer says so; one inside it is
+    // neither entered nor changed: a removal (or the removal that ends a move
+    // onto another volume) takes all else and names it, giving the tree to
+    // its owner or unlocking it changes all else and is done.
+    void operationsKeepEveryMount_data() { MountCase::addRows(); }
+    void operationsKeepEveryMount()
     {
-        QTest::addColumn<QString>("operation");
-        QTest::newRow("remove") << "remove";
-        QTest::newRow("set owner") << "setOwner";
-        QTest::newRow("unlock") << "unlock";
-    }
-    void operationsStayOnTheirVolume()
-    {
-        QFETCH(QString, operation);
-        Fixture f;
-        const QString top = f.path("/Library/Caches/com.beispiel.Größe Cache");
-        writeFile(top + QStringLiteral("/eigen ä.txt"));
-        writeFile(top + QStringLiteral("/Ordner/noch eine"));
-        TmpfsMount volume(top + QStringLiteral("/Fremdes Volume"));
-        QUORVEL_SKIP_WITHOUT(volume);
-        const QString foreign = volume.folder() + QStringLiteral("/auf dem Volume.txt");
-        writeFile(foreign, "fremd");
-        QVERIFY(::chown(enc(top).constData(), kClient, kClientGroup) == 0);
+        QFETCH(int, mountCase);
+        for (const QString operation : {"remove", "setOwner", "unlock", "move"}) {
+            Fixture f;
+            const QString top = f.path("/Library/Caches/com.beispiel.Größe Cache");
+            MountCase m(mountCase, top, f.path("/Library/Caches"));
+            QUORVEL_SKIP_WITHOUT(m);
+            if (!m.onTarget()) {
+                writeFile(top + QStringLiteral("/eigen ä.txt"));
+                writeFile(top + QStringLiteral("/Ordner/noch eine"));
+            }
+            // The move goes to a Trash on a volume of its own: a copy, then the removal.
+            TmpfsMount homeVolume(f.path("/Users/anna Heim"));
+            QUORVEL_SKIP_WITHOUT(homeVolume);
+            QVERIFY(QDir().mkpath(homeVolume.folder() + QStringLiteral("/.Trash")));
+            const HelperPolicy policy(kClient, kClientGroup, homeVolume.folder(), f.tree.root());
+            // Where the volume has flags, its file is locked: unlocking the target leaves it so.
+            const bool locked = operation == "unlock" && immutableFlag(m.shownFile(), true);
+            const auto unlock = qScopeGuard([&] { immutableFlag(m.shownFile(), false); });
 
-        PrivilegedOp op = PrivilegedOp::remove(top);
-        if (operation == "setOwner")
-            op = PrivilegedOp::setOwner(top, kClient, kClientGroup);
-        else if (operation == "unlock")
-            op = PrivilegedOp::unlock(top);
-        const Reason result = f.run(op);
+            PrivilegedOp op = PrivilegedOp::remove(top);
+            if (operation == "setOwner")
+                op = PrivilegedOp::setOwner(top, kClient, kClientGroup);
+            else if (operation == "unlock")
+                op = PrivilegedOp::unlock(top);
+            else if (operation == "move")
+                op = PrivilegedOp::move(top, homeVolume.folder() + QStringLiteral("/.Trash/Größe Cache"));
+            const Reason result = PrivilegedOperations::perform(op, policy);
 
-        struct stat st {};
-        QCOMPARE(::lstat(enc(foreign).constData(), &st), 0);
-        QCOMPARE(st.st_uid, uid_t(0));
-        QCOMPARE(::lstat(enc(volume.folder()).constData(), &st), 0);
-        QCOMPARE(st.st_uid, uid_t(0));
-        if (operation == "remove") {
-            QCOMPARE(result, Reason(QStringLiteral("„%1“ liegt auf einem anderen Volume und bleibt unberührt.")
-                                        .arg(volume.folder())));
-            QCOMPARE(itemsBelow(top), QStringList({"Fremdes Volume", "Fremdes Volume/auf dem Volume.txt"}));
-        } else {
-            QCOMPARE(result, Reason());
-            QCOMPARE(itemsBelow(top).size(), 5);
+            const QByteArray where = (operation + QStringLiteral(" on ") + m.mountPoint()).toUtf8();
+            QVERIFY2(m.untouched(), where.constData());
+            struct stat st {};
+            QCOMPARE(::lstat(enc(m.shownFile()).constData(), &st), 0);
+            QVERIFY2(st.st_uid == 0, where.constData());
+            QCOMPARE(::lstat(enc(m.mountPoint()).constData(), &st), 0);
+            QVERIFY2(st.st_uid == 0, where.constData());
+            if (locked)
+                QVERIFY2(immutableFlag(m.shownFile(), true), where.constData());
+            Reason expected;
+            if (m.onTarget())
+                expected = VolumeBounds::keptText(m.isBind() ? VolumeBounds::Verdict::mountRoot
+                                                             : VolumeBounds::Verdict::otherDevice,
+                                                  top);
+            else if (operation == "remove" || operation == "move")
+                expected = FdWalk::otherVolumeText(m.mountPoint());
+            QVERIFY2(result == expected, qPrintable(operation + QStringLiteral(": ") + result.value_or("done")));
+            if (!m.onTarget() && (operation == "remove" || operation == "move")) {
+                // Only the mount point and what it shows are left.
+                const QString point = QFileInfo(m.mountPoint()).fileName();
+                for (const QString &left : itemsBelow(top))
+                    QVERIFY2(left == point || left.startsWith(point + QLatin1Char('/')), qPrintable(left));
+            }
+            if (!m.onTarget() && operation == "setOwner") {
+                QCOMPARE(::lstat(enc(top + QStringLiteral("/Ordner/noch eine")).constData(), &st), 0);
+                QCOMPARE(st.st_uid, kClient);
+            }
+            if (!m.onTarget() && operation == "move")
+                QVERIFY(QFileInfo::exists(homeVolume.folder() + QStringLiteral("/.Trash/Größe Cache/eigen ä.txt")));
+            if (m.onTarget() && operation == "move")
+                QVERIFY(!QFileInfo::exists(homeVolume.folder() + QStringLiteral("/.Trash/Größe Cache")));
         }
-        if (operation == "setOwner") {
-            QCOMPARE(::lstat(enc(top + QStringLiteral("/Ordner/noch eine")).constData(), &st), 0);
+    }
+
+    // A single file of the user's bound over a name: on the target itself or
+    // inside it, giving the tree to its owner leaves that file's owner as it
+    // is, and a removal keeps it.
+    void boundFileKeepsItsOwner_data()
+    {
+        QTest::addColumn<bool>("onTarget");
+        QTest::newRow("bound on the target") << true;
+        QTest::newRow("bound inside") << false;
+    }
+    void boundFileKeepsItsOwner()
+    {
+        QFETCH(bool, onTarget);
+        Fixture f;
+        const QString source = f.path("/Users/anna/Documents/Steuer 2025.pdf");
+        writeFile(source, "%PDF Belege");
+        const QString folder = f.path("/Library/Caches/com.beispiel.Datei");
+        writeFile(folder + QStringLiteral("/eigen.txt"));
+        const QString bound = onTarget ? folder + QStringLiteral("/eigen.txt") : folder + QStringLiteral("/Ordner/Beleg.pdf");
+        writeFile(bound, "platz");
+        if (::mount(enc(source).constData(), enc(bound).constData(), nullptr, MS_BIND, nullptr) != 0)
+            QSKIP(qPrintable(QStringLiteral("binding a file is refused here (%1); it needs root")
+                                 .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        const auto unbind = qScopeGuard([&] { ::umount2(enc(bound).constData(), MNT_DETACH); });
+        const QString target = onTarget ? bound : folder;
+
+        const Reason owner = f.run(PrivilegedOp::setOwner(target, kClient, kClientGroup));
+        struct stat st {};
+        QCOMPARE(::lstat(enc(source).constData(), &st), 0);
+        QCOMPARE(st.st_uid, uid_t(0));
+        if (!onTarget) {
+            QCOMPARE(::lstat(enc(folder + QStringLiteral("/eigen.txt")).constData(), &st), 0);
             QCOMPARE(st.st_uid, kClient);
         }
+        const Reason removal = f.run(PrivilegedOp::remove(target));
+        QVERIFY(QFileInfo::exists(source));
+        QVERIFY(QFileInfo::exists(bound));
+        if (onTarget) {
+            const QString kept = VolumeBounds::keptText(VolumeBounds::Verdict::mountRoot, target);
+            QCOMPARE(owner, Reason(kept));
+            QCOMPARE(removal, Reason(kept));
+        } else {
+            QCOMPARE(owner, Reason());
+            QCOMPARE(removal, Reason(FdWalk::otherVolumeText(bound)));
+        }
+    }
+
+    // An empty mount on the target is no empty folder to take away: it stays,
+    // and the answer says why rather than passing on the system's "busy".
+    void removeIfEmptyKeepsAMount()
+    {
+        Fixture f;
+        const QString top = f.path("/Library/Caches/com.beispiel.leer");
+        TmpfsMount volume(top);
+        QUORVEL_SKIP_WITHOUT(volume);
+        const Reason result = f.run(PrivilegedOp::removeIfEmpty(top));
+        QCOMPARE(result, Reason(VolumeBounds::keptText(VolumeBounds::Verdict::otherDevice, top)));
+        QVERIFY(volume.device() != 0);
     }
 
     // Deeper than any Mac path can reach: refused before anything is made.

@@ -1,4 +1,5 @@
 #include "FdWalk.h"
+#include "HelperFailure.h"
 #include "HelperPolicy.h"
 #include "MacTree.h"
 #include "OtherUser.h"
@@ -641,6 +642,59 @@ private slots:
         QVERIFY(isImmutable(f.outside.path() + "/target.txt"));
         // Nothing locked: nothing to do.
         QCOMPARE(f.run(PrivilegedOp::unlock("@/Library/Caches/keep")), Reason());
+    }
+
+    // A failure of the file system is answered in a fixed German sentence
+    // that names the item and the reason in a few words, never the system's
+    // English text; the app can take it apart to show it in its own words.
+    void failuresAreFixedSentences_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("remove") << "remove" << "„%1“ ließ sich nicht löschen: nicht erlaubt";
+        QTest::newRow("move across volumes") << "move" << "„%1“ ließ sich nicht löschen: nicht erlaubt";
+        QTest::newRow("system error without a reason of its own")
+            << "code" << "Der Besitzer von „%1“ ließ sich nicht ändern: Systemfehler 4242";
+    }
+    void failuresAreFixedSentences()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, sentence);
+        FixtureOperations f;
+        const QString box = f.path("/Library/Caches/gesperrt ä");
+        const QString locked = box + "/Ordner/datei ö";
+        f.tree.writeFile("/Library/Caches/gesperrt ä/Ordner/datei ö", "fest");
+        Reason result;
+        QString failedAt = locked;
+        if (operation == "code") {
+            result = HelperFailure::text(HelperFailure::Action::setOwner, box, 4242);
+            failedAt = box;
+        } else {
+            if (!f.lock(locked))
+                QSKIP("file system without flags");
+            PrivilegedOp op = PrivilegedOp::remove(box);
+            if (operation == "move") {
+                QTemporaryDir dir;
+                QVERIFY(dir.isValid());
+                TmpfsMount homeVolume(dir.path() + "/Heim");
+                QUORVEL_SKIP_WITHOUT(homeVolume);
+                QVERIFY(QDir().mkpath(homeVolume.folder() + "/.Trash"));
+                const HelperPolicy policy(kClientOperations, kClientGroupOperations, homeVolume.folder(), f.tree.root());
+                result = PrivilegedOperations::perform(PrivilegedOp::move(box, homeVolume.folder() + "/.Trash/x"), policy);
+            } else {
+                result = f.run(op);
+            }
+            QVERIFY(exists(locked));
+        }
+        QCOMPARE(result, Reason(sentence.arg(failedAt)));
+        const std::optional<HelperFailure::Parts> parts = HelperFailure::parse(*result);
+        QVERIFY(parts);
+        QCOMPARE(parts->path, failedAt);
+        QString reason = QString::fromUtf8(parts->reason);
+        if (!parts->number.isEmpty())
+            reason = reason.arg(parts->number);
+        QCOMPARE(QString::fromUtf8(parts->pattern).arg(parts->path, reason), *result);
+        QVERIFY(!HelperFailure::parse(QStringLiteral("rm: Operation not permitted")));
     }
 
     // The walk opens folders one by one and stops at a link.

@@ -1,8 +1,10 @@
 #include "MountCases.h"
+#include "TreeWalk.h"
 #include "VolumeBounds.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,6 +54,71 @@ private slots:
         }
         QCOMPARE(VolumeBounds::mountsAtOrBelow(m.target()), QStringList{m.mountPoint()});
         QVERIFY(VolumeBounds::mountsAtOrBelow(base + QStringLiteral("/Caches/com.spotify")).isEmpty());
+    }
+
+    // The measuring walk that stays on its file system, against the table:
+    // nothing a mount inside shows is visited, the mount itself is marked,
+    // and a root that is a mount of its own is not walked at all, whether
+    // one walker takes it, several, or its open descriptor.
+    void treeWalkStaysOnItsFileSystem_data() { MountCase::addRows(); }
+    void treeWalkStaysOnItsFileSystem()
+    {
+        QFETCH(int, mountCase);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString base = dir.path() + QStringLiteral("/Mac mit Ümlaut");
+        const QString target = base + QStringLiteral("/Caches/com.spotify.client");
+        MountCase m(mountCase, target, base);
+        QUORVEL_SKIP_WITHOUT(m);
+        if (!m.onTarget()) {
+            QVERIFY(QDir().mkpath(target + QStringLiteral("/Data/tief")));
+            QFile own(target + QStringLiteral("/Data/tief/eigen.bin"));
+            QVERIFY(own.open(QIODevice::WriteOnly));
+        }
+        TreeWalk::Options options;
+        options.sameDevice = true;
+        for (const QString way : {"one", "parallel", "descriptor"}) {
+            QMutex lock;
+            QStringList seen, marked;
+            const TreeWalk::Visitor visit = [&](const TreeWalk::Entry &e) {
+                QMutexLocker l(&lock);
+                seen << e.path();
+                if (e.otherVolume)
+                    marked << e.path();
+                return TreeWalk::Step::enter;
+            };
+            TreeWalk::Result result;
+            if (way == "one") {
+                result = TreeWalk::walk(target, visit, options);
+            } else if (way == "parallel") {
+                result = TreeWalk::walkParallel({QFile::encodeName(target)}, visit, 3, options);
+            } else {
+                const int fd = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                QVERIFY(fd >= 0);
+                result = TreeWalk::walkAt(fd, target, visit, options);
+                ::close(fd);
+            }
+            const QByteArray where = way.toUtf8();
+            QVERIFY2(!seen.contains(m.shownFile()), where.constData());
+            for (const QString &path : std::as_const(seen))
+                QVERIFY2(!path.startsWith(m.mountPoint() + QLatin1Char('/')), qPrintable(way + ": " + path));
+            if (m.onTarget()) {
+                QVERIFY2(seen.isEmpty(), qPrintable(seen.join(", ")));
+                QVERIFY2(result.rootOtherVolume, where.constData());
+                QVERIFY2(!result.rootOpened, where.constData());
+            } else {
+                QCOMPARE(marked, QStringList{m.mountPoint()});
+                QVERIFY(seen.contains(target + QStringLiteral("/Data/tief/eigen.bin")));
+                QVERIFY(!result.rootOtherVolume);
+            }
+        }
+        // Without the option the walk goes where it is led (the scans that only look).
+        QStringList all;
+        TreeWalk::walk(target, [&](const TreeWalk::Entry &e) {
+            all << e.path();
+            return TreeWalk::Step::enter;
+        });
+        QVERIFY(all.contains(m.shownFile()));
     }
 
     // The folders of the path are resolved: a home reached through a link

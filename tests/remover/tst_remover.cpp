@@ -4,7 +4,10 @@
 
 #include "fixtures/BuildTree.h"
 #include "helper/TreeSnapshot.h"
-#include "support/TmpfsMount.h"
+#include "FdWalk.h"
+#include "OwnFolder.h"
+#include "VolumeBounds.h"
+#include "support/MountCases.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -405,25 +408,42 @@ private slots:
         QVERIFY(QFileInfo::exists(keep));
     }
 
-    // A volume mounted inside the hand-over folder is not entered: it stays,
-    // and so does the folder that holds it; the remover's own files go.
-    void closeKeepsAVolumeInTheHandoverFolder()
+    // The hand-over folder against the table of mounts: a mount inside it is
+    // not entered and stays with the folder that holds it, a mount on the
+    // folder itself stays whole; what the mount shows is untouched, and the
+    // removal names what it kept.
+    void closeKeepsEveryMount_data() { MountCase::addRows(); }
+    void closeKeepsEveryMount()
     {
+        QFETCH(int, mountCase);
         Place place;
-        const Handover h = handOver(place.temp, uuidName());
-        QVERIFY(!h.exe.isEmpty());
-        QVERIFY(writeScript(h.script, "print '@@FERTIG ok'"));
-        TmpfsMount volume(h.folder + QStringLiteral("/Fremdes Volume ä"));
-        QUORVEL_SKIP_WITHOUT(volume);
-        QFile foreign(volume.folder() + QStringLiteral("/auf dem Volume.txt"));
-        QVERIFY(foreign.open(QIODevice::WriteOnly));
-        foreign.close();
-        const Run r = runRemover(h.exe, {"--script", h.script, "--pid", "1", "--app", "/x.app", "--auto-ok", "0"}, place);
+        const QString folder = place.temp + QLatin1Char('/') + uuidName();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+        MountCase m(mountCase, folder, place.dir.path());
+        QUORVEL_SKIP_WITHOUT(m);
+        // As the app makes it, on whatever is mounted there.
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+        const QString bundle = folder + QStringLiteral("/Quorvel Entfernen.app");
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), removerBundle(), bundle}), 0);
+        const QString script = folder + QStringLiteral("/uninstall_quorvel.sh");
+        QVERIFY(writeScript(script, "print '@@FERTIG ok'"));
+
+        const Run r = runRemover(exeIn(bundle), {"--script", script, "--pid", "1", "--app", "/x.app", "--auto-ok", "0"}, place);
         QVERIFY(r.ended);
         QCOMPARE(r.exitCode, 0);
-        QVERIFY(QFileInfo::exists(foreign.fileName()));
-        QCOMPARE(QDir(h.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{"Fremdes Volume ä"});
+        QVERIFY(m.untouched());
+        const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (m.onTarget())
+            QVERIFY(left.contains(QStringLiteral("Quorvel Entfernen.app")));
+        else
+            QCOMPARE(left, QStringList{QFileInfo(m.mountPoint()).fileName()});
+        const QString kept = m.onTarget()
+            ? VolumeBounds::keptText(m.isBind() ? VolumeBounds::Verdict::mountRoot : VolumeBounds::Verdict::otherDevice,
+                                     folder)
+            : FdWalk::otherVolumeText(m.mountPoint());
+        QCOMPARE(OwnFolder::remove(folder), std::optional<QString>(kept));
+        QVERIFY(m.untouched());
     }
 
     // The temporary folder reached through a link is still the user's: the

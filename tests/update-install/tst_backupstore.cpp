@@ -3,6 +3,9 @@
 #include "UpdateSafety.h"
 #include "InstallFixture.h"
 #include "helper/TreeSnapshot.h"
+#include "FdWalk.h"
+#include "VolumeBounds.h"
+#include "support/MountCases.h"
 #include "support/TmpfsMount.h"
 
 #include <QDir>
@@ -277,27 +280,34 @@ private slots:
         QVERIFY(QFileInfo::exists(root() + "/note.txt"));
     }
 
-    // An expired backup with a volume mounted inside: the volume and the
-    // folders above it stay, all else of the backup goes.
-    void pruneKeepsAVolumeInside()
+    // Pruning an expired backup and discarding one, against the table of
+    // mounts: a mount on the backup's folder stays whole, one inside it stays
+    // with the folders above it while all else goes; the log names what stayed.
+    void pruneAndDiscardKeepEveryMount_data() { MountCase::addRows(); }
+    void pruneAndDiscardKeepEveryMount()
     {
-        Fixture fx;
-        plantBackup(kID, maxAgeSeconds + 1);
-        const QString folder = root() + "/" + kID;
-        fx.tree.writeFile(Paths::macPath(folder + "/App.sicherung/Contents/Info Ä.plist"), "plist");
-        TmpfsMount volume(folder + "/App.sicherung/Contents/Fremdes Volume");
-        QUORVEL_SKIP_WITHOUT(volume);
-        QFile foreign(volume.folder() + "/auf dem Volume.txt");
-        QVERIFY(foreign.open(QIODevice::WriteOnly));
-        foreign.close();
-        QTest::ignoreMessage(QtWarningMsg,
-                             qPrintable("UpdateSafety: „" + volume.folder()
-                                        + "“ liegt auf einem anderen Volume und bleibt unberührt."));
-        pruneExpired(fx.clock);
-        QVERIFY(QFileInfo::exists(foreign.fileName()));
-        const auto all = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
-        QCOMPARE(QDir(folder).entryList(all), QStringList{"App.sicherung"});
-        QCOMPARE(QDir(folder + "/App.sicherung/Contents").entryList(all), QStringList{"Fremdes Volume"});
+        QFETCH(int, mountCase);
+        for (const QString way : {"prune", "discard"}) {
+            Fixture fx;
+            const QString folder = root() + "/" + kID;
+            plantBackup(kID, maxAgeSeconds + 1);
+            fx.tree.writeFile(Paths::macPath(folder + "/App.sicherung/Contents/Info Ä.plist"), "plist");
+            MountCase m(mountCase, folder, fx.tree.root() + "/Users");
+            QUORVEL_SKIP_WITHOUT(m);
+            const QString kept = m.onTarget()
+                ? VolumeBounds::keptText(m.isBind() ? VolumeBounds::Verdict::mountRoot : VolumeBounds::Verdict::otherDevice,
+                                         folder)
+                : FdWalk::otherVolumeText(m.mountPoint());
+            QTest::ignoreMessage(QtWarningMsg, qPrintable("UpdateSafety: " + kept));
+            if (way == "prune")
+                pruneExpired(fx.clock);
+            else
+                discard(kID);
+            QVERIFY2(m.untouched(), qPrintable(way));
+            const auto all = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+            if (!m.onTarget())
+                QCOMPARE(QDir(folder).entryList(all), QStringList{QFileInfo(m.mountPoint()).fileName()});
+        }
     }
 
     void hostileIdentifiersTouchNothing_data()

@@ -1,7 +1,11 @@
 #include "InstallFixture.h"
 #include "Replacement.h"
 
+#include "FdWalk.h"
+#include "Paths.h"
+#include "VolumeBounds.h"
 #include "helper/TreeSnapshot.h"
+#include "support/MountCases.h"
 
 #include <QDateTime>
 #include <QtTest>
@@ -251,6 +255,34 @@ private slots:
         QVERIFY2(!error, qPrintable(error ? error->message : QString()));
         QVERIFY(!QFileInfo::exists(fx.installed + QStringLiteral("/Contents/old")));
         QVERIFY(stagingLeft(fx.folder).isEmpty());
+    }
+
+    // Something mounted in the staging place, or on it: what the mount shows
+    // stays, so does the version in place, and the update says which mount
+    // kept the new version from its place.
+    void stagingKeepsEveryMount_data() { MountCase::addRows(); }
+    void stagingKeepsEveryMount()
+    {
+        QFETCH(int, mountCase);
+        Fixture fx;
+        QVERIFY(fx.world.isValid());
+        fx.world.setRoute(Route::direct, fx.folder);
+        MountCase m(mountCase, fx.staging, fx.world.tree.root());
+        QUORVEL_SKIP_WITHOUT(m);
+        const QString shown = Paths::macPath(m.mountPoint());
+        const QString kept = m.onTarget()
+            ? VolumeBounds::keptText(m.isBind() ? VolumeBounds::Verdict::mountRoot : VolumeBounds::Verdict::otherDevice,
+                                     shown)
+            : FdWalk::otherVolumeText(shown);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("UpdateSafety: ") + kept));
+        std::optional<QString> where;
+        const std::optional<UpdateInstaller::InstallError> error = fx.replace(&where);
+        QVERIFY(error);
+        QCOMPARE(error->message,
+                 QStringLiteral("Die neue Version ließ sich nicht kopieren: %1 Es wurde nichts verändert.").arg(kept));
+        QVERIFY(m.untouched());
+        QCOMPARE(versionAt(fx.installed), QStringLiteral("1.0"));
+        QVERIFY(fx.world.trash().isEmpty());
     }
 };
 

@@ -3,7 +3,11 @@
 
 #include "Clock.h"
 #include "FileStep.h"
+#include "FdWalk.h"
+#include "Paths.h"
+#include "VolumeBounds.h"
 #include "helper/TreeSnapshot.h"
+#include "support/MountCases.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -349,6 +353,33 @@ private slots:
         QCOMPARE(versionAt(fx.app), QStringLiteral("2.0"));
         QVERIFY(fx.world.trash().isEmpty());
         QVERIFY(stagingLeft(fx.folder).isEmpty());
+    }
+
+    // Something mounted in the staging place, or on it, when the restore
+    // begins: what the mount shows stays, the version in place stays, and the
+    // restore says which mount kept the copy from its place.
+    void stagingKeepsEveryMount_data() { MountCase::addRows(); }
+    void stagingKeepsEveryMount()
+    {
+        QFETCH(int, mountCase);
+        FixtureRestore fx;
+        QVERIFY(fx.isValid());
+        fx.world.setRoute(Route::direct, fx.folder);
+        MountCase m(mountCase, fx.staging, fx.world.tree.root());
+        QUORVEL_SKIP_WITHOUT(m);
+        const QString shown = Paths::macPath(m.mountPoint());
+        const QString kept = m.onTarget()
+            ? VolumeBounds::keptText(m.isBind() ? VolumeBounds::Verdict::mountRoot : VolumeBounds::Verdict::otherDevice,
+                                     shown)
+            : FdWalk::otherVolumeText(shown);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("UpdateSafety: ") + kept));
+
+        const std::optional<UpdateSafety::Failure> failure = UpdateSafety::restore(*fx.backup);
+
+        QCOMPARE(::message(failure), QStringLiteral("Die Sicherung ließ sich nicht zurückkopieren: %1").arg(kept));
+        QVERIFY(m.untouched());
+        QCOMPARE(versionAt(fx.app), QStringLiteral("2.0"));
+        QVERIFY(fx.world.trash().isEmpty());
     }
 
     // Names that break a naive shell line reach sh as themselves, on the way

@@ -177,7 +177,7 @@ std::optional<QString> extract(const QString &archive, const QString &folder, co
         qWarning("UpdateInstaller: archive %s not unpacked: %s", qUtf8Printable(archive), qUtf8Printable(*failed));
     if (!found) {
         // A refused archive leaves nothing of itself behind.
-        QDir(target).removeRecursively();
+        UpdateSafety::removeItem(target);
         *error = {refused.isEmpty() ? texts.archive : refused, false};
         return std::nullopt;
     }

@@ -54,13 +54,21 @@ bool stage(const Places &p)
         && occupied(p.staging);
 }
 
+// The new version could not be staged; `kept` says why a mount there stayed.
+InstallError notCopied(const std::optional<QString> &kept)
+{
+    if (!kept)
+        return failure(notCopiedText());
+    return failure(QCoreApplication::translate("UpdateInstaller", "Die neue Version ließ sich nicht kopieren: %1 Es wurde nichts verändert.").arg(*kept));
+}
+
 std::optional<InstallError> directRoute(const Places &p, std::optional<QString> *trashed)
 {
-    removeItem(p.staging);
-    if (!stage(p)) {
-        removeItem(p.staging);
-        return failure(notCopiedText());
-    }
+    // A mount in the staging place stays, and the new version cannot go where it stands.
+    if (const std::optional<QString> kept = removeItem(p.staging))
+        return notCopied(kept);
+    if (!stage(p))
+        return notCopied(removeItem(p.staging));
     if (std::optional<InstallError> changed = p.changed()) {
         removeItem(p.staging);
         return changed;

@@ -11,6 +11,7 @@
 #include "VolumeBounds.h"
 #include "PropertyList.h"
 #include "Trash.h"
+#include "VolumeBounds.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -65,9 +66,20 @@ std::optional<Failure> copyDiffers(const Backup &b, const QString &bundle)
     return std::nullopt;
 }
 
+// The copy could not be made in the staging place; `kept` says why a mount there stayed.
+Failure notCopied(const std::optional<QString> &kept)
+{
+    if (!kept)
+        return Failure{copyFailedText()};
+    return Failure{QCoreApplication::translate("UpdateSafety", "Die Sicherung ließ sich nicht zurückkopieren: %1").arg(*kept)};
+}
+
 std::optional<Failure> directRoute(const Backup &b, const Places &p, const Summary &expected)
 {
-    removeItem(p.staging);
+    // What lies in the staging place goes first; a mount there stays, and
+    // the copy cannot go where it stands.
+    if (const std::optional<QString> kept = removeItem(p.staging))
+        return notCopied(kept);
     const QFileInfo copy(p.copy);
     const QFileInfo staging(p.staging);
     FdWalk::Error error;
@@ -77,8 +89,7 @@ std::optional<Failure> directRoute(const Backup &b, const Places &p, const Summa
     if (!from.valid() || !to.valid()
         || FdWalk::copyTree(from.get(), copy.fileName(), to.get(), staging.fileName(), p.copy)
         || !holdsCopy(p.staging, expected)) {
-        removeItem(p.staging);
-        return Failure{copyFailedText()};
+        return notCopied(removeItem(p.staging));
     }
     // What goes in place is judged, not only where it came from.
     if (const std::optional<Failure> differs = copyDiffers(b, p.staging)) {
@@ -113,10 +124,14 @@ std::optional<Failure> helperStages(const Backup &b, const Places &p, const QStr
     const Summary expected{b.entries, b.bytes};
     auto dropStaging = [&] { runStage({PrivilegedOp::remove(p.staging)}, false, prompt, {}); };
 
+    QString answer;
     if (!runStage({PrivilegedOp::remove(p.staging), PrivilegedOp::copy(p.copy, p.staging)}, true, prompt,
-                  [&] { return holdsCopy(p.staging, expected); })) {
+                  [&] { return holdsCopy(p.staging, expected); }, &answer)) {
         dropStaging();
-        return Failure{copyFailedText()};
+        // The stage's own message; the helper's reason only where it kept a
+        // mount in the staging place, which the user must see to mend.
+        const bool mounted = !answer.isEmpty() && !VolumeBounds::mountsAtOrBelow(p.staging).isEmpty();
+        return notCopied(mounted ? std::optional<QString>(answer) : std::nullopt);
     }
     if (const std::optional<Failure> differs = copyDiffers(b, p.staging)) {
         dropStaging();

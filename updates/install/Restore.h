@@ -68,8 +68,9 @@ std::optional<Failure> runAsAdmin(const QString &command, const QString &prompt)
 // the prompt). True when it is done: every operation reported done and
 // `onDisk` agrees, or the answer was not clean (no reply, a failure text) and
 // `onDisk` shows the stage's result anyway. A stage is never run twice.
+// `firstFailure`, when given, gets the first text an operation answered with.
 bool runStage(const QList<PrivilegedOp> &ops, bool stopOnError, const QString &prompt,
-              const std::function<bool()> &onDisk);
+              const std::function<bool()> &onDisk, QString *firstFailure = nullptr);
 
 // Something (also a dangling link) is at `path`.
 bool occupied(const QString &path);
@@ -82,7 +83,10 @@ QString trashPlace(const QString &bundle, const QString &word, qint64 stamp);
 
 // Renames without replacing anything (no merge into a folder, no overwrite).
 bool renameNoReplace(const QString &from, const QString &to);
-// Removes the item (a folder with everything in it); errors are ignored.
-void removeItem(const QString &path);
+// Removes the item (a folder with everything in it), staying on its file
+// system: a mount of its own, or one inside it, stays. Errors are ignored;
+// the reason why a mount stayed (German, with the path as the Mac names it)
+// is returned and logged.
+std::optional<QString> removeItem(const QString &path);
 
 } // namespace UpdateSafety

@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <stdio.h>
@@ -87,12 +89,18 @@ std::optional<Failure> runAsAdmin(const QString &command, const QString &prompt)
 }
 
 bool runStage(const QList<PrivilegedOp> &ops, bool stopOnError, const QString &prompt,
-              const std::function<bool()> &onDisk)
+              const std::function<bool()> &onDisk, QString *firstFailure)
 {
     FileStep::before("privileged", ops.isEmpty() ? QString() : ops.first().path() + ops.first().from());
     const Privileged::Outcome outcome = Privileged::perform(ops, stopOnError, prompt);
     if (outcome.failure)
         return false; // the prompt was dismissed or failed: nothing ran
+    if (firstFailure) {
+        const auto failed = std::find_if(outcome.results.cbegin(), outcome.results.cend(),
+                                         [](const auto &r) { return r.has_value(); });
+        if (failed != outcome.results.cend())
+            *firstFailure = **failed;
+    }
     const bool clean = outcome.results.size() == ops.size()
         && std::all_of(outcome.results.cbegin(), outcome.results.cend(), [](const auto &r) { return !r; });
     // Without a clean answer the operations may still have run as root: the
@@ -146,16 +154,22 @@ bool renameNoReplace(const QString &from, const QString &to)
     return ::rename(f.constData(), t.constData()) == 0;
 }
 
-void removeItem(const QString &path)
+std::optional<QString> removeItem(const QString &path)
 {
     if (!occupied(path))
-        return;
+        return std::nullopt;
     FileStep::before("delete", path);
     const QFileInfo info(path);
     FdWalk::Error error;
     const FdWalk::Fd dir = FdWalk::openDirectory(info.absolutePath(), false, &error);
-    if (dir.valid())
-        FdWalk::removeTree(dir.get(), info.fileName(), path);
+    if (!dir.valid())
+        return std::nullopt;
+    // Named as the user knows it: the reason may reach the screen.
+    const FdWalk::Error kept = FdWalk::removeTree(dir.get(), info.fileName(), Paths::macPath(path));
+    if (!kept.otherVolume)
+        return std::nullopt;
+    qWarning("UpdateSafety: %s", qUtf8Printable(kept.text()));
+    return kept.text();
 }
 
 } // namespace UpdateSafety
