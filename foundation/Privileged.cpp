@@ -131,7 +131,7 @@ Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool
         : std::optional<HelperPolicy>(HelperPolicy(quint32(::getuid()), quint32(::getgid()), Paths::home(),
                                                    Paths::systemRoot()));
     if (!policy)
-        return {{}, Failure{failedText(), false}};
+        return {{}, Failure{failedText(), false}, {}};
 
     Results results(ops.size());
     QList<qsizetype> positions; // op index of each line in the command
@@ -169,7 +169,7 @@ Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool
     const AdminPrompt::Result run =
         AdminPrompt::run(joinedCommand(runOps, stopOnError), prompt, promptTimeoutSeconds, detail::promptRunner(env));
     if (run.verdict == AdminPrompt::Verdict::cancelled)
-        return {{}, Failure{cancelledText(), true}};
+        return {{}, Failure{cancelledText(), true}, {}};
 
     const QList<std::optional<int>> statuses = stepStatuses(run.output, runOps.size());
     const bool anyRan = std::any_of(statuses.begin(), statuses.end(), [](const auto &s) { return s.has_value(); });
@@ -177,7 +177,7 @@ Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool
         // Nothing ran (no authorisation, no prompt tool, time-out before the
         // first step): never report that as done.
         qWarning("Privileged: administrator prompt failed (%d): %s", run.status, qUtf8Printable(run.error.trimmed()));
-        return {{}, Failure{promptFailedText(run, AdminPrompt::invocation(QString(), prompt).tool), false}};
+        return {{}, Failure{promptFailedText(run, AdminPrompt::invocation(QString(), prompt).tool), false}, {}};
     }
 
     bool failedBefore = false;
@@ -351,7 +351,7 @@ Outcome perform(const QList<PrivilegedOp> &ops, bool stopOnError, const QString 
     if (helperStatus() == HelperStatus::enabled) {
         HelperAnswer answer = viaHelper(env, ops, stopOnError);
         if (answer.call != HelperCall::notReached)
-            return {answer.results, std::nullopt};
+            return {answer.results, std::nullopt, {}};
     }
     return viaPassword(env, ops, stopOnError, prompt);
 }
