@@ -6,6 +6,7 @@
 #include "CleanupGuard.h"
 #include "CleanupRunner.h"
 #include "CleanupTimeouts.h"
+#include "Paths.h"
 #include "RunnerSteps.h"
 #include "RunnerTestSupport.h"
 
@@ -358,7 +359,7 @@ private slots:
             swapper.join();
             ::close(raceFd);
 
-            if (removal.failure && *removal.failure != QStringLiteral("„%1“ ließ sich nicht löschen.").arg(targets.first()))
+            if (removal.failure && *removal.failure != QStringLiteral("„%1“ ließ sich nicht löschen.").arg(Paths::macPath(targets.first())))
                 unexpected << *removal.failure;
             for (qsizetype i = 1; i < targets.size(); ++i) {
                 if (present(targets.at(i)))
