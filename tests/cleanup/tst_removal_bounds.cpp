@@ -14,6 +14,7 @@
 #include "MountCases.h"
 #include "Paths.h"
 #include "TmpfsMount.h"
+#include "Trash.h"
 #include "TrashLedger.h"
 #include "VolumeBounds.h"
 
@@ -296,6 +297,28 @@ private slots:
     void downloadEmptyingKeepsMounts() { mountStays(Route::downloadEmptied); }
     void temporaryKeepsMounts_data() { MountCase::addRows(); }
     void temporaryKeepsMounts() { mountStays(Route::temporary); }
+
+    // An installer cleaned to the Trash of a volume mounted outside
+    // /Volumes (~/Downloads a volume of its own) is found there again by
+    // the Trash scan, as the app's own recent move.
+    void trashOfAVolumeOutsideVolumesIsScanned()
+    {
+        RunTree t;
+        const QString downloads = t.home("Downloads");
+        TmpfsMount mount(downloads);
+        QUORVEL_SKIP_WITHOUT(mount);
+        const QString installer = Bounds::write(downloads + "/Setup Tool ä.pkg", QByteArray(4096, 'i'));
+        const CleanupRunner::Report report = CleanupRunner::run({fileFinding(C::installers, installer)}, false);
+        QCOMPARE(report.trashed, 1);
+        const QString volumeTrash = Trash::volumeTrash(downloads);
+        const QString moved = volumeTrash + "/Setup Tool ä.pkg";
+        QVERIFY(present(moved));
+        const QList<CleanupItem> found = CleanupScanner::Scanners::trash(scanContext());
+        const CleanupItem *own = findingAt(found, volumeTrash);
+        QVERIFY(own);
+        QCOMPARE(own->title, QStringLiteral("Gerade von Quorvel in den Papierkorb gelegt"));
+        QCOMPARE(own->targets, QStringList{moved});
+    }
 
     // The logs scanner offers single files: none of them from a volume
     // mounted inside a log folder.
