@@ -63,7 +63,7 @@ void quitApp()
 }
 
 // A file as the question showed it: what it is, not only its name.
-struct Seen
+struct AskedFile
 {
     QString path;
     dev_t device = 0;
@@ -72,30 +72,30 @@ struct Seen
     struct timespec changed{};
     off_t size = 0;
 
-    bool operator==(const Seen &o) const
+    bool operator==(const AskedFile &o) const
     {
         return path == o.path && device == o.device && inode == o.inode && kind == o.kind
             && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec && size == o.size;
     }
 };
 
-std::optional<Seen> look(const QString &path)
+std::optional<AskedFile> askedFile(const QString &path)
 {
     struct stat st{};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
-    return Seen{path, st.st_dev, st.st_ino, mode_t(st.st_mode & S_IFMT), st.st_ctim, st.st_size};
+    return AskedFile{path, st.st_dev, st.st_ino, mode_t(st.st_mode & S_IFMT), st.st_ctim, st.st_size};
 }
 
 // Each file is judged against what the question listed right before it
 // goes: one that changed since (replaced, rewritten, made a folder) stays,
 // and the user is told. One that is gone, or whose move fails, stays
 // without a word: nothing of the user's was touched.
-void trashAsSeen(const QList<Seen> &seen)
+void trashAsSeen(const QList<AskedFile> &seen)
 {
     QStringList changed;
-    for (const Seen &s : seen) {
-        const std::optional<Seen> now = look(s.path);
+    for (const AskedFile &s : seen) {
+        const std::optional<AskedFile> now = askedFile(s.path);
         if (!now)
             continue;
         if (!(*now == s)) {
@@ -110,9 +110,9 @@ void trashAsSeen(const QList<Seen> &seen)
 
 void announce(const QStringList &files)
 {
-    QList<Seen> seen;
+    QList<AskedFile> seen;
     for (const QString &f : files) {
-        if (const std::optional<Seen> s = look(f))
+        if (const std::optional<AskedFile> s = askedFile(f))
             seen << *s;
     }
     show(InstallCleanup::report(files), [seen](int index) {

@@ -141,12 +141,6 @@ QString changedText()
     return QCoreApplication::translate("CleanupRunner", "Hat sich seit dem Suchen geändert – bitte erneut prüfen.");
 }
 
-// The folder walk's sentence, so every removal says it alike.
-QString otherVolumeText(const QString &path)
-{
-    return FdWalk::otherVolumeText(path);
-}
-
 QString KeptInside::reason() const
 {
     if (!otherVolume.isEmpty())

@@ -113,11 +113,8 @@ std::optional<QString> recheck(const CleanupItem &item, const RunFacts &facts, C
 // "Hat sich seit dem Suchen geändert – bitte erneut prüfen."
 QString changedText();
 
-// "„<path>“ liegt auf einem anderen Volume und bleibt unberührt."
-QString otherVolumeText(const QString &path);
-
 // What a deletion walk left in place inside a target: entries changed since
-// the scan, and folders on another volume (never entered, never removed).
+// the scan, and what VolumeBounds keeps out (never entered, never removed).
 // The target then stays too.
 struct KeptInside
 {

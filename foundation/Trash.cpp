@@ -167,13 +167,13 @@ QStringList folders()
 
 namespace {
 
-QString parentOf(const QString &path)
+QString itemFolder(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
-std::optional<Identity> identityAt(int dirFd, const QByteArray &name, struct stat *st = nullptr)
+std::optional<Identity> identityIn(int dirFd, const QByteArray &name, struct stat *st = nullptr)
 {
     struct stat own{};
     struct stat &s = st ? *st : own;
@@ -193,7 +193,7 @@ int renameAtNoReplace(int fromFd, const QByteArray &from, int toFd, const QByteA
         return -1;
 #endif
     // A file system without the flag: as close as a look right before gets.
-    if (identityAt(toFd, to)) {
+    if (identityIn(toFd, to)) {
         errno = EEXIST;
         return -1;
     }
@@ -227,9 +227,9 @@ Result move(const QString &path, const std::optional<Identity> &expected, const 
     // reached from "/" through no link, so a folder on the way swapped for a
     // link afterwards cannot send another item to the Trash.
     FdWalk::Error openError;
-    const FdWalk::Fd folder = FdWalk::openDirectory(ResolvedPath::of(parentOf(clean), true), false, &openError);
+    const FdWalk::Fd folder = FdWalk::openDirectory(ResolvedPath::of(itemFolder(clean), true), false, &openError);
     struct stat st{};
-    const std::optional<Identity> before = folder.valid() ? identityAt(folder.get(), fromName, &st) : std::nullopt;
+    const std::optional<Identity> before = folder.valid() ? identityIn(folder.get(), fromName, &st) : std::nullopt;
     if (!before) {
         result.error = vanishedText(name);
         return result;
@@ -279,11 +279,11 @@ Result move(const QString &path, const std::optional<Identity> &expected, const 
         const QString target = trash + QLatin1Char('/') + numberedName(name, n);
         const QByteArray targetName = QFile::encodeName(numberedName(name, n));
         // Checked again right before the move: the item must still be the one we saw.
-        if (const std::optional<Identity> now = identityAt(folder.get(), fromName); now != before) {
+        if (const std::optional<Identity> now = identityIn(folder.get(), fromName); now != before) {
             result.error = now ? replacedText(name) : vanishedText(name);
             return result;
         }
-        if (identityAt(trashFd.get(), targetName))
+        if (identityIn(trashFd.get(), targetName))
             continue; // taken: asked before any record names it
         if (beforeRename && !beforeRename(target)) {
             result.error = QCoreApplication::translate("Trash", "„%1“ wurde nicht verschoben: Quorvel kann den Schritt nicht vorab festhalten.").arg(name);
@@ -293,7 +293,7 @@ Result move(const QString &path, const std::optional<Identity> &expected, const 
             ledger->record({target});
         FileStep::before("move", clean);
         if (renameAtNoReplace(folder.get(), fromName, trashFd.get(), targetName) == 0) {
-            if (identityAt(trashFd.get(), targetName) == before) {
+            if (identityIn(trashFd.get(), targetName) == before) {
                 result.location = target;
                 return result;
             }
@@ -317,7 +317,7 @@ Result move(const QString &path, const std::optional<Identity> &expected, const 
             ledger->forget({target});
         if (err == EEXIST || err == ENOTEMPTY)
             continue;
-        if (err == ENOENT && !identityAt(folder.get(), fromName)) {
+        if (err == ENOENT && !identityIn(folder.get(), fromName)) {
             result.error = vanishedText(name);
         } else if (err == EXDEV) {
             result.error = QCoreApplication::translate("Trash", "„%1“ liegt nicht auf dem Laufwerk seines Papierkorbs – nichts wurde verschoben.").arg(name);
