@@ -401,6 +401,12 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood, co
         FileStep::before("trash", target);
         // The ledger key goes in before the move, so a cut-off run leaves no unrecorded item.
         const Trash::Result trashed = Trash::moveToTrashRecorded(target, identity);
+        // A mount, or a folder holding one, stays where it is: kept with the
+        // reason, and no privileged retry is asked to take it.
+        if (trashed.keptForMount) {
+            result.gone << TargetResult{target, 0, TargetResult::Kind::kept, {}, identity, trashed.error};
+            continue;
+        }
         if (!trashed.ok()) {
             failures << Failed{target, trashed.error, trashed.detail, bytes};
             continue;

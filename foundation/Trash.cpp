@@ -242,6 +242,7 @@ Result move(const QString &path, const std::optional<Identity> &expected, const 
     if (const VolumeBounds::Verdict verdict = VolumeBounds::judgeTop(folder.get(), fromName.constData(), st);
         !VolumeBounds::mayEnter(verdict)) {
         result.error = VolumeBounds::keptText(verdict, Paths::macPath(clean));
+        result.keptForMount = true;
         return result;
     }
     // Nor does a folder holding one: the mount would go along into the Trash,
@@ -250,6 +251,7 @@ Result move(const QString &path, const std::optional<Identity> &expected, const 
         const QStringList mounts = VolumeBounds::mountsAtOrBelow(ResolvedPath::of(clean, false));
         if (!mounts.isEmpty()) {
             result.error = VolumeBounds::keptForMountText(Paths::macPath(clean), ResolvedPath::macPath(mounts.first()));
+            result.keptForMount = true;
             return result;
         }
     }

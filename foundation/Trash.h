@@ -30,6 +30,7 @@ struct Result
     std::optional<QString> location; // the item's new path inside the Trash
     QString error;                   // German, when nothing was moved
     QString detail;                  // the system's reason behind `error`, for the log only
+    bool keptForMount = false;       // it is, or holds, a mount: no route may take it
     bool ok() const { return location.has_value(); }
 };
 

@@ -252,6 +252,8 @@ class TestRemovalBounds : public QObject
             QVERIFY(report.partial.isEmpty());
             QCOMPARE(report.freed, 0);
             QVERIFY(TrashLedger().recentPaths().isEmpty());
+            QCOMPARE(log, (QStringList{Bounds::line("BLEIBT", target + ": " + reason),
+                                       "AUSGELASSEN " + DisplayText::oneLine(item.title + ": " + reason)}));
             return;
         }
         if (onTarget) {
