@@ -7,12 +7,17 @@
 #include "Paths.h"
 #include "Shell.h"
 #include "ShellActions.h"
+#include "Trash.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
 #include <QtConcurrent>
+
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -57,11 +62,62 @@ void quitApp()
         QCoreApplication::quit();
 }
 
+// A file as the question showed it: what it is, not only its name.
+struct AskedFile
+{
+    QString path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    mode_t kind = 0;
+    struct timespec changed{};
+    off_t size = 0;
+
+    bool operator==(const AskedFile &o) const
+    {
+        return path == o.path && device == o.device && inode == o.inode && kind == o.kind
+            && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec && size == o.size;
+    }
+};
+
+std::optional<AskedFile> askedFile(const QString &path)
+{
+    struct stat st{};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return AskedFile{path, st.st_dev, st.st_ino, mode_t(st.st_mode & S_IFMT), st.st_ctim, st.st_size};
+}
+
+// Each file is judged against what the question listed right before it
+// goes: one that changed since (replaced, rewritten, made a folder) stays,
+// and the user is told. One that is gone, or whose move fails, stays
+// without a word: nothing of the user's was touched.
+void trashAsSeen(const QList<AskedFile> &seen)
+{
+    QStringList changed;
+    for (const AskedFile &s : seen) {
+        const std::optional<AskedFile> now = askedFile(s.path);
+        if (!now)
+            continue;
+        if (!(*now == s)) {
+            changed << s.path;
+            continue;
+        }
+        Trash::moveToTrash(s.path, Trash::Identity{s.device, s.inode});
+    }
+    if (!changed.isEmpty())
+        show(InstallCleanup::kept(changed), [](int) {});
+}
+
 void announce(const QStringList &files)
 {
-    show(InstallCleanup::report(files), [files](int index) {
-        if (index == 0 && !files.isEmpty())
-            DiskImages::trash(files); // what stays where it was is not worth a message
+    QList<AskedFile> seen;
+    for (const QString &f : files) {
+        if (const std::optional<AskedFile> s = askedFile(f))
+            seen << *s;
+    }
+    show(InstallCleanup::report(files), [seen](int index) {
+        if (index == 0 && !seen.isEmpty())
+            trashAsSeen(seen);
     });
 }
 
@@ -92,6 +148,15 @@ KitAlert::Alert report(const QStringList &files)
                 + Tr::tr("Die Datei „%1“ wird nicht mehr gebraucht. In den Papierkorb legen?")
                       .arg(QFileInfo(files.first()).fileName()),
             {Tr::tr("In den Papierkorb"), Tr::tr("Behalten")}};
+}
+
+KitAlert::Alert kept(const QStringList &files)
+{
+    QStringList lines;
+    for (const QString &f : files)
+        lines << Tr::tr("„%1“ hat sich verändert, seit Quorvel gefragt hat, und bleibt, wo es ist.")
+                     .arg(QFileInfo(f).fileName());
+    return {Tr::tr("Nicht in den Papierkorb gelegt"), lines.join(QLatin1Char('\n')), {Tr::tr("OK")}};
 }
 
 Ejected eject(const QString &bundleID)

@@ -32,7 +32,11 @@ struct Ejected
 Ejected eject(const QString &bundleID);
 
 KitAlert::Alert warning();
+// The question: the files are judged again, right before each goes, against
+// what they were when it was shown.
 KitAlert::Alert report(const QStringList &files);
+// The files that changed after the question and stayed where they are.
+KitAlert::Alert kept(const QStringList &files);
 
 // Who shows the alerts; an empty function restores the kit window.
 void setPresenter(KitAlert::Presenter presenter);

@@ -6,6 +6,7 @@
 #include "ResolvedPath.h"
 #include "RunningApplications.h"
 #include "Shell.h"
+#include "Trash.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -143,33 +144,9 @@ QStringList protectedPaths() { return protectedIn(home()); }
 
 QString downloads() { return inHome("Downloads"); }
 
-QStringList trashFolders()
-{
-    QStringList out{inHome(".Trash")};
-    const QString volumes = Paths::volumes();
-    const QString uid = QString::number(::getuid());
-    DIR *dir = ::opendir(QFile::encodeName(volumes).constData());
-    if (!dir)
-        return out;
-    QStringList names;
-    while (const dirent *e = ::readdir(dir)) {
-        if (e->d_name[0] != '.')
-            names << QFile::decodeName(e->d_name);
-    }
-    ::closedir(dir);
-    names.sort();
-    for (const QString &name : std::as_const(names)) {
-        const QString volume = volumes + QLatin1Char('/') + name;
-        struct stat st{};
-        // A link in /Volumes names the start-up disk or another mount point, not a volume of its own.
-        if (::lstat(QFile::encodeName(volume).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-            continue;
-        const QString trash = volume + QStringLiteral("/.Trashes/") + uid;
-        if (::lstat(QFile::encodeName(trash).constData(), &st) == 0 && S_ISDIR(st.st_mode))
-            out << trash;
-    }
-    return out;
-}
+// The one list the Trash move sends items to, so that every volume's Trash
+// the app fills is one it scans.
+QStringList trashFolders() { return Trash::folders(); }
 
 QStringList aiModelFolders()
 {

@@ -35,7 +35,7 @@ const QSet<QString> &privacyNames();      // beside the ".sfl2"/".sfl3" recent-i
 QStringList protectedPaths();
 
 QString downloads();                // ~/Downloads
-QStringList trashFolders();         // ~/.Trash, then existing /Volumes/<v>/.Trashes/<uid>
+QStringList trashFolders();         // Trash::folders(): ~/.Trash, then each volume's existing Trash
 QStringList aiModelFolders();
 QStringList largeFileFolders();
 QStringList devPackageFolders();

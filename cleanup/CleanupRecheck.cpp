@@ -141,16 +141,10 @@ QString changedText()
     return QCoreApplication::translate("CleanupRunner", "Hat sich seit dem Suchen geändert – bitte erneut prüfen.");
 }
 
-// The folder walk's sentence, so every removal says it alike.
-QString otherVolumeText(const QString &path)
-{
-    return FdWalk::otherVolumeText(path);
-}
-
 QString KeptInside::reason() const
 {
     if (!otherVolume.isEmpty())
-        return otherVolumeText(otherVolume);
+        return VolumeBounds::keptText(volume, Paths::macPath(otherVolume));
     return changed ? changedText() : QString();
 }
 
@@ -256,6 +250,14 @@ std::optional<QString> recheck(const CleanupItem &item, const RunFacts &facts, C
     // Without a full list of open files nothing can be called unused.
     if (!facts.openFiles().complete)
         return QCoreApplication::translate("CleanupRunner", "Geöffnete Dateien ließen sich nicht prüfen – bitte erneut bereinigen.");
+
+    // The folder whose entries a finding takes must not be a mount of its
+    // own: what it shows is someone else's, and none of it goes.
+    if (!item.targets.isEmpty() && !item.targets.contains(item.url)) {
+        if (const VolumeBounds::Verdict verdict = VolumeBounds::judgeTopPath(standardizedTarget(item.url));
+            !VolumeBounds::mayEnter(verdict))
+            return VolumeBounds::keptText(verdict, Paths::macPath(standardizedTarget(item.url)));
+    }
 
     // Each folder of the finding is resolved and opened once; every target
     // in it then costs one fstatat.

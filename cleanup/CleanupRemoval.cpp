@@ -3,9 +3,9 @@
 #include "CleanupCategory.h"
 #include "CleanupPrefs.h"
 #include "CleanupScanner.h"
-#include "DiskSize.h"
 #include "FileStep.h"
 #include "FdWalk.h"
+#include "Paths.h"
 #include "Privileged.h"
 #include "ResolvedPath.h"
 #include "TrashLedger.h"
@@ -223,7 +223,7 @@ std::optional<QString> openItem(const QString &path, OpenedItem *item, bool *van
         return std::nullopt;
     if (!item->folder.valid() && error.code != ENOENT && error.code != ENOTDIR) {
         *detail = systemText(error);
-        return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(item->clean);
+        return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(Paths::macPath(item->clean));
     }
     *vanished = true;
     return std::nullopt;
@@ -281,10 +281,13 @@ std::optional<QString> deleteForGood(const QString &path, const std::optional<Tr
     if (expected && (st.st_dev != expected->device || st.st_ino != expected->inode))
         return QCoreApplication::translate("CleanupRunner", "„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.").arg(name);
     FileStep::before("delete", clean);
-    if (const FdWalk::Error e = FdWalk::removeTree(folder.get(), name, clean)) {
+    if (const FdWalk::Error e = FdWalk::removeTree(folder.get(), name, Paths::macPath(clean))) {
         if (detail)
             *detail = systemText(e);
-        return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(clean);
+        // What a mount shows stayed: the walk's own German sentence says so.
+        if (e.otherVolume)
+            return e.message;
+        return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(Paths::macPath(clean));
     }
     return std::nullopt;
 }
@@ -305,13 +308,11 @@ std::optional<QString> deleteMovedForGood(const QString &location, const Trash::
     const struct stat &st = item.st;
     if (st.st_dev != expected.device || st.st_ino != expected.inode)
         return QCoreApplication::translate("CleanupRunner", "„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.").arg(name);
-    struct stat folderSt{};
-    if (::fstat(folder.get(), &folderSt) != 0) {
-        *detail = QString::fromLocal8Bit(std::strerror(errno));
-        return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(clean);
-    }
-    if (folderSt.st_dev != st.st_dev) {
-        kept->join(KeptInside{false, clean});
+    // A mount of its own, or on another file system than its folder: it
+    // stays whole (judged before its times, which say nothing of a mount).
+    if (const VolumeBounds::Verdict top = VolumeBounds::judgeTop(folder.get(), QFile::encodeName(name).constData(), st);
+        !VolumeBounds::mayEnter(top)) {
+        kept->join(KeptInside::mount(top, clean));
         return std::nullopt;
     }
     // The move gave the item itself a new status time; its content time
@@ -327,7 +328,7 @@ std::optional<QString> deleteMovedForGood(const QString &location, const Trash::
     if (const int code = removeCounted(folder.get(), QFile::encodeName(name), st, clean, bytes, &where, nullptr, 0,
                                        since, kept, false)) {
         *detail = code == ESTALE ? FdWalk::changedText(where) : QString::fromLocal8Bit(std::strerror(code));
-        return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(clean);
+        return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(Paths::macPath(clean));
     }
     return std::nullopt;
 }
@@ -346,29 +347,20 @@ std::optional<QString> deleteSeenForGood(const QString &path, const Seen &seen, 
     if (folderFd < 0 || ::fstatat(folderFd, seen.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (folderFd >= 0 && errno != ENOENT && errno != ENOTDIR) {
             *detail = QString::fromLocal8Bit(std::strerror(errno));
-            return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(clean);
+            return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(Paths::macPath(clean));
         }
         *vanished = true;
         return std::nullopt;
     }
     if (st.st_dev != seen.st.st_dev || st.st_ino != seen.st.st_ino)
         return QCoreApplication::translate("CleanupRunner", "„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.").arg(nameOf(clean));
-    // A volume mounted on the target itself stays whole.
-    struct stat folderSt{};
-    if (::fstat(folderFd, &folderSt) != 0) {
-        *detail = QString::fromLocal8Bit(std::strerror(errno));
-        return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(clean);
-    }
-    if (folderSt.st_dev != st.st_dev) {
-        if (kept)
-            kept->join(KeptInside{false, clean});
-        return std::nullopt;
-    }
+    // A target that is a mount of its own stays whole: removeCounted judges
+    // it before anything else.
     QString where;
     FileStep::before("delete", clean);
     if (const int error = removeCounted(folderFd, seen.name, st, clean, bytes, &where, nullptr, 0, since, kept)) {
         *detail = error == ESTALE ? FdWalk::changedText(where) : QString::fromLocal8Bit(std::strerror(error));
-        return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(clean);
+        return QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(Paths::macPath(clean));
     }
     return std::nullopt;
 }
@@ -416,7 +408,7 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood, co
                 result.gone << TargetResult{target, d.bytes, TargetResult::Kind::kept, {}, identity, d.kept.reason()};
             else if (d.error)
                 // What is left, with what went before the failure: the size it had.
-                failures << Failed{target, *d.error, d.detail, d.bytes + DiskSize::of(target)};
+                failures << Failed{target, *d.error, d.detail, d.bytes + CleanupScanner::facts(target).size};
             else
                 result.gone << TargetResult{target, d.vanished ? 0 : d.bytes,
                                             d.vanished ? TargetResult::Kind::alreadyGone : TargetResult::Kind::deleted,
@@ -432,6 +424,12 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood, co
         FileStep::before("trash", target);
         // The ledger key goes in before the move, so a cut-off run leaves no unrecorded item.
         const Trash::Result trashed = Trash::moveToTrashRecorded(target, identity);
+        // A mount, or a folder holding one, stays where it is: kept with the
+        // reason, and no privileged retry is asked to take it.
+        if (trashed.keptForMount) {
+            result.gone << TargetResult{target, 0, TargetResult::Kind::kept, {}, identity, trashed.error};
+            continue;
+        }
         if (!trashed.ok()) {
             failures << Failed{target, trashed.error, trashed.detail, bytes};
             continue;

@@ -4,6 +4,7 @@
 #include "CleanupScanner.h"
 
 #include "TreeWalk.h"
+#include "VolumeBounds.h"
 
 #include <QFile>
 #include <QHash>
@@ -86,6 +87,14 @@ Facts measure(const QString &path)
     }
     const uid_t me = ::getuid();
     facts.isProtected = st.st_uid != me || isImmutable(encoded.constData());
+    // A mount of its own (or an item on another file system than its folder)
+    // is left whole by every removal: none of it is freeable, and its date
+    // proves no age.
+    if (!VolumeBounds::mayEnter(VolumeBounds::judgeTopPath(path))) {
+        facts.newest.newest = modificationOfCleanupScannerFacts(st);
+        facts.newest.complete = false;
+        return facts;
+    }
     if (!S_ISDIR(st.st_mode)) {
         facts.size = S_ISLNK(st.st_mode) ? 0 : qint64(st.st_blocks) * 512;
         facts.newest.newest = modificationOfCleanupScannerFacts(st);
@@ -101,11 +110,14 @@ Facts measure(const QString &path)
     // Past the entries that decide date and protection only the size is
     // wanted: the folders still to come are summed on several threads.
     QList<QByteArray> rest;
-    // A volume mounted inside is not the item's: a removal leaves it alone,
-    // so its files are no part of the size.
+    // A volume or a bind mount inside is not the item's: a removal leaves it
+    // alone, so what it shows is no part of the size.
     const dev_t device = st.st_dev;
+    const auto outside = [device](const TreeWalk::Entry &e) {
+        return !VolumeBounds::mayEnter(VolumeBounds::judge(e.st, e.attributes, device));
+    };
     const TreeWalk::Result walk = TreeWalk::walk(path, [&](const TreeWalk::Entry &e) {
-        if (e.st.st_dev != device)
+        if (outside(e))
             return TreeWalk::Step::skip;
         if (++count <= kEntryBound) {
             if (isLater(e.st.st_mtim, newest))
@@ -131,7 +143,7 @@ Facts measure(const QString &path)
         std::atomic<qint64> restSize{0};
         QMutex seenMutex;
         TreeWalk::walkParallel(rest, [&](const TreeWalk::Entry &e) {
-            if (e.st.st_dev != device)
+            if (outside(e))
                 return TreeWalk::Step::skip;
             if (e.st.st_nlink > 1 && !e.isDirectory()) {
                 QMutexLocker lock(&seenMutex);

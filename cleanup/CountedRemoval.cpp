@@ -58,6 +58,10 @@ int openListed(int dirFd, const QByteArray &name, const struct stat &st, FdWalk:
         return errno;
     if (!sameItem(now, st))
         return ESTALE;
+    // A mount made on it between the look and the open shows the same item
+    // only where a folder is bound on itself: its content is not this tree's.
+    if (!VolumeBounds::mayEnter(VolumeBounds::judgeOpen(fd->get(), now, st.st_dev)))
+        return EXDEV;
     // The names are read before any goes: removing while a listing is read
     // may skip entries.
     const int listFd = ::openat(fd->get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -108,11 +112,18 @@ int CountedLinks::unlink(int dirFd, const QByteArray &name, const struct stat &s
 // with the path it happened at in `*where`.
 int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, const QString &display, qint64 *bytes,
                   QString *where, CountedLinks *links, int depth, const struct timespec *since, KeptInside *kept,
-                  bool judgeTop)
+                  bool topByTime)
 {
     *where = display;
     KeptInside ownKept;
     KeptInside &stayed = kept ? *kept : ownKept;
+    // The item itself first: a mount of its own, or on another file system
+    // than its folder, stays whole.
+    if (const VolumeBounds::Verdict top = VolumeBounds::judgeTop(dirFd, name.constData(), st);
+        !VolumeBounds::mayEnter(top)) {
+        stayed.join(KeptInside::mount(top, display));
+        return kept ? 0 : EXDEV;
+    }
     const auto stays = [since, &stayed](const struct stat &item) {
         if (!since || !changedSince(item, *since))
             return false;
@@ -120,7 +131,7 @@ int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, cons
         return true;
     };
     if (!S_ISDIR(st.st_mode)) {
-        if (judgeTop && stays(st))
+        if (topByTime && stays(st))
             return 0;
         CountedLinks own;
         bool freed = false;
@@ -137,8 +148,13 @@ int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, cons
 
     std::vector<Level> levels;
     levels.emplace_back();
-    if (const int error = openLevel(dirFd, name, st, &levels.back()))
+    if (const int error = openLevel(dirFd, name, st, &levels.back())) {
+        if (error == EXDEV) {
+            stayed.join(KeptInside::mount(VolumeBounds::Verdict::mountRoot, display));
+            return kept ? 0 : EXDEV;
+        }
         return error == ENOENT ? 0 : error;
+    }
     while (!levels.empty()) {
         Level &level = levels.back();
         if (level.next == level.names.size()) {
@@ -172,10 +188,10 @@ int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, cons
             *where = shown(display, levels, child);
             return errno;
         }
-        // Another volume mounted inside: neither entered nor removed.
-        if (cs.st_dev != st.st_dev) {
-            if (stayed.otherVolume.isEmpty())
-                stayed.otherVolume = shown(display, levels, child);
+        // Another volume, or a bind mount, inside: neither entered nor removed.
+        if (const VolumeBounds::Verdict verdict = VolumeBounds::judgeAt(level.fd.get(), child.constData(), cs, st.st_dev);
+            !VolumeBounds::mayEnter(verdict)) {
+            stayed.join(KeptInside::mount(verdict, shown(display, levels, child)));
             level.kept = true;
             continue;
         }
@@ -192,6 +208,11 @@ int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, cons
             if (const int error = openLevel(level.fd.get(), child, cs, &next)) {
                 if (error == ENOENT)
                     continue;
+                if (error == EXDEV) {
+                    stayed.join(KeptInside::mount(VolumeBounds::Verdict::mountRoot, shown(display, levels, child)));
+                    level.kept = true;
+                    continue;
+                }
                 *where = shown(display, levels, child);
                 return error;
             }

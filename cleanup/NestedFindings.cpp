@@ -1,7 +1,7 @@
 #include "NestedFindings.h"
 
 #include "CleanupGuard.h"
-#include "DiskSize.h"
+#include "CleanupScanner.h"
 #include "scanners/ScanSupport.h"
 
 #include <QDir>
@@ -174,7 +174,7 @@ QSet<CleanupCategory> resolve(Found &found)
         finding.targets = targets;
         qint64 size = 0;
         for (const QString &t : std::as_const(targets))
-            size = ScanSupport::saturatingAdd(size, DiskSize::of(t));
+            size = ScanSupport::saturatingAdd(size, CleanupScanner::facts(t).size);
         finding.size = size;
     }
     for (auto it = gone.cbegin(); it != gone.cend(); ++it) {

@@ -7,6 +7,7 @@
 #include "CleanupRunner.h"
 #include "FdWalk.h"
 #include "Trash.h"
+#include "VolumeBounds.h"
 
 #include <QHash>
 #include <QList>
@@ -112,26 +113,33 @@ std::optional<QString> recheck(const CleanupItem &item, const RunFacts &facts, C
 // "Hat sich seit dem Suchen geändert – bitte erneut prüfen."
 QString changedText();
 
-// "„<path>“ liegt auf einem anderen Volume und bleibt unberührt."
-QString otherVolumeText(const QString &path);
-
 // What a deletion walk left in place inside a target: entries changed since
-// the scan, and folders on another volume (never entered, never removed).
+// the scan, and what VolumeBounds keeps out (never entered, never removed).
 // The target then stays too.
 struct KeptInside
 {
     bool changed = false;
-    QString otherVolume; // the first such folder met, as the user sees its path
+    QString otherVolume; // the first such item met (physical path), the target itself included
+    // Why VolumeBounds kept `otherVolume`: another file system, or a mount
+    // of the same one (a bind mount).
+    VolumeBounds::Verdict volume = VolumeBounds::Verdict::otherDevice;
 
+    // What a walk may not enter or take, by the one judgement's verdict.
+    static KeptInside mount(VolumeBounds::Verdict verdict, const QString &path)
+    {
+        return KeptInside{false, path, verdict};
+    }
     bool any() const { return changed || !otherVolume.isEmpty(); }
-    // Why the target stayed, in German: the other volume first (it stays
-    // whatever the scan saw).
+    // Why the target stayed, in German, naming the item by its Mac path: the
+    // mount first (it stays whatever the scan saw).
     QString reason() const;
     void join(const KeptInside &other)
     {
         changed = changed || other.changed;
-        if (otherVolume.isEmpty())
+        if (otherVolume.isEmpty()) {
             otherVolume = other.otherVolume;
+            volume = other.volume;
+        }
     }
 };
 
@@ -231,16 +239,19 @@ private:
 // other walks of the same target (none: its own); `depth`: the levels above
 // `dirFd` in the target, for the depth limit.
 // `since`: entries changed after it stay, and so do the folders holding
-// them (no failure); `*kept` tells what stayed. Nothing on another device
-// than `st` is entered or removed: such a folder stays, with those above it.
-// `judgeTop`: whether the item `st` itself is judged against `since` (a
+// them (no failure); `*kept` tells what stayed. Nothing VolumeBounds keeps
+// out is entered or removed (another device, a mount root, a bind mount of
+// the same volume): such an item stays, with the folders above it; the item
+// `name` itself stays whole when it is kept out (EXDEV without `kept`).
+// `topByTime`: whether the item `st` itself is judged against `since` (a
 // move into the Trash gives it a new status time).
 int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, const QString &display, qint64 *bytes,
                   QString *where, CountedLinks *links = nullptr, int depth = 0,
-                  const struct timespec *since = nullptr, KeptInside *kept = nullptr, bool judgeTop = true);
+                  const struct timespec *since = nullptr, KeptInside *kept = nullptr, bool topByTime = true);
 
 // Opens the folder `name` in `dirFd` without following a link, only when it
-// is the item `st`, and reads its names. 0 or the error number (ESTALE: another item).
+// is the item `st` and no mount root, and reads its names. 0 or the error
+// number (ESTALE: another item; EXDEV: a mount was made on it).
 int openListed(int dirFd, const QByteArray &name, const struct stat &st, FdWalk::Fd *fd, QList<QByteArray> *names);
 
 // What deleting one target for good came to, as deleteSeenForGood tells it.

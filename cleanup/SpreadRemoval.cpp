@@ -5,6 +5,7 @@
 #include "RunnerSteps.h"
 
 #include "FileStep.h"
+#include "Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -192,14 +193,11 @@ private:
             t.replaced = true;
             return;
         }
-        // A volume mounted on the target itself stays whole.
-        struct stat folderSt{};
-        if (::fstat(t.folder.get(), &folderSt) != 0) {
-            t.fail(errno, t.path, false);
-            return;
-        }
-        if (folderSt.st_dev != st.st_dev) {
-            t.keep(KeptInside{false, t.path});
+        // A target that is a mount of its own, or on another file system
+        // than its folder, stays whole.
+        if (const VolumeBounds::Verdict top = VolumeBounds::judgeTop(t.folder.get(), seen.name.constData(), st);
+            !VolumeBounds::mayEnter(top)) {
+            t.keep(KeptInside::mount(top, t.path));
             return;
         }
         t.device = st.st_dev;
@@ -221,7 +219,9 @@ private:
         node->st = st;
         node->display = t.path;
         if (const int error = openListed(t.folder.get(), seen.name, st, &node->fd, &node->names)) {
-            if (error != ENOENT)
+            if (error == EXDEV)
+                t.keep(KeptInside::mount(VolumeBounds::Verdict::mountRoot, t.path));
+            else if (error != ENOENT)
                 t.fail(error, t.path);
             return;
         }
@@ -244,10 +244,11 @@ private:
                 t.fail(errno, at);
                 break;
             }
-            // Another volume mounted inside: neither entered nor removed.
-            if (cs.st_dev != t.device) {
+            // Another volume, or a bind mount, inside: neither entered nor removed.
+            if (const VolumeBounds::Verdict verdict = VolumeBounds::judgeAt(node->fd.get(), child.constData(), cs, t.device);
+                !VolumeBounds::mayEnter(verdict)) {
                 node->kept = true;
-                t.keep(KeptInside{false, at});
+                t.keep(KeptInside::mount(verdict, at));
                 continue;
             }
             // Changed since the scan: it stays, with the folders holding it.
@@ -272,6 +273,11 @@ private:
                     if (const int error = openListed(node->fd.get(), child, cs, &next->fd, &next->names)) {
                         if (error == ENOENT)
                             continue;
+                        if (error == EXDEV) {
+                            node->kept = true;
+                            t.keep(KeptInside::mount(VolumeBounds::Verdict::mountRoot, at));
+                            continue;
+                        }
                         t.fail(error, at);
                         break;
                     }
@@ -411,7 +417,7 @@ QList<Deletion> deleteAllSeenForGood(const QStringList &paths, const QList<const
         } else if (t.error) {
             d.detail = t.inWalk && t.error == ESTALE ? FdWalk::changedText(t.where)
                                                      : QString::fromLocal8Bit(std::strerror(t.error));
-            d.error = QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(t.path);
+            d.error = QCoreApplication::translate("CleanupRunner", "„%1“ ließ sich nicht löschen.").arg(Paths::macPath(t.path));
         }
     }
     return results;

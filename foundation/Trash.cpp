@@ -1,9 +1,11 @@
 #include "Trash.h"
 
+#include "FdWalk.h"
 #include "FileStep.h"
 #include "MountTable.h"
 #include "Paths.h"
 #include "ResolvedPath.h"
+#include "VolumeBounds.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,23 +58,6 @@ bool ensureFolder(const QString &dir, mode_t mode, bool mustBeOwn)
     return !mustBeOwn || st->st_uid == ::getuid();
 }
 
-// Renames without ever replacing an existing item.
-int renameNoReplace(const QByteArray &from, const QByteArray &to)
-{
-#if defined(RENAME_NOREPLACE)
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return -1;
-#endif
-    struct stat st{};
-    if (::lstat(to.constData(), &st) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return ::rename(from.constData(), to.constData());
-}
-
 } // namespace
 
 namespace Trash {
@@ -95,6 +81,23 @@ QString numberedName(const QString &name, int n)
     return name.left(dot) + QLatin1Char(' ') + QString::number(n) + name.mid(dot);
 }
 
+QString volumeTrash(const QString &volume)
+{
+    return QDir::cleanPath(volume) + QStringLiteral("/.Trashes/") + QString::number(::getuid());
+}
+
+namespace {
+
+// Whether a volume mounted at `mountPoint` gets a Trash of its own that the
+// app lists: inside the system root or the home (on a Mac every mount is;
+// under a test root the real machine's mounts are no part of it).
+bool isOwnVolume(const QString &mountPoint)
+{
+    return Paths::isWithin(mountPoint, Paths::systemRoot()) || Paths::isWithin(mountPoint, Paths::home());
+}
+
+} // namespace
+
 QString folderFor(const QString &path)
 {
     const QString clean = QDir::cleanPath(path);
@@ -107,21 +110,105 @@ QString folderFor(const QString &path)
             MountTable::containing(ResolvedPath::of(clean, false), mounts);
         const std::optional<MountTable::Mount> homeVolume =
             MountTable::containing(ResolvedPath::of(Paths::userTrash(), true), mounts);
-        if (!volume || !homeVolume || volume->mountPoint == homeVolume->mountPoint)
+        // A volume the app does not list keeps its items: the move to the
+        // home Trash then fails as a move across volumes does.
+        if (!volume || !homeVolume || volume->mountPoint == homeVolume->mountPoint || !isOwnVolume(volume->mountPoint))
             return Paths::userTrash();
-        return volume->mountPoint + QStringLiteral("/.Trashes/") + QString::number(::getuid());
+        return volumeTrash(volume->mountPoint);
     }
     if (const std::optional<QString> volume = volumeByName(clean)) {
         // The start-up volume appears under /Volumes as a link to "/": its items
         // belong in the home Trash.
         const QFileInfo vi(*volume);
         if (!vi.isSymLink())
-            return *volume + QStringLiteral("/.Trashes/") + QString::number(::getuid());
+            return volumeTrash(*volume);
     }
     return Paths::userTrash();
 }
 
+QStringList folders()
+{
+    QStringList out{QDir::cleanPath(Paths::userTrash())};
+    QStringList volumes;
+    // Every folder in /Volumes (a link there names the start-up disk or
+    // another mount point, not a volume of its own) ...
+    const QString volumesFolder = Paths::volumes();
+    if (DIR *dir = ::opendir(QFile::encodeName(volumesFolder).constData())) {
+        while (const dirent *e = ::readdir(dir)) {
+            if (e->d_name[0] == '.')
+                continue;
+            const QString volume = volumesFolder + QLatin1Char('/') + QFile::decodeName(e->d_name);
+            const std::optional<struct stat> st = lstatOf(volume);
+            if (st && S_ISDIR(st->st_mode))
+                volumes << volume;
+        }
+        ::closedir(dir);
+    }
+    // ... and every volume mounted elsewhere, where folderFor sends its items.
+    const QList<MountTable::Mount> mounts = MountTable::current();
+    const std::optional<MountTable::Mount> homeVolume =
+        MountTable::containing(ResolvedPath::of(Paths::userTrash(), true), mounts);
+    for (const MountTable::Mount &m : mounts) {
+        // An automounter's point would mount its volume just by being looked at.
+        if ((homeVolume && m.mountPoint == homeVolume->mountPoint) || m.fsType == QLatin1String("autofs")
+            || !isOwnVolume(m.mountPoint))
+            continue;
+        volumes << m.mountPoint;
+    }
+    volumes.sort();
+    for (const QString &volume : std::as_const(volumes)) {
+        const QString trash = volumeTrash(volume);
+        const std::optional<struct stat> st = lstatOf(trash);
+        if (st && S_ISDIR(st->st_mode) && !out.contains(trash))
+            out << trash;
+    }
+    return out;
+}
+
 namespace {
+
+QString itemFolder(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+std::optional<Identity> identityIn(int dirFd, const QByteArray &name, struct stat *st = nullptr)
+{
+    struct stat own{};
+    struct stat &s = st ? *st : own;
+    if (::fstatat(dirFd, name.constData(), &s, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return Identity{s.st_dev, s.st_ino};
+}
+
+// Renames `from` in `fromFd` to `to` in `toFd` without ever replacing an
+// existing item.
+int renameAtNoReplace(int fromFd, const QByteArray &from, int toFd, const QByteArray &to)
+{
+#if defined(RENAME_NOREPLACE)
+    if (::renameat2(fromFd, from.constData(), toFd, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+#endif
+    // A file system without the flag: as close as a look right before gets.
+    if (identityIn(toFd, to)) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat(fromFd, from.constData(), toFd, to.constData());
+}
+
+QString vanishedText(const QString &name)
+{
+    return QCoreApplication::translate("Trash", "„%1“ ist nicht mehr vorhanden – nichts wurde verschoben.").arg(name);
+}
+
+QString replacedText(const QString &name)
+{
+    return QCoreApplication::translate("Trash", "„%1“ wurde inzwischen ersetzt – nichts wurde verschoben.").arg(name);
+}
 
 Result move(const QString &path, const std::optional<Identity> &expected, const TrashLedger *ledger,
             const BeforeRename &beforeRename)
@@ -134,15 +221,39 @@ Result move(const QString &path, const std::optional<Identity> &expected, const 
         result.error = QCoreApplication::translate("Trash", "Ungültiger Pfad");
         return result;
     }
+    const QByteArray fromName = QFile::encodeName(name);
 
-    const std::optional<Identity> before = identify(clean);
+    // The move works on the folder it checks: opened once at its real place,
+    // reached from "/" through no link, so a folder on the way swapped for a
+    // link afterwards cannot send another item to the Trash.
+    FdWalk::Error openError;
+    const FdWalk::Fd folder = FdWalk::openDirectory(ResolvedPath::of(itemFolder(clean), true), false, &openError);
+    struct stat st{};
+    const std::optional<Identity> before = folder.valid() ? identityIn(folder.get(), fromName, &st) : std::nullopt;
     if (!before) {
-        result.error = QCoreApplication::translate("Trash", "„%1“ ist nicht mehr vorhanden – nichts wurde verschoben.").arg(name);
+        result.error = vanishedText(name);
         return result;
     }
     if (expected && *expected != *before) {
-        result.error = QCoreApplication::translate("Trash", "„%1“ wurde inzwischen ersetzt – nichts wurde verschoben.").arg(name);
+        result.error = replacedText(name);
         return result;
+    }
+    // A mount of its own stays where it is: what it shows is not the item's.
+    if (const VolumeBounds::Verdict verdict = VolumeBounds::judgeTop(folder.get(), fromName.constData(), st);
+        !VolumeBounds::mayEnter(verdict)) {
+        result.error = VolumeBounds::keptText(verdict, Paths::macPath(clean));
+        result.keptForMount = true;
+        return result;
+    }
+    // Nor does a folder holding one: the mount would go along into the Trash,
+    // and whoever empties it would empty what it shows.
+    if (S_ISDIR(st.st_mode)) {
+        const QStringList mounts = VolumeBounds::mountsAtOrBelow(ResolvedPath::of(clean, false));
+        if (!mounts.isEmpty()) {
+            result.error = VolumeBounds::keptForMountText(Paths::macPath(clean), ResolvedPath::macPath(mounts.first()));
+            result.keptForMount = true;
+            return result;
+        }
     }
 
     const QString trash = folderFor(clean);
@@ -158,22 +269,23 @@ Result move(const QString &path, const std::optional<Identity> &expected, const 
         // As on macOS: everyone may add a folder of their own, no one may list them.
         ready = ensureFolder(trashes, 01333, false) && ensureFolder(trash, 0700, true);
     }
-    if (!ready) {
+    FdWalk::Fd trashFd;
+    if (ready)
+        trashFd = FdWalk::openDirectory(ResolvedPath::of(trash, true), false, &openError);
+    if (!trashFd.valid()) {
         result.error = QCoreApplication::translate("Trash", "Der Papierkorb „%1“ lässt sich nicht anlegen.").arg(Paths::macPath(trash));
         return result;
     }
 
-    const QByteArray from = QFile::encodeName(clean);
     for (int n = 1; n < 10000; ++n) {
         const QString target = trash + QLatin1Char('/') + numberedName(name, n);
+        const QByteArray targetName = QFile::encodeName(numberedName(name, n));
         // Checked again right before the move: the item must still be the one we saw.
-        if (identify(clean) != before) {
-            result.error = identify(clean)
-                ? QCoreApplication::translate("Trash", "„%1“ wurde inzwischen ersetzt – nichts wurde verschoben.").arg(name)
-                : QCoreApplication::translate("Trash", "„%1“ ist nicht mehr vorhanden – nichts wurde verschoben.").arg(name);
+        if (const std::optional<Identity> now = identityIn(folder.get(), fromName); now != before) {
+            result.error = now ? replacedText(name) : vanishedText(name);
             return result;
         }
-        if (identify(target))
+        if (identityIn(trashFd.get(), targetName))
             continue; // taken: asked before any record names it
         if (beforeRename && !beforeRename(target)) {
             result.error = QCoreApplication::translate("Trash", "„%1“ wurde nicht verschoben: Quorvel kann den Schritt nicht vorab festhalten.").arg(name);
@@ -182,8 +294,24 @@ Result move(const QString &path, const std::optional<Identity> &expected, const 
         if (ledger)
             ledger->record({target});
         FileStep::before("move", clean);
-        if (renameNoReplace(from, QFile::encodeName(target)) == 0) {
-            result.location = target;
+        if (renameAtNoReplace(folder.get(), fromName, trashFd.get(), targetName) == 0) {
+            if (identityIn(trashFd.get(), targetName) == before) {
+                result.location = target;
+                return result;
+            }
+            // Swapped between the last look and the rename: what went is put
+            // back, and the ledger names no item the app did not mean.
+            if (renameAtNoReplace(trashFd.get(), targetName, folder.get(), fromName) == 0) {
+                if (ledger)
+                    ledger->forget({target});
+                result.error = replacedText(name);
+                return result;
+            }
+            // It cannot go back (its place is taken again): it stays in the
+            // Trash, listed as the app's recent move so that it is not
+            // emptied unasked, and the message says where it lies.
+            result.error = QCoreApplication::translate("Trash", "„%1“ wurde beim Verschieben ersetzt – das ersetzende Objekt liegt jetzt im Papierkorb („%2“).")
+                               .arg(name, Paths::macPath(target));
             return result;
         }
         const int err = errno;
@@ -191,14 +319,14 @@ Result move(const QString &path, const std::optional<Identity> &expected, const 
             ledger->forget({target});
         if (err == EEXIST || err == ENOTEMPTY)
             continue;
-        if (err == ENOENT && !identify(clean)) {
-            result.error = QCoreApplication::translate("Trash", "„%1“ ist nicht mehr vorhanden – nichts wurde verschoben.").arg(name);
+        if (err == ENOENT && !identityIn(folder.get(), fromName)) {
+            result.error = vanishedText(name);
         } else if (err == EXDEV) {
             result.error = QCoreApplication::translate("Trash", "„%1“ liegt nicht auf dem Laufwerk seines Papierkorbs – nichts wurde verschoben.").arg(name);
         } else {
             // The system's reason is English: callers log it, never show it.
             qWarning("Trash: %s not moved: %s", qUtf8Printable(Paths::macPath(clean)), std::strerror(err));
-            result.error = QCoreApplication::translate("Trash", "„%1“ ließ sich nicht in den Papierkorb legen.").arg(clean);
+            result.error = QCoreApplication::translate("Trash", "„%1“ ließ sich nicht in den Papierkorb legen.").arg(Paths::macPath(clean));
             result.detail = QString::fromLocal8Bit(std::strerror(err));
         }
         return result;

@@ -3,6 +3,7 @@
 #include "TrashLedger.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -29,14 +30,27 @@ struct Result
     std::optional<QString> location; // the item's new path inside the Trash
     QString error;                   // German, when nothing was moved
     QString detail;                  // the system's reason behind `error`, for the log only
+    bool keptForMount = false;       // it is, or holds, a mount: no route may take it
     bool ok() const { return location.has_value(); }
 };
 
-// The Trash folder that takes the item at `path` (physical paths).
+// The Trash folder that takes the item at `path` (physical paths): the home
+// Trash, or volumeTrash() of the volume that holds the item.
 QString folderFor(const QString &path);
+// "<volume>/.Trashes/<uid>": the Trash of the current user on a volume.
+QString volumeTrash(const QString &volume);
+// The one list of Trash folders that exist, which every reader of the Trash
+// asks: the home Trash first, then the Trash of each volume that folderFor()
+// sends items to (the folders in /Volumes, and volumes mounted anywhere else
+// in the system or the home), by path.
+QStringList folders();
 
 // Moves the item. When `expected` is given, the item must still be that one;
-// in any case it must still be the one found at the start of the move.
+// in any case it must still be the one found at the start of the move. The
+// move works on the folder it looked in (by descriptor, never replacing an
+// item in the Trash) and compares what it moved with what it looked at: a
+// difference is put back and reported. An item that is a mount of its own
+// stays where it is.
 Result moveToTrash(const QString &path, const std::optional<Identity> &expected = std::nullopt);
 
 // The caller's own record of the move, written right before the rename with

@@ -3,8 +3,10 @@
 #include "CleanupGuard.h"
 #include "CleanupTimeouts.h"
 #include "DiskImages.h"
+#include "FdWalk.h"
 #include "Paths.h"
 #include "PropertyList.h"
+#include "ResolvedPath.h"
 #include "ScanSupport.h"
 #include "Shell.h"
 #include "TreeWalk.h"
@@ -41,9 +43,15 @@ QString makePrivateFolder(const QString &prefix)
     return path;
 }
 
+// Our own private folder goes by the one walk that keeps to its file
+// system: a mount made inside it stays.
 void removeFolder(const QString &path)
 {
-    QDir(path).removeRecursively();
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    FdWalk::Error error;
+    const FdWalk::Fd parent = FdWalk::openDirectory(ResolvedPath::of(path.left(slash), true), false, &error);
+    if (parent.valid())
+        FdWalk::removeTree(parent.get(), path.mid(slash + 1), path);
 }
 
 } // namespace

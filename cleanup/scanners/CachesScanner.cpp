@@ -7,6 +7,7 @@
 #include "Format.h"
 #include "PropertyList.h"
 #include "ScanSupport.h"
+#include "VolumeBounds.h"
 
 #include <QRegularExpression>
 
@@ -38,6 +39,10 @@ QStringList targetsOf(const QString &url)
 {
     QStringList targets;
     if (isDirectory(url)) {
+        // A cache folder that is a mount of its own shows someone else's
+        // files: none of them is the cache's to clear.
+        if (!VolumeBounds::mayEnter(VolumeBounds::judgeTopPath(url)))
+            return targets;
         for (const Entry &e : list(url))
             targets << e.path;
     } else {

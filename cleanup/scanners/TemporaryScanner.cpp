@@ -5,6 +5,7 @@
 #include "CleanupScanner.h"
 #include "ScanSupport.h"
 #include "TreeWalk.h"
+#include "VolumeBounds.h"
 
 #include <QFile>
 #include <QSet>
@@ -74,7 +75,9 @@ QList<CleanupItem> logs(const Context &context)
     const qint64 limitMs = limit.toMSecsSinceEpoch();
     QList<Entry> tops;
     for (const Entry &top : list(CleanupGuard::home() + QStringLiteral("/Library/Logs"))) {
-        if (top.name != QLatin1String("Quorvel") && !isApple(top.name))
+        // A mount of its own in the logs folder is no one's logs to delete.
+        if (top.name != QLatin1String("Quorvel") && !isApple(top.name)
+            && VolumeBounds::mayEnter(VolumeBounds::judgeTopPath(top.path)))
             tops << top;
     }
     // The top-level folders are walked at once.
@@ -90,8 +93,8 @@ QList<CleanupItem> logs(const Context &context)
         }
         walks << [&top, &collected, limitMs] {
             TreeWalk::walk(top.path, [&](const TreeWalk::Entry &e) {
-                // A volume mounted inside is no part of the logs: nothing on it is offered.
-                if (e.st.st_dev != top.st.st_dev)
+                // A volume or a bind mount inside is no part of the logs: nothing on it is offered.
+                if (!VolumeBounds::mayEnter(VolumeBounds::judge(e.st, e.attributes, top.st.st_dev)))
                     return TreeWalk::Step::skip;
                 if (!e.isRegular())
                     return TreeWalk::Step::enter;

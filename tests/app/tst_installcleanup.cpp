@@ -41,6 +41,7 @@ class TestInstallCleanup : public QObject
     QList<KitAlert::Alert> m_alerts;
     QList<int> m_answers; // given in turn; the last repeats
     int m_quits = 0;
+    std::function<void()> m_beforeAnswer; // what happens while the question is open
 
     // A fake hdiutil: "info -plist" lists the images; "detach" fails for the
     // mount points listed in `failing`.
@@ -104,8 +105,11 @@ private slots:
         m_alerts.clear();
         m_answers = {0};
         m_quits = 0;
+        m_beforeAnswer = {};
         InstallCleanup::setPresenter([this](const KitAlert::Alert &alert, KitAlert::Answer answer) {
             m_alerts << alert;
+            if (m_beforeAnswer)
+                std::exchange(m_beforeAnswer, {})();
             const int index = m_answers.size() > 1 ? m_answers.takeFirst() : m_answers.first();
             answer(index);
         });
@@ -258,6 +262,56 @@ private slots:
             QCOMPARE(QFileInfo::exists(m_tree->path(f)), !trashed.contains(QFileInfo(f).fileName()));
         QCOMPARE(m_quits, 0);
         QVERIFY(!BackgroundMode::quitAllowed);
+    }
+
+    // The files go to the Trash only as the question listed them: one
+    // replaced, rewritten or made a folder while the question was open
+    // stays where it is, and a second alert says so; the unchanged one beside
+    // it goes.
+    void changedWhileAskedStays_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("replaced by another file") << "replaced";
+        QTest::newRow("rewritten in place") << "rewritten";
+        QTest::newRow("made a folder") << "folder";
+        QTest::newRow("removed") << "removed";
+    }
+    void changedWhileAskedStays()
+    {
+        QFETCH(QString, change);
+        const QString dl = QStringLiteral("/Users/tester/Downloads/");
+        attach({{dl + "A.dmg", {"/Volumes/A"}}, {dl + "B.dmg", {"/Volumes/B"}}});
+        m_tree->writeFile(dl + "A.dmg", "image a");
+        m_tree->writeFile(dl + "B.dmg", "image b");
+        const QString a = m_tree->path(dl + "A.dmg");
+        m_beforeAnswer = [&] {
+            if (change == QLatin1String("replaced")) {
+                // The old one kept alive elsewhere: the new one cannot take its inode.
+                QVERIFY(QFile::rename(a, a + ".alt"));
+                m_tree->writeFile(dl + "A.dmg", "image a");
+            } else if (change == QLatin1String("rewritten")) {
+                QFile f(a);
+                QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Append));
+                f.write(" und mehr");
+            } else if (change == QLatin1String("folder")) {
+                QVERIFY(QFile::remove(a));
+                m_tree->writeFile(dl + "A.dmg/Brief.txt", "brief");
+            } else {
+                QVERIFY(QFile::remove(a));
+            }
+        };
+        runAndWait();
+        QCOMPARE(trash(), QStringList{"B.dmg"});
+        if (change == QLatin1String("removed")) {
+            QCOMPARE(m_alerts.size(), 1);
+            return;
+        }
+        QVERIFY(QFileInfo::exists(a));
+        QCOMPARE(m_alerts.size(), 2);
+        QCOMPARE(m_alerts.last(),
+                 (KitAlert::Alert{QStringLiteral("Nicht in den Papierkorb gelegt"),
+                                  QStringLiteral("„A.dmg“ hat sich verändert, seit Quorvel gefragt hat, und bleibt, wo es ist."),
+                                  {QStringLiteral("OK")}}));
     }
 
     // Without an identifier of its own the app looks for "com.pelkam.Quorvel".

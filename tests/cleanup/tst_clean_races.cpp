@@ -6,8 +6,11 @@
 #include "CleanupGuard.h"
 #include "CleanupRunner.h"
 #include "CleanupTimeouts.h"
+#include "FileStep.h"
+#include "Paths.h"
 #include "RunnerSteps.h"
 #include "RunnerTestSupport.h"
+#include "TrashLedger.h"
 
 #include <QDirIterator>
 #include <QTest>
@@ -74,6 +77,19 @@ QString guardVerdict(const CleanupItem &item, const CleanupGuard::OpenFiles &fil
 class TestCleanRaces : public QObject
 {
     Q_OBJECT
+
+    // The swap the file-step observer makes right before the Trash move.
+    static inline QString s_swapFrom, s_swapTo, s_swapAt;
+    static inline bool s_swapped = false;
+    static void swapAtMove(const char *what, const QString &path)
+    {
+        if (s_swapped || qstrcmp(what, "move") != 0 || path != s_swapAt)
+            return;
+        s_swapped = ::rename(QFile::encodeName(s_swapFrom).constData(),
+                             QFile::encodeName(s_swapFrom + " vorher").constData())
+                == 0
+            && ::symlink(QFile::encodeName(s_swapTo).constData(), QFile::encodeName(s_swapFrom).constData()) == 0;
+    }
 
 private slots:
     void init() { CleanupTimeouts::setScale(0.05); }
@@ -242,6 +258,36 @@ private slots:
         }
     }
 
+    // An installer cleaned to the Trash while ~/Downloads is swapped for a
+    // link to ~/Documents right at the move's step: the installer goes, the
+    // document of the same name stays, and the report and the ledger name
+    // what really went.
+    void downloadsSwappedAtTheTrashMove()
+    {
+        RunTree t;
+        const QString installer = t.tree.writeFile("/Users/tester/Downloads/Setup Tool.dmg", "installer");
+        const QString document = t.tree.writeFile("/Users/tester/Documents/Setup Tool.dmg", "document");
+        s_swapFrom = t.home("Downloads");
+        s_swapTo = t.home("Documents");
+        s_swapAt = installer;
+        FileStep::setObserver(&swapAtMove);
+        struct Reset
+        {
+            ~Reset() { FileStep::setObserver(nullptr); }
+        } reset;
+        const CleanupRunner::Report report = CleanupRunner::run({fileFinding(C::installers, installer)}, false);
+        FileStep::setObserver(nullptr);
+        QVERIFY(s_swapped);
+        const QString inTrash = t.home(".Trash/Setup Tool.dmg");
+        QFile d(document), m(inTrash);
+        QVERIFY(d.open(QIODevice::ReadOnly));
+        QCOMPARE(d.readAll(), QByteArray("document"));
+        QVERIFY(m.open(QIODevice::ReadOnly));
+        QCOMPARE(m.readAll(), QByteArray("installer"));
+        QCOMPARE(report.trashed, 1);
+        QCOMPARE(TrashLedger().recentPaths(), QSet<QString>{inTrash});
+    }
+
     // The bytes the one walk counts are what the size walk measured before:
     // nested folders, a long link, a file with two names inside and one with
     // a name outside.
@@ -358,7 +404,7 @@ private slots:
             swapper.join();
             ::close(raceFd);
 
-            if (removal.failure && *removal.failure != QStringLiteral("„%1“ ließ sich nicht löschen.").arg(targets.first()))
+            if (removal.failure && *removal.failure != QStringLiteral("„%1“ ließ sich nicht löschen.").arg(Paths::macPath(targets.first())))
                 unexpected << *removal.failure;
             for (qsizetype i = 1; i < targets.size(); ++i) {
                 if (present(targets.at(i)))

@@ -10,8 +10,13 @@
 #include "CleanupTimeouts.h"
 #include "DisplayText.h"
 #include "FileAge.h"
+#include "FileStep.h"
+#include "MountCases.h"
+#include "Paths.h"
 #include "TmpfsMount.h"
+#include "Trash.h"
 #include "TrashLedger.h"
+#include "VolumeBounds.h"
 
 #include <QTest>
 
@@ -50,10 +55,6 @@ struct Bounds
             return {};
         return path;
     }
-    static QString otherVolume(const QString &path)
-    {
-        return QStringLiteral("„%1“ liegt auf einem anderen Volume und bleibt unberührt.").arg(path);
-    }
     static QString changed() { return QStringLiteral("Hat sich seit dem Suchen geändert – bitte erneut prüfen."); }
     static QString line(const QString &tag, const QString &text)
     {
@@ -67,92 +68,258 @@ class TestRemovalBounds : public QObject
 {
     Q_OBJECT
 
+    enum class Route { cache, trashEntry, downloadMoved, downloadEmptied, temporary };
+
+    // The mount the emptying step meets: made by the file-step observer
+    // right before the run deletes its own Trash move.
+    static inline std::unique_ptr<MountCase> s_lateMount;
+    static inline int s_lateKind = 0;
+    static inline QString s_lateAt, s_lateBase;
+    static void mountBeforeEmptying(const char *what, const QString &path)
+    {
+        if (!s_lateMount && qstrcmp(what, "delete") == 0 && path == s_lateAt)
+            s_lateMount = std::make_unique<MountCase>(s_lateKind, s_lateAt, s_lateBase);
+    }
+
+    static VolumeBounds::Verdict verdictOf(const MountCase &m)
+    {
+        return m.isBind() ? VolumeBounds::Verdict::mountRoot : VolumeBounds::Verdict::otherDevice;
+    }
+    static QString kept(VolumeBounds::Verdict verdict, const QString &path)
+    {
+        return VolumeBounds::keptText(verdict, Paths::macPath(path));
+    }
+
+    void mountStays(Route route)
+    {
+        QFETCH(int, mountCase);
+        RunTree t;
+        QString target;
+        C category = C::caches;
+        switch (route) {
+        case Route::cache:
+            target = t.home("Library/Caches/com.spotify.client");
+            break;
+        case Route::trashEntry:
+            target = t.home(".Trash/Alte Fotos ä");
+            category = C::trash;
+            break;
+        case Route::downloadMoved:
+        case Route::downloadEmptied:
+            target = t.home("Downloads/Film ü.crdownload");
+            category = C::abortedDownloads;
+            break;
+        case Route::temporary:
+            target = t.temporary() + "/Sitzung ä b";
+            category = C::temporary;
+            break;
+        }
+        const QString own = Bounds::write(target + "/alt 1.bin", QByteArray(8192, 'a'));
+        const qint64 ownBytes = Bounds::allocated(own);
+        const QString inTrash = t.home(".Trash/" + QFileInfo(target).fileName());
+
+        std::unique_ptr<MountCase> early;
+        if (route != Route::downloadEmptied) {
+            early = std::make_unique<MountCase>(mountCase, target, t.tree.root());
+            QUORVEL_SKIP_WITHOUT(*early);
+        } else {
+            // Skips where mounting is refused, before the run.
+            MountCase probe(mountCase, t.tree.path("/Probe"), t.tree.root());
+            QUORVEL_SKIP_WITHOUT(probe);
+        }
+        const bool onTarget = early && early->onTarget();
+        // Old enough for the scanners that ask, the mount's own times untouched.
+        if (!onTarget) {
+            QVERIFY(FileAge::set(own, 10 * FileAge::day));
+            QVERIFY(FileAge::set(target, 10 * FileAge::day));
+        }
+
+        // What the scanner offers: never what the mount shows.
+        CleanupItem item;
+        const CleanupScanner::Context context = scanContext();
+        switch (route) {
+        case Route::cache: {
+            const QList<CleanupItem> found = CleanupScanner::Scanners::caches(context);
+            const CleanupItem *f = findingAt(found, target);
+            if (onTarget) {
+                QVERIFY(!f);
+            } else {
+                QVERIFY(f);
+                QCOMPARE(f->size, ownBytes);
+                QCOMPARE(QSet<QString>(f->targets.cbegin(), f->targets.cend()),
+                         (QSet<QString>{own, early->mountPoint()}));
+                item = *f;
+            }
+            break;
+        }
+        case Route::trashEntry: {
+            const QList<CleanupItem> found = CleanupScanner::Scanners::trash(context);
+            QCOMPARE(found.size(), 1);
+            QCOMPARE(found.first().targets, QStringList{target});
+            QCOMPARE(found.first().size, onTarget ? 0 : ownBytes);
+            item = found.first();
+            break;
+        }
+        case Route::downloadMoved:
+        case Route::downloadEmptied: {
+            const QList<CleanupItem> found = CleanupScanner::Scanners::abortedDownloads(context);
+            if (onTarget) {
+                QVERIFY(found.isEmpty());
+            } else {
+                QCOMPARE(found.size(), 1);
+                QCOMPARE(found.first().size, ownBytes);
+                item = found.first();
+            }
+            break;
+        }
+        case Route::temporary: {
+            const QList<CleanupItem> found = CleanupScanner::Scanners::temporary(context);
+            if (onTarget) {
+                QVERIFY(found.isEmpty());
+            } else {
+                QCOMPARE(found.size(), 1);
+                QCOMPARE(found.first().targets, QStringList{target});
+                QCOMPARE(found.first().size, ownBytes);
+                item = found.first();
+            }
+            break;
+        }
+        }
+        if (item.url.isEmpty()) {
+            // Not offered: the run is handed a finding made before the
+            // mount appeared.
+            if (route == Route::cache)
+                item = fileFinding(category, target, QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+            else if (route == Route::temporary)
+                item = fileFinding(category, t.temporary(), {target});
+            else
+                item = fileFinding(category, target);
+            for (QString &p : item.targets)
+                if (!p.startsWith('/'))
+                    p = target + '/' + p;
+        }
+        item.scanned = QDateTime::currentDateTime();
+
+        if (route == Route::downloadEmptied) {
+            s_lateKind = mountCase;
+            s_lateAt = inTrash;
+            s_lateBase = t.tree.root();
+            FileStep::setObserver(&mountBeforeEmptying);
+        }
+        struct Reset
+        {
+            ~Reset()
+            {
+                FileStep::setObserver(nullptr);
+                s_lateMount.reset();
+            }
+        } reset;
+        const CleanupRunner::Report report = CleanupRunner::run({item}, true);
+        FileStep::setObserver(nullptr);
+
+        QVERIFY(report.emptiedTrash.isEmpty());
+        QCOMPARE(report.removedCount(), 0);
+        const QStringList log = t.lastRun();
+        if (route == Route::downloadEmptied) {
+            // Moved whole; the emptying met the mount and kept it.
+            QVERIFY(s_lateMount && s_lateMount->mounted());
+            QVERIFY(s_lateMount->untouched());
+            QVERIFY(!present(target));
+            QVERIFY(!present(inTrash + "/alt 1.bin"));
+            const QString reason = s_lateMount->onTarget()
+                ? kept(VolumeBounds::Verdict::mountRoot, inTrash)
+                : kept(verdictOf(*s_lateMount), s_lateMount->mountPoint());
+            QVERIFY(report.skipped.isEmpty());
+            QCOMPARE(report.partial, (QList<CleanupRunner::Partial>{{item.title, {{inTrash, reason}}}}));
+            // Counted as moved; freed from the disk only what the emptying took.
+            QCOMPARE(report.freed, ownBytes);
+            QCOMPARE(report.freedNow, s_lateMount->onTarget() ? 0 : ownBytes);
+            QCOMPARE(log.last(), "BLEIBT IM PAPIERKORB " + DisplayText::oneLine(inTrash + ": " + reason));
+            QVERIFY(TrashLedger().recentPaths().contains(inTrash));
+            return;
+        }
+        const MountCase &m = *early;
+        QVERIFY(m.untouched());
+        if (route == Route::downloadMoved) {
+            // A folder holding a mount, or one itself, is not moved: the
+            // mount would go into the Trash with it.
+            QVERIFY(present(own) || onTarget);
+            QVERIFY(!present(inTrash));
+            const QString reason = onTarget ? kept(verdictOf(m), target)
+                                            : VolumeBounds::keptForMountText(Paths::macPath(target),
+                                                                             Paths::macPath(m.mountPoint()));
+            QCOMPARE(report.skipped, (QList<CleanupRunner::Skipped>{{item.title, reason}}));
+            QVERIFY(report.partial.isEmpty());
+            QCOMPARE(report.freed, 0);
+            QVERIFY(TrashLedger().recentPaths().isEmpty());
+            QCOMPARE(log, (QStringList{Bounds::line("BLEIBT", target + ": " + reason),
+                                       "AUSGELASSEN " + DisplayText::oneLine(item.title + ": " + reason)}));
+            return;
+        }
+        if (onTarget) {
+            // Nothing of it goes, and nothing counts.
+            const QString reason = kept(verdictOf(m), target);
+            QCOMPARE(report.skipped, (QList<CleanupRunner::Skipped>{{item.title, reason}}));
+            QVERIFY(report.partial.isEmpty());
+            QCOMPARE(report.freed, 0);
+            QCOMPARE(report.freedNow, 0);
+            return;
+        }
+        // The rest of the target went; what holds the mount stays, named.
+        QVERIFY(!present(own));
+        const QString reason = kept(verdictOf(m), m.mountPoint());
+        const QString stays = route == Route::cache ? m.mountPoint() : target;
+        QVERIFY(report.skipped.isEmpty());
+        QCOMPARE(report.partial, (QList<CleanupRunner::Partial>{{item.title, {{stays, reason}}}}));
+        QCOMPARE(report.freed, ownBytes);
+        QCOMPARE(report.freedNow, route == Route::trashEntry ? 0 : ownBytes);
+        QCOMPARE(log.last(), Bounds::line("BLEIBT", stays + ": " + reason));
+    }
+
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("de_DE"))); }
     void init() { CleanupTimeouts::setScale(0.05); }
     void cleanup() { CleanupTimeouts::setScale(1); }
 
-    // A second volume mounted inside a target is neither entered nor
-    // removed, for every way a target goes: deleted for good, emptied from
-    // the Trash, moved to the Trash and emptied at the end, and the per-user
-    // temporary folder as its scanner offers it. The rest of the target goes;
-    // the target stays and is reported kept, with the reason.
-    void mountInsideStays_data()
+    // The one table of mounts against every way a cleanup target goes: a
+    // cache deleted for good, a Trash entry emptied, an aborted download
+    // moved to the Trash, one emptied from it at the end of the run (the
+    // mount made right before that step), and the per-user temporary
+    // folder; each found by its scanner where the scanner offers it. In
+    // every cell what the mount shows is untouched, the scanners' sizes
+    // leave it out, the report names the target (or the mount inside it) as
+    // kept with the reason, and only what really went counts.
+    void cacheKeepsMounts_data() { MountCase::addRows(); }
+    void cacheKeepsMounts() { mountStays(Route::cache); }
+    void trashEntryKeepsMounts_data() { MountCase::addRows(); }
+    void trashEntryKeepsMounts() { mountStays(Route::trashEntry); }
+    void downloadMoveKeepsMounts_data() { MountCase::addRows(); }
+    void downloadMoveKeepsMounts() { mountStays(Route::downloadMoved); }
+    void downloadEmptyingKeepsMounts_data() { MountCase::addRows(); }
+    void downloadEmptyingKeepsMounts() { mountStays(Route::downloadEmptied); }
+    void temporaryKeepsMounts_data() { MountCase::addRows(); }
+    void temporaryKeepsMounts() { mountStays(Route::temporary); }
+
+    // An installer cleaned to the Trash of a volume mounted outside
+    // /Volumes (~/Downloads a volume of its own) is found there again by
+    // the Trash scan, as the app's own recent move.
+    void trashOfAVolumeOutsideVolumesIsScanned()
     {
-        QTest::addColumn<int>("category");
-        QTest::addColumn<QString>("where");
-        QTest::newRow("cache deleted for good") << int(C::caches) << "Library/Caches/com.example.Jäger Öl";
-        QTest::newRow("trash entry emptied") << int(C::trash) << ".Trash/Alte Fotos ä";
-        QTest::newRow("aborted download moved and emptied") << int(C::abortedDownloads) << "Downloads/Film ü.crdownload";
-        QTest::newRow("temporary folder") << int(C::temporary) << "";
-    }
-    void mountInsideStays()
-    {
-        QFETCH(int, category);
-        QFETCH(QString, where);
         RunTree t;
-        const QString target = where.isEmpty() ? t.temporary() + "/Sitzung ä b" : t.home(where);
-        Bounds::write(target + "/alt 1.bin", QByteArray(8192, 'a'));
-        const QString outer = target + "/Äußeres";
-        QDir().mkpath(outer);
-        TmpfsMount mount(outer + "/inner");
+        const QString downloads = t.home("Downloads");
+        TmpfsMount mount(downloads);
         QUORVEL_SKIP_WITHOUT(mount);
-        const QString foreign = mount.folder() + "/Fremd.txt";
-        {
-            QFile f(foreign);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray(16384, 'f'));
-        }
-        const qint64 own = Bounds::allocated(target + "/alt 1.bin");
-        CleanupItem item;
-        if (C(category) == C::temporary) {
-            QVERIFY(FileAge::setTree(target, 10 * FileAge::day));
-            const QList<CleanupItem> found = CleanupScanner::Scanners::temporary(scanContext());
-            QCOMPARE(found.size(), 1);
-            item = found.first();
-            QCOMPARE(item.targets, QStringList{target});
-            // Its size counts this volume's files only.
-            QCOMPARE(item.size, own + Bounds::allocated(outer));
-        } else {
-            item = fileFinding(C(category), target);
-        }
-        item.scanned = QDateTime::currentDateTime();
-
-        const bool moved = C(category) == C::abortedDownloads;
-        const QString stays = moved ? t.home(".Trash/" + QFileInfo(target).fileName()) : target;
-        // A move takes the mount along: it is undone where it went.
-        struct MovedMount
-        {
-            QString at;
-            ~MovedMount()
-            {
-                if (!at.isEmpty())
-                    ::umount2(QFile::encodeName(at).constData(), MNT_DETACH);
-            }
-        } movedMount{moved ? stays + "/Äußeres/inner" : QString()};
-
-        const CleanupRunner::Report report = CleanupRunner::run({item}, true);
-        QVERIFY(present(stays + "/Äußeres/inner/Fremd.txt"));
-        QVERIFY(!present(stays + "/alt 1.bin"));
-        const QString reason = Bounds::otherVolume(stays + "/Äußeres/inner");
-        QVERIFY(report.skipped.isEmpty());
-        QCOMPARE(report.partial, (QList<CleanupRunner::Partial>{{item.title, {{stays, reason}}}}));
-        QCOMPARE(report.partialIds, QStringList{item.id()});
-        QCOMPARE(report.removedCount(), 0);
-        QCOMPARE(report.freed, own);
-        QCOMPARE(report.freedNow, C(category) == C::trash ? 0 : own);
-        QVERIFY(report.emptiedTrash.isEmpty());
-        // The line written before the step is followed by one that names
-        // the same target as kept.
-        const QStringList log = t.lastRun();
-        if (moved) {
-            QCOMPARE(log, (QStringList{Bounds::line("PAPIERKORB", target), Bounds::line("GELEERT", stays),
-                                       "BLEIBT IM PAPIERKORB " + DisplayText::oneLine(stays + ": " + reason)}));
-            QVERIFY(TrashLedger().recentPaths().contains(stays));
-        } else {
-            QCOMPARE(log, (QStringList{Bounds::line(C(category) == C::trash ? "GELEERT" : "GELÖSCHT", target),
-                                       Bounds::line("BLEIBT", target + ": " + reason)}));
-        }
+        const QString installer = Bounds::write(downloads + "/Setup Tool ä.pkg", QByteArray(4096, 'i'));
+        const CleanupRunner::Report report = CleanupRunner::run({fileFinding(C::installers, installer)}, false);
+        QCOMPARE(report.trashed, 1);
+        const QString volumeTrash = Trash::volumeTrash(downloads);
+        const QString moved = volumeTrash + "/Setup Tool ä.pkg";
+        QVERIFY(present(moved));
+        const QList<CleanupItem> found = CleanupScanner::Scanners::trash(scanContext());
+        const CleanupItem *own = findingAt(found, volumeTrash);
+        QVERIFY(own);
+        QCOMPARE(own->title, QStringLiteral("Gerade von Quorvel in den Papierkorb gelegt"));
+        QCOMPARE(own->targets, QStringList{moved});
     }
 
     // The logs scanner offers single files: none of them from a volume
@@ -169,24 +336,6 @@ private slots:
         const QList<CleanupItem> found = CleanupScanner::Scanners::logs(scanContext());
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first().paths(), QStringList{own});
-    }
-
-    // A volume mounted on the target itself stays whole.
-    void mountedTargetStays()
-    {
-        RunTree t;
-        const QString target = t.home("Library/Caches/com.example.Bündel");
-        TmpfsMount mount(target);
-        QUORVEL_SKIP_WITHOUT(mount);
-        const QString foreign = target + "/Fremd.txt";
-        QFile f(foreign);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
-        CleanupItem item = fileFinding(C::caches, target);
-        const CleanupRunner::Report report = CleanupRunner::run({item}, false);
-        QVERIFY(present(foreign));
-        QCOMPARE(report.skipped, (QList<CleanupRunner::Skipped>{{item.title, Bounds::otherVolume(target)}}));
-        QCOMPARE(report.removedCount(), 0);
     }
 
     // What changed inside an aborted download after the scan (the folder's
@@ -273,7 +422,7 @@ private slots:
         QVERIFY(!present(inTrash + "/alt.bin"));
         QCOMPARE(report.removedCount(), 0);
         QVERIFY(report.skipped.isEmpty());
-        const QString failed = "„" + stuck + "“ ließ sich nicht in den Papierkorb legen.";
+        const QString failed = "„" + Paths::macPath(stuck) + "“ ließ sich nicht in den Papierkorb legen.";
         QCOMPARE(report.partial,
                  (QList<CleanupRunner::Partial>{{item.title, {{stuck, failed}, {inTrash, Bounds::changed()}}}}));
     }

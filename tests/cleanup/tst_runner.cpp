@@ -1,5 +1,6 @@
 #include "CleanupRunner.h"
 #include "CleanupTimeouts.h"
+#include "Paths.h"
 #include "RunnerTestSupport.h"
 #include "TrashLedger.h"
 
@@ -132,7 +133,7 @@ private slots:
         // Partly cleaned, never "nothing changed": the target that stayed,
         // German with its path; the system's reason only in the log.
         QVERIFY(report.skipped.isEmpty());
-        const QString reason = "„" + stuck + "“ ließ sich nicht "
+        const QString reason = "„" + Paths::macPath(stuck) + "“ ließ sich nicht "
             + (C(category) == C::caches ? "löschen." : "in den Papierkorb legen.");
         QCOMPARE(report.partial, (QList<CleanupRunner::Partial>{{item.title, {{stuck, reason}}}}));
         const QString failed = "FEHLER " + item.title + ": " + reason + " (" + QString::fromLocal8Bit(strerror(EPERM)) + ")";
@@ -172,7 +173,8 @@ private slots:
         const CleanupRunner::Report report = CleanupRunner::run({item}, false);
         QCOMPARE(report.skipped.size(), 1);
         const QString reason = report.skipped.first().reason;
-        QCOMPARE(reason, "„" + targets.first() + "“ ließ sich nicht löschen." + suffix);
+        // Named as the list names it, by its Mac path.
+        QCOMPARE(reason, "„" + Paths::macPath(targets.first()) + "“ ließ sich nicht löschen." + suffix);
     }
 
     void danglingLinkIsRemoved()

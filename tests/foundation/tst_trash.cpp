@@ -1,9 +1,12 @@
 #include "Defaults.h"
 #include "MacTree.h"
+#include "MountCases.h"
 #include "MountTable.h"
 #include "Paths.h"
+#include "TmpfsMount.h"
 #include "Trash.h"
 #include "TrashLedger.h"
+#include "VolumeBounds.h"
 
 #include <QThread>
 #include <QtTest>
@@ -204,6 +207,106 @@ private slots:
         QCOMPARE(r.error, QStringLiteral("„data“ wurde inzwischen ersetzt – nichts wurde verschoben."));
         QCOMPARE(contentOf(item), QByteArray("new"));
         QVERIFY(QDir(Paths::userTrash()).isEmpty());
+    }
+
+    // A move works on the folder it looked in and takes only the item it
+    // looked at, whatever happens at the step right before the rename
+    // (placed there by the move's own seam): ~/Downloads swapped for a link
+    // to ~/Documents moves the installer, never the document of the same
+    // name; the item itself swapped is put back and reported, and the
+    // ledger names nothing; an item planted in the Trash under the name the
+    // move takes is never replaced.
+    void changeAtTheStep_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("folder swapped for a link") << "folder";
+        QTest::newRow("item swapped") << "item";
+        QTest::newRow("item planted in the Trash") << "planted";
+    }
+    void changeAtTheStep()
+    {
+        QFETCH(QString, change);
+        const QString item = m_tree->writeFile(QStringLiteral("/Users/tester/Downloads/Setup Tool.dmg"), "installer");
+        const QString document = m_tree->writeFile(QStringLiteral("/Users/tester/Documents/Setup Tool.dmg"), "document");
+        const QString downloads = m_tree->userPath(QStringLiteral("Downloads"));
+        const QString moved = m_tree->userPath(QStringLiteral("Downloads vorher"));
+        const std::optional<Trash::Identity> seen = Trash::identify(item);
+        QVERIFY(seen);
+        const TrashLedger ledger;
+        int steps = 0;
+        const Trash::Result r = Trash::moveToTrashRecorded(item, seen, ledger, [&](const QString &target) {
+            if (steps++ > 0)
+                return true;
+            if (change == QLatin1String("folder")) {
+                QFile::rename(downloads, moved);
+                m_tree->symlink(m_tree->userPath(QStringLiteral("Documents")), QStringLiteral("/Users/tester/Downloads"));
+            } else if (change == QLatin1String("item")) {
+                QFile::rename(item, item + QStringLiteral(".alt"));
+                m_tree->writeFile(QStringLiteral("/Users/tester/Downloads/Setup Tool.dmg"), "swapped in");
+            } else {
+                QFile f(target);
+                if (f.open(QIODevice::WriteOnly))
+                    f.write("planted");
+            }
+            return true;
+        });
+        QCOMPARE(contentOf(document), QByteArray("document"));
+        const QString trash = Paths::userTrash();
+        if (change == QLatin1String("item")) {
+            QVERIFY(!r.ok());
+            QCOMPARE(r.error, QStringLiteral("„Setup Tool.dmg“ wurde inzwischen ersetzt – nichts wurde verschoben."));
+            QCOMPARE(contentOf(item), QByteArray("swapped in"));
+            QCOMPARE(contentOf(item + QStringLiteral(".alt")), QByteArray("installer"));
+            QVERIFY(QDir(trash).isEmpty());
+            QVERIFY(ledger.recentPaths().isEmpty());
+            return;
+        }
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(contentOf(*r.location), QByteArray("installer"));
+        QCOMPARE(ledger.recentPaths(), QSet<QString>{*r.location});
+        if (change == QLatin1String("folder")) {
+            QCOMPARE(*r.location, trash + QStringLiteral("/Setup Tool.dmg"));
+            QVERIFY(!QFileInfo::exists(moved + QStringLiteral("/Setup Tool.dmg")));
+        } else {
+            QCOMPARE(*r.location, trash + QStringLiteral("/Setup Tool 2.dmg"));
+            QCOMPARE(contentOf(trash + QStringLiteral("/Setup Tool.dmg")), QByteArray("planted"));
+        }
+    }
+
+    // A volume mounted outside /Volumes (here ~/Downloads) takes its items
+    // into its own Trash, and that Trash is in the one list every reader of
+    // the Trash asks.
+    void volumeOutsideVolumesIsListed()
+    {
+        const QString downloads = m_tree->userPath(QStringLiteral("Downloads"));
+        TmpfsMount mount(downloads);
+        QUORVEL_SKIP_WITHOUT(mount);
+        const QString item = m_tree->writeFile(QStringLiteral("/Users/tester/Downloads/Setup Tool.dmg"), "installer");
+        const Trash::Result r = Trash::moveToTrash(item);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        const QString own = Trash::volumeTrash(downloads);
+        QCOMPARE(*r.location, own + QStringLiteral("/Setup Tool.dmg"));
+        QCOMPARE(Trash::folders(), (QStringList{Paths::userTrash(), own}));
+    }
+
+    // A Trash move keeps in place an item that is a mount of its own or a
+    // folder holding one: the mount would go along into the Trash.
+    void mountStaysInPlace_data() { MountCase::addRows(); }
+    void mountStaysInPlace()
+    {
+        QFETCH(int, mountCase);
+        const QString target = m_tree->userPath(QStringLiteral("Downloads/Setup Tool ä"));
+        MountCase m(mountCase, target, m_tree->root());
+        QUORVEL_SKIP_WITHOUT(m);
+        const Trash::Result r = Trash::moveToTrash(target);
+        QVERIFY(!r.ok());
+        const QString shown = Paths::macPath(target);
+        QCOMPARE(r.error, m.onTarget() ? VolumeBounds::keptText(m.isBind() ? VolumeBounds::Verdict::mountRoot
+                                                                           : VolumeBounds::Verdict::otherDevice,
+                                                                shown)
+                                       : VolumeBounds::keptForMountText(shown, Paths::macPath(m.mountPoint())));
+        QVERIFY(m.untouched());
+        QVERIFY(!QFileInfo::exists(Paths::userTrash()) || QDir(Paths::userTrash()).isEmpty());
     }
 
     void invalidPaths_data()
