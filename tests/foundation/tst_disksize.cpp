@@ -1,6 +1,6 @@
 #include "DiskSize.h"
 #include "TreeWalk.h"
-#include "support/TmpfsMount.h"
+#include "support/MountCases.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,14 +103,17 @@ private slots:
 
     // What a volume mounted inside holds is not the item's size: a removal
     // leaves it there.
-    void mountedVolumeDoesNotCount()
+    // What a mount shows is not the item's, whether a volume or a folder
+    // bound from the same volume, inside the item or on it.
+    void mountsDoNotCount_data() { MountCase::addRows(); }
+    void mountsDoNotCount()
     {
+        QFETCH(int, mountCase);
         write(at("Cache Ä/eigen.bin"), 20000);
         const qint64 own = DiskSize::of(at("Cache Ä"));
-        TmpfsMount volume(at("Cache Ä/Ebene/Fremdes Volume"));
-        QUORVEL_SKIP_WITHOUT(volume);
-        write(volume.folder() + "/auf dem Volume.bin", 1 << 20);
-        QCOMPARE(DiskSize::of(at("Cache Ä")), own + allocated(at("Cache Ä/Ebene")));
+        MountCase m(mountCase, at("Cache Ä"), m_dir.path());
+        QUORVEL_SKIP_WITHOUT(m);
+        QCOMPARE(DiskSize::of(at("Cache Ä")), m.onTarget() ? 0 : own);
     }
 
     void cancelledWalkGivesNothing()
