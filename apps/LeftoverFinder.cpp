@@ -215,8 +215,10 @@ private:
                 result << l;
         }
         for (Leftover &l : result) {
-            if (l.kind != Leftover::Kind::receipts)
+            if (l.kind != Leftover::Kind::receipts) {
+                l.seen = Leftover::seenAt(l.url);
                 l.size = DiskSize::of(l.url);
+            }
         }
         std::stable_sort(result.begin(), result.end(), [](const Leftover &a, const Leftover &b) {
             if (a.kind != b.kind)
