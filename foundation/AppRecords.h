@@ -10,6 +10,7 @@
 #include <optional>
 
 class Clock;
+struct stat;
 
 // One installed application. Paths are physical paths (standardized by the
 // scanner). Equality covers every field.
@@ -103,6 +104,7 @@ public:
         qint64 changedSeconds = 0;
         qint64 changedNanoseconds = 0;
 
+        static Seen of(const struct stat &st);
         bool sameItem(const Seen &other) const { return device == other.device && inode == other.inode; }
         bool operator==(const Seen &) const = default;
     };
