@@ -222,7 +222,13 @@ QList<Fund> scan(const QString &rootPath)
     QSet<QString> recorded;
     TreeWalk::Options options;
     options.maxDepth = kDepth;
+    options.sameDevice = true;
+    struct stat top{};
+    ::lstat(QFile::encodeName(root).constData(), &top);
     TreeWalk::walk(root, [&](const TreeWalk::Entry &e) {
+        // What a mount shows inside the project is not the project's.
+        if (e.isDirectory() && !VolumeBounds::mayEnter(VolumeBounds::judge(e.st, e.attributes, top.st_dev)))
+            return TreeWalk::Step::skip;
         const QString name = e.fileName();
         const Kind *kind = kindNamed(name);
         // Hidden entries stay unlisted, apart from the hidden kinds.

@@ -331,6 +331,25 @@ private slots:
         QVERIFY(QFileInfo::exists(root() + QStringLiteral("/package.json")));
     }
 
+    // A project seen through a mount inside it is not this project: the scan
+    // neither enters the mount nor offers what lies there.
+    void scanStaysOutOfMounts_data() { MountCase::addRows(); }
+    void scanStaysOutOfMounts()
+    {
+        QFETCH(int, mountCase);
+        build({"package.json", "node_modules/x"});
+        MountCase m(mountCase, root() + QStringLiteral("/geteilt"), fx->tree.home());
+        QUORVEL_SKIP_WITHOUT(m);
+        for (const QString &f : {QStringLiteral("/package.json"), QStringLiteral("/node_modules/y")}) {
+            QVERIFY(QDir().mkpath(QFileInfo(m.mountPoint() + f).path()));
+            QFile file(m.mountPoint() + f);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(8192, 'y'));
+        }
+        QCOMPARE(found(), QStringList{"node_modules"});
+        QVERIFY(m.untouched());
+    }
+
     // A file that keeps a name outside the find frees nothing when the find
     // goes; two names of one file inside it count once.
     void hardLinksCountByLastName()
