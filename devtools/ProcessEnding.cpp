@@ -23,13 +23,15 @@ bool owned(qint64 pid)
 namespace {
 
 // Ours, and not running another program than the question named (one that
-// is ending no longer shows its program: it is still the same process).
+// is ending no longer shows its program: it is still the same process). A
+// scan sees the program of every process of ours; without one there is
+// nothing to compare.
 bool stillTheOne(qint64 pid, const std::optional<QString> &program)
 {
     if (!owned(pid))
         return false;
     const std::optional<QString> now = ProcessTable::executable(pid);
-    return !now || now == program;
+    return !program || !now || now == program;
 }
 
 } // namespace

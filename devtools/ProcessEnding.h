@@ -13,8 +13,8 @@
 // The process is opened only while its recorded start time still matches, so
 // a pid reused since the scan is never signalled, and each signal goes only
 // while it still runs `program` (the one the question named, as
-// ProcessTable::executable told it): a process that exec'd into another
-// program since is left running. Runs on `context`'s thread
+// ProcessTable::executable told it; none: not compared): a process that
+// exec'd into another program since is left running. Runs on `context`'s thread
 // (each step is a single system call); the future tells whether it is gone,
 // also when it had ended by itself before the first signal.
 namespace ProcessEnding {
