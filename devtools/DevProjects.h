@@ -67,7 +67,7 @@ QFuture<Choice> choose(FolderChooser &chooser);
 std::optional<QString> reasonAgainst(const QString &folder);
 
 // The finds of the project at `root`, largest first. Walks at most four
-// levels, never through a link, never into a find.
+// levels, never through a link, never into a find or a mount.
 QList<Fund> scan(const QString &root);
 // The folder lies strictly and really inside the root and is a kind's
 // folder that no protection covers.
