@@ -3,6 +3,7 @@
 #include "DiskSize.h"
 #include "Paths.h"
 #include "SafetyPolicy.h"
+#include "VolumeBounds.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -215,8 +216,11 @@ private:
                 result << l;
         }
         for (Leftover &l : result) {
-            if (l.kind != Leftover::Kind::receipts)
-                l.size = DiskSize::of(l.url);
+            if (l.kind != Leftover::Kind::receipts) {
+                l.seen = Leftover::seenAt(l.url);
+                // A leftover that is a mount of its own stays whole: it frees nothing.
+                l.size = VolumeBounds::mayEnter(VolumeBounds::judgeTopPath(l.url)) ? DiskSize::of(l.url) : 0;
+            }
         }
         std::stable_sort(result.begin(), result.end(), [](const Leftover &a, const Leftover &b) {
             if (a.kind != b.kind)

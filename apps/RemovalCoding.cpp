@@ -2,6 +2,9 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+#include <iterator>
+
 namespace RemovalCoding {
 
 namespace {
@@ -104,6 +107,12 @@ QJsonObject encode(const Leftover &l)
     putOptional(o, "trashedURL", l.trashedURL);
     if (l.launchDomain)
         o.insert(QStringLiteral("launchDomain"), nameOf(*l.launchDomain));
+    if (l.seen)
+        o.insert(QStringLiteral("seen"), QJsonObject{{"device", QString::number(l.seen->device)},
+                                                     {"inode", QString::number(l.seen->inode)},
+                                                     {"type", QString::number(l.seen->type)},
+                                                     {"changedSeconds", QString::number(l.seen->changedSeconds)},
+                                                     {"changedNanoseconds", QString::number(l.seen->changedNanoseconds)}});
     return o;
 }
 
@@ -128,6 +137,22 @@ std::optional<Leftover> decodeLeftover(const QJsonObject &o)
         if (!domain)
             return std::nullopt;
         l.launchDomain = domain;
+    }
+    // Older journals have none; one that cannot be read counts as none.
+    if (o.value(QLatin1String("seen")).isObject()) {
+        const QJsonObject seen = o.value(QLatin1String("seen")).toObject();
+        bool ok[5] = {};
+        const auto number = [&](const char *key, int i) {
+            return seen.value(QLatin1String(key)).toString().toLongLong(&ok[i]);
+        };
+        Leftover::Seen s;
+        s.device = seen.value(QLatin1String("device")).toString().toULongLong(&ok[0]);
+        s.inode = seen.value(QLatin1String("inode")).toString().toULongLong(&ok[1]);
+        s.type = quint32(number("type", 2));
+        s.changedSeconds = number("changedSeconds", 3);
+        s.changedNanoseconds = number("changedNanoseconds", 4);
+        if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))
+            l.seen = s;
     }
     return l;
 }

@@ -116,6 +116,11 @@ RemovalReport settle(const RemovalJournal::Record &r, QStringList *staleKeys)
             if (!holds(path, identity) && isGone(path)) {
                 if (holds(aside, identity))
                     s.kept = deleteAside(aside, path);
+                else if (exists(aside))
+                    // Something else lies there now, a mount on the folder
+                    // set aside among them: it is not ours to take, and the
+                    // folder is not gone.
+                    s.kept = keptForVolume(aside, false).value_or(interruptedText());
                 s.removed = !s.kept;
             }
         } else if (!isFolder && r.chosen.at(index).packageID) {

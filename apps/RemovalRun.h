@@ -74,9 +74,18 @@ private:
               bool viaBatch = false)
     {
         m_outcomes[i] = Outcome{Outcome::State::removed, viaBatch, trashed, {}};
+        m_gone << m_chosen.at(i).url;
         if (trashed && identity)
             m_report.trashedIdentities.insert(*trashed, *identity);
     }
+
+    // Why chosen item `i` must stay: what lies at its place now (`now`, else
+    // looked at by path) is not the item the list showed, or it changed
+    // since (unless only by this run taking something inside it). Nothing
+    // when it may go, or when it cannot be looked at now.
+    std::optional<QString> changedSinceChosen(int i, const struct stat *now = nullptr) const;
+    // The identity the list showed, else the one at the start of the run.
+    std::optional<Trash::Identity> chosenIdentity(int i) const;
 
     void removeChosen(int i, QList<int> *admin);
     void assemble();
@@ -97,6 +106,8 @@ private:
     RemovalReport m_report;
     QList<Leftover> m_chosen;
     QList<Outcome> m_outcomes;
+    QList<std::optional<Leftover::Seen>> m_seen; // per chosen item: as the list showed it
+    QStringList m_gone;                          // chosen items this run removed so far
     QDateTime m_at;
     std::unique_ptr<RemovalJournal> m_journal;
     QList<PrivilegedOp> m_ops;

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -35,6 +36,16 @@ RemovalReport Removal::run(const QList<Leftover> &leftovers)
     m_at = clock().now();
     m_chosen = leftovers;
     m_outcomes.resize(leftovers.size());
+    for (const Leftover &l : leftovers) {
+        std::optional<Leftover::Seen> seen = l.seen;
+        // A record from before the finder kept what it saw: taken now, so a
+        // swap from here on is still caught.
+        if (!seen && !l.packageID) {
+            seen = Leftover::seenAt(l.url);
+            qInfo("Remover: %s carries no identity from the search; taken at the start", qUtf8Printable(Paths::macPath(l.url)));
+        }
+        m_seen << seen;
+    }
     QString why;
     m_journal = RemovalJournal::begin(m_app, m_report.mode, leftovers, m_at, &why);
     if (!m_journal) {
@@ -87,6 +98,36 @@ RemovalReport Removal::run(const QList<Leftover> &leftovers)
     writeLog(m_report, m_app, m_at, false);
     m_journal->logged();
     return m_report;
+}
+
+std::optional<QString> Removal::changedSinceChosen(int i, const struct stat *now) const
+{
+    const Leftover &l = m_chosen.at(i);
+    const std::optional<Leftover::Seen> &seen = m_seen.at(i);
+    if (l.packageID || !seen)
+        return std::nullopt;
+    const std::optional<Leftover::Seen> current = now ? std::optional<Leftover::Seen>(Leftover::Seen::of(*now))
+                                                      : Leftover::seenAt(l.url);
+    if (!current)
+        return std::nullopt;
+    const QString below = QDir::cleanPath(l.url) + QLatin1Char('/');
+    const bool ownChange = std::any_of(m_gone.cbegin(), m_gone.cend(), [&](const QString &gone) {
+        return QDir::cleanPath(gone).startsWith(below);
+    });
+    if (current->sameItem(*seen) && current->type == seen->type
+        && (ownChange || (current->changedSeconds == seen->changedSeconds
+                          && current->changedNanoseconds == seen->changedNanoseconds)))
+        return std::nullopt;
+    return QCoreApplication::translate("Remover", "„%1“ wurde seit der Auswahl ersetzt oder verändert – nicht entfernt.")
+        .arg(Paths::macPath(l.url));
+}
+
+std::optional<Trash::Identity> Removal::chosenIdentity(int i) const
+{
+    const std::optional<Leftover::Seen> &seen = m_seen.at(i);
+    if (!seen)
+        return std::nullopt;
+    return Trash::Identity{dev_t(seen->device), ino_t(seen->inode)};
 }
 
 void Removal::removeChosen(int i, QList<int> *admin)

@@ -57,8 +57,27 @@ QString Removal::trashFolder(const QString &path, QList<int> *prepareOps)
     return folder;
 }
 
-void Removal::removeWithAdminRights(const QList<int> &list)
+void Removal::removeWithAdminRights(const QList<int> &given)
 {
+    // What is or holds a mount, or is no longer what the list showed, stays
+    // out of the batch: its shell line cannot judge what it enters, and the
+    // privileged side takes whatever lies at the path.
+    QList<int> list;
+    for (const int index : given) {
+        const Leftover &l = m_chosen.at(index);
+        if (!l.packageID) {
+            std::optional<QString> kept = keptForVolume(l.url, true);
+            if (!kept)
+                kept = changedSinceChosen(index);
+            if (kept) {
+                fail(index, *kept, true);
+                continue;
+            }
+        }
+        list << index;
+    }
+    if (list.isEmpty())
+        return;
     struct Planned
     {
         QList<int> ops;      // its own operations
@@ -85,7 +104,7 @@ void Removal::removeWithAdminRights(const QList<int> &list)
                                                                                            : QStringLiteral("system"),
                                            l.url);
         }
-        p.identity = Trash::identify(l.url);
+        p.identity = chosenIdentity(index) ? chosenIdentity(index) : Trash::identify(l.url);
         if (m_report.mode == RemovalMode::trash) {
             const QString folder = trashFolder(l.url, &p.prepare);
             p.target = uniqueTrashPath(nameOf(l.url), folder, reserved);

@@ -81,6 +81,12 @@ QString nameOf(const QString &path) { return QDir::cleanPath(path).section(QLati
 Direct Removal::removeDirectly(const Subject &subject, const QString &path)
 {
     Direct d;
+    // A mount stays whole on every route; a move to the Trash would also
+    // carry off whatever is mounted inside.
+    if (const std::optional<QString> kept = keptForVolume(path, m_report.mode == RemovalMode::trash)) {
+        d.error = *kept;
+        return d;
+    }
     if (Leftover::needsAdmin(path)) {
         d.needsRights = true;
         return d;
@@ -90,8 +96,16 @@ Direct Removal::removeDirectly(const Subject &subject, const QString &path)
         d.error = vanishedText(path);
         return d;
     }
+    const bool chosen = subject.index >= 0;
     if (m_report.mode == RemovalMode::trash) {
-        d.identity = Trash::identify(path);
+        if (chosen) {
+            if (const std::optional<QString> changed = changedSinceChosen(subject.index)) {
+                d.error = *changed;
+                return d;
+            }
+        }
+        // The move itself compares with what the list showed.
+        d.identity = chosen && chosenIdentity(subject.index) ? chosenIdentity(subject.index) : Trash::identify(path);
         const Trash::Result r = Trash::moveToTrashRecorded(path, d.identity, TrashLedger(), [&](const QString &target) {
             return m_journal->trash(subject, target, d.identity);
         });
@@ -118,6 +132,12 @@ Direct Removal::removeDirectly(const Subject &subject, const QString &path)
         d.vanished = errno == ENOENT;
         d.error = d.vanished ? vanishedText(path) : notDeletedText(path, QString::fromLocal8Bit(std::strerror(errno)));
         return d;
+    }
+    if (chosen) {
+        if (const std::optional<QString> changed = changedSinceChosen(subject.index, &*st)) {
+            d.error = *changed;
+            return d;
+        }
     }
     const Trash::Identity identity{st->st_dev, st->st_ino};
     QByteArray victim = name;

@@ -1,6 +1,10 @@
 #include "RemoverSupport.h"
 
+#include "Paths.h"
+#include "VolumeBounds.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -8,6 +12,20 @@
 #include <unistd.h>
 
 namespace RemoverSupport {
+
+std::optional<QString> keptForVolume(const QString &path, bool whole)
+{
+    const QString clean = QDir::cleanPath(path);
+    const VolumeBounds::Verdict verdict = VolumeBounds::judgeTopPath(clean);
+    if (!VolumeBounds::mayEnter(verdict))
+        return VolumeBounds::keptText(verdict, Paths::macPath(clean));
+    if (whole) {
+        const QStringList mounts = VolumeBounds::mountsAtOrBelow(clean);
+        if (!mounts.isEmpty())
+            return VolumeBounds::keptForMountText(Paths::macPath(clean), Paths::macPath(mounts.first()));
+    }
+    return std::nullopt;
+}
 
 bool exists(const QString &path)
 {

@@ -1,7 +1,9 @@
 #include "DevCacheCover.h"
 
 #include "FdWalk.h"
+#include "Paths.h"
 #include "TreeWalk.h"
+#include "VolumeBounds.h"
 
 #include <QFile>
 #include <QHash>
@@ -71,7 +73,7 @@ void leftIn(const QByteArray &root, const QSet<Key> &goneOrCovered, bool rootCov
     TreeWalk::Options options;
     options.sameDevice = true;
     TreeWalk::walk(QFile::decodeName(root), [&](const TreeWalk::Entry &e) {
-        if (e.st.st_dev != device) {
+        if (!VolumeBounds::mayEnter(VolumeBounds::judge(e.st, e.attributes, device))) {
             ++result->otherVolumes;
             return TreeWalk::Step::skip;
         }
@@ -97,7 +99,10 @@ QList<Finding> take(const QList<CleanupItem> &findings)
         for (int t = 0; t < f.targets.size(); ++t) {
             const QByteArray root = QFile::encodeName(f.targets.at(t));
             struct stat st{};
-            if (::lstat(root.constData(), &st) != 0)
+            // A target that is a mount of its own is no part of the cache:
+            // not covered, not measured (the removal says why it stays).
+            if (::lstat(root.constData(), &st) != 0
+                || !VolumeBounds::mayEnter(VolumeBounds::judgeTopPath(f.targets.at(t))))
                 continue;
             Item top = itemOf(root, st, t);
             // A folder's own entry is not counted, as the scan measures sizes.
@@ -112,8 +117,9 @@ QList<Finding> take(const QList<CleanupItem> &findings)
             TreeWalk::Options options;
             options.sameDevice = true;
             TreeWalk::walk(QFile::decodeName(root), [&](const TreeWalk::Entry &e) {
-                // Another volume mounted inside is not the cache's: not covered, not entered.
-                if (e.st.st_dev != device)
+                // Another volume mounted inside (a bind mount of the same one
+                // too) is not the cache's: not covered, not entered.
+                if (!VolumeBounds::mayEnter(VolumeBounds::judge(e.st, e.attributes, device)))
                     return TreeWalk::Step::skip;
                 Item i = itemOf(e.folder + '/' + e.name, e.st, t);
                 const Key key{quint64(e.st.st_dev), quint64(e.st.st_ino)};
@@ -152,6 +158,14 @@ Result remove(const QList<Finding> &covered, const QSet<QString> &safeNow, const
         for (int t = 0; t < f->targets.size(); ++t) {
             if (!safeNow.contains(f->targets.at(t)))
                 continue;
+            // A mount of its own now, whether before the question or since: whole.
+            const VolumeBounds::Verdict top = VolumeBounds::judgeTopPath(f->targets.at(t));
+            if (!VolumeBounds::mayEnter(top)) {
+                const QString why = VolumeBounds::keptText(top, Paths::macPath(f->targets.at(t)));
+                if (!result.keptWhole.contains(why))
+                    result.keptWhole << why;
+                continue;
+            }
             QHash<QByteArray, const Item *> byPath;
             QSet<Key> goneOrCovered;
             QList<const Item *> mine;

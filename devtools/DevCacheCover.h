@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -54,6 +55,7 @@ struct Result
     int count = 0;    // findings of which something went
     int kept = 0;     // items found in the findings that were not covered or had changed
     int otherVolumes = 0; // volumes mounted inside a finding, left as they are
+    QStringList keptWhole; // why a target that is itself a mount was left whole, one sentence each
 };
 
 using Progress = std::function<void(int done, int all)>;

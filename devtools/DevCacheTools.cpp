@@ -144,9 +144,11 @@ void DeveloperActions::finishBusy(DevRun &p, const QString &what)
                  .arg(what));
 }
 
-QString DeveloperActions::keptText(int kept, int otherVolumes)
+QString DeveloperActions::keptText(int kept, int otherVolumes, const QStringList &keptWhole)
 {
     QString out;
+    for (const QString &why : keptWhole)
+        out += QLatin1Char(' ') + why;
     if (kept >= 1)
         out += tr(" Was nach der Frage dazukam oder sich seitdem geändert hat, blieb unberührt.");
     if (otherVolumes >= 1)
@@ -245,7 +247,7 @@ Async::Task<> DeveloperActions::browserRun()
     QString summary = tr("%1 frei · %2 Zwischenspeicher geleert.").arg(GlowMath::byteText(result->freed)).arg(result->count);
     if (!leftOpen.isEmpty())
         summary += tr(" %1 blieb offen – der Zwischenspeicher dort ist unberührt.").arg(BrowserControl::liste(leftOpen));
-    summary += keptText(result->kept, result->otherVolumes);
+    summary += keptText(result->kept, result->otherVolumes, result->keptWhole);
     p.finish(Outcome::ok, summary);
 }
 
@@ -293,7 +295,7 @@ Async::Task<> DeveloperActions::aiToolsRun()
         m_workingStep = -1;
     p.mark(1, S::done, GlowMath::byteText(result->freed));
     p.finish(Outcome::ok, tr("%1 frei · %2 Zwischenspeicher geleert.").arg(GlowMath::byteText(result->freed)).arg(result->count)
-                              + keptText(result->kept, result->otherVolumes));
+                              + keptText(result->kept, result->otherVolumes, result->keptWhole));
 }
 
 // ---- profiles
@@ -394,6 +396,7 @@ Async::Task<> DeveloperActions::profileRun(DevProfile profile)
     qint64 freed = 0;
     int kept = 0;
     int otherVolumes = 0;
+    QStringList keptWhole;
     int step = firstAction;
     for (DevAction a : profile.actions) {
         p.mark(step, S::running);
@@ -434,10 +437,14 @@ Async::Task<> DeveloperActions::profileRun(DevProfile profile)
             freed += result->freed;
             kept += result->kept;
             otherVolumes += result->otherVolumes;
+            for (const QString &why : std::as_const(result->keptWhole)) {
+                if (!keptWhole.contains(why))
+                    keptWhole << why;
+            }
             p.mark(step, S::done, GlowMath::byteText(result->freed));
         }
         ++step;
     }
     p.finish(Outcome::ok,
-             tr("%1 frei · %2 erledigt.").arg(GlowMath::byteText(freed), shown(profile.name)) + keptText(kept, otherVolumes));
+             tr("%1 frei · %2 erledigt.").arg(GlowMath::byteText(freed), shown(profile.name)) + keptText(kept, otherVolumes, keptWhole));
 }

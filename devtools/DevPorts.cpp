@@ -93,6 +93,7 @@ Scan listeners(const QList<int> &ports)
         // A process gone since lsof looked has nothing left to release.
         if (const auto start = ProcessTable::startTicks(l.pid)) {
             l.startTicks = *start;
+            l.program = ProcessTable::executable(l.pid);
             scan.listeners << l;
         }
     }
@@ -101,7 +102,7 @@ Scan listeners(const QList<int> &ports)
 
 QFuture<bool> release(const Listener &listener, QObject *context, const Clock &clock)
 {
-    return ProcessEnding::end(listener.pid, listener.startTicks, context, clock);
+    return ProcessEnding::end(listener.pid, listener.startTicks, listener.program, context, clock);
 }
 
 } // namespace DevPorts

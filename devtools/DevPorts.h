@@ -21,6 +21,9 @@ struct Listener
     // Start time of the process when it was found (ProcessTable::startTicks);
     // release() signals only that process.
     qint64 startTicks = -1;
+    // The program it ran then (ProcessTable::executable); release() signals
+    // it only while it still runs that one.
+    std::optional<QString> program;
 
     QString id() const { return QStringLiteral("%1-%2").arg(pid).arg(port); }
     bool operator==(const Listener &o) const

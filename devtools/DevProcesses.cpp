@@ -167,7 +167,7 @@ QList<Helper> fromProcessTable(double minAgeSeconds)
         if (line.endsWith('\0'))
             line.chop(1);
         line.replace('\0', ' ');
-        found << Helper{qint32(pid), name, kurz(QString::fromUtf8(line)), *bytes, age, *start};
+        found << Helper{qint32(pid), name, kurz(QString::fromUtf8(line)), *bytes, age, *start, ProcessTable::executable(pid)};
     }
     sortLargestFirst(found);
     return found;
@@ -180,7 +180,7 @@ QList<Helper> helpers()
 
 QFuture<bool> quit(const Helper &helper, QObject *context, const Clock &clock)
 {
-    return ProcessEnding::end(helper.pid, helper.startTicks, context, clock);
+    return ProcessEnding::end(helper.pid, helper.startTicks, helper.program, context, clock);
 }
 
 } // namespace DevProcesses

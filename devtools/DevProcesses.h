@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 // The user's long-running helper processes of development tools that run
 // outside any application bundle ("Hängende Helfer").
 namespace DevProcesses {
@@ -21,6 +23,9 @@ struct Helper
     double age = 0;
     // Start time when found (ProcessTable::startTicks); quit() ends only that process.
     qint64 startTicks = -1;
+    // The program it ran then (ProcessTable::executable); quit() ends it only
+    // while it still runs that one.
+    std::optional<QString> program;
 
     bool operator==(const Helper &o) const
     {

@@ -2,16 +2,18 @@
 
 #include "CleanupGuard.h"
 #include "Defaults.h"
-#include "DiskSize.h"
 #include "FdWalk.h"
+#include "FileStep.h"
 #include "Paths.h"
 #include "PropertyList.h"
 #include "ResolvedPath.h"
 #include "TreeWalk.h"
+#include "VolumeBounds.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -64,6 +66,42 @@ QString below(const QString &root) { return root.endsWith(QLatin1Char('/')) ? ro
 
 QString resolved(const QString &path) { return QDir::cleanPath(ResolvedPath::of(path, true)); }
 
+// What removing the folder at `path` would free: nothing when it is itself
+// a mount or lies on another volume than its folder (it stays whole), never
+// what a volume mounted inside shows (a removal leaves it), and a file with
+// several names only once its last name lies inside (the others keep it).
+qint64 freeable(const QString &path)
+{
+    struct stat top;
+    if (::lstat(QFile::encodeName(path).constData(), &top) != 0 || !S_ISDIR(top.st_mode)
+        || !VolumeBounds::mayEnter(VolumeBounds::judgeTopPath(path)))
+        return 0;
+    QHash<QPair<quint64, quint64>, nlink_t> names;
+    qint64 sum = 0;
+    TreeWalk::Options options;
+    options.sameDevice = true;
+    TreeWalk::walk(path, [&](const TreeWalk::Entry &e) {
+        if (!VolumeBounds::mayEnter(VolumeBounds::judge(e.st, e.attributes, top.st_dev)))
+            return TreeWalk::Step::skip;
+        if (e.st.st_nlink > 1 && !e.isDirectory()) {
+            nlink_t &met = names[{quint64(e.st.st_dev), quint64(e.st.st_ino)}];
+            if (++met != e.st.st_nlink)
+                return TreeWalk::Step::enter;
+        }
+        sum += qint64(e.st.st_blocks) * 512;
+        return TreeWalk::Step::enter;
+    }, options);
+    return sum;
+}
+
+std::optional<Seen> seenAt(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return Seen::of(st);
+}
+
 QString buildDataFolder() { return CleanupGuard::home() + QStringLiteral("/Library/Developer/Xcode/DerivedData"); }
 
 // Xcode names its build data after the project, so "web-app-…" also starts
@@ -93,9 +131,10 @@ void addBuildData(const QString &root, QSet<QString> &recorded, QList<Fund> &out
         if (CleanupGuard::violation(path, CleanupCategory::developer) || recorded.contains(path)
             || belongsElsewhere(path, root))
             continue;
-        const qint64 bytes = DiskSize::of(path);
-        if (bytes > 0)
-            out << Fund{path, QCoreApplication::translate("DevProjects", "Xcode baut neu"), bytes};
+        const std::optional<Seen> seen = seenAt(path);
+        const qint64 bytes = freeable(path);
+        if (bytes > 0 && seen)
+            out << Fund{path, QCoreApplication::translate("DevProjects", "Xcode baut neu"), bytes, seen};
     }
 }
 
@@ -124,6 +163,12 @@ const QList<Kind> &kinds()
         {".mypy_cache", again, {"mypy.ini", "pyproject.toml", "setup.py"}},
     };
     return table;
+}
+
+Seen Seen::of(const struct stat &st)
+{
+    return Seen{quint64(st.st_dev), quint64(st.st_ino), quint32(st.st_mode & S_IFMT), qint64(st.st_ctim.tv_sec),
+                qint64(st.st_ctim.tv_nsec)};
 }
 
 QString Fund::shortened(const QString &root) const
@@ -177,7 +222,13 @@ QList<Fund> scan(const QString &rootPath)
     QSet<QString> recorded;
     TreeWalk::Options options;
     options.maxDepth = kDepth;
+    options.sameDevice = true;
+    struct stat top{};
+    ::lstat(QFile::encodeName(root).constData(), &top);
     TreeWalk::walk(root, [&](const TreeWalk::Entry &e) {
+        // What a mount shows inside the project is not the project's.
+        if (e.isDirectory() && !VolumeBounds::mayEnter(VolumeBounds::judge(e.st, e.attributes, top.st_dev)))
+            return TreeWalk::Step::skip;
         const QString name = e.fileName();
         const Kind *kind = kindNamed(name);
         // Hidden entries stay unlisted, apart from the hidden kinds.
@@ -194,9 +245,9 @@ QList<Fund> scan(const QString &rootPath)
         recorded.insert(path);
         if (!isSafe(path, root))
             return TreeWalk::Step::skip;
-        const qint64 bytes = DiskSize::of(path);
+        const qint64 bytes = freeable(path);
         if (bytes >= 1)
-            out << Fund{path, kind->zurueck, bytes};
+            out << Fund{path, kind->zurueck, bytes, Seen::of(e.st)};
         return TreeWalk::Step::skip;
     }, options);
     addBuildData(root, recorded, out);
@@ -246,7 +297,12 @@ std::optional<QString> recheck(const Fund &fund, const QString &rootPath)
         if (const std::optional<QString> reason = reasonAgainst(r))
             return reason;
     }
+    // A root swapped for a link leads into another project: the scan walked
+    // none (a link root is never followed), so none of it goes either.
     struct stat st;
+    if (::lstat(QFile::encodeName(root).constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        return QCoreApplication::translate("DevProjects", "„%1“ ist jetzt ein Verweis auf einen anderen Ort – nicht angerührt.")
+            .arg(QFileInfo(root).fileName());
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return QCoreApplication::translate("DevProjects", "„%1“ ist nicht mehr da.").arg(name);
     if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode))
@@ -263,6 +319,7 @@ std::optional<QString> remove(const Fund &fund, const QString &rootPath, bool *k
 {
     if (keptForVolume)
         *keptForVolume = false;
+    FileStep::before("delete", fund.url);
     if (std::optional<QString> reason = recheck(fund, rootPath))
         return reason;
     const QString path = QDir::cleanPath(fund.url);
@@ -277,7 +334,19 @@ std::optional<QString> remove(const Fund &fund, const QString &rootPath, bool *k
     struct stat st;
     if (!FdWalk::statAt(dir.get(), name, &st) || !S_ISDIR(st.st_mode))
         return QCoreApplication::translate("DevProjects", "„%1“ ist kein Ordner mehr – nicht angerührt.").arg(name);
-    error = FdWalk::removeTree(dir.get(), name, Paths::macPath(parent + QLatin1Char('/') + name));
+    // A find that is now a mount of its own stays whole, said as such.
+    const QString display = Paths::macPath(parent + QLatin1Char('/') + name);
+    const VolumeBounds::Verdict verdict = VolumeBounds::judgeTop(dir.get(), FdWalk::encode(name).constData(), st);
+    if (!VolumeBounds::mayEnter(verdict)) {
+        if (keptForVolume)
+            *keptForVolume = true;
+        return VolumeBounds::keptText(verdict, display);
+    }
+    // Another folder moved into its place, or this one changed since the
+    // question: the user was not asked about what lies there now.
+    if (!fund.seen || Seen::of(st) != *fund.seen)
+        return QCoreApplication::translate("DevProjects", "„%1“ hat sich seit der Suche verändert – nicht angerührt.").arg(name);
+    error = FdWalk::removeTree(dir.get(), name, display);
     if (error.otherVolume) {
         if (keptForVolume)
             *keptForVolume = true;

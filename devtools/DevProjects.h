@@ -10,6 +10,8 @@
 #include <atomic>
 #include <optional>
 
+#include <sys/stat.h>
+
 // The generated folders of a software project (dependencies, build output,
 // caches) and its Xcode build data, found for the project clean-up tool; the
 // choice of the project and the recently cleaned projects ("devProjects").
@@ -26,11 +28,26 @@ struct Kind
 // The 16 kinds; the eight whose name starts with "." are the hidden kinds.
 const QList<Kind> &kinds();
 
+// The folder as the scan saw it; what lies at its place right before the
+// removal must still be that folder, unchanged.
+struct Seen
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    quint32 type = 0; // S_IFMT bits
+    qint64 changedSeconds = 0;
+    qint64 changedNanoseconds = 0;
+
+    static Seen of(const struct stat &st);
+    bool operator==(const Seen &) const = default;
+};
+
 struct Fund
 {
     QString url;  // physical path of the folder
     QString kind; // the command that recreates it
-    qint64 bytes = 0;
+    qint64 bytes = 0; // what its removal frees: no volume mounted in it, no file with a name outside it
+    std::optional<Seen> seen; // none: not from a scan, and never removed
 
     // The path below the root ("packages/ui/node_modules"), or the folder's
     // own name when it lies elsewhere (Xcode build data).
@@ -50,7 +67,7 @@ QFuture<Choice> choose(FolderChooser &chooser);
 std::optional<QString> reasonAgainst(const QString &folder);
 
 // The finds of the project at `root`, largest first. Walks at most four
-// levels, never through a link, never into a find.
+// levels, never through a link, never into a find or a mount.
 QList<Fund> scan(const QString &root);
 // The folder lies strictly and really inside the root and is a kind's
 // folder that no protection covers.
@@ -59,10 +76,11 @@ bool isSafe(const QString &folder, const QString &root);
 // The last look before a find is removed, on the tree as it is now: nothing
 // when it may go, else the German reason it stays.
 std::optional<QString> recheck(const Fund &fund, const QString &root);
-// recheck(), then the folder goes for good, without following any link and
-// never into a volume mounted inside it (that stays, with the folders above
-// it, and *keptForVolume is set). Nothing when it is gone, else why it is
-// not (or not completely).
+// recheck(), then the folder goes for good if it is still the one the scan
+// saw, without following any link and never into a volume mounted inside it
+// (that stays, with the folders above it, and *keptForVolume is set); a
+// folder that is itself a mount stays whole, *keptForVolume set as well.
+// Nothing when it is gone, else why it is not (or not completely).
 std::optional<QString> remove(const Fund &fund, const QString &root, bool *keptForVolume = nullptr);
 
 // Newest first, at most 8.

@@ -3,12 +3,15 @@
 #include "BackgroundMode.h"
 #include "DisplayText.h"
 #include "MaintenanceCenter.h"
+#include "ProcessTable.h"
 #include "SavingsCenter.h"
 #include "SuccessGlow.h"
 #include "UpdateCenterLink.h"
 
 #include <QPointer>
 #include <QtConcurrent>
+
+#include <algorithm>
 
 using Kind = DevProcess::Kind;
 using S = DevProcess::StepState;
@@ -185,6 +188,28 @@ Async::Task<> DeveloperActions::portsRun()
     }
     p.setPhase(DevProcess::Phase::working);
     p.mark(1, S::running, target.command);
+    // The question named a process that listens: one that still runs but
+    // has let go of the port since is not ended.
+    auto checking = QtConcurrent::run(m_env.listeners, ports);
+    const DevPorts::Scan now = co_await Async::on(this, checking);
+    const bool listens = std::any_of(now.listeners.cbegin(), now.listeners.cend(), [&](const DevPorts::Listener &l) {
+        return l.pid == target.pid && l.port == target.port && l.startTicks == target.startTicks;
+    });
+    if (!listens && !now.failure && ProcessTable::startTicks(target.pid) == target.startTicks) {
+        setListeners(now.listeners);
+        const bool taken = std::any_of(now.listeners.cbegin(), now.listeners.cend(),
+                                       [&](const DevPorts::Listener &l) { return l.port == target.port; });
+        if (!taken) {
+            p.mark(1, S::done, tr("nicht nötig"));
+            p.finish(Outcome::ok, tr("Port %1 ist frei.").arg(target.port));
+        } else {
+            p.mark(1, S::skipped, tr("läuft weiter"));
+            p.finish(Outcome::failed, tr("„%1“ hört nicht mehr auf Port %2 – es wurde nichts beendet.")
+                                          .arg(shown(target.command))
+                                          .arg(target.port));
+        }
+        co_return;
+    }
     p.note(tr("Bittet „%1“ aufzuräumen …").arg(shown(target.command)));
     auto releasing = DevPorts::release(target, this, *m_env.clock);
     const bool gone = co_await Async::on(this, releasing);

@@ -126,7 +126,7 @@ private:
     void finishBusy(DevRun &run, const QString &what);
     // The sentences on what stayed of the findings: what came or changed
     // after the question, and volumes mounted inside; empty when neither.
-    static QString keptText(int kept, int otherVolumes);
+    static QString keptText(int kept, int otherVolumes, const QStringList &keptWhole = {});
     void setListeners(const QList<DevPorts::Listener> &list);
     void setHelpers(const QList<DevProcesses::Helper> &list);
 

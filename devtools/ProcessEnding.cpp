@@ -22,6 +22,22 @@ bool owned(qint64 pid)
 
 namespace {
 
+// Ours, and not running another program than the question named (one that
+// is ending no longer shows its program: it is still the same process). A
+// scan sees the program of every process of ours; without one there is
+// nothing to compare.
+bool stillTheOne(qint64 pid, const std::optional<QString> &program)
+{
+    if (!owned(pid))
+        return false;
+    const std::optional<QString> now = ProcessTable::executable(pid);
+    return !program || !now || now == program;
+}
+
+} // namespace
+
+namespace {
+
 struct Ending
 {
     std::unique_ptr<Pidfd> process;
@@ -43,7 +59,8 @@ struct Ending
 
 } // namespace
 
-QFuture<bool> end(qint64 pid, qint64 startTicks, QObject *context, const Clock &clock)
+QFuture<bool> end(qint64 pid, qint64 startTicks, const std::optional<QString> &program, QObject *context,
+                  const Clock &clock)
 {
     auto ending = std::make_shared<Ending>();
     ending->promise.start();
@@ -60,12 +77,12 @@ QFuture<bool> end(qint64 pid, qint64 startTicks, QObject *context, const Clock &
         return answerAtOnce(ProcessTable::startTicks(pid) != startTicks);
     if (ending->process->isGone())
         return answerAtOnce(true);
-    if (!owned(pid) || !ending->process->signal(SIGTERM))
+    if (!stillTheOne(pid, program) || !ending->process->signal(SIGTERM))
         return answerAtOnce(ending->process->isGone());
     ending->timer = new ClockTimer(clock, context);
     ending->timer->setInterval(checkMs);
     ending->timer->setSingleShot(true);
-    QObject::connect(ending->timer, &ClockTimer::timeout, ending->timer, [ending] {
+    QObject::connect(ending->timer, &ClockTimer::timeout, ending->timer, [ending, program] {
         Pidfd &p = *ending->process;
         if (ending->checked < 0) {
             if (p.isGone())
@@ -82,8 +99,9 @@ QFuture<bool> end(qint64 pid, qint64 startTicks, QObject *context, const Clock &
             return ending->done(true);
         if (++ending->checked < checks)
             return ending->timer->start();
-        // The owner may have changed meanwhile (a set-id exec): then leave it.
-        if (!owned(p.pid()) || !p.signal(SIGKILL))
+        // The owner or the program may have changed meanwhile (an exec):
+        // then leave it.
+        if (!stillTheOne(p.pid(), program) || !p.signal(SIGKILL))
             return ending->done(p.isGone());
         ending->checked = -1;
         ending->timer->start(killWaitMs);

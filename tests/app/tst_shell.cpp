@@ -280,10 +280,11 @@ private slots:
         auto scans = std::make_shared<std::atomic<int>>(0);
         DeveloperActions::Environment env;
         env.process = [&]() -> DevProcess & { return process; };
-        // One listener on the first scan, none on the scan after ending it.
+        // One listener on the first scan and on the look right before ending
+        // it, none on the scan after.
         env.listeners = [pid, scans](const QList<int> &) {
             DevPorts::Scan scan;
-            if ((*scans)++ == 0)
+            if ((*scans)++ <= 1)
                 scan.listeners << DevPorts::Listener{pid, QStringLiteral("sleep"), 5173,
                                                      ProcessTable::startTicks(pid).value_or(-1)};
             return scan;

@@ -1,5 +1,7 @@
 #include "AppsFixture.h"
+#include "DiskSize.h"
 #include "LeftoverFinder.h"
+#include "support/MountCases.h"
 
 #include <QtTest>
 
@@ -101,6 +103,35 @@ private slots:
         // The domains the remover stops them in.
         QCOMPARE(found.at(16).launchDomain, Leftover::LaunchDomain::system);
         QCOMPARE(found.at(17).launchDomain, Leftover::LaunchDomain::user);
+    }
+
+    // The table of mounts against the finder's sizes: a leftover that is a
+    // mount of its own stays whole when removed, so it frees nothing; one
+    // with a mount inside is measured as the shared measure leaves mounts
+    // out. Each carries what the finder saw.
+    void mountedLeftoverSizes_data() { MountCase::addRows(); }
+    void mountedLeftoverSizes()
+    {
+        QFETCH(int, mountCase);
+        const QString caches = m_fx.p(QStringLiteral("~/Library/Caches/com.example.editor"));
+        // The fixture serves every test: what the case made goes after it.
+        struct Tidy
+        {
+            QString caches, base;
+            ~Tidy()
+            {
+                QDir().rmdir(caches + QStringLiteral("/Volume"));
+                QDir().rmdir(caches + QStringLiteral("/export"));
+                QDir(base + QStringLiteral("/Dokumente außen")).removeRecursively();
+            }
+        } tidy{caches, m_fx.tree->root()};
+        MountCase m(mountCase, caches, m_fx.tree->root());
+        QUORVEL_SKIP_WITHOUT(m);
+        const QList<Leftover> found = LeftoverFinder::find(m_fx.editor, m_fx.all);
+        const auto l = std::find_if(found.cbegin(), found.cend(), [&](const Leftover &x) { return x.url == caches; });
+        QVERIFY(l != found.cend());
+        QCOMPARE(l->size, m.onTarget() ? 0 : DiskSize::of(caches));
+        QCOMPARE(l->seen, Leftover::seenAt(caches));
     }
 
     void twinCopiesClaimNothingByIdentifierOrName()

@@ -15,6 +15,8 @@
 #include "Shell.h"
 #include "ToolTable.h"
 #include "TrashLedger.h"
+#include "VolumeBounds.h"
+#include "support/MountCases.h"
 #include "support/TmpfsMount.h"
 
 #include <QCoreApplication>
@@ -396,6 +398,63 @@ private slots:
         QCOMPARE(QDir(caches).entryList(all), QStringList{"Data"});
         QCOMPARE(QDir(caches + QStringLiteral("/Data")).entryList(all), QStringList{"Fremdes Volume"});
         QCOMPARE(QDir(QFileInfo(caches).path()).entryList({"*.quorvel-*"}, all), QStringList());
+        Remover::closeRemoval(mine->app);
+    }
+
+    // The one table of mounts after a restart: a removal for good killed
+    // after it set a folder aside. A mount inside it (there before the run)
+    // stays and the folder goes back under its own name; a mount made on
+    // the folder set aside stays whole there. Either way what the mount
+    // shows is untouched and the report names the folder as kept.
+    void restartAgainstTheMounts_data() { MountCase::addRows(); }
+    void restartAgainstTheMounts()
+    {
+        QFETCH(int, mountCase);
+        const bool onTarget = mountCase == MountCase::tmpfsOnTarget || mountCase == MountCase::bindOnTarget;
+        build();
+        const KillAtStep::Run whole = runChild(RemovalMode::permanent, 0);
+        int deleteStep = 0;
+        for (const QByteArray &line : whole.errors.split('\n')) {
+            if (line.startsWith("@@step ") && line.contains(" delete ") && line.contains(".com.spotify.client"))
+                deleteStep = line.split(' ').at(1).toInt();
+        }
+        QVERIFY2(deleteStep > 0, whole.errors.constData());
+        build(); // a new tree: the paths are its own
+        const QString caches = physical(QStringLiteral("~/Library/Caches/com.spotify.client"));
+        const QString aside = QFileInfo(caches).path() + QStringLiteral("/.com.spotify.client.quorvel-entfernt");
+        std::unique_ptr<MountCase> m;
+        if (!onTarget) {
+            m = std::make_unique<MountCase>(mountCase, caches, m_tree->root());
+            QUORVEL_SKIP_WITHOUT(*m);
+        }
+        const KillAtStep::Run cut = runChild(RemovalMode::permanent, deleteStep);
+        QVERIFY2(cut.killed, cut.errors.constData());
+        QVERIFY(QFileInfo::exists(aside));
+        if (onTarget) {
+            m = std::make_unique<MountCase>(mountCase, aside, m_tree->root());
+            QUORVEL_SKIP_WITHOUT(*m);
+        }
+
+        Defaults::resetShared();
+        std::optional<Remover::OpenRemoval> mine;
+        for (const Remover::OpenRemoval &o : Remover::openRemovals()) {
+            if (o.app.url == Paths::system(kBundle))
+                mine = o;
+        }
+        QVERIFY(mine);
+        QVERIFY(m->untouched());
+        const auto kept = std::find_if(mine->report.failed.cbegin(), mine->report.failed.cend(),
+                                       [&](const FailedLeftover &f) { return f.item.url == caches; });
+        QVERIFY(kept != mine->report.failed.cend());
+        QVERIFY(std::none_of(mine->report.removed.cbegin(), mine->report.removed.cend(),
+                             [&](const Leftover &l) { return l.url == caches; }));
+        if (onTarget) {
+            QCOMPARE(kept->message, m->isBind() ? VolumeBounds::keptText(VolumeBounds::Verdict::mountRoot, Paths::macPath(aside))
+                                                : FdWalk::otherVolumeText(Paths::macPath(aside)));
+        } else {
+            QCOMPARE(kept->message, FdWalk::otherVolumeText(Paths::macPath(m->mountPoint())));
+            QVERIFY(!QFileInfo::exists(aside));
+        }
         Remover::closeRemoval(mine->app);
     }
 };

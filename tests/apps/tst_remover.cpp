@@ -1,6 +1,7 @@
 #include "AppsFixture.h"
 #include "Clock.h"
 #include "Defaults.h"
+#include "FdWalk.h"
 #include "LeftoverFinder.h"
 #include "MountTable.h"
 #include "Privileged.h"
@@ -8,6 +9,9 @@
 #include "Shell.h"
 #include "FileStep.h"
 #include "helper/TreeSnapshot.h"
+#include "RemovalCoding.h"
+#include "VolumeBounds.h"
+#include "support/MountCases.h"
 #include "support/TmpfsMount.h"
 
 #include <QDirIterator>
@@ -81,6 +85,43 @@ class TestRemover : public QObject
     }
 
     QList<Leftover> found() const { return LeftoverFinder::find(m_fx->editor, m_fx->all); }
+
+    // One route of a removal against one row of the table of mounts: the
+    // folder is found with the mount already there, chosen and removed.
+    void routeKeepsMounts(RemovalMode mode, bool batch)
+    {
+        QFETCH(int, mountCase);
+        const QString macPath = batch ? QStringLiteral("/Library/Application Support/Example Editor Daten")
+                                      : QStringLiteral("~/Library/Caches/com.example.editor Daten");
+        const QString folder = m_fx->p(macPath);
+        m_fx->file(macPath + "/Cache.db", 100);
+        MountCase m(mountCase, folder, m_fx->tree->root());
+        QUORVEL_SKIP_WITHOUT(m);
+        Leftover l;
+        l.url = folder;
+        l.kind = Leftover::Kind::caches;
+        l.confidence = Leftover::Confidence::certain;
+        l.requiresAdmin = Leftover::needsAdmin(folder);
+        l.seen = Leftover::seenAt(folder);
+        QCOMPARE(l.requiresAdmin, batch);
+
+        const RemovalReport report = Remover::remove({l}, m_fx->editor, mode);
+        const QString mac = Paths::macPath(folder);
+        QString expected;
+        if (m.onTarget())
+            expected = m.isBind() ? VolumeBounds::keptText(VolumeBounds::Verdict::mountRoot, mac) : FdWalk::otherVolumeText(mac);
+        else if (mode == RemovalMode::trash || batch)
+            expected = VolumeBounds::keptForMountText(mac, Paths::macPath(m.mountPoint()));
+        else
+            expected = FdWalk::otherVolumeText(Paths::macPath(m.mountPoint()));
+        QVERIFY(m.untouched());
+        QVERIFY(std::none_of(report.removed.cbegin(), report.removed.cend(), [&](const Leftover &r) { return r.url == folder; }));
+        QCOMPARE(report.failed.size(), 1);
+        QCOMPARE(report.failed.first().item.url, folder);
+        QCOMPARE(report.failed.first().message, expected);
+        // Kept before the batch: no password is asked for it.
+        QVERIFY(m_prompts.isEmpty());
+    }
 
 private slots:
     void init()
@@ -495,23 +536,19 @@ private slots:
         QVERIFY(report.removed.isEmpty());
         QCOMPARE(report.failed.size(), 1);
         QCOMPARE(report.failed.first().item.url, folder);
+        // The batch's shell line cannot judge what it enters: the folder
+        // stays whole there.
+        const bool batch = leftover.startsWith('/');
+        QCOMPARE(report.failed.first().message,
+                 batch ? VolumeBounds::keptForMountText(Paths::macPath(folder), Paths::macPath(volume.folder()))
+                       : QStringLiteral("„%1/Unter Ordner/Fremdes Volume“ liegt auf einem anderen Volume und bleibt unberührt.")
+                             .arg(Paths::macPath(folder)));
         QVERIFY(QFileInfo::exists(foreign.fileName()));
         const auto all = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
-        if (cache.requiresAdmin) {
-            // The password way's rm cannot tell a bind mount from a folder:
-            // the target holding a mount stays whole.
-            QCOMPARE(report.failed.first().message,
-                     QStringLiteral("„%1“ enthält einen eingehängten Ordner („%1/Unter Ordner/Fremdes Volume“) und bleibt "
-                                    "unberührt.").arg(Paths::macPath(folder)));
-            QCOMPARE(QDir(folder).entryList(all, QDir::Name), (QStringList{"Cache.db", "Unter Ordner"}));
-            QCOMPARE(QDir(folder + "/Unter Ordner").entryList(all, QDir::Name), (QStringList{"Fremdes Volume", "blob"}));
-            return;
-        }
-        QCOMPARE(report.failed.first().message,
-                 QStringLiteral("„%1/Unter Ordner/Fremdes Volume“ liegt auf einem anderen Volume und bleibt unberührt.")
-                     .arg(Paths::macPath(folder)));
-        QCOMPARE(QDir(folder).entryList(all), QStringList{"Unter Ordner"});
-        QCOMPARE(QDir(folder + "/Unter Ordner").entryList(all), QStringList{"Fremdes Volume"});
+        const QStringList top = batch ? QStringList{"Cache.db", "Unter Ordner"} : QStringList{"Unter Ordner"};
+        const QStringList inner = batch ? QStringList{"Fremdes Volume", "blob"} : QStringList{"Fremdes Volume"};
+        QCOMPARE(QDir(folder).entryList(all, QDir::Name), top);
+        QCOMPARE(QDir(folder + "/Unter Ordner").entryList(all, QDir::Name), inner);
         // No hidden husk is left beside it.
         QCOMPARE(QDir(QFileInfo(folder).path()).entryList({"*quorvel-entfernt*"}, all), QStringList());
     }
@@ -617,6 +654,79 @@ private slots:
         QCOMPARE(order, (QStringList{"example", "example/Example Editor", "example/Example Editor/cache.bin"}));
         QVERIFY(QFileInfo::exists(inVendor.url));
         QVERIFY(!QFileInfo::exists(*report.removed.at(2).trashedURL)); // the empty Trash entry merged away
+    }
+
+    // The one table of mounts on the routes of a removal: a target that is
+    // a mount stays whole on every route; a move to the Trash (it would carry
+    // it off) and the privileged batch (a shell line there cannot judge what
+    // it enters) keep a target holding one; for good we remove all else. The report names the target as kept, with the reason.
+    void mountsTrash_data() { MountCase::addRows(); }
+    void mountsTrash() { routeKeepsMounts(RemovalMode::trash, false); }
+    void mountsForGood_data() { MountCase::addRows(); }
+    void mountsForGood() { routeKeepsMounts(RemovalMode::permanent, false); }
+    void mountsBatchTrash_data() { MountCase::addRows(); }
+    void mountsBatchTrash() { routeKeepsMounts(RemovalMode::trash, true); }
+    void mountsBatchForGood_data() { MountCase::addRows(); }
+    void mountsBatchForGood() { routeKeepsMounts(RemovalMode::permanent, true); }
+
+    // A leftover folder replaced by another folder after the question, right
+    // before the removal's first step: the new folder stays on every route,
+    // and the report says why.
+    void replacedLeftoverStays_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("Trash") << int(RemovalMode::trash) << false;
+        QTest::newRow("for good") << int(RemovalMode::permanent) << false;
+        QTest::newRow("batch, Trash") << int(RemovalMode::trash) << true;
+        QTest::newRow("batch, for good") << int(RemovalMode::permanent) << true;
+    }
+    void replacedLeftoverStays()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, batch);
+        const QString folder = m_fx->p(batch ? QStringLiteral("/Library/Application Support/Example Editor")
+                                             : QStringLiteral("~/Library/Application Support/Example Editor"));
+        const QList<Leftover> offered = found();
+        const auto chosen = std::find_if(offered.cbegin(), offered.cend(), [&](const Leftover &l) { return l.url == folder; });
+        QVERIFY(chosen != offered.cend());
+        QVERIFY(chosen->seen);
+        AtStep::arm(QString(), [&] {
+            QVERIFY(QDir().rename(folder, folder + QStringLiteral(" vorher")));
+            QVERIFY(QDir().mkpath(folder));
+            QFile letter(folder + QStringLiteral("/Brief an Anna.txt"));
+            QVERIFY(letter.open(QIODevice::WriteOnly));
+            letter.write("Liebe Anna");
+        });
+        const RemovalReport report = Remover::remove({*chosen}, m_fx->editor, RemovalMode(mode));
+        QVERIFY(!AtStep::action);
+        QVERIFY(report.removed.isEmpty());
+        QCOMPARE(report.failed.size(), 1);
+        QCOMPARE(report.failed.first().message,
+                 QStringLiteral("„%1“ wurde seit der Auswahl ersetzt oder verändert – nicht entfernt.").arg(Paths::macPath(folder)));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Brief an Anna.txt")));
+        QVERIFY(m_prompts.isEmpty());
+    }
+
+    // What the finder saw travels with a record through the journal; a
+    // record written before it was kept still reads, without it.
+    void seenSurvivesTheJournal()
+    {
+        const QList<Leftover> offered = found();
+        QVERIFY(!offered.isEmpty());
+        for (const Leftover &l : offered) {
+            QCOMPARE(bool(l.seen), !l.packageID);
+            QCOMPARE(RemovalCoding::decodeLeftover(RemovalCoding::encode(l)), l);
+        }
+        QJsonObject old = RemovalCoding::encode(offered.first());
+        old.remove(QStringLiteral("seen"));
+        const std::optional<Leftover> read = RemovalCoding::decodeLeftover(old);
+        QVERIFY(read);
+        QCOMPARE(read->url, offered.first().url);
+        QVERIFY(!read->seen);
+        // Such a record is judged against what lay there when the removal began.
+        const RemovalReport report = Remover::remove({*read}, m_fx->editor, RemovalMode::trash);
+        QCOMPARE(report.failed, QList<FailedLeftover>());
     }
 
     void otherVolumeTrashAndNameClashes()

@@ -1,10 +1,13 @@
 #include "Child.h"
 #include "DevTargets.h"
 #include "DiskSize.h"
+#include "FdWalk.h"
 #include "Paths.h"
 #include "SuccessGlow.h"
 #include "ToolFixture.h"
 #include "UpdateCenterLink.h"
+#include "VolumeBounds.h"
+#include "support/MountCases.h"
 #include "support/TmpfsMount.h"
 
 #include <QtTest>
@@ -488,6 +491,47 @@ private slots:
             QCOMPARE(fx->steps().last(), QStringLiteral("Leeren: done ") + bytes(freed));
         }
         QCOMPARE(ToolFixture::saved() - savedBefore, freed);
+    }
+
+    // The one table of mounts against the developer caches: a mount inside
+    // is neither measured nor entered and all else goes; a cache folder that
+    // is itself a mount by the time of the removal stays whole, named in the
+    // report. What the mount shows is untouched.
+    void mounts_data() { MountCase::addRows(); }
+    void mounts()
+    {
+        QFETCH(int, mountCase);
+        const QString root = aiCache();
+        const QString home = fx->tree.userPath(QString());
+        const QString blob = fx->file(root.mid(home.size() + 1) + QStringLiteral("/Sitzung März/blob ä.bin"), 40);
+        const bool onTarget = mountCase == MountCase::tmpfsOnTarget || mountCase == MountCase::bindOnTarget;
+        std::unique_ptr<MountCase> m;
+        if (!onTarget) {
+            m = std::make_unique<MountCase>(mountCase, root, home);
+            QUORVEL_SKIP_WITHOUT(*m);
+        }
+        const QFuture<void> run = fx->actions->cleanAITools();
+        QVERIFY(fx->settle(run));
+        QCOMPARE(fx->process->phase(), DevProcess::Phase::asking);
+        if (onTarget)
+            m = std::make_unique<MountCase>(mountCase, root, home); // while the question is open
+        const bool mounted = m->mounted();
+        QVERIFY(fx->answer(run, A::confirm));
+        if (!mounted)
+            QSKIP(qPrintable(m->skipReason()));
+        QVERIFY(m->untouched());
+        QCOMPARE(fx->outcome(), QStringLiteral("ok"));
+        const QString summary = fx->process->summary();
+        if (onTarget) {
+            const QString why = m->isBind() ? VolumeBounds::keptText(VolumeBounds::Verdict::mountRoot, Paths::macPath(root))
+                                            : FdWalk::otherVolumeText(Paths::macPath(root));
+            QVERIFY2(summary.contains(why), qPrintable(summary));
+            QVERIFY2(summary.startsWith(QStringLiteral("%1 frei").arg(bytes(0))), qPrintable(summary));
+        } else {
+            QVERIFY2(summary.endsWith(QStringLiteral(" Was auf einem anderen Volume darin liegt, blieb unberührt.")),
+                     qPrintable(summary));
+            QVERIFY(!QFileInfo::exists(blob));
+        }
     }
 
     // Progress that arrives after its step ended changes nothing.

@@ -2,6 +2,7 @@
 #include "ProcessEnding.h"
 #include "Defaults.h"
 #include "DevPorts.h"
+#include "DevProcesses.h"
 #include "fixtures/MacTree.h"
 
 #include <QtTest>
@@ -141,7 +142,8 @@ private slots:
         Child child(argv, ignoresTerm);
         QVERIFY(child.pid > 0);
         QTRY_VERIFY(ProcessTable::arguments(child.pid).value(0) == QLatin1String("sleep"));
-        const L target{child.pid, QStringLiteral("sleep"), 3000, child.startTicks() + (staleStart ? 1 : 0)};
+        L target{child.pid, QStringLiteral("sleep"), 3000, child.startTicks() + (staleStart ? 1 : 0)};
+        target.program = ProcessTable::executable(child.pid);
         Pidfd watch(child.pid, child.startTicks());
         ManualClock clock;
         QFuture<bool> f = DevPorts::release(target, this, clock);
@@ -168,6 +170,53 @@ private slots:
             clock.advanceMs(5000);
             QVERIFY(!watch.isGone());
         }
+    }
+
+    // A process that exec'd into another program after the question is not
+    // the one the question named: neither the ports nor the helpers tool
+    // signals it, and it runs on.
+    void execdSinceTheQuestionIsLeft_data()
+    {
+        QTest::addColumn<bool>("port");
+        QTest::newRow("ports") << true;
+        QTest::newRow("helpers") << false;
+    }
+    void execdSinceTheQuestionIsLeft()
+    {
+        QFETCH(bool, port);
+        Child child({"python3", "-c",
+                     "import os,signal,sys,time\n"
+                     "signal.signal(signal.SIGUSR1, lambda *a: os.execvp('sleep', ['sleep', '600']))\n"
+                     "print('bereit', flush=True)\n"
+                     "time.sleep(600)\n"},
+                    false, true);
+        QVERIFY(child.pid > 0);
+        QCOMPARE(child.line(), QByteArray("bereit"));
+        const std::optional<QString> asked = ProcessTable::executable(child.pid);
+        QVERIFY(asked);
+        ::kill(child.pid, SIGUSR1);
+        QTRY_VERIFY(ProcessTable::executable(child.pid) && ProcessTable::executable(child.pid) != asked);
+        QTRY_COMPARE(ProcessTable::arguments(child.pid).value(0), QStringLiteral("sleep")); // the exec has finished
+        ManualClock clock;
+        QFuture<bool> f;
+        if (port) {
+            L target{child.pid, QStringLiteral("python3"), 3000, child.startTicks()};
+            target.program = asked;
+            f = DevPorts::release(target, this, clock);
+        } else {
+            DevProcesses::Helper target;
+            target.pid = child.pid;
+            target.name = QStringLiteral("python3");
+            target.startTicks = child.startTicks();
+            target.program = asked;
+            f = DevProcesses::quit(target, this, clock);
+        }
+        for (int i = 0; i <= ProcessEnding::checks && !f.isFinished(); ++i)
+            clock.advanceMs(ProcessEnding::checkMs + ProcessEnding::killWaitMs);
+        QTRY_VERIFY(f.isFinished());
+        QVERIFY(!f.result());
+        QVERIFY(!Pidfd(child.pid, child.startTicks()).isGone());
+        QCOMPARE(ProcessTable::arguments(child.pid).value(0), QStringLiteral("sleep"));
     }
 };
 

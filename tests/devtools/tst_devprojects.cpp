@@ -1,14 +1,53 @@
 #include "DevProjects.h"
 #include "DiskSize.h"
 #include "FdWalk.h"
+#include "FileStep.h"
 #include "Paths.h"
 #include "SuccessGlow.h"
 #include "ToolFixture.h"
+#include "VolumeBounds.h"
+#include "support/MountCases.h"
 #include "support/TmpfsMount.h"
 
 #include <QtTest>
 
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// Runs `action` once, at the first file step: a change that races the
+// removal right after the question.
+struct AtStep
+{
+    static inline std::function<void()> action;
+    static void observe(const char *, const QString &)
+    {
+        if (!action)
+            return;
+        auto run = std::move(action);
+        action = {};
+        run();
+    }
+    static void arm(std::function<void()> a)
+    {
+        action = std::move(a);
+        FileStep::setObserver(&observe);
+    }
+    static void disarm()
+    {
+        FileStep::setObserver(nullptr);
+        action = {};
+    }
+};
+
+qint64 blocks(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_blocks) * 512 : -1;
+}
 
 using A = DevProcess::Answer;
 
@@ -62,7 +101,11 @@ class TestDevProjects : public QObject
 
 private slots:
     void init() { fx = std::make_unique<ToolFixture>(); }
-    void cleanup() { fx.reset(); }
+    void cleanup()
+    {
+        AtStep::disarm();
+        fx.reset();
+    }
 
     void scan_data()
     {
@@ -255,6 +298,115 @@ private slots:
         QCOMPARE(QDir(modules + QStringLiteral("/ä")).entryList(all), QStringList{"Fremdes Volume"});
     }
 
+    // Every mount of the table: the scan counts nothing a mount shows (a
+    // find that is itself a mount is no find), and a removal keeps it, with
+    // the reason, counted as kept for the volume. A mount on the find comes
+    // after the question here, as the scan no longer offers one.
+    void volumes_data() { MountCase::addRows(); }
+    void volumes()
+    {
+        QFETCH(int, mountCase);
+        build({"package.json", "node_modules/a b/x"});
+        const QString modules = root() + QStringLiteral("/node_modules");
+        const QList<DevProjects::Fund> asked = DevProjects::scan(root());
+        QCOMPARE(asked.size(), 1);
+        MountCase m(mountCase, modules, fx->tree.home());
+        QUORVEL_SKIP_WITHOUT(m);
+        const QList<DevProjects::Fund> finds = DevProjects::scan(root());
+        QString expected;
+        if (m.onTarget()) {
+            QVERIFY(finds.isEmpty());
+            expected = m.isBind() ? VolumeBounds::keptText(VolumeBounds::Verdict::mountRoot, Paths::macPath(modules))
+                                  : FdWalk::otherVolumeText(Paths::macPath(modules));
+        } else {
+            QCOMPARE(finds.size(), 1);
+            QCOMPARE(finds.first().bytes, blocks(modules + QStringLiteral("/a b")) + blocks(modules + QStringLiteral("/a b/x")));
+            expected = FdWalk::otherVolumeText(Paths::macPath(m.mountPoint()));
+        }
+        bool forVolume = false;
+        const std::optional<QString> refusal = DevProjects::remove(m.onTarget() ? asked.first() : finds.first(), root(), &forVolume);
+        QVERIFY(forVolume);
+        QCOMPARE(refusal.value_or(QString()), expected);
+        QVERIFY(m.untouched());
+        QVERIFY(QFileInfo::exists(root() + QStringLiteral("/package.json")));
+    }
+
+    // A project seen through a mount inside it is not this project: the scan
+    // neither enters the mount nor offers what lies there.
+    void scanStaysOutOfMounts_data() { MountCase::addRows(); }
+    void scanStaysOutOfMounts()
+    {
+        QFETCH(int, mountCase);
+        build({"package.json", "node_modules/x"});
+        MountCase m(mountCase, root() + QStringLiteral("/geteilt"), fx->tree.home());
+        QUORVEL_SKIP_WITHOUT(m);
+        for (const QString &f : {QStringLiteral("/package.json"), QStringLiteral("/node_modules/y")}) {
+            QVERIFY(QDir().mkpath(QFileInfo(m.mountPoint() + f).path()));
+            QFile file(m.mountPoint() + f);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(8192, 'y'));
+        }
+        QCOMPARE(found(), QStringList{"node_modules"});
+        QVERIFY(m.untouched());
+    }
+
+    // A file that keeps a name outside the find frees nothing when the find
+    // goes; two names of one file inside it count once.
+    void hardLinksCountByLastName()
+    {
+        build({"package.json", "node_modules/a/x", "node_modules/a/beide", "~/Dokumente/Fremd groß"});
+        QFile big(fx->tree.userPath(QStringLiteral("Dokumente/Fremd groß")));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        big.write(QByteArray(256 * 1024, 'g'));
+        big.close();
+        const QString a = root() + QStringLiteral("/node_modules/a");
+        QVERIFY(::link(QFile::encodeName(big.fileName()).constData(), QFile::encodeName(a + QStringLiteral("/fremd")).constData()) == 0);
+        QVERIFY(::link(QFile::encodeName(a + QStringLiteral("/beide")).constData(),
+                       QFile::encodeName(a + QStringLiteral("/beide 2")).constData()) == 0);
+        const QList<DevProjects::Fund> finds = DevProjects::scan(root());
+        QCOMPARE(finds.size(), 1);
+        QCOMPARE(finds.first().bytes, blocks(a) + blocks(a + QStringLiteral("/x")) + blocks(a + QStringLiteral("/beide")));
+    }
+
+    // What lies at a find's place when it goes is what the question listed:
+    // a folder renamed into its place, or a root swapped for a link to
+    // another project, is refused and left whole.
+    void swapAtTheStep_data()
+    {
+        QTest::addColumn<QString>("swap");
+        QTest::newRow("Thesis renamed into the place") << "thesis";
+        QTest::newRow("root now a link to another project") << "root";
+    }
+    void swapAtTheStep()
+    {
+        QFETCH(QString, swap);
+        build({"package.json", "node_modules/x", "~/Documents/Thesis/Kapitel 1.tex", "~/andere/package.json",
+               "~/andere/node_modules/y"});
+        const QList<DevProjects::Fund> finds = DevProjects::scan(root());
+        QCOMPARE(finds.size(), 1);
+        const QString modules = root() + QStringLiteral("/node_modules");
+        const QString thesis = fx->tree.userPath(QStringLiteral("Documents/Thesis"));
+        const QString other = fx->tree.userPath(QStringLiteral("andere"));
+        AtStep::arm([&] {
+            if (swap == QLatin1String("thesis")) {
+                QVERIFY(QDir().rename(modules, fx->tree.userPath(QStringLiteral("weg"))));
+                QVERIFY(QDir().rename(thesis, modules));
+            } else {
+                QVERIFY(QDir().rename(root(), fx->tree.userPath(QStringLiteral("web alt"))));
+                QVERIFY(QFile::link(other, root()));
+            }
+        });
+        bool forVolume = true;
+        const std::optional<QString> refusal = DevProjects::remove(finds.first(), root(), &forVolume);
+        QVERIFY(!AtStep::action);
+        QVERIFY(refusal);
+        QVERIFY(!forVolume);
+        if (swap == QLatin1String("thesis"))
+            QVERIFY(QFileInfo::exists(modules + QStringLiteral("/Kapitel 1.tex")));
+        else
+            QVERIFY(QFileInfo::exists(other + QStringLiteral("/node_modules/y")));
+    }
+
     // ---- the tool
 
     void tool_data()
@@ -289,7 +441,8 @@ private slots:
         if (way == QLatin1String("nothing"))
             build({"package.json", "src/index.js"});
         else
-            build({"package.json", "node_modules/a", "node_modules/b", "dist/c", "~/outside/keep"});
+            build({"package.json", "node_modules/a", "node_modules/b", "dist/c", "~/outside/keep",
+                   "node_modules/Fremdes Volume/"});
         const qint64 modules = DiskSize::of(root() + QStringLiteral("/node_modules"));
         const qint64 dist = DiskSize::of(root() + QStringLiteral("/dist"));
         if (way == QLatin1String("dry"))

@@ -120,6 +120,34 @@ private slots:
         QCOMPARE(ToolFixture::saved(), 0);
     }
 
+    // The listener lets go of the port while the question is open and runs
+    // on: the port is free, and nothing is ended.
+    void portLeftWhileAskingEndsNothing()
+    {
+        Child server({"python3", "-c",
+                      "import signal,socket,time\n"
+                      "s=socket.socket(); s.bind(('127.0.0.1',0)); s.listen()\n"
+                      "def zu(*a):\n    s.close(); print('zu', flush=True)\n"
+                      "signal.signal(signal.SIGUSR1, zu)\n"
+                      "print(s.getsockname()[1], flush=True)\n"
+                      "while True: time.sleep(600)\n"},
+                     false, true);
+        const int port = server.line().toInt();
+        QVERIFY(port > 0);
+        watch({port});
+        const QFuture<void> run = fx->actions->handlePorts();
+        QVERIFY(fx->settle(run));
+        QVERIFY(fx->process->question());
+        ::kill(server.pid, SIGUSR1);
+        QCOMPARE(server.line(), QByteArray("zu"));
+        QVERIFY(fx->answer(run, A::confirm));
+        QVERIFY(run.isFinished());
+        QCOMPARE(fx->steps(), (QStringList{QStringLiteral("Scannen: done %1").arg(port), "Beenden: done nicht nötig"}));
+        QCOMPARE(fx->outcome(), QStringLiteral("ok"));
+        QCOMPARE(fx->process->summary(), QStringLiteral("Port %1 ist frei.").arg(port));
+        QVERIFY(!Pidfd(server.pid, server.startTicks()).isGone());
+    }
+
     // With two busy ports the lower one is the target and the other is named.
     void portsNamesTheOthers()
     {
