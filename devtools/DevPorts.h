@@ -23,7 +23,7 @@ struct Listener
     qint64 startTicks = -1;
     // The program it ran then (ProcessTable::executable); release() signals
     // it only while it still runs that one.
-    std::optional<QString> program;
+    std::optional<QString> program = std::nullopt;
 
     QString id() const { return QStringLiteral("%1-%2").arg(pid).arg(port); }
     bool operator==(const Listener &o) const

@@ -25,7 +25,7 @@ struct Helper
     qint64 startTicks = -1;
     // The program it ran then (ProcessTable::executable); quit() ends it only
     // while it still runs that one.
-    std::optional<QString> program;
+    std::optional<QString> program = std::nullopt;
 
     bool operator==(const Helper &o) const
     {
