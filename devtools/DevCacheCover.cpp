@@ -142,12 +142,21 @@ Result remove(const QList<Finding> &covered, const QSet<QString> &safeNow, const
     Result result;
     QList<const Finding *> taken;
     for (const Finding &f : covered) {
+        bool safe = false;
         for (const QString &t : f.targets) {
-            if (safeNow.contains(t)) {
-                taken << &f;
-                break;
+            safe = safe || safeNow.contains(t);
+            // A mount of its own now, whether before the question or since:
+            // whole, and said so even where the check before the removal
+            // already held it back.
+            const VolumeBounds::Verdict top = VolumeBounds::judgeTopPath(t);
+            if (!VolumeBounds::mayEnter(top)) {
+                const QString why = VolumeBounds::keptText(top, Paths::macPath(t));
+                if (!result.keptWhole.contains(why))
+                    result.keptWhole << why;
             }
         }
+        if (safe)
+            taken << &f;
     }
     const int all = int(taken.size());
     int done = 0;
@@ -158,7 +167,7 @@ Result remove(const QList<Finding> &covered, const QSet<QString> &safeNow, const
         for (int t = 0; t < f->targets.size(); ++t) {
             if (!safeNow.contains(f->targets.at(t)))
                 continue;
-            // A mount of its own now, whether before the question or since: whole.
+            // Judged again right before the removal: a mount made meanwhile stays whole.
             const VolumeBounds::Verdict top = VolumeBounds::judgeTopPath(f->targets.at(t));
             if (!VolumeBounds::mayEnter(top)) {
                 const QString why = VolumeBounds::keptText(top, Paths::macPath(f->targets.at(t)));
