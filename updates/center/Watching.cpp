@@ -4,10 +4,10 @@
 #include "UpdateCenter.h"
 
 #include "InTurn.h"
+#include "Restore.h"
 
 #include "Clock.h"
 
-#include <QDir>
 
 #include <memory>
 
@@ -227,7 +227,9 @@ void UpdateCenter::pollInstaller(const QString &url, const Watch &watch,
     const UpdateSafety::Backup backup = handoff.backup;
     m_env.safety->problem(url, backup.bundleID, backup.signatureValid)
         .then(this, [this, url, watch, handoff, backup, done](const std::optional<QString> &problem) {
-            QDir(handoff.packageFolder).removeRecursively();
+            // The folder the package was handed over in: our own, but what is
+            // mounted in it stays.
+            UpdateSafety::removeItem(handoff.packageFolder);
             const BundleVersion read = installedVersion(url);
             const QString previous = backup.version.value_or(backup.build.value_or(QStringLiteral("–")));
             if (!problem) {
