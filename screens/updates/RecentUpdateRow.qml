@@ -159,12 +159,14 @@ Item {
             objectName: "trashSlot"
             anchors.verticalCenter: parent.verticalCenter
             slot: row.ready ? row.columns.trash : undefined
+            appName: row.ready ? row.columns.name : ""
             onPressed: (press) => row.handle(press)
         }
         UpdateSlotView {
             objectName: "restoreSlot"
             anchors.verticalCenter: parent.verticalCenter
             slot: row.ready ? row.columns.restore : undefined
+            appName: row.ready ? row.columns.name : ""
             onPressed: (press) => row.handle(press)
         }
         Item {
@@ -178,6 +180,7 @@ Item {
             objectName: "openAppSlot"
             anchors.verticalCenter: parent.verticalCenter
             slot: row.ready ? row.columns.openApp : undefined
+            appName: row.ready ? row.columns.name : ""
             onPressed: (press) => row.handle(press)
         }
     }

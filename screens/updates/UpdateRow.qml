@@ -183,12 +183,14 @@ Item {
             objectName: "firstSlot"
             anchors.verticalCenter: parent.verticalCenter
             slot: row.ready ? row.columns.first : undefined
+            appName: row.ready ? row.columns.name : ""
             onPressed: (press, address) => row.handle(press, address)
         }
         UpdateSlotView {
             objectName: "secondSlot"
             anchors.verticalCenter: parent.verticalCenter
             slot: row.ready ? row.columns.second : undefined
+            appName: row.ready ? row.columns.name : ""
             onPressed: (press, address) => row.handle(press, address)
         }
         UninstallShortcut {
@@ -201,6 +203,7 @@ Item {
             objectName: "mainSlot"
             anchors.verticalCenter: parent.verticalCenter
             slot: row.ready ? row.columns.main : undefined
+            appName: row.ready ? row.columns.name : ""
             onPressed: (press, address) => row.handle(press, address)
         }
     }

@@ -41,6 +41,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -341,17 +342,20 @@ inline QPoint middleOf(QDBusConnection &bus, const QString &service, const QStri
     return width > 0 && height > 0 ? QPoint(x + width / 2, y + height / 2) : QPoint();
 }
 
-// The AT-SPI role of the first showing object named `text` and whether it
-// is ticked, as a screen reader hears them; role 0 when none shows.
-inline std::pair<uint, bool> roleAndTick(QDBusConnection &bus, const QString &service, const QString &text)
+// Whether the first showing check box named `text` is ticked, as a screen
+// reader hears it; none when no check box of that name shows (a heading or
+// label of the same name is passed over).
+inline std::optional<bool> checkBoxTick(QDBusConnection &bus, const QString &service, const QString &text)
 {
-    const QList<AtSpi::Item> found = AtSpi::settled(bus, service).named(text);
-    if (found.isEmpty())
-        return {0, false};
-    const QDBusMessage reply =
-        AtSpi::call(bus, found.constFirst().node, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRole"));
+    constexpr uint checkBoxRole = 7;
     constexpr uint stateChecked = 4;
-    return {reply.arguments().isEmpty() ? 0 : reply.arguments().constFirst().toUInt(), found.constFirst().has(stateChecked)};
+    for (const AtSpi::Item &item : AtSpi::settled(bus, service).named(text)) {
+        const QDBusMessage reply =
+            AtSpi::call(bus, item.node, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRole"));
+        if (!reply.arguments().isEmpty() && reply.arguments().constFirst().toUInt() == checkBoxRole)
+            return item.has(stateChecked);
+    }
+    return std::nullopt;
 }
 
 } // namespace tst_executable_updates
@@ -994,11 +998,11 @@ private slots:
         // The action bar comes with the scan's findings; its "Bereinigen"
         // then follows the sidebar's.
         QVERIFY(waitForPart(service, QStringLiteral("1 ausgewählt"), 60000));
-        // A category's 1/0 switch is heard as a ticked check box, once the
-        // screen reader's tree has caught up with the sidebar.
-        constexpr uint checkBoxRole = 7;
-        QTRY_COMPARE_WITH_TIMEOUT(tst_executable_updates::roleAndTick(*m_conn, service, QStringLiteral("Caches deaktivieren")),
-                                  std::make_pair(checkBoxRole, true), kAppBound);
+        // A category's 1/0 switch is heard as a check box named by its
+        // category, ticked while it is on, once the screen reader's tree has
+        // caught up with the sidebar.
+        QTRY_COMPARE_WITH_TIMEOUT(tst_executable_updates::checkBoxTick(*m_conn, service, QStringLiteral("Caches")),
+                                  std::optional<bool>(true), kAppBound);
         QVERIFY(pressUntilShown(service, QStringLiteral("Bereinigen"), QStringLiteral("Ausgewählte Einträge bereinigen?")));
         QVERIFY(QFileInfo::exists(cache)); // asked, nothing done yet
         // The dialog's "Bereinigen", below its question.
