@@ -18,11 +18,13 @@
 #include "AppLibrary.h"
 #include "KeyboardUse.h"
 #include "MacTree.h"
+#include "MaintenanceCenter.h"
 #include "Sections.h"
 #include "Theme.h"
 #include "UninstallViewModel.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QHash>
 
 #include <optional>
@@ -149,6 +151,11 @@ class TestSectionsKeyboard : public QObject
         rig.tree.activate();
         Leftover::setWritableCheck([](const QString &) { return true; });
         rig.updates.emplace();
+        // On the update center's Mac (the tree in use now), every maintenance
+        // job's tools: each job has its card.
+        for (MaintenanceCenter::Job job : MaintenanceCenter::allJobs())
+            for (const QString &tool : MaintenanceCenter::tools(job))
+                rig.updates->rig.tree.fakeTool(tool);
         if (!rig.updates->checkAsTheDashboardDoes())
             return false;
         rig.updates->setEnvironment();
@@ -159,6 +166,13 @@ class TestSectionsKeyboard : public QObject
         MainWindowShown::Shown &s = *rig.shown;
         if (!QTest::qWaitFor([&] { return MainWindowShown::settled(s) && pageOf(s.window, page); }, 60000))
             return false;
+        // The cleanup's scan ends first: its findings fill the page in.
+        if (page == QLatin1String("cleanup")) {
+            QObject *vm = pageOf(s.window, page)->property("model").value<QObject *>();
+            if (!vm || !QTest::qWaitFor([&] { return vm->property("showsCategories").toBool() && !vm->property("isScanning").toBool(); },
+                                        60000))
+                return false;
+        }
         if (page == QLatin1String("uninstall")) {
             if (!QTest::qWaitFor([&] { return rig.library.hasScanned(); }, 60000))
                 return false;
@@ -223,19 +237,29 @@ private slots:
         Rig rig;
         QVERIFY(showPage(rig, mode, page, m_layout));
         QQuickWindow *window = rig.shown->window;
+        const QString picture = QStringLiteral("keyboard-%1-%2").arg(QLatin1String(QTest::currentDataTag()));
+        QVERIFY(window->grabWindow().save(QDir(KitTestSupport::renderDir()).filePath(picture.arg(QStringLiteral("start.png")))));
 
         QStringList faults;
         QList<QQuickItem *> stops;
         for (int i = 0; i < 120; ++i) {
             QTest::keyClick(window, Qt::Key_Tab);
+            // Judged as drawn: the lists have laid out what the focus brought.
+            QVERIFY(MainWindowShown::drawn(*rig.shown));
             QQuickItem *focused = window->activeFocusItem();
             if (!stops.isEmpty() && focused == stops.constFirst())
                 break;
             stops << focused;
+            // The page where it stands well on the way round, as a user sees it.
+            if (i == 25)
+                QVERIFY(window->grabWindow().save(QDir(KitTestSupport::renderDir()).filePath(picture.arg(QStringLiteral("tab.png")))));
             if (const QString out = outOfSight(window, focused); !out.isEmpty())
                 faults << QStringLiteral("stop %1 out of sight: %2").arg(i + 1).arg(out);
             else if (!ringAround(window, focused))
-                faults << QStringLiteral("stop %1 shows no ring: %2").arg(i + 1).arg(LayoutChecks::describe(focused));
+                faults << QStringLiteral("stop %1 shows no ring: %2 (after %3)")
+                              .arg(i + 1)
+                              .arg(LayoutChecks::describe(focused),
+                                   stops.size() > 1 ? LayoutChecks::describe(stops.at(stops.size() - 2)) : QString());
         }
         QVERIFY2(stops.size() > 2, qPrintable(page));
         QVERIFY2(stops.size() < 120, "Tab never came back to the first stop");
