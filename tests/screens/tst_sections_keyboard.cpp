@@ -5,7 +5,8 @@
 // control lies whole inside the window, not under an edge or a bar, and
 // shows its ring; the accessibility tree (as Qt hands it to the platform's
 // bridge) names every checkable control by what it switches, and no two
-// controls of a page read alike.
+// controls of a page read alike. The dashboard's tiles draw their captions
+// at one size.
 #include "tst_updates_fixture.h"
 
 #include "MainWindowShown.h"
@@ -26,6 +27,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QHash>
+#include <QSet>
 
 #include <optional>
 
@@ -39,6 +41,19 @@ QQuickItem *pageOf(QQuickWindow *window, const QString &page)
     auto *detail = window->findChild<QQuickItem *>(QStringLiteral("detail"));
     auto *screen = detail ? detail->property("item").value<QQuickItem *>() : nullptr;
     return screen && screen->objectName() == page + QStringLiteral("View") ? screen : nullptr;
+}
+
+QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> out;
+    QList<QQuickItem *> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (item->objectName() == name && item->isVisible())
+            out << item;
+        pending << item->childItems();
+    }
+    return out;
 }
 
 QStringList pages()
@@ -264,6 +279,31 @@ private slots:
         QVERIFY2(stops.size() > 2, qPrintable(page));
         QVERIFY2(stops.size() < 120, "Tab never came back to the first stop");
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // Every tile's caption stands at the caption size, a long one too.
+    void tileCaptionsKeepOneSize_data()
+    {
+        QTest::addColumn<WindowMode>("mode");
+        QTest::newRow("comfortable") << WindowMode::comfortable;
+        QTest::newRow("compact") << WindowMode::compact;
+    }
+    void tileCaptionsKeepOneSize()
+    {
+        QFETCH(WindowMode, mode);
+        Rig rig;
+        QVERIFY(showPage(rig, mode, QStringLiteral("dashboard"), m_layout));
+        const QList<QQuickItem *> captions = tst_sections_keyboard::itemsNamed(rig.shown->window->contentItem(), QStringLiteral("tileCaption"));
+        QVERIFY(captions.size() >= 5);
+        QStringList heights;
+        QSet<int> lineHeights;
+        for (QQuickItem *caption : captions) {
+            const int lines = std::max(1, caption->property("lineCount").toInt());
+            const int lineHeight = qRound(caption->property("contentHeight").toReal() / lines);
+            lineHeights << lineHeight;
+            heights << QStringLiteral("%1: %2").arg(caption->property("text").toString()).arg(lineHeight);
+        }
+        QVERIFY2(lineHeights.size() == 1, qPrintable(heights.join(u'\n')));
     }
 
     // What a screen reader is told of each page's controls.
