@@ -6,7 +6,9 @@
 // shows its ring; the accessibility tree (as Qt hands it to the platform's
 // bridge) names every checkable control by what it switches, and no two
 // controls of a page read alike. The dashboard's tiles draw their captions
-// at one size.
+// at one size; the update rows keep their lines: an idle row as tall as
+// the others, a detail beside the columns on one line, a line of its own
+// not starting with the dot that joins it to the versions.
 #include "tst_updates_fixture.h"
 
 #include "MainWindowShown.h"
@@ -304,6 +306,53 @@ private slots:
             heights << QStringLiteral("%1: %2").arg(caption->property("text").toString()).arg(lineHeight);
         }
         QVERIFY2(lineHeights.size() == 1, qPrintable(heights.join(u'\n')));
+    }
+
+    void updateRowsKeepTheirLines_data() { tileCaptionsKeepOneSize_data(); }
+    void updateRowsKeepTheirLines()
+    {
+        QFETCH(WindowMode, mode);
+        Rig rig;
+        QVERIFY(showPage(rig, mode, QStringLiteral("updates"), m_layout));
+        QQuickItem *content = rig.shown->window->contentItem();
+        QStringList faults;
+        // The "Update verfügbar" badge of an available row stands on one of
+        // its lines (the versions' or the name's), never on a line of its own.
+        for (QQuickItem *row : tst_sections_keyboard::itemsNamed(content, QStringLiteral("availableRow"))) {
+            QQuickItem *name = itemNamed(row, QStringLiteral("rowName"));
+            QQuickItem *latest = itemNamed(row, QStringLiteral("latestVersion"));
+            QVERIFY(name && latest);
+            QList<QQuickItem *> pending{row};
+            while (!pending.isEmpty()) {
+                QQuickItem *item = pending.takeFirst();
+                if (!item->isVisible())
+                    continue;
+                pending << item->childItems();
+                if (!item->property("explanation").isValid() || item->property("text").toString() != QStringLiteral("Update verfügbar"))
+                    continue;
+                const qreal middle = LayoutChecks::sceneRect(item).center().y();
+                const auto on = [&](QQuickItem *line) {
+                    const QRectF r = LayoutChecks::sceneRect(line);
+                    return middle >= r.top() && middle <= r.bottom();
+                };
+                if (!on(name) && !on(latest))
+                    faults << QStringLiteral("%1: the badge stands on a line of its own").arg(name->property("text").toString());
+            }
+        }
+        // A detail beside a compact row's columns takes one line.
+        for (QQuickItem *detail : tst_sections_keyboard::itemsNamed(content, QStringLiteral("rowDetail")))
+            if (detail->property("lineCount").toInt() > 1)
+                faults << QStringLiteral("detail on %1 lines (%3 of %4): %2")
+                              .arg(detail->property("lineCount").toInt())
+                              .arg(detail->property("text").toString()).arg(detail->width()).arg(detail->implicitWidth());
+        // When and how of a recent update: a line of its own starts with the date.
+        for (QQuickItem *when : tst_sections_keyboard::itemsNamed(content, QStringLiteral("dateAndMethod"))) {
+            QQuickItem *from = itemNamed(when->parentItem(), QStringLiteral("fromVersion"));
+            const bool ownLine = from && LayoutChecks::sceneRect(when).top() >= LayoutChecks::sceneRect(from).bottom();
+            if (ownLine && when->property("text").toString().startsWith(QChar(0x00b7)))
+                faults << QStringLiteral("a line of its own starts with the dot: ") + when->property("text").toString();
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     // What a screen reader is told of each page's controls.
