@@ -259,6 +259,7 @@ private slots:
 
         QStringList faults;
         QList<QQuickItem *> stops;
+        QImage last;
         for (int i = 0; i < 120; ++i) {
             QTest::keyClick(window, Qt::Key_Tab);
             // Judged as drawn: the lists have laid out what the focus brought.
@@ -267,9 +268,11 @@ private slots:
             if (!stops.isEmpty() && focused == stops.constFirst())
                 break;
             stops << focused;
-            // The page where it stands well on the way round, as a user sees it.
-            if (i == 25)
+            // The page where it stands on the way round, as a user sees it:
+            // a third of the way, and at the last stop.
+            if (i == 12)
                 QVERIFY(window->grabWindow().save(QDir(KitTestSupport::renderDir()).filePath(picture.arg(QStringLiteral("tab.png")))));
+            last = window->grabWindow();
             if (const QString out = outOfSight(window, focused); !out.isEmpty())
                 faults << QStringLiteral("stop %1 out of sight: %2").arg(i + 1).arg(out);
             else if (!ringAround(window, focused))
@@ -278,6 +281,7 @@ private slots:
                               .arg(LayoutChecks::describe(focused),
                                    stops.size() > 1 ? LayoutChecks::describe(stops.at(stops.size() - 2)) : QString());
         }
+        QVERIFY(last.save(QDir(KitTestSupport::renderDir()).filePath(picture.arg(QStringLiteral("last.png")))));
         QVERIFY2(stops.size() > 2, qPrintable(page));
         QVERIFY2(stops.size() < 120, "Tab never came back to the first stop");
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
