@@ -974,8 +974,8 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
     <message>
         <location line="+30"/>
-        <source>%1 deaktivieren</source>
-        <translation>Switch off %1</translation>
+        <source>Alle Einträge in „%1“</source>
+        <translation>All items in “%1”</translation>
     </message>
     <message>
         <location line="+1"/>
