@@ -1021,14 +1021,15 @@ private slots:
         QVERIFY(ended(*m_first));
     }
 
-    // "Leeren" on the preview card runs its tool twice as the job does; the
-    // card then shows the job's outcome, and the maintenance log is written.
+    // "Leeren" on the preview card (named with its job for a screen reader)
+    // runs its tool twice as the job does; the card then shows the job's
+    // outcome, and the maintenance log is written.
     void maintenanceRunsAJob()
     {
         m_tree.fakeTool(QStringLiteral("/usr/bin/qlmanage"));
         const QString service = startInSection(QStringLiteral("maintenance"));
         QVERIFY(!service.isEmpty());
-        QVERIFY(pressWhenReady(service, QStringLiteral("Leeren"), 60000));
+        QVERIFY(pressWhenReady(service, QStringLiteral("Leeren – Vorschaubilder"), 60000));
         QVERIFY(waitForPart(service, QStringLiteral("Vorschaubilder werden neu erzeugt"), 60000));
         QCOMPARE(m_tree.calls(QStringLiteral("/usr/bin/qlmanage")),
                  (QList<QStringList>{{QStringLiteral("-r"), QStringLiteral("cache")}, {QStringLiteral("-r")}}));
@@ -1218,7 +1219,7 @@ private slots:
 
         const QString service = startInSection(QStringLiteral("updates"));
         QVERIFY(!service.isEmpty());
-        QVERIFY(pressUntilShown(service, QStringLiteral("Installieren"), QStringLiteral("„Mühle Stift“ auf 2.0 aktualisieren?")));
+        QVERIFY(pressUntilShown(service, QStringLiteral("Installieren – Mühle Stift"), QStringLiteral("„Mühle Stift“ auf 2.0 aktualisieren?")));
         QCOMPARE(U::versionAt(app), QStringLiteral("1.0")); // asked, nothing done yet
         QVERIFY(pressWhenReady(service, QStringLiteral("Jetzt aktualisieren"), kAppBound));
 
@@ -1247,7 +1248,7 @@ private slots:
             QStringList{QStringLiteral("--verify"), QStringLiteral("--deep"), QStringLiteral("--strict"), assessed.first().value(3)}));
 
         // The download by hand belongs to this update: "DMG löschen" asks, then moves it.
-        QVERIFY(pressUntilShown(service, QStringLiteral("DMG löschen"), QStringLiteral("Heruntergeladene DMG-Datei löschen?")));
+        QVERIFY(pressUntilShown(service, QStringLiteral("DMG löschen – Mühle Stift"), QStringLiteral("Heruntergeladene DMG-Datei löschen?")));
         QVERIFY(QFileInfo::exists(dmg));
         QVERIFY(confirm(service, QStringLiteral("In den Papierkorb legen"), QStringLiteral("Heruntergeladene DMG-Datei löschen?")));
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(dmg), kAppBound);
@@ -1265,7 +1266,7 @@ private slots:
         XClient pointer(m_x.display());
         QVERIFY(pointer.isConnected());
         pointer.move(rest.x(), rest.y());
-        QVERIFY(pressUntilShown(service, QStringLiteral("Vorherige Version"),
+        QVERIFY(pressUntilShown(service, QStringLiteral("Vorherige Version – Mühle Stift"),
                                 QStringLiteral("„Mühle Stift“ auf Version 1.0 zurücksetzen?")));
         QCOMPARE(U::versionAt(app), QStringLiteral("2.0"));
         QVERIFY(confirm(service, QStringLiteral("Vorherige Version zurücklegen"),
