@@ -183,6 +183,12 @@ class TestSectionsKeyboard : public QObject
         MainWindowShown::Shown &s = *rig.shown;
         if (!QTest::qWaitFor([&] { return MainWindowShown::settled(s) && pageOf(s.window, page); }, 60000))
             return false;
+        // The dashboard's tiles are made after its first frame.
+        if (page == QLatin1String("dashboard")
+            && !QTest::qWaitFor([&] { return itemsNamed(s.window->contentItem(), QStringLiteral("tileCaption")).size()
+                                             >= Sections::all().size(); },
+                                60000))
+            return false;
         // The cleanup's scan ends first: its findings fill the page in.
         if (page == QLatin1String("cleanup")) {
             QObject *vm = pageOf(s.window, page)->property("model").value<QObject *>();
