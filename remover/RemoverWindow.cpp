@@ -102,7 +102,6 @@ RemoverWindow::RemoverWindow(const RemoverText &text, const QPixmap &icon, QWidg
         m_notes.append(note);
     }
     column->addStretch();
-    applyTextColors();
 
     auto *footer = new QHBoxLayout;
     footer->addStretch();
@@ -111,7 +110,10 @@ RemoverWindow::RemoverWindow(const RemoverText &text, const QPixmap &icon, QWidg
     m_ok->setMinimumWidth(88);
     footer->addWidget(m_ok);
     column->addLayout(footer);
+    m_ok->setCursor(Qt::PointingHandCursor);
     connect(m_ok, &QPushButton::clicked, this, &RemoverWindow::okPressed);
+    m_tone = RemoverLook::toneOf(palette());
+    applyLook();
     // Return presses OK once it is enabled, wherever the focus is.
     for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
         auto *shortcut = new QShortcut(key, this);
@@ -193,11 +195,22 @@ void RemoverWindow::applyTextColors()
         tint(note, true);
 }
 
+void RemoverWindow::applyLook()
+{
+    m_styling = true;
+    RemoverLook::apply(this, m_progress, m_ok, m_tone);
+    m_styling = false;
+    applyTextColors();
+}
+
 void RemoverWindow::changeEvent(QEvent *event)
 {
-    // The secondary colours follow a palette that changes while the window shows.
-    if (event->type() == QEvent::PaletteChange && m_detail)
-        applyTextColors();
+    // A system palette that changes while the window shows (light to dark,
+    // high contrast) gives the look of its tone; the secondary colours follow.
+    if (event->type() == QEvent::PaletteChange && m_detail && !m_styling) {
+        m_tone = RemoverLook::toneOf(palette());
+        applyLook();
+    }
     QWidget::changeEvent(event);
 }
 

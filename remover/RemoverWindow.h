@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RemoverLook.h"
 #include "RemoverText.h"
 #include "ScriptProgress.h"
 
@@ -55,6 +56,7 @@ protected:
 
 private:
     void applyTextColors();
+    void applyLook();
     void fitHeight();
     void centreAt(const QPoint &middle);
 
@@ -67,5 +69,8 @@ private:
     QList<QLabel *> m_labels;
     QList<QLabel *> m_notes;
     bool m_placed = false;
+    // Set while the window puts on the app's look (its own palette change).
+    bool m_styling = false;
+    RemoverLook::Tone m_tone = RemoverLook::Tone::light;
     std::array<bool, ScriptProgress::stepCount> m_waiting{true, true, true, true, true};
 };

@@ -13,8 +13,9 @@ Item {
         width: 196
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
         color: Theme.raised
+        // It takes the arrows while it or one of its rows has the focus;
+        // Tab goes to the rows themselves, which show their ring.
         focus: true
-        activeFocusOnTab: true
         Keys.onDownPressed: sidebar.step(1)
         Keys.onUpPressed: sidebar.step(-1)
 

@@ -148,8 +148,8 @@
         <location line="-12"/>
         <source>Achtung: %n ausgewählte Einträge sind nur „vermutlich“ zugehörig – der Name passt, eine eindeutige Zuordnung gibt es nicht. Du hast sie selbst ausgewählt; ob sie wirklich zu „%1“ gehören, liegt in deiner Verantwortung. Im Zweifel vorher mit „Ordner ansehen“ prüfen oder abwählen.</source>
         <translation>
-            <numerusform>Caution: %n selected item only “probably” belongs to the app—the name matches, but there is no clear link. You selected it yourself; whether it really belongs to “%1” is your responsibility. If in doubt, check it first with “Show Folder” or deselect it.</numerusform>
-            <numerusform>Caution: %n selected items only “probably” belong to the app—the name matches, but there is no clear link. You selected them yourself; whether they really belong to “%1” is your responsibility. If in doubt, check them first with “Show Folder” or deselect them.</numerusform>
+            <numerusform>Caution: %n selected item is only “likely” to belong to the app—the name matches, but there is no clear link. You selected it yourself; whether it really belongs to “%1” is your responsibility. If in doubt, check it first with “Show Folder” or deselect it.</numerusform>
+            <numerusform>Caution: %n selected items are only “likely” to belong to the app—the name matches, but there is no clear link. You selected them yourself; whether they really belong to “%1” is your responsibility. If in doubt, check them first with “Show Folder” or deselect them.</numerusform>
         </translation>
     </message>
     <message>
@@ -974,8 +974,8 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
     <message>
         <location line="+30"/>
-        <source>%1 deaktivieren</source>
-        <translation>Switch off %1</translation>
+        <source>Alle Einträge in „%1“</source>
+        <translation>All items in “%1”</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -3208,7 +3208,7 @@ Space in the Trash is only freed when you empty it.</translation>
     <message>
         <location line="+2"/>
         <source>Programme, die Setapp, Adobe Creative Cloud oder die JetBrains Toolbox verwalten, aktualisiert Quorvel nicht selbst, sondern öffnet ihren Manager – daran vorbei zu arbeiten, würde mehr kaputt machen als helfen.</source>
-        <translation>Apps managed by Setapp, Adobe Creative Cloud or the JetBrains Toolbox are not updated by Quorvel itself; it opens their manager instead — working around it would break more than it helps.</translation>
+        <translation>Apps managed by Setapp, Adobe Creative Cloud or the JetBrains Toolbox are not updated by Quorvel itself; it opens their manager instead—working around it would break more than it helps.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -3263,7 +3263,7 @@ Space in the Trash is only freed when you empty it.</translation>
     <message>
         <location line="+2"/>
         <source>Erst nach deinem Ja wird gearbeitet. Die Karte bleibt stehen, bis du „Fertig“ drückst – du siehst das Ergebnis in Ruhe.</source>
-        <translation>Work starts only after your yes. The card stays until you press “Done” — you can look at the result at your leisure.</translation>
+        <translation>Work starts only after your yes. The card stays until you press “Done”—you can look at the result at your leisure.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -3283,7 +3283,7 @@ Space in the Trash is only freed when you empty it.</translation>
     <message>
         <location line="+9"/>
         <source>Unter Einstellungen › Mavrix steht für jedes Ziel, an welchen Orten Quorvel nachsieht – und jedes lässt sich einzeln abschalten.</source>
-        <translation>Settings › Mavrix lists for every target the places where Quorvel looks — and each one can be switched off on its own.</translation>
+        <translation>Settings › Mavrix lists for every target the places where Quorvel looks—and each one can be switched off on its own.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -3293,7 +3293,7 @@ Space in the Trash is only freed when you empty it.</translation>
     <message>
         <location line="+3"/>
         <source>Einstellen lassen sich auch die beobachteten Ports, ab wann ein Hilfsprogramm als hängend gilt, die Profile, die Kacheln und die Tastenkürzel. Das Protokoll liegt in ~/Library/Logs/Quorvel/Mavrix.log und bleibt auf deinem Mac. Es hält fest, was jedes Werkzeug gefragt und getan hat – mit den Namen der Programme, die beendet werden sollten, und beim Projekt-Aufräumen mit den Pfaden der Ordner, die gelöscht werden sollten.</source>
-        <translation>You can also set the watched ports, when a helper counts as hanging, the profiles, the tiles and the shortcuts. The log lies in ~/Library/Logs/Quorvel/Mavrix.log and stays on your Mac. It records what each tool asked and did — with the names of the programs that were to be quit and, for a project clean-up, the paths of the folders that were to be deleted.</translation>
+        <translation>You can also set the watched ports, when a helper counts as hanging, the profiles, the tiles and the shortcuts. The log lies in ~/Library/Logs/Quorvel/Mavrix.log and stays on your Mac. It records what each tool asked and did—with the names of the programs that were to be quit and, for a project clean-up, the paths of the folders that were to be deleted.</translation>
     </message>
     <message>
         <location line="+28"/>
@@ -3358,7 +3358,7 @@ Space in the Trash is only freed when you empty it.</translation>
     <message>
         <location line="+1"/>
         <source>Einige Bereiche beim Bereinigen gehören ebenfalls zur Erweiterung – Entwicklerdaten (Xcode), Browser-Caches, KI-Werkzeuge und lokale Modelle. Sie stehen dort als eigener Block unter den anderen.</source>
-        <translation>Some cleanup areas belong to the add-on too — developer data (Xcode), browser caches, AI tools and local models. They stand there as a block of their own below the others.</translation>
+        <translation>Some cleanup areas belong to the add-on too—developer data (Xcode), browser caches, AI tools and local models. They stand there as a block of their own below the others.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -3473,7 +3473,7 @@ Space in the Trash is only freed when you empty it.</translation>
     <message>
         <location line="+2"/>
         <source>Mit „Beta-Versionen erhalten“ bekommst du neue Fassungen früher. Sie können mehr Fehler enthalten – dafür ist die Beta da.</source>
-        <translation>With “Receive beta versions” you get new releases earlier. They may contain more bugs — that is what the beta is for.</translation>
+        <translation>With “Receive beta versions” you get new releases earlier. They may contain more bugs—that is what the beta is for.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -4156,7 +4156,7 @@ Space in the Trash is only freed when you empty it.</translation>
     <message>
         <location line="+6"/>
         <source>Einträge mit „vermutlich“ passen nur dem Namen nach und sind deshalb nicht angehakt. Mit „Ordner ansehen“ kannst du den Inhalt prüfen, bevor du sie auswählst.</source>
-        <translation>Items marked “probably” match by name only and are therefore not ticked. With “Show Folder” you can check their contents before you select them.</translation>
+        <translation>Items marked “likely” match by name only and are therefore not ticked. With “Show Folder” you can check their contents before you select them.</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -4176,7 +4176,7 @@ Space in the Trash is only freed when you empty it.</translation>
     <message>
         <location line="+3"/>
         <source>Alle Einträge an- oder abwählen – auch die mit „vermutlich“. Diese vorher mit „Ordner ansehen“ prüfen.</source>
-        <translation>Select or deselect all items—including those marked “probably”. Check those first with “Show Folder”.</translation>
+        <translation>Select or deselect all items—including those marked “likely”. Check those first with “Show Folder”.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -4814,7 +4814,7 @@ For some tasks macOS asks for the admin password.</translation>
     <message>
         <location line="+1"/>
         <source>zuletzt %1</source>
-        <translation>last %1</translation>
+        <translation>last run %1</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -5080,7 +5080,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
     <message>
         <location filename="../../screens/settings/PermissionSettings.cpp" line="+41"/>
         <source>Der Hilfsdienst ist aktiv – macOS fragt nicht mehr nach dem Passwort.</source>
-        <translation>The helper service is active — macOS no longer asks for the password.</translation>
+        <translation>The helper service is active—macOS no longer asks for the password.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -5090,7 +5090,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
     <message>
         <location line="+3"/>
         <source>Noch ein Schritt: In den Systemeinstellungen unter „Anmeldeobjekte &amp; Erweiterungen“ › „Im Hintergrund erlauben“ den Schalter für Quorvel einschalten (der Eintrag kann auch „%1“ heißen – nach dem Zertifikat).</source>
-        <translation>One more step: in System Settings under “Login Items &amp; Extensions” › “Allow in the Background”, turn on the switch for Quorvel (the entry may also be called “%1” — after the certificate).</translation>
+        <translation>One more step: in System Settings under “Login Items &amp; Extensions” › “Allow in the Background”, turn on the switch for Quorvel (the entry may also be called “%1”—after the certificate).</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -5261,7 +5261,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
     <message>
         <location filename="../../foundation/PrivilegedHelperSetup.cpp" line="+136"/>
         <source>Der Hilfsdienst ließ sich nicht anmelden – macOS meldet: %1. Quorvel fragt weiterhin nach dem Passwort.</source>
-        <translation>The helper service could not be registered — macOS reports: %1. Quorvel keeps asking for the password.</translation>
+        <translation>The helper service could not be registered—macOS reports: %1. Quorvel keeps asking for the password.</translation>
     </message>
     <message>
         <location line="-24"/>
@@ -6331,7 +6331,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
     <message>
         <location line="+6"/>
         <source> nach einer neuen Version und zeigt sie mit den Änderungen an. Jede Version ist von PELKAM signiert – Quorvel installiert nur, was diese Prüfung besteht. Beta-Versionen kommen früher, können aber noch Fehler enthalten. Übertragen wird nur die Anfrage nach der Versionsliste.</source>
-        <translation> for a new version and shows it with its changes. Every version is signed by PELKAM — Quorvel installs only what passes this check. Beta versions arrive earlier but may still contain bugs. Only the request for the version list is sent.</translation>
+        <translation> for a new version and shows it with its changes. Every version is signed by PELKAM—Quorvel installs only what passes this check. Beta versions arrive earlier but may still contain bugs. Only the request for the version list is sent.</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -6410,7 +6410,7 @@ Apple, Mac, macOS, App Store, Finder, Safari, Spotlight, Time Machine, iCloud, i
     <message>
         <location line="+1"/>
         <source>App, Einstellungen, Sicherungen, Protokolle, Statistik, Hilfsdienst und Berechtigungen – rückstandslos.</source>
-        <translation>App, settings, backups, logs, statistics, helper service and permissions — without a trace.</translation>
+        <translation>App, settings, backups, logs, statistics, helper service and permissions—without a trace.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -6420,7 +6420,7 @@ Apple, Mac, macOS, App Store, Finder, Safari, Spotlight, Time Machine, iCloud, i
     <message>
         <location line="+1"/>
         <source>Vorher zeigt Quorvel genau an, was entfernt wird. Startet die App nicht mehr, hilft das Skript „uninstall_quorvel.sh“ in Quorvel.app/Contents/Resources – es macht dasselbe.</source>
-        <translation>Quorvel shows exactly what will be removed beforehand. If the app no longer starts, the script “uninstall_quorvel.sh” in Quorvel.app/Contents/Resources helps — it does the same.</translation>
+        <translation>Quorvel shows exactly what will be removed beforehand. If the app no longer starts, the script “uninstall_quorvel.sh” in Quorvel.app/Contents/Resources helps—it does the same.</translation>
     </message>
 </context>
 <context>
@@ -6466,7 +6466,7 @@ Apple, Mac, macOS, App Store, Finder, Safari, Spotlight, Time Machine, iCloud, i
     <message>
         <location line="+1"/>
         <source>Ein Profil erledigt mehrere Dinge in einem Zug: erst messen, dann einmal fragen, dann arbeiten. „Browser schließen“ beendet laufende Browser vorher freundlich – sonst geben sie ihren Zwischenspeicher nicht her.</source>
-        <translation>A profile does several things in one go: first measure, then ask once, then work. “Quit browsers” politely quits running browsers first — otherwise they won’t let go of their caches.</translation>
+        <translation>A profile does several things in one go: first measure, then ask once, then work. “Quit browsers” politely quits running browsers first—otherwise they won’t let go of their caches.</translation>
     </message>
     <message>
         <location line="+12"/>
@@ -6501,7 +6501,7 @@ Apple, Mac, macOS, App Store, Finder, Safari, Spotlight, Time Machine, iCloud, i
     <message>
         <location line="+13"/>
         <source>Reihenfolge von oben nach unten entspricht links nach rechts, drei je Reihe. Entfernte Kacheln bleiben als Werkzeug erhalten – sie stehen weiter im Hauptfenster unter Mavrix.</source>
-        <translation>The order from top to bottom is left to right, three per row. Removed tiles stay available as tools — they remain in the main window under Mavrix.</translation>
+        <translation>The order from top to bottom is left to right, three per row. Removed tiles stay available as tools—they remain in the main window under Mavrix.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -6513,7 +6513,7 @@ Apple, Mac, macOS, App Store, Finder, Safari, Spotlight, Time Machine, iCloud, i
         <source>„KI-Werkzeuge“ leert die Zwischenspeicher von Claude Code, Claude, Cursor, Windsurf, Visual Studio Code und Zed. „Browser“ leert die Zwischenspeicher aller installierten Browser. „Helfer“ zeigt Hilfsprogramme ohne Fenster, die seit mehr als zehn Minuten laufen – Node, Python, Sprachserver, Playwright. „Modelle“ öffnet die lokalen Sprachmodelle in „Bereinigen“; entfernt wird dort, nie aus der Menüleiste. „Frisch starten“ erledigt Browser, KI-Werkzeuge und DNS-Cache in einem Zug.
 
 Anmeldungen, Zugangsdaten, Verläufe und Projekte bleiben in jedem Fall unberührt.</source>
-        <translation>“AI tools” empties the caches of Claude Code, Claude, Cursor, Windsurf, Visual Studio Code and Zed. “Browser” empties the caches of all installed browsers. “Helpers” shows windowless helper programs that have been running for more than ten minutes — Node, Python, language servers, Playwright. “Models” opens the local language models in “Clean up”; they are removed there, never from the menu bar. “Fresh start” takes care of browsers, AI tools and the DNS cache in one go.
+        <translation>“AI tools” empties the caches of Claude Code, Claude, Cursor, Windsurf, Visual Studio Code and Zed. “Browser” empties the caches of all installed browsers. “Helpers” shows windowless helper programs that have been running for more than ten minutes—Node, Python, language servers, Playwright. “Models” opens the local language models in “Clean up”; they are removed there, never from the menu bar. “Fresh start” takes care of browsers, AI tools and the DNS cache in one go.
 
 Sign-ins, credentials, histories and projects are never touched.</translation>
     </message>
@@ -6525,7 +6525,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+23"/>
         <source>Von einem anderen Programm belegt – wirkt nicht.</source>
-        <translation>Taken by another program — has no effect.</translation>
+        <translation>Taken by another program—has no effect.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -6566,7 +6566,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+1"/>
         <source>Gilt systemweit, auch wenn ein anderes Programm vorn ist. Mindestens eine Zusatztaste (⌘, ⌥, ⌃ oder ⇧). Ausgelöst öffnet sich das Menüleistenfenster und zeigt den Vorgang – gefragt wird wie immer, bevor etwas geschieht. Quorvel sieht nur diese Kürzel, nicht deine Tastatur.</source>
-        <translation>Works system-wide, even when another program is in front. At least one modifier key (⌘, ⌥, ⌃ or ⇧). When triggered, the menu bar window opens and shows the process — as always, you are asked before anything happens. Quorvel sees only these shortcuts, not your keyboard.</translation>
+        <translation>Works system-wide, even when another program is in front. At least one modifier key (⌘, ⌥, ⌃ or ⇧). When triggered, the menu bar window opens and shows the process—as always, you are asked before anything happens. Quorvel sees only these shortcuts, not your keyboard.</translation>
     </message>
 </context>
 <context>
@@ -6681,7 +6681,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+9"/>
         <source>Eine Ecke wählen – das Beispiel erscheint sofort dort.</source>
-        <translation>Choose a corner — the example appears there at once.</translation>
+        <translation>Choose a corner—the example appears there at once.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -6736,7 +6736,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+1"/>
         <source>Kurze Hinweise, die Quorvel auch ohne Fenster zeigt: beim Beenden mit ⌘Q und während der Laufwerksprüfung. Sie nehmen nie den Fokus und verschwinden von selbst. Die Mitteilungen von macOS erscheinen oben rechts – „Oben mittig“ hält ihnen den Platz frei.</source>
-        <translation>Short notices that Quorvel shows even without a window: when quitting with ⌘Q and during the disk check. They never take the focus and disappear on their own. macOS notifications appear at the top right — “Top Center” keeps that place free for them.</translation>
+        <translation>Short notices that Quorvel shows even without a window: when quitting with ⌘Q and during the disk check. They never take the focus and disappear on their own. macOS notifications appear at the top right—“Top Center” keeps that place free for them.</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -7084,7 +7084,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+2"/>
         <source>„Vermutlich“ zugehörige Dateien vorab auswählen</source>
-        <translation>Preselect files that “probably” belong</translation>
+        <translation>Preselect files marked “likely”</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -7466,7 +7466,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+1"/>
         <source>Einmal freigegeben, erledigt ein kleiner Hilfsdienst von Quorvel die Schritte, für die macOS sonst jedes Mal das Admin-Passwort verlangt (Updates geschützter Apps, Deinstallieren, Papierkorb, Wartung). Er führt nur fest vorgegebene Schritte aus, prüft jeden Pfad selbst und nimmt Aufträge nur vom signierten Quorvel an – nie etwas im System oder in persönlichen Daten. Das Passwort wird nie gespeichert. „Entfernen“ nimmt die Freigabe jederzeit zurück.</source>
-        <translation>Once approved, a small helper service of Quorvel does the steps for which macOS otherwise asks for the admin password every time (updates of protected apps, uninstalling, Trash, maintenance). It runs only fixed steps, checks every path itself and accepts jobs only from the signed Quorvel — never anything in the system or in personal data. The password is never stored. “Remove” takes the approval back at any time.</translation>
+        <translation>Once approved, a small helper service of Quorvel does the steps for which macOS otherwise asks for the admin password every time (updates of protected apps, uninstalling, Trash, maintenance). It runs only fixed steps, checks every path itself and accepts jobs only from the signed Quorvel—never anything in the system or in personal data. The password is never stored. “Remove” takes the approval back at any time.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -7476,7 +7476,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+1"/>
         <source>Zeigt Quorvel im Finder – von dort in die Liste ziehen, falls die App dort fehlt.</source>
-        <translation>Shows Quorvel in the Finder — drag it from there into the list if the app is missing.</translation>
+        <translation>Shows Quorvel in the Finder—drag it from there into the list if the app is missing.</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -7486,7 +7486,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+3"/>
         <source>In den Systemeinstellungen öffnet sich Datenschutz &amp; Sicherheit › Festplattenvollzugriff. Dort bei Quorvel den Schalter einschalten. Fehlt Quorvel in der Liste (etwa nach einer Neuinstallation): unten auf „+“ klicken und Quorvel aus dem Programme-Ordner wählen – oder mit „Quorvel zeigen“ die App aus dem Finder in die Liste ziehen. Die Anzeige hier springt von selbst um.</source>
-        <translation>System Settings opens at Privacy &amp; Security › Full Disk Access. Turn on the switch for Quorvel there. If Quorvel is missing from the list (for example after a reinstall): click “+” below and choose Quorvel from the Applications folder — or drag the app from the Finder into the list with “Show Quorvel”. The display here switches by itself.</translation>
+        <translation>System Settings opens at Privacy &amp; Security › Full Disk Access. Turn on the switch for Quorvel there. If Quorvel is missing from the list (for example after a reinstall): click “+” below and choose Quorvel from the Applications folder—or drag the app from the Finder into the list with “Show Quorvel”. The display here switches by itself.</translation>
     </message>
 </context>
 <context>
@@ -7499,17 +7499,17 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     <message>
         <location line="+10"/>
         <source>Endgültig – das lässt sich nicht rückgängig machen.</source>
-        <translation>Permanent — this cannot be undone.</translation>
+        <translation>Permanent—this cannot be undone.</translation>
     </message>
     <message>
         <location line="+50"/>
         <source>Ein eigenes Fenster „Quorvel entfernen“ zeigt jeden Schritt; Quorvel beendet sich dabei und wird gelöscht. Am Ende bestätigst du mit „OK“ – danach ist nichts mehr von Quorvel auf diesem Mac. Deine anderen Apps, ihre Daten und der Papierkorb bleiben unberührt.</source>
-        <translation>A separate “Remove Quorvel” window shows every step; Quorvel quits and is deleted. At the end you confirm with “OK” — after that nothing of Quorvel is left on this Mac. Your other apps, their data and the Trash stay untouched.</translation>
+        <translation>A separate “Remove Quorvel” window shows every step; Quorvel quits and is deleted. At the end you confirm with “OK”—after that nothing of Quorvel is left on this Mac. Your other apps, their data and the Trash stay untouched.</translation>
     </message>
     <message>
         <location line="+27"/>
         <source>Das Fenster „Quorvel entfernen“ übernimmt – Quorvel beendet sich jetzt.</source>
-        <translation>The “Remove Quorvel” window takes over — Quorvel is quitting now.</translation>
+        <translation>The “Remove Quorvel” window takes over—Quorvel is quitting now.</translation>
     </message>
     <message>
         <location line="+9"/>

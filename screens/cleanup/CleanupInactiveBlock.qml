@@ -43,6 +43,7 @@ Item {
                 MavrixPill {
                     visible: inactiveRow.modelData.developer
                     opensMavrix: true
+                    accessibleContext: inactiveRow.modelData.title
                 }
                 KitText {
                     width: parent.width
@@ -68,7 +69,7 @@ Item {
                 objectName: "activateSwitch"
                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                 isOn: false
-                Accessible.name: qsTr("%1 aktivieren").arg(inactiveRow.modelData.title)
+                Accessible.name: inactiveRow.modelData.title
                 Tooltip.text: qsTr("Aus (0) – klicken zum Aktivieren (1): „%1“ wird gleich untersucht und ab jetzt bei jeder Prüfung beachtet.").arg(inactiveRow.modelData.title)
                 onClicked: block.vm.activate(inactiveRow.modelData.category)
             }
@@ -113,14 +114,6 @@ Item {
                 InactiveRow {}
             }
         }
-        // The everyday card's footer stands even without rows.
-        SectionText {
-            visible: block.vm.inactiveEveryday.length === 0
-            x: 4
-            width: parent.width - 8
-            text: qsTr("Diese Bereiche sind nicht aktiviert und werden nicht untersucht. Aktiviert sucht Quorvel sofort – vorausgewählt wird auch dann nur, was „sicher“ ist.")
-        }
-
         CardSection {
             objectName: "developerCard"
             visible: block.vm.inactiveDeveloper.length > 0

@@ -119,7 +119,8 @@ Item {
                     total: row.selectableCount
                     ticked: row.selectedCount
                     Tooltip.text: qsTr("Alle auswählbaren Einträge in diesem Bereich an- oder abwählen")
-                    Accessible.name: row.title
+                    // The category's own name is its switch's.
+                    Accessible.name: qsTr("Alle Einträge in „%1“").arg(row.title)
                     onSetAll: value => row.vm.setAll(row.category, value)
                     SectionHeader {
                         anchors.verticalCenter: parent.verticalCenter
@@ -129,6 +130,7 @@ Item {
                 MavrixPill {
                     id: pill
                     visible: row.developer
+                    accessibleContext: row.title
                     x: box.x + box.implicitWidth + 7
                     anchors.verticalCenter: parent.verticalCenter
                     opensMavrix: true
@@ -148,7 +150,9 @@ Item {
                     anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                     isOn: true
                     enabled: !row.vm.isCleaning
-                    Accessible.name: qsTr("%1 deaktivieren").arg(row.title)
+                    // Named by what it switches; its state says on or off,
+                    // the tooltip what a click does.
+                    Accessible.name: row.title
                     Tooltip.text: qsTr("Aktiv (1) – klicken zum Deaktivieren (0): „%1“ wird nicht mehr untersucht und steht danach unter „Weitere Bereiche“, wo er sich jederzeit wieder aktivieren lässt.").arg(row.title)
                     onClicked: row.vm.deactivate(row.category)
                 }

@@ -84,7 +84,8 @@ Item {
                     Behavior on anchors.rightMargin { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
                 }
             }
-            Item { width: 1; height: 14 }
+            // A caption's second line takes its room from the gap below the icon.
+            Item { width: 1; height: Math.max(0, 14 - (captionRow.height - 18)) }
             Loader {
                 width: parent.width
                 sourceComponent: tile.section === "developer" ? mark : title
@@ -115,9 +116,12 @@ Item {
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
             }
+            // The caption keeps the caption size on every tile: a long one
+            // takes a second line rather than shrink below the others.
             Row {
+                id: captionRow
                 width: parent.width
-                height: 18
+                height: Math.max(18, captionText.implicitHeight + topPadding)
                 topPadding: 2
                 spacing: 6
                 BusyIndicator {
@@ -128,14 +132,15 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Text {
+                    id: captionText
                     objectName: "tileCaption"
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - (tile.isBusy ? 20 : 0)
                     text: tile.caption
                     font: Typography.font("caption")
                     color: Theme.secondaryText
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.round(font.pixelSize * 0.8)
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
                 }

@@ -67,6 +67,7 @@ CardRow {
             Layout.alignment: Qt.AlignVCenter
             size: "compact"
             text: devRow.button
+            accessibleContext: devRow.title
             enabled: devRow.rowEnabled
             onClicked: devRow.action()
         }

@@ -134,6 +134,7 @@ Item {
                         size: "compact"
                         fixedWidth: root.buttonWidth
                         text: root.card.button
+                        accessibleContext: root.card.title
                         enabled: root.card.buttonEnabled
                         onClicked: root.card.pressAction()
                     }
@@ -162,6 +163,7 @@ Item {
                     size: "compact"
                     fixedWidth: root.buttonWidth
                     text: qsTr("Abbrechen")
+                    accessibleContext: root.card.title
                     Tooltip.text: root.card.cancelTooltip
                     onClicked: root.card.cancel()
                 }
@@ -217,6 +219,7 @@ Item {
                     objectName: "outcomeOk"
                     size: "compact"
                     text: qsTr("OK")
+                    accessibleContext: root.card.title
                     onClicked: root.card.dismissOutcome()
                 }
             }

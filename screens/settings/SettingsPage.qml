@@ -104,39 +104,6 @@ Rectangle {
         }
     }
 
-    // A control that takes the focus (Tab, the arrows) is scrolled into
-    // view with a little room around it, never left under the window's
-    // footer or above the page's top.
-    function reveal(item) {
-        let inPage = item
-        while (inPage && inPage !== scroller.contentItem)
-            inPage = inPage.parent
-        if (!inPage)
-            return
-        const margin = 16
-        const top = item.mapToItem(scroller.contentItem, 0, 0).y - margin
-        const bottom = top + item.height + 2 * margin
-        let y = scroller.contentY
-        if (bottom - top > scroller.height || top < y)
-            y = top
-        else if (bottom > y + scroller.height)
-            y = bottom - scroller.height
-        y = Math.max(0, Math.min(y, scroller.contentHeight - scroller.height))
-        if (y !== scroller.contentY) {
-            scroll.stop()
-            scroller.contentY = y
-        }
-    }
-    Connections {
-        target: frame.Window.window
-        enabled: frame.isCurrent && frame.shown
-        function onActiveFocusItemChanged() {
-            const item = frame.Window.window ? frame.Window.window.activeFocusItem : null
-            if (item)
-                frame.reveal(item)
-        }
-    }
-
     // Over the page it asks for, inside the window beside the sidebar.
     ConfirmDialog { slot: settingsModel.dialog; parent: frame }
     SettingsRemovalSheet { id: removalSheet }
@@ -153,6 +120,8 @@ Rectangle {
         id: scroller
         objectName: frame.isCurrent ? "settingsScroller" : ""
         anchors.fill: parent
+        // The focused control is brought into sight at once, not later by a glide to an anchor.
+        onRevealingFocus: scroll.stop()
         Column {
             id: column
             width: Math.min(700, scroller.width) - 64

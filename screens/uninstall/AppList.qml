@@ -295,6 +295,12 @@ Rectangle {
                     function onSelectionChanged() { list.reveal() }
                 }
             }
+            // The list takes the arrows while it has the focus: its ring says so.
+            FocusRing {
+                target: list
+                anchors.margins: 1
+                controlRadius: 6
+            }
         }
     }
 

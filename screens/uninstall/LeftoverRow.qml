@@ -22,13 +22,12 @@ CardRow {
     readonly property bool ticked: model.selectedIDs.indexOf(entry.id) >= 0
     readonly property var columns: model.columns
 
-    Accessible.role: Accessible.CheckBox
+    // One item of the list; its check box is the one control that says
+    // and flips the tick (a press on the item flips it as a click does).
+    Accessible.role: Accessible.ListItem
     Accessible.name: entry.name
     Accessible.description: entry.reason
-    Accessible.checked: ticked
-    // A press or toggle by assistive technology flips the tick as a click does.
     Accessible.onPressAction: row.model.toggle(row.entry.id)
-    Accessible.onToggleAction: row.model.toggle(row.entry.id)
 
     MouseArea {
         // Its own tiny size, so the row's height never follows it round.

@@ -40,6 +40,7 @@ CardRow {
         SecondaryButton {
             size: "compact"
             fixedWidth: UpdateGrid.buttonWidth
+            accessibleContext: slot.columns ? slot.columns.name : ""
             text: slot.middleTitle
             Tooltip.text: slot.middleTooltip
             onClicked: slot.middleKind === "directDownload" ? slot.view.openDirectDownload(slot.id)
@@ -51,6 +52,7 @@ CardRow {
         ProminentButton {
             size: "compact"
             fixedWidth: UpdateGrid.buttonWidth
+            accessibleContext: slot.columns ? slot.columns.name : ""
             text: slot.trailingTitle
             Tooltip.text: slot.trailingTooltip
             onClicked: slot.view.trailingAction(slot.section, slot.id)
@@ -61,6 +63,7 @@ CardRow {
         SecondaryButton {
             size: "compact"
             fixedWidth: UpdateGrid.buttonWidth
+            accessibleContext: slot.columns ? slot.columns.name : ""
             text: slot.trailingTitle
             Tooltip.text: slot.trailingTooltip
             onClicked: slot.view.trailingAction(slot.section, slot.id)

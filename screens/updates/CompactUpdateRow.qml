@@ -23,11 +23,12 @@ Item {
     readonly property string mode: ready ? columns.mode : "columns"
 
     // Too little room beside the columns for the name (or 150 of it) and
-    // 200 of the detail: the columns take a line of their own below,
-    // flush right, so they line up with the other rows'.
+    // the detail on one line (or 360 of a longer one): the columns take a
+    // line of their own below, flush right, so they line up with the other
+    // rows', and the detail is not squeezed onto two lines beside them.
     readonly property bool hasTexts: texts.implicitWidth > 0
     readonly property bool stacked: width - 22 - 10 - 8 - block.implicitWidth
-                                    < Math.min(150, name.implicitWidth) + (hasTexts ? 10 + 200 : 0)
+                                    < Math.min(150, name.implicitWidth) + (hasTexts ? 10 + Math.max(200, Math.min(detail.implicitWidth, 360)) : 0)
     readonly property real firstLine: Math.max(22, name.implicitHeight, texts.implicitHeight)
 
     implicitWidth: 22 + 10 + 120 + 10 + 160 + 8 + block.implicitWidth
@@ -70,6 +71,7 @@ Item {
         spacing: 2
 
         KitText {
+            id: detail
             objectName: "rowDetail"
             width: parent.width
             Tooltip.text: truncated ? text : ""

@@ -89,5 +89,9 @@ Item {
                 Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutQuad } }
             }
         }
+        FocusRing {
+            target: done
+            capsuleShape: true
+        }
     }
 }

@@ -25,7 +25,7 @@ Item {
     // versions, or for when and how on a line of their own, or for the name
     // (240 of it), and they take a line of their own below, flush right.
     readonly property real inlineRoom: width - 34 - 12 - 12 - trailing.implicitWidth
-    readonly property bool stacked: inlineRoom < Math.max(versions.pairWidth, dateAndMethod.implicitWidth,
+    readonly property bool stacked: inlineRoom < Math.max(versions.pairWidth, whenMetrics.advanceWidth,
                                                           Math.min(240, nameText.implicitWidth))
     readonly property real firstLine: Math.max(34, texts.implicitHeight)
 
@@ -80,6 +80,7 @@ Item {
             readonly property real versionRoom: Math.max(24, (width - arrow.width - 3 * spacing) / 2)
             readonly property real pairWidth: fromVersion.implicitWidth + arrow.width + toVersion.implicitWidth + 2 * spacing
             Row {
+                id: pairRow
                 spacing: 6
                 KitText {
                     id: fromVersion
@@ -122,7 +123,13 @@ Item {
                 width: Math.min(implicitWidth, versions.width)
                 // Cut even on a line of its own: the whole text on the pointer.
                 Tooltip.text: truncated ? text : ""
-                text: row.ready ? row.columns.dateAndMethod : ""
+                // "· vor 30 Minuten · …" joins the versions; on a line of its
+                // own it starts without the joining dot.
+                readonly property string full: row.ready ? row.columns.dateAndMethod : ""
+                readonly property bool besideVersions: pairRow.width + versions.spacing + Math.min(whenMetrics.advanceWidth, versions.width)
+                                                       <= versions.width
+                text: besideVersions ? full : full.replace(/^\u00b7\s*/, "")
+                TextMetrics { id: whenMetrics; font: dateAndMethod.font; text: dateAndMethod.full }
                 textStyle: "subheadline"
                 color: Theme.secondaryText
                 elide: Text.ElideRight
@@ -159,12 +166,14 @@ Item {
             objectName: "trashSlot"
             anchors.verticalCenter: parent.verticalCenter
             slot: row.ready ? row.columns.trash : undefined
+            appName: row.ready ? row.columns.name : ""
             onPressed: (press) => row.handle(press)
         }
         UpdateSlotView {
             objectName: "restoreSlot"
             anchors.verticalCenter: parent.verticalCenter
             slot: row.ready ? row.columns.restore : undefined
+            appName: row.ready ? row.columns.name : ""
             onPressed: (press) => row.handle(press)
         }
         Item {
@@ -178,6 +187,7 @@ Item {
             objectName: "openAppSlot"
             anchors.verticalCenter: parent.verticalCenter
             slot: row.ready ? row.columns.openApp : undefined
+            appName: row.ready ? row.columns.name : ""
             onPressed: (press) => row.handle(press)
         }
     }

@@ -38,6 +38,7 @@ Item {
 
     Accessible.role: Accessible.ListItem
     Accessible.name: ready ? columns.name : ""
+    Accessible.description: ready && !versions.badgeFits && !nameBadge.visible ? columns.badgeText : ""
 
     function handle(press, address) {
         switch (press) {
@@ -67,31 +68,55 @@ Item {
         y: row.stacked ? (row.firstLine - implicitHeight) / 2 : (row.height - implicitHeight) / 2
         spacing: 3
 
-        KitText {
-            id: nameText
-            objectName: "rowName"
+        // The name, and the badge at its end where the versions leave it
+        // no room and the name keeps 150 to be read; with room for neither
+        // the section's title says it (and the row's description): every
+        // row keeps its two lines.
+        Item {
             width: parent.width
-            Tooltip.text: truncated ? text : ""
-            text: row.ready ? row.columns.name : ""
-            textStyle: "body"
-            bold: true
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            wrapMode: Text.NoWrap
+            height: nameText.height
+            KitText {
+                id: nameText
+                objectName: "rowName"
+                width: parent.width - (nameBadge.visible ? nameBadge.width : 0)
+                Tooltip.text: truncated ? text : ""
+                text: row.ready ? row.columns.name : ""
+                textStyle: "body"
+                bold: true
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                wrapMode: Text.NoWrap
+            }
+            Item {
+                id: nameBadge
+                visible: !versions.badgeFits
+                         && parent.width - width >= Math.min(nameText.implicitWidth, 150)
+                anchors { right: parent.right; verticalCenter: nameText.verticalCenter }
+                width: 8 + availableByName.implicitWidth
+                height: availableByName.implicitHeight
+                Badge {
+                    id: availableByName
+                    x: 8
+                    text: available.text
+                    explanation: available.explanation
+                    foreground: Theme.accent
+                    background: Theme.accentTint
+                }
+            }
         }
 
-        // The versions, and the badge beside them or, where they leave it
-        // no room, on a line below.
-        Flow {
+        // The versions, and the badge beside them where it fits.
+        Row {
             id: versions
             width: parent.width
             spacing: 3
             readonly property real pairWidth: installedVersion.implicitWidth + arrow.width + latestVersion.implicitWidth
                                               + 2 * pair.spacing
+            readonly property bool badgeFits: pairWidth + spacing + 4 + available.implicitWidth <= width
             Row {
                 id: pair
                 spacing: 6
-                height: Math.max(implicitHeight, badge.height)
+                height: Math.max(implicitHeight, available.implicitHeight)
                 // Both versions share the room; one that needs less leaves the
                 // rest to the other, so "4.32.0 → 4.33.0" is not cut beside space.
                 readonly property real versionRoom: Math.max(48, versions.width - arrow.width - 2 * spacing)
@@ -135,6 +160,8 @@ Item {
             // The badge keeps 4 more points from the version.
             Item {
                 id: badge
+                visible: versions.badgeFits
+                anchors.verticalCenter: parent.verticalCenter
                 width: 4 + available.implicitWidth
                 height: available.implicitHeight
                 Badge {
@@ -183,12 +210,14 @@ Item {
             objectName: "firstSlot"
             anchors.verticalCenter: parent.verticalCenter
             slot: row.ready ? row.columns.first : undefined
+            appName: row.ready ? row.columns.name : ""
             onPressed: (press, address) => row.handle(press, address)
         }
         UpdateSlotView {
             objectName: "secondSlot"
             anchors.verticalCenter: parent.verticalCenter
             slot: row.ready ? row.columns.second : undefined
+            appName: row.ready ? row.columns.name : ""
             onPressed: (press, address) => row.handle(press, address)
         }
         UninstallShortcut {
@@ -201,6 +230,7 @@ Item {
             objectName: "mainSlot"
             anchors.verticalCenter: parent.verticalCenter
             slot: row.ready ? row.columns.main : undefined
+            appName: row.ready ? row.columns.name : ""
             onPressed: (press, address) => row.handle(press, address)
         }
     }

@@ -9,6 +9,8 @@ Item {
     id: slotView
 
     property var slot
+    // The row's app, named with the button for assistive technology.
+    property string appName: ""
     readonly property string kind: slot ? slot.kind : "absent"
 
     signal pressed(string press, string address)
@@ -33,6 +35,7 @@ Item {
             size: "compact"
             fixedWidth: UpdateGrid.buttonWidth
             text: slotView.slot.title
+            accessibleContext: slotView.appName
             enabled: slotView.slot.enabled
             Tooltip.text: slotView.slot.tooltip
             onClicked: slotView.pressed(slotView.slot.press, slotView.slot.address)
@@ -46,6 +49,7 @@ Item {
             tone: slotView.slot.style === "danger" ? "danger" : "accent"
             fixedWidth: UpdateGrid.buttonWidth
             text: slotView.slot.title
+            accessibleContext: slotView.appName
             enabled: slotView.slot.enabled
             Tooltip.text: slotView.slot.tooltip
             onClicked: slotView.pressed(slotView.slot.press, slotView.slot.address)

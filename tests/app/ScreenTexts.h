@@ -66,7 +66,10 @@ inline const QRegularExpression kGermanWords(QStringLiteral(
 // texts ("Unbekannt", "Aktuell") is a name only in these items, a text
 // everywhere else.
 inline const QStringList kNamePlaces {QStringLiteral("rowName"), QStringLiteral("appName"), QStringLiteral("appRow"),
-    QStringLiteral("availableRow"), QStringLiteral("compactRow"), QStringLiteral("appList")};
+    QStringLiteral("availableRow"), QStringLiteral("compactRow"), QStringLiteral("appList"),
+    // A row's buttons name its app for assistive technology ("Show Again – Rechner").
+    QStringLiteral("firstSlot"), QStringLiteral("secondSlot"), QStringLiteral("mainSlot"), QStringLiteral("middleSlot"),
+    QStringLiteral("trailingSlot"), QStringLiteral("trashSlot"), QStringLiteral("restoreSlot"), QStringLiteral("openAppSlot")};
 
 // Shown texts, each with the name of the nearest named item it lies in.
 using Shown = QSet<std::pair<QString, QString>>;

@@ -41,6 +41,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -341,17 +342,20 @@ inline QPoint middleOf(QDBusConnection &bus, const QString &service, const QStri
     return width > 0 && height > 0 ? QPoint(x + width / 2, y + height / 2) : QPoint();
 }
 
-// The AT-SPI role of the first showing object named `text` and whether it
-// is ticked, as a screen reader hears them; role 0 when none shows.
-inline std::pair<uint, bool> roleAndTick(QDBusConnection &bus, const QString &service, const QString &text)
+// Whether the first showing check box named `text` is ticked, as a screen
+// reader hears it; none when no check box of that name shows (a heading or
+// label of the same name is passed over).
+inline std::optional<bool> checkBoxTick(QDBusConnection &bus, const QString &service, const QString &text)
 {
-    const QList<AtSpi::Item> found = AtSpi::settled(bus, service).named(text);
-    if (found.isEmpty())
-        return {0, false};
-    const QDBusMessage reply =
-        AtSpi::call(bus, found.constFirst().node, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRole"));
+    constexpr uint checkBoxRole = 7;
     constexpr uint stateChecked = 4;
-    return {reply.arguments().isEmpty() ? 0 : reply.arguments().constFirst().toUInt(), found.constFirst().has(stateChecked)};
+    for (const AtSpi::Item &item : AtSpi::settled(bus, service).named(text)) {
+        const QDBusMessage reply =
+            AtSpi::call(bus, item.node, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRole"));
+        if (!reply.arguments().isEmpty() && reply.arguments().constFirst().toUInt() == checkBoxRole)
+            return item.has(stateChecked);
+    }
+    return std::nullopt;
 }
 
 } // namespace tst_executable_updates
@@ -994,11 +998,11 @@ private slots:
         // The action bar comes with the scan's findings; its "Bereinigen"
         // then follows the sidebar's.
         QVERIFY(waitForPart(service, QStringLiteral("1 ausgewählt"), 60000));
-        // A category's 1/0 switch is heard as a ticked check box, once the
-        // screen reader's tree has caught up with the sidebar.
-        constexpr uint checkBoxRole = 7;
-        QTRY_COMPARE_WITH_TIMEOUT(tst_executable_updates::roleAndTick(*m_conn, service, QStringLiteral("Caches deaktivieren")),
-                                  std::make_pair(checkBoxRole, true), kAppBound);
+        // A category's 1/0 switch is heard as a check box named by its
+        // category, ticked while it is on, once the screen reader's tree has
+        // caught up with the sidebar.
+        QTRY_COMPARE_WITH_TIMEOUT(tst_executable_updates::checkBoxTick(*m_conn, service, QStringLiteral("Caches")),
+                                  std::optional<bool>(true), kAppBound);
         QVERIFY(pressUntilShown(service, QStringLiteral("Bereinigen"), QStringLiteral("Ausgewählte Einträge bereinigen?")));
         QVERIFY(QFileInfo::exists(cache)); // asked, nothing done yet
         // The dialog's "Bereinigen", below its question.
@@ -1017,14 +1021,15 @@ private slots:
         QVERIFY(ended(*m_first));
     }
 
-    // "Leeren" on the preview card runs its tool twice as the job does; the
-    // card then shows the job's outcome, and the maintenance log is written.
+    // "Leeren" on the preview card (named with its job for a screen reader)
+    // runs its tool twice as the job does; the card then shows the job's
+    // outcome, and the maintenance log is written.
     void maintenanceRunsAJob()
     {
         m_tree.fakeTool(QStringLiteral("/usr/bin/qlmanage"));
         const QString service = startInSection(QStringLiteral("maintenance"));
         QVERIFY(!service.isEmpty());
-        QVERIFY(pressWhenReady(service, QStringLiteral("Leeren"), 60000));
+        QVERIFY(pressWhenReady(service, QStringLiteral("Leeren – Vorschaubilder"), 60000));
         QVERIFY(waitForPart(service, QStringLiteral("Vorschaubilder werden neu erzeugt"), 60000));
         QCOMPARE(m_tree.calls(QStringLiteral("/usr/bin/qlmanage")),
                  (QList<QStringList>{{QStringLiteral("-r"), QStringLiteral("cache")}, {QStringLiteral("-r")}}));
@@ -1214,7 +1219,7 @@ private slots:
 
         const QString service = startInSection(QStringLiteral("updates"));
         QVERIFY(!service.isEmpty());
-        QVERIFY(pressUntilShown(service, QStringLiteral("Installieren"), QStringLiteral("„Mühle Stift“ auf 2.0 aktualisieren?")));
+        QVERIFY(pressUntilShown(service, QStringLiteral("Installieren – Mühle Stift"), QStringLiteral("„Mühle Stift“ auf 2.0 aktualisieren?")));
         QCOMPARE(U::versionAt(app), QStringLiteral("1.0")); // asked, nothing done yet
         QVERIFY(pressWhenReady(service, QStringLiteral("Jetzt aktualisieren"), kAppBound));
 
@@ -1243,7 +1248,7 @@ private slots:
             QStringList{QStringLiteral("--verify"), QStringLiteral("--deep"), QStringLiteral("--strict"), assessed.first().value(3)}));
 
         // The download by hand belongs to this update: "DMG löschen" asks, then moves it.
-        QVERIFY(pressUntilShown(service, QStringLiteral("DMG löschen"), QStringLiteral("Heruntergeladene DMG-Datei löschen?")));
+        QVERIFY(pressUntilShown(service, QStringLiteral("DMG löschen – Mühle Stift"), QStringLiteral("Heruntergeladene DMG-Datei löschen?")));
         QVERIFY(QFileInfo::exists(dmg));
         QVERIFY(confirm(service, QStringLiteral("In den Papierkorb legen"), QStringLiteral("Heruntergeladene DMG-Datei löschen?")));
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(dmg), kAppBound);
@@ -1261,7 +1266,7 @@ private slots:
         XClient pointer(m_x.display());
         QVERIFY(pointer.isConnected());
         pointer.move(rest.x(), rest.y());
-        QVERIFY(pressUntilShown(service, QStringLiteral("Vorherige Version"),
+        QVERIFY(pressUntilShown(service, QStringLiteral("Vorherige Version – Mühle Stift"),
                                 QStringLiteral("„Mühle Stift“ auf Version 1.0 zurücksetzen?")));
         QCOMPARE(U::versionAt(app), QStringLiteral("2.0"));
         QVERIFY(confirm(service, QStringLiteral("Vorherige Version zurücklegen"),

@@ -5,6 +5,7 @@
 #include "fixtures/BuildTree.h"
 
 #include "IconFile.h"
+#include "RemoverLook.h"
 #include "RemoverText.h"
 #include "RemoverWindow.h"
 #include "ScriptProgress.h"
@@ -13,7 +14,9 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace tst_removerpictures {
@@ -213,9 +216,90 @@ private slots:
         }
         QVERIFY(iconLabel);
         const QPoint corner = iconLabel->mapTo(&window, QPoint(1, 1)) * grab.devicePixelRatio();
-        const QColor background = paletteFor(palette).color(QPalette::Window);
+        const QColor background = RemoverLook::colors(RemoverLook::toneOf(paletteFor(palette))).paper;
         QCOMPARE(QColor(grab.pixel(corner)).name(), background.name());
         QVERIFY(grab.save(pictureDir() + QStringLiteral("/remover-icon-%1.png").arg(palette)));
+    }
+
+    // The window wears the app's look, not the desktop's stock one: the
+    // app's paper behind it, the step bar filled in the app's accent, OK the
+    // app's filled main button; in every palette of the desktop.
+    void drawsTheAppsLook_data()
+    {
+        QTest::addColumn<QString>("palette");
+        QTest::addColumn<int>("tone");
+        QTest::newRow("light") << QStringLiteral("light") << int(RemoverLook::Tone::light);
+        QTest::newRow("dark") << QStringLiteral("dark") << int(RemoverLook::Tone::dark);
+        QTest::newRow("contrast-light") << QStringLiteral("contrast-light") << int(RemoverLook::Tone::contrastLight);
+        QTest::newRow("contrast-dark") << QStringLiteral("contrast-dark") << int(RemoverLook::Tone::contrastDark);
+    }
+    void drawsTheAppsLook()
+    {
+        QFETCH(QString, palette);
+        QFETCH(int, tone);
+        QCOMPARE(int(RemoverLook::toneOf(paletteFor(palette))), tone);
+        const RemoverLook::Colors look = RemoverLook::colors(RemoverLook::Tone(tone));
+        const RemoverText text(false);
+        RemoverWindow window(text, RemoverWindow::ownIcon(96));
+        window.setPalette(paletteFor(palette));
+        ScriptProgress progress(text.complete());
+        progress.take(QStringLiteral("@@FERTIG ok"));
+        window.showSteps(progress);
+        window.showOutcome(text.headlineOk(), text.complete());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.freezeSpinners();
+        const QImage grab = window.grab().toImage();
+        const auto at = [&](const QWidget *w, QPoint p) {
+            return QColor(grab.pixel(w->mapTo(&window, p) * grab.devicePixelRatio())).name();
+        };
+        QCOMPARE(at(&window, QPoint(3, 3)), look.paper.name());
+        const auto *bar = window.findChild<QProgressBar *>();
+        QVERIFY(bar);
+        QCOMPARE(at(bar, QPoint(bar->width() / 2, bar->height() / 2)), look.accentSolid.name());
+        const auto *ok = window.findChild<QPushButton *>();
+        QVERIFY(ok && ok->isEnabled());
+        QCOMPARE(at(ok, QPoint(6, ok->height() / 2)), look.accentSolid.name());
+        QVERIFY(ok->height() >= 34);
+        QVERIFY(grab.save(pictureDir() + QStringLiteral("/remover-look-%1.png").arg(palette)));
+    }
+
+    // The remover's colours are the interface kit's own, tone by tone (the
+    // kit's table, read from its source).
+    void lookColoursAreTheKits()
+    {
+        QFile theme(qEnvironmentVariable("QUORVEL_SOURCE_DIR") + QStringLiteral("/ui-kit/Theme.cpp"));
+        QVERIFY2(theme.open(QIODevice::ReadOnly), qPrintable(theme.fileName()));
+        const QString source = QString::fromUtf8(theme.readAll());
+        // {light, dark, hasHighContrast, highContrastLight, highContrastDark}, // name
+        static const QRegularExpression entry(
+            QStringLiteral("\\{0x([0-9A-F]{6}), 0x([0-9A-F]{6}), (true|false), (?:0x)?([0-9A-F]+), (?:0x)?([0-9A-F]+)\\}, // (\\w+)"));
+        QHash<QString, QStringList> kit;
+        for (auto it = entry.globalMatch(source); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            kit.insert(m.captured(6), {m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5)});
+        }
+        QVERIFY(kit.size() > 20);
+        const auto kitColour = [&](const QString &name, RemoverLook::Tone tone) {
+            const QStringList e = kit.value(name);
+            if (e.size() != 5)
+                return QString();
+            const bool dark = tone == RemoverLook::Tone::dark || tone == RemoverLook::Tone::contrastDark;
+            const bool contrast = tone == RemoverLook::Tone::contrastLight || tone == RemoverLook::Tone::contrastDark;
+            const QString hex = contrast && e.at(2) == QLatin1String("true") ? e.at(dark ? 4 : 3) : e.at(dark ? 1 : 0);
+            return QStringLiteral("#") + hex.rightJustified(6, u'0').toLower();
+        };
+        for (RemoverLook::Tone tone : {RemoverLook::Tone::light, RemoverLook::Tone::dark, RemoverLook::Tone::contrastLight,
+                                       RemoverLook::Tone::contrastDark}) {
+            const RemoverLook::Colors c = RemoverLook::colors(tone);
+            const QList<std::pair<const char *, QColor>> parts{
+                {"paper", c.paper}, {"ink", c.ink}, {"secondaryText", c.secondaryText}, {"accentSolid", c.accentSolid},
+                {"accentSolidHover", c.accentSolidHover}, {"neutralTint", c.neutralTint}, {"cardBorder", c.cardBorder}};
+            for (const auto &[name, colour] : parts)
+                QVERIFY2(colour.name() == kitColour(QLatin1String(name), tone),
+                         qPrintable(QStringLiteral("%1 in tone %2: %3, the kit's %4")
+                                        .arg(QLatin1String(name)).arg(int(tone)).arg(colour.name(), kitColour(QLatin1String(name), tone))));
+        }
     }
 
     // The window opens in the middle of the screen's free area, and stays

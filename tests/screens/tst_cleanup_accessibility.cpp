@@ -1,8 +1,9 @@
 // What a screen reader is told about the cleanup screen's categories, walked
 // through the accessibility tree of the drawn screen: each section's
-// select-all box is a check box named by its category, ticked, mixed or
-// empty as its findings are; each 1/0 switch is a check box that says what it
-// switches and whether it is on; a switch flipped by assistive technology
+// select-all box is a check box named for its category's findings, ticked,
+// mixed or empty as they are; each 1/0 switch is a check box named by the
+// category it switches, ticked while it is on (what a click does is its
+// tooltip, not its name); a switch flipped by assistive technology
 // reads its new state in its new place; and nothing hidden on the screen is
 // read as shown, no hidden control stays in the tree.
 #include "cleanup/CleanupCenterTestSupport.h"
@@ -94,14 +95,14 @@ class TestCleanupAccessibility : public QObject
                                    20000);
         }
         QList<Node> nodes() const { return AccessibleTree::walk(window.get()); }
-        // What the listener hears of the controls named `name` (a section's
-        // heading inside its box has the box's name too; a label reported
-        // hidden is not read).
+        // What the listener hears of the controls and rows named `name` (a
+        // section's heading and a row's title have its switch's name too; a
+        // label reported hidden is not read).
         QString heardOf(const QString &name) const
         {
             QStringList out;
             for (const Node &n : AccessibleTree::named(nodes(), name))
-                if (n.role != QAccessible::Heading && !n.state.invisible)
+                if (n.role != QAccessible::Heading && n.role != QAccessible::StaticText && !n.state.invisible)
                     out << heard(n);
             return out.join(QStringLiteral(" | "));
         }
@@ -127,16 +128,18 @@ private slots:
         const QString box = QStringLiteral("Alle auswählbaren Einträge in diesem Bereich an- oder abwählen");
         const QList<std::pair<QString, QString>> cases{
             // section boxes: some, all, none of the findings chosen; nothing to choose
-            {"Caches", QStringLiteral("CheckBox \"Caches\" (%1) mixed").arg(box)},
-            {"Papierkorb", QStringLiteral("CheckBox \"Papierkorb\" (%1) checked").arg(box)},
-            {"Installationsdateien", QStringLiteral("CheckBox \"Installationsdateien\" (%1) unchecked").arg(box)},
-            {"Entwickler-Daten (Xcode)", QStringLiteral("CheckBox \"Entwickler-Daten (Xcode)\" (%1) unchecked").arg(box)},
-            // the switches of active sections, everyday and developer
-            {"Caches deaktivieren", "CheckBox \"Caches deaktivieren\" (an) checked"},
-            {"Entwickler-Daten (Xcode) deaktivieren", "CheckBox \"Entwickler-Daten (Xcode) deaktivieren\" (an) checked"},
-            // the switches of inactive rows, everyday and developer, and a row
-            {"Protokolle aktivieren", "CheckBox \"Protokolle aktivieren\" (aus) unchecked"},
-            {"KI-Modelle (lokal) aktivieren", "CheckBox \"KI-Modelle (lokal) aktivieren\" (aus) unchecked"},
+            {"Alle Einträge in „Caches“", QStringLiteral("CheckBox \"Alle Einträge in „Caches“\" (%1) mixed").arg(box)},
+            {"Alle Einträge in „Papierkorb“", QStringLiteral("CheckBox \"Alle Einträge in „Papierkorb“\" (%1) checked").arg(box)},
+            {"Alle Einträge in „Installationsdateien“",
+             QStringLiteral("CheckBox \"Alle Einträge in „Installationsdateien“\" (%1) unchecked").arg(box)},
+            {"Alle Einträge in „Entwickler-Daten (Xcode)“",
+             QStringLiteral("CheckBox \"Alle Einträge in „Entwickler-Daten (Xcode)“\" (%1) unchecked").arg(box)},
+            // the switches of active sections, everyday and developer: on
+            {"Caches", "CheckBox \"Caches\" (an) checked"},
+            {"Entwickler-Daten (Xcode)", "CheckBox \"Entwickler-Daten (Xcode)\" (an) checked"},
+            // the switches of inactive rows, everyday and developer: off; and a row
+            {"Protokolle", "CheckBox \"Protokolle\" (aus) unchecked"},
+            {"KI-Modelle (lokal)", "CheckBox \"KI-Modelle (lokal)\" (aus) unchecked"},
             {"Protokolle, nicht aktiviert", "ListItem \"Protokolle, nicht aktiviert\""},
         };
         Fixture f;
@@ -159,20 +162,19 @@ private slots:
         Fixture f;
         QVERIFY(f.show());
         const auto toggle = [&](const QString &name) {
-            const QList<Node> found = AccessibleTree::named(f.nodes(), name);
+            const QList<Node> found = AccessibleTree::withRole(AccessibleTree::named(f.nodes(), name), QAccessible::CheckBox);
             if (found.size() != 1 || !found.first().iface->actionInterface())
                 return false;
             found.first().iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
             return true;
         };
-        QVERIFY(toggle(QStringLiteral("Protokolle aktivieren")));
-        QTRY_COMPARE(f.heardOf(QStringLiteral("Protokolle deaktivieren")), QStringLiteral("CheckBox \"Protokolle deaktivieren\" (an) checked"));
-        QTRY_COMPARE(f.heardOf(QStringLiteral("Protokolle aktivieren")), QString());
+        const QString logs = QStringLiteral("Protokolle");
+        QVERIFY(toggle(logs));
+        QTRY_COMPARE(f.heardOf(logs), QStringLiteral("CheckBox \"Protokolle\" (an) checked"));
         QVERIFY(f.center->enabledCategories().contains(C::logs));
         QTRY_VERIFY(!f.center->isScanning());
-        QVERIFY(toggle(QStringLiteral("Protokolle deaktivieren")));
-        QTRY_COMPARE(f.heardOf(QStringLiteral("Protokolle aktivieren")), QStringLiteral("CheckBox \"Protokolle aktivieren\" (aus) unchecked"));
-        QTRY_COMPARE(f.heardOf(QStringLiteral("Protokolle deaktivieren")), QString());
+        QVERIFY(toggle(logs));
+        QTRY_COMPARE(f.heardOf(logs), QStringLiteral("CheckBox \"Protokolle\" (aus) unchecked"));
     }
 
     // Nothing hidden is read as shown and no hidden control stays in the
@@ -182,7 +184,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.show());
-        QTRY_VERIFY(!f.heardOf(QStringLiteral("Caches deaktivieren")).isEmpty());
+        QTRY_VERIFY(!f.heardOf(QStringLiteral("Caches")).isEmpty());
         const QList<Node> nodes = f.nodes();
         const QStringList found = AccessibleTree::hiddenButReported(nodes) + AccessibleTree::unnamed(nodes);
         if (!found.isEmpty())

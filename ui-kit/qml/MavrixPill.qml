@@ -8,6 +8,9 @@ T.AbstractButton {
     id: pill
 
     property bool opensMavrix: false
+    // The area it marks, for assistive technology: a page with several
+    // pills reads "Mavrix – Browser-Caches".
+    property string accessibleContext: ""
 
     readonly property bool lit: opensMavrix && hovered
 
@@ -21,7 +24,8 @@ T.AbstractButton {
     implicitHeight: 19
 
     Accessible.role: opensMavrix ? Accessible.Link : Accessible.StaticText
-    Accessible.name: qsTr("Mavrix – das Extra für alle, die tiefer einsteigen.")
+    Accessible.name: accessibleContext.length > 0 ? qsTr("Mavrix – %1").arg(accessibleContext)
+                                                  : qsTr("Mavrix – das Extra für alle, die tiefer einsteigen.")
     Accessible.description: opensMavrix ? qsTr("Öffnet die Mavrix-Seite im Hauptfenster") : ""
     // A press by assistive technology does what a click does.
     Accessible.onPressAction: if (pill.enabled) pill.clicked()

@@ -9,6 +9,9 @@ T.Button {
 
     property string size: "regular"
     property real fixedWidth: -1
+    // What the button acts on (an app, a job), for assistive technology:
+    // a list of same-labelled buttons reads "Überspringen – Firefox".
+    property string accessibleContext: ""
 
     readonly property var metrics: KitEnvironment.buttonMetrics(size)
     readonly property bool hoverFill: hovered && enabled
@@ -23,7 +26,7 @@ T.Button {
     implicitHeight: Math.max(metrics.minHeight, label.implicitHeight)
     opacity: enabled ? 1 : 0.45
 
-    Accessible.name: text
+    Accessible.name: accessibleContext.length > 0 ? qsTr("%1 – %2", "button label – what it acts on").arg(text).arg(accessibleContext) : text
     Accessible.ignored: !visible
     // A press by assistive technology does what a click does: Qt's own
     // press action reaches no clicked handler.
