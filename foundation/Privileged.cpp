@@ -301,13 +301,19 @@ HelperStatus helperStatus()
 
 std::optional<QString> registerHelper()
 {
-    return detail::registration(environment())->registerService();
+    const std::optional<QString> failure = detail::registration(environment())->registerService();
+    HelperStatusNotice::announce();
+    return failure;
 }
 
 QFuture<std::optional<QString>> unregisterHelper()
 {
     const std::shared_ptr<ServiceRegistration> reg = detail::registration(environment());
-    return QtConcurrent::run([reg] { return reg->unregisterService(); });
+    return QtConcurrent::run([reg] {
+        const std::optional<QString> failure = reg->unregisterService();
+        HelperStatusNotice::announce();
+        return failure;
+    });
 }
 
 Outcome perform(const QList<PrivilegedOp> &ops, bool stopOnError, const QString &prompt)

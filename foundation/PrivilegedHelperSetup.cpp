@@ -51,12 +51,45 @@ bool dismissed()
 
 } // namespace
 
+HelperStatusNotice &HelperStatusNotice::shared()
+{
+    // It lives on the GUI thread whichever thread asks first.
+    static HelperStatusNotice *notice = [] {
+        auto *made = new HelperStatusNotice;
+        if (QCoreApplication *app = QCoreApplication::instance())
+            made->moveToThread(app->thread());
+        return made;
+    }();
+    return *notice;
+}
+
+void HelperStatusNotice::announce()
+{
+    HelperStatusNotice *notice = &shared();
+    if (notice->thread() == QThread::currentThread())
+        emit notice->mayHaveChanged();
+    else
+        QMetaObject::invokeMethod(notice, [notice] { emit notice->mayHaveChanged(); }, Qt::QueuedConnection);
+}
+
 QString approvalStep()
 {
     return detail::registration(environment())->approvalStep().shown;
 }
 
+namespace {
+std::optional<QString> approveHelperNow();
+} // namespace
+
 std::optional<QString> approveHelper()
+{
+    const std::optional<QString> failure = approveHelperNow();
+    HelperStatusNotice::announce();
+    return failure;
+}
+
+namespace {
+std::optional<QString> approveHelperNow()
 {
     const Environment env = environment();
     const std::shared_ptr<ServiceRegistration> reg = detail::registration(env);
@@ -92,6 +125,7 @@ std::optional<QString> approveHelper()
         return approvalFailedText(stepFailedText(step.shown, run.error, *status));
     return std::nullopt;
 }
+} // namespace
 
 Enabling enableHelper()
 {
@@ -107,6 +141,8 @@ Enabling enableHelper()
         if (!result.failure && ranStep && result.status != HelperStatus::enabled)
             result.failure = approvalFailedText(
                 QCoreApplication::translate("Privileged", "Der Dienst gilt danach noch nicht als eingeschaltet."));
+        // approveHelper() has told the listeners.
+        return result;
     } else if (result.status != HelperStatus::enabled) {
         const QString reason = error ? *error
                                      : QCoreApplication::translate("Privileged", "Status: %1")
@@ -114,6 +150,7 @@ Enabling enableHelper()
         qInfo("Privileged: registering the helper failed: %s", qUtf8Printable(reason));
         result.failure = registrationFailedText(reason);
     }
+    HelperStatusNotice::announce();
     return result;
 }
 

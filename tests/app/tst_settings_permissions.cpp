@@ -462,8 +462,11 @@ private slots:
         page.setTabName(QStringLiteral("permissions"));
         auto *permissions = page.findChild<PermissionSettings *>();
         QVERIFY(permissions);
+        // Whatever came of it, the screens that show the password note hear of it.
+        QSignalSpy told(&Privileged::HelperStatusNotice::shared(), &Privileged::HelperStatusNotice::mayHaveChanged);
         page.trigger(PermissionSettings::registerKey);
         QTRY_VERIFY(!permissions->isBusy());
+        QTRY_VERIFY(!told.isEmpty());
         qunsetenv("QUORVEL_TEST_MARKER");
         QCOMPARE(errorText(page), shownError);
         QCOMPARE(rowFor(page, QStringLiteral("helper")).value("value").toString(), state);
