@@ -104,10 +104,28 @@ HelperAnswer viaHelper(const Environment &env, const QList<PrivilegedOp> &ops, b
     return {HelperCall::unknown, Results(ops.size(), unknownOutcomeText())};
 }
 
+// Where this system has no password prompt, the offer comes first and the
+// step runs through the helper once "Einmal freigeben" has approved it.
+std::optional<Outcome> afterOffer(const Environment &env, const QList<PrivilegedOp> &ops, bool stopOnError)
+{
+    if (!detail::awaitOffer() || helperStatus() != HelperStatus::enabled)
+        return std::nullopt;
+    HelperAnswer answer = viaHelper(env, ops, stopOnError);
+    if (answer.call == HelperCall::notReached)
+        return std::nullopt;
+    return Outcome{answer.results, std::nullopt};
+}
+
 Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool stopOnError,
                     const QString &prompt)
 {
-    offerHelperIfNeeded();
+    const bool offeredFirst = detail::promptKnownMissing();
+    if (offeredFirst) {
+        if (std::optional<Outcome> done = afterOffer(env, ops, stopOnError))
+            return *done;
+    } else {
+        offerHelperIfNeeded();
+    }
 
     // The prompt grants root for everything in the line: the helper's rules
     // apply here as well, before anything is built.
@@ -150,6 +168,12 @@ Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool
         // Nothing ran (no authorisation, no prompt tool, time-out before the
         // first step): never report that as done.
         qWarning("Privileged: administrator prompt failed (%d): %s", run.status, qUtf8Printable(run.error.trimmed()));
+        if (detail::noPromptHere(run)) {
+            detail::noteNoPrompt();
+            if (!offeredFirst)
+                if (std::optional<Outcome> done = afterOffer(env, ops, stopOnError))
+                    return *done;
+        }
         return {{}, Failure{promptFailedText(run, AdminPrompt::invocation(QString(), prompt).tool), false}};
     }
 
@@ -243,6 +267,8 @@ void setEnvironment(const Environment &environment)
 {
     QMutexLocker lock(&environmentLock);
     storedEnvironment() = environment;
+    // Another prompt tool: whether it exists is not known yet.
+    detail::forgetNoPrompt();
 }
 
 void setOfferPresenter(const OfferPresenter &presenter)

@@ -18,4 +18,15 @@ AdminPrompt::Runner promptRunner(const Environment &env);
 // prompt tool for a start that failed.
 QString promptWhy(const AdminPrompt::Result &run, const QString &tool);
 
+// The prompt ran nothing because this system has none (no prompt tool, no
+// polkit, nobody to show the dialog); from then on the offer says so.
+bool noPromptHere(const AdminPrompt::Result &run);
+void noteNoPrompt();
+void forgetNoPrompt();
+bool promptKnownMissing();
+// Off the GUI thread, before or after a prompt that this system lacks: hands
+// the offer over when its conditions hold (or finds one open) and waits until
+// it is answered, "Einmal freigeben" through. False when no offer was open.
+bool awaitOffer();
+
 } // namespace Privileged::detail

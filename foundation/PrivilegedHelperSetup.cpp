@@ -15,6 +15,9 @@
 #include <QtConcurrent>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace Privileged {
 
@@ -35,8 +38,21 @@ QString stepFailedText(const QString &shown, const QString &error, int status)
     return QCoreApplication::translate("Privileged", "„%1“ ist fehlgeschlagen (%2).").arg(shown, detail);
 }
 
-// One offer at a time, until its answer is through.
+// One offer at a time, until its answer is through; callers waiting for
+// the answer hear its end.
 std::atomic<bool> offerShowing{false};
+std::mutex offerLock;
+std::condition_variable offerEnded;
+std::atomic<bool> noPrompt{false};
+
+void endOffer()
+{
+    {
+        std::lock_guard<std::mutex> hold(offerLock);
+        offerShowing = false;
+    }
+    offerEnded.notify_all();
+}
 
 bool onGuiThread()
 {
@@ -161,7 +177,11 @@ OfferTexts offerTexts()
         QCoreApplication::translate("Privileged", "macOS fragt für diesen Schritt nach dem Admin-Passwort. Einmal freigegeben, erledigt ein kleiner, "
            "geprüfter Hilfsdienst von Quorvel solche Schritte künftig ohne Abfrage – das Passwort wird nie "
            "gespeichert.")
-            + QLatin1String("\n\n") + QCoreApplication::translate("Privileged", "Dieser Schritt läuft noch mit Passwort."),
+            + QLatin1String("\n\n")
+            + (detail::promptKnownMissing()
+                   ? QCoreApplication::translate("Privileged", "Auf diesem System gibt es keine Passwortabfrage: Dieser "
+                                                               "Schritt läuft erst, wenn der Hilfsdienst freigegeben ist.")
+                   : QCoreApplication::translate("Privileged", "Dieser Schritt läuft noch mit Passwort.")),
         QCoreApplication::translate("Privileged", "Einmal freigeben"),
         QCoreApplication::translate("Privileged", "Später"),
         QCoreApplication::translate("Privileged", "Nicht mehr fragen"),
@@ -231,12 +251,12 @@ void offerHelperIfNeeded()
         return;
     auto show = [presenter] {
         if (dismissed()) {
-            offerShowing = false;
+            endOffer();
             return;
         }
         // Still "showing" until "Einmal freigeben" is through: no second
         // offer meanwhile.
-        presenter([](OfferAnswer answer) { answerOffer(answer, [] { offerShowing = false; }); });
+        presenter([](OfferAnswer answer) { answerOffer(answer, [] { endOffer(); }); });
     };
     if (onGuiThread())
         show();
@@ -244,4 +264,34 @@ void offerHelperIfNeeded()
         // Never wait here for the GUI thread: it may itself be waiting for us.
         QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
 }
+
+namespace detail {
+
+bool noPromptHere(const AdminPrompt::Result &run)
+{
+    using K = AdminPrompt::FailureKind;
+    const K kind = AdminPrompt::failureKind(run.status, run.error);
+    return kind == K::notStarted || kind == K::noAgent || kind == K::noAuthority;
+}
+
+void noteNoPrompt() { noPrompt = true; }
+
+void forgetNoPrompt() { noPrompt = false; }
+
+bool promptKnownMissing() { return noPrompt; }
+
+bool awaitOffer()
+{
+    if (onGuiThread())
+        return false;
+    offerHelperIfNeeded();
+    std::unique_lock<std::mutex> hold(offerLock);
+    if (!offerShowing)
+        return false;
+    // As long as a password prompt would wait for the user.
+    offerEnded.wait_for(hold, std::chrono::seconds(qint64(promptTimeoutSeconds)), [] { return !offerShowing; });
+    return true;
+}
+
+} // namespace detail
 } // namespace Privileged
