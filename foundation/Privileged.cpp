@@ -119,7 +119,7 @@ std::optional<Outcome> afterOffer(const Environment &env, const QList<Privileged
 Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool stopOnError,
                     const QString &prompt)
 {
-    const bool offeredFirst = detail::promptKnownMissing();
+    const bool offeredFirst = detail::promptKnownMissing(env);
     if (offeredFirst) {
         if (std::optional<Outcome> done = afterOffer(env, ops, stopOnError))
             return *done;

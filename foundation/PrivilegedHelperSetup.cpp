@@ -8,6 +8,9 @@
 #include "PrivilegedDetail.h"
 #include "PrivilegedShellCommand.h"
 #include "Shell.h"
+#include "ToolTable.h"
+
+#include <QFileInfo>
 
 #include <QCoreApplication>
 #include <QMetaEnum>
@@ -178,7 +181,7 @@ OfferTexts offerTexts()
            "geprüfter Hilfsdienst von Quorvel solche Schritte künftig ohne Abfrage – das Passwort wird nie "
            "gespeichert.")
             + QLatin1String("\n\n")
-            + (detail::promptKnownMissing()
+            + (detail::promptKnownMissing(environment())
                    ? QCoreApplication::translate("Privileged", "Auf diesem System gibt es keine Passwortabfrage: Dieser "
                                                                "Schritt läuft erst, wenn der Hilfsdienst freigegeben ist.")
                    : QCoreApplication::translate("Privileged", "Dieser Schritt läuft noch mit Passwort.")),
@@ -278,7 +281,27 @@ void noteNoPrompt() { noPrompt = true; }
 
 void forgetNoPrompt() { noPrompt = false; }
 
-bool promptKnownMissing() { return noPrompt; }
+bool promptKnownMissing(const Environment &env)
+{
+    if (noPrompt)
+        return true;
+    if (env.promptRunner)
+        return false;
+    const QString tool = AdminPrompt::invocation(QString(), QString()).tool;
+    if (ToolTable::resolve(tool).isEmpty())
+        return true;
+#if !defined(__APPLE__)
+    // pkexec asks polkit over the system bus; without one it ends at once.
+    QString bus = qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS");
+    if (bus.isEmpty())
+        bus = QStringLiteral("unix:path=/run/dbus/system_bus_socket");
+    static const QLatin1String pathForm("unix:path=");
+    if (bus.startsWith(pathForm) && !bus.contains(QLatin1Char(','))
+        && !QFileInfo::exists(bus.mid(pathForm.size())))
+        return true;
+#endif
+    return false;
+}
 
 bool awaitOffer()
 {

@@ -227,6 +227,7 @@ private slots:
     void offerConditions();
     void offerFromBackgroundDoesNotWait();
     void offerFirstWhereNoPromptExists();
+    void offerSaysSoWithoutASystemBus();
     void helperMessage_data();
     void helperMessage();
     void systemdStatus_data();
@@ -910,6 +911,38 @@ void TestPrivileged::offerFirstWhereNoPromptExists()
     QCOMPARE(m_offers, 3);
     QCOMPARE(m_promptCalls.size(), 2);
     QCOMPARE(m_helper->requests().size(), 2);
+}
+
+// The real prompt tool with no system bus to reach polkit (a container, a
+// machine without a session of its own): the very first offer already says
+// the step runs only once the helper is approved. A bus that is there leaves
+// the usual sentence.
+void TestPrivileged::offerSaysSoWithoutASystemBus()
+{
+#if defined(__APPLE__)
+    QSKIP("the Mac's prompt needs no system bus");
+#endif
+    const QByteArray before = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    const bool had = qEnvironmentVariableIsSet("DBUS_SYSTEM_BUS_ADDRESS");
+    auto restore = qScopeGuard([&] {
+        if (had)
+            qputenv("DBUS_SYSTEM_BUS_ADDRESS", before);
+        else
+            qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    });
+    Privileged::Environment env = Privileged::environment();
+    env.promptRunner = {};
+    Privileged::setEnvironment(env);
+    const QString missing = QStringLiteral("Auf diesem System gibt es keine Passwortabfrage: Dieser Schritt läuft "
+                                           "erst, wenn der Hilfsdienst freigegeben ist.");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS",
+            QFile::encodeName(QStringLiteral("unix:path=") + m_tree->path(QStringLiteral("/run/dbus/kein Bus"))));
+    QVERIFY(Privileged::offerTexts().informative.endsWith(missing));
+    if (ToolTable::resolve(QStringLiteral("/usr/bin/pkexec")).isEmpty())
+        QSKIP("no pkexec here: the prompt is missing whatever the bus");
+    const QString socket = m_tree->writeFile(QStringLiteral("/run/dbus/system_bus_socket"));
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", QFile::encodeName(QStringLiteral("unix:path=") + socket));
+    QVERIFY(Privileged::offerTexts().informative.endsWith(QStringLiteral("Dieser Schritt läuft noch mit Passwort.")));
 }
 
 void TestPrivileged::helperMessage_data()
