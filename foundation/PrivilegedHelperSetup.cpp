@@ -10,9 +10,8 @@
 #include "Shell.h"
 #include "ToolTable.h"
 
-#include <QFileInfo>
-
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMetaEnum>
 #include <QThread>
 #include <QtConcurrent>
