@@ -1,3 +1,4 @@
+#include "AppLanguage.h"
 #include "AppShell.h"
 #include "BackgroundMode.h"
 #include "PowerOff.h"
@@ -32,7 +33,9 @@ int run(int argc, char *argv[])
     AppShell shell(options);
     if (!shell.start())
         return 0;
-    return app.exec();
+    const int code = app.exec();
+    // A language restart handed to the starter ends with its status.
+    return InterfaceLanguage::exitStatus(code);
 }
 } // namespace
 

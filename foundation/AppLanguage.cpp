@@ -13,6 +13,7 @@ namespace {
 std::function<void()> g_hideNotice;
 std::function<bool(const QString &, const QStringList &)> g_launch;
 std::function<void()> g_terminate;
+std::optional<int> g_handedOff;
 
 } // namespace
 
@@ -81,14 +82,31 @@ QStringList relaunchArguments(const QString &executable)
     return {QStringLiteral("-c"), QStringLiteral("/bin/sleep 1.5; exec \"$0\""), executable};
 }
 
+std::optional<int> restartStatusOfParent()
+{
+    bool ok = false;
+    const int status = qEnvironmentVariable("QUORVEL_RESTART_STATUS").toInt(&ok);
+    if (!ok || status < 1 || status > 125)
+        return std::nullopt;
+    return status;
+}
+
+int exitStatus(int ordinary) { return g_handedOff.value_or(ordinary); }
+
 void relaunch()
 {
-    const QString exe = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
-    const QStringList args = relaunchArguments(exe);
-    if (g_launch)
-        g_launch(QStringLiteral("/bin/sh"), args);
-    else
-        QProcess::startDetached(QStringLiteral("/bin/sh"), args);
+    // A starter that waits for the app (the demo's run script, which keeps
+    // its services for as long as the app lives) starts it again itself: a
+    // detached instance would outlive it and lose them.
+    g_handedOff = restartStatusOfParent();
+    if (!g_handedOff) {
+        const QString exe = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+        const QStringList args = relaunchArguments(exe);
+        if (g_launch)
+            g_launch(QStringLiteral("/bin/sh"), args);
+        else
+            QProcess::startDetached(QStringLiteral("/bin/sh"), args);
+    }
 
     BackgroundMode::quitAllowed = true;
     BackgroundMode::shared().stopGrace();

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QCoreApplication;
 
@@ -43,8 +44,19 @@ void applyFormats();
 
 // Starts a new instance of the own executable 1.5 s later (detached; a failure
 // to start it is ignored), lets the coming quit pass, ends a pending
-// second-quit grace, hides the floating notice and quits.
+// second-quit grace, hides the floating notice and quits. Where the process
+// that started the app restarts it (restartStatusOfParent()), nothing is
+// started here: the app quits with that status and its starter starts it again.
 void relaunch();
+
+// The exit status that the app's starter takes as "start me again", from
+// QUORVEL_RESTART_STATUS (a number from 1 to 125); none when it is unset or
+// holds anything else.
+std::optional<int> restartStatusOfParent();
+
+// The status the process ends with: the starter's restart status after a
+// relaunch that was handed to it, else `ordinary`.
+int exitStatus(int ordinary);
 
 // The detached command of the relaunch: "/bin/sh" with these arguments.
 QStringList relaunchArguments(const QString &executable);

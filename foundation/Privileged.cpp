@@ -119,10 +119,28 @@ HelperAnswer viaHelper(const Environment &env, const QList<PrivilegedOp> &ops, b
     return {HelperCall::unknown, Results(ops.size(), unknownOutcomeText())};
 }
 
+// Where this system has no password prompt, the offer comes first and the
+// step runs through the helper once "Einmal freigeben" has approved it.
+std::optional<Outcome> afterOffer(const Environment &env, const QList<PrivilegedOp> &ops, bool stopOnError)
+{
+    if (!detail::awaitOffer() || helperStatus() != HelperStatus::enabled)
+        return std::nullopt;
+    HelperAnswer answer = viaHelper(env, ops, stopOnError);
+    if (answer.call == HelperCall::notReached)
+        return std::nullopt;
+    return Outcome{answer.results, std::nullopt};
+}
+
 Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool stopOnError,
                     const QString &prompt)
 {
-    offerHelperIfNeeded();
+    const bool offeredFirst = detail::promptKnownMissing(env);
+    if (offeredFirst) {
+        if (std::optional<Outcome> done = afterOffer(env, ops, stopOnError))
+            return *done;
+    } else {
+        offerHelperIfNeeded();
+    }
 
     // The prompt grants root for everything in the line: the helper's rules
     // apply here as well, before anything is built.
@@ -177,6 +195,12 @@ Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool
         // Nothing ran (no authorisation, no prompt tool, time-out before the
         // first step): never report that as done.
         qWarning("Privileged: administrator prompt failed (%d): %s", run.status, qUtf8Printable(run.error.trimmed()));
+        if (detail::noPromptHere(run)) {
+            detail::noteNoPrompt();
+            if (!offeredFirst)
+                if (std::optional<Outcome> done = afterOffer(env, ops, stopOnError))
+                    return *done;
+        }
         return {{}, Failure{promptFailedText(run, AdminPrompt::invocation(QString(), prompt).tool), false}, {}};
     }
 
@@ -276,6 +300,8 @@ void setEnvironment(const Environment &environment)
 {
     QMutexLocker lock(&environmentLock);
     storedEnvironment() = environment;
+    // Another prompt tool: whether it exists is not known yet.
+    detail::forgetNoPrompt();
 }
 
 void setOfferPresenter(const OfferPresenter &presenter)
@@ -334,13 +360,19 @@ HelperStatus helperStatus()
 
 std::optional<QString> registerHelper()
 {
-    return detail::registration(environment())->registerService();
+    const std::optional<QString> failure = detail::registration(environment())->registerService();
+    HelperStatusNotice::announce();
+    return failure;
 }
 
 QFuture<std::optional<QString>> unregisterHelper()
 {
     const std::shared_ptr<ServiceRegistration> reg = detail::registration(environment());
-    return QtConcurrent::run([reg] { return reg->unregisterService(); });
+    return QtConcurrent::run([reg] {
+        const std::optional<QString> failure = reg->unregisterService();
+        HelperStatusNotice::announce();
+        return failure;
+    });
 }
 
 Outcome perform(const QList<PrivilegedOp> &ops, bool stopOnError, const QString &prompt)

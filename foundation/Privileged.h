@@ -176,4 +176,19 @@ QString bundlePath();
 // Time-out of the administrator prompt.
 inline constexpr double promptTimeoutSeconds = 1800.0;
 
+// Tells whoever shows whether a step will ask for the password that the
+// helper's status may have changed: after "Einmal freigeben" (the offer's or
+// the permissions page's), an approval and a removal. The signal comes on
+// the GUI thread; listeners read the status afresh.
+class HelperStatusNotice : public QObject
+{
+    Q_OBJECT
+public:
+    static HelperStatusNotice &shared();
+    // Any thread.
+    static void announce();
+signals:
+    void mayHaveChanged();
+};
+
 } // namespace Privileged

@@ -18,4 +18,18 @@ AdminPrompt::Runner promptRunner(const Environment &env);
 // prompt tool for a start that failed.
 QString promptWhy(const AdminPrompt::Result &run, const QString &tool);
 
+// The prompt ran nothing because this system has none (no prompt tool, no
+// polkit, nobody to show the dialog); from then on the offer says so.
+bool noPromptHere(const AdminPrompt::Result &run);
+void noteNoPrompt();
+void forgetNoPrompt();
+// Known from an earlier prompt, or, for the real prompt tool (no runner of
+// the environment's own), seen beforehand: the tool is missing, or polkit
+// cannot be reached because there is no system bus.
+bool promptKnownMissing(const Environment &env);
+// Off the GUI thread, before or after a prompt that this system lacks: hands
+// the offer over when its conditions hold (or finds one open) and waits until
+// it is answered, "Einmal freigeben" through. False when no offer was open.
+bool awaitOffer();
+
 } // namespace Privileged::detail

@@ -8,13 +8,18 @@
 #include "PrivilegedDetail.h"
 #include "PrivilegedShellCommand.h"
 #include "Shell.h"
+#include "ToolTable.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMetaEnum>
 #include <QThread>
 #include <QtConcurrent>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace Privileged {
 
@@ -35,8 +40,21 @@ QString stepFailedText(const QString &shown, const QString &error, int status)
     return QCoreApplication::translate("Privileged", "„%1“ ist fehlgeschlagen (%2).").arg(shown, detail);
 }
 
-// One offer at a time, until its answer is through.
+// One offer at a time, until its answer is through; callers waiting for
+// the answer hear its end.
 std::atomic<bool> offerShowing{false};
+std::mutex offerLock;
+std::condition_variable offerEnded;
+std::atomic<bool> noPrompt{false};
+
+void endOffer()
+{
+    {
+        std::lock_guard<std::mutex> hold(offerLock);
+        offerShowing = false;
+    }
+    offerEnded.notify_all();
+}
 
 bool onGuiThread()
 {
@@ -51,12 +69,45 @@ bool dismissed()
 
 } // namespace
 
+HelperStatusNotice &HelperStatusNotice::shared()
+{
+    // It lives on the GUI thread whichever thread asks first.
+    static HelperStatusNotice *notice = [] {
+        auto *made = new HelperStatusNotice;
+        if (QCoreApplication *app = QCoreApplication::instance())
+            made->moveToThread(app->thread());
+        return made;
+    }();
+    return *notice;
+}
+
+void HelperStatusNotice::announce()
+{
+    HelperStatusNotice *notice = &shared();
+    if (notice->thread() == QThread::currentThread())
+        emit notice->mayHaveChanged();
+    else
+        QMetaObject::invokeMethod(notice, [notice] { emit notice->mayHaveChanged(); }, Qt::QueuedConnection);
+}
+
 QString approvalStep()
 {
     return detail::registration(environment())->approvalStep().shown;
 }
 
+namespace {
+std::optional<QString> approveHelperNow();
+} // namespace
+
 std::optional<QString> approveHelper()
+{
+    const std::optional<QString> failure = approveHelperNow();
+    HelperStatusNotice::announce();
+    return failure;
+}
+
+namespace {
+std::optional<QString> approveHelperNow()
 {
     const Environment env = environment();
     const std::shared_ptr<ServiceRegistration> reg = detail::registration(env);
@@ -92,6 +143,7 @@ std::optional<QString> approveHelper()
         return approvalFailedText(stepFailedText(step.shown, run.error, *status));
     return std::nullopt;
 }
+} // namespace
 
 Enabling enableHelper()
 {
@@ -107,6 +159,8 @@ Enabling enableHelper()
         if (!result.failure && ranStep && result.status != HelperStatus::enabled)
             result.failure = approvalFailedText(
                 QCoreApplication::translate("Privileged", "Der Dienst gilt danach noch nicht als eingeschaltet."));
+        // approveHelper() has told the listeners.
+        return result;
     } else if (result.status != HelperStatus::enabled) {
         const QString reason = error ? *error
                                      : QCoreApplication::translate("Privileged", "Status: %1")
@@ -114,6 +168,7 @@ Enabling enableHelper()
         qInfo("Privileged: registering the helper failed: %s", qUtf8Printable(reason));
         result.failure = registrationFailedText(reason);
     }
+    HelperStatusNotice::announce();
     return result;
 }
 
@@ -124,7 +179,11 @@ OfferTexts offerTexts()
         QCoreApplication::translate("Privileged", "macOS fragt für diesen Schritt nach dem Admin-Passwort. Einmal freigegeben, erledigt ein kleiner, "
            "geprüfter Hilfsdienst von Quorvel solche Schritte künftig ohne Abfrage – das Passwort wird nie "
            "gespeichert.")
-            + QLatin1String("\n\n") + QCoreApplication::translate("Privileged", "Dieser Schritt läuft noch mit Passwort."),
+            + QLatin1String("\n\n")
+            + (detail::promptKnownMissing(environment())
+                   ? QCoreApplication::translate("Privileged", "Auf diesem System gibt es keine Passwortabfrage: Dieser "
+                                                               "Schritt läuft erst, wenn der Hilfsdienst freigegeben ist.")
+                   : QCoreApplication::translate("Privileged", "Dieser Schritt läuft noch mit Passwort.")),
         QCoreApplication::translate("Privileged", "Einmal freigeben"),
         QCoreApplication::translate("Privileged", "Später"),
         QCoreApplication::translate("Privileged", "Nicht mehr fragen"),
@@ -194,12 +253,12 @@ void offerHelperIfNeeded()
         return;
     auto show = [presenter] {
         if (dismissed()) {
-            offerShowing = false;
+            endOffer();
             return;
         }
         // Still "showing" until "Einmal freigeben" is through: no second
         // offer meanwhile.
-        presenter([](OfferAnswer answer) { answerOffer(answer, [] { offerShowing = false; }); });
+        presenter([](OfferAnswer answer) { answerOffer(answer, [] { endOffer(); }); });
     };
     if (onGuiThread())
         show();
@@ -207,4 +266,54 @@ void offerHelperIfNeeded()
         // Never wait here for the GUI thread: it may itself be waiting for us.
         QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
 }
+
+namespace detail {
+
+bool noPromptHere(const AdminPrompt::Result &run)
+{
+    using K = AdminPrompt::FailureKind;
+    const K kind = AdminPrompt::failureKind(run.status, run.error);
+    return kind == K::notStarted || kind == K::noAgent || kind == K::noAuthority;
+}
+
+void noteNoPrompt() { noPrompt = true; }
+
+void forgetNoPrompt() { noPrompt = false; }
+
+bool promptKnownMissing(const Environment &env)
+{
+    if (noPrompt)
+        return true;
+    if (env.promptRunner)
+        return false;
+    const QString tool = AdminPrompt::invocation(QString(), QString()).tool;
+    if (ToolTable::resolve(tool).isEmpty())
+        return true;
+#if !defined(__APPLE__)
+    // pkexec asks polkit over the system bus; without one it ends at once.
+    QString bus = qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS");
+    if (bus.isEmpty())
+        bus = QStringLiteral("unix:path=/run/dbus/system_bus_socket");
+    static const QLatin1String pathForm("unix:path=");
+    if (bus.startsWith(pathForm) && !bus.contains(QLatin1Char(','))
+        && !QFileInfo::exists(bus.mid(pathForm.size())))
+        return true;
+#endif
+    return false;
+}
+
+bool awaitOffer()
+{
+    if (onGuiThread())
+        return false;
+    offerHelperIfNeeded();
+    std::unique_lock<std::mutex> hold(offerLock);
+    if (!offerShowing)
+        return false;
+    // As long as a password prompt would wait for the user.
+    offerEnded.wait_for(hold, std::chrono::seconds(qint64(promptTimeoutSeconds)), [] { return !offerShowing; });
+    return true;
+}
+
+} // namespace detail
 } // namespace Privileged

@@ -23,7 +23,8 @@ Async::Task<> MaintenanceCenter::freePurgeableTask(QList<LocalSnapshot> confirme
     if (m_running)
         co_return;
     setRunning(Job::purgeable);
-    const std::optional<DiskStats> before = status().readDisk();
+    auto beforeReading = QtConcurrent::run(status().diskReader());
+    const std::optional<DiskStats> before = co_await Async::on(this, beforeReading);
 
     bool deleted = false;
     if (!confirmed.isEmpty()) {
@@ -67,7 +68,8 @@ Async::Task<> MaintenanceCenter::freePurgeableTask(QList<LocalSnapshot> confirme
     std::optional<DiskStats> after;
     for (int round = 0; round < purgeableRounds; ++round) {
         co_await Async::sleep(this, *m_env.clock, purgeableRoundMs);
-        after = status().readDisk();
+        auto afterReading = QtConcurrent::run(status().diskReader());
+        after = co_await Async::on(this, afterReading);
         if (before && after && after->available - before->available > immediateGainBytes)
             break;
     }

@@ -5,11 +5,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -148,8 +150,30 @@ MemoryStats::Pressure MemoryStats::pressureFor(int level)
     return Pressure::normal;
 }
 
+std::optional<DiskStats> DiskStats::fromDf(const QString &output)
+{
+    const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() < 2)
+        return std::nullopt;
+    const QStringList fields = lines.last().simplified().split(QLatin1Char(' '));
+    if (fields.size() < 4)
+        return std::nullopt;
+    bool totalOk = false, availableOk = false;
+    const qint64 blocks = fields.at(1).toLongLong(&totalOk);
+    const qint64 free = fields.at(3).toLongLong(&availableOk);
+    constexpr qint64 kib = 1024;
+    if (!totalOk || !availableOk || blocks < 0 || free < 0 || free > blocks
+        || blocks > std::numeric_limits<qint64>::max() / kib)
+        return std::nullopt;
+    return from(blocks * kib, free * kib, free * kib);
+}
+
 std::optional<DiskStats> DiskStats::current()
 {
+    if (Paths::systemRoot() != QLatin1String("/") && QFileInfo(Paths::system(QStringLiteral("/bin/df"))).isExecutable()) {
+        const Shell::Result r = Shell::run(QStringLiteral("/bin/df"), {QStringLiteral("-k"), QStringLiteral("/")}, 10);
+        return r.status == 0 ? fromDf(r.output) : std::nullopt;
+    }
     struct statvfs s{};
     if (::statvfs(QFile::encodeName(Paths::systemRoot()).constData(), &s) != 0)
         return std::nullopt;

@@ -79,8 +79,14 @@ public:
 
     bool operator==(const DiskStats &) const = default;
 
-    // statvfs of Paths::systemRoot(); nullopt when it fails.
+    // statvfs of Paths::systemRoot(); nullopt when it fails. A system root of
+    // its own (the demo, a test) lies on a disk that everything else writes
+    // to as well: its volume is what its stand-in "/bin/df" reports, where
+    // the root holds one. Blocks while that runs: off the GUI thread.
     static std::optional<DiskStats> current();
+    // The figures of "df -k" output (the last line's blocks and available
+    // columns, in KiB); nullopt when it holds none.
+    static std::optional<DiskStats> fromDf(const QString &output);
     // Any missing capacity makes the whole reading absent.
     static std::optional<DiskStats> from(std::optional<qint64> total, std::optional<qint64> available,
                                          std::optional<qint64> importantUsage);

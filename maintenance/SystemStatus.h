@@ -89,6 +89,9 @@ public:
     std::optional<DiskStats> readDisk() const { return m_readers.disk(); }
     // The snapshot reader itself, to be run on a worker thread (it starts a tool).
     std::function<QList<LocalSnapshot>()> snapshotReader() const { return m_readers.snapshots; }
+    // The disk reader itself, to run off the GUI thread (a stand-in volume's
+    // reading runs a tool).
+    std::function<std::optional<DiskStats>()> diskReader() const { return m_readers.disk; }
 
     Q_INVOKABLE void watch(const QString &watcher);
     Q_INVOKABLE void unwatch(const QString &watcher);

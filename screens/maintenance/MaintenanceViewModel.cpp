@@ -92,6 +92,10 @@ void MaintenanceViewModel::connectModel()
         updateLogExists();
     });
     connect(c, &MaintenanceCenter::runningChanged, this, &MaintenanceViewModel::updateLogExists);
+    // "Passwort nötig" and the note follow the helper as soon as it changes
+    // ("Einmal freigeben", the permissions page), not at the next job's end.
+    connect(&Privileged::HelperStatusNotice::shared(), &Privileged::HelperStatusNotice::mayHaveChanged, this,
+            [this] { m_center.refreshHelperStatus(); });
     connect(c, &MaintenanceCenter::summaryChanged, this, [this] {
         update();
         restartSummaryDismissal();
@@ -376,6 +380,8 @@ void MaintenanceViewModel::appear(LayoutModel *layout)
     }
     status().refreshMemory();
     status().refreshDisk();
+    // The helper may have changed while the screen was away (in the system's settings).
+    m_center.refreshHelperStatus();
     update();
 }
 

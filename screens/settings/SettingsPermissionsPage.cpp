@@ -113,7 +113,11 @@ QVariantList SettingsPageModel::permissionsPage()
                        tr("Nötig, um Container, Einstellungen, Caches und den Papierkorb aller Apps zu finden."),
                        p.hasFullDiskAccess() ? tr("Erteilt") : QString(),
                        p.hasFullDiskAccess() ? QStringLiteral("success") : QString(), accessButtons)},
-        tr("In den Systemeinstellungen öffnet sich Datenschutz & Sicherheit › Festplattenvollzugriff. Dort bei "
+        // The steps to grant it only while it is missing: granted, they would
+        // send the user to do what is done.
+        p.hasFullDiskAccess()
+            ? tr("Quorvel kann die geschützten Ordner lesen – hier ist nichts weiter zu tun.")
+            : tr("In den Systemeinstellungen öffnet sich Datenschutz & Sicherheit › Festplattenvollzugriff. Dort bei "
                "Quorvel den Schalter einschalten. Fehlt Quorvel in der Liste (etwa nach einer Neuinstallation): "
                "unten auf „+“ klicken und Quorvel aus dem Programme-Ordner wählen – oder mit „Quorvel zeigen“ die App "
                "aus dem Finder in die Liste ziehen. Die Anzeige hier springt von selbst um."));

@@ -18,6 +18,10 @@
 #include "Paths.h"
 #include "Readings.h"
 #include "Shell.h"
+#include "Clock.h"
+#include "MaintenanceCenter.h"
+#include "SavingsCenter.h"
+#include "SystemStatus.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,6 +32,7 @@
 
 #include <cerrno>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -212,6 +217,59 @@ private slots:
         QVERIFY2(said.contains(QStringLiteral("Deleted local snapshot '2026-05-18-091500'")), qPrintable(said));
         QCOMPARE(LocalSnapshot::list().size(), 2);
         QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{all.at(0), all.at(2)}));
+    }
+
+    // The purgeable-space job on the demo measures the demo's volume (its
+    // stand-in df, where each snapshot holds 1.5 GB): it frees and books
+    // exactly what the snapshots held, whatever else writes to the disk the
+    // demo lies on meanwhile.
+    void purgeableJobMeasuresTheDemosVolume()
+    {
+        const QList<LocalSnapshot> snapshots = LocalSnapshot::list();
+        QVERIFY(!snapshots.isEmpty());
+        ManualClock clock;
+        Defaults defaults(m_dir.filePath(QStringLiteral("purgeable.plist")));
+        SystemStatus status(clock);
+        SavingsCenter savings(m_dir.filePath(QStringLiteral("purgeable-savings.json")), clock);
+        MaintenanceCenter::Environment env;
+        env.clock = &clock;
+        env.defaults = [&defaults]() -> Defaults & { return defaults; };
+        env.status = [&status]() -> SystemStatus & { return status; };
+        env.savings = [&savings]() -> SavingsCenter & { return savings; };
+        env.helperStatus = [] { return Privileged::HelperStatus::enabled; };
+        env.rewardsEnabled = [] { return false; };
+        // What the demo's helper does: the stand-in deletes the snapshots, while
+        // the disk under the demo fills by 200 MB.
+        const QString noise = m_dir.filePath(QStringLiteral("other writer"));
+        env.require = [this, noise](const QList<PrivilegedOp> &ops, const QString &) -> std::optional<Privileged::Failure> {
+            QFile other(noise);
+            if (!other.open(QIODevice::WriteOnly))
+                return Privileged::Failure{QStringLiteral("no noise"), false};
+            const QByteArray block(1024 * 1024, 'n');
+            for (int i = 0; i < 200; ++i)
+                other.write(block);
+            other.flush();
+            ::fsync(other.handle());
+            int code = -1;
+            run(QStringLiteral("/usr/bin/tmutil"), {QStringLiteral("deletelocalsnapshots"), QStringLiteral("/")}, &code);
+            Q_UNUSED(ops);
+            return code == 0 ? std::nullopt : std::optional(Privileged::Failure{QStringLiteral("tmutil"), false});
+        };
+        MaintenanceCenter center(env);
+        const QFuture<void> job = center.freePurgeable(snapshots);
+        QVERIFY(QTest::qWaitFor([&] {
+            QCoreApplication::processEvents();
+            if (clock.pendingTimers() > 0)
+                clock.advanceMs(10);
+            return job.isFinished();
+        }, 120000));
+        QFile::remove(noise);
+        const MaintenanceCenter::Outcome outcome = center.outcomes().value(MaintenanceCenter::Job::purgeable);
+        QVERIFY2(outcome.success, qPrintable(outcome.message));
+        const qint64 held = 1464844LL * 1024;
+        QCOMPARE(savings.total(), qint64(snapshots.size()) * held);
+        QVERIFY2(outcome.message.endsWith(QStringLiteral(" sofort frei.")), qPrintable(outcome.message));
+        QVERIFY(LocalSnapshot::list().isEmpty());
     }
 
     void serviceManagerKeepsItsLinksUnderTheRoot()

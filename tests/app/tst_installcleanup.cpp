@@ -394,6 +394,13 @@ private slots:
     {
         QFETCH(QString, input);
         QFETCH(Privileged::OfferAnswer, answer);
+        // A prompt tool that is there: the offer's usual second paragraph,
+        // whatever this machine has (no system bus means no prompt).
+        const Privileged::Environment kept = Privileged::environment();
+        Privileged::Environment prompting = kept;
+        prompting.promptRunner = [](const QString &, const QStringList &, double) { return AdminPrompt::ToolResult{}; };
+        Privileged::setEnvironment(prompting);
+        auto restoreEnvironment = qScopeGuard([kept] { Privileged::setEnvironment(kept); });
         const QString first = QStringLiteral(
             "macOS fragt für diesen Schritt nach dem Admin-Passwort. Einmal freigegeben, erledigt ein kleiner, "
             "geprüfter Hilfsdienst von Quorvel solche Schritte künftig ohne Abfrage – das Passwort wird nie "

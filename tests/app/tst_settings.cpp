@@ -23,6 +23,7 @@
 #include "MainWindowModel.h"
 #include "CleanupRunner.h"
 #include "AppLanguage.h"
+#include "BackgroundMode.h"
 #include "DialogRequest.h"
 #include "LoginItem.h"
 #include "MaintenanceCenter.h"
@@ -398,6 +399,62 @@ private slots:
         QVERIFY(center.presetsAreDefault());
         QTRY_VERIFY(!rowFor(page, QStringLiteral("resetMaintenancePresets")).value("enabled").toBool());
         QCOMPARE(sectionWith(page, QStringLiteral("Gründlich")).value("badge").toString(), QStringLiteral("gewählt"));
+    }
+
+    // The restart of a new language: a starter that waits for the app and
+    // named its restart status gets the restart (nothing is started beside
+    // it, the app ends with that status); without one, or with a status out
+    // of range, the app starts its new instance itself, detached.
+    void relaunchHandsTheRestartToItsStarter_data()
+    {
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<int>("status");
+        QTest::newRow("the demo's run script") << QStringLiteral("75") << 75;
+        QTest::newRow("no starter") << QString() << 0;
+        QTest::newRow("status 0") << QStringLiteral("0") << 0;
+        QTest::newRow("past a shell's range") << QStringLiteral("126") << 0;
+        QTest::newRow("not a number") << QStringLiteral("75; reboot") << 0;
+    }
+    void relaunchHandsTheRestartToItsStarter()
+    {
+        QFETCH(QString, named);
+        QFETCH(int, status);
+        const QByteArray before = qgetenv("QUORVEL_RESTART_STATUS");
+        const bool had = qEnvironmentVariableIsSet("QUORVEL_RESTART_STATUS");
+        QList<QStringList> started;
+        int quits = 0;
+        InterfaceLanguage::setLauncherForTesting([&started](const QString &program, const QStringList &args) {
+            started << (QStringList{program} + args);
+            return true;
+        });
+        InterfaceLanguage::setTerminatorForTesting([&quits] { ++quits; });
+        auto restore = qScopeGuard([&] {
+            InterfaceLanguage::setLauncherForTesting({});
+            InterfaceLanguage::setTerminatorForTesting({});
+            if (had)
+                qputenv("QUORVEL_RESTART_STATUS", before);
+            else
+                qunsetenv("QUORVEL_RESTART_STATUS");
+        });
+        if (named.isNull())
+            qunsetenv("QUORVEL_RESTART_STATUS");
+        else
+            qputenv("QUORVEL_RESTART_STATUS", named.toUtf8());
+
+        InterfaceLanguage::relaunch();
+        QCOMPARE(quits, 1);
+        QVERIFY(BackgroundMode::quitAllowed);
+        if (status) {
+            QVERIFY(started.isEmpty());
+            QCOMPARE(InterfaceLanguage::exitStatus(0), status);
+        } else {
+            QCOMPARE(started.size(), 1);
+            QCOMPARE(started.first().mid(0, 2), (QStringList{"/bin/sh", "-c"}));
+            QCOMPARE(started.first().last(), QCoreApplication::applicationFilePath());
+            QCOMPARE(InterfaceLanguage::exitStatus(0), 0);
+            QCOMPARE(InterfaceLanguage::exitStatus(3), 3);
+        }
+        BackgroundMode::quitAllowed = false;
     }
 
     // The general page: the language asks for a restart only when it really

@@ -313,6 +313,59 @@ private slots:
         }
     }
 
+    // The steps that grant Full Disk Access show only while it is missing,
+    // in the page's model and in the drawn window; granted, one line says
+    // there is nothing to do.
+    void fullDiskAccessSteps_data()
+    {
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("granted") << true;
+        QTest::newRow("missing") << false;
+    }
+    void fullDiskAccessSteps()
+    {
+        QFETCH(bool, granted);
+        m_granted = granted;
+        const QString steps = QStringLiteral("Dort bei Quorvel den Schalter einschalten.");
+        const QString done = QStringLiteral("Quorvel kann die geschützten Ordner lesen – hier ist nichts weiter zu tun.");
+        AppShell shell({});
+        SettingsNavigator::shared().show(SettingsTab::permissions, Defaults::shared());
+        shell.openSettings();
+        QQuickWindow *window = shell.settingsWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *pageItem = window->findChild<QQuickItem *>(QStringLiteral("settingsPage"));
+        QVERIFY(pageItem);
+        auto *page = pageItem->property("model").value<SettingsPageModel *>();
+        QVERIFY(page);
+        QTRY_COMPARE(page->tabName(), QStringLiteral("permissions"));
+        QString footer;
+        for (const QVariant &section : page->sections())
+            if (section.toMap().value("header").toString() == QLatin1String("Festplattenvollzugriff"))
+                footer = section.toMap().value("footer").toString();
+        QCOMPARE(footer.contains(steps), !granted);
+        QCOMPARE(footer == done, granted);
+
+        // What the window draws.
+        auto drawn = [&] {
+            QStringList texts;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (!item->isVisible() || item->opacity() <= 0)
+                    return;
+                const QVariant text = item->property("text");
+                if (text.typeId() == QMetaType::QString)
+                    texts << text.toString();
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(window->contentItem());
+            return texts.join(QLatin1Char('\n'));
+        };
+        QTRY_VERIFY(drawn().contains(granted ? done : steps));
+        QCOMPARE(drawn().contains(steps), !granted);
+        QCOMPARE(drawn().contains(QStringLiteral("Systemeinstellungen öffnen")), !granted);
+    }
+
     // The real check: where the system has no Full Disk Access (no probe
     // file, as on Linux and the demo), the page counts the access as the
     // uninstall screen does, by the protected places of the home.
@@ -409,8 +462,11 @@ private slots:
         page.setTabName(QStringLiteral("permissions"));
         auto *permissions = page.findChild<PermissionSettings *>();
         QVERIFY(permissions);
+        // Whatever came of it, the screens that show the password note hear of it.
+        QSignalSpy told(&Privileged::HelperStatusNotice::shared(), &Privileged::HelperStatusNotice::mayHaveChanged);
         page.trigger(PermissionSettings::registerKey);
         QTRY_VERIFY(!permissions->isBusy());
+        QTRY_VERIFY(!told.isEmpty());
         qunsetenv("QUORVEL_TEST_MARKER");
         QCOMPARE(errorText(page), shownError);
         QCOMPARE(rowFor(page, QStringLiteral("helper")).value("value").toString(), state);

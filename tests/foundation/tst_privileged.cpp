@@ -226,6 +226,8 @@ private slots:
     void offerAnswers();
     void offerConditions();
     void offerFromBackgroundDoesNotWait();
+    void offerFirstWhereNoPromptExists();
+    void offerSaysSoWithoutASystemBus();
     void helperMessage_data();
     void helperMessage();
     void systemdStatus_data();
@@ -842,6 +844,107 @@ void TestPrivileged::offerFromBackgroundDoesNotWait()
     QCOMPARE(Defaults::shared().value(QStringLiteral("helperPromptDismissed")), QVariant(true));
 }
 
+// A system without a password prompt (no polkit here): the step waits for
+// the offer's answer and, once "Einmal freigeben" has approved the helper,
+// runs through it instead of failing at the prompt. Known missing, the next
+// offer says the step runs only once the helper is approved, and comes
+// before any prompt; "Später" then fails with the prompt's reason, one offer
+// per step.
+void TestPrivileged::offerFirstWhereNoPromptExists()
+{
+    Defaults::shared().remove(QStringLiteral("helperPromptDismissed"));
+    m_registration->current = ServiceRegistration::Status::notRegistered;
+    m_registration->afterRegister = ServiceRegistration::Status::enabled;
+    m_prompt = [](const QStringList &) {
+        return AdminPrompt::ToolResult{127, {}, QStringLiteral("Error getting authority: Error initializing authority: "
+                                                               "Could not connect: No such file or directory")};
+    };
+    QStringList offered;
+    QList<QStringList> told;
+    Privileged::Environment env = Privileged::environment();
+    env.offerPresenter = [&](std::function<void(OfferAnswer)> answer) {
+        ++m_offers;
+        offered << Privileged::offerTexts().informative;
+        answer(m_offerAnswer);
+    };
+    env.failureNotice = [&told](const QString &message, const QString &information) { told << QStringList{message, information}; };
+    Privileged::setEnvironment(env);
+    QVERIFY(!Privileged::offerTexts().informative.contains(QStringLiteral("keine Passwortabfrage")));
+
+    m_helper->setReply([](const QByteArray &) { return response({std::nullopt, std::nullopt, std::nullopt}); });
+    m_offerAnswer = OfferAnswer::allow;
+    const QList<PrivilegedOp> ops = threeOps();
+    QFuture<Privileged::Outcome> first = QtConcurrent::run([ops] { return Privileged::perform(ops, true, {}); });
+    QTRY_VERIFY_WITH_TIMEOUT(first.isFinished(), 120000);
+    QCOMPARE(first.result().failure, std::nullopt);
+    QCOMPARE(first.result().results, Results(3));
+    QCOMPARE(m_offers, 1);
+    QCOMPARE(m_registration->registers, 1);
+    QCOMPARE(m_helper->requests().size(), 1);
+    QCOMPARE(m_promptCalls.size(), 1);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().first(), QStringLiteral("Hilfsdienst freigegeben"));
+
+    // Known missing now: the offer says so and comes before any prompt.
+    m_registration->current = ServiceRegistration::Status::notRegistered;
+    m_registration->afterRegister = ServiceRegistration::Status::enabled;
+    Defaults::shared().remove(QStringLiteral("helperPromptDismissed"));
+    QFuture<Privileged::Outcome> second = QtConcurrent::run([ops] { return Privileged::perform(ops, true, {}); });
+    QTRY_VERIFY_WITH_TIMEOUT(second.isFinished(), 120000);
+    QCOMPARE(second.result().results, Results(3));
+    QCOMPARE(m_offers, 2);
+    QCOMPARE(m_promptCalls.size(), 1);
+    QCOMPARE(m_helper->requests().size(), 2);
+    QVERIFY2(offered.last().endsWith(QStringLiteral("Auf diesem System gibt es keine Passwortabfrage: Dieser Schritt "
+                                                    "läuft erst, wenn der Hilfsdienst freigegeben ist.")),
+             qPrintable(offered.last()));
+
+    // "Später": the prompt's reason, and no second offer for the same step.
+    m_registration->current = ServiceRegistration::Status::notRegistered;
+    Defaults::shared().remove(QStringLiteral("helperPromptDismissed"));
+    m_offerAnswer = OfferAnswer::later;
+    QFuture<Privileged::Outcome> later = QtConcurrent::run([ops] { return Privileged::perform(ops, true, {}); });
+    QTRY_VERIFY_WITH_TIMEOUT(later.isFinished(), 120000);
+    QVERIFY(later.result().failure);
+    QVERIFY2(later.result().failure->message.contains(QStringLiteral("Es steht keine Passwortabfrage zur Verfügung")),
+             qPrintable(later.result().failure->message));
+    QCOMPARE(m_offers, 3);
+    QCOMPARE(m_promptCalls.size(), 2);
+    QCOMPARE(m_helper->requests().size(), 2);
+}
+
+// The real prompt tool with no system bus to reach polkit (a container, a
+// machine without a session of its own): the very first offer already says
+// the step runs only once the helper is approved. A bus that is there leaves
+// the usual sentence.
+void TestPrivileged::offerSaysSoWithoutASystemBus()
+{
+#if defined(__APPLE__)
+    QSKIP("the Mac's prompt needs no system bus");
+#endif
+    const QByteArray before = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    const bool had = qEnvironmentVariableIsSet("DBUS_SYSTEM_BUS_ADDRESS");
+    auto restore = qScopeGuard([&] {
+        if (had)
+            qputenv("DBUS_SYSTEM_BUS_ADDRESS", before);
+        else
+            qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    });
+    Privileged::Environment env = Privileged::environment();
+    env.promptRunner = {};
+    Privileged::setEnvironment(env);
+    const QString missing = QStringLiteral("Auf diesem System gibt es keine Passwortabfrage: Dieser Schritt läuft "
+                                           "erst, wenn der Hilfsdienst freigegeben ist.");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS",
+            QFile::encodeName(QStringLiteral("unix:path=") + m_tree->path(QStringLiteral("/run/dbus/kein Bus"))));
+    QVERIFY(Privileged::offerTexts().informative.endsWith(missing));
+    if (ToolTable::resolve(QStringLiteral("/usr/bin/pkexec")).isEmpty())
+        QSKIP("no pkexec here: the prompt is missing whatever the bus");
+    const QString socket = m_tree->writeFile(QStringLiteral("/run/dbus/system_bus_socket"));
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", QFile::encodeName(QStringLiteral("unix:path=") + socket));
+    QVERIFY(Privileged::offerTexts().informative.endsWith(QStringLiteral("Dieser Schritt läuft noch mit Passwort.")));
+}
+
 void TestPrivileged::helperMessage_data()
 {
     QTest::addColumn<QString>("text");
@@ -1119,6 +1222,7 @@ void TestPrivileged::offerStaysWhenRegistrationFails()
 
     // Asked again before the next prompt.
     m_registration->current = ServiceRegistration::Status::notRegistered;
+    Defaults::shared().remove(QStringLiteral("helperPromptDismissed"));
     m_offerAnswer = OfferAnswer::later;
     Privileged::perform(threeOps(), false, {});
     QCOMPARE(m_offers, 2);

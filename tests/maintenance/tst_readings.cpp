@@ -131,6 +131,47 @@ private slots:
         QCOMPARE(d->availableIncludingPurgeable, d->available);
     }
 
+    // A root of its own measures its own volume: its stand-in df, which
+    // follows what the demo's tools free, not the free space of the disk the
+    // tree lies on (which every other writer changes). Without a stand-in,
+    // statvfs; a stand-in that fails or talks nonsense gives no reading.
+    void standInVolume_data()
+    {
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("total"); // -1: no reading
+        QTest::addColumn<qint64>("available");
+        const QByteArray header = "Filesystem   1024-blocks      Used Available Capacity iused ifree %iused  Mounted on\n";
+        QTest::newRow("macOS df") << header + "/dev/disk3s1   488245288 300000000 188245288    62%  1 2  0%   /\n" << 0
+                                  << 488245288LL * 1024 << 188245288LL * 1024;
+        QTest::newRow("a name with a blank") << header + "  Quorvel\tDemo 1000  \t 400 600 40% /\n" << 0
+                                         << qint64(-1) << qint64(-1);
+        QTest::newRow("failed") << header + "/dev/disk3s1 1000 400 600 40% /\n" << 1 << qint64(-1) << qint64(-1);
+        QTest::newRow("no figures") << header << 0 << qint64(-1) << qint64(-1);
+        QTest::newRow("more free than there is") << header + "/dev/disk3s1 1000 0 1001 0% /\n" << 0
+                                                 << qint64(-1) << qint64(-1);
+        QTest::newRow("negative") << header + "/dev/disk3s1 1000 0 -5 0% /\n" << 0 << qint64(-1) << qint64(-1);
+        QTest::newRow("past 64 bits") << header + "/dev/disk3s1 99999999999999999 0 10 0% /\n" << 0
+                                      << qint64(-1) << qint64(-1);
+    }
+    void standInVolume()
+    {
+        QFETCH(QByteArray, out);
+        QFETCH(int, status);
+        QFETCH(qint64, total);
+        QFETCH(qint64, available);
+        const std::optional<DiskStats> expected =
+            total < 0 ? std::nullopt : std::optional(DiskStats{total, available, available});
+        MacTree tree;
+        tree.activate();
+        const std::optional<DiskStats> real = DiskStats::current();
+        QVERIFY(real);
+        tree.fakeTool(QStringLiteral("/bin/df"), out, status);
+        QCOMPARE(DiskStats::current(), expected);
+        if (expected)
+            QVERIFY(*expected != *real);
+    }
+
     void snapshots()
     {
         const QTimeZone berlin("Europe/Berlin");

@@ -288,6 +288,40 @@ private slots:
         QVERIFY(f.drive([&] { return !f.center->isRunningAll(); }));
     }
 
+    // "Passwort nötig" follows the helper as soon as its status changes (the
+    // offer's "Einmal freigeben", the permissions page): no job has to end
+    // first. Back on the screen, the status is read afresh too.
+    void passwordNoteFollowsTheHelper()
+    {
+        MaintenanceFixture f(settings({"dns"}));
+        f.allTools();
+        MaintenanceViewModel vm(*f.center);
+        vm.appear(nullptr);
+        const QString note = QStringLiteral(" · Passwort nötig");
+        QVERIFY(f.drive([&] { return vm.selectionLine().endsWith(note); }));
+        QSignalSpy changed(&vm, &MaintenanceViewModel::stateChanged);
+        {
+            QMutexLocker l(&f.lock);
+            f.helper = Privileged::HelperStatus::enabled;
+        }
+        // Announced from a worker, as the registration does.
+        QThreadPool::globalInstance()->start([] { Privileged::HelperStatusNotice::announce(); });
+        QVERIFY(f.drive([&] { return !vm.selectionLine().endsWith(note); }));
+        QVERIFY(!changed.isEmpty());
+        QVERIFY(f.adminCalls.isEmpty());
+        QVERIFY(!f.center->running());
+
+        // Removed while the screen was away: read again when it comes back.
+        vm.disappear();
+        {
+            QMutexLocker l(&f.lock);
+            f.helper = Privileged::HelperStatus::notRegistered;
+        }
+        vm.appear(nullptr);
+        QVERIFY(f.drive([&] { return vm.selectionLine().endsWith(note); }));
+        vm.disappear();
+    }
+
     // The run-all confirmation covers what it showed, compared by content
     // when it is answered: a change landing while it is open (a refresh that
     // replaced the snapshots under the same count, the profile switched with
