@@ -50,7 +50,7 @@ struct Outcome
     // Operations left undone because a mount point lies at or below their
     // target (the password way): their result is the German reason, and the
     // target stays whole.
-    QList<qsizetype> kept;
+    QList<qsizetype> kept = {};
     bool operator==(const Outcome &) const = default;
 };
 

@@ -25,7 +25,7 @@
 
 #include <csignal>
 
-namespace {
+namespace tst_runbuilt {
 
 // One start of the app, as the stand-in wrote it down.
 struct Start
@@ -102,7 +102,9 @@ bool linkBuild(const QString &binary, const QString &build)
     return ok;
 }
 
-} // namespace
+} // namespace tst_runbuilt
+
+using namespace tst_runbuilt;
 
 class TestRunBuilt : public QObject
 {
