@@ -85,7 +85,7 @@
 <context>
     <name>CleanupRunner</name>
     <message numerus="yes">
-        <location filename="../../cleanup/CleanupRemoval.cpp" line="+201"/>
+        <location filename="../../cleanup/CleanupRemoval.cpp" line="+255"/>
         <source> (und %n weitere)</source>
         <translation>
             <numerusform> (und %n weitere)</numerusform>
@@ -140,7 +140,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../cleanup/scanners/TemporaryScanner.cpp" line="+63"/>
+        <location filename="../../cleanup/scanners/TemporaryScanner.cpp" line="+64"/>
         <source>%n temporäre Einträge</source>
         <translation>
             <numerusform>%n temporärer Eintrag</numerusform>
@@ -148,7 +148,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+76"/>
+        <location line="+78"/>
         <source>%n Dateien älter als %1</source>
         <translation>
             <numerusform>%n Datei älter als %1</numerusform>

@@ -823,7 +823,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupGuard</name>
     <message>
-        <location filename="../../cleanup/CleanupGuard.cpp" line="+366"/>
+        <location filename="../../cleanup/CleanupGuard.cpp" line="+343"/>
         <location line="+124"/>
         <location filename="../../cleanup/CleanupRecheck.cpp" line="+74"/>
         <source>Ungültiger Pfad</source>
@@ -880,7 +880,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+65"/>
         <location line="+123"/>
         <location filename="../../cleanup/CleanupRecheck.cpp" line="+7"/>
-        <location line="+181"/>
+        <location line="+183"/>
         <source>Führt aus dem erlaubten Bereich hinaus</source>
         <translation>Leads outside the allowed area</translation>
     </message>
@@ -906,12 +906,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>%1, switched off</translation>
     </message>
     <message>
-        <location line="+46"/>
-        <source>%1 aktivieren</source>
-        <translation>Switch on %1</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+48"/>
         <source>Aus (0) – klicken zum Aktivieren (1): „%1“ wird gleich untersucht und ab jetzt bei jeder Prüfung beachtet.</source>
         <translation>Off (0)—click to switch on (1): “%1” is scanned right away and from now on with every scan.</translation>
     </message>
@@ -932,12 +927,11 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
     <message>
         <location line="+8"/>
-        <location line="+11"/>
         <source>Diese Bereiche sind nicht aktiviert und werden nicht untersucht. Aktiviert sucht Quorvel sofort – vorausgewählt wird auch dann nur, was „sicher“ ist.</source>
         <translation>These areas are switched off and not scanned. Switched on, Quorvel scans them at once—and still preselects only what is “safe”.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+10"/>
         <source>Diese Bereiche gehören zu Mavrix. Aktiviert werden sie wie jeder andere Bereich – und untersucht wird auch dann nur, was sich gefahrlos neu anlegen lässt.</source>
         <translation>These areas belong to Mavrix. Switched on, they work like any other area—and only what can safely be created again is scanned.</translation>
     </message>
@@ -973,12 +967,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Select or deselect every selectable entry in this area</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+2"/>
         <source>Alle Einträge in „%1“</source>
         <translation>All items in “%1”</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+33"/>
         <source>Aktiv (1) – klicken zum Deaktivieren (0): „%1“ wird nicht mehr untersucht und steht danach unter „Weitere Bereiche“, wo er sich jederzeit wieder aktivieren lässt.</source>
         <translation>On (1)—click to switch off (0): “%1” is no longer scanned and then appears under “More areas”, where it can be switched on again at any time.</translation>
     </message>
@@ -1035,12 +1029,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
 <context>
     <name>CleanupRunner</name>
     <message>
-        <location filename="../../cleanup/CleanupRemoval.cpp" line="+115"/>
+        <location filename="../../cleanup/CleanupRemoval.cpp" line="+131"/>
         <source>Einige Objekte im Papierkorb gehören dem System. Quorvel braucht dein Admin-Passwort, um sie zu löschen.</source>
         <translation>Some items in the Trash belong to the system. Quorvel needs your administrator password to delete them.</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+40"/>
         <source>Das macOS-Installationsprogramm gehört dem System. Quorvel braucht dein Admin-Passwort, um es zu löschen.</source>
         <translation>The macOS installer belongs to the system. Quorvel needs your administrator password to delete it.</translation>
     </message>
@@ -1050,7 +1044,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The macOS installer belongs to the system. Quorvel needs your administrator password to move it to the Trash.</translation>
     </message>
     <message numerus="yes">
-        <location line="+46"/>
+        <location line="+83"/>
         <source> (und %n weitere)</source>
         <translation>
             <numerusform> (and %n more)</numerusform>
@@ -1058,34 +1052,30 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         </translation>
     </message>
     <message>
-        <location line="+14"/>
-        <location line="+38"/>
+        <location line="-36"/>
         <source>Ungültiger Pfad</source>
         <translation>Invalid path</translation>
     </message>
     <message>
-        <location line="-28"/>
-        <location line="+12"/>
-        <location line="+23"/>
-        <location line="+10"/>
+        <location line="+7"/>
+        <location line="+64"/>
+        <location line="+41"/>
         <location line="+19"/>
-        <location line="+19"/>
-        <location line="+11"/>
-        <location line="+11"/>
-        <location filename="../../cleanup/SpreadRemoval.cpp" line="+414"/>
+        <location line="+13"/>
+        <location filename="../../cleanup/SpreadRemoval.cpp" line="+420"/>
         <source>„%1“ ließ sich nicht löschen.</source>
         <translation>“%1” couldn’t be deleted.</translation>
     </message>
     <message>
-        <location line="-98"/>
-        <location line="+34"/>
-        <location line="+48"/>
+        <location line="-81"/>
+        <location line="+28"/>
+        <location line="+46"/>
         <location filename="../../cleanup/SpreadRemoval.cpp" line="-5"/>
         <source>„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.</source>
         <translation>“%1” was replaced in the meantime—nothing was deleted.</translation>
     </message>
     <message>
-        <location filename="../../cleanup/CleanupRecheck.cpp" line="-42"/>
+        <location filename="../../cleanup/CleanupRecheck.cpp" line="-50"/>
         <source>Nicht auswählbar</source>
         <translation>Not selectable</translation>
     </message>
@@ -1100,12 +1090,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Open files couldn’t be checked. Please clean up again.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+40"/>
         <source>Wird gerade benutzt: %1</source>
         <translation>In use: %1</translation>
     </message>
     <message>
-        <location line="-149"/>
+        <location line="-151"/>
         <source>Hat sich seit dem Suchen geändert – bitte erneut prüfen.</source>
         <translation>Changed since the scan. Please review again.</translation>
     </message>
@@ -1138,7 +1128,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Page cache; “%1” recreates it on your next visit. Logins and history stay.</translation>
     </message>
     <message>
-        <location filename="../../cleanup/scanners/CachesScanner.cpp" line="+59"/>
+        <location filename="../../cleanup/scanners/CachesScanner.cpp" line="+64"/>
         <source>„%1“ läuft – zum Bereinigen bitte beenden.</source>
         <translation>“%1” is running. Quit it to clean up.</translation>
     </message>
@@ -1199,7 +1189,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>There’s no longer an app with this identifier on this Mac (not even on other drives), and nothing has changed for at least 30 days. Moved to the Trash.</translation>
     </message>
     <message>
-        <location filename="../../cleanup/scanners/PackageCachesScanner.cpp" line="+32"/>
+        <location filename="../../cleanup/scanners/PackageCachesScanner.cpp" line="+35"/>
         <source>Gradle (Wrapper-Versionen)</source>
         <translation>Gradle (wrapper versions)</translation>
     </message>
@@ -1700,7 +1690,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>The lists in the apps’ “Open Recent” menus are cleared; the documents themselves stay.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../cleanup/scanners/TemporaryScanner.cpp" line="+63"/>
+        <location filename="../../cleanup/scanners/TemporaryScanner.cpp" line="+64"/>
         <source>%n temporäre Einträge</source>
         <translation>
             <numerusform>%n temporary item</numerusform>
@@ -1718,7 +1708,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Stored temporarily and unused for days.</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+71"/>
         <source>Absturzberichte</source>
         <translation>Crash Reports</translation>
     </message>
@@ -1995,7 +1985,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>CompactUpdateRow</name>
     <message>
-        <location filename="../../screens/updates/CompactUpdateRow.qml" line="+156"/>
+        <location filename="../../screens/updates/CompactUpdateRow.qml" line="+158"/>
         <source>Nicht beobachten</source>
         <translation>Stop Watching</translation>
     </message>
@@ -2277,7 +2267,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>DevProjects</name>
     <message>
-        <location filename="../../devtools/DevProjects.cpp" line="+98"/>
+        <location filename="../../devtools/DevProjects.cpp" line="+137"/>
         <source>Xcode baut neu</source>
         <translation>Xcode rebuilds it</translation>
     </message>
@@ -2287,7 +2277,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>recreated on the next run</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+40"/>
         <source>Untersuchen</source>
         <translation>Examine</translation>
     </message>
@@ -2312,23 +2302,28 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>“%1” is one of your standard folders. Choose the project itself.</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+80"/>
         <source>„%1“ gehört zu einem anderen Projekt – nicht angerührt.</source>
         <translation>“%1” belongs to another project; left untouched.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
+        <source>„%1“ ist jetzt ein Verweis auf einen anderen Ort – nicht angerührt.</source>
+        <translation>“%1” now points to another place—left untouched.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>„%1“ ist nicht mehr da.</source>
         <translation>“%1” is no longer there.</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>„%1“ ist kein Ordner mehr – nicht angerührt.</source>
         <translation>“%1” is no longer a folder; left untouched.</translation>
     </message>
     <message>
-        <location line="-24"/>
+        <location line="-25"/>
         <source>„%1“ liegt nicht mehr sicher im Projekt – nicht angerührt.</source>
         <translation>“%1” is no longer safely inside the project; left untouched.</translation>
     </message>
@@ -2338,10 +2333,15 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>The project file next to “%1” is missing; left untouched.</translation>
     </message>
     <message>
-        <location line="+18"/>
-        <location line="+11"/>
+        <location line="+19"/>
+        <location line="+23"/>
         <source>„%1“ ließ sich nicht löschen: %2</source>
         <translation>“%1” couldn’t be deleted: %2</translation>
+    </message>
+    <message>
+        <location line="-8"/>
+        <source>„%1“ hat sich seit der Suche verändert – nicht angerührt.</source>
+        <translation>“%1” has changed since the scan—left untouched.</translation>
     </message>
 </context>
 <context>
@@ -2401,7 +2401,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Cleanup is already running, so %1 wasn’t cleared. Try again in a moment.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+10"/>
         <source> Was nach der Frage dazukam oder sich seitdem geändert hat, blieb unberührt.</source>
         <translation> Whatever arrived after the question or has changed since was left untouched.</translation>
     </message>
@@ -2414,8 +2414,8 @@ Space in the Trash is only freed when you empty it.</translation>
         <location line="+11"/>
         <location line="+95"/>
         <location line="+49"/>
-        <location filename="../../devtools/DeveloperActions.cpp" line="+137"/>
-        <location line="+74"/>
+        <location filename="../../devtools/DeveloperActions.cpp" line="+140"/>
+        <location line="+96"/>
         <location filename="../../devtools/DevProjectTool.cpp" line="-45"/>
         <source>Scannen</source>
         <translation>Scan</translation>
@@ -2462,8 +2462,9 @@ Space in the Trash is only freed when you empty it.</translation>
         <location line="-167"/>
         <location line="+10"/>
         <location line="+194"/>
-        <location filename="../../devtools/DeveloperActions.cpp" line="-53"/>
-        <location line="+63"/>
+        <location filename="../../devtools/DeveloperActions.cpp" line="-75"/>
+        <location line="+42"/>
+        <location line="+43"/>
         <source>nicht nötig</source>
         <translation>not needed</translation>
     </message>
@@ -2595,7 +2596,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Go</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+48"/>
         <source>Eine andere Wartungsaufgabe läuft gerade.</source>
         <translation>Another maintenance task is running.</translation>
     </message>
@@ -2615,12 +2616,12 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>not flushed: %1</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+24"/>
         <source>%1 frei · %2 erledigt.</source>
         <translation>%1 freed · %2 done.</translation>
     </message>
     <message>
-        <location filename="../../devtools/DeveloperActions.cpp" line="-164"/>
+        <location filename="../../devtools/DeveloperActions.cpp" line="-186"/>
         <source>%1 Std.</source>
         <translation>%1 hr</translation>
     </message>
@@ -2642,13 +2643,13 @@ Space in the Trash is only freed when you empty it.</translation>
     <message>
         <location line="+40"/>
         <location line="+43"/>
-        <location line="+31"/>
+        <location line="+53"/>
         <location line="+29"/>
         <source>Beenden</source>
         <translation>Quit</translation>
     </message>
     <message>
-        <location line="-102"/>
+        <location line="-124"/>
         <source>Ports</source>
         <translation>Ports</translation>
     </message>
@@ -2694,12 +2695,17 @@ Space in the Trash is only freed when you empty it.</translation>
     </message>
     <message>
         <location line="+4"/>
-        <location line="+60"/>
+        <location line="+82"/>
         <source>Abgebrochen – es läuft weiter.</source>
         <translation>Canceled; it keeps running.</translation>
     </message>
     <message>
-        <location line="-55"/>
+        <location line="-61"/>
+        <source>„%1“ hört nicht mehr auf Port %2 – es wurde nichts beendet.</source>
+        <translation>“%1” no longer listens on port %2—nothing was ended.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <location line="+60"/>
         <source>Bittet „%1“ aufzuräumen …</source>
         <translation>Asking “%1” to clean up…</translation>
@@ -2711,12 +2717,14 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>quit</translation>
     </message>
     <message>
-        <location line="-59"/>
+        <location line="-76"/>
+        <location line="+17"/>
         <source>Port %1 ist frei.</source>
         <translation>Port %1 is free.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-15"/>
+        <location line="+17"/>
         <location line="+61"/>
         <source>läuft weiter</source>
         <translation>still running</translation>
@@ -2960,7 +2968,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Not enough free space on the target drive</translation>
     </message>
     <message>
-        <location filename="../../platform/core/FdWalk.cpp" line="+52"/>
+        <location filename="../../platform/core/FdWalk.cpp" line="+53"/>
         <source>%1: wurde während der Arbeit verändert</source>
         <translation>%1: was changed while being worked on</translation>
     </message>
@@ -2975,7 +2983,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>%1: not readable for the user</translation>
     </message>
     <message>
-        <location filename="../../platform/core/FdWalkDetail.cpp" line="+27"/>
+        <location filename="../../platform/core/FdWalkDetail.cpp" line="+29"/>
         <source>%1: zu tief verschachtelte Ordner</source>
         <translation>%1: folders nested too deeply</translation>
     </message>
@@ -3006,6 +3014,16 @@ Space in the Trash is only freed when you empty it.</translation>
         <location line="+7"/>
         <source>Der Update-Feed der App enthält einen Abschnitt von mehr als %L1 MB am Stück und wurde nicht gelesen.</source>
         <translation>The app&apos;s update feed contains a single section of more than %L1 MB and was not read.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Der Update-Feed der App enthält ein Element mit mehr als %L1 Attributen und wurde nicht gelesen.</source>
+        <translation>The app&apos;s update feed contains an element with more than %L1 attributes and was not read.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Der Update-Feed der App bringt eigene Deklarationen (Entitäten) mit und wurde nicht gelesen.</source>
+        <translation>The app&apos;s update feed brings declarations of its own (entities) and was not read.</translation>
     </message>
 </context>
 <context>
@@ -3595,7 +3613,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>HelperMessage</name>
     <message>
-        <location filename="../../foundation/HelperMessage.cpp" line="+11"/>
+        <location filename="../../foundation/HelperMessage.cpp" line="+14"/>
         <source>Auftrag nicht lesbar</source>
         <translation>Request unreadable</translation>
     </message>
@@ -3755,7 +3773,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Source was replaced</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>%1: für den Benutzer nicht lesbar</source>
         <translation>%1: not readable for the user</translation>
     </message>
@@ -3770,7 +3788,17 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>%1: was changed while being worked on</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+1"/>
+        <source>„%1“ liegt auf einem anderen Volume und bleibt unberührt.</source>
+        <translation>“%1” is on another volume and is left untouched.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>„%1“ ist ein eingehängter Ordner und bleibt unberührt.</source>
+        <translation>“%1” is a mounted folder and is left untouched.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
         <source>Führt an einen geschützten Ort (%1)</source>
         <translation>Leads to a protected location (%1)</translation>
     </message>
@@ -3837,7 +3865,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>InstallCleanup</name>
     <message>
-        <location filename="../../app/InstallCleanup.cpp" line="+79"/>
+        <location filename="../../app/InstallCleanup.cpp" line="+135"/>
         <source>Quorvel läuft direkt aus der DMG</source>
         <translation>Quorvel is running directly from the DMG</translation>
     </message>
@@ -3869,11 +3897,12 @@ Space in the Trash is only freed when you empty it.</translation>
     </message>
     <message>
         <location line="-1"/>
+        <location line="+14"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-11"/>
         <source>Die Datei „%1“ wird nicht mehr gebraucht. In den Papierkorb legen?</source>
         <translation>The file “%1” is no longer needed. Move it to the Trash?</translation>
     </message>
@@ -3886,6 +3915,16 @@ Space in the Trash is only freed when you empty it.</translation>
         <location line="+0"/>
         <source>Behalten</source>
         <translation>Keep</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>„%1“ hat sich verändert, seit Quorvel gefragt hat, und bleibt, wo es ist.</source>
+        <translation>“%1” has changed since Quorvel asked and stays where it is.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Nicht in den Papierkorb gelegt</source>
+        <translation>Not moved to the Trash</translation>
     </message>
 </context>
 <context>
@@ -3981,7 +4020,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>Leftover</name>
     <message>
-        <location filename="../../foundation/LeftoverRecord.cpp" line="+62"/>
+        <location filename="../../foundation/LeftoverRecord.cpp" line="+76"/>
         <source>Programm</source>
         <translation>App</translation>
     </message>
@@ -4095,7 +4134,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>According to receipt %1, but a shareable framework</translation>
     </message>
     <message>
-        <location filename="../../apps/LeftoverFinder.cpp" line="+86"/>
+        <location filename="../../apps/LeftoverFinder.cpp" line="+87"/>
         <source>Das Programm selbst</source>
         <translation>The app itself</translation>
     </message>
@@ -4202,7 +4241,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>LeftoverRow</name>
     <message>
-        <location filename="../../screens/uninstall/LeftoverRow.qml" line="+116"/>
+        <location filename="../../screens/uninstall/LeftoverRow.qml" line="+115"/>
         <source>Zum Entfernen fragt macOS nach deinem Admin-Passwort – die Datei gehört dem System.</source>
         <translation>macOS asks for your admin password to remove it—the file belongs to the system.</translation>
     </message>
@@ -4322,7 +4361,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>MaintenanceCard</name>
     <message>
-        <location filename="../../screens/maintenance/MaintenanceCard.qml" line="+155"/>
+        <location filename="../../screens/maintenance/MaintenanceCard.qml" line="+156"/>
         <source>Läuft …</source>
         <translation>Running …</translation>
     </message>
@@ -4332,7 +4371,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>Wartet …</source>
         <translation>Waiting …</translation>
     </message>
@@ -4463,7 +4502,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Your own selection: icons below or checkmarks on the cards</translation>
     </message>
     <message>
-        <location filename="../../maintenance/MaintenanceDisk.cpp" line="+38"/>
+        <location filename="../../maintenance/MaintenanceDisk.cpp" line="+39"/>
         <source>Die Liste der lokalen Schnappschüsse hat sich geändert – es wurde nichts entfernt.</source>
         <translation>The list of local snapshots has changed—nothing was removed.</translation>
     </message>
@@ -4473,7 +4512,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Quorvel wants to remove the local Time Machine snapshots.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+29"/>
         <source>Lokale Schnappschüsse entfernt</source>
         <translation>Local snapshots removed</translation>
     </message>
@@ -4853,7 +4892,7 @@ For some tasks macOS asks for the admin password.</translation>
 <context>
     <name>MaintenanceViewModel</name>
     <message>
-        <location filename="../../screens/maintenance/MaintenanceViewModel.cpp" line="+295"/>
+        <location filename="../../screens/maintenance/MaintenanceViewModel.cpp" line="+299"/>
         <source>Apps</source>
         <translation>Apps</translation>
     </message>
@@ -4878,7 +4917,7 @@ For some tasks macOS asks for the admin password.</translation>
         <translation>Free</translation>
     </message>
     <message>
-        <location line="+163"/>
+        <location line="+165"/>
         <source>Lokale Time-Machine-Schnappschüsse entfernen?</source>
         <translation>Remove local Time Machine snapshots?</translation>
     </message>
@@ -4963,7 +5002,12 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>MavrixPill</name>
     <message>
-        <location filename="../../ui-kit/qml/MavrixPill.qml" line="+24"/>
+        <location filename="../../ui-kit/qml/MavrixPill.qml" line="+27"/>
+        <source>Mavrix – %1</source>
+        <translation>Mavrix—%1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Mavrix – das Extra für alle, die tiefer einsteigen.</source>
         <translation>Mavrix—the extra for everyone who digs deeper.</translation>
     </message>
@@ -5104,6 +5148,35 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
     </message>
 </context>
 <context>
+    <name>PlistCoding</name>
+    <message>
+        <location filename="../../foundation/BinaryPlistReader.cpp" line="+76"/>
+        <source>Die Eigenschaftsliste verweist so oft auf dieselben Einträge, dass sie mehr Einträge ergäbe, als sie Bytes hat, und wurde nicht gelesen.</source>
+        <translation>The property list refers to the same entries so often that it would yield more entries than it has bytes, and was not read.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Die Eigenschaftsliste verweist so oft auf dieselben Texte oder Daten, dass sie mehr als das %L1-Fache ihrer Größe ergäbe, und wurde nicht gelesen.</source>
+        <translation>The property list refers to the same texts or data so often that it would yield more than %L1 times its size, and was not read.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location filename="../../foundation/XmlPlist.cpp" line="+91"/>
+        <source>Die Eigenschaftsliste ist nicht lesbar.</source>
+        <translation>The property list is not readable.</translation>
+    </message>
+    <message>
+        <location filename="../../foundation/XmlPlist.cpp" line="+30"/>
+        <source>Die Eigenschaftsliste enthält ein Element mit mehr als %L1 Attributen und wurde nicht gelesen.</source>
+        <translation>The property list contains an element with more than %L1 attributes and was not read.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Die Eigenschaftsliste bringt eigene Deklarationen (Entitäten) mit und wurde nicht gelesen.</source>
+        <translation>The property list brings declarations of its own (entities) and was not read.</translation>
+    </message>
+</context>
+<context>
     <name>PowerSwitch</name>
     <message>
         <location filename="../../ui-kit/qml/PowerSwitch.qml" line="+28"/>
@@ -5209,12 +5282,12 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>Privileged</name>
     <message>
-        <location filename="../../foundation/Privileged.cpp" line="+39"/>
+        <location filename="../../foundation/Privileged.cpp" line="+43"/>
         <source>Der Vorgang mit Administratorrechten ist fehlgeschlagen.</source>
         <translation>The operation with administrator privileges failed.</translation>
     </message>
     <message>
-        <location line="+144"/>
+        <location line="+197"/>
         <source>Die Passwortabfrage (%1) ließ sich nicht starten – sie fehlt auf diesem System oder ist nicht ausführbar.</source>
         <translation>The password prompt (%1) couldn’t be started—it is missing on this system or not executable.</translation>
     </message>
@@ -5249,27 +5322,27 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>The password prompt ended with error status %1.</translation>
     </message>
     <message>
-        <location line="-158"/>
+        <location line="-211"/>
         <source>Der Vorgang mit Administratorrechten ist fehlgeschlagen: %1</source>
         <translation>The operation with administrator rights failed: %1</translation>
     </message>
     <message>
-        <location line="+191"/>
+        <location line="+244"/>
         <source>Abgebrochen – kein Admin-Passwort eingegeben.</source>
         <translation>Canceled—no administrator password entered.</translation>
     </message>
     <message>
-        <location filename="../../foundation/PrivilegedHelperSetup.cpp" line="+136"/>
+        <location filename="../../foundation/PrivilegedHelperSetup.cpp" line="+195"/>
         <source>Der Hilfsdienst ließ sich nicht anmelden – macOS meldet: %1. Quorvel fragt weiterhin nach dem Passwort.</source>
         <translation>The helper service could not be registered—macOS reports: %1. Quorvel keeps asking for the password.</translation>
     </message>
     <message>
-        <location line="-24"/>
+        <location line="-29"/>
         <source>Status: %1</source>
         <translation>Status: %1</translation>
     </message>
     <message>
-        <location line="-85"/>
+        <location line="-134"/>
         <source>Der Hilfsdienst ist angemeldet, aber nicht eingeschaltet: %1 Quorvel fragt weiterhin nach dem Passwort.</source>
         <translation>The helper is registered but not switched on: %1 Quorvel will keep asking for the password.</translation>
     </message>
@@ -5279,7 +5352,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>“%1” failed (%2).</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+79"/>
         <source>Auf diesem System gibt es keinen Schritt, der ihn einschaltet.</source>
         <translation>There is no step on this system that switches it on.</translation>
     </message>
@@ -5289,12 +5362,17 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Quorvel wants to switch on its helper.</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>Der Dienst gilt danach noch nicht als eingeschaltet.</source>
         <translation>The service still does not count as switched on afterwards.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+23"/>
+        <source>Auf diesem System gibt es keine Passwortabfrage: Dieser Schritt läuft erst, wenn der Hilfsdienst freigegeben ist.</source>
+        <translation>This system has no password prompt: this step runs only once the helper is approved.</translation>
+    </message>
+    <message>
+        <location line="+19"/>
         <source>Freigabe fehlgeschlagen</source>
         <translation>Approval failed</translation>
     </message>
@@ -5309,12 +5387,12 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>From now on, Quorvel’s helper does the steps that need administrator rights without asking for a password.</translation>
     </message>
     <message>
-        <location filename="../../foundation/Privileged.cpp" line="-181"/>
+        <location filename="../../foundation/Privileged.cpp" line="-234"/>
         <source>Keine Antwort vom Hilfsdienst – unklar, ob dieser Schritt ausgeführt wurde.</source>
         <translation>No response from the helper—it’s unclear whether this step was carried out.</translation>
     </message>
     <message>
-        <location filename="../../foundation/PrivilegedHelperSetup.cpp" line="-24"/>
+        <location filename="../../foundation/PrivilegedHelperSetup.cpp" line="-28"/>
         <source>Künftig ohne Passwort-Abfrage?</source>
         <translation>Skip the password prompt from now on?</translation>
     </message>
@@ -5324,7 +5402,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>macOS asks for the administrator password for this step. Once approved, a small, verified Quorvel helper takes care of such steps without asking—the password is never stored.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+7"/>
         <source>Dieser Schritt läuft noch mit Passwort.</source>
         <translation>This step still runs with the password.</translation>
     </message>
@@ -5373,6 +5451,15 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <location line="+12"/>
         <source>Abbrechen</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ProminentButton</name>
+    <message>
+        <location filename="../../ui-kit/qml/ProminentButton.qml" line="+32"/>
+        <source>%1 – %2</source>
+        <comment>button label – what it acts on</comment>
+        <translation>%1—%2</translation>
     </message>
 </context>
 <context>
@@ -5429,7 +5516,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>Readings</name>
     <message>
-        <location filename="../../maintenance/Readings.cpp" line="+77"/>
+        <location filename="../../maintenance/Readings.cpp" line="+79"/>
         <source>erhöht</source>
         <translation>elevated</translation>
     </message>
@@ -5444,7 +5531,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>normal</translation>
     </message>
     <message>
-        <location line="+138"/>
+        <location line="+160"/>
         <source>Indizierung aktiviert</source>
         <translation>Indexing enabled</translation>
     </message>
@@ -5500,7 +5587,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>RecentUpdateRow</name>
     <message>
-        <location filename="../../screens/updates/RecentUpdateRow.qml" line="+103"/>
+        <location filename="../../screens/updates/RecentUpdateRow.qml" line="+104"/>
         <source>auf</source>
         <translation>to</translation>
     </message>
@@ -5651,7 +5738,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>“%1” was not removed: Quorvel cannot record the step beforehand.</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+90"/>
         <location line="+12"/>
         <source>„%1“ wurde inzwischen ersetzt – nichts wurde gelöscht.</source>
         <translation>“%1” has been replaced in the meantime; nothing was deleted.</translation>
@@ -5692,22 +5779,22 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>deleted permanently</translation>
     </message>
     <message>
-        <location filename="../../apps/RemoverDirect.cpp" line="-124"/>
+        <location filename="../../apps/RemoverDirect.cpp" line="-144"/>
         <source>„%1“ ließ sich nicht endgültig löschen.</source>
         <translation>“%1” couldn’t be deleted permanently.</translation>
     </message>
     <message>
-        <location filename="../../apps/RemoverSupport.cpp" line="+40"/>
+        <location filename="../../apps/RemoverSupport.cpp" line="+58"/>
         <source>Leerer Ordner nach dem Entfernen</source>
         <translation>Empty folder after removal</translation>
     </message>
     <message>
-        <location filename="../../apps/Remover.cpp" line="+52"/>
+        <location filename="../../apps/Remover.cpp" line="+63"/>
         <source>Übersprungen: %1</source>
         <translation>Skipped: %1</translation>
     </message>
     <message>
-        <location filename="../../apps/RemoverBatch.cpp" line="+132"/>
+        <location filename="../../apps/RemoverBatch.cpp" line="+151"/>
         <source>Quorvel möchte zu „%1“ gehörende Dateien entfernen, für die Administratorrechte nötig sind.</source>
         <translation>Quorvel wants to remove files belonging to “%1” that require administrator privileges.</translation>
     </message>
@@ -5718,7 +5805,12 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Couldn’t be removed</translation>
     </message>
     <message>
-        <location line="+90"/>
+        <location line="+29"/>
+        <source>„%1“ wurde seit der Auswahl ersetzt oder verändert – nicht entfernt.</source>
+        <translation>“%1” was replaced or changed since it was chosen—not removed.</translation>
+    </message>
+    <message>
+        <location line="+91"/>
         <source>Quorvel möchte leere Ordner entfernen, die nach dem Deinstallieren übrig sind.</source>
         <translation>Quorvel wants to remove empty folders left over after uninstalling.</translation>
     </message>
@@ -6002,6 +6094,15 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <location line="+42"/>
         <source>%1 GB</source>
         <translation>%1 GB</translation>
+    </message>
+</context>
+<context>
+    <name>SecondaryButton</name>
+    <message>
+        <location filename="../../ui-kit/qml/SecondaryButton.qml" line="+29"/>
+        <source>%1 – %2</source>
+        <comment>button label – what it acts on</comment>
+        <translation>%1—%2</translation>
     </message>
 </context>
 <context>
@@ -7484,7 +7585,12 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Needed to find the containers, preferences, caches, and Trash of all apps.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>Quorvel kann die geschützten Ordner lesen – hier ist nichts weiter zu tun.</source>
+        <translation>Quorvel can read the protected folders—there is nothing more to do here.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>In den Systemeinstellungen öffnet sich Datenschutz &amp; Sicherheit › Festplattenvollzugriff. Dort bei Quorvel den Schalter einschalten. Fehlt Quorvel in der Liste (etwa nach einer Neuinstallation): unten auf „+“ klicken und Quorvel aus dem Programme-Ordner wählen – oder mit „Quorvel zeigen“ die App aus dem Finder in die Liste ziehen. Die Anzeige hier springt von selbst um.</source>
         <translation>System Settings opens at Privacy &amp; Security › Full Disk Access. Turn on the switch for Quorvel there. If Quorvel is missing from the list (for example after a reinstall): click “+” below and choose Quorvel from the Applications folder—or drag the app from the Finder into the list with “Show Quorvel”. The display here switches by itself.</translation>
     </message>
@@ -7652,7 +7758,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>file not readable</translation>
     </message>
     <message>
-        <location filename="../../updates/SparkleFeed.cpp" line="+69"/>
+        <location filename="../../updates/SparkleFeed.cpp" line="+94"/>
         <source>Der Update-Feed der App ist kein lesbarer Appcast.</source>
         <translation>The app&apos;s update feed is not a readable appcast.</translation>
     </message>
@@ -7688,40 +7794,42 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>Trash</name>
     <message>
-        <location filename="../../foundation/Trash.cpp" line="+179"/>
+        <location filename="../../foundation/Trash.cpp" line="+291"/>
         <source>„%1“ wurde nicht verschoben: Quorvel kann den Schritt nicht vorab festhalten.</source>
         <translation>“%1” was not moved: Quorvel cannot record the step beforehand.</translation>
     </message>
     <message>
-        <location line="-45"/>
+        <location line="-70"/>
         <source>Ungültiger Pfad</source>
         <translation>Invalid path</translation>
     </message>
     <message>
-        <location line="+6"/>
-        <location line="+33"/>
-        <location line="+22"/>
+        <location line="-16"/>
         <source>„%1“ ist nicht mehr vorhanden – nichts wurde verschoben.</source>
         <translation>“%1” no longer exists—nothing was moved.</translation>
     </message>
     <message>
-        <location line="-51"/>
-        <location line="+28"/>
+        <location line="+5"/>
         <source>„%1“ wurde inzwischen ersetzt – nichts wurde verschoben.</source>
         <translation>“%1” was replaced in the meantime—nothing was moved.</translation>
     </message>
     <message>
-        <location line="-22"/>
+        <location line="+51"/>
         <source>„%1“ enthält den Papierkorb selbst – nichts wurde verschoben.</source>
         <translation>“%1” contains the Trash itself—nothing was moved.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+15"/>
         <source>Der Papierkorb „%1“ lässt sich nicht anlegen.</source>
         <translation>The Trash “%1” can’t be created.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
+        <source>„%1“ wurde beim Verschieben ersetzt – das ersetzende Objekt liegt jetzt im Papierkorb („%2“).</source>
+        <translation>“%1” was replaced while it was being moved—the item that replaced it is now in the Trash (“%2”).</translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>„%1“ liegt nicht auf dem Laufwerk seines Papierkorbs – nichts wurde verschoben.</source>
         <translation>“%1” isn’t on the same drive as its Trash—nothing was moved.</translation>
     </message>
@@ -8050,7 +8158,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>New version %1 detected; it will be checked as soon as the installation finishes…</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+33"/>
         <source>Installer beendet – „%1“ ist unverändert (%2).</source>
         <translation>Installer finished; “%1” is unchanged (%2).</translation>
     </message>
@@ -8478,7 +8586,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Relaunching…</translation>
     </message>
     <message>
-        <location filename="../../updates/install/Replacement.cpp" line="+24"/>
+        <location filename="../../updates/install/Replacement.cpp" line="+26"/>
         <source>Die neue Version ließ sich nicht kopieren. Es wurde nichts verändert.</source>
         <translation>The new version couldn’t be copied. Nothing was changed.</translation>
     </message>
@@ -8488,7 +8596,12 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The previous version couldn’t be set aside. Nothing was changed.</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+35"/>
+        <source>Die neue Version ließ sich nicht kopieren: %1 Es wurde nichts verändert.</source>
+        <translation>The new version couldn’t be copied: %1 Nothing was changed.</translation>
+    </message>
+    <message>
+        <location line="+24"/>
         <source>Die neue Version ließ sich nicht an ihren Platz legen.</source>
         <translation>The new version couldn’t be moved into place.</translation>
     </message>
@@ -8499,7 +8612,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+13"/>
+        <location line="+21"/>
         <source>Die neue Version ließ sich nicht installieren.</source>
         <translation>The new version couldn’t be installed.</translation>
     </message>
@@ -8821,7 +8934,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UpdateRow</name>
     <message>
-        <location filename="../../screens/updates/UpdateRow.qml" line="+119"/>
+        <location filename="../../screens/updates/UpdateRow.qml" line="+144"/>
         <source>auf</source>
         <translation>to</translation>
     </message>
@@ -9006,7 +9119,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>the code signature is invalid: files are missing or were changed</translation>
     </message>
     <message>
-        <location filename="../../updates/install/Restore.cpp" line="+24"/>
+        <location filename="../../updates/install/Restore.cpp" line="+27"/>
         <source>Die Sicherung ließ sich nicht zurückkopieren.</source>
         <translation>The backup couldn’t be copied back.</translation>
     </message>
@@ -9031,14 +9144,19 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The backup contains a different app—nothing was changed.</translation>
     </message>
     <message>
-        <location line="+108"/>
+        <location line="+11"/>
+        <source>Die Sicherung ließ sich nicht zurückkopieren: %1</source>
+        <translation>The backup couldn’t be copied back: %1</translation>
+    </message>
+    <message>
+        <location line="+111"/>
         <location line="+6"/>
-        <location filename="../../updates/install/RestorePrivileged.cpp" line="+33"/>
+        <location filename="../../updates/install/RestorePrivileged.cpp" line="+35"/>
         <source>Der Vorgang mit Administratorrechten ist fehlgeschlagen.</source>
         <translation>The operation with administrator privileges failed.</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+63"/>
         <source>An ihrer Stelle liegt inzwischen Version %1, nicht %2 – es wurde nichts verändert.</source>
         <translation>Version %1 is now in its place, not %2—nothing was changed.</translation>
     </message>
@@ -9568,6 +9686,19 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <location filename="../../platform/UserNotifications.cpp" line="+84"/>
         <source>Anzeigen</source>
         <translation>Show</translation>
+    </message>
+</context>
+<context>
+    <name>VolumeBounds</name>
+    <message>
+        <location filename="../../platform/core/VolumeBounds.cpp" line="+147"/>
+        <source>„%1“ ist ein eingehängter Ordner und bleibt unberührt.</source>
+        <translation>“%1” is a mounted folder and is left untouched.</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>„%1“ enthält einen eingehängten Ordner („%2“) und bleibt unberührt.</source>
+        <translation>“%1” holds a mounted folder (“%2”) and is left untouched.</translation>
     </message>
 </context>
 <context>
