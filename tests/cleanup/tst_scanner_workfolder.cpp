@@ -53,7 +53,8 @@ void TestScannerWorkFolder::scannerTestsKeepTheFolderTheyRunIn()
     QUORVEL_SKIP_WITHOUT_OTHER_USER();
     const QString tests = QCoreApplication::applicationDirPath() + QStringLiteral("/cleanup_tests");
     if (const auto closed = OtherUser::closedFolderOnWayTo(tests))
-        QSKIP(qPrintable(QStringLiteral("the user nobody cannot reach %1: %2 is closed to other users").arg(tests, *closed)));
+        QSKIP(qPrintable(
+            QStringLiteral("the user nobody cannot reach %1: %2 is closed to other users").arg(tests, *closed)));
 
     QTemporaryDir base(TestFolder::defaultTemplate());
     QVERIFY(TestFolder::requireMade(base, "the work folder's base"));
