@@ -2,6 +2,7 @@
 // exact arguments, and the end of the app on the injected clock.
 
 #include "fixtures/BuildTree.h"
+#include "TestFolder.h"
 #include "fixtures/MacTree.h"
 
 #include "AppInfo.h"
@@ -52,6 +53,7 @@ private:
 struct Fixture
 {
     QTemporaryDir dir;
+    const bool made = TestFolder::requireMade(dir, "the self-removal fixture");
     QString bundle = dir.path() + QStringLiteral("/Quorvel.app");
     QString resources = bundle + QStringLiteral("/Contents/Resources");
     QString tempDir = dir.path() + QStringLiteral("/tmp");

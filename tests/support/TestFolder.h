@@ -47,19 +47,17 @@ inline bool madeIn(const QTemporaryDir &dir, const QString &base)
         && dir.path().startsWith(base + QLatin1Char('/'));
 }
 
-// Fails the running test when `dir` could not be made: a fixture without its
-// folder must not go on to write or remove anywhere else. Outside a test
-// function (a global fixture) there is nothing to fail but the program.
+// Ends the test program, failing the running test, when `dir` could not be
+// made: a fixture without its folder must not go on, as its paths would name
+// the root (path() is empty) or the current folder. A failure recorded while
+// the test runs on would not stop it from writing or removing there.
 inline bool requireMade(const QTemporaryDir &dir, const char *fixture, const QString &base = QDir::tempPath())
 {
     if (madeIn(dir, base))
         return true;
     const QByteArray why = QByteArray(fixture) + ": no folder of its own in \"" + base.toUtf8() + "\" (TMPDIR \""
         + qgetenv("TMPDIR") + "\"): " + (dir.isValid() ? QByteArray("made elsewhere") : dir.errorString().toUtf8());
-    if (QTest::currentTestFunction())
-        QTest::qFail(why.constData(), __FILE__, __LINE__);
-    else
-        qFatal("%s", why.constData());
+    qFatal("%s", why.constData());
     return false;
 }
 
