@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 std::map<std::string, TestRegistry::Main> &registry()
@@ -28,6 +31,23 @@ std::string baseName(const char *path)
     return name;
 }
 
+// Notes the test program's name where the run asks for it (QUORVEL_TEST_RAN,
+// set by ctest): what Qt names after the program (temporary folders) and
+// turns up outside the run's folders is then known to be this run's, and
+// not another checkout's running the same suite on the machine.
+void noteRun(const std::string &program)
+{
+    const char *log = std::getenv("QUORVEL_TEST_RAN");
+    if (!log || !*log)
+        return;
+    const int fd = ::open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return;
+    const std::string line = baseName(program.c_str()) + "\n";
+    [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
+    ::close(fd);
+}
+
 } // namespace
 
 TestRegistry::Registration::Registration(const char *file, Main main)
@@ -43,8 +63,10 @@ int main(int argc, char *argv[])
 {
     const auto found = argc >= 2 ? registry().find(argv[1]) : registry().end();
     // A test of its own executable runs with its arguments as they are.
-    if (found == registry().end() && registry().size() == 1)
+    if (found == registry().end() && registry().size() == 1) {
+        noteRun(argc > 0 ? argv[0] : "");
         return registry().begin()->second(argc, argv);
+    }
     if (found == registry().end()) {
         std::fprintf(stderr, "usage: %s <test> [QTest arguments]\ntests:\n", argc > 0 ? argv[0] : "tests");
         for (const auto &[name, main] : registry())
@@ -68,5 +90,6 @@ int main(int argc, char *argv[])
     for (int i = 2; i < argc; ++i)
         args.push_back(argv[i]);
     args.push_back(nullptr);
+    noteRun(program);
     return found->second(int(args.size()) - 1, args.data());
 }
