@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
@@ -156,6 +157,25 @@ struct SleepAwaiter
 };
 
 inline SleepAwaiter sleep(QObject *context, const Clock &clock, qint64 ms) { return {context, clock, ms}; }
+
+// Hands a future's value to `handle` on the main thread (at once when it is
+// done there already, as QFuture::then(context, …) does) while `context`
+// still lives, and to no one once it is gone: then(context, …) asserts on a
+// context destroyed meanwhile and otherwise drops the call.
+template<typename T, typename Handle>
+void whenDone(QFuture<T> future, QObject *context, Handle handle)
+{
+    QPointer<QObject> alive(context);
+    future.then(QtFuture::Launch::Sync, [alive, handle = std::move(handle)](const T &value) mutable {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [alive, handle = std::move(handle), value]() mutable {
+                if (alive)
+                    handle(value);
+            },
+            Qt::AutoConnection);
+    });
+}
 
 // A future that is already finished, for callers that return one in every case.
 inline QFuture<void> done()

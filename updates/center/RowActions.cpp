@@ -3,13 +3,11 @@
 // recent update.
 #include "UpdateCenter.h"
 
+#include "Async.h"
 #include "Clock.h"
 #include "Defaults.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QFuture>
-#include <QPointer>
 
 #include <memory>
 
@@ -19,27 +17,6 @@ void finish(const UpdateCenter::Done &done)
 {
     if (done)
         done();
-}
-
-// Hands a future's value to `handle` on the main thread (at once when it is
-// done there already, as then(context, …) does) while `centre` still
-// lives, and to no one once it is gone: QFuture::then(context, …) asserts on a
-// context destroyed meanwhile and otherwise drops the call. Only the shared
-// centre, which lives as long as the process, reports to the user; a centre
-// made for a while (a test, a benchmark) takes its outcomes with it.
-template<typename T, typename Handle>
-void whenDone(QFuture<T> future, UpdateCenter *centre, Handle handle)
-{
-    QPointer<UpdateCenter> self(centre);
-    future.then(QtFuture::Launch::Sync, [self, handle = std::move(handle)](const T &value) mutable {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, handle = std::move(handle), value]() mutable {
-                if (self)
-                    handle(value);
-            },
-            Qt::AutoConnection);
-    });
 }
 
 } // namespace
@@ -79,7 +56,8 @@ void UpdateCenter::perform(const UpdateInfo &info, Done done)
         return install(info, false, std::move(done));
     case UpdateInfo::ActionKind::updateInApp:
         setState(info.app.url, RowState::openingApp());
-        whenDone(m_env.trigger->run(info.app), this, [this, info, done](const InAppUpdateTrigger::Outcome &outcome) {
+        Async::whenDone(m_env.trigger->run(info.app), this,
+                        [this, info, done](const InAppUpdateTrigger::Outcome &outcome) {
             handleTriggerOutcome(info, outcome);
             finish(done);
         });
@@ -125,7 +103,10 @@ void UpdateCenter::install(const UpdateInfo &info, bool skipVerification, Done d
             self.data(), [self, url, s] { if (self) self->setState(url, RowState::installing(s)); },
             Qt::QueuedConnection);
     };
-    whenDone(m_env.installer->install(info, skipVerification, step), this,
+    // Only the shared centre, which lives as long as the process, reports to
+    // the user; a centre made for a while (a test, a benchmark) takes the
+    // outcome with it.
+    Async::whenDone(m_env.installer->install(info, skipVerification, step), this,
              [this, info, skipVerification, done](const UpdateInstaller::Outcome &outcome) {
             using K = UpdateInstaller::Outcome::Kind;
             const QString url = info.app.url;
@@ -205,7 +186,7 @@ void UpdateCenter::checkInApp(const UpdateInfo &info, Done done)
             setState(info.app.url, RowState::failed(tr("%1 ist nicht installiert.").arg(name)));
             return finish(done);
         }
-        whenDone(m_env.launcher->openApplication(*manager), this, [this, info, name, done](bool) {
+        Async::whenDone(m_env.launcher->openApplication(*manager), this, [this, info, name, done](bool) {
             startWatching(info.app, tr("%1 geöffnet – dort „%2“ aktualisieren.").arg(name, info.app.name),
                           tr("Über %1").arg(name), std::nullopt, false, info.mechanism.managerID);
             finish(done);
@@ -213,7 +194,8 @@ void UpdateCenter::checkInApp(const UpdateInfo &info, Done done)
         return;
     }
     setState(info.app.url, RowState::openingApp());
-    whenDone(m_env.trigger->run(info.app), this, [this, info, done](const InAppUpdateTrigger::Outcome &outcome) {
+    Async::whenDone(m_env.trigger->run(info.app), this,
+                    [this, info, done](const InAppUpdateTrigger::Outcome &outcome) {
         handleTriggerOutcome(info, outcome);
         finish(done);
     });
@@ -247,7 +229,7 @@ void UpdateCenter::restartToInstall(const UpdateInfo &info, Done done)
                                           .arg(info.app.name)));
             return finish(done);
         }
-        whenDone(m_env.launcher->openApplication(info.app.url), this, [this, info, done](bool opened) {
+        Async::whenDone(m_env.launcher->openApplication(info.app.url), this, [this, info, done](bool opened) {
             if (!opened) {
                 setState(info.app.url,
                          RowState::failed(tr("„%1“ ließ sich nicht wieder öffnen.").arg(info.app.name)));
