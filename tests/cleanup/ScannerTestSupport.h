@@ -23,6 +23,9 @@ struct ScanTree
     ScanTree()
     {
         tree.activate();
+        // The package tools and updaters at work are this test's own: other
+        // suites on the machine run stand-ins of the same tools.
+        tree.ownProcessesOnly();
         Defaults::resetShared();
         // Relative dates and dates in details are German whatever the machine's locale.
         AppInfo::setLanguageCodeForTesting(QStringLiteral("de"));

@@ -27,7 +27,7 @@ public:
     {
     }
 
-    // False, and the running test failed, when no folder could be made.
+    // Always true: without its folder the test program ends (TestFolder).
     bool isValid() const { return m_made; }
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
