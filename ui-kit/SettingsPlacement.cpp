@@ -75,11 +75,16 @@ void SettingsAttention::setPulse(qint64 pulse)
 
 namespace {
 
-QPointer<QQuickWindow> &lastSettingsWindow()
+// Held as the QWindow it stays down to its end: ~QWindow hides it (and
+// says so) after its QQuickWindow part is gone, and reading it as one then
+// is undefined. quick() gives the QQuickWindow while there is one.
+QPointer<QWindow> &lastSettingsWindow()
 {
-    static QPointer<QQuickWindow> window;
+    static QPointer<QWindow> window;
     return window;
 }
+
+QQuickWindow *quick(const QPointer<QWindow> &window) { return qobject_cast<QQuickWindow *>(window.data()); }
 
 std::function<Qt::MouseButtons()> &mouseButtonsSource()
 {
@@ -109,7 +114,7 @@ void SettingsWindowCoordinator::setMouseButtonsSource(std::function<Qt::MouseBut
     mouseButtonsSource() = source ? std::move(source) : [] { return QGuiApplication::mouseButtons(); };
 }
 
-QQuickWindow *SettingsWindowCoordinator::settingsWindow() { return lastSettingsWindow().data(); }
+QQuickWindow *SettingsWindowCoordinator::settingsWindow() { return quick(lastSettingsWindow()); }
 
 void SettingsWindowCoordinator::dropObservers()
 {
@@ -127,15 +132,17 @@ void SettingsWindowCoordinator::found(QQuickWindow *window, LayoutModel *layout)
     m_window = window;
     dropObservers();
 
-    m_observers << connect(window, &QWindow::activeChanged, this, [this, window] {
-        if (!window->isActive())
+    m_observers << connect(window, &QWindow::activeChanged, this, [this] {
+        QQuickWindow *settings = quick(m_window);
+        if (!settings || !settings->isActive())
             return;
         placementStep();
-        ohneStartfokus(window);
+        ohneStartfokus(settings);
     });
     m_observers << connect(window, &QWindow::visibilityChanged, this, [this] { placementStep(); });
-    m_observers << connect(window, &QQuickWindow::frameSwapped, this, [this, window] {
-        if (window->isVisible() && m_needsPlacement)
+    m_observers << connect(window, &QQuickWindow::frameSwapped, this, [this] {
+        QQuickWindow *settings = quick(m_window);
+        if (settings && settings->isVisible() && m_needsPlacement)
             placementStep();
     });
     m_observers << connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
@@ -146,10 +153,10 @@ void SettingsWindowCoordinator::found(QQuickWindow *window, LayoutModel *layout)
             returnFocusToSettings();
     });
     // Closing hides the window; the next opening is placed anew.
-    auto closing = [this, window] {
+    auto closing = [this] {
         m_needsPlacement = true;
-        if (window->transientParent())
-            window->setTransientParent(nullptr);
+        if (QQuickWindow *settings = quick(m_window); settings && settings->transientParent())
+            settings->setTransientParent(nullptr);
     };
     m_observers << connect(window, &QWindow::visibleChanged, this, [closing](bool visible) {
         if (!visible)
@@ -165,7 +172,7 @@ void SettingsWindowCoordinator::found(QQuickWindow *window, LayoutModel *layout)
 
 void SettingsWindowCoordinator::placementStep()
 {
-    QQuickWindow *window = m_window.data();
+    QQuickWindow *window = quick(m_window);
     if (!window || !window->isVisible() || !m_needsPlacement)
         return;
     m_needsPlacement = false;
@@ -242,7 +249,7 @@ void SettingsWindowCoordinator::ohneStartfokus(QQuickWindow *window)
 
 void SettingsWindowCoordinator::returnFocusToSettings()
 {
-    QQuickWindow *settings = m_window.data();
+    QQuickWindow *settings = quick(m_window);
     if (!settings || !settings->isVisible())
         return;
     if (mouseButtonsSource()() & Qt::LeftButton) {

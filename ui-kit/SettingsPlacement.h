@@ -100,7 +100,8 @@ private:
     void returnFocusToSettings();
     void dropObservers();
 
-    QPointer<QQuickWindow> m_window;
+    // The QWindow it is down to its end (see quick() in the source).
+    QPointer<QWindow> m_window;
     QPointer<LayoutModel> m_layout;
     bool m_needsPlacement = true;
     bool m_bringingToFront = false;

@@ -1,6 +1,8 @@
 #include "CaskIndexReader.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonValue>
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
@@ -12,6 +13,7 @@
 #include <coroutine>
 #include <exception>
 #include <memory>
+#include <utility>
 
 // Sequential work on the GUI thread that waits without blocking it: a
 // coroutine that starts at once and suspends at each `co_await`, resuming on
@@ -76,9 +78,40 @@ struct Task<void>
     QFuture<void> future;
 };
 
+// Holds a waiting frame as a child of the waiter's context: resumed when the
+// wait ends, destroyed with the context when that goes first, so that a job
+// whose owner died neither runs on nor keeps its frame (the frame's Task then
+// ends cancelled). Its locals are destroyed while the owner's QObject part
+// still stands.
+class FrameGuard : public QObject
+{
+public:
+    FrameGuard(QObject *context, std::coroutine_handle<> handle) : QObject(context), m_handle(handle) {}
+    ~FrameGuard() override
+    {
+        if (const std::coroutine_handle<> handle = std::exchange(m_handle, {}))
+            handle.destroy();
+    }
+    FrameGuard(const FrameGuard &) = delete;
+    FrameGuard &operator=(const FrameGuard &) = delete;
+
+    // The wait is over: the frame runs on; this guard goes on the next turn
+    // (the frame may destroy the context, and this guard with it).
+    void resume()
+    {
+        const std::coroutine_handle<> handle = std::exchange(m_handle, {});
+        deleteLater();
+        if (handle)
+            handle.resume();
+    }
+
+private:
+    std::coroutine_handle<> m_handle;
+};
+
 // `co_await Async::on(context, future)` gives the future's result once it has
 // finished, resumed on `context`'s thread. When `context` is destroyed first,
-// the coroutine is never resumed (its frame is given up).
+// the coroutine is never resumed and its frame is destroyed.
 template<typename T>
 struct FutureAwaiter
 {
@@ -88,11 +121,9 @@ struct FutureAwaiter
     bool await_ready() const { return future.isFinished(); }
     void await_suspend(std::coroutine_handle<> handle)
     {
-        auto *watcher = new QFutureWatcher<T>(context);
-        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, handle] {
-            watcher->deleteLater();
-            handle.resume();
-        });
+        auto *guard = new FrameGuard(context, handle);
+        auto *watcher = new QFutureWatcher<T>(guard);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, guard, [guard] { guard->resume(); });
         watcher->setFuture(future);
     }
     T await_resume() const
@@ -108,7 +139,8 @@ FutureAwaiter<T> on(QObject *context, QFuture<T> future)
     return {context, std::move(future)};
 }
 
-// `co_await Async::sleep(context, clock, ms)`: waits `ms` of the clock's time.
+// `co_await Async::sleep(context, clock, ms)`: waits `ms` of the clock's time;
+// as `on` when `context` is destroyed first.
 struct SleepAwaiter
 {
     QObject *context;
@@ -118,12 +150,32 @@ struct SleepAwaiter
     bool await_ready() const { return false; }
     void await_suspend(std::coroutine_handle<> handle)
     {
-        ClockTimer::singleShot(clock, ms, context, [handle] { handle.resume(); });
+        auto *guard = new FrameGuard(context, handle);
+        ClockTimer::singleShot(clock, ms, guard, [guard] { guard->resume(); });
     }
     void await_resume() const {}
 };
 
 inline SleepAwaiter sleep(QObject *context, const Clock &clock, qint64 ms) { return {context, clock, ms}; }
+
+// Hands a future's value to `handle` on the main thread (at once when it is
+// done there already, as QFuture::then(context, …) does) while `context`
+// still lives, and to no one once it is gone: then(context, …) asserts on a
+// context destroyed meanwhile and otherwise drops the call.
+template<typename T, typename Handle>
+void whenDone(QFuture<T> future, QObject *context, Handle handle)
+{
+    QPointer<QObject> alive(context);
+    future.then(QtFuture::Launch::Sync, [alive, handle = std::move(handle)](const T &value) mutable {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [alive, handle = std::move(handle), value]() mutable {
+                if (alive)
+                    handle(value);
+            },
+            Qt::AutoConnection);
+    });
+}
 
 // A future that is already finished, for callers that return one in every case.
 inline QFuture<void> done()

@@ -7,6 +7,7 @@
 #include "Defaults.h"
 #include "FileAge.h"
 #include "MacTree.h"
+#include "TestFolder.h"
 
 #include <QTest>
 
@@ -15,15 +16,21 @@
 struct ScanTree
 {
     MacTree tree;
+    // Given back before the tree goes: a TMPDIR naming a removed folder
+    // leaves later tests without a temporary folder.
+    ScopedEnvironment environment;
 
     ScanTree()
     {
         tree.activate();
+        // The package tools and updaters at work are this test's own: other
+        // suites on the machine run stand-ins of the same tools.
+        tree.ownProcessesOnly();
         Defaults::resetShared();
         // Relative dates and dates in details are German whatever the machine's locale.
         AppInfo::setLanguageCodeForTesting(QStringLiteral("de"));
         QDir().mkpath(temporary());
-        qputenv("TMPDIR", temporary().toUtf8());
+        environment.set("TMPDIR", temporary().toUtf8());
     }
     ~ScanTree() { Defaults::resetShared(); }
 

@@ -8,6 +8,7 @@
 #include "DisplayText.h"
 #include "FileAge.h"
 #include "RewardCenter.h"
+#include "OwnProcesses.h"
 #include "RunnerTestSupport.h"
 #include "SavingsCenter.h"
 #include "SystemStatusLink.h"
@@ -80,6 +81,7 @@ private slots:
     void scanCleanReportRescan()
     {
         RunTree t;
+        const OwnProcesses own(t.tree);
         MacTree &tree = t.tree;
         tree.makeApp("/Applications/Editor.app", "com.example.editor", "1.0");
         tree.makeApp("/Applications/Notes Pro.app", "com.example.notes", "1.0");
@@ -208,6 +210,7 @@ private slots:
     {
         QFETCH(bool, activatedLater);
         RunTree t;
+        const OwnProcesses own(t.tree);
         const QString google = t.home("Library/Caches/Google");
         const QString chrome = google + "/Chrome/Default";
         FileAge::allocate(chrome + "/Cache/data_1", 64 * 1024);

@@ -5,6 +5,7 @@
 #include "Defaults.h"
 #include "DiskSize.h"
 #include "MacHome.h"
+#include "OwnProcesses.h"
 #include "TreeWalk.h"
 
 #include <QDir>
@@ -101,7 +102,9 @@ void TestMacHome::scanFindsEveryCategory()
     for (auto it = settings.cbegin(); it != settings.cend(); ++it)
         Defaults::shared().setValue(it.key(), it.value());
 
-    // The real context: applications of the tree, real lsof and pgrep.
+    // The real context: applications of the tree, real lsof and pgrep, over
+    // this test's own processes.
+    const OwnProcesses own(tree);
     const CleanupScanner::Context context = CleanupScanner::context(true, true);
     QList<MacHome::Finding> found;
     QSet<QString> categories;

@@ -1,4 +1,5 @@
 #include "DiskSize.h"
+#include "TestFolder.h"
 #include "TreeWalk.h"
 #include "support/MountCases.h"
 
@@ -66,7 +67,11 @@ private slots:
         QDir().mkpath(at("EmptyFolder"));
     }
 
-    void cleanup() { QDir(m_dir.path()).removeRecursively(); }
+    void cleanup()
+    {
+        if (TestFolder::requireMade(m_dir, "the disk size folder"))
+            QDir(m_dir.path()).removeRecursively();
+    }
 
     void sizes_data()
     {

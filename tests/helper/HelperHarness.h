@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BuildTree.h"
+#include "TestFolder.h"
 
 #include <QDeadlineTimer>
 
@@ -83,6 +84,8 @@ struct ClientExe
     bool prepare()
     {
         if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            return false;
+        if (!TestFolder::requireMade(dir, "the client's folder"))
             return false;
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
         exe = dir.filePath(QStringLiteral("Quorvel"));

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -127,8 +128,14 @@ private slots:
             ++seen;
             for (const char *flag : {"-fstack-clash-protection", "-fstack-protector-strong"})
                 QVERIFY2(command.contains(QLatin1String(flag)), qPrintable(file + ": " + flag));
-            if (command.contains(QStringLiteral("-O")) && !command.contains(QStringLiteral("-O0")))
-                QVERIFY2(command.contains(QStringLiteral("-D_FORTIFY_SOURCE=3")), qPrintable(file));
+            // Checked calls wherever the optimiser runs (the last level given
+            // counts), in every build type; at -O0 they do nothing.
+            QString level;
+            static const QRegularExpression levels(QStringLiteral("(?:^| )-O(\\S*)"));
+            for (const QRegularExpressionMatch &m : levels.globalMatch(command))
+                level = m.captured(1);
+            if (!level.isNull() && level != QLatin1String("0"))
+                QVERIFY2(command.contains(QStringLiteral("-D_FORTIFY_SOURCE=3")), qPrintable(file + ": -O" + level));
         }
         QVERIFY(seen > 10);
     }

@@ -3,6 +3,7 @@
 // deletes. Every run passes "--auto-ok 0" unless it must stay open.
 
 #include "fixtures/BuildTree.h"
+#include "TestFolder.h"
 #include "helper/TreeSnapshot.h"
 #include "FdWalk.h"
 #include "OwnFolder.h"
@@ -66,6 +67,7 @@ bool writeScript(const QString &path, const QByteArray &body)
 struct Place
 {
     QTemporaryDir dir;
+    const bool made = TestFolder::requireMade(dir, "the remover's place");
     QString home = dir.path() + QStringLiteral("/home");
     QString temp = dir.path() + QStringLiteral("/tmp");
     Place()

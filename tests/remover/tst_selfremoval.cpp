@@ -3,6 +3,7 @@
 
 #include "fixtures/BuildTree.h"
 #include "support/MountCases.h"
+#include "TestFolder.h"
 #include "fixtures/MacTree.h"
 
 #include "AppInfo.h"
@@ -53,6 +54,7 @@ private:
 struct Fixture
 {
     QTemporaryDir dir;
+    const bool made = TestFolder::requireMade(dir, "the self-removal fixture");
     QString bundle = dir.path() + QStringLiteral("/Quorvel.app");
     QString resources = bundle + QStringLiteral("/Contents/Resources");
     QString tempDir = dir.path() + QStringLiteral("/tmp");

@@ -11,7 +11,7 @@
 #include "fixtures/MacTree.h"
 #include "ui-kit/KitTestSupport.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -507,7 +507,9 @@ QUORVEL_TEST_MAIN_FUNCTION
 {
     qputenv("TZ", "UTC");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QGuiApplication app(argc, argv);
+    // The executable links QtWidgets, so QTest's mouse calls reach the
+    // application as a QApplication: it must be one.
+    QApplication app(argc, argv);
     tst_developer_card::TestDeveloperCard test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

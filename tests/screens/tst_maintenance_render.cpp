@@ -14,7 +14,7 @@
 #include "ui-kit/KitTestSupport.h"
 #include "ui-kit/LayoutChecks.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -544,7 +544,9 @@ QUORVEL_TEST_MAIN_FUNCTION
 {
     qputenv("TZ", "UTC");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QGuiApplication app(argc, argv);
+    // The executable links QtWidgets, so QTest's mouse calls reach the
+    // application as a QApplication: it must be one.
+    QApplication app(argc, argv);
     tst_maintenance_render::TestMaintenanceRender test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

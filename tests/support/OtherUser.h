@@ -62,6 +62,14 @@ inline std::optional<QString> unavailable()
     return fixturesClosed();
 }
 
+// setpriv's arguments that run `program` with `arguments` as nobody.
+inline QStringList asNobody(const QString &program, const QStringList &arguments = {})
+{
+    return QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                       QStringLiteral("--clear-groups"), program}
+        + arguments;
+}
+
 } // namespace OtherUser
 
 // Skips the test function, saying why, when no part of it can run as nobody here.

@@ -5,7 +5,10 @@
 // room for a name of ours, else under the system's /tmp. Removed with the
 // object. ctest's temporary folder is short; a hand-set TMPDIR may not be.
 
+#include "TestFolder.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -18,9 +21,14 @@ public:
     // Room kept for a socket's own name (dbus-daemon's takes 15 bytes).
     static constexpr qsizetype longestName = 40;
 
-    SocketFolder() : m_dir(base() + QStringLiteral("/sockets-XXXXXX")) {}
+    SocketFolder()
+        : m_base(base()), m_dir(m_base + QStringLiteral("/sockets-XXXXXX")),
+          m_made(TestFolder::requireMade(m_dir, "SocketFolder", m_base))
+    {
+    }
 
-    bool isValid() const { return m_dir.isValid(); }
+    // Always true: without its folder the test program ends (TestFolder).
+    bool isValid() const { return m_made; }
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
 
@@ -31,9 +39,13 @@ private:
     static QString base()
     {
         const QString temp = QDir::tempPath();
+        if (temp.isEmpty())
+            return QFileInfo(TestFolder::templateFor("sockets")).path(); // nowhere: a temporary folder is gone
         const qsizetype room = 107 - qsizetype(sizeof "/sockets-XXXXXX/") - longestName;
         return QFile::encodeName(temp).size() <= room ? temp : QStringLiteral("/tmp");
     }
 
+    QString m_base;
     QTemporaryDir m_dir;
+    bool m_made = false;
 };

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 std::map<std::string, TestRegistry::Main> &registry()
@@ -28,6 +32,38 @@ std::string baseName(const char *path)
     return name;
 }
 
+// Notes the test program's name, its process and the time it starts or ends
+// where the run asks for it (QUORVEL_TEST_RAN, set by ctest): what Qt names
+// after the program (temporary folders) and turns up outside the run's
+// folders while it ran is then known to be this run's, and not another
+// checkout's running the same suite on the machine.
+void noteRun(const std::string &program, const char *what)
+{
+    const char *log = std::getenv("QUORVEL_TEST_RAN");
+    if (!log || !*log)
+        return;
+    const int fd = ::open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    char time[48];
+    std::snprintf(time, sizeof time, "%lld.%09ld", static_cast<long long>(now.tv_sec), now.tv_nsec);
+    const std::string line = baseName(program.c_str()) + " " + std::to_string(::getpid()) + " " + what + " " + time
+        + "\n";
+    [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
+    ::close(fd);
+}
+
+// Runs a test's main between the two notes.
+int runNoted(const std::string &program, TestRegistry::Main main, int argc, char *argv[])
+{
+    noteRun(program, "start");
+    const int status = main(argc, argv);
+    noteRun(program, "end");
+    return status;
+}
+
 } // namespace
 
 TestRegistry::Registration::Registration(const char *file, Main main)
@@ -44,7 +80,7 @@ int main(int argc, char *argv[])
     const auto found = argc >= 2 ? registry().find(argv[1]) : registry().end();
     // A test of its own executable runs with its arguments as they are.
     if (found == registry().end() && registry().size() == 1)
-        return registry().begin()->second(argc, argv);
+        return runNoted(argc > 0 ? argv[0] : "", registry().begin()->second, argc, argv);
     if (found == registry().end()) {
         std::fprintf(stderr, "usage: %s <test> [QTest arguments]\ntests:\n", argc > 0 ? argv[0] : "tests");
         for (const auto &[name, main] : registry())
@@ -68,5 +104,5 @@ int main(int argc, char *argv[])
     for (int i = 2; i < argc; ++i)
         args.push_back(argv[i]);
     args.push_back(nullptr);
-    return found->second(int(args.size()) - 1, args.data());
+    return runNoted(program, found->second, int(args.size()) - 1, args.data());
 }

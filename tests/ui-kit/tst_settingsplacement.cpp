@@ -137,6 +137,30 @@ private slots:
         QCOMPARE(settings.frameGeometry().center(), main.frameGeometry().center());
     }
 
+    // ~QWindow hides the window, and says so, once its QQuickWindow part is
+    // gone: the coordinator must not read it as a QQuickWindow then (undefined,
+    // reported by the undefined-behaviour sanitizer), and forgets it.
+    void settingsWindowDestroyedWhileShown()
+    {
+        LayoutModel layout;
+        SettingsWindowCoordinator coordinator;
+        auto *settings = new QQuickWindow;
+        settings->setGeometry(10, 500, 200, 150);
+        settings->show();
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        coordinator.found(settings, &layout);
+        QCOMPARE(SettingsWindowCoordinator::settingsWindow(), settings);
+        delete settings;
+        QCOMPARE(SettingsWindowCoordinator::settingsWindow(), nullptr);
+        coordinator.placementStep();
+
+        QQuickWindow next;
+        next.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&next));
+        coordinator.found(&next, &layout);
+        QTRY_VERIFY(!coordinator.needsPlacement());
+    }
+
     void minimisedMainWindowCentresOnTheScreen()
     {
         LayoutModel layout;

@@ -399,6 +399,36 @@ private slots:
         QCOMPARE(center->recentUpdates().size(), recorded);
     }
 
+    // A centre that goes while its install runs takes the outcome with it:
+    // the install's end reaches no part of it (it asserted, or was dropped
+    // with its promise unfinished) and records nothing in its place.
+    void installOutcomeAfterTheCentreWent()
+    {
+        CenterRig rig;
+        const InstalledApp a = rig.app("A", "com.a", "1.0");
+        rig.fakes.installed = {a};
+        auto center = rig.make();
+        UpdateInfo info = CenterRig::info(a, Kind::available, "2.0");
+        info.sparkleItem = SparkleItem{};
+        info.sparkleItem->downloadURL = QUrl("https://a.example/A.zip");
+        bool done = false;
+        center->install(info, false, [&] { done = true; });
+        QCOMPARE(rig.fakes.installCalls.size(), 1);
+        center.reset();
+
+        rig.fakes.finishInstall(UpdateInstaller::Outcome::installed("2.0"));
+        QTRY_VERIFY(rig.fakes.installPromise->future().isFinished());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!done);
+        QVERIFY(rig.fakes.delivered.isEmpty());
+
+        // A centre made afresh has nothing of it.
+        auto next = rig.make();
+        QVERIFY(next->recentUpdates().isEmpty());
+        QCOMPARE(next->state(a.url).kind, RowState::Kind::idle);
+    }
+
     void confirmingAndRecording()
     {
         CenterRig rig;

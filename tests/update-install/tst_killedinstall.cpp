@@ -5,6 +5,7 @@
 // version and runnable, with nothing hidden left beside it and a backup that
 // still holds the old version.
 #include "InstallFixture.h"
+#include "TestFolder.h"
 #include "KillAtStep.h"
 
 #include "Clock.h"
@@ -78,7 +79,11 @@ class Snapshot
 {
 public:
     explicit Snapshot(const QString &root) : m_root(root) {}
-    bool take() { return copy(m_root, m_kept.path() + QStringLiteral("/root")); }
+    bool take()
+    {
+        return TestFolder::requireMade(m_kept, "the tree's snapshot")
+            && copy(m_root, m_kept.path() + QStringLiteral("/root"));
+    }
     bool putBack()
     {
         makeRemovable(m_root);

@@ -3,6 +3,7 @@
 // recent update.
 #include "UpdateCenter.h"
 
+#include "Async.h"
 #include "Clock.h"
 #include "Defaults.h"
 
@@ -55,7 +56,8 @@ void UpdateCenter::perform(const UpdateInfo &info, Done done)
         return install(info, false, std::move(done));
     case UpdateInfo::ActionKind::updateInApp:
         setState(info.app.url, RowState::openingApp());
-        m_env.trigger->run(info.app).then(this, [this, info, done](const InAppUpdateTrigger::Outcome &outcome) {
+        Async::whenDone(m_env.trigger->run(info.app), this,
+                        [this, info, done](const InAppUpdateTrigger::Outcome &outcome) {
             handleTriggerOutcome(info, outcome);
             finish(done);
         });
@@ -101,8 +103,11 @@ void UpdateCenter::install(const UpdateInfo &info, bool skipVerification, Done d
             self.data(), [self, url, s] { if (self) self->setState(url, RowState::installing(s)); },
             Qt::QueuedConnection);
     };
-    m_env.installer->install(info, skipVerification, step)
-        .then(this, [this, info, skipVerification, done](const UpdateInstaller::Outcome &outcome) {
+    // Only the shared centre, which lives as long as the process, reports to
+    // the user; a centre made for a while (a test, a benchmark) takes the
+    // outcome with it.
+    Async::whenDone(m_env.installer->install(info, skipVerification, step), this,
+             [this, info, skipVerification, done](const UpdateInstaller::Outcome &outcome) {
             using K = UpdateInstaller::Outcome::Kind;
             const QString url = info.app.url;
             switch (outcome.kind) {
@@ -181,7 +186,7 @@ void UpdateCenter::checkInApp(const UpdateInfo &info, Done done)
             setState(info.app.url, RowState::failed(tr("%1 ist nicht installiert.").arg(name)));
             return finish(done);
         }
-        m_env.launcher->openApplication(*manager).then(this, [this, info, name, done](bool) {
+        Async::whenDone(m_env.launcher->openApplication(*manager), this, [this, info, name, done](bool) {
             startWatching(info.app, tr("%1 geöffnet – dort „%2“ aktualisieren.").arg(name, info.app.name),
                           tr("Über %1").arg(name), std::nullopt, false, info.mechanism.managerID);
             finish(done);
@@ -189,7 +194,8 @@ void UpdateCenter::checkInApp(const UpdateInfo &info, Done done)
         return;
     }
     setState(info.app.url, RowState::openingApp());
-    m_env.trigger->run(info.app).then(this, [this, info, done](const InAppUpdateTrigger::Outcome &outcome) {
+    Async::whenDone(m_env.trigger->run(info.app), this,
+                    [this, info, done](const InAppUpdateTrigger::Outcome &outcome) {
         handleTriggerOutcome(info, outcome);
         finish(done);
     });
@@ -223,7 +229,7 @@ void UpdateCenter::restartToInstall(const UpdateInfo &info, Done done)
                                           .arg(info.app.name)));
             return finish(done);
         }
-        m_env.launcher->openApplication(info.app.url).then(this, [this, info, done](bool opened) {
+        Async::whenDone(m_env.launcher->openApplication(info.app.url), this, [this, info, done](bool opened) {
             if (!opened) {
                 setState(info.app.url,
                          RowState::failed(tr("„%1“ ließ sich nicht wieder öffnen.").arg(info.app.name)));
