@@ -1,6 +1,7 @@
 #include "CleanupViewModel.h"
 
 #include "AppInfo.h"
+#include "Async.h"
 #include "CleanupCenter.h"
 #include "CleanupColumns.h"
 #include "CleanupPrefs.h"
@@ -353,7 +354,7 @@ void CleanupViewModel::startCleanup(const CleanupCenter::Plan &plan)
     emit scrollRequested(QStringLiteral("top"), 300);
     // The model compares once more when the run starts (it may wait for a
     // direct clean first, and a refresh may land meanwhile).
-    m_center.clean(plan).then(this, [this](bool ran) {
+    Async::whenDone(m_center.clean(plan), this, [this](bool ran) {
         if (!ran && canClean())
             ask();
     });

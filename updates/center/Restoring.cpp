@@ -1,6 +1,7 @@
 // Putting the previous version of a recently updated application back.
 #include "UpdateCenter.h"
 
+#include "Async.h"
 #include "Restore.h"
 
 void UpdateCenter::restorePrevious(const RecentUpdate &record, Done done, const std::optional<QString> &named)
@@ -46,8 +47,8 @@ void UpdateCenter::restorePrevious(const RecentUpdate &record, Done done, const 
                 tr("„%1“ ließ sich nicht beenden. Bitte die App schließen und erneut versuchen.").arg(record.name), false});
             return end();
         }
-        m_env.safety->restore(*backup, UpdateSafety::RestoreReason::previousVersion, record.toVersion)
-            .then(this, [this, record, backup, end, failed](const std::optional<QString> &error) {
+        Async::whenDone(m_env.safety->restore(*backup, UpdateSafety::RestoreReason::previousVersion, record.toVersion),
+                        this, [this, record, backup, end, failed](const std::optional<QString> &error) {
             if (error) {
                 failed(*error);
                 return end();
