@@ -11,6 +11,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#ifdef __APPLE__
+#include <sys/mount.h>
+#include <sys/param.h>
+#endif
+
 namespace VolumeBounds {
 
 namespace {
@@ -151,6 +156,20 @@ QString keptText(Verdict verdict, const QString &display)
 
 QStringList mountsAtOrBelow(const QString &path)
 {
+#ifdef __APPLE__
+    // The Mac has no mountinfo: the kernel's list, written in its format.
+    struct statfs *mounts = nullptr;
+    const int count = ::getmntinfo(&mounts, MNT_NOWAIT);
+    if (count <= 0)
+        return {path};
+    QByteArray text;
+    for (int i = 0; i < count; ++i) {
+        QByteArray point(mounts[i].f_mntonname);
+        point.replace('\\', "\\134").replace(' ', "\\040").replace('\t', "\\011").replace('\n', "\\012");
+        text += "0 0 0:0 / " + point + " rw - x x rw\n";
+    }
+    return mountsAtOrBelow(path, text);
+#else
     QFile table(QStringLiteral("/proc/self/mountinfo"));
     if (!table.open(QIODevice::ReadOnly))
         return {path};
@@ -158,6 +177,7 @@ QStringList mountsAtOrBelow(const QString &path)
     if (text.isEmpty())
         return {path};
     return mountsAtOrBelow(path, text);
+#endif
 }
 
 QStringList mountsAtOrBelow(const QString &path, const QByteArray &mountInfo)
