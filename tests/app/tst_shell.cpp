@@ -17,6 +17,7 @@
 #include "ShellActions.h"
 #include "SingleInstance.h"
 #include "SingleInstanceHome.h"
+#include "SocketFolder.h"
 #include "TrayIcon.h"
 #include "TraySymbol.h"
 #include "ui-kit/KitTestSupport.h"
@@ -521,8 +522,12 @@ private slots:
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (daemon.isEmpty())
             QSKIP("dbus-daemon is not installed");
+        // The bus's socket in a folder of the test's own: a bus ended with the
+        // test leaves nothing in the system's /tmp.
+        const SocketFolder sockets;
         QProcess bus;
-        bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address"),
+                           QStringLiteral("--address=unix:dir=") + sockets.path()});
         QVERIFY(bus.waitForStarted());
         QTRY_VERIFY(bus.canReadLine());
         const QString address = QString::fromUtf8(bus.readLine()).trimmed();
@@ -556,10 +561,12 @@ private slots:
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (daemon.isEmpty())
             QSKIP("dbus-daemon is not installed");
+        const SocketFolder sockets;
         QProcess busA, busB;
         QStringList addresses;
         for (QProcess *bus : {&busA, &busB}) {
-            bus->start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+            bus->start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address"),
+                                QStringLiteral("--address=unix:dir=") + sockets.path()});
             QVERIFY(bus->waitForStarted());
             QTRY_VERIFY(bus->canReadLine());
             addresses << QString::fromUtf8(bus->readLine()).trimmed();
