@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusVariant>
+#include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -96,8 +97,10 @@ int main(int argc, char **argv)
     // A private session bus, so the test never talks to the real desktop.
     QProcess daemon;
     QString address;
+    // Its socket in the test's own temporary folder, not the system's /tmp.
     daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address"),
+                  QStringLiteral("--address=unix:tmpdir=") + QDir::tempPath()});
     if (daemon.waitForStarted(5000) && daemon.waitForReadyRead(5000))
         address = QString::fromUtf8(daemon.readLine()).trimmed();
     if (!address.isEmpty())
@@ -110,7 +113,10 @@ int main(int argc, char **argv)
         test.busAddress = address;
         status = QTest::qExec(&test, argc, argv);
     }
-    daemon.kill();
+    // Asked to end, the bus removes its socket.
+    daemon.terminate();
+    if (!daemon.waitForFinished(5000))
+        daemon.kill();
     daemon.waitForFinished(5000);
     return status;
 }
