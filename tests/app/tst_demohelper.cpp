@@ -12,6 +12,7 @@
 #include "Paths.h"
 #include "OtherUser.h"
 #include "Privileged.h"
+#include "SocketFolder.h"
 #include "UnixSocket.h"
 
 #include <QCoreApplication>
@@ -360,7 +361,7 @@ private slots:
     // folder, stays.
     void staleFoldersOfAKilledAppGo()
     {
-        QTemporaryDir runtime(QStringLiteral("/tmp/qdh-XXXXXX"));
+        const SocketFolder runtime;
         QVERIFY(runtime.isValid());
         auto socketIn = [&runtime](const QString &name, bool keepBound) {
             const QString folder = runtime.filePath(name);

@@ -5,6 +5,7 @@
 #include "Privileged.h"
 #include "Shell.h"
 #include "ToolTable.h"
+#include "SocketFolder.h"
 #include "UnixSocket.h"
 
 #include "fixtures/MacTree.h"
@@ -245,7 +246,7 @@ private:
     QList<PrivilegedOp> threeOps();
 
     std::unique_ptr<MacTree> m_tree;
-    std::unique_ptr<QTemporaryDir> m_sockDir;
+    std::unique_ptr<SocketFolder> m_sockDir;
     std::unique_ptr<FakeHelper> m_helper;
     std::shared_ptr<FakeRegistration> m_registration;
     QString m_bundle;
@@ -272,7 +273,7 @@ void TestPrivileged::init()
                                           "#!/bin/sh\n");
     QVERIFY(QFile::setPermissions(exe, QFile::permissions(exe) | QFile::ExeOwner));
 
-    m_sockDir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/qvp-XXXXXX"));
+    m_sockDir = std::make_unique<SocketFolder>();
     QVERIFY(m_sockDir->isValid());
     m_helper = std::make_unique<FakeHelper>(m_sockDir->path() + QStringLiteral("/h.sock"));
     QVERIFY(m_helper->ok());
