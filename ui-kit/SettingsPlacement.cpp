@@ -155,7 +155,8 @@ void SettingsWindowCoordinator::found(QQuickWindow *window, LayoutModel *layout)
     // Closing hides the window; the next opening is placed anew.
     auto closing = [this] {
         m_needsPlacement = true;
-        if (QQuickWindow *settings = quick(m_window); settings && settings->transientParent())
+        // As a QWindow: ~QWindow hides the window after its QQuickWindow part is gone.
+        if (QWindow *settings = m_window.data(); settings && settings->transientParent())
             settings->setTransientParent(nullptr);
     };
     m_observers << connect(window, &QWindow::visibleChanged, this, [closing](bool visible) {
@@ -172,8 +173,12 @@ void SettingsWindowCoordinator::found(QQuickWindow *window, LayoutModel *layout)
 
 void SettingsWindowCoordinator::placementStep()
 {
+    // Judged as a QWindow first: one being destroyed is hidden by then and
+    // is never read as a QQuickWindow.
+    if (!m_window || !m_window->isVisible() || !m_needsPlacement)
+        return;
     QQuickWindow *window = quick(m_window);
-    if (!window || !window->isVisible() || !m_needsPlacement)
+    if (!window)
         return;
     m_needsPlacement = false;
     place(window);
