@@ -16,11 +16,14 @@
 //   MountCase m(QFETCH(MountCase::Kind ...), target, fixtureRoot);
 //   QUORVEL_SKIP_WITHOUT(m); ... run the route ...; QVERIFY(m.untouched());
 
+#include "VolumeBounds.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
 #include <algorithm>
@@ -137,10 +140,10 @@ public:
     {
         if (!m_mounted)
             return;
-        QList<QByteArray> points = mountsBelow(QFile::encodeName(m_base));
-        std::sort(points.begin(), points.end(), [](const QByteArray &a, const QByteArray &b) { return a.size() > b.size(); });
-        for (const QByteArray &at : points)
-            ::umount2(at.constData(), MNT_DETACH);
+        QStringList points = VolumeBounds::mountsAtOrBelow(m_base);
+        std::sort(points.begin(), points.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        for (const QString &at : points)
+            ::umount2(QFile::encodeName(at).constData(), MNT_DETACH);
         m_mounted = false;
     }
 
@@ -156,31 +159,6 @@ private:
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) && f.readAll() == content();
-    }
-    static QList<QByteArray> mountsBelow(const QByteArray &base)
-    {
-        QList<QByteArray> out;
-        QFile table(QStringLiteral("/proc/self/mountinfo"));
-        if (!table.open(QIODevice::ReadOnly))
-            return out;
-        for (const QByteArray &line : table.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.split(' ');
-            if (fields.size() < 5)
-                continue;
-            QByteArray at;
-            const QByteArray &raw = fields[4];
-            for (qsizetype i = 0; i < raw.size(); ++i) {
-                if (raw[i] == '\\' && i + 3 < raw.size()) {
-                    at += char(raw.mid(i + 1, 3).toInt(nullptr, 8));
-                    i += 3;
-                } else {
-                    at += raw[i];
-                }
-            }
-            if (at == base || at.startsWith(base + '/'))
-                out << at;
-        }
-        return out;
     }
 
     Kind m_kind;
