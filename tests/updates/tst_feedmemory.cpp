@@ -315,24 +315,15 @@ private slots:
     {
         QFETCH(QString, result);
         QFETCH(QString, failure);
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--read"), QString::fromUtf8(QTest::currentDataTag())});
-        QVERIFY(child.waitForFinished(-1));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
-        const QString out = QString::fromUtf8(child.readAllStandardOutput());
-        const auto m = QRegularExpression(QStringLiteral("result=(\\S+) grew_kb=(-?[0-9]+) failure=(.*)\n")).match(out);
-        QVERIFY2(m.hasMatch(), qPrintable(out));
-        const qint64 grew = m.captured(2).toLongLong() * 1024;
-        qInfo("peak grew by %lld MB", grew / 1'000'000);
-        QVERIFY2(grew < boundBytes, qPrintable(out));
-        QCOMPARE(m.captured(1), result);
+        const ChildReading r = ChildReading::of(QString::fromUtf8(QTest::currentDataTag()));
+        QVERIFY2(r.ok, qPrintable(r.output));
+        qInfo("peak grew by %lld MB", r.grewBytes / 1'000'000);
+        QVERIFY2(r.grewBytes < boundBytes, qPrintable(r.output));
+        QCOMPARE(r.result, result);
         if (failure.isEmpty())
-            QCOMPARE(m.captured(3), QString());
+            QCOMPARE(r.failure, QString());
         else
-            QVERIFY2(m.captured(3).contains(failure), qPrintable(m.captured(3)));
+            QVERIFY2(r.failure.contains(failure), qPrintable(r.failure));
     }
 };
 
