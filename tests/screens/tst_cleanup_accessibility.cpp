@@ -6,6 +6,7 @@
 // tooltip, not its name); a switch flipped by assistive technology
 // reads its new state in its new place; and nothing hidden on the screen is
 // read as shown, no hidden control stays in the tree.
+#include "CleanupViewWindow.h"
 #include "cleanup/CleanupCenterTestSupport.h"
 #include "ui-kit/AccessibleTree.h"
 #include "ui-kit/KitTestSupport.h"
@@ -49,16 +50,10 @@ class TestCleanupAccessibility : public QObject
     // Caches with one of two findings chosen (mixed), the Trash with its one
     // chosen, installers with theirs not chosen, Xcode data only to look at;
     // the other categories switched off.
-    struct Fixture : ModelFixture
+    struct Fixture : CleanupViewWindow
     {
-        QQmlEngine engine;
-        std::unique_ptr<QQuickWindow> window;
-        RecordingWorkspace workspace;
-
         Fixture()
         {
-            FullDiskAccess::setOpenCheckForTesting([](const QString &) { return true; });
-            Workspace::setCurrent(&workspace);
             enable({C::caches, C::trash, C::installers, C::developer});
             work.set(C::caches, {finding(C::caches, QStringLiteral("Safari"), 120000000),
                                  finding(C::caches, QStringLiteral("Mail"), 880000, Status::safe(), false)});
@@ -67,30 +62,11 @@ class TestCleanupAccessibility : public QObject
                                              Status::likely(), false)});
             work.set(C::developer, {finding(C::developer, QStringLiteral("iOS 17.2 Simulator"), 0,
                                             Status::infoOnly(QStringLiteral("wird von Xcode verwaltet")), false)});
-            center = std::make_unique<CleanupCenter>(work.services(), clock);
-            CleanupViewModel::useCenter(center.get());
-        }
-        ~Fixture()
-        {
-            window.reset();
-            CleanupViewModel::useCenter(nullptr);
-            Workspace::setCurrent(nullptr);
-            FullDiskAccess::setOpenCheckForTesting({});
+            startCenter();
         }
         bool show()
         {
-            QQmlComponent component(&engine);
-            component.setData("import QtQuick\nimport QtQuick.Controls\nimport Quorvel.Screens.Cleanup\n"
-                              "ApplicationWindow { color: 'transparent'; CleanupView { anchors.fill: parent } }",
-                              QUrl(QStringLiteral("qrc:/cleanup-accessibility-test.qml")));
-            window.reset(qobject_cast<QQuickWindow *>(component.create()));
-            if (!window) {
-                qWarning() << component.errorString();
-                return false;
-            }
-            window->resize(900, 1400);
-            window->show();
-            return QTest::qWaitForWindowExposed(window.get())
+            return open("qrc:/cleanup-accessibility-test.qml", 900, 1400)
                 && QTest::qWaitFor([this] { return !center->isScanning() && !center->isCleaning() && center->lastScan(); },
                                    20000);
         }

@@ -2,6 +2,7 @@
 // categories switched off, the block holds their one card and one
 // explanation, not the everyday card's explanation beside it; with an
 // everyday one off too, each card has its own.
+#include "CleanupViewWindow.h"
 #include "cleanup/CleanupCenterTestSupport.h"
 #include "ui-kit/KitTestSupport.h"
 #include "CleanupViewModel.h"
@@ -52,45 +53,20 @@ class TestCleanupInactive : public QObject
 {
     Q_OBJECT
 
-    struct Fixture : ModelFixture
+    struct Fixture : CleanupViewWindow
     {
-        QQmlEngine engine;
-        std::unique_ptr<QQuickWindow> window;
-        RecordingWorkspace workspace;
-
         explicit Fixture(const QList<C> &off)
         {
-            FullDiskAccess::setOpenCheckForTesting([](const QString &) { return true; });
-            Workspace::setCurrent(&workspace);
             QList<C> on;
             for (C c : CleanupCategories::all())
                 if (!off.contains(c))
                     on << c;
             enable(on);
-            center = std::make_unique<CleanupCenter>(work.services(), clock);
-            CleanupViewModel::useCenter(center.get());
-        }
-        ~Fixture()
-        {
-            window.reset();
-            CleanupViewModel::useCenter(nullptr);
-            Workspace::setCurrent(nullptr);
-            FullDiskAccess::setOpenCheckForTesting({});
+            startCenter();
         }
         bool show()
         {
-            QQmlComponent component(&engine);
-            component.setData("import QtQuick\nimport QtQuick.Controls\nimport Quorvel.Screens.Cleanup\n"
-                              "ApplicationWindow { color: 'transparent'; CleanupView { anchors.fill: parent } }",
-                              QUrl(QStringLiteral("qrc:/cleanup-inactive-test.qml")));
-            window.reset(qobject_cast<QQuickWindow *>(component.create()));
-            if (!window) {
-                qWarning() << component.errorString();
-                return false;
-            }
-            window->resize(900, 1400);
-            window->show();
-            return QTest::qWaitForWindowExposed(window.get())
+            return open("qrc:/cleanup-inactive-test.qml", 900, 1400)
                 && QTest::qWaitFor([this] { return !center->isScanning() && center->lastScan(); }, 60000);
         }
     };

@@ -3,6 +3,7 @@
 // pictures of every state in every appearance and density (left in
 // render/cleanup-*.png to be looked at). Last, a scan and clean of a
 // generated Mac home with the real scanners and runner.
+#include "CleanupViewWindow.h"
 #include "cleanup/CleanupCenterTestSupport.h"
 #include "ui-kit/KitTestSupport.h"
 #include "ui-kit/LayoutChecks.h"
@@ -107,18 +108,14 @@ class TestCleanupView : public QObject
 {
     Q_OBJECT
 
-    struct Fixture : ModelFixture
+    struct Fixture : CleanupViewWindow
     {
-        QQmlEngine engine;
-        std::unique_ptr<QQuickWindow> window;
         QQuickItem *view = nullptr;
         CleanupViewModel *vm = nullptr;
-        RecordingWorkspace workspace;
 
         Fixture(bool granted = true)
+            : CleanupViewWindow(granted)
         {
-            FullDiskAccess::setOpenCheckForTesting([granted](const QString &) { return granted; });
-            Workspace::setCurrent(&workspace);
             enable({C::caches, C::trash, C::installers, C::developer, C::largeFiles});
             work.set(C::caches, {finding(C::caches, QStringLiteral("Safari"), 120000000),
                                  finding(C::caches, QStringLiteral("com.example.<b>Editor</b>\nzweite Zeile"), 2400000,
@@ -130,30 +127,11 @@ class TestCleanupView : public QObject
                                              Status::likely(), false)});
             work.set(C::developer, {finding(C::developer, QStringLiteral("iOS 17.2 Simulator"), 0,
                                             Status::infoOnly(QStringLiteral("wird von Xcode verwaltet")), false)});
-            center = std::make_unique<CleanupCenter>(work.services(), clock);
-            CleanupViewModel::useCenter(center.get());
-        }
-        ~Fixture()
-        {
-            window.reset();
-            CleanupViewModel::useCenter(nullptr);
-            Workspace::setCurrent(nullptr);
-            FullDiskAccess::setOpenCheckForTesting({});
+            startCenter();
         }
         bool show(int width = 900, int height = 760)
         {
-            QQmlComponent component(&engine);
-            component.setData("import QtQuick\nimport QtQuick.Controls\nimport Quorvel.Screens.Cleanup\n"
-                              "ApplicationWindow { color: 'transparent'; CleanupView { anchors.fill: parent } }",
-                              QUrl(QStringLiteral("qrc:/cleanup-test.qml")));
-            window.reset(qobject_cast<QQuickWindow *>(component.create()));
-            if (!window) {
-                qWarning() << component.errorString();
-                return false;
-            }
-            window->resize(width, height);
-            window->show();
-            if (!QTest::qWaitForWindowExposed(window.get()))
+            if (!open("qrc:/cleanup-test.qml", width, height))
                 return false;
             view = named(window->contentItem(), QStringLiteral("cleanupView"));
             vm = view ? view->property("model").value<CleanupViewModel *>() : nullptr;
