@@ -42,22 +42,6 @@ std::optional<QString> volumeByName(const QString &physical)
     return Paths::system(QStringLiteral("/Volumes/") + name);
 }
 
-// Makes `dir` with `mode` when missing; an existing one must be a real folder.
-bool ensureFolder(const QString &dir, mode_t mode, bool mustBeOwn)
-{
-    const QByteArray d = QFile::encodeName(dir);
-    if (::mkdir(d.constData(), mode) == 0) {
-        ::chmod(d.constData(), mode); // the umask must not widen or narrow it
-        return true;
-    }
-    if (errno != EEXIST)
-        return false;
-    const std::optional<struct stat> st = lstatOf(dir);
-    if (!st || !S_ISDIR(st->st_mode))
-        return false; // a link or file in its place would send the item elsewhere
-    return !mustBeOwn || st->st_uid == ::getuid();
-}
-
 } // namespace
 
 namespace Trash {
@@ -79,6 +63,154 @@ QString numberedName(const QString &name, int n)
     if (dot <= 0)
         return name + QLatin1Char(' ') + QString::number(n);
     return name.left(dot) + QLatin1Char(' ') + QString::number(n) + name.mid(dot);
+}
+
+namespace {
+
+QString itemFolder(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+// Whom the Trash folder is opened for: a reader looks at what is there, a
+// move puts the user's items in and wants the folder closed to others.
+enum class Purpose { read, take };
+
+struct Opened
+{
+    FdWalk::Fd fd;
+    struct stat st{};
+    Check check;
+};
+
+Opened flawed(Flaw flaw, const QString &at, int error = 0)
+{
+    Opened o;
+    o.check.flaw = flaw;
+    o.check.at = at;
+    o.check.error = error;
+    return o;
+}
+
+// Opens the folder `path` as the entry of its name in the open folder `dirFd`,
+// never through a link; with `create` a missing one is made with `mode`.
+// What it opened must be a folder on its folder's volume and no mount root.
+Opened openFolderIn(int dirFd, const QString &path, bool create, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+    constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    bool made = false;
+    int fd = ::openat(dirFd, name.constData(), flags);
+    if (fd < 0 && errno == ENOENT && create) {
+        if (::mkdirat(dirFd, name.constData(), mode) == 0)
+            made = true;
+        else if (errno != EEXIST)
+            return flawed(Flaw::uncreatable, path, errno);
+        fd = ::openat(dirFd, name.constData(), flags);
+    }
+    if (fd < 0) {
+        const int error = errno;
+        struct stat st{};
+        if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return flawed(errno == ENOENT ? Flaw::missing : Flaw::unopenable, path, errno);
+        if (S_ISLNK(st.st_mode))
+            return flawed(Flaw::link, path);
+        if (!S_ISDIR(st.st_mode))
+            return flawed(Flaw::notFolder, path);
+        return flawed(Flaw::unopenable, path, error);
+    }
+    Opened o;
+    o.fd = FdWalk::Fd(fd);
+    o.check.at = path;
+    struct stat folder{};
+    if (::fstat(dirFd, &folder) != 0 || ::fstat(fd, &o.st) != 0)
+        return flawed(Flaw::unopenable, path, errno);
+    if (!VolumeBounds::mayEnter(VolumeBounds::judgeOpen(fd, o.st, folder.st_dev)))
+        return flawed(Flaw::mount, path);
+    // The umask must not narrow or widen what was made; only a folder that
+    // is the user's own is changed (what was opened may not be what was made).
+    if (made && o.st.st_uid == ::getuid() && ::fchmod(fd, mode) == 0)
+        ::fstat(fd, &o.st);
+    return o;
+}
+
+// The Trash folder `trash` opened once, for the move or the look that follows
+// to work on: the home Trash from the home folder, a volume's from the
+// volume's root through its ".Trashes", each step by descriptor. A flaw
+// leaves no descriptor.
+Opened openTrash(const QString &trash, bool create, Purpose purpose)
+{
+    const uid_t me = ::getuid();
+    const QString holderPath = itemFolder(trash);
+    const bool isHome = trash == Paths::userTrash();
+    // The home may be reached through a link (it is the user's): it is opened where it really is.
+    FdWalk::Error error;
+    const QString top = isHome ? holderPath : itemFolder(holderPath);
+    const FdWalk::Fd topFd = FdWalk::openDirectory(ResolvedPath::of(top, true), false, &error);
+    if (!topFd.valid())
+        return flawed(error.code == ENOENT ? Flaw::missing : Flaw::unopenable, top, error.code);
+    if (isHome) {
+        Opened own = openFolderIn(topFd.get(), trash, create, 0700);
+        if (own.check.flaw == Flaw::none && own.st.st_uid != me)
+            return flawed(Flaw::foreignOwner, trash);
+        return own;
+    }
+    // As on macOS: everyone may add a folder of their own, no one may list them.
+    const Opened holder = openFolderIn(topFd.get(), holderPath, create, 01333);
+    if (holder.check.flaw != Flaw::none)
+        return flawed(holder.check.flaw, holder.check.at, holder.check.error);
+    // Trusted only as the system makes it: where anyone but its owner may
+    // write, anyone could swap the user's folder for a link or a folder of theirs.
+    if (holder.st.st_uid != 0 && holder.st.st_uid != me)
+        return flawed(Flaw::untrustedHolder, holderPath);
+    if ((holder.st.st_mode & (S_IWGRP | S_IWOTH)) && !(holder.st.st_mode & S_ISVTX))
+        return flawed(Flaw::swappableHolder, holderPath);
+    Opened own = openFolderIn(holder.fd.get(), trash, create, 0700);
+    if (own.check.flaw != Flaw::none)
+        return own;
+    if (own.st.st_uid != me)
+        return flawed(Flaw::foreignOwner, trash);
+    if (purpose == Purpose::take && (own.st.st_mode & 07777) != 0700)
+        return flawed(Flaw::openToOthers, trash);
+    return own;
+}
+
+QString flawText(const Check &c)
+{
+    const QString at = Paths::macPath(c.at);
+    switch (c.flaw) {
+    case Flaw::none:
+    case Flaw::missing:
+    case Flaw::uncreatable: // a move names the Trash it could not make in a sentence of its own
+        return {};
+    case Flaw::link:
+        return QCoreApplication::translate("Trash", "Der Papierkorb-Ordner „%1“ ist ein Verweis auf einen anderen Ort").arg(at);
+    case Flaw::notFolder:
+        return QCoreApplication::translate("Trash", "An der Stelle des Papierkorb-Ordners „%1“ liegt kein Ordner").arg(at);
+    case Flaw::mount:
+        return QCoreApplication::translate("Trash", "Der Papierkorb-Ordner „%1“ ist ein eingehängtes Volume oder ein eingebundener Ordner").arg(at);
+    case Flaw::foreignOwner:
+        return QCoreApplication::translate("Trash", "Der Papierkorb-Ordner „%1“ gehört einem anderen Benutzer").arg(at);
+    case Flaw::untrustedHolder:
+        return QCoreApplication::translate("Trash", "Der Papierkorb-Ordner „%1“ gehört weder dir noch dem System").arg(at);
+    case Flaw::swappableHolder:
+        return QCoreApplication::translate("Trash", "Im Papierkorb-Ordner „%1“ können andere Benutzer deinen Papierkorb austauschen").arg(at);
+    case Flaw::openToOthers:
+        return QCoreApplication::translate("Trash", "Der Papierkorb-Ordner „%1“ ist für andere Benutzer zugänglich").arg(at);
+    case Flaw::unopenable:
+        return QCoreApplication::translate("Trash", "Der Papierkorb-Ordner „%1“ lässt sich nicht öffnen").arg(at);
+    }
+    return {};
+}
+
+} // namespace
+
+Check check(const QString &folder)
+{
+    Check c = openTrash(QDir::cleanPath(folder), false, Purpose::read).check;
+    c.reason = flawText(c);
+    return c;
 }
 
 QString volumeTrash(const QString &volume)
@@ -157,21 +289,16 @@ QStringList folders()
     }
     volumes.sort();
     for (const QString &volume : std::as_const(volumes)) {
+        // Another user's folder, or one that can be swapped for it, is
+        // neither read nor emptied as the user's Trash.
         const QString trash = volumeTrash(volume);
-        const std::optional<struct stat> st = lstatOf(trash);
-        if (st && S_ISDIR(st->st_mode) && !out.contains(trash))
+        if (!out.contains(trash) && check(trash).flaw == Flaw::none)
             out << trash;
     }
     return out;
 }
 
 namespace {
-
-QString itemFolder(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
-}
 
 std::optional<Identity> identityIn(int dirFd, const QByteArray &name, struct stat *st = nullptr)
 {
@@ -261,21 +388,22 @@ Result move(const QString &path, const std::optional<Identity> &expected, const 
         result.error = QCoreApplication::translate("Trash", "„%1“ enthält den Papierkorb selbst – nichts wurde verschoben.").arg(name);
         return result;
     }
-    bool ready;
-    if (trash == Paths::userTrash()) {
-        ready = ensureFolder(trash, 0700, false);
-    } else {
-        const QString trashes = QFileInfo(trash).absolutePath();
-        // As on macOS: everyone may add a folder of their own, no one may list them.
-        ready = ensureFolder(trashes, 01333, false) && ensureFolder(trash, 0700, true);
-    }
-    FdWalk::Fd trashFd;
-    if (ready)
-        trashFd = FdWalk::openDirectory(ResolvedPath::of(trash, true), false, &openError);
-    if (!trashFd.valid()) {
-        result.error = QCoreApplication::translate("Trash", "Der Papierkorb „%1“ lässt sich nicht anlegen.").arg(Paths::macPath(trash));
+    // Opened once and never by path again: a folder checked and then opened
+    // anew could be swapped for another user's in between.
+    Opened opened = openTrash(trash, true, Purpose::take);
+    if (opened.check.flaw != Flaw::none) {
+        if (opened.check.error != 0) {
+            qWarning("Trash: %s not usable: %s", qUtf8Printable(Paths::macPath(opened.check.at)),
+                     std::strerror(opened.check.error));
+            result.detail = QString::fromLocal8Bit(std::strerror(opened.check.error));
+        }
+        const Flaw flaw = opened.check.flaw;
+        result.error = flaw == Flaw::missing || flaw == Flaw::notFolder || flaw == Flaw::uncreatable
+            ? QCoreApplication::translate("Trash", "Der Papierkorb „%1“ lässt sich nicht anlegen.").arg(Paths::macPath(trash))
+            : QCoreApplication::translate("Trash", "%1 – nichts wurde verschoben.").arg(flawText(opened.check));
         return result;
     }
+    const FdWalk::Fd trashFd = std::move(opened.fd);
 
     for (int n = 1; n < 10000; ++n) {
         const QString target = trash + QLatin1Char('/') + numberedName(name, n);

@@ -42,15 +42,49 @@ QString volumeTrash(const QString &volume);
 // The one list of Trash folders that exist, which every reader of the Trash
 // asks: the home Trash first, then the Trash of each volume that folderFor()
 // sends items to (the folders in /Volumes, and volumes mounted anywhere else
-// in the system or the home), by path.
+// in the system or the home), by path. A volume's Trash is listed only when
+// check() finds it sound; the home Trash always, for its reader to check.
 QStringList folders();
+
+// What may be wrong with a Trash folder: it must be a real folder of the
+// user's own (never a link, never a mount of its own) and, on a volume, lie in
+// a ".Trashes" as the system makes it (root's or the user's, and sticky where
+// others may write, so that no one else can swap the user's folder there).
+enum class Flaw {
+    none,
+    missing,          // nothing there yet
+    link,             // a symbolic link in place of the folder
+    notFolder,        // a file or the like in its place
+    mount,            // the folder is a mount of its own (another volume, or a folder bound there)
+    foreignOwner,     // the folder belongs to another user
+    untrustedHolder,  // ".Trashes" belongs to neither the user nor root
+    swappableHolder,  // others may write in ".Trashes" and it is not sticky
+    openToOthers,     // the user's folder on a volume is not mode 0700 (checked before a move only)
+    unopenable,       // the folder, or the one holding it, cannot be opened (no access)
+    uncreatable,      // missing, and it cannot be made
+};
+
+struct Check
+{
+    Flaw flaw = Flaw::none;
+    QString at;     // the physical path of the folder the flaw is at
+    QString reason; // German, one clause without a full stop; empty for none and missing
+    int error = 0;  // errno behind unopenable and uncreatable
+};
+
+// Looks at the Trash folder `folder` (one that folderFor() or folders()
+// names) by descriptor, never through a link, and makes nothing.
+Check check(const QString &folder);
 
 // Moves the item. When `expected` is given, the item must still be that one;
 // in any case it must still be the one found at the start of the move. The
 // move works on the folder it looked in (by descriptor, never replacing an
 // item in the Trash) and compares what it moved with what it looked at: a
 // difference is put back and reported. An item that is a mount of its own
-// stays where it is.
+// stays where it is. The Trash folder is opened once, by descriptor from its
+// volume's root (made 0700 when missing), and takes the item only when
+// check() finds no flaw in it and, on a volume, it is mode 0700; otherwise
+// nothing moves and the error names the flaw.
 Result moveToTrash(const QString &path, const std::optional<Identity> &expected = std::nullopt);
 
 // The caller's own record of the move, written right before the rename with

@@ -177,6 +177,9 @@ QList<CleanupItem> largeFiles(const Context &context)
         walks << [&folder = folders.at(i), &found = hits[i], minimum, limit] {
             TreeWalk::Options options;
             options.skipHidden = true;
+            // What a mount shows in these folders (a bound shared folder, a
+            // network drive) is not the user's to clear away.
+            options.sameDevice = true;
             std::atomic_int count{0};
             QMutex mutex;
             const WalkThreads threads(QThread::idealThreadCount());
@@ -185,6 +188,8 @@ QList<CleanupItem> largeFiles(const Context &context)
                 [&](const TreeWalk::Entry &e) {
                     if (++count > kLargeFileWalkBound)
                         return TreeWalk::Step::stop;
+                    if (e.otherVolume)
+                        return TreeWalk::Step::skip; // a bound file too
                     if (e.isDirectory())
                         return isPackage(e.fileName()) ? TreeWalk::Step::skip : TreeWalk::Step::enter;
                     if (!e.isRegular() || qint64(e.st.st_blocks) * 512 < minimum)

@@ -3,6 +3,7 @@
 // (offered, not proposed, so they can still be taken back).
 #include "CleanupScanner.h"
 #include "ScanSupport.h"
+#include "Trash.h"
 #include "TrashLedger.h"
 
 #include <QSet>
@@ -68,6 +69,32 @@ QList<CleanupItem> trash(const Context &context)
         // ".../<Volume>/.Trashes/<uid>": the volume's name is two levels up.
         const QString label = isHome ? tr("Papierkorb")
                                      : tr("Papierkorb auf „%1“").arg(lastComponent(parentOf(parentOf(folder))));
+        // A Trash that is a mount of its own shows what lies elsewhere (a bound
+        // folder of documents, another volume): it is no Trash to empty. One
+        // in the place of which lies a link, or another user's, is named as it
+        // is; what cannot be read at all is left to the note below.
+        const Trash::Check check = Trash::check(folder);
+        switch (check.flaw) {
+        case Trash::Flaw::none:
+        case Trash::Flaw::missing:
+        case Trash::Flaw::notFolder:
+        case Trash::Flaw::unopenable:
+        case Trash::Flaw::uncreatable:
+            break;
+        case Trash::Flaw::mount:
+            continue;
+        case Trash::Flaw::link:
+        case Trash::Flaw::foreignOwner:
+        case Trash::Flaw::untrustedHolder:
+        case Trash::Flaw::swappableHolder:
+        case Trash::Flaw::openToOthers:
+            if (isHome) {
+                const auto status = CleanupItem::Status::blocked(tr("%1 – Quorvel leert ihn nicht.").arg(check.reason));
+                out << finding(CleanupCategory::trash, folder, tr("Papierkorb"), tr("Wird nicht geleert"), 0, status,
+                               false);
+            }
+            continue;
+        }
         bool readable = false;
         const QList<Entry> entries = list(folder, &readable);
         if (!readable) {

@@ -2,11 +2,16 @@
 // the categories only the user can judge.
 #include "cleanup/ScannerTestSupport.h"
 
+#include "BindMount.h"
 #include "CleanupPrefs.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +28,7 @@ private slots:
     void largeFiles_data();
     void largeFiles();
     void largeFileInsideAnotherFolderIsFoundOnce();
+    void largeFilesStayOffMounts();
     void largeFileReasonFollowsSettings_data();
     void largeFileReasonFollowsSettings();
     void orphans_data();
@@ -175,6 +181,37 @@ void TestScannerPersonal::largeFileInsideAnotherFolderIsFoundOnce()
     QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(t.home("Downloads/big.iso")).constData()), 0);
     const QList<CleanupItem> found = Scanners::largeFiles(scanContext());
     QCOMPARE(found.size(), 1);
+}
+
+// What a mount shows in the searched folders is not the user's to clear
+// away: a shared folder bound into Documents, a network drive (a tmpfs
+// stands for it) mounted there, a shared file bound over one in Movies. Only
+// the user's own old large file is offered.
+void TestScannerPersonal::largeFilesStayOffMounts()
+{
+    ScanTree t;
+    t.set(CleanupPrefs::largeFileMBKey, 100);
+    const QString own = FileAge::allocate(t.home("Documents/Eigenes Archiv ä.bin"), kLarge);
+    const QString shared = FileAge::allocate(t.tree.path("/Users/Shared/Projekt/Plan 2019.bin"), kLarge);
+    QVERIFY(!own.isEmpty() && !shared.isEmpty());
+    QVERIFY(FileAge::set(own, 400 * FileAge::day) && FileAge::set(shared, 400 * FileAge::day));
+    BindMount project(t.tree.path("/Users/Shared/Projekt"), t.home("Documents/Projekt"));
+    QUORVEL_SKIP_WITHOUT(project);
+    BindMount film(shared, t.home("Movies/Film.mov"));
+    QUORVEL_SKIP_WITHOUT(film);
+    const QByteArray nas = QFile::encodeName(t.home("Documents/NAS"));
+    QVERIFY(QDir().mkpath(QFile::decodeName(nas)));
+    if (::mount("quorvel-test-nas", nas.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=110m,mode=0755") != 0)
+        QSKIP(qPrintable(QStringLiteral("mounting a tmpfs is refused here (%1); it needs root")
+                             .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+    const auto unmount = qScopeGuard([&] { ::umount2(nas.constData(), MNT_DETACH); });
+    const QString onNas = FileAge::allocate(t.home("Documents/NAS/Sicherung.bin"), kLarge);
+    QVERIFY(!onNas.isEmpty());
+    QVERIFY(FileAge::set(onNas, 400 * FileAge::day));
+
+    const QList<CleanupItem> found = Scanners::largeFiles(scanContext());
+    QCOMPARE(titles(found), QStringList{"Eigenes Archiv ä.bin"});
+    QCOMPARE(found.first().url, own);
 }
 
 void TestScannerPersonal::largeFileReasonFollowsSettings_data()

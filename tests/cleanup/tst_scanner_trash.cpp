@@ -3,7 +3,9 @@
 
 #include "AppInfo.h"
 #include "AppLanguage.h"
+#include "BindMount.h"
 #include "Clock.h"
+#include "TmpfsMount.h"
 #include "TrashLedger.h"
 
 #include <QCoreApplication>
@@ -30,6 +32,9 @@ private slots:
     void openEntryBlocksItsGroupOnly();
     void foreignEntriesAreCounted();
     void volumeTrashAndUnreadableHomeTrash();
+    void trashThatIsAMountIsNotOffered_data();
+    void trashThatIsAMountIsNotOffered();
+    void homeTrashThatIsALinkIsNamed();
     void abortedDownloads_data();
     void abortedDownloads();
     void downloadFolderTooBigToJudgeIsPassedOver();
@@ -135,6 +140,75 @@ void TestScannerTrash::volumeTrashAndUnreadableHomeTrash()
     const QList<CleanupItem> scanned = scan(CleanupCategory::trash, scanContext());
     QCOMPARE(titles(scanned), (QStringList{"Papierkorb", "Papierkorb auf „Backup“"}));
     QVERIFY(scan(CleanupCategory::trash, scanContext({}, {}, {}, false)).isEmpty());
+}
+
+// A Trash folder that is a mount of its own shows what lies elsewhere: the
+// documents of a bound folder, another volume. It is not offered at all
+// (never as "Papierkorb", pre-selected, to be emptied for good); the other
+// Trash folders are offered as usual.
+void TestScannerTrash::trashThatIsAMountIsNotOffered_data()
+{
+    QTest::addColumn<QString>("mount");
+    QTest::newRow("home Trash bound from Documents") << "home bound";
+    QTest::newRow("home Trash a volume of its own") << "home tmpfs";
+    QTest::newRow("volume Trash bound from a folder") << "volume bound";
+}
+
+void TestScannerTrash::trashThatIsAMountIsNotOffered()
+{
+    QFETCH(QString, mount);
+    ScanTree t;
+    const QString uid = QString::number(::getuid());
+    const QString homeTrash = t.home(".Trash");
+    const QString volumeTrash = t.tree.path("/Volumes/Backup/.Trashes/" + uid);
+    t.file(".Trash/Alter Entwurf.txt");
+    t.tree.writeFile("/Volumes/Backup/.Trashes/" + uid + "/old.mov", QByteArray(9000, 'x'));
+    const QString archive = t.file("Documents/Archiv/Vertrag ä.pdf", QByteArray(20000, 'v'));
+    const bool onHome = mount.startsWith(QLatin1String("home"));
+    const QString point = onHome ? homeTrash : volumeTrash;
+    std::unique_ptr<BindMount> bound;
+    std::unique_ptr<TmpfsMount> volume;
+    if (mount.endsWith(QLatin1String("bound"))) {
+        bound = std::make_unique<BindMount>(QFileInfo(archive).absolutePath(), point);
+        QUORVEL_SKIP_WITHOUT(*bound);
+    } else {
+        volume = std::make_unique<TmpfsMount>(point);
+        QUORVEL_SKIP_WITHOUT(*volume);
+        QVERIFY(QFile(point + "/auf dem Volume.txt").open(QIODevice::WriteOnly));
+    }
+
+    const QList<CleanupItem> found = Scanners::trash(scanContext());
+    QVERIFY2(!findingAt(found, point), qPrintable(titles(found).join(", ")));
+    const QString kept = onHome ? volumeTrash : homeTrash;
+    const CleanupItem *other = findingAt(found, kept);
+    QVERIFY(other);
+    QCOMPARE(other->title, onHome ? QStringLiteral("Papierkorb auf „Backup“") : QStringLiteral("Papierkorb"));
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(titles(scan(CleanupCategory::trash, scanContext())), QStringList{other->title});
+    QVERIFY(QFileInfo::exists(archive));
+}
+
+// A home Trash that is a link leads elsewhere (here to the documents): it is
+// named as such, not as a Trash that wants Full Disk Access, and offers nothing.
+void TestScannerTrash::homeTrashThatIsALinkIsNamed()
+{
+    ScanTree t;
+    t.file("Documents/Vertrag.pdf");
+    QDir(t.home(".Trash")).removeRecursively();
+    QVERIFY(QFile::link(t.home("Documents"), t.home(".Trash")));
+
+    const QList<CleanupItem> found = Scanners::trash(scanContext());
+    QCOMPARE(found.size(), 1);
+    const CleanupItem &note = found.first();
+    QCOMPARE(note.title, QStringLiteral("Papierkorb"));
+    QCOMPARE(note.detail, QStringLiteral("Wird nicht geleert"));
+    const QString reason = QStringLiteral("Der Papierkorb-Ordner „/Users/tester/.Trash“ ist ein Verweis auf einen "
+                                          "anderen Ort – Quorvel leert ihn nicht.");
+    QCOMPARE(note.status, CleanupItem::Status::blocked(reason));
+    QCOMPARE(note.reason, reason);
+    QVERIFY(note.targets.isEmpty());
+    QCOMPARE(note.size, qint64(0));
+    QVERIFY(!note.preselected);
 }
 
 void TestScannerTrash::abortedDownloads_data()
