@@ -156,7 +156,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../cleanup/scanners/TrashScanner.cpp" line="+36"/>
+        <location filename="../../cleanup/scanners/TrashScanner.cpp" line="+37"/>
         <source>%n Objekte</source>
         <translation>
             <numerusform>%n Objekt</numerusform>

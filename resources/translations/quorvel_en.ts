@@ -1438,7 +1438,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>An older backup; there’s a newer one for this device. Please review.</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+71"/>
         <source>Ist gerade geöffnet.</source>
         <translation>Currently open.</translation>
     </message>
@@ -1726,7 +1726,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Old logs; no app needs them anymore.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../cleanup/scanners/TrashScanner.cpp" line="+36"/>
+        <location filename="../../cleanup/scanners/TrashScanner.cpp" line="+37"/>
         <source>%n Objekte</source>
         <translation>
             <numerusform>%n item</numerusform>
@@ -1773,17 +1773,28 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
     </message>
     <message>
         <location line="+17"/>
-        <location line="+8"/>
+        <location line="+23"/>
+        <location line="+11"/>
         <source>Papierkorb</source>
         <translation>Trash</translation>
     </message>
     <message>
-        <location line="-7"/>
+        <location line="-33"/>
         <source>Papierkorb auf „%1“</source>
         <translation>Trash on “%1”</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+21"/>
+        <source>%1 – Quorvel leert ihn nicht.</source>
+        <translation>%1—Quorvel won’t empty it.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Wird nicht geleert</source>
+        <translation>Not emptied</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Kein Zugriff – dafür braucht Quorvel den Festplattenvollzugriff (Einstellungen › Allgemein).</source>
         <translation>No access: Quorvel needs Full Disk Access for this (Settings › General).</translation>
     </message>
@@ -1802,7 +1813,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Check Now</translation>
     </message>
     <message>
-        <location filename="../../screens/cleanup/CleanupViewModel.cpp" line="+192"/>
+        <location filename="../../screens/cleanup/CleanupViewModel.cpp" line="+193"/>
         <source>Alle Bereiche neu untersuchen (⌘R) – es wird dabei nichts gelöscht</source>
         <translation>Scan all areas again (⌘R)—nothing is deleted</translation>
     </message>
@@ -7794,17 +7805,57 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>Trash</name>
     <message>
-        <location filename="../../foundation/Trash.cpp" line="+291"/>
+        <location filename="../../foundation/Trash.cpp" line="+419"/>
         <source>„%1“ wurde nicht verschoben: Quorvel kann den Schritt nicht vorab festhalten.</source>
         <translation>“%1” was not moved: Quorvel cannot record the step beforehand.</translation>
     </message>
     <message>
-        <location line="-70"/>
+        <location line="-71"/>
         <source>Ungültiger Pfad</source>
         <translation>Invalid path</translation>
     </message>
     <message>
-        <location line="-16"/>
+        <location line="-160"/>
+        <source>Der Papierkorb-Ordner „%1“ ist ein Verweis auf einen anderen Ort</source>
+        <translation>The Trash folder “%1” is a link to another place</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>An der Stelle des Papierkorb-Ordners „%1“ liegt kein Ordner</source>
+        <translation>There is no folder where the Trash folder “%1” should be</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Der Papierkorb-Ordner „%1“ ist ein eingehängtes Volume oder ein eingebundener Ordner</source>
+        <translation>The Trash folder “%1” is a mounted volume or a bound folder</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Der Papierkorb-Ordner „%1“ gehört einem anderen Benutzer</source>
+        <translation>The Trash folder “%1” belongs to another user</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Der Papierkorb-Ordner „%1“ gehört weder dir noch dem System</source>
+        <translation>The Trash folder “%1” belongs neither to you nor to the system</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Im Papierkorb-Ordner „%1“ können andere Benutzer deinen Papierkorb austauschen</source>
+        <translation>In the Trash folder “%1”, other users can swap your Trash</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Der Papierkorb-Ordner „%1“ ist für andere Benutzer zugänglich</source>
+        <translation>The Trash folder “%1” is open to other users</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Der Papierkorb-Ordner „%1“ lässt sich nicht öffnen</source>
+        <translation>The Trash folder “%1” can’t be opened</translation>
+    </message>
+    <message>
+        <location line="+130"/>
         <source>„%1“ ist nicht mehr vorhanden – nichts wurde verschoben.</source>
         <translation>“%1” no longer exists—nothing was moved.</translation>
     </message>
@@ -7819,12 +7870,17 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>“%1” contains the Trash itself—nothing was moved.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+14"/>
         <source>Der Papierkorb „%1“ lässt sich nicht anlegen.</source>
         <translation>The Trash “%1” can’t be created.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+1"/>
+        <source>%1 – nichts wurde verschoben.</source>
+        <translation>%1—nothing was moved.</translation>
+    </message>
+    <message>
+        <location line="+38"/>
         <source>„%1“ wurde beim Verschieben ersetzt – das ersetzende Objekt liegt jetzt im Papierkorb („%2“).</source>
         <translation>“%1” was replaced while it was being moved—the item that replaced it is now in the Trash (“%2”).</translation>
     </message>
@@ -8005,7 +8061,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Now on version %1.</translation>
     </message>
     <message>
-        <location filename="../../updates/center/Restoring.cpp" line="+46"/>
+        <location filename="../../updates/center/Restoring.cpp" line="+47"/>
         <source>„%1“ ließ sich nicht beenden. Bitte die App schließen und erneut versuchen.</source>
         <translation>“%1” couldn’t be quit. Please close the app and try again.</translation>
     </message>
@@ -8020,7 +8076,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>“%1” is back on version %2. The newer version is in the Trash.</translation>
     </message>
     <message>
-        <location filename="../../updates/center/RowActions.cpp" line="+45"/>
+        <location filename="../../updates/center/RowActions.cpp" line="+46"/>
         <source>Im App Store geöffnet – dort auf „Aktualisieren“ klicken.</source>
         <translation>Opened in the App Store; click “Update” there.</translation>
     </message>
@@ -8031,18 +8087,18 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     </message>
     <message>
         <location line="+6"/>
-        <location line="+206"/>
+        <location line="+211"/>
         <source>Download-Seite geöffnet – neue Version in den Programme-Ordner legen.</source>
         <translation>Download page opened; put the new version in the Applications folder.</translation>
     </message>
     <message>
-        <location line="-205"/>
-        <location line="+206"/>
+        <location line="-210"/>
+        <location line="+211"/>
         <source>Von der Download-Seite</source>
         <translation>From the download page</translation>
     </message>
     <message>
-        <location line="-188"/>
+        <location line="-192"/>
         <source>„Nach Updates suchen“ wurde in der App geöffnet.</source>
         <translation>“Check for Updates” was opened in the app.</translation>
     </message>
@@ -8058,7 +8114,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>App opened. </translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <source>Installer von macOS geöffnet – bitte dort fortfahren. Die bisherige Version ist gesichert; geht etwas schief, legt Quorvel sie automatisch zurück.</source>
         <translation>The macOS installer is open; please continue there. The previous version is backed up; if something goes wrong, Quorvel puts it back automatically.</translation>
     </message>
@@ -8093,7 +8149,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Through %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>„%1“ ließ sich nicht beenden. Bitte die App selbst schließen und neu öffnen.</source>
         <translation>“%1” couldn’t be quit. Please close the app yourself and open it again.</translation>
     </message>
@@ -9691,12 +9747,12 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>VolumeBounds</name>
     <message>
-        <location filename="../../platform/core/VolumeBounds.cpp" line="+147"/>
+        <location filename="../../platform/core/VolumeBounds.cpp" line="+152"/>
         <source>„%1“ ist ein eingehängter Ordner und bleibt unberührt.</source>
         <translation>“%1” is a mounted folder and is left untouched.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+55"/>
         <source>„%1“ enthält einen eingehängten Ordner („%2“) und bleibt unberührt.</source>
         <translation>“%1” holds a mounted folder (“%2”) and is left untouched.</translation>
     </message>
