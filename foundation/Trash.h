@@ -68,7 +68,7 @@ struct Check
 {
     Flaw flaw = Flaw::none;
     QString at;     // the physical path of the folder the flaw is at
-    QString reason; // German, one clause without a full stop; empty for none and missing
+    QString reason; // German, one clause without a full stop; empty for none, missing and uncreatable
     int error = 0;  // errno behind unopenable and uncreatable
 };
 
