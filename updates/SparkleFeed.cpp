@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -64,8 +65,8 @@ public:
                 // back from its "<" on: the reader would scan it again from
                 // its start at every piece, so it gets it whole.
                 qsizetype ready = pending.size();
-                if (prescan.insideSection() && fed < xml.size())
-                    ready = prescan.sectionStart() - pendingAt;
+                if (prescan.insideSection() && fed < xml.size()) // its start may be out already
+                    ready = std::max<qsizetype>(0, prescan.sectionStart() - pendingAt);
                 pendingAt += ready;
                 if (ready == pending.size()) {
                     reader.addData(pending);

@@ -265,6 +265,14 @@ private slots:
             << "b" << "";
         QTest::newRow("comment of 4.5 MiB") << feed("<!--" + QByteArray(4608 * 1024, 'c') + "-->" + item("2"))
                                             << "" << "Abschnitt";
+        // A section whose "<!-" ends one piece, its "-" beginning the next.
+        const auto split = [&](int padding) {
+            return feed(item("1", "<title>a</title><description>" + QByteArray(padding, 'n') + "</description>") + "<!--"
+                        + QByteArray(200'000, 'c') + "-->" + item("2", "<title>b</title>"));
+        };
+        const QByteArray splitComment = split(int(65536 - 3 - split(0).indexOf("<!--")));
+        QVERIFY(splitComment.mid(65533, 4) == "<!--");
+        QTest::newRow("comment begun across pieces") << splitComment << "b" << "";
         QByteArray sections;
         for (int i = 0; i < 300; ++i)
             sections += "<!-- " + QByteArray(1000 + i, 'c') + " --><?x " + QByteArray(900, 'p') + "?>"
