@@ -28,8 +28,10 @@ inline constexpr int maxDepth = 256;
 // megabytes while it is read; past a bound the file is refused as a whole,
 // with its reason.
 // XML: no document type with declarations of its own (a property list never
-// declares an entity), at most maxAttributes attributes on one element
-// (<plist version="1.0"> has one).
+// declares an entity; an empty internal subset declares nothing), no
+// reference to an entity nothing declares, at most maxAttributes attributes
+// on one element (<plist version="1.0"> has one). Names are read as written:
+// a property list has no namespaces.
 // Binary: what the reader builds, shared references followed, is counted in
 // units of builtUnitBytes, the heap one value takes in its array; a
 // dictionary entry takes four, an array or dictionary two more (measured,
