@@ -2,6 +2,7 @@
 // a table of object offsets and a 32-byte trailer. Every offset, length and
 // reference is checked against the file before it is used.
 #include "PlistCoding.h"
+#include "PlistReasons.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -58,10 +59,6 @@ class Reader
 public:
     explicit Reader(const QByteArray &bytes)
         : m_data(reinterpret_cast<const uchar *>(bytes.constData())), m_size(bytes.size()),
-          // Each reference in the file costs at least one byte, so a file
-          // that shares nothing but leaves never expands to more nodes than
-          // it has bytes; shared containers that would multiply are refused.
-          m_budget(qMax<qint64>(bytes.size(), 4096)),
           // Strings and data are decoded once and shared however often the
           // file refers to them; what they hold is counted at every reference.
           m_leafBudget(maxSharedFactor * bytes.size() + (qint64(1) << 20))
@@ -72,17 +69,25 @@ public:
     {
         const std::optional<QVariant> root = read();
         if (!root && failure) {
-            if (m_budget < 0)
-                *failure = QCoreApplication::translate("PlistCoding", "Die Eigenschaftsliste verweist so oft auf dieselben "
-                                                                      "Einträge, dass sie mehr Einträge ergäbe, als sie Bytes "
-                                                                      "hat, und wurde nicht gelesen.");
-            else if (m_leafBudget < 0)
+            switch (m_refusal) {
+            case Refusal::built:
+                *failure = QCoreApplication::translate("PlistCoding", "Die Eigenschaftsliste ergäbe beim Lesen mehr "
+                                                                      "als %L1 MB an Einträgen und wurde nicht gelesen.")
+                               .arg(maxBuiltUnits * builtUnitBytes / (1024 * 1024));
+                break;
+            case Refusal::leaves:
                 *failure = QCoreApplication::translate("PlistCoding", "Die Eigenschaftsliste verweist so oft auf dieselben "
                                                                       "Texte oder Daten, dass sie mehr als das %L1-Fache "
                                                                       "ihrer Größe ergäbe, und wurde nicht gelesen.")
                                .arg(maxSharedFactor);
-            else
-                *failure = QCoreApplication::translate("PlistCoding", "Die Eigenschaftsliste ist nicht lesbar.");
+                break;
+            case Refusal::depth:
+                *failure = PlistReasons::tooDeep();
+                break;
+            case Refusal::none:
+                *failure = PlistReasons::unreadable();
+                break;
+            }
         }
         return root;
     }
@@ -107,7 +112,10 @@ private:
         m_objectsEnd = qsizetype(tableOffset);
         m_table = m_data + tableOffset;
         m_count = count;
-        const Item root = object(top, 0);
+        m_open.assign(size_t(count), false);
+        if (!charge(1))
+            return std::nullopt;
+        const Item root = nested(top, 0);
         if (root.outcome != Outcome::value)
             return std::nullopt;
         return root.value;
@@ -149,10 +157,18 @@ private:
         return v;
     }
 
+    // Counts what the reader builds; false once it comes to more than it may.
+    bool charge(qint64 units)
+    {
+        if ((m_built += units) <= maxBuiltUnits)
+            return true;
+        m_refusal = Refusal::built;
+        return false;
+    }
+
+    // The object `index`, its reference already counted.
     Item object(quint64 index, int depth)
     {
-        if (--m_budget < 0)
-            return Item::bad();
         qsizetype pos = offsetOf(index);
         if (pos < 0)
             return Item::bad();
@@ -221,9 +237,16 @@ private:
         const int width = 1 << nibble;
         if (!has(pos, quint64(width)))
             return Item::bad();
-        // 16 bytes hold an unsigned 64-bit value in their lower half.
-        const uchar *p = width == 16 ? m_data + pos + 8 : m_data + pos;
-        return Item::of(QVariant(qint64(bigEndian(p, width == 16 ? 8 : width))));
+        if (width < 16)
+            return Item::of(QVariant(qint64(bigEndian(m_data + pos, width))));
+        // 16 bytes: a signed 128-bit value. An unsigned 64-bit one (upper
+        // half zero) is kept as its two's complement, a negative one that
+        // fits as it is; anything else is out of range.
+        const quint64 high = bigEndian(m_data + pos, 8);
+        const quint64 low = bigEndian(m_data + pos + 8, 8);
+        if (high == 0 || (high == ~quint64(0) && qint64(low) < 0))
+            return Item::of(QVariant(qint64(low)));
+        return Item::skip();
     }
 
     // ASCII (Latin-1 read as is) or UTF-16 big endian; any code unit, U+0000
@@ -268,42 +291,65 @@ private:
             // As the file holds it: a byte per ASCII character, two per UTF-16 unit.
             const qint64 size = v->typeId() == QMetaType::QString ? (kind == 0x6 ? 2 : 1) * v->toString().size()
                                                                   : v->toByteArray().size();
+            // Built once: its bytes in memory (two per character) and its entry.
+            const qint64 heap = v->typeId() == QMetaType::QString ? 2 * v->toString().size() : v->toByteArray().size();
+            if (!charge(leafUnits + (heap + builtUnitBytes - 1) / builtUnitBytes))
+                return std::nullopt;
             known = m_leaves.insert(index, {*v, size});
         }
-        if ((m_leafBudget -= known->size) < 0)
+        if ((m_leafBudget -= known->size) < 0) {
+            m_refusal = Refusal::leaves;
             return std::nullopt;
+        }
         return known->value;
     }
 
-    // The reference list of a container: `count` references after `pos`.
-    std::optional<std::vector<quint64>> references(qsizetype pos, quint64 count) const
+    // Whether `count` references of the reference width follow `pos`.
+    bool holdsReferences(qsizetype pos, quint64 count) const
     {
-        if (count > quint64(m_objectsEnd) || !has(pos, count * quint64(m_refWidth)))
+        return count <= quint64(m_objectsEnd) && has(pos, count * quint64(m_refWidth));
+    }
+
+    // Reference `i` of the list at `pos`, or none when it names no object.
+    std::optional<quint64> reference(qsizetype pos, quint64 i) const
+    {
+        const quint64 ref = bigEndian(m_data + pos + qsizetype(i) * m_refWidth, m_refWidth);
+        if (ref >= m_count)
             return std::nullopt;
-        std::vector<quint64> refs;
-        refs.reserve(size_t(count));
-        for (quint64 i = 0; i < count; ++i) {
-            const quint64 ref = bigEndian(m_data + pos + qsizetype(i) * m_refWidth, m_refWidth);
-            if (ref >= m_count)
-                return std::nullopt;
-            refs.push_back(ref);
-        }
-        return refs;
+        return ref;
+    }
+
+    // A container's elements are read with the container marked open, so
+    // that one holding itself, at any depth, is refused.
+    Item nested(quint64 index, int depth)
+    {
+        if (m_open[size_t(index)])
+            return Item::bad();
+        m_open[size_t(index)] = true;
+        Item item = object(index, depth);
+        m_open[size_t(index)] = false;
+        return item;
     }
 
     Item array(uchar marker, qsizetype pos, int depth)
     {
-        if (depth >= maxDepth)
+        if (depth >= maxDepth) {
+            m_refusal = Refusal::depth;
             return Item::bad();
+        }
         const std::optional<quint64> n = length(marker, pos);
-        if (!n)
+        if (!n || !holdsReferences(pos, *n))
             return Item::bad();
-        const auto refs = references(pos, *n);
-        if (!refs)
+        // Counted before anything is built: each element, read or skipped.
+        if (!charge(containerUnits + qint64(*n)))
             return Item::bad();
+        for (quint64 i = 0; i < *n; ++i)
+            if (!reference(pos, i))
+                return Item::bad();
         QVariantList list;
-        for (const quint64 ref : *refs) {
-            Item item = object(ref, depth + 1);
+        list.reserve(qsizetype(*n));
+        for (quint64 i = 0; i < *n; ++i) {
+            Item item = nested(*reference(pos, i), depth + 1);
             if (item.outcome == Outcome::malformed)
                 return item;
             if (item.outcome == Outcome::value)
@@ -314,19 +360,21 @@ private:
 
     Item dictionary(uchar marker, qsizetype pos, int depth)
     {
-        if (depth >= maxDepth)
+        if (depth >= maxDepth) {
+            m_refusal = Refusal::depth;
             return Item::bad();
+        }
         const std::optional<quint64> n = length(marker, pos);
-        if (!n || *n > quint64(m_objectsEnd))
+        if (!n || *n > quint64(m_objectsEnd) || !holdsReferences(pos, *n * 2))
             return Item::bad();
-        const auto refs = references(pos, *n * 2);
-        if (!refs)
+        if (!charge(containerUnits + qint64(*n) * (1 + entryUnits)))
             return Item::bad();
+        for (quint64 i = 0; i < *n * 2; ++i)
+            if (!reference(pos, i))
+                return Item::bad();
         QVariantMap map;
         for (quint64 i = 0; i < *n; ++i) {
-            if (--m_budget < 0)
-                return Item::bad();
-            const quint64 keyIndex = (*refs)[size_t(i)];
+            const quint64 keyIndex = *reference(pos, i);
             qsizetype keyPos = offsetOf(keyIndex);
             if (keyPos < 0)
                 return Item::bad();
@@ -337,7 +385,7 @@ private:
             if (!keyValue)
                 return Item::bad();
             const QString key = keyValue->toString();
-            Item value = object((*refs)[size_t(*n + i)], depth + 1);
+            Item value = nested(*reference(pos, *n + i), depth + 1);
             if (value.outcome == Outcome::malformed)
                 return value;
             if (value.outcome == Outcome::value)
@@ -352,10 +400,14 @@ private:
         qint64 size; // bytes it takes in the file
     };
 
+    enum class Refusal { none, built, leaves, depth };
+
     const uchar *m_data;
     const qsizetype m_size;
-    qint64 m_budget;
+    qint64 m_built = 0; // units of builtUnitBytes
     qint64 m_leafBudget;
+    Refusal m_refusal = Refusal::none;
+    std::vector<bool> m_open; // per object: a container being read
     QHash<quint64, Leaf> m_leaves;
     int m_offsetWidth = 0;
     int m_refWidth = 0;

@@ -14,8 +14,9 @@
 // Values: bool, qint64, double, QString, QByteArray, QDateTime (UTC, whole
 // milliseconds, any year QDateTime can hold), QVariantList and QVariantMap.
 // Unsigned integers above the qint64 range read back as their two's-complement
-// qint64. Readers skip values of kinds the app has no use for (null, sets,
-// values that are out of range) and refuse malformed files as a whole.
+// qint64; a binary 16-byte integer beyond both ranges is out of range. Readers
+// skip values of kinds the app has no use for (null, sets, values that are out
+// of range) and refuse malformed files as a whole.
 // Pure functions; safe from any thread.
 namespace PlistCoding {
 
@@ -24,15 +25,32 @@ inline constexpr int maxDepth = 256;
 
 // What a reader may build from one file, so that no file under the 4 MiB a
 // caller reads (PropertyList::defaultLimit) costs more than a few dozen
-// megabytes while it is read; past a bound the file is refused as a whole.
+// megabytes while it is read; past a bound the file is refused as a whole,
+// with its reason.
 // XML: no document type with declarations of its own (a property list never
-// declares an entity), at most maxAttributes attributes on one element
-// (<plist version="1.0"> has one). Binary: the strings and data handed out,
-// counted at every reference as the file holds them, come to at most
-// maxSharedFactor times the file's bytes (plus a mebibyte): a real file that
-// shares its keys among many dictionaries stays far below. Each is decoded
-// once and shared.
+// declares an entity; an empty internal subset declares nothing), no
+// reference to an entity nothing declares, at most maxAttributes attributes
+// on one element (<plist version="1.0"> has one). Names are read as written:
+// a property list has no namespaces.
+// Binary: what the reader builds, shared references followed, is counted in
+// units of builtUnitBytes, the heap one value takes in its array; a
+// dictionary entry takes four, an array or dictionary two more (measured,
+// with the allocator's share). One unit for the root and for each element of
+// an array or entry of a dictionary, whether its value is kept or skipped;
+// entryUnits more for each entry; containerUnits more for each array or
+// dictionary, counted before its elements are read; and for each string or
+// piece of data, decoded once however often it is referred to, leafUnits plus
+// its bytes in memory (two per character) over builtUnitBytes, rounded up. At
+// most maxBuiltUnits, 64 MiB of heap; real files, mostly distinct strings,
+// build a small part of it. Besides, the strings and data handed out, counted
+// at every reference as the file holds them, come to at most maxSharedFactor
+// times the file's bytes (plus a mebibyte).
 inline constexpr int maxAttributes = 16;
+inline constexpr qint64 builtUnitBytes = 32;
+inline constexpr qint64 entryUnits = 3;
+inline constexpr qint64 containerUnits = 2;
+inline constexpr qint64 leafUnits = 3;
+inline constexpr qint64 maxBuiltUnits = (qint64(64) << 20) / builtUnitBytes;
 inline constexpr qint64 maxSharedFactor = 64;
 
 // Seconds between 1970-01-01 and the property-list epoch 2001-01-01 (UTC).

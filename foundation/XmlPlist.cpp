@@ -3,6 +3,7 @@
 // (XmlPrescan): the reader's own bound on entity expansion is per entity,
 // not per document, and it compares the attributes of a tag pairwise.
 #include "PlistCoding.h"
+#include "PlistReasons.h"
 #include "XmlPrescan.h"
 
 #include <QCoreApplication>
@@ -86,15 +87,14 @@ std::optional<QDateTime> dateValue(const QString &text)
     return QDateTime::fromMSecsSinceEpoch(dt.toMSecsSinceEpoch(), Qt::UTC);
 }
 
-QString unreadable()
-{
-    return QCoreApplication::translate("PlistCoding", "Die Eigenschaftsliste ist nicht lesbar.");
-}
-
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &bytes) : m_bytes(bytes) {}
+    explicit Reader(const QByteArray &bytes) : m_bytes(bytes)
+    {
+        // A property list has no namespaces: "x:dict" is no dictionary.
+        m_xml.setNamespaceProcessing(false);
+    }
 
     std::optional<QVariant> run(QString *failure)
     {
@@ -102,7 +102,7 @@ public:
             return std::nullopt;
         const std::optional<QVariant> root = read();
         if (!root && failure)
-            *failure = unreadable();
+            *failure = m_tooDeep ? PlistReasons::tooDeep() : PlistReasons::unreadable();
         return root;
     }
 
@@ -126,8 +126,10 @@ private:
                         *failure = QCoreApplication::translate("PlistCoding", "Die Eigenschaftsliste bringt eigene "
                                                                               "Deklarationen (Entitäten) mit und wurde "
                                                                               "nicht gelesen.");
+                    else if (scan.problem() == XmlPrescan::Problem::encoding)
+                        *failure = PlistReasons::unknownEncoding();
                     else
-                        *failure = unreadable();
+                        *failure = PlistReasons::unreadable();
                 }
                 return false;
             }
@@ -142,7 +144,7 @@ private:
         if (!nextElement())
             return std::nullopt;
         Item root;
-        if (m_xml.name() == QLatin1String("plist")) {
+        if (m_xml.qualifiedName() == QLatin1String("plist")) {
             if (!nextElement())
                 return std::nullopt;
             root = value(0);
@@ -191,7 +193,7 @@ private:
         while (!m_xml.atEnd()) {
             switch (m_xml.readNext()) {
             case QXmlStreamReader::EndElement:
-                return m_xml.name() == name;
+                return m_xml.qualifiedName() == name;
             case QXmlStreamReader::Characters:
                 if (!m_xml.isWhitespace())
                     return false;
@@ -206,22 +208,40 @@ private:
         return false;
     }
 
+    // The text of the element the reader stands on, up to its end element;
+    // none for an element inside it, or for a reference to an entity nothing
+    // declares (an external document type may name one; it is never fetched),
+    // which would otherwise vanish from the text.
     std::optional<QString> text()
     {
-        const QString t = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-        if (m_xml.hasError())
-            return std::nullopt;
-        return t;
+        QString t;
+        while (!m_xml.atEnd()) {
+            switch (m_xml.readNext()) {
+            case QXmlStreamReader::Characters:
+                t += m_xml.text();
+                break;
+            case QXmlStreamReader::Comment:
+            case QXmlStreamReader::ProcessingInstruction:
+                break;
+            case QXmlStreamReader::EndElement:
+                return t;
+            default:
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
     }
 
     // The value whose start element the reader stands on; leaves the reader
     // on its end element.
     Item value(int depth)
     {
-        const QStringView name = m_xml.name();
+        const QStringView name = m_xml.qualifiedName();
         if (name == QLatin1String("dict") || name == QLatin1String("array")) {
-            if (depth >= maxDepth)
+            if (depth >= maxDepth) {
+                m_tooDeep = true;
                 return bad();
+            }
             return name == QLatin1String("dict") ? dictionary(depth) : array(depth);
         }
         if (name == QLatin1String("true") || name == QLatin1String("false")) {
@@ -269,7 +289,7 @@ private:
             if (item.outcome == Outcome::value)
                 list.append(std::move(item.value));
         }
-        if (m_xml.hasError() || !m_xml.isEndElement() || m_xml.name() != QLatin1String("array"))
+        if (m_xml.hasError() || !m_xml.isEndElement() || m_xml.qualifiedName() != QLatin1String("array"))
             return bad();
         return of(QVariant(list));
     }
@@ -278,7 +298,7 @@ private:
     {
         QVariantMap map;
         while (nextElement()) {
-            if (m_xml.name() != QLatin1String("key"))
+            if (m_xml.qualifiedName() != QLatin1String("key"))
                 return bad();
             const std::optional<QString> key = text();
             if (!key || !nextElement())
@@ -289,13 +309,14 @@ private:
             if (item.outcome == Outcome::value)
                 map.insert(*key, std::move(item.value));
         }
-        if (m_xml.hasError() || !m_xml.isEndElement() || m_xml.name() != QLatin1String("dict"))
+        if (m_xml.hasError() || !m_xml.isEndElement() || m_xml.qualifiedName() != QLatin1String("dict"))
             return bad();
         return of(QVariant(map));
     }
 
     const QByteArray &m_bytes;
     QXmlStreamReader m_xml;
+    bool m_tooDeep = false;
 };
 
 // XML 1.0 carries no U+0000, no other control character but tab and line

@@ -15,12 +15,15 @@ bool XmlPrescan::choose(QByteArrayView first)
     static const QRegularExpression declared(
         QStringLiteral("^<\\?xml\\s[^?>]*\\bencoding\\s*=\\s*([\"'])([^\"'?>]*)\\1"));
     if (const auto m = declared.match(head); m.hasMatch()) {
-        const auto named = QStringConverter::encodingForName(m.captured(2).toLatin1().constData());
-        if (!named) {
+        // By name, as the reader looks it up: Qt's own encodings and, where
+        // Qt is built with ICU, every one ICU knows (windows-1252, Shift_JIS).
+        QStringDecoder named(m.captured(2).toUtf8().constData());
+        if (!named.isValid()) {
             m_problem = Problem::encoding;
             return false;
         }
-        encoding = *named;
+        m_decoder.emplace(std::move(named));
+        return true;
     }
     m_decoder.emplace(encoding);
     return true;
@@ -44,12 +47,14 @@ std::optional<QString> XmlPrescan::next(QByteArrayView bytes)
 
 bool XmlPrescan::scan(QStringView text)
 {
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
         switch (m_state) {
         case State::text:
-            if (c == u'<')
+            if (c == u'<') {
+                m_markupAt = m_scanned + i;
                 m_state = State::lt;
+            }
             break;
         case State::lt:
             if (c == u'!') {
@@ -123,14 +128,23 @@ bool XmlPrescan::scan(QStringView text)
                 m_after = State::doctype;
                 m_state = State::quoted;
             } else if (c == u'[') {
-                // An internal subset: entity and attribute declarations.
-                m_problem = Problem::declarations;
-                return false;
+                m_state = State::subset;
             } else if (c == u'>') {
                 m_state = State::text;
             }
             break;
+        case State::subset:
+            // An internal subset: anything in it but white space is a
+            // declaration (entities, attribute defaults).
+            if (c == u']') {
+                m_state = State::doctype;
+            } else if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') {
+                m_problem = Problem::declarations;
+                return false;
+            }
+            break;
         }
     }
+    m_scanned += text.size();
     return true;
 }

@@ -14,7 +14,8 @@
 // decodes the bytes as the reader would (byte-order mark or first bytes, then
 // the declared encoding), refuses a document type with declarations of its
 // own (entities, attribute defaults: neither feeds nor property lists need
-// them) and a tag past `maxAttributes`, and gives the text to hand on with
+// them; an empty internal subset "[]" declares nothing) and a tag past
+// `maxAttributes`, refuses an encoding the reader would not know, and gives the text to hand on with
 // QXmlStreamReader::addData(QString), which then reads exactly what was looked
 // at. Comments, CDATA sections, processing instructions and quoted values are
 // skipped as the reader skips them. Linear in the text; keeps a few
@@ -32,9 +33,19 @@ public:
 
     Problem problem() const { return m_problem; }
 
+    // Whether the text handed out so far ends inside a comment, CDATA section
+    // or processing instruction, and where that section's "<" lies among all
+    // the characters handed out. The reader scans such a section again from
+    // its start at every piece it is handed, so it is best handed it whole.
+    bool insideSection() const
+    {
+        return m_state == State::comment || m_state == State::cdata || m_state == State::pi;
+    }
+    qsizetype sectionStart() const { return m_markupAt; }
+
 private:
     enum class State {
-        text, lt, bang, comment, cdata, pi, endTag, startTag, quoted, doctype
+        text, lt, bang, comment, cdata, pi, endTag, startTag, quoted, doctype, subset
     };
     bool choose(QByteArrayView first);
     bool scan(QStringView text);
@@ -49,4 +60,6 @@ private:
     char16_t m_quote = 0;
     int m_attributes = 0;
     int m_run = 0; // of '-' in a comment, ']' in CDATA, '?' in an instruction
+    qsizetype m_scanned = 0;  // characters handed out before the text being scanned
+    qsizetype m_markupAt = 0; // of the last "<" that began markup
 };

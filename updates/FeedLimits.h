@@ -20,9 +20,9 @@ inline constexpr qsizetype maxPiece = 4 * 1024 * 1024;
 // few namespaces. Checked before the XML reader sees the tag, which compares
 // every attribute with every other.
 inline constexpr int maxAttributes = 64;
-// Characters the XML reader produces beyond the characters it reads (entity
-// references) are counted against maxText as well; a document type with
-// declarations of its own is refused before it is read.
+// A document type with declarations of its own is refused before it is read,
+// and a reference to an entity nothing declares when it is met, so the XML
+// reader never hands out more characters than it reads.
 
 // The German reasons, one sentence each.
 QString tooDeep();

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -14,8 +15,9 @@ namespace {
 // One pass over the XML with the state the items need; names compared as written.
 // The body goes to the XML reader in pieces, so that the reader never holds
 // more than a piece of it decoded; each piece is looked at first
-// (XmlPrescan: no declarations of its own, no tag past maxAttributes), and
-// what the reader builds is bounded by FeedLimits.
+// (XmlPrescan: no declarations of its own, no tag past maxAttributes, an
+// encoding the reader knows), so the reader hands out no more characters than
+// it reads, and what is kept of them is bounded by FeedLimits.
 class AppcastParser
 {
 public:
@@ -29,7 +31,8 @@ public:
         bool unreadable = false;
         qsizetype fed = 0;
         qsizetype waiting = 0; // bytes fed since the reader last handed out a token
-        qsizetype produced = 0; // characters the reader handed out
+        QString pending;        // text looked at, not yet handed to the reader
+        qsizetype pendingAt = 0; // where it begins among all the text looked at
         while (!m_refusal) {
             const auto token = reader.readNext();
             if (reader.hasError()) {
@@ -47,25 +50,40 @@ public:
                         m_refusal = FeedLimits::tooManyAttributes();
                     else if (prescan.problem() == XmlPrescan::Problem::declarations)
                         m_refusal = FeedLimits::declarations();
+                    else if (prescan.problem() == XmlPrescan::Problem::encoding)
+                        m_refusal = QCoreApplication::translate("SparkleFeed", "Der Update-Feed der App ist in "
+                                                                               "einer Zeichenkodierung geschrieben, "
+                                                                               "die nicht gelesen werden kann.");
                     else
                         unreadable = true;
                     break;
                 }
-                reader.addData(*text);
                 fed += piece;
                 waiting += piece;
+                pending += *text;
+                // A comment, CDATA section or instruction still open is held
+                // back from its "<" on: the reader would scan it again from
+                // its start at every piece, so it gets it whole.
+                qsizetype ready = pending.size();
+                if (prescan.insideSection() && fed < xml.size()) // its start may be out already
+                    ready = std::max<qsizetype>(0, prescan.sectionStart() - pendingAt);
+                pendingAt += ready;
+                if (ready == pending.size()) {
+                    reader.addData(pending);
+                    pending.clear();
+                } else {
+                    reader.addData(pending.first(ready));
+                    pending.remove(0, ready);
+                }
                 continue;
             }
             waiting = 0;
             if (token == QXmlStreamReader::EndDocument)
                 break;
-            // Whatever the reader expands, past what it read, counts as text.
-            produced += reader.text().size();
-            if (token == QXmlStreamReader::StartElement)
-                for (const auto &a : reader.attributes())
-                    produced += a.value().size();
-            if (produced - reader.characterOffset() > FeedLimits::maxText) {
-                m_refusal = FeedLimits::tooMuchText();
+            // An entity nothing declares (an external document type may name
+            // one, which is never fetched) would vanish from the text.
+            if (token == QXmlStreamReader::EntityReference) {
+                unreadable = true;
                 break;
             }
             switch (token) {

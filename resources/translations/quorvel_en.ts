@@ -5161,23 +5161,32 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>PlistCoding</name>
     <message>
-        <location filename="../../foundation/BinaryPlistReader.cpp" line="+76"/>
-        <source>Die Eigenschaftsliste verweist so oft auf dieselben Einträge, dass sie mehr Einträge ergäbe, als sie Bytes hat, und wurde nicht gelesen.</source>
-        <translation>The property list refers to the same entries so often that it would yield more entries than it has bytes, and was not read.</translation>
+        <location filename="../../foundation/BinaryPlistReader.cpp" line="+74"/>
+        <source>Die Eigenschaftsliste ergäbe beim Lesen mehr als %L1 MB an Einträgen und wurde nicht gelesen.</source>
+        <translation>Reading the property list would take more than %L1 MB of entries, so it was not read.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Die Eigenschaftsliste verweist so oft auf dieselben Texte oder Daten, dass sie mehr als das %L1-Fache ihrer Größe ergäbe, und wurde nicht gelesen.</source>
         <translation>The property list refers to the same texts or data so often that it would yield more than %L1 times its size, and was not read.</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location filename="../../foundation/XmlPlist.cpp" line="+91"/>
+        <location filename="../../foundation/PlistReasons.h" line="+13"/>
         <source>Die Eigenschaftsliste ist nicht lesbar.</source>
         <translation>The property list is not readable.</translation>
     </message>
     <message>
-        <location filename="../../foundation/XmlPlist.cpp" line="+30"/>
+        <location line="+5"/>
+        <source>Die Eigenschaftsliste ist tiefer als %L1 Ebenen verschachtelt und wurde nicht gelesen.</source>
+        <translation>The property list is nested deeper than %L1 levels and was not read.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Die Eigenschaftsliste ist in einer Zeichenkodierung geschrieben, die nicht gelesen werden kann, und wurde nicht gelesen.</source>
+        <translation>The property list is written in a character encoding that cannot be read, and was not read.</translation>
+    </message>
+    <message>
+        <location filename="../../foundation/XmlPlist.cpp" line="+121"/>
         <source>Die Eigenschaftsliste enthält ein Element mit mehr als %L1 Attributen und wurde nicht gelesen.</source>
         <translation>The property list contains an element with more than %L1 attributes and was not read.</translation>
     </message>
@@ -7769,7 +7778,12 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>file not readable</translation>
     </message>
     <message>
-        <location filename="../../updates/SparkleFeed.cpp" line="+94"/>
+        <location filename="../../updates/SparkleFeed.cpp" line="+53"/>
+        <source>Der Update-Feed der App ist in einer Zeichenkodierung geschrieben, die nicht gelesen werden kann.</source>
+        <translation>The app’s update feed is written in a character encoding that cannot be read.</translation>
+    </message>
+    <message>
+        <location line="+58"/>
         <source>Der Update-Feed der App ist kein lesbarer Appcast.</source>
         <translation>The app&apos;s update feed is not a readable appcast.</translation>
     </message>

@@ -46,9 +46,10 @@ inline QByteArray marker(int kind, quint64 length)
     return QByteArray(1, char((kind << 4) | 0xf)) + char(0x13) + bigEndian(length, 8);
 }
 
-// {CFBundleIdentifier: com.example.x, Notes: [leaf × count]}, leaf being a
-// string (kind 5) or data (kind 4) of `leafSize` bytes held once.
-inline QByteArray sharedLeaves(int kind, qint64 leafSize, qint64 count)
+// {CFBundleIdentifier: com.example.x, Notes: [shared[0] × count]}: the array
+// refers `count` times to the first of the `shared` objects, which are
+// objects 5 onwards and may refer to each other.
+inline QByteArray sharedObject(const QList<QByteArray> &shared, qint64 count)
 {
     const int refWidth = 1;
     QList<QByteArray> objects;
@@ -59,7 +60,7 @@ inline QByteArray sharedLeaves(int kind, qint64 leafSize, qint64 count)
     QByteArray array = marker(0xa, quint64(count));
     array += QByteArray(count * refWidth, char(5));
     objects << array;
-    objects << marker(kind, quint64(leafSize)) + QByteArray(leafSize, 'n');
+    objects << shared;
     QByteArray out("bplist00");
     QList<quint64> offsets;
     for (const QByteArray &o : objects) {
@@ -74,6 +75,12 @@ inline QByteArray sharedLeaves(int kind, qint64 leafSize, qint64 count)
     out += char(refWidth);
     out += bigEndian(quint64(objects.size()), 8) + bigEndian(0, 8) + bigEndian(table, 8);
     return out;
+}
+
+// The same with a string (kind 5) or data (kind 4) of `leafSize` bytes held once.
+inline QByteArray sharedLeaves(int kind, qint64 leafSize, qint64 count)
+{
+    return sharedObject({marker(kind, quint64(leafSize)) + QByteArray(leafSize, 'n')}, count);
 }
 
 inline QByteArray make(const QString &name, qint64 size)

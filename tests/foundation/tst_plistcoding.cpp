@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QStringEncoder>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <plist/plist.h>
 
@@ -321,6 +322,188 @@ private slots:
         QCOMPARE(ok, expected.isValid());
         if (ok)
             QCOMPARE(back, expected);
+    }
+
+    // Whatever encoding the declaration names, a file Qt's XML reader reads
+    // (by the name, through ICU where Qt has it) is read, with the same
+    // texts; one neither knows is refused with a reason of its own.
+    void readsEveryEncodingTheXmlReaderReads_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("padding"); // of an entry before, to move the text across a piece
+        QTest::newRow("UTF-8") << QByteArray("UTF-8") << QStringLiteral("Grüße „2.0“") << 0;
+        QTest::newRow("ISO-8859-1") << QByteArray("ISO-8859-1") << QStringLiteral("Grüße") << 0;
+        QTest::newRow("US-ASCII") << QByteArray("US-ASCII") << QStringLiteral("Version 2.0") << 0;
+        QTest::newRow("ascii") << QByteArray("ascii") << QStringLiteral("Version 2.0") << 0;
+        QTest::newRow("windows-1252") << QByteArray("windows-1252") << QStringLiteral("Café 2.0 – „neu“") << 0;
+        QTest::newRow("ISO-8859-15") << QByteArray("ISO-8859-15") << QStringLiteral("Preis: 5 €") << 0;
+        QTest::newRow("Shift_JIS") << QByteArray("Shift_JIS") << QStringLiteral("バージョン 2.0") << 0;
+        // A character of two bytes whose halves fall into two pieces of 64 KiB.
+        QTest::newRow("Shift_JIS, a character across pieces")
+            << QByteArray("Shift_JIS") << QStringLiteral("バージョン 2.0") << -1;
+    }
+
+    void readsEveryEncodingTheXmlReaderReads()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QString, text);
+        QFETCH(int, padding);
+        const auto file = [&](int pad) {
+            const QString doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<plist version=\"1.0\"><dict>"
+                                               "<key>A</key><string>%2</string><key>Name</key><string>%3</string>"
+                                               "</dict></plist>\n")
+                                    .arg(QString::fromLatin1(encoding), QString(pad, u'n'), text);
+            QStringEncoder encoder(encoding.constData());
+            const QByteArray bytes = encoder(doc);
+            return encoder.hasError() ? QByteArray() : bytes;
+        };
+        if (padding < 0) {
+            const QByteArray first = QStringEncoder(encoding.constData())(text.left(1));
+            padding = int(65535 - file(0).indexOf(first));
+        }
+        const QByteArray bytes = file(padding);
+        QVERIFY(!bytes.isEmpty());
+        if (padding > 0)
+            QCOMPARE(bytes.mid(65535, 2), QStringEncoder(encoding.constData())(text.left(1)));
+
+        // What the bare reader makes of the same bytes.
+        QXmlStreamReader bare(bytes);
+        QStringList texts;
+        while (!bare.atEnd()) {
+            if (bare.readNext() == QXmlStreamReader::StartElement && bare.name() == u"string")
+                texts << bare.readElementText();
+        }
+        QVERIFY2(!bare.hasError(), qPrintable(bare.errorString()));
+        QCOMPARE(texts.value(1), text);
+
+        QString failure;
+        const std::optional<QVariant> back = PlistCoding::read(bytes, &failure);
+        QVERIFY2(back, qPrintable(failure));
+        QCOMPARE(*back, QVariant(QVariantMap{{QStringLiteral("A"), texts.value(0)},
+                                             {QStringLiteral("Name"), texts.value(1)}}));
+    }
+
+    void refusesAnEncodingNeitherKnows()
+    {
+        QString failure;
+        QVERIFY(!PlistCoding::read("<?xml version=\"1.0\" encoding=\"x-unknown-42\"?><plist><string>a</string></plist>",
+                                   &failure));
+        QVERIFY2(failure.contains(u"Zeichenkodierung"), qPrintable(failure));
+    }
+
+    // What the form does not say is not read into it: an entity nothing
+    // declares, a prefixed element, an integer beyond 64 bits; nesting past
+    // the limit has its own reason, a cycle is no nesting.
+    void readsOnlyWhatTheFormSays_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QVariant>("expected"); // invalid: refused
+        QTest::addColumn<QString>("failure");   // words of the reason when refused
+        const QByteArray external = "<?xml version=\"1.0\"?><!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"";
+        const QString unreadable = QStringLiteral("nicht lesbar");
+        QTest::newRow("xml: undeclared entity with an external document type")
+            << QByteArray(external + "><plist><string>App&nbsp;2.0</string></plist>") << QVariant() << unreadable;
+        QTest::newRow("xml: undeclared entity in a key")
+            << QByteArray(external + "><plist><dict><key>a&foo;b</key><true/></dict></plist>") << QVariant()
+            << unreadable;
+        QTest::newRow("xml: undeclared entity in a boolean")
+            << QByteArray(external + "><plist><true>&foo;</true></plist>") << QVariant() << unreadable;
+        QTest::newRow("xml: predefined and character references")
+            << QByteArray(external + "><plist><string>a&amp;b&#x20AC;</string></plist>")
+            << QVariant(QStringLiteral("a&b€")) << QString();
+        QTest::newRow("xml: empty internal subset")
+            << QByteArray(external + " []><plist><string>a</string></plist>") << QVariant(QStringLiteral("a"))
+            << QString();
+        QTest::newRow("xml: internal subset of white space")
+            << QByteArray(external + " [ \n\t ]><plist><string>a</string></plist>") << QVariant(QStringLiteral("a"))
+            << QString();
+        QTest::newRow("xml: internal subset with a comment")
+            << QByteArray(external + " [<!-- x -->]><plist><string>a</string></plist>") << QVariant()
+            << QStringLiteral("Deklarationen");
+        QTest::newRow("xml: prefixed dict")
+            << QByteArray("<plist><x:dict xmlns:x=\"u\"><key>a</key><true/></x:dict></plist>") << QVariant()
+            << unreadable;
+        QTest::newRow("xml: prefixed plist")
+            << QByteArray("<x:plist xmlns:x=\"u\"><true/></x:plist>") << QVariant() << unreadable;
+        QTest::newRow("xml: namespace declaration is an attribute")
+            << QByteArray("<plist xmlns:x=\"u\" version=\"1.0\"><dict><key>a</key><true/></dict></plist>")
+            << QVariant(QVariantMap{{QStringLiteral("a"), true}}) << QString();
+        QByteArray deep;
+        for (int i = 0; i < PlistCoding::maxDepth; ++i)
+            deep += "<array>";
+        QByteArray deepEnd;
+        for (int i = 0; i < PlistCoding::maxDepth; ++i)
+            deepEnd += "</array>";
+        QTest::newRow("xml: 256 levels") << QByteArray("<plist>" + deep + deepEnd + "</plist>")
+                                         << [] {
+                                                QVariant v = QVariantList{};
+                                                for (int i = 1; i < PlistCoding::maxDepth; ++i)
+                                                    v = QVariantList{v};
+                                                return v;
+                                            }()
+                                         << QString();
+        QTest::newRow("xml: 257 levels") << QByteArray("<plist><array>" + deep + deepEnd + "</array></plist>")
+                                         << QVariant() << QStringLiteral("tiefer als 256 Ebenen");
+
+        // 16 bytes: signed 128 bits.
+        const auto integer16 = [](const QByteArray &high, const QByteArray &low) {
+            return bplist({QByteArray("\xa1\x01", 2), QByteArray("\x14", 1) + high + low});
+        };
+        const QByteArray zero(8, '\0'), ones(8, '\xff');
+        QTest::newRow("binary: 2^100 + 7")
+            << integer16(QByteArray("\x00\x00\x00\x10\x00\x00\x00\x00", 8),
+                         QByteArray("\x00\x00\x00\x00\x00\x00\x00\x07", 8))
+            << QVariant(QVariantList{}) << QString();
+        QTest::newRow("binary: 2^64 - 1 in 16 bytes") << integer16(zero, ones) << QVariant(QVariantList{qint64(-1)})
+                                                      << QString();
+        QTest::newRow("binary: -1 in 16 bytes") << integer16(ones, ones) << QVariant(QVariantList{qint64(-1)})
+                                                << QString();
+        QTest::newRow("binary: -2^64 + 1 in 16 bytes")
+            << integer16(ones, QByteArray("\x00\x00\x00\x00\x00\x00\x00\x01", 8)) << QVariant(QVariantList{})
+            << QString();
+        const auto chain = [](int levels) {
+            QList<QByteArray> objects;
+            for (int i = 0; i < levels; ++i)
+                objects << QByteArray("\xa1", 1) + char((i + 1) >> 8) + char((i + 1) & 0xff);
+            objects << QByteArray("\xa0", 1);
+            return bplist(objects, 0, 2);
+        };
+        QTest::newRow("binary: 256 levels") << chain(PlistCoding::maxDepth - 1)
+                                            << [] {
+                                                   QVariant v = QVariantList{};
+                                                   for (int i = 1; i < PlistCoding::maxDepth; ++i)
+                                                       v = QVariantList{v};
+                                                   return v;
+                                               }()
+                                            << QString();
+        QTest::newRow("binary: 257 levels") << chain(PlistCoding::maxDepth) << QVariant()
+                                            << QStringLiteral("tiefer als 256 Ebenen");
+        QTest::newRow("binary: an array holding itself three levels down")
+            << bplist({QByteArray("\xa1\x01", 2), QByteArray("\xa1\x02", 2), QByteArray("\xa1\x00", 2)})
+            << QVariant() << unreadable;
+        QTest::newRow("binary: a dictionary holding itself")
+            << bplist({QByteArray("\xd1\x01\x00", 3), QByteArray("\x51k", 2)}) << QVariant() << unreadable;
+        QTest::newRow("binary: one array twice, no cycle")
+            << bplist({QByteArray("\xa2\x01\x01", 3), QByteArray("\xa1\x02", 2), QByteArray("\x09", 1)})
+            << QVariant(QVariantList{QVariantList{true}, QVariantList{true}}) << QString();
+    }
+
+    void readsOnlyWhatTheFormSays()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QVariant, expected);
+        QFETCH(QString, failure);
+        QString said;
+        const std::optional<QVariant> back = PlistCoding::read(bytes, &said);
+        QCOMPARE(back.has_value(), expected.isValid());
+        if (back) {
+            QCOMPARE(*back, expected);
+            QCOMPARE(said, QString());
+        } else {
+            QVERIFY2(said.startsWith(u"Die Eigenschaftsliste") && said.contains(failure), qPrintable(said));
+        }
     }
 
     // libplist reads what we write (converted to XML and read back by us) and

@@ -1,5 +1,6 @@
 #include "HostilePlists.h"
 #include "PlistCoding.h"
+#include "PropertyList.h"
 #include "ProcStatus.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,34 @@ QByteArray file(const QString &name)
         return HostilePlists::make(name, 300'000);
     if (name == u"binary: a short string shared 200,000 times")
         return HostilePlists::sharedLeaves(5, 20, 200'000);
+    // Shared objects at every reference of one array, up to the 4 MiB a
+    // caller reads, or just under and just over what the reader may build.
+    const qint64 upToTheLimit = PropertyList::defaultLimit - 256;
+    const QList<QByteArray> sharedTrue{QByteArray("\x09")};
+    const QList<QByteArray> sharedArray{QByteArray("\xa1\x06"), QByteArray("\x09")};
+    const QList<QByteArray> sharedDictionary{QByteArray("\xd2\x06\x07\x08\x09"), QByteArray("\x51" "a"),
+                                             QByteArray("\x51" "b"), QByteArray("\x09"), QByteArray("\x10\x01")};
+    if (name == u"binary: true shared up to the limit")
+        return HostilePlists::sharedObject(sharedTrue, upToTheLimit);
+    if (name == u"binary: a one-letter string shared up to the limit")
+        return HostilePlists::sharedObject({QByteArray("\x51" "x")}, upToTheLimit);
+    if (name == u"binary: an array of true shared up to the limit")
+        return HostilePlists::sharedObject(sharedArray, upToTheLimit);
+    if (name == u"binary: a dictionary of two shared up to the limit")
+        return HostilePlists::sharedObject(sharedDictionary, upToTheLimit);
+    if (name == u"binary: an array of 2,048 true shared 2,048 times") {
+        const QByteArray inner = HostilePlists::marker(0xa, 2048) + QByteArray(2048, char(6));
+        return HostilePlists::sharedObject({inner, QByteArray("\x09")}, 2048);
+    }
+    // The root dictionary with its strings and the array come to 26 units;
+    // each reference to true is one, to the dictionary 1 + 2 + 2 × 4 (its
+    // two keys 8 once).
+    if (name == u"binary: true shared just under what the reader may build")
+        return HostilePlists::sharedObject(sharedTrue, PlistCoding::maxBuiltUnits - 26);
+    if (name == u"binary: true shared just over what the reader may build")
+        return HostilePlists::sharedObject(sharedTrue, PlistCoding::maxBuiltUnits - 25);
+    if (name == u"binary: a dictionary of two shared just under what the reader may build")
+        return HostilePlists::sharedObject(sharedDictionary, (PlistCoding::maxBuiltUnits - 34) / 11);
     if (name == u"xml: a long real Info.plist") {
         QVariantMap info{{QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.example.x")}};
         QVariantList types;
@@ -64,8 +93,9 @@ int readChild(const QString &name)
     const qint64 base = statusKb("VmRSS:");
     QString failure;
     const auto root = PlistCoding::read(bytes, &failure);
-    const QString result = !root ? QStringLiteral("refused")
-                                 : QStringLiteral("keys:%1").arg(root->toMap().size());
+    QString result = !root ? QStringLiteral("refused") : QStringLiteral("keys:%1").arg(root->toMap().size());
+    if (root && root->toMap().value(QStringLiteral("Notes")).typeId() == QMetaType::QVariantList)
+        result += QStringLiteral(",notes:%1").arg(root->toMap().value(QStringLiteral("Notes")).toList().size());
     const qint64 peak = statusKb("VmHWM:");
     std::printf("result=%s grew_kb=%lld size_kb=%lld failure=%s\n", qPrintable(result), peak - base,
                 qint64(bytes.size() / 1024), failure.toUtf8().constData());
@@ -81,7 +111,7 @@ class TestPlistMemory : public QObject
 private slots:
     void hostileFilesStayBounded_data()
     {
-        QTest::addColumn<QString>("result"); // "refused" or "keys:<n>"
+        QTest::addColumn<QString>("result"); // "refused" or "keys:<n>", ",notes:<n>" for a list of notes
         QTest::addColumn<QString>("failure"); // words of the reason, "" for none
         QTest::newRow("xml: entity references in a string") << "refused" << "Deklarationen";
         QTest::newRow("xml: entity references in a key") << "refused" << "Deklarationen";
@@ -89,7 +119,18 @@ private slots:
         QTest::newRow("xml: one tag of many distinct attributes") << "refused" << "Attributen";
         QTest::newRow("binary: one string shared by every entry") << "refused" << "Fache";
         QTest::newRow("binary: one piece of data shared by every entry") << "refused" << "Fache";
-        QTest::newRow("binary: a short string shared 200,000 times") << "keys:2" << "";
+        QTest::newRow("binary: a short string shared 200,000 times") << "keys:2,notes:200000" << "";
+        const QString built = QStringLiteral("MB an Einträgen");
+        QTest::newRow("binary: true shared up to the limit") << "refused" << built;
+        QTest::newRow("binary: a one-letter string shared up to the limit") << "refused" << built;
+        QTest::newRow("binary: an array of true shared up to the limit") << "refused" << built;
+        QTest::newRow("binary: a dictionary of two shared up to the limit") << "refused" << built;
+        QTest::newRow("binary: an array of 2,048 true shared 2,048 times") << "refused" << built;
+        QTest::newRow("binary: true shared just under what the reader may build")
+            << QStringLiteral("keys:2,notes:%1").arg(PlistCoding::maxBuiltUnits - 26) << "";
+        QTest::newRow("binary: true shared just over what the reader may build") << "refused" << built;
+        QTest::newRow("binary: a dictionary of two shared just under what the reader may build")
+            << QStringLiteral("keys:2,notes:%1").arg((PlistCoding::maxBuiltUnits - 34) / 11) << "";
         QTest::newRow("xml: a long real Info.plist") << "keys:3" << "";
     }
     void hostileFilesStayBounded()

@@ -233,7 +233,51 @@ private slots:
         QTest::newRow("declared encoding it cannot read")
             << QByteArray("<?xml version=\"1.0\" encoding=\"x-unknown-42\"?><rss><channel><item><title>t</title></item>"
                           "</channel></rss>")
-            << "" << "kein lesbarer";
+            << "" << "Zeichenkodierung";
+
+        // With an external document type (never fetched) a reference to an
+        // entity nothing declares stays unresolved: refused, as without one.
+        const QByteArray external = "<?xml version=\"1.0\"?><!DOCTYPE rss PUBLIC \"-//Netscape Communications//DTD RSS "
+                                    "0.91//EN\" \"http://my.netscape.com/publish/formats/rss-0.91.dtd\"";
+        QTest::newRow("undeclared entity with an external document type")
+            << external + ">" + feed(item("1", "<title>App&nbsp;2.0</title>")).mid(21) << "" << "kein lesbarer";
+        QTest::newRow("undeclared entity in an ignored element")
+            << external + ">" + feed(item("1", "<title>t</title><description>a&foo;b</description>")).mid(21) << ""
+            << "kein lesbarer";
+        QTest::newRow("undeclared entity without a document type")
+            << feed(item("1", "<title>App&nbsp;2.0</title>")) << "" << "kein lesbarer";
+        QTest::newRow("empty internal subset") << external + " []>" + feed(item("1", "<title>t</title>")).mid(21) << "t"
+                                               << "";
+        QTest::newRow("internal subset of white space")
+            << external + " [\n  ]>" + feed(item("1", "<title>t</title>")).mid(21) << "t" << "";
+        // Sections of 3.9 MiB across many pieces go to the reader whole, and
+        // the text around them is read as before.
+        const QByteArray long39(3900 * 1024, 'c');
+        QTest::newRow("comment of 3.9 MiB")
+            << feed(item("1", "<title>a</title>") + "<!--" + long39 + "-->" + item("2", "<title>b</title>")) << "b"
+            << "";
+        QTest::newRow("processing instruction of 3.9 MiB")
+            << feed(item("1", "<title>a</title>") + "<?x " + long39 + "?>" + item("2", "<title>b</title>")) << "b"
+            << "";
+        QTest::newRow("CDATA section of 3.9 MiB")
+            << feed(item("1", "<title>a</title><description><![CDATA[" + long39 + "]]></description>")
+                    + item("2", "<title>b</title>"))
+            << "b" << "";
+        QTest::newRow("comment of 4.5 MiB") << feed("<!--" + QByteArray(4608 * 1024, 'c') + "-->" + item("2"))
+                                            << "" << "Abschnitt";
+        // A section whose "<!-" ends one piece, its "-" beginning the next.
+        const auto split = [&](int padding) {
+            return feed(item("1", "<title>a</title><description>" + QByteArray(padding, 'n') + "</description>") + "<!--"
+                        + QByteArray(200'000, 'c') + "-->" + item("2", "<title>b</title>"));
+        };
+        const QByteArray splitComment = split(int(65536 - 3 - split(0).indexOf("<!--")));
+        QVERIFY(splitComment.mid(65533, 4) == "<!--");
+        QTest::newRow("comment begun across pieces") << splitComment << "b" << "";
+        QByteArray sections;
+        for (int i = 0; i < 300; ++i)
+            sections += "<!-- " + QByteArray(1000 + i, 'c') + " --><?x " + QByteArray(900, 'p') + "?>"
+                + item(QByteArray::number(i), "<title>t" + QByteArray::number(i) + "</title>");
+        QTest::newRow("many sections, some across pieces") << feed(sections) << "t299" << "";
     }
     void longFeedsAndBounds()
     {
@@ -250,6 +294,70 @@ private slots:
             QVERIFY(!items);
             QVERIFY2(said.startsWith(u"Der Update-Feed der App") && said.contains(failure), qPrintable(said));
         }
+    }
+
+    // Whatever encoding the declaration names, a feed Qt's XML reader reads
+    // (by the name, through ICU where Qt has it) is read, with the same texts.
+    void readsEveryEncodingTheXmlReaderReads_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("padding"); // of a description before, to move the title across a piece
+        QTest::newRow("UTF-8") << QByteArray("UTF-8") << QStringLiteral("Grüße „2.0“") << 0;
+        QTest::newRow("ISO-8859-1") << QByteArray("ISO-8859-1") << QStringLiteral("Grüße") << 0;
+        QTest::newRow("US-ASCII") << QByteArray("US-ASCII") << QStringLiteral("Version 2.0") << 0;
+        QTest::newRow("ascii") << QByteArray("ascii") << QStringLiteral("Version 2.0") << 0;
+        QTest::newRow("windows-1252") << QByteArray("windows-1252") << QStringLiteral("Café 2.0 – „neu“") << 0;
+        QTest::newRow("ISO-8859-15") << QByteArray("ISO-8859-15") << QStringLiteral("Preis: 5 €") << 0;
+        QTest::newRow("Shift_JIS") << QByteArray("Shift_JIS") << QStringLiteral("バージョン 2.0") << 0;
+        // A character of two bytes whose halves fall into two pieces of 64 KiB.
+        QTest::newRow("Shift_JIS, a character across pieces")
+            << QByteArray("Shift_JIS") << QStringLiteral("バージョン 2.0") << -1;
+    }
+
+    void readsEveryEncodingTheXmlReaderReads()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QString, title);
+        QFETCH(int, padding);
+        const auto body = [&](int pad) {
+            const QString doc =
+                QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QString::fromLatin1(encoding))
+                + QString::fromUtf8(feed("<item><description>" + QByteArray(pad, 'n') + "</description><title>"
+                                         + title.toUtf8() + "</title><enclosure url=\"https://example.com/a.dmg\"/>"
+                                         "</item>"))
+                      .mid(21);
+            QStringEncoder encoder(encoding.constData());
+            const QByteArray bytes = encoder(doc);
+            return encoder.hasError() ? QByteArray() : bytes;
+        };
+        const QByteArray first = QStringEncoder(encoding.constData())(title.left(1));
+        if (padding < 0)
+            padding = int(65535 - body(0).indexOf(first));
+        const QByteArray bytes = body(padding);
+        QVERIFY(!bytes.isEmpty());
+        if (padding > 0)
+            QCOMPARE(bytes.mid(65535, 2), first);
+
+        // What the bare reader makes of the same bytes: the item's title.
+        QXmlStreamReader bare(bytes);
+        QString bareTitle;
+        bool inItem = false;
+        while (!bare.atEnd()) {
+            bare.readNext();
+            if (bare.isStartElement() && bare.name() == u"item")
+                inItem = true;
+            else if (inItem && bare.isStartElement() && bare.name() == u"title")
+                bareTitle = bare.readElementText();
+        }
+        QVERIFY2(!bare.hasError(), qPrintable(bare.errorString()));
+        QCOMPARE(bareTitle, title);
+
+        QString failure;
+        const auto items = SparkleFeed::parse(bytes, &failure);
+        QVERIFY2(items, qPrintable(failure));
+        QCOMPARE(items->size(), 1);
+        QCOMPARE(items->first().title, bareTitle);
     }
 
     void userAgent()

@@ -200,6 +200,10 @@ QByteArray hostile(const QString &name)
         return body(rssHead + "<item><description><![CDATA[", "<p>n</p>", "]]></description></item>" + rssTail);
     if (name == u"appcast: one tag of attributes")
         return body(rssHead + "<item><enclosure", " a=\"b\"", "/></item>" + rssTail);
+    if (name == u"appcast: a comment of 3.9 MiB")
+        return rssHead + "<!--" + QByteArray(3900 * 1024, 'c') + "--><item><title>t</title></item>" + rssTail;
+    if (name == u"appcast: an instruction of 3.9 MiB")
+        return rssHead + "<?x " + QByteArray(3900 * 1024, 'p') + "?><item><title>t</title></item>" + rssTail;
     if (name == u"appcast: release notes of 2 MB")
         return rssHead + "<item><description>" + QByteArray(2'000'000, 'n') + "</description></item>" + rssTail;
     if (name == u"appcast: long titles up to the cap")
@@ -290,6 +294,8 @@ private slots:
         QTest::newRow("appcast: one tag of attributes") << "refused" << "Attributen";
         QTest::newRow("appcast: one tag of 2 MB of distinct attributes") << "refused" << "Attributen";
         QTest::newRow("appcast: release notes of 2 MB") << "items:1" << "";
+        QTest::newRow("appcast: a comment of 3.9 MiB") << "items:1" << "";
+        QTest::newRow("appcast: an instruction of 3.9 MiB") << "items:1" << "";
         QTest::newRow("appcast: long titles up to the cap") << "refused" << "Angaben";
         QTest::newRow("appcast: entity declarations") << "refused" << "Deklarationen";
         QTest::newRow("appcast: entity references in a title") << "refused" << "Deklarationen";
