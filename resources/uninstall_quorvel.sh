@@ -606,7 +606,7 @@ bin_ascii() {
 # most 64 times the bytes plus a mebibyte). Each object is looked at once,
 # with what it costs kept, so that shared objects cost no more here.
 typeset -ri bp_max_depth=256 bp_shared_factor=64
-typeset -A bc_state bc_cost bc_leaf bc_height
+typeset -A bc_state bc_cost bc_leaf bc_height bk_size
 typeset -i bp_budget bp_leaf_budget
 # True when $2 bytes from offset $1 lie inside the objects.
 bin_has() { (( $1 >= 0 && $1 <= bp_table && $2 >= 0 && $2 <= bp_table - $1 )) }
@@ -646,10 +646,16 @@ bin_leaf() {
     *) return 1 ;;
   esac
 }
-# Object $1 at depth $2 and all it leads to; what it costs in bc_cost,
-# bc_leaf and bc_height (containers on the longest way down).
-bin_check() {
-  local -i o=$1 d=$2 off m kind nib pos n i ref cost=1 leaf=0 height=0 e k
+# The walk keeps its own stack of open containers (zsh's would not hold 256
+# levels of a function): per level the container, its depth, where its
+# references begin, how many there are, how many of them are keys, the next
+# one to look at, and what it has cost so far.
+typeset -A bs_o bs_d bs_pos bs_n bs_e bs_i bs_cost bs_leaf bs_height
+typeset -i bs_top
+# Starts object $1 at depth $2: anything but a container is checked and
+# done at once, a container is opened on the stack.
+bin_enter() {
+  local -i o=$1 d=$2 off m kind nib pos n leaf=0
   case ${bc_state[$o]:-0} in
     2) return 0 ;;
     1) return 1 ;;
@@ -677,32 +683,68 @@ bin_check() {
         (( n *= 2 ))
       fi
       (( n <= bp_table )) && bin_has $pos $(( n * bp_rsize )) || return 1
-      for (( i = 0; i < n; ++i )); do
-        bytes_number $(( pos + i * bp_rsize )) $bp_rsize || return 1
-        (( REPLY < bp_count )) || return 1
-      done
-      (( e = kind == 10 ? 0 : n / 2 ))
-      for (( i = e; i < n; ++i )); do
-        bytes_number $(( pos + i * bp_rsize )) $bp_rsize
-        ref=$REPLY
-        bin_check $ref $(( d + 1 )) || return 1
-        (( cost += bc_cost[$ref], leaf += bc_leaf[$ref], height = bc_height[$ref] > height ? bc_height[$ref] : height ))
-        if (( e )); then
-          # The entry's key: a string, counted with the entry.
-          bytes_number $(( pos + (i - e) * bp_rsize )) $bp_rsize
-          k=$REPLY
-          bin_offset $k || return 1
-          (( (pb[$REPLY] >> 4) == 5 || (pb[$REPLY] >> 4) == 6 )) || return 1
-          bin_leaf $k || return 1
-          (( cost += 1, leaf += REPLY ))
-        fi
-        (( cost <= bp_budget && leaf <= bp_leaf_budget )) || return 1
-      done
-      (( height += 1 )) ;;
+      (( ++bs_top ))
+      bs_o[$bs_top]=$o bs_d[$bs_top]=$d bs_pos[$bs_top]=$pos bs_n[$bs_top]=$n bs_i[$bs_top]=0
+      bs_e[$bs_top]=$(( kind == 10 ? 0 : n / 2 )) bs_cost[$bs_top]=1 bs_leaf[$bs_top]=0 bs_height[$bs_top]=0
+      return 0 ;;
     *) return 1 ;;
   esac
-  (( cost <= bp_budget && leaf <= bp_leaf_budget && height <= bp_max_depth )) || return 1
-  bc_cost[$o]=$cost bc_leaf[$o]=$leaf bc_height[$o]=$height bc_state[$o]=2
+  (( leaf <= bp_leaf_budget )) || return 1
+  bc_cost[$o]=1 bc_leaf[$o]=$leaf bc_height[$o]=0 bc_state[$o]=2
+}
+# Adds what the finished object $2 costs to the open container at level $1.
+bin_add() {
+  local -i t=$1 r=$2
+  (( bs_cost[$t] += bc_cost[$r], bs_leaf[$t] += bc_leaf[$r] ))
+  (( bc_height[$r] <= bs_height[$t] )) || (( bs_height[$t] = bc_height[$r] ))
+  (( bs_cost[$t] <= bp_budget && bs_leaf[$t] <= bp_leaf_budget ))
+}
+# Object $1 and all it leads to, as the app's reader takes them.
+bin_check() {
+  local -i t i j k ref
+  bs_top=0
+  bin_enter $1 0 || return 1
+  while (( bs_top > 0 )); do
+    t=$bs_top
+    i=$bs_i[$t]
+    if (( i == bs_n[$t] )); then
+      # Finished: what it cost is kept, and counts for the container holding it.
+      ref=$bs_o[$t]
+      bc_cost[$ref]=$bs_cost[$t] bc_leaf[$ref]=$bs_leaf[$t] bc_height[$ref]=$(( bs_height[$t] + 1 )) bc_state[$ref]=2
+      (( bc_height[$ref] <= bp_max_depth )) || return 1
+      (( --bs_top ))
+      (( bs_top == 0 )) || bin_add $bs_top $ref || return 1
+      continue
+    fi
+    bs_i[$t]=$(( i + 1 ))
+    (( k = bs_pos[$t] + i * bp_rsize, ref = 0 ))
+    for (( j = 0; j < bp_rsize; ++j, ++k )); do
+      (( ref = ref * 256 + pb[$k] ))
+    done
+    (( ref >= 0 && ref < bp_count )) || return 1
+    if (( i < bs_e[$t] )); then
+      # A key: a string, counted with its entry.
+      if [[ -z ${bk_size[$ref]} ]]; then
+        bin_offset $ref || return 1
+        (( (pb[$REPLY] >> 4) == 5 || (pb[$REPLY] >> 4) == 6 )) || return 1
+        bin_leaf $ref || return 1
+        bk_size[$ref]=$REPLY
+      fi
+      (( bs_cost[$t] += 1, bs_leaf[$t] += bk_size[$ref] ))
+      (( bs_cost[$t] <= bp_budget && bs_leaf[$t] <= bp_leaf_budget )) || return 1
+      continue
+    fi
+    if [[ ${bc_state[$ref]} == 2 ]]; then
+      # Seen before: what it costs counts again at every reference.
+      (( bs_cost[$t] += bc_cost[$ref], bs_leaf[$t] += bc_leaf[$ref] ))
+      (( bc_height[$ref] <= bs_height[$t] )) || (( bs_height[$t] = bc_height[$ref] ))
+      (( bs_cost[$t] <= bp_budget && bs_leaf[$t] <= bp_leaf_budget )) || return 1
+      continue
+    fi
+    bin_enter $ref $(( bs_d[$t] + 1 )) || return 1
+    # A container just opened adds itself once it is finished.
+    (( bs_top > t )) || bin_add $t $ref || return 1
+  done
 }
 
 # REPLY: the identifier in the binary property list $1.
@@ -724,7 +766,8 @@ bin_bundle_id() {
   bytes_number $(( trailer + 24 )) 8 || return 1; bp_table=$REPLY
   (( bp_count >= 1 && top < bp_count && bp_table >= 8 && bp_table <= trailer
      && bp_count <= (trailer - bp_table) / bp_osize )) || return 1
-  bc_state=() bc_cost=() bc_leaf=() bc_height=()
+  bc_state=() bc_cost=() bc_leaf=() bc_height=() bk_size=()
+  bs_o=() bs_d=() bs_pos=() bs_n=() bs_e=() bs_i=() bs_cost=() bs_leaf=() bs_height=()
   (( bp_budget = n > 4096 ? n : 4096, bp_leaf_budget = bp_shared_factor * n + 1048576 ))
   bin_check $top 0 || return 1
   # The root: a dictionary, its keys' references, then its values'.
@@ -953,9 +996,13 @@ here_is() {
   zstat -L -H st -- . 2>/dev/null && [[ $st[device] == $1 && $st[inode] == $2 ]]
 }
 
-# Empties the folder the script is in, $1 its path; true when it is empty now.
+# Empties the folder the script is in, $1 its path, $2 its depth below the
+# tree's top; true when it is empty now. Deeper than walk_max_depth the walk
+# does not go (zsh's own stack would not hold it): that folder stays.
+typeset -ri walk_max_depth=128
 empty_here() {
   local p=$1 d
+  local -i depth=$2
   local -a files dirs mounted
   local -A here sub
   local -i emptied
@@ -991,8 +1038,8 @@ empty_here() {
     zstat -L -H sub -- ./$d 2>/dev/null && [[ ! -L ./$d ]] || continue
     builtin cd -q -P -- ./$d 2>/dev/null || continue
     emptied=0
-    if here_is $sub[device] $sub[inode]; then
-      empty_here "$p/$d" && emptied=1
+    if (( depth < walk_max_depth )) && here_is $sub[device] $sub[inode]; then
+      empty_here "$p/$d" $(( depth + 1 )) && emptied=1
     fi
     # Back by "..", or by the path when the folder was moved meanwhile: the
     # walk goes on only in the folder it left.
@@ -1034,7 +1081,7 @@ remove_tree() {
   walk_dev=$parent[device]
   here_mount_id; walk_mnt=$REPLY
   if builtin cd -q -P -- "./${p:t}" 2>/dev/null && here_is $st[device] $st[inode]; then
-    empty_here "$p"
+    empty_here "$p" 0
     local -i emptied=$(( ! $? ))
     if builtin cd -q -P .. 2>/dev/null && here_is $parent[device] $parent[inode]; then
       (( emptied )) && remove_empty_folder "./${p:t}"

@@ -941,6 +941,25 @@ private slots:
         QCOMPARE(gone(rest), QStringList());
     }
 
+    // A tree deeper than the walk goes still ends the run with its report,
+    // and the report says what stayed.
+    void deepTreeEndsWithAReport()
+    {
+        Fixture f;
+        const QString top = f.tree.userPath(QStringLiteral("Library/Caches/com.pelkam.Quorvel"));
+        QString deep = top;
+        for (int i = 0; i < 600; ++i)
+            deep += QStringLiteral("/d");
+        writeAt(deep + QStringLiteral("/tief ä"), "x");
+        const ScriptRun r = runScript(f, {"--yes", "--gui", "--lang", "de", "--wait-pid", "999999", "--app", f.app});
+        QVERIFY2(r.lines.value(r.lines.size() - 1).startsWith(QLatin1String("@@FERTIG ")), qPrintable(r.lines.join(u'\n')));
+        const QStringList expected = QFileInfo::exists(top)
+            ? QStringList{QStringLiteral("@@WARNUNG 4 Nicht entfernt: ~/Library/Caches/com.pelkam.Quorvel")}
+            : QStringList{};
+        QCOMPARE(warnings(r.lines), expected);
+        QVERIFY(!QFileInfo::exists(f.app));
+    }
+
     // A file bound onto one of Quorvel's, or inside its folder, is named a
     // file, in the preview and in the run, and stays with what it shows.
     void boundFileIsNamedAFile_data()
