@@ -17,7 +17,9 @@
 # begins, "@@WARNUNG <n> <text>" when it could not be completed, and last
 # "@@FERTIG ok" or "@@FERTIG teilweise <text>". Without --gui the same in words.
 # Every path is built on $HOME or the bundle given by --app; no link is
-# followed below the home folder or the system root (QUORVEL_ROOT).
+# followed below the home folder or the system root (QUORVEL_ROOT), and
+# nothing mounted at or below what goes is touched, a mount made while the
+# removal runs included.
 # Tools are found as Quorvel's tool table finds them: under the system root
 # first, else the system's own of the same name where it speaks the same
 # options; pkexec only from the system's folders (under QUORVEL_DESKTOP_ROOT,
@@ -1076,7 +1078,7 @@ remove_tree() {
     return 0
   fi
   # The tree's file system is its folder's, as its parent shows it.
-  builtin cd -q -P -- "${p:h}" 2>/dev/null && zstat -L -H parent -- . 2>/dev/null \
+  builtin cd -q -P -- "${p:h}" 2>/dev/null && [[ $PWD == "${p:h}" ]] && zstat -L -H parent -- . 2>/dev/null \
     && zstat -L -H st -- "./${p:t}" 2>/dev/null && [[ ! -L ./${p:t} ]] || { builtin cd -q /; return 0 }
   walk_dev=$parent[device]
   here_mount_id; walk_mnt=$REPLY
