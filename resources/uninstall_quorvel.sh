@@ -159,6 +159,13 @@ mounts_at_or_below() {
     local table
     table=$(</proc/self/mountinfo) || return 1
     [[ -n $table ]] || return 1
+    # The path as the table writes it: when it is nowhere in the table, no
+    # line needs a look (the walk asks this once per folder).
+    local e=${p//\\/\\134}
+    e=${e// /\\040}
+    e=${e//$'\t'/\\011}
+    e=${e//$'\n'/\\012}
+    [[ $table == *" $e"[/' ']* ]] || return 0
     for line in ${(f)table}; do
       f=(${(s: :)line})
       pt=${(g:o:)f[5]}
