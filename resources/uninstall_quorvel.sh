@@ -986,15 +986,15 @@ here_mount_id() {
   [[ -n $REPLY ]]
 }
 
-# The walk of remove_tree. It goes folder by folder and takes every name
-# relative to the folder it has entered, so a mount made on a path it has
-# already passed leads nowhere it goes; each folder is judged right after it
-# is entered and before anything in it goes: it must be the folder that was
-# listed, on the tree's device and mount, and neither be a mount point nor
-# hold one as the table of mounts lists them now. walk_kept: the first mount
-# point that kept something; walk_lost: the way back is gone (a folder was
-# moved meanwhile), so the walk stopped; walk_unread: the table could not be
-# read.
+# The walk of remove_tree. It goes folder by folder; each folder is judged
+# right after it is entered and before anything in it goes: it must be the
+# folder that was listed (device and inode), on the tree's device and mount,
+# and neither be a mount point nor hold one as the table of mounts lists
+# them now. What goes in it goes by names relative to the folder it is in,
+# so a mount made on the folder's path afterwards is not reached. walk_kept:
+# the first mount point that kept something; walk_lost: the way back is gone
+# (a folder was moved or mounted over meanwhile), so the walk stopped;
+# walk_unread: the table could not be read.
 typeset walk_kept='' walk_dev='' walk_mnt=''
 typeset -i walk_lost=0 walk_unread=0
 
@@ -1043,15 +1043,16 @@ empty_here() {
       [[ -n $walk_kept ]] || walk_kept=$p/$d
       continue
     fi
-    # Entered only as the folder it is now, never through a link.
+    # Entered only as the folder listed here, never through a link (zsh's cd
+    # goes by the path, so where it arrived is checked).
     zstat -L -H sub -- ./$d 2>/dev/null && [[ ! -L ./$d ]] || continue
     builtin cd -q -P -- ./$d 2>/dev/null || continue
     emptied=0
     if (( depth < walk_max_depth )) && here_is $sub[device] $sub[inode]; then
       empty_here "$p/$d" $(( depth + 1 )) && emptied=1
     fi
-    # Back by "..", or by the path when the folder was moved meanwhile: the
-    # walk goes on only in the folder it left.
+    # Back by "..", or by the path: the walk goes on only in the folder it
+    # left.
     if ! { builtin cd -q -P .. 2>/dev/null && here_is $here[device] $here[inode] } \
        && ! { builtin cd -q -P -- "$p" 2>/dev/null && here_is $here[device] $here[inode] }; then
       walk_lost=1
@@ -1084,18 +1085,26 @@ remove_tree() {
     present "$p" && mounts_at_or_below "$p" && (( $#reply )) && REPLY=$reply[1]
     return 0
   fi
-  # The tree's file system is its folder's, as its parent shows it.
-  builtin cd -q -P -- "${p:h}" 2>/dev/null && [[ $PWD == "${p:h}" ]] && zstat -L -H parent -- . 2>/dev/null \
-    && zstat -L -H st -- "./${p:t}" 2>/dev/null && [[ ! -L ./${p:t} ]] || { builtin cd -q /; return 0 }
-  walk_dev=$parent[device]
-  here_mount_id; walk_mnt=$REPLY
-  if builtin cd -q -P -- "./${p:t}" 2>/dev/null && here_is $st[device] $st[inode]; then
-    empty_here "$p" 0
-    local -i emptied=$(( ! $? ))
-    if builtin cd -q -P .. 2>/dev/null && here_is $parent[device] $parent[inode]; then
-      (( emptied )) && remove_empty_folder "./${p:t}"
+  # zsh's cd goes by the path, so a mount made on the folder the walk is in
+  # leaves it no way back: that walk stops, and a new one from the top
+  # (a few at most) takes what is left around the mount.
+  local -i pass emptied
+  for (( pass = 1; pass <= 3; ++pass )); do
+    walk_lost=0
+    # The tree's file system is its folder's, as its parent shows it.
+    builtin cd -q -P -- "${p:h}" 2>/dev/null && [[ $PWD == "${p:h}" ]] && zstat -L -H parent -- . 2>/dev/null \
+      && zstat -L -H st -- "./${p:t}" 2>/dev/null && [[ ! -L ./${p:t} ]] || break
+    walk_dev=$parent[device]
+    here_mount_id; walk_mnt=$REPLY
+    if builtin cd -q -P -- "./${p:t}" 2>/dev/null && here_is $st[device] $st[inode]; then
+      emptied=0
+      empty_here "$p" 0 && emptied=1
+      if builtin cd -q -P .. 2>/dev/null && here_is $parent[device] $parent[inode]; then
+        (( emptied )) && remove_empty_folder "./${p:t}"
+      fi
     fi
-  fi
+    (( walk_lost && ! walk_unread )) || break
+  done
   builtin cd -q /
   (( walk_unread )) && return 1
   REPLY=$walk_kept

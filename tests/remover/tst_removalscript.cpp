@@ -871,25 +871,31 @@ private slots:
             QVERIFY(!QFileInfo::exists(f.app));
     }
 
-    // A mount made while the walk runs, at its first deletion in the tree
-    // (the run stopped meanwhile), on a folder it has not reached yet: a
-    // bind of the user's documents and a tmpfs standing for their own FUSE
-    // mount. What the mount shows stays, the report names it, and all else
-    // of the tree goes.
+    // A mount made while the walk runs (the run stopped meanwhile): at its
+    // first deletion in the tree, on a folder it has not reached yet, or on
+    // the folder it is emptying right then, which holds names of the mount's
+    // own; a bind of the user's documents and a tmpfs standing for their own
+    // FUSE mount. What the mount shows stays, the report names it, and all
+    // else of the tree goes.
     void mountMadeWhileTheRemovalRuns_data()
     {
         QTest::addColumn<bool>("isApp");
         QTest::addColumn<int>("kind");
-        QTest::newRow("data folder: bind") << false << int(MountMidRun::bind);
-        QTest::newRow("data folder: tmpfs") << false << int(MountMidRun::tmpfs);
-        QTest::newRow("bundle: bind") << true << int(MountMidRun::bind);
-        QTest::newRow("bundle: tmpfs") << true << int(MountMidRun::tmpfs);
+        QTest::addColumn<int>("trigger");
+        const int first = MountMidRun::firstInTree, inside = MountMidRun::insidePlace;
+        QTest::newRow("data folder: bind") << false << int(MountMidRun::bind) << first;
+        QTest::newRow("data folder: tmpfs") << false << int(MountMidRun::tmpfs) << first;
+        QTest::newRow("bundle: bind") << true << int(MountMidRun::bind) << first;
+        QTest::newRow("bundle: tmpfs") << true << int(MountMidRun::tmpfs) << first;
+        QTest::newRow("data folder: bind on the folder being emptied") << false << int(MountMidRun::bind) << inside;
+        QTest::newRow("data folder: tmpfs on the folder being emptied") << false << int(MountMidRun::tmpfs) << inside;
     }
 
     void mountMadeWhileTheRemovalRuns()
     {
         QFETCH(bool, isApp);
         QFETCH(int, kind);
+        QFETCH(int, trigger);
         Fixture f;
         const QString top = isApp ? f.app : f.tree.userPath(QStringLiteral("Library/Application Support/Quorvel"));
         const QString filled = isApp ? top + QStringLiteral("/Contents/Resources/Daten ä") : top;
@@ -902,7 +908,16 @@ private slots:
             writeAt(folder + QStringLiteral("/Unterordner/-rf"), "x");
             places << folder + QStringLiteral("/export");
         }
-        MountMidRun m(MountMidRun::Kind(kind), top, places, f.tree.root());
+        if (trigger == MountMidRun::insidePlace) {
+            // Quorvel's own files under the names the mount shows, after many that go first.
+            const QString place = places.at(19);
+            for (int i = 0; i < 2000; ++i)
+                writeAt(place + QStringLiteral("/Aaa %1").arg(i, 4, 10, QLatin1Char('0')), "eigen");
+            writeAt(place + QStringLiteral("/Belege.pdf"), "eigen");
+            writeAt(place + QStringLiteral("/Fotos/Belege.pdf"), "eigen");
+            places = QStringList{place};
+        }
+        MountMidRun m(MountMidRun::Kind(kind), top, places, f.tree.root(), MountMidRun::Trigger(trigger));
         QUORVEL_SKIP_WITHOUT(m);
 
         QProcess zsh;

@@ -6,7 +6,8 @@
 // has not reached yet (its "Platzhalter" file is still there), and the group
 // goes on. Stopping the group first makes the mount land inside the run
 // whatever the machine's load: the places the removal passed meanwhile are
-// seen as gone and left out.
+// seen as gone and left out. With `insidePlace` only the places are watched,
+// and the mount is made on the place the removal is emptying right then.
 //
 // The mount is a bind of "<base>/Dokumente außen/Steuer 2025" (the user's
 // "Belege.pdf" in it) or a tmpfs standing for a user's own FUSE mount, with
@@ -26,6 +27,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -48,10 +50,13 @@ class MountMidRun
 {
 public:
     enum Kind { bind, tmpfs };
+    enum Trigger { firstInTree, insidePlace };
 
     // Each place is a folder holding a file "Platzhalter" (made here).
-    MountMidRun(Kind kind, const QString &tree, const QStringList &places, const QString &base)
+    MountMidRun(Kind kind, const QString &tree, const QStringList &places, const QString &base,
+                Trigger trigger = firstInTree)
         : m_kind(kind)
+        , m_trigger(trigger)
         , m_places(places)
         , m_base(base)
     {
@@ -91,11 +96,15 @@ public:
                         QDirIterator::Subdirectories);
         while (it.hasNext())
             folders << it.next();
+        if (trigger == insidePlace)
+            folders = places;
         for (const QString &folder : folders) {
-            if (::inotify_add_watch(m_inotify, QFile::encodeName(folder).constData(), IN_DELETE | IN_ONLYDIR) < 0) {
+            const int wd = ::inotify_add_watch(m_inotify, QFile::encodeName(folder).constData(), IN_DELETE | IN_ONLYDIR);
+            if (wd < 0) {
                 m_reason = QStringLiteral("cannot watch %1").arg(folder);
                 return;
             }
+            m_watched.insert(wd, folder);
         }
         m_ready = true;
         m_thread = std::thread([this] { watch(); });
@@ -175,8 +184,9 @@ private:
         while (!m_stop) {
             if (::poll(&p, 1, 100) <= 0)
                 continue;
-            if (::read(m_inotify, buffer, sizeof buffer) <= 0)
+            if (::read(m_inotify, buffer, sizeof buffer) < qsizetype(sizeof(inotify_event)))
                 continue;
+            const QString where = m_watched.value(reinterpret_cast<const inotify_event *>(buffer)->wd);
             pid_t group;
             {
                 std::unique_lock lock(m_mutex);
@@ -187,7 +197,7 @@ private:
                 return;
             ::kill(-group, SIGSTOP);
             waitStopped(group);
-            mountOnce();
+            mountOnce(where);
             ::kill(-group, SIGCONT);
             return;
         }
@@ -215,10 +225,10 @@ private:
         }
     }
 
-    void mountOnce()
+    void mountOnce(const QString &where)
     {
-        QString chosen;
-        for (qsizetype i = m_places.size() - 1; i >= 0; --i) {
+        QString chosen = m_trigger == insidePlace ? where : QString();
+        for (qsizetype i = m_places.size() - 1; i >= 0 && chosen.isEmpty(); --i) {
             if (QFileInfo::exists(m_places.at(i) + QStringLiteral("/Platzhalter"))) {
                 chosen = m_places.at(i);
                 break;
@@ -258,7 +268,9 @@ private:
     }
 
     Kind m_kind;
+    Trigger m_trigger;
     QStringList m_places;
+    QHash<int, QString> m_watched;
     QString m_base;
     QString m_source;
     QString m_reason;
