@@ -17,7 +17,9 @@
 # begins, "@@WARNUNG <n> <text>" when it could not be completed, and last
 # "@@FERTIG ok" or "@@FERTIG teilweise <text>". Without --gui the same in words.
 # Every path is built on $HOME or the bundle given by --app; no link is
-# followed below the home folder or the system root (QUORVEL_ROOT).
+# followed below the home folder or the system root (QUORVEL_ROOT), and
+# nothing mounted at or below what goes is touched, a mount made while the
+# removal runs included.
 # Tools are found as Quorvel's tool table finds them: under the system root
 # first, else the system's own of the same name where it speaks the same
 # options; pkexec only from the system's folders (under QUORVEL_DESKTOP_ROOT,
@@ -157,6 +159,13 @@ mounts_at_or_below() {
     local table
     table=$(</proc/self/mountinfo) || return 1
     [[ -n $table ]] || return 1
+    # The path as the table writes it: when it is nowhere in the table, no
+    # line needs a look (the walk asks this once per folder).
+    local e=${p//\\/\\134}
+    e=${e// /\\040}
+    e=${e//$'\t'/\\011}
+    e=${e//$'\n'/\\012}
+    [[ $table == *" $e"[/' ']* ]] || return 0
     for line in ${(f)table}; do
       f=(${(s: :)line})
       pt=${(g:o:)f[5]}
@@ -281,48 +290,63 @@ xml_chars_ok() {
 
 # REPLY: the XML text $1 with its references decoded; 1 for an unknown
 # entity, a bare "&", or a character reference to what XML does not carry.
+# The text is cut at every "&" once and put together in chunks, so that the
+# work stays linear in its length (zsh copies a string at every append and
+# counts an array at every subscript).
 xml_text() {
-  local s=$1 out='' ent digits
-  local -i n
-  while [[ $s == *'&'* ]]; do
-    out+=${s%%'&'*}
-    s=${s#*'&'}
-    [[ $s == *';'* ]] || return 1
-    ent=${s%%';'*}
-    s=${s#*';'}
-    case $ent in
-      lt) out+='<'; continue ;;
-      gt) out+='>'; continue ;;
-      amp) out+='&'; continue ;;
-      quot) out+='"'; continue ;;
-      apos) out+="'"; continue ;;
-    esac
-    # Digits only, checked as text before any arithmetic sees them.
-    if [[ $ent == '#x'* ]]; then
-      digits=${ent:2}
-      [[ -n $digits && $#digits -le 6 && $digits != *[^0-9A-Fa-f]* ]] || return 1
-      n=$(( 16#$digits ))
-    elif [[ $ent == '#'* ]]; then
-      digits=${ent:1}
-      [[ -n $digits && $#digits -le 7 && $digits != *[^0-9]* ]] || return 1
-      n=$(( 10#$digits ))
-    else
-      return 1
+  [[ $1 == *'&'* ]] || { REPLY=$1; return 0 }
+  local piece ent digits buf=''
+  local -a pieces=("${(@s:&:)1}") chunks=()
+  local -i n k=0 first=1
+  for piece in "${pieces[@]}"; do
+    if (( first )); then
+      first=0 buf=$piece
+      continue
     fi
-    (( n == 9 || n == 10 || n == 13 || (n >= 0x20 && n <= 0xD7FF) || (n >= 0xE000 && n <= 0xFFFD)
-       || (n >= 0x10000 && n <= 0x10FFFF) )) || return 1
-    out+=${(#)n}
+    [[ $piece == *';'* ]] || return 1
+    ent=${piece%%';'*}
+    piece=${piece#*';'}
+    case $ent in
+      lt) buf+="<$piece" ;;
+      gt) buf+=">$piece" ;;
+      amp) buf+="&$piece" ;;
+      quot) buf+="\"$piece" ;;
+      apos) buf+="'$piece" ;;
+      *)
+        # Digits only, checked as text before any arithmetic sees them.
+        if [[ $ent == '#x'* ]]; then
+          digits=${ent:2}
+          [[ -n $digits && $#digits -le 6 && $digits != *[^0-9A-Fa-f]* ]] || return 1
+          n=$(( 16#$digits ))
+        elif [[ $ent == '#'* ]]; then
+          digits=${ent:1}
+          [[ -n $digits && $#digits -le 7 && $digits != *[^0-9]* ]] || return 1
+          n=$(( 10#$digits ))
+        else
+          return 1
+        fi
+        (( n == 9 || n == 10 || n == 13 || (n >= 0x20 && n <= 0xD7FF) || (n >= 0xE000 && n <= 0xFFFD)
+           || (n >= 0x10000 && n <= 0x10FFFF) )) || return 1
+        buf+=${(#)n}$piece ;;
+    esac
+    if (( ++k == 256 )); then
+      chunks+=("$buf")
+      buf='' k=0
+    fi
   done
-  REPLY=$out$s
+  REPLY=${(j::)chunks}$buf
 }
 
 # The name of the start tag $1 (without "<" and ">") in tag_name, 1 in
 # tag_empty for "<name/>"; 1 when the tag is no well-formed tag of a
 # property list: an unknown element, an attribute without a quoted value,
-# without a blank before it, named twice, or whose value does not decode.
+# without a blank before it, named twice, or whose value does not decode,
+# and more attributes than the app's reader takes on one element.
 typeset tag_name='' tag_empty=0
+typeset -ri xml_max_attributes=16
 xml_start_tag() {
   local t=$1 a q v
+  local -i count=0
   local -A seen
   tag_empty=0
   [[ $t == */ ]] && { tag_empty=1; t=${t%/} }
@@ -335,7 +359,7 @@ xml_start_tag() {
     [[ -n $t ]] || break
     a=${t%%[=$' \t\r\n']*}
     [[ $a == [A-Za-z_][A-Za-z0-9_.-]# && ${a:l} != xml* ]] || return 1
-    (( ! ${+seen[$a]} )) || return 1
+    (( ! ${+seen[$a]} && ++count <= xml_max_attributes )) || return 1
     seen[$a]=1
     t=${t:$#a}
     t=${t##[$' \t\r\n']#}
@@ -515,13 +539,19 @@ xml_bundle_id() {
   REPLY=$id
 }
 
-# The file's bytes as od gives them, for bin_bundle_id.
-typeset -a plist_bytes
-# REPLY: the big-endian number of $2 bytes at offset $1 (from 0).
+# The file's bytes by their offset from 0, and how many there are, for
+# bin_bundle_id: a table, since zsh walks an array up to the element at
+# every subscript.
+typeset -A pb
+typeset -i pb_size
+# REPLY: the big-endian number of $2 bytes at offset $1.
 bytes_number() {
-  local o=$1 l=$2 v=0 i
-  (( o >= 0 && l >= 1 && l <= 8 && o + l <= $#plist_bytes )) || return 1
-  for (( i = 1; i <= l; ++i )); do (( v = v * 256 + plist_bytes[o + i] )); done
+  local -i o=$1 l=$2 v=0 i k
+  (( o >= 0 && l >= 1 && l <= 8 && o + l <= pb_size )) || return 1
+  for (( i = 0; i < l; ++i )); do
+    (( k = o + i ))
+    (( v = v * 256 + pb[$k] ))
+  done
   (( v >= 0 )) || return 1
   REPLY=$v
 }
@@ -534,11 +564,13 @@ bin_object() {
   bytes_number $(( bp_table + $1 * bp_osize )) $bp_osize || return 1
   obj_at=$REPLY
   (( obj_at >= 8 && obj_at < bp_table )) || return 1
-  local -i m lm
-  (( m = plist_bytes[obj_at + 1], obj_kind = m >> 4, obj_len = m & 15, obj_at += 1 ))
+  local -i m=pb[$obj_at] lm
+  (( obj_kind = m >> 4, obj_len = m & 15, obj_at += 1 ))
   if (( obj_len == 15 )); then
-    (( lm = plist_bytes[obj_at + 1] ))
+    (( obj_at < bp_table )) || return 1
+    lm=pb[$obj_at]
     (( lm >> 4 == 1 && (lm & 15) <= 3 )) || return 1
+    (( obj_at + 1 + (1 << (lm & 15)) <= bp_table )) || return 1
     bytes_number $(( obj_at + 1 )) $(( 1 << (lm & 15) )) || return 1
     (( obj_len = REPLY, obj_at += 1 + (1 << (lm & 15)) ))
   fi
@@ -547,21 +579,24 @@ bin_object() {
 
 # REPLY: the text of string object $1 when it is printable ASCII.
 bin_ascii() {
-  local -i i c
+  local -i i c k
   local text=''
   bin_object $1 || return 1
   if (( obj_kind == 5 )); then
     (( obj_at + obj_len <= bp_table )) || return 1
-    for (( i = 1; i <= obj_len; ++i )); do
-      (( c = plist_bytes[obj_at + i] ))
+    for (( i = 0; i < obj_len; ++i )); do
+      (( k = obj_at + i ))
+      (( c = pb[$k] ))
       (( c >= 32 && c < 127 )) || return 1
       text+=${(#)c}
     done
   elif (( obj_kind == 6 )); then
     (( obj_at + 2 * obj_len <= bp_table )) || return 1
     for (( i = 0; i < obj_len; ++i )); do
-      (( plist_bytes[obj_at + 2 * i + 1] == 0 )) || return 1
-      (( c = plist_bytes[obj_at + 2 * i + 2] ))
+      (( k = obj_at + 2 * i ))
+      (( pb[$k] == 0 )) || return 1
+      (( ++k ))
+      (( c = pb[$k] ))
       (( c >= 32 && c < 127 )) || return 1
       text+=${(#)c}
     done
@@ -571,28 +606,183 @@ bin_ascii() {
   REPLY=$text
 }
 
+# The whole list is read as the app's reader reads it before a key counts:
+# every object the root leads to, with the same refusals (an unknown marker,
+# a length or reference outside the objects, a key that is no string,
+# containers nested deeper than it goes, so a cycle too) and the same
+# budgets (objects visited, once per reference and once per entry, at most
+# the file's bytes but 4096; strings and data counted at every reference at
+# most 64 times the bytes plus a mebibyte). Each object is looked at once,
+# with what it costs kept, so that shared objects cost no more here.
+typeset -ri bp_max_depth=256 bp_shared_factor=64
+typeset -A bc_state bc_cost bc_leaf bc_height bk_size
+typeset -i bp_budget bp_leaf_budget
+# True when $2 bytes from offset $1 lie inside the objects.
+bin_has() { (( $1 >= 0 && $1 <= bp_table && $2 >= 0 && $2 <= bp_table - $1 )) }
+# REPLY: the offset of object $1.
+bin_offset() {
+  (( $1 >= 0 && $1 < bp_count )) || return 1
+  bytes_number $(( bp_table + $1 * bp_osize )) $bp_osize || return 1
+  (( REPLY >= 8 && REPLY < bp_table ))
+}
+# The length after the marker $1 at offset $2: bl_len, and in bl_pos where
+# what follows begins.
+typeset -i bl_len bl_pos
+bin_length() {
+  local -i nib=$(( $1 & 15 )) pos=$2 im w
+  if (( nib != 15 )); then
+    (( bl_len = nib, bl_pos = pos ))
+    return 0
+  fi
+  bin_has $pos 1 || return 1
+  im=pb[$pos]
+  (( (im & 0xf0) == 0x10 && (im & 15) <= 3 )) || return 1
+  (( w = 1 << (im & 15) ))
+  bin_has $(( pos + 1 )) $w || return 1
+  bytes_number $(( pos + 1 )) $w || return 1
+  (( bl_len = REPLY, bl_pos = pos + 1 + w ))
+}
+# REPLY: what the string or data object $1 counts at each reference.
+bin_leaf() {
+  local -i off m kind
+  bin_offset $1 || return 1
+  off=$REPLY
+  (( m = pb[$off], kind = m >> 4 ))
+  bin_length $m $(( off + 1 )) || return 1
+  case $kind in
+    4|5) bin_has $bl_pos $bl_len || return 1; REPLY=$bl_len ;;
+    6) (( bl_len <= bp_table )) && bin_has $bl_pos $(( 2 * bl_len )) || return 1; REPLY=$(( 2 * bl_len )) ;;
+    *) return 1 ;;
+  esac
+}
+# The walk keeps its own stack of open containers (zsh's would not hold 256
+# levels of a function): per level the container, its depth, where its
+# references begin, how many there are, how many of them are keys, the next
+# one to look at, and what it has cost so far.
+typeset -A bs_o bs_d bs_pos bs_n bs_e bs_i bs_cost bs_leaf bs_height
+typeset -i bs_top
+# Starts object $1 at depth $2: anything but a container is checked and
+# done at once, a container is opened on the stack.
+bin_enter() {
+  local -i o=$1 d=$2 off m kind nib pos n leaf=0
+  case ${bc_state[$o]:-0} in
+    2) return 0 ;;
+    1) return 1 ;;
+  esac
+  bc_state[$o]=1
+  bin_offset $o || return 1
+  off=$REPLY
+  (( m = pb[$off], kind = m >> 4, nib = m & 15, pos = off + 1 ))
+  case $kind in
+    0) (( nib == 0 || nib == 8 || nib == 9 || nib == 15 )) || return 1 ;;
+    1) (( nib <= 4 )) && bin_has $pos $(( 1 << nib )) || return 1 ;;
+    2) (( nib == 2 || nib == 3 )) && bin_has $pos $(( 1 << nib )) || return 1 ;;
+    3) (( nib == 3 )) && bin_has $pos 8 || return 1 ;;
+    4|5|6) bin_leaf $o || return 1; leaf=$REPLY ;;
+    8) (( nib < 8 )) && bin_has $pos $(( nib + 1 )) || return 1 ;;
+    11|12)
+      bin_length $m $pos || return 1
+      (( bl_len <= bp_table )) && bin_has $bl_pos $(( bl_len * bp_rsize )) || return 1 ;;
+    10|13)
+      (( d < bp_max_depth )) || return 1
+      bin_length $m $pos || return 1
+      (( n = bl_len, pos = bl_pos ))
+      if (( kind == 13 )); then
+        (( n <= bp_table )) || return 1
+        (( n *= 2 ))
+      fi
+      (( n <= bp_table )) && bin_has $pos $(( n * bp_rsize )) || return 1
+      (( ++bs_top ))
+      bs_o[$bs_top]=$o bs_d[$bs_top]=$d bs_pos[$bs_top]=$pos bs_n[$bs_top]=$n bs_i[$bs_top]=0
+      bs_e[$bs_top]=$(( kind == 10 ? 0 : n / 2 )) bs_cost[$bs_top]=1 bs_leaf[$bs_top]=0 bs_height[$bs_top]=0
+      return 0 ;;
+    *) return 1 ;;
+  esac
+  (( leaf <= bp_leaf_budget )) || return 1
+  bc_cost[$o]=1 bc_leaf[$o]=$leaf bc_height[$o]=0 bc_state[$o]=2
+}
+# Adds what the finished object $2 costs to the open container at level $1.
+bin_add() {
+  local -i t=$1 r=$2
+  (( bs_cost[$t] += bc_cost[$r], bs_leaf[$t] += bc_leaf[$r] ))
+  (( bc_height[$r] <= bs_height[$t] )) || (( bs_height[$t] = bc_height[$r] ))
+  (( bs_cost[$t] <= bp_budget && bs_leaf[$t] <= bp_leaf_budget ))
+}
+# Object $1 and all it leads to, as the app's reader takes them.
+bin_check() {
+  local -i t i j k ref
+  bs_top=0
+  bin_enter $1 0 || return 1
+  while (( bs_top > 0 )); do
+    t=$bs_top
+    i=$bs_i[$t]
+    if (( i == bs_n[$t] )); then
+      # Finished: what it cost is kept, and counts for the container holding it.
+      ref=$bs_o[$t]
+      bc_cost[$ref]=$bs_cost[$t] bc_leaf[$ref]=$bs_leaf[$t] bc_height[$ref]=$(( bs_height[$t] + 1 )) bc_state[$ref]=2
+      (( bc_height[$ref] <= bp_max_depth )) || return 1
+      (( --bs_top ))
+      (( bs_top == 0 )) || bin_add $bs_top $ref || return 1
+      continue
+    fi
+    bs_i[$t]=$(( i + 1 ))
+    (( k = bs_pos[$t] + i * bp_rsize, ref = 0 ))
+    for (( j = 0; j < bp_rsize; ++j, ++k )); do
+      (( ref = ref * 256 + pb[$k] ))
+    done
+    (( ref >= 0 && ref < bp_count )) || return 1
+    if (( i < bs_e[$t] )); then
+      # A key: a string, counted with its entry.
+      if [[ -z ${bk_size[$ref]} ]]; then
+        bin_offset $ref || return 1
+        (( (pb[$REPLY] >> 4) == 5 || (pb[$REPLY] >> 4) == 6 )) || return 1
+        bin_leaf $ref || return 1
+        bk_size[$ref]=$REPLY
+      fi
+      (( bs_cost[$t] += 1, bs_leaf[$t] += bk_size[$ref] ))
+      (( bs_cost[$t] <= bp_budget && bs_leaf[$t] <= bp_leaf_budget )) || return 1
+      continue
+    fi
+    if [[ ${bc_state[$ref]} == 2 ]]; then
+      # Seen before: what it costs counts again at every reference.
+      (( bs_cost[$t] += bc_cost[$ref], bs_leaf[$t] += bc_leaf[$ref] ))
+      (( bc_height[$ref] <= bs_height[$t] )) || (( bs_height[$t] = bc_height[$ref] ))
+      (( bs_cost[$t] <= bp_budget && bs_leaf[$t] <= bp_leaf_budget )) || return 1
+      continue
+    fi
+    bin_enter $ref $(( bs_d[$t] + 1 )) || return 1
+    # A container just opened adds itself once it is finished.
+    (( bs_top > t )) || bin_add $t $ref || return 1
+  done
+}
+
 # REPLY: the identifier in the binary property list $1.
 bin_bundle_id() {
-  local out
+  local out b
   tool /usr/bin/od || return 1
   out=$($REPLY -An -v -tu1 -- $1 2>/dev/null) || return 1
-  plist_bytes=(${=out})
-  local n=$#plist_bytes trailer top entries keys i found=0 id=''
-  (( n >= 40 )) || return 1
-  [[ ${(j: :)plist_bytes[1,8]} == '98 112 108 105 115 116 48 48' ]] || return 1
+  pb=() pb_size=0
+  for b in ${=out}; do pb[$pb_size]=$b; (( ++pb_size )); done
+  local -i n=pb_size trailer top entries keys i found=0
+  local id=''
+  (( n >= 41 )) || return 1
+  [[ "$pb[0] $pb[1] $pb[2] $pb[3] $pb[4] $pb[5] $pb[6] $pb[7]" == '98 112 108 105 115 116 48 48' ]] || return 1
   (( trailer = n - 32 ))
-  (( bp_osize = plist_bytes[trailer + 7], bp_rsize = plist_bytes[trailer + 8] ))
+  (( bp_osize = pb[$(( trailer + 6 ))], bp_rsize = pb[$(( trailer + 7 ))] ))
   (( bp_osize >= 1 && bp_osize <= 8 && bp_rsize >= 1 && bp_rsize <= 8 )) || return 1
   bytes_number $(( trailer + 8 )) 8 || return 1; bp_count=$REPLY
   bytes_number $(( trailer + 16 )) 8 || return 1; top=$REPLY
   bytes_number $(( trailer + 24 )) 8 || return 1; bp_table=$REPLY
-  (( bp_count >= 1 && bp_count <= n && top < bp_count && bp_table >= 8
-     && bp_table + bp_count * bp_osize <= trailer )) || return 1
+  (( bp_count >= 1 && top < bp_count && bp_table >= 8 && bp_table <= trailer
+     && bp_count <= (trailer - bp_table) / bp_osize )) || return 1
+  bc_state=() bc_cost=() bc_leaf=() bc_height=() bk_size=()
+  bs_o=() bs_d=() bs_pos=() bs_n=() bs_e=() bs_i=() bs_cost=() bs_leaf=() bs_height=()
+  (( bp_budget = n > 4096 ? n : 4096, bp_leaf_budget = bp_shared_factor * n + 1048576 ))
+  bin_check $top 0 || return 1
   # The root: a dictionary, its keys' references, then its values'.
   bin_object $top || return 1
   (( obj_kind == 13 )) || return 1
   (( entries = obj_len, keys = obj_at ))
-  (( keys + 2 * entries * bp_rsize <= bp_table )) || return 1
   for (( i = 0; i < entries; ++i )); do
     bytes_number $(( keys + i * bp_rsize )) $bp_rsize || return 1
     bin_ascii $REPLY || continue
@@ -708,8 +898,10 @@ if (( dry_run )); then
     # What is mounted there stays and is not counted.
     local s m
     shown "$p"; s=${REPLY//[[:cntrl:]]/?}
-    if [[ $mounts[1] == "${p%/}" ]]; then
-      t "• $s – bleibt (ein eingehängter Ordner)" "• $s – stays (a mounted folder)"
+    if (( ${mounts[(Ie)${p%/}]} )); then
+      if [[ -d $p ]]; then t "• $s – bleibt (ein eingehängter Ordner)" "• $s – stays (a mounted folder)"
+      else t "• $s – bleibt (eine eingehängte Datei)" "• $s – stays (a mounted file)"
+      fi
       print -r -- "$REPLY"
       return 0
     fi
@@ -717,7 +909,9 @@ if (( dry_run )); then
     size_walk "$p"; format_size $REPLY; local size=$REPLY
     shown "$mounts[1]"; m=${REPLY//[[:cntrl:]]/?}
     print -r -- "• $s – $size"
-    t "  (bleibt: darin ist ein Ordner eingehängt: $m)" "  (stays: a folder is mounted inside: $m)"
+    if [[ -d $mounts[1] ]]; then t "  (bleibt: darin ist ein Ordner eingehängt: $m)" "  (stays: a folder is mounted inside: $m)"
+    else t "  (bleibt: darin ist eine Datei eingehängt: $m)" "  (stays: a file is mounted inside: $m)"
+    fi
     print -r -- "$REPLY"
   }
   if (( app_ok )); then
@@ -761,35 +955,163 @@ warn() {
   warnings=$(( warnings + 1 ))
 }
 
-# Removes the tree $1 and stays on its file system: a folder holding a mount
-# point stays with the way to it, all else in it goes. The table of mounts is
-# read again right before each removal. REPLY: the first mount point that
-# kept something, empty when all went or the table could not be read (then
-# nothing went).
-remove_tree() {
-  local p=$1 e
+# Unlinking and removing empty folders: zsh's own, so that a large tree
+# costs no process per folder; else the system's, a batch at a time. Neither
+# removes a mount point, nor follows a link.
+if zmodload -F zsh/files b:zf_rm b:zf_rmdir 2>/dev/null; then
+  unlink_names() { zf_rm -f -- "$@" 2>/dev/null }
+  remove_empty_folder() { zf_rmdir -- "$1" 2>/dev/null }
+else
+  unlink_names() {
+    while (( $# > 0 )); do
+      /bin/rm -f -- "${@[1,256]}" 2>/dev/null
+      shift $(( $# < 256 ? $# : 256 ))
+    done
+  }
+  remove_empty_folder() { /bin/rmdir -- "$1" 2>/dev/null }
+fi
+zmodload zsh/system 2>/dev/null
+
+# REPLY: the kernel's mount id of the folder the script is in, read from an
+# open descriptor of it (Linux); empty where the system cannot say.
+here_mount_id() {
+  local fd line
   REPLY=''
-  mounts_at_or_below "$p" || return 1
-  if (( $#reply == 0 )); then
-    /bin/rm -rf -- "$p" 2>/dev/null
-    return 0
+  [[ -d /proc/self/fdinfo ]] || return 0
+  sysopen -r -u fd -- . 2>/dev/null || return 1
+  while IFS= read -r line; do
+    [[ $line == mnt_id:* ]] && { REPLY=${line//[^0-9]/}; break }
+  done < /proc/self/fdinfo/$fd
+  exec {fd}<&-
+  [[ -n $REPLY ]]
+}
+
+# The walk of remove_tree. It goes folder by folder; each folder is judged
+# right after it is entered and before anything in it goes: it must be the
+# folder that was listed (device and inode), on the tree's device and mount,
+# and neither be a mount point nor hold one as the table of mounts lists
+# them now. What goes in it goes by names relative to the folder it is in,
+# so a mount made on the folder's path afterwards is not reached. walk_kept:
+# the first mount point that kept something; walk_lost: the way back is gone
+# (a folder was moved or mounted over meanwhile), so the walk stopped;
+# walk_unread: the table could not be read.
+typeset walk_kept='' walk_dev='' walk_mnt=''
+typeset -i walk_lost=0 walk_unread=0
+
+# True when the folder the script is in is the one whose device and inode
+# are $1 and $2.
+here_is() {
+  local -A st
+  zstat -L -H st -- . 2>/dev/null && [[ $st[device] == $1 && $st[inode] == $2 ]]
+}
+
+# Empties the folder the script is in, $1 its path, $2 its depth below the
+# tree's top; true when it is empty now. Deeper than walk_max_depth the walk
+# does not go (zsh's own stack would not hold it): that folder stays.
+typeset -ri walk_max_depth=128
+empty_here() {
+  local p=$1 d
+  local -i depth=$2
+  local -a files dirs mounted
+  local -A here sub
+  local -i emptied
+  if ! mounts_at_or_below "$p"; then
+    walk_unread=1
+    return 1
   fi
-  local first=$reply[1]
-  if [[ $first == "${p%/}" || -L $p || ! -d $p ]]; then
-    REPLY=$first
-    return 0
+  mounted=("${reply[@]}")
+  # A mount point stays; a folder holding one keeps the way to it.
+  if (( ${mounted[(Ie)$p]} )); then
+    [[ -n $walk_kept ]] || walk_kept=$p
+    return 1
   fi
-  local -a entries st_dir st_e
-  zstat -L -A st_dir +device -- "$p" 2>/dev/null || { REPLY=$first; return 0 }
-  () { setopt localoptions glob null_glob dot_glob; entries=("$p"/*(DN)) }
-  for e in "${entries[@]}"; do
-    # Another file system that the table does not name stays as well.
-    if zstat -L -A st_e +device -- "$e" 2>/dev/null && (( st_e[1] != st_dir[1] )); then
+  zstat -L -H here -- . 2>/dev/null || return 1
+  # Another file system, or a bind mount of the same one, that the table
+  # does not name (yet) stays as well.
+  local same=1
+  [[ $here[device] == $walk_dev ]] || same=0
+  if [[ -n $walk_mnt ]]; then here_mount_id && [[ $REPLY == $walk_mnt ]] || same=0; fi
+  if (( ! same )); then
+    [[ -n $walk_kept ]] || walk_kept=$p
+    return 1
+  fi
+  () { setopt localoptions glob null_glob dot_glob; files=(*(DN^/)) dirs=(*(DN/)) }
+  (( $#files )) && unlink_names ./${^files}
+  for d in "${dirs[@]}"; do
+    # A mount point the table named already is not entered at all.
+    if (( ${mounted[(Ie)$p/$d]} )); then
+      [[ -n $walk_kept ]] || walk_kept=$p/$d
       continue
     fi
-    remove_tree "$e" || { REPLY=$first; return 0 }
+    # Entered only as the folder listed here, never through a link (zsh's cd
+    # goes by the path, so where it arrived is checked).
+    zstat -L -H sub -- ./$d 2>/dev/null && [[ ! -L ./$d ]] || continue
+    builtin cd -q -P -- ./$d 2>/dev/null || continue
+    emptied=0
+    if (( depth < walk_max_depth )) && here_is $sub[device] $sub[inode]; then
+      empty_here "$p/$d" $(( depth + 1 )) && emptied=1
+    fi
+    # Back by "..", or by the path: the walk goes on only in the folder it
+    # left.
+    if ! { builtin cd -q -P .. 2>/dev/null && here_is $here[device] $here[inode] } \
+       && ! { builtin cd -q -P -- "$p" 2>/dev/null && here_is $here[device] $here[inode] }; then
+      walk_lost=1
+      return 1
+    fi
+    (( walk_lost || walk_unread )) && return 1
+    (( emptied )) && remove_empty_folder ./$d
   done
-  REPLY=$first
+  () { setopt localoptions glob null_glob dot_glob; files=(*(DN)) }
+  (( $#files == 0 ))
+}
+
+# Removes the tree $1 and stays inside it: what is mounted at or below it,
+# before or while the walk runs, stays with the way to it; all else goes.
+# REPLY: the first mount point that kept something, empty when none did; 1
+# when the table of mounts could not be read (then what stays is not known).
+remove_tree() {
+  local p=${1%/}
+  local -A st parent
+  REPLY=''
+  walk_kept='' walk_lost=0 walk_unread=0
+  mounts_at_or_below "$p" || return 1
+  if (( ${reply[(Ie)$p]} )); then
+    REPLY=$p
+    return 0
+  fi
+  if [[ -L $p || ! -d $p ]]; then
+    # A file or a link goes by its name; a mount on it refuses to go.
+    unlink_names "$p"
+    present "$p" && mounts_at_or_below "$p" && (( $#reply )) && REPLY=$reply[1]
+    return 0
+  fi
+  # zsh's cd goes by the path, so a mount made on the folder the walk is in
+  # leaves it no way back: that walk stops, and a new one from the top
+  # (a few at most) takes what is left around the mount.
+  local -i pass emptied
+  for (( pass = 1; pass <= 3; ++pass )); do
+    walk_lost=0
+    # The tree's file system is its folder's, as its parent shows it.
+    builtin cd -q -P -- "${p:h}" 2>/dev/null && [[ $PWD == "${p:h}" ]] && zstat -L -H parent -- . 2>/dev/null \
+      && zstat -L -H st -- "./${p:t}" 2>/dev/null && [[ ! -L ./${p:t} ]] || break
+    walk_dev=$parent[device]
+    here_mount_id; walk_mnt=$REPLY
+    if builtin cd -q -P -- "./${p:t}" 2>/dev/null && here_is $st[device] $st[inode]; then
+      emptied=0
+      empty_here "$p" 0 && emptied=1
+      if builtin cd -q -P .. 2>/dev/null && here_is $parent[device] $parent[inode]; then
+        (( emptied )) && remove_empty_folder "./${p:t}"
+      fi
+    fi
+    (( walk_lost && ! walk_unread )) || break
+  done
+  builtin cd -q /
+  (( walk_unread )) && return 1
+  REPLY=$walk_kept
+  # A mount that came while the walk ran, on a name it had passed.
+  if [[ -z $REPLY ]] && present "$p" && mounts_at_or_below "$p" && (( $#reply )); then
+    REPLY=$reply[1]
+  fi
   return 0
 }
 
@@ -799,7 +1121,7 @@ remove_tree() {
 remove_own() {
   local n=$1 p=$2
   present "$p" || return 0
-  shown "$p"; local s=$REPLY
+  shown "$p"; local s=${REPLY//[[:cntrl:]]/?}
   if ! own_base "$p" || ! no_link_below $REPLY "$p" last-may-link; then
     warn $n "Nicht entfernt (Verknüpfung auf dem Weg): $s" "Not removed (a link on the way): $s"
     return 0
@@ -822,11 +1144,17 @@ warn_mount() {
   local n=$1 m
   shown "$2"; local s=${REPLY//[[:cntrl:]]/?}
   shown "$3"; m=${REPLY//[[:cntrl:]]/?}
+  # A file can be bound as well as a folder.
   if [[ ${3%/} == "${2%/}" ]]; then
-    warn $n "Nicht entfernt (ein eingehängter Ordner): $s" "Not removed (a mounted folder): $s"
-  else
+    if [[ -d $3 ]]; then warn $n "Nicht entfernt (ein eingehängter Ordner): $s" "Not removed (a mounted folder): $s"
+    else warn $n "Nicht entfernt (eine eingehängte Datei): $s" "Not removed (a mounted file): $s"
+    fi
+  elif [[ -d $3 ]]; then
     warn $n "Nicht entfernt (darin ist ein Ordner eingehängt: $m): $s" \
             "Not removed (a folder is mounted inside: $m): $s"
+  else
+    warn $n "Nicht entfernt (darin ist eine Datei eingehängt: $m): $s" \
+            "Not removed (a file is mounted inside: $m): $s"
   fi
 }
 

@@ -6,6 +6,7 @@
 #include "fixtures/MacTree.h"
 #include "helper/TreeSnapshot.h"
 #include "support/MountCases.h"
+#include "support/MountMidRun.h"
 
 #include "AppInfo.h"
 #include "AppRecords.h"
@@ -16,6 +17,9 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace tst_removalscript {
@@ -145,6 +149,64 @@ QByteArray xmlInfo(const QByteArray &body, const QByteArray &before = {})
 }
 
 QByteArray idEntry(const QByteArray &id) { return "\t<key>CFBundleIdentifier</key>\n\t<string>" + id + "</string>\n"; }
+
+// One object of a binary property list: its marker with what follows it,
+// then the objects it refers to.
+struct BinaryObject
+{
+    QByteArray bytes;
+    QList<int> refs;
+    BinaryObject(const char *b) : bytes(b) {}
+    BinaryObject(QByteArray b, QList<int> r = {}) : bytes(std::move(b)), refs(std::move(r)) {}
+};
+
+// A binary property list of `objects`, the first one the root; references
+// are as wide as the count of objects needs.
+QByteArray binaryList(const QList<BinaryObject> &objects)
+{
+    auto bigEndian = [](quint64 v, int width) {
+        QByteArray b(width, '\0');
+        for (int i = 0; i < width; ++i)
+            b[width - 1 - i] = char((v >> (8 * i)) & 0xff);
+        return b;
+    };
+    const int refSize = objects.size() < 0x100 ? 1 : 2;
+    QByteArray out("bplist00");
+    QList<qint64> offsets;
+    for (const BinaryObject &o : objects) {
+        offsets << out.size();
+        out += o.bytes;
+        for (const int r : o.refs)
+            out += bigEndian(quint64(r), refSize);
+    }
+    const qint64 table = out.size();
+    const int offSize = table < 0x100 ? 1 : table < 0x10000 ? 2 : 4;
+    for (const qint64 off : offsets)
+        out += bigEndian(quint64(off), offSize);
+    out += QByteArray(6, '\0') + char(offSize) + char(refSize);
+    return out + bigEndian(quint64(objects.size()), 8) + bigEndian(0, 8) + bigEndian(quint64(table), 8);
+}
+
+// A marker of `kind` with its count, the count as an integer after it when large.
+QByteArray counted(int kind, int count)
+{
+    if (count < 15)
+        return QByteArray(1, char(kind << 4 | count));
+    if (count < 0x100)
+        return QByteArray(1, char(kind << 4 | 15)) + '\x10' + char(count);
+    return QByteArray(1, char(kind << 4 | 15)) + '\x11' + char(count >> 8) + char(count & 0xff);
+}
+BinaryObject ascii(const QByteArray &text) { return {counted(5, int(text.size())) + text}; }
+BinaryObject arrayOf(const QList<int> &refs) { return {counted(0xa, int(refs.size())), refs}; }
+
+// Quorvel's root dictionary with one more entry "Notiz" (object 4), then
+// the objects `more` (from object 4 on).
+QByteArray binaryWithNote(const QList<BinaryObject> &more)
+{
+    return binaryList(QList<BinaryObject>{BinaryObject(counted(0xd, 2), {1, 2, 3, 4}), ascii("CFBundleIdentifier"),
+                                          ascii("Notiz"), ascii("com.pelkam.Quorvel")}
+                      + more);
+}
 
 QStringList gone(const QStringList &paths)
 {
@@ -628,6 +690,47 @@ private slots:
         QTest::newRow("element after the root") << xmlInfo(quorvel) + "<dict/>\n" << false;
         QTest::newRow("second value in the plist")
             << QByteArray(decl + "<plist version=\"1.0\"><dict>" + quorvel + "</dict><dict/></plist>\n") << false;
+        QByteArray sixteen, seventeen;
+        for (int i = 1; i <= 17; ++i)
+            (i <= 16 ? sixteen : seventeen) += " a" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
+        seventeen.prepend(sixteen);
+        QTest::newRow("16 attributes") << xmlInfo(other("<string" + sixteen + ">v</string>") + quorvel) << true;
+        QTest::newRow("17 attributes") << xmlInfo(other("<string" + seventeen + ">v</string>") + quorvel) << false;
+        QTest::newRow("17 attributes on the identifier") << xmlInfo("\t<key>CFBundleIdentifier</key>\n\t<string" + seventeen
+                                                                    + ">com.pelkam.Quorvel</string>\n") << false;
+
+        // Binary: the whole list is read as the app reads it, not only the top keys.
+        QTest::newRow("binary, another entry true") << binaryWithNote({"\x09"}) << true;
+        QTest::newRow("binary, unknown marker in another entry") << binaryWithNote({"\x70"}) << false;
+        QTest::newRow("binary, unknown marker deep in another entry")
+            << binaryWithNote({arrayOf({5}), arrayOf({6, 7}), "\x09", "\xe0"}) << false;
+        QTest::newRow("binary, another entry's reference outside the list") << binaryWithNote({arrayOf({9})}) << false;
+        QTest::newRow("binary, a key that is no string")
+            << binaryList({BinaryObject(counted(0xd, 2), {1, 2, 3, 4}), ascii("CFBundleIdentifier"), "\x10\x05",
+                           ascii("com.pelkam.Quorvel"), "\x09"}) << false;
+        QTest::newRow("binary, another entry a cycle") << binaryWithNote({arrayOf({5}), arrayOf({4})}) << false;
+        QTest::newRow("binary, shared a few times") << binaryWithNote({arrayOf({5, 5, 5, 5}), arrayOf({6, 6}), "\x09"}) << true;
+        QList<BinaryObject> doubling;
+        for (int i = 0; i < 40; ++i)
+            doubling << arrayOf({5 + i, 5 + i});
+        doubling << "\x09";
+        QTest::newRow("binary, another entry shares exponentially") << binaryWithNote(doubling) << false;
+        // The root and 255 containers below it are as deep as the app reads.
+        for (const int below : {255, 256}) {
+            QList<BinaryObject> chain;
+            for (int i = 0; i < below - 1; ++i)
+                chain << arrayOf({5 + i});
+            chain << "\xa0";
+            QTest::newRow(qPrintable(QStringLiteral("binary, %1 containers below the root").arg(below)))
+                << binaryWithNote(chain) << (below == 255);
+        }
+        // Texts and data count at every reference, up to 64 times the file.
+        const BinaryObject data(counted(4, 60000) + QByteArray(60000, 'd'));
+        for (const int refs : {20, 200}) {
+            QList<int> same(refs, 5);
+            QTest::newRow(qPrintable(QStringLiteral("binary, 60 KB of data referred to %1 times").arg(refs)))
+                << binaryWithNote({arrayOf(same), data}) << (refs == 20);
+        }
         // The app may read what the script refuses, never the other way round.
         QTest::newRow("undeclared entity under an external document type")
             << xmlInfo(idEntry("com.p&e;elkam.Quorvel")) << false;
@@ -649,18 +752,67 @@ private slots:
         info.close();
         const std::optional<InstalledApp> read = InstalledApp::fromBundle(f.app);
         const bool appReadsQuorvel = read && read->bundleID == QLatin1String("com.pelkam.Quorvel");
+        // Where the app reads more than the script, the script refuses; elsewhere both decide alike.
+        static const QStringList appReadsMore{"invalid UTF-8 elsewhere", "overlong UTF-8", "UTF-8 of a surrogate",
+                                              "cut UTF-8 at the end", "undeclared entity elsewhere",
+                                              "undeclared entity under an external document type",
+                                              "entity declared in the document type", "another encoding declared"};
+        if (!appReadsMore.contains(QString::fromUtf8(QTest::currentDataTag())))
+            QCOMPARE(appReadsQuorvel, quorvels);
 
         const ScriptRun r = runScript(f, {"--yes", "--gui", "--lang", "de", "--wait-pid", "999999", "--app", f.app});
         const bool scriptTook = !QFileInfo::exists(f.app);
         QCOMPARE(scriptTook, quorvels);
         // What the app refuses, the script refuses.
-        if (!appReadsQuorvel)
-            QVERIFY(!scriptTook);
         if (scriptTook)
             QVERIFY(appReadsQuorvel);
         QVERIFY2(r.lines.value(r.lines.size() - 1).startsWith(QLatin1String("@@FERTIG ")), qPrintable(r.lines.join('\n')));
         if (!quorvels)
             QCOMPARE(warnings(r.lines), QStringList{"@@WARNUNG 5 Das ist nicht Quorvel – das Programm bleibt."});
+    }
+
+    // The identifier reader is linear in character references: an
+    // Info.plist of 250 KB of "&#x41;" (under the reader's size limit) is
+    // read within a few seconds of CPU, against the same file of plain text.
+    // The kernel ends a child that takes longer (its CPU limit), so a slow
+    // reader fails here instead of hanging the suite.
+    void characterReferencesReadInLinearTime()
+    {
+        auto cpuOfRun = [](const QByteArray &text, bool *took) {
+            Fixture f;
+            const QByteArray plist = xmlInfo("\t<key>Notiz</key>\n\t<string>" + text + "</string>\n"
+                                             + idEntry("com.pelkam.Quorvel"));
+            QFile info(f.app + "/Contents/Info.plist");
+            if (!info.open(QIODevice::WriteOnly | QIODevice::Truncate) || info.write(plist) != plist.size())
+                return -1.0;
+            info.close();
+            QProcess zsh;
+            zsh.setChildProcessModifier([] {
+                const rlimit cpu{30, 31};
+                ::setrlimit(RLIMIT_CPU, &cpu);
+            });
+            zsh.setProcessEnvironment(f.environment());
+            zsh.setStandardInputFile(QProcess::nullDevice());
+            rusage before{}, after{};
+            ::getrusage(RUSAGE_CHILDREN, &before);
+            zsh.start(QStringLiteral("zsh"), {shippedScript(), "--yes", "--gui", "--lang", "de", "--wait-pid", "999999",
+                                              "--app", f.app});
+            if (!zsh.waitForFinished(-1))
+                return -1.0;
+            ::getrusage(RUSAGE_CHILDREN, &after);
+            *took = zsh.exitStatus() == QProcess::NormalExit && !QFileInfo::exists(f.app);
+            auto seconds = [](const rusage &u) {
+                return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+            };
+            return seconds(after) - seconds(before);
+        };
+        const qsizetype count = 250000 / 6;
+        bool plainTook = false, referencesTook = false;
+        const double plain = cpuOfRun(QByteArray(count, 'A'), &plainTook);
+        const double references = cpuOfRun(QByteArray("&#x41;").repeated(count), &referencesTook);
+        QVERIFY(plainTook);
+        QVERIFY2(referencesTook, qPrintable(QStringLiteral("the run ended without taking the bundle after %1 s of CPU").arg(references)));
+        QVERIFY2(references < plain + 5.0, qPrintable(QStringLiteral("%1 s of CPU against %2 s").arg(references).arg(plain)));
     }
 
     // The run stays on each folder's file system: a folder holding a mount
@@ -717,6 +869,164 @@ private slots:
         QCOMPARE(gone(rest), QStringList());
         if (!isApp)
             QVERIFY(!QFileInfo::exists(f.app));
+    }
+
+    // A mount made while the walk runs (the run stopped meanwhile): at its
+    // first deletion in the tree, on a folder it has not reached yet, or on
+    // the folder it is emptying right then, which holds names of the mount's
+    // own; a bind of the user's documents and a tmpfs standing for their own
+    // FUSE mount. What the mount shows stays, the report names it, and all
+    // else of the tree goes.
+    void mountMadeWhileTheRemovalRuns_data()
+    {
+        QTest::addColumn<bool>("isApp");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("trigger");
+        const int first = MountMidRun::firstInTree, inside = MountMidRun::insidePlace;
+        QTest::newRow("data folder: bind") << false << int(MountMidRun::bind) << first;
+        QTest::newRow("data folder: tmpfs") << false << int(MountMidRun::tmpfs) << first;
+        QTest::newRow("bundle: bind") << true << int(MountMidRun::bind) << first;
+        QTest::newRow("bundle: tmpfs") << true << int(MountMidRun::tmpfs) << first;
+        QTest::newRow("data folder: bind on the folder being emptied") << false << int(MountMidRun::bind) << inside;
+        QTest::newRow("data folder: tmpfs on the folder being emptied") << false << int(MountMidRun::tmpfs) << inside;
+    }
+
+    void mountMadeWhileTheRemovalRuns()
+    {
+        QFETCH(bool, isApp);
+        QFETCH(int, kind);
+        QFETCH(int, trigger);
+        Fixture f;
+        const QString top = isApp ? f.app : f.tree.userPath(QStringLiteral("Library/Application Support/Quorvel"));
+        const QString filled = isApp ? top + QStringLiteral("/Contents/Resources/Daten ä") : top;
+        // Enough folders that the walk is still on its way when it is stopped.
+        QStringList places;
+        for (int i = 1; i <= 40; ++i) {
+            const QString folder = filled + QStringLiteral("/Ablage %1").arg(i, 2, 10, QLatin1Char('0'));
+            for (const char *name : {"-n", "ä b", "Zeile\nzwei", "*", ".versteckt"})
+                writeAt(folder + QLatin1Char('/') + QString::fromUtf8(name), "x");
+            writeAt(folder + QStringLiteral("/Unterordner/-rf"), "x");
+            places << folder + QStringLiteral("/export");
+        }
+        if (trigger == MountMidRun::insidePlace) {
+            // Quorvel's own files under the names the mount shows, after many that go first.
+            const QString place = places.at(19);
+            for (int i = 0; i < 2000; ++i)
+                writeAt(place + QStringLiteral("/Aaa %1").arg(i, 4, 10, QLatin1Char('0')), "eigen");
+            writeAt(place + QStringLiteral("/Belege.pdf"), "eigen");
+            writeAt(place + QStringLiteral("/Fotos/Belege.pdf"), "eigen");
+            places = QStringList{place};
+        }
+        MountMidRun m(MountMidRun::Kind(kind), top, places, f.tree.root(), MountMidRun::Trigger(trigger));
+        QUORVEL_SKIP_WITHOUT(m);
+
+        QProcess zsh;
+        MountMidRun::ownGroup(zsh);
+        zsh.setProcessEnvironment(f.environment());
+        zsh.setWorkingDirectory(f.temp);
+        zsh.setStandardInputFile(QProcess::nullDevice());
+        zsh.start(QStringLiteral("zsh"), {shippedScript(), "--yes", "--gui", "--lang", "de", "--wait-pid", "999999", "--app", f.app});
+        QVERIFY(zsh.waitForStarted());
+        m.hold(zsh.processId());
+        QVERIFY(zsh.waitForFinished(120000));
+        const QStringList lines = QString::fromUtf8(zsh.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(m.made(), qPrintable(m.trouble()));
+
+        QVERIFY(m.untouched());
+        const QString point = m.mountPoint();
+        auto shown = [&](const QString &p) { return isApp ? p : QStringLiteral("~") + p.mid(f.tree.home().size()); };
+        QCOMPARE(warnings(lines), QStringList{QStringLiteral("@@WARNUNG %1 Nicht entfernt (darin ist ein Ordner eingehängt: %2): %3")
+                                                  .arg(isApp ? 5 : 4).arg(shown(point), shown(top))});
+        QCOMPARE(lines.value(lines.size() - 1), QStringLiteral("@@FERTIG teilweise Einiges ließ sich nicht entfernen."));
+        // Of the tree only the way to the mount point is left.
+        QStringList left;
+        QDirIterator it(top, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString p = it.next();
+            if (!p.startsWith(point + u'/'))
+                left << p;
+        }
+        left.sort();
+        QStringList way;
+        for (QString p = point; p.size() > top.size(); p = QFileInfo(p).absolutePath())
+            way.prepend(p);
+        QCOMPARE(left, way);
+        QStringList rest = f.traces;
+        rest.removeIf([&](const QString &t) { return t.startsWith(top + u'/'); });
+        QCOMPARE(gone(rest), QStringList());
+    }
+
+    // A tree deeper than the walk goes still ends the run with its report,
+    // and the report says what stayed.
+    void deepTreeEndsWithAReport()
+    {
+        Fixture f;
+        const QString top = f.tree.userPath(QStringLiteral("Library/Caches/com.pelkam.Quorvel"));
+        QString deep = top;
+        for (int i = 0; i < 600; ++i)
+            deep += QStringLiteral("/d");
+        writeAt(deep + QStringLiteral("/tief ä"), "x");
+        const ScriptRun r = runScript(f, {"--yes", "--gui", "--lang", "de", "--wait-pid", "999999", "--app", f.app});
+        QVERIFY2(r.lines.value(r.lines.size() - 1).startsWith(QLatin1String("@@FERTIG ")), qPrintable(r.lines.join(u'\n')));
+        const QStringList expected = QFileInfo::exists(top)
+            ? QStringList{QStringLiteral("@@WARNUNG 4 Nicht entfernt: ~/Library/Caches/com.pelkam.Quorvel")}
+            : QStringList{};
+        QCOMPARE(warnings(r.lines), expected);
+        QVERIFY(!QFileInfo::exists(f.app));
+    }
+
+    // A file bound onto one of Quorvel's, or inside its folder, is named a
+    // file, in the preview and in the run, and stays with what it shows.
+    void boundFileIsNamedAFile_data()
+    {
+        QTest::addColumn<QString>("item");   // below the home
+        QTest::addColumn<QString>("bound");  // the bound file, below the home
+        QTest::addColumn<QStringList>("preview");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("the item itself")
+            << "Library/Preferences/com.pelkam.Quorvel.plist" << "Library/Preferences/com.pelkam.Quorvel.plist"
+            << QStringList{"• ~/Library/Preferences/com.pelkam.Quorvel.plist – bleibt (eine eingehängte Datei)"}
+            << "Nicht entfernt (eine eingehängte Datei): ~/Library/Preferences/com.pelkam.Quorvel.plist";
+        QTest::newRow("inside the item")
+            << "Library/Caches/com.pelkam.Quorvel" << "Library/Caches/com.pelkam.Quorvel/Pakete/ä b.pkg"
+            << QStringList{"  (bleibt: darin ist eine Datei eingehängt: ~/Library/Caches/com.pelkam.Quorvel/Pakete/ä b.pkg)"}
+            << "Nicht entfernt (darin ist eine Datei eingehängt: ~/Library/Caches/com.pelkam.Quorvel/Pakete/ä b.pkg): "
+               "~/Library/Caches/com.pelkam.Quorvel";
+    }
+
+    void boundFileIsNamedAFile()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, bound);
+        QFETCH(QStringList, preview);
+        QFETCH(QString, warning);
+        Fixture f;
+        const QString source = writeAt(f.tree.userPath(QStringLiteral("Documents/Steuer 2025.pdf")), MountCase::content());
+        const QString point = f.tree.userPath(bound);
+        QVERIFY(QFileInfo(point).isFile());
+        if (::mount(QFile::encodeName(source).constData(), QFile::encodeName(point).constData(), nullptr, MS_BIND, nullptr) != 0)
+            QSKIP(qPrintable(QStringLiteral("binding a file is refused here (%1); it needs root")
+                                 .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(point).constData(), MNT_DETACH); });
+        auto intact = [&] {
+            QFile shown(point), own(source);
+            return shown.open(QIODevice::ReadOnly) && shown.readAll() == MountCase::content()
+                && own.open(QIODevice::ReadOnly) && own.readAll() == MountCase::content();
+        };
+
+        const ScriptRun dry = runScript(f, {"--dry-run", "--lang", "de", "--app", f.app});
+        for (const QString &line : preview)
+            QVERIFY2(dry.lines.contains(line), qPrintable(dry.lines.join(u'\n')));
+        QVERIFY2(!dry.lines.join(u'\n').contains(QStringLiteral("Ordner eingehängt")), qPrintable(dry.lines.join(u'\n')));
+
+        const ScriptRun r = runScript(f, {"--yes", "--gui", "--lang", "de", "--wait-pid", "999999", "--app", f.app});
+        QCOMPARE(warnings(r.lines), QStringList{QStringLiteral("@@WARNUNG 4 ") + warning});
+        QVERIFY(intact());
+        QVERIFY(!QFileInfo::exists(f.app));
+        QStringList rest = f.traces;
+        const QString top = f.tree.userPath(item);
+        rest.removeIf([&](const QString &t) { return t == top || t.startsWith(top + u'/'); });
+        QCOMPARE(gone(rest), QStringList());
     }
 
     // Guard of the real machine: on a Mac tree without fakes of its own (the
