@@ -610,13 +610,15 @@ bin_ascii() {
 # every object the root leads to, with the same refusals (an unknown marker,
 # a length or reference outside the objects, a key that is no string,
 # containers nested deeper than it goes, so a cycle too) and the same
-# budgets (objects visited, once per reference and once per entry, at most
-# the file's bytes but 4096; strings and data counted at every reference at
-# most 64 times the bytes plus a mebibyte). Each object is looked at once,
+# budgets: what the app would build, in its units (one for the root, an
+# array 2 plus one a reference, a dictionary 2 plus 4 an entry, at every
+# reference, a string or piece of data 3 plus its bytes in memory over 32
+# once), at most 2097152; strings and data counted at every reference at
+# most 64 times the bytes plus a mebibyte. Each object is looked at once,
 # with what it costs kept, so that shared objects cost no more here.
-typeset -ri bp_max_depth=256 bp_shared_factor=64
-typeset -A bc_state bc_cost bc_leaf bc_height bk_size
-typeset -i bp_budget bp_leaf_budget
+typeset -ri bp_max_depth=256 bp_shared_factor=64 bp_budget=2097152
+typeset -A bc_state bc_cost bc_leaf bc_height bk_size bk_paid
+typeset -i bp_leaf_budget bp_strings
 # True when $2 bytes from offset $1 lie inside the objects.
 bin_has() { (( $1 >= 0 && $1 <= bp_table && $2 >= 0 && $2 <= bp_table - $1 )) }
 # REPLY: the offset of object $1.
@@ -654,6 +656,12 @@ bin_leaf() {
     6) (( bl_len <= bp_table )) && bin_has $bl_pos $(( 2 * bl_len )) || return 1; REPLY=$(( 2 * bl_len )) ;;
     *) return 1 ;;
   esac
+  # Decoded once however often it is referred to: its bytes in memory (two
+  # a character) and its entry.
+  if [[ -z ${bk_paid[$1]} ]]; then
+    bk_paid[$1]=1
+    (( bp_strings += 3 + ((kind == 4 ? bl_len : 2 * bl_len) + 31) / 32 ))
+  fi
 }
 # The walk keeps its own stack of open containers (zsh's would not hold 256
 # levels of a function): per level the container, its depth, where its
@@ -694,19 +702,21 @@ bin_enter() {
       (( n <= bp_table )) && bin_has $pos $(( n * bp_rsize )) || return 1
       (( ++bs_top ))
       bs_o[$bs_top]=$o bs_d[$bs_top]=$d bs_pos[$bs_top]=$pos bs_n[$bs_top]=$n bs_i[$bs_top]=0
-      bs_e[$bs_top]=$(( kind == 10 ? 0 : n / 2 )) bs_cost[$bs_top]=1 bs_leaf[$bs_top]=0 bs_height[$bs_top]=0
+      bs_e[$bs_top]=$(( kind == 10 ? 0 : n / 2 )) bs_cost[$bs_top]=$(( kind == 10 ? 2 + n : 2 + 2 * n ))
+      bs_leaf[$bs_top]=0 bs_height[$bs_top]=0
+      (( bs_cost[$bs_top] + bp_strings < bp_budget )) || return 1
       return 0 ;;
     *) return 1 ;;
   esac
-  (( leaf <= bp_leaf_budget )) || return 1
-  bc_cost[$o]=1 bc_leaf[$o]=$leaf bc_height[$o]=0 bc_state[$o]=2
+  (( leaf <= bp_leaf_budget && bp_strings < bp_budget )) || return 1
+  bc_cost[$o]=0 bc_leaf[$o]=$leaf bc_height[$o]=0 bc_state[$o]=2
 }
 # Adds what the finished object $2 costs to the open container at level $1.
 bin_add() {
   local -i t=$1 r=$2
   (( bs_cost[$t] += bc_cost[$r], bs_leaf[$t] += bc_leaf[$r] ))
   (( bc_height[$r] <= bs_height[$t] )) || (( bs_height[$t] = bc_height[$r] ))
-  (( bs_cost[$t] <= bp_budget && bs_leaf[$t] <= bp_leaf_budget ))
+  (( bs_cost[$t] + bp_strings < bp_budget && bs_leaf[$t] <= bp_leaf_budget ))
 }
 # Object $1 and all it leads to, as the app's reader takes them.
 bin_check() {
@@ -739,15 +749,15 @@ bin_check() {
         bin_leaf $ref || return 1
         bk_size[$ref]=$REPLY
       fi
-      (( bs_cost[$t] += 1, bs_leaf[$t] += bk_size[$ref] ))
-      (( bs_cost[$t] <= bp_budget && bs_leaf[$t] <= bp_leaf_budget )) || return 1
+      (( bs_leaf[$t] += bk_size[$ref] ))
+      (( bs_cost[$t] + bp_strings < bp_budget && bs_leaf[$t] <= bp_leaf_budget )) || return 1
       continue
     fi
     if [[ ${bc_state[$ref]} == 2 ]]; then
       # Seen before: what it costs counts again at every reference.
       (( bs_cost[$t] += bc_cost[$ref], bs_leaf[$t] += bc_leaf[$ref] ))
       (( bc_height[$ref] <= bs_height[$t] )) || (( bs_height[$t] = bc_height[$ref] ))
-      (( bs_cost[$t] <= bp_budget && bs_leaf[$t] <= bp_leaf_budget )) || return 1
+      (( bs_cost[$t] + bp_strings < bp_budget && bs_leaf[$t] <= bp_leaf_budget )) || return 1
       continue
     fi
     bin_enter $ref $(( bs_d[$t] + 1 )) || return 1
@@ -775,10 +785,12 @@ bin_bundle_id() {
   bytes_number $(( trailer + 24 )) 8 || return 1; bp_table=$REPLY
   (( bp_count >= 1 && top < bp_count && bp_table >= 8 && bp_table <= trailer
      && bp_count <= (trailer - bp_table) / bp_osize )) || return 1
-  bc_state=() bc_cost=() bc_leaf=() bc_height=() bk_size=()
+  bc_state=() bc_cost=() bc_leaf=() bc_height=() bk_size=() bk_paid=() bp_strings=0
   bs_o=() bs_d=() bs_pos=() bs_n=() bs_e=() bs_i=() bs_cost=() bs_leaf=() bs_height=()
-  (( bp_budget = n > 4096 ? n : 4096, bp_leaf_budget = bp_shared_factor * n + 1048576 ))
+  (( bp_leaf_budget = bp_shared_factor * n + 1048576 ))
   bin_check $top 0 || return 1
+  # With the root's own unit.
+  (( bc_cost[$top] + bp_strings < bp_budget )) || return 1
   # The root: a dictionary, its keys' references, then its values'.
   bin_object $top || return 1
   (( obj_kind == 13 )) || return 1

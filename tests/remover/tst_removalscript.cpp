@@ -715,6 +715,19 @@ private slots:
             doubling << arrayOf({5 + i, 5 + i});
         doubling << "\x09";
         QTest::newRow("binary, another entry shares exponentially") << binaryWithNote(doubling) << false;
+        // What the app builds counts at every reference of a container: 2^18
+        // leaves stay inside its budget, 2^20 do not.
+        for (const int levels : {18, 20}) {
+            QList<BinaryObject> shared;
+            for (int i = 0; i < levels; ++i)
+                shared << arrayOf({5 + i, 5 + i});
+            shared << "\x09";
+            QTest::newRow(qPrintable(QStringLiteral("binary, another entry shares %1 levels").arg(levels)))
+                << binaryWithNote(shared) << (levels == 18);
+        }
+        QList<int> many(5000, 5);
+        QTest::newRow("binary, a small array referred to 5000 times")
+            << binaryWithNote({arrayOf(many), arrayOf({6, 6}), "\x09"}) << true;
         // The root and 255 containers below it are as deep as the app reads.
         for (const int below : {255, 256}) {
             QList<BinaryObject> chain;
