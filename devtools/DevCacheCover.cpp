@@ -148,9 +148,10 @@ Result remove(const QList<Finding> &covered, const QSet<QString> &safeNow, const
             // A mount of its own now, whether before the question or since:
             // whole, and said so even where the check before the removal
             // already held it back.
-            const VolumeBounds::Verdict top = VolumeBounds::judgeTopPath(t);
+            struct stat seen{};
+            const VolumeBounds::Verdict top = VolumeBounds::judgeTopPath(t, &seen);
             if (!VolumeBounds::mayEnter(top)) {
-                const QString why = VolumeBounds::keptText(top, Paths::macPath(t));
+                const QString why = VolumeBounds::keptText(top, Paths::macPath(t), seen.st_mode);
                 if (!result.keptWhole.contains(why))
                     result.keptWhole << why;
             }
@@ -168,9 +169,10 @@ Result remove(const QList<Finding> &covered, const QSet<QString> &safeNow, const
             if (!safeNow.contains(f->targets.at(t)))
                 continue;
             // Judged again right before the removal: a mount made meanwhile stays whole.
-            const VolumeBounds::Verdict top = VolumeBounds::judgeTopPath(f->targets.at(t));
+            struct stat seen{};
+            const VolumeBounds::Verdict top = VolumeBounds::judgeTopPath(f->targets.at(t), &seen);
             if (!VolumeBounds::mayEnter(top)) {
-                const QString why = VolumeBounds::keptText(top, Paths::macPath(f->targets.at(t)));
+                const QString why = VolumeBounds::keptText(top, Paths::macPath(f->targets.at(t)), seen.st_mode);
                 if (!result.keptWhole.contains(why))
                     result.keptWhole << why;
                 continue;

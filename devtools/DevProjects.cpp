@@ -340,7 +340,7 @@ std::optional<QString> remove(const Fund &fund, const QString &rootPath, bool *k
     if (!VolumeBounds::mayEnter(verdict)) {
         if (keptForVolume)
             *keptForVolume = true;
-        return VolumeBounds::keptText(verdict, display);
+        return VolumeBounds::keptText(verdict, display, st.st_mode);
     }
     // Another folder moved into its place, or this one changed since the
     // question: the user was not asked about what lies there now.

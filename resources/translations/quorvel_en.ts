@@ -3798,6 +3798,16 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>“%1” is a mounted folder and is left untouched.</translation>
     </message>
     <message>
+        <location line="+1"/>
+        <source>„%1“ ist eine eingehängte Datei und bleibt unberührt.</source>
+        <translation>“%1” is a mounted file and is left untouched.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>„%1“ bleibt unberührt: Ob dort etwas eingehängt ist, lässt sich hier nicht feststellen.</source>
+        <translation>“%1” is left untouched: whether something is mounted there cannot be told here.</translation>
+    </message>
+    <message>
         <location line="+22"/>
         <source>Führt an einen geschützten Ort (%1)</source>
         <translation>Leads to a protected location (%1)</translation>
@@ -9694,6 +9704,16 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <location filename="../../platform/core/VolumeBounds.cpp" line="+147"/>
         <source>„%1“ ist ein eingehängter Ordner und bleibt unberührt.</source>
         <translation>“%1” is a mounted folder and is left untouched.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>„%1“ ist eine eingehängte Datei und bleibt unberührt.</source>
+        <translation>“%1” is a mounted file and is left untouched.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>„%1“ bleibt unberührt: Ob dort etwas eingehängt ist, lässt sich hier nicht feststellen.</source>
+        <translation>“%1” is left untouched: whether something is mounted there cannot be told here.</translation>
     </message>
     <message>
         <location line="+40"/>

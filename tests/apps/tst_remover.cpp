@@ -109,11 +109,11 @@ class TestRemover : public QObject
         const QString mac = Paths::macPath(folder);
         QString expected;
         if (m.onTarget())
-            expected = m.isBind() ? VolumeBounds::keptText(VolumeBounds::Verdict::mountRoot, mac) : FdWalk::otherVolumeText(mac);
+            expected = m.isBind() ? VolumeBounds::keptText(VolumeBounds::Verdict::mountRoot, mac, S_IFDIR) : FdWalk::otherVolumeText(mac);
         else if (mode == RemovalMode::trash || batch)
             expected = VolumeBounds::keptForMountText(mac, Paths::macPath(m.mountPoint()));
         else
-            expected = FdWalk::otherVolumeText(Paths::macPath(m.mountPoint()));
+            expected = m.keptText(Paths::macPath(m.mountPoint()));
         QVERIFY(m.untouched());
         QVERIFY(std::none_of(report.removed.cbegin(), report.removed.cend(), [&](const Leftover &r) { return r.url == folder; }));
         QCOMPARE(report.failed.size(), 1);

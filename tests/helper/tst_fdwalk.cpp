@@ -360,9 +360,9 @@ private slots:
             if (m.onTarget())
                 expected = VolumeBounds::keptText(m.isBind() ? VolumeBounds::Verdict::mountRoot
                                                              : VolumeBounds::Verdict::otherDevice,
-                                                  top);
+                                                  top, S_IFDIR);
             else if (operation == "remove" || operation == "move")
-                expected = FdWalk::otherVolumeText(m.mountPoint());
+                expected = m.keptText(m.mountPoint());
             QVERIFY2(result == expected, qPrintable(operation + QStringLiteral(": ") + result.value_or("done")));
             if (!m.onTarget() && (operation == "remove" || operation == "move")) {
                 // Only the mount point and what it shows are left.
@@ -418,12 +418,12 @@ private slots:
         QVERIFY(QFileInfo::exists(source));
         QVERIFY(QFileInfo::exists(bound));
         if (onTarget) {
-            const QString kept = VolumeBounds::keptText(VolumeBounds::Verdict::mountRoot, target);
+            const QString kept = QStringLiteral("„%1“ ist eine eingehängte Datei und bleibt unberührt.").arg(target);
             QCOMPARE(owner, Reason(kept));
             QCOMPARE(removal, Reason(kept));
         } else {
             QCOMPARE(owner, Reason());
-            QCOMPARE(removal, Reason(FdWalk::otherVolumeText(bound)));
+            QCOMPARE(removal, Reason(QStringLiteral("„%1“ ist eine eingehängte Datei und bleibt unberührt.").arg(bound)));
         }
     }
 
@@ -436,7 +436,7 @@ private slots:
         TmpfsMount volume(top);
         QUORVEL_SKIP_WITHOUT(volume);
         const Reason result = f.run(PrivilegedOp::removeIfEmpty(top));
-        QCOMPARE(result, Reason(VolumeBounds::keptText(VolumeBounds::Verdict::otherDevice, top)));
+        QCOMPARE(result, Reason(VolumeBounds::keptText(VolumeBounds::Verdict::otherDevice, top, S_IFDIR)));
         QVERIFY(volume.device() != 0);
     }
 
