@@ -124,13 +124,11 @@ long long mountIdOf(Way way, int dirFd, const char *name)
     case Way::handle: {
         // The handle itself is not wanted; where it does not fit, the kernel
         // still gives the mount id (EOVERFLOW).
-        union {
-            struct file_handle handle;
-            char room[sizeof(struct file_handle) + MAX_HANDLE_SZ];
-        } buffer{};
-        buffer.handle.handle_bytes = MAX_HANDLE_SZ;
+        alignas(struct file_handle) char room[sizeof(struct file_handle) + MAX_HANDLE_SZ] = {};
+        auto *handle = reinterpret_cast<struct file_handle *>(room);
+        handle->handle_bytes = MAX_HANDLE_SZ;
         int id = -1;
-        const int rc = callNameToHandleAt(dirFd, name, &buffer.handle, &id, itself ? AT_EMPTY_PATH : 0);
+        const int rc = callNameToHandleAt(dirFd, name, handle, &id, itself ? AT_EMPTY_PATH : 0);
         if ((rc != 0 && errno != EOVERFLOW) || id < 0)
             return -1;
         return id;
