@@ -8138,6 +8138,11 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Not all DMG files could be moved to the Trash: %1.</translation>
     </message>
     <message>
+        <location line="+2"/>
+        <source>Seit dem Update ersetzt oder verändert und daher nicht in den Papierkorb gelegt: %1.</source>
+        <translation>Replaced or changed since the update, so not moved to the Trash: %1.</translation>
+    </message>
+    <message>
         <location filename="../../updates/center/Schedule.cpp" line="+95"/>
         <source>Erkannt – App wurde aktualisiert</source>
         <translation>Detected: the app was updated</translation>
