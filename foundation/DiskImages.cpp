@@ -292,7 +292,9 @@ Trashed trash(const QList<SeenFile> &files)
     Trashed out;
     for (const SeenFile &f : files) {
         const std::optional<ItemIdentity> now = ItemIdentity::at(f.path);
-        if (!now || !f.seen.matches(*now, ItemIdentity::unchanged)) {
+        if (!now)
+            continue; // gone: nothing of anyone's to move
+        if (!f.seen.matches(*now, ItemIdentity::unchanged)) {
             out.changed << f.path;
             continue;
         }

@@ -61,11 +61,12 @@ struct SeenFile
 struct Trashed
 {
     QStringList stayed;  // the move failed, in input order
-    QStringList changed; // no longer the file recorded (replaced, rewritten, gone a folder): left where it is
+    QStringList changed; // no longer the file recorded (replaced, rewritten, a folder now): left where it is
     bool operator==(const Trashed &) const = default;
 };
 // Moves each file to the Trash when it is still the file recorded, compared
-// right before its move and the move bound to that very file.
+// right before its move and the move bound to that very file. A file that is
+// gone is in neither list.
 Trashed trash(const QList<SeenFile> &files);
 
 // Downloads (.dmg in ~/Downloads) whose name names the application, dated

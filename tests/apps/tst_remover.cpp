@@ -102,7 +102,7 @@ class TestRemover : public QObject
         l.kind = Leftover::Kind::caches;
         l.confidence = Leftover::Confidence::certain;
         l.requiresAdmin = Leftover::needsAdmin(folder);
-        l.seen = Leftover::seenAt(folder);
+        l.seen = ItemIdentity::at(folder);
         QCOMPARE(l.requiresAdmin, batch);
 
         const RemovalReport report = Remover::remove({l}, m_fx->editor, mode);
@@ -718,6 +718,17 @@ private slots:
             QCOMPARE(bool(l.seen), !l.packageID);
             QCOMPARE(RemovalCoding::decodeLeftover(RemovalCoding::encode(l)), l);
         }
+        // As a version that kept no size wrote it: the identity still reads,
+        // and the removal judges by it.
+        QJsonObject sizeless = RemovalCoding::encode(offered.first());
+        QJsonObject seen = sizeless.value(QStringLiteral("seen")).toObject();
+        QVERIFY(seen.contains(QStringLiteral("size")));
+        seen.remove(QStringLiteral("size"));
+        sizeless.insert(QStringLiteral("seen"), seen);
+        const std::optional<Leftover> earlier = RemovalCoding::decodeLeftover(sizeless);
+        QVERIFY(earlier && earlier->seen);
+        QVERIFY(!earlier->seen->bytes);
+        QVERIFY(earlier->seen->matches(*offered.first().seen));
         QJsonObject old = RemovalCoding::encode(offered.first());
         old.remove(QStringLiteral("seen"));
         const std::optional<Leftover> read = RemovalCoding::decodeLeftover(old);
