@@ -169,10 +169,14 @@ int mountRoot(int dirFd, const char *name, int folderFd)
 {
     const bool itself = name[0] == 0;
     struct statx sx{};
-    if (callStatx(dirFd, name, (itself ? AT_EMPTY_PATH : 0) | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE,
-                  &sx) == 0
-        && (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
+    const int asked = callStatx(dirFd, name, (itself ? AT_EMPTY_PATH : 0) | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                                STATX_TYPE, &sx);
+    if (asked == 0 && (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
         return (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) ? 1 : 0;
+    // Gone since the walk looked: nothing there to enter or take (whatever
+    // comes in its place is judged when it is opened).
+    if (asked != 0 && (errno == ENOENT || errno == ENOTDIR))
+        return 0;
 
     FdWalk::Fd up;
     int folder = itself ? folderFd : dirFd;
