@@ -331,6 +331,8 @@ private slots:
         CleanupItem item = fileFinding(C::caches, target);
         item.scanned = QDateTime::currentDateTime();
 
+        if (const QString why = OldKernel::missing(kernel, target); !why.isEmpty())
+            QSKIP(qPrintable(why));
         const OldKernel k(kernel);
         const CleanupRunner::Report report = CleanupRunner::run({item}, false);
         QVERIFY(m.untouched());

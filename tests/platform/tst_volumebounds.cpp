@@ -221,6 +221,8 @@ private slots:
         if (!m.onTarget())
             QVERIFY(writeFile(own, "eigen"));
 
+        if (const QString why = OldKernel::missing(kernel, target); !why.isEmpty())
+            QSKIP(qPrintable(why));
         const OldKernel k(kernel);
         const VolumeBounds::Verdict folder = k.answers() ? VolumeBounds::Verdict::inside : VolumeBounds::Verdict::cannotTell;
         QCOMPARE(VolumeBounds::judgeTopPath(target), m.onTarget() ? k.boundVerdict() : folder);
@@ -292,8 +294,11 @@ private slots:
         const auto unbind = qScopeGuard([&] { ::umount2(QFile::encodeName(bound).constData(), MNT_DETACH); });
 
         std::unique_ptr<OldKernel> k;
-        if (kernel >= 0)
+        if (kernel >= 0) {
+            if (const QString why = OldKernel::missing(kernel, target); !why.isEmpty())
+                QSKIP(qPrintable(why));
             k = std::make_unique<OldKernel>(kernel);
+        }
         const bool answers = !k || k->answers();
         QCOMPARE(VolumeBounds::judgeTopPath(bound),
                  answers ? VolumeBounds::Verdict::mountRoot : VolumeBounds::Verdict::cannotTell);

@@ -6,7 +6,7 @@
 // last row where nothing answers.
 //
 //   OldKernel::addRows() in a _data function adds the column "kernel";
-//   OldKernel k(QFETCH(int, ...)); ... run the route ...;
+//   skip where OldKernel::missing(way, folder) says why; OldKernel k(way); ... run the route ...;
 //   k.answers() is false for the row where nothing can tell.
 
 #include "VolumeBounds.h"
@@ -70,6 +70,44 @@ public:
     ~OldKernel() { VolumeBounds::setKernelForTests(nullptr); }
     OldKernel(const OldKernel &) = delete;
     OldKernel &operator=(const OldKernel &) = delete;
+
+    // Why the real kernel here cannot play this row (the way it leaves
+    // working is missing on `folder`'s file system); empty when it can.
+    static QString missing(int way, const QString &folder)
+    {
+        const QByteArray path = QFile::encodeName(folder);
+        switch (Way(way)) {
+        case statxMountId: {
+            struct statx sx{};
+            if (::statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) != 0
+                || !(sx.stx_mask & STATX_MNT_ID))
+                return QStringLiteral("statx gives no mount id here");
+            return {};
+        }
+        case fileHandle: {
+            alignas(struct file_handle) char room[sizeof(struct file_handle) + MAX_HANDLE_SZ] = {};
+            auto *handle = reinterpret_cast<struct file_handle *>(room);
+            handle->handle_bytes = MAX_HANDLE_SZ;
+            int id = -1;
+            if ((::name_to_handle_at(AT_FDCWD, path.constData(), handle, &id, 0) != 0 && errno != EOVERFLOW) || id < 0)
+                return QStringLiteral("this file system gives no file handles");
+            return {};
+        }
+        case fdinfo: {
+            QFile info(QStringLiteral("/proc/self/fdinfo/0"));
+            if (!info.open(QIODevice::ReadOnly) || !info.readAll().contains("mnt_id:"))
+                return QStringLiteral("/proc/self/fdinfo lists no mount id here");
+            return {};
+        }
+        case mountTable:
+            if (!QFile::exists(QStringLiteral("/proc/self/mountinfo")))
+                return QStringLiteral("no mount table at /proc/self/mountinfo");
+            return {};
+        case nothing:
+            return {};
+        }
+        return {};
+    }
 
     Way way() const { return m_way; }
     // Some way still tells a mount root from a folder.
