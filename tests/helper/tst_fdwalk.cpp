@@ -14,6 +14,7 @@
 #include "VolumeBounds.h"
 #include "helper/TreeSnapshot.h"
 #include "support/MountCases.h"
+#include "support/OldKernel.h"
 #include "support/TmpfsMount.h"
 
 #include <QDir>
@@ -316,10 +317,38 @@ private slots:
     // neither entered nor changed: a removal (or the removal that ends a move
     // onto another volume) takes all else and names it, giving the tree to
     // its owner or unlocking it changes all else and is done.
-    void operationsKeepEveryMount_data() { MountCase::addRows(); }
+    // The same on kernels without the mount-root bit, for the bind mounts,
+    // by each way the judgement still has to tell them.
+    void operationsKeepEveryMount_data()
+    {
+        QTest::addColumn<int>("mountCase");
+        QTest::addColumn<int>("kernel");
+        const struct { const char *name; int kind; } cases[] = {{"tmpfs inside", MountCase::tmpfsInside},
+                                                                {"bind inside", MountCase::bindInside},
+                                                                {"tmpfs on target", MountCase::tmpfsOnTarget},
+                                                                {"bind on target", MountCase::bindOnTarget}};
+        for (const auto &c : cases)
+            QTest::newRow(c.name) << c.kind << -1;
+        const struct { const char *name; int kind; } binds[] = {{"bind inside", MountCase::bindInside},
+                                                                {"bind on target", MountCase::bindOnTarget}};
+        for (const OldKernel::Way way : OldKernel::all) {
+            if (way == OldKernel::nothing)
+                continue;
+            for (const auto &bind : binds)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(OldKernel::name(way), bind.name)))
+                    << bind.kind << int(way);
+        }
+    }
     void operationsKeepEveryMount()
     {
         QFETCH(int, mountCase);
+        QFETCH(int, kernel);
+        std::unique_ptr<OldKernel> old;
+        if (kernel >= 0) {
+            if (const QString why = OldKernel::missing(kernel, QDir::tempPath()); !why.isEmpty())
+                QSKIP(qPrintable(why));
+            old = std::make_unique<OldKernel>(kernel);
+        }
         for (const QString operation : {"remove", "setOwner", "unlock", "move"}) {
             Fixture f;
             const QString top = f.path("/Library/Caches/com.beispiel.Größe Cache");
