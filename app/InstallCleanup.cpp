@@ -62,58 +62,24 @@ void quitApp()
         QCoreApplication::quit();
 }
 
-// A file as the question showed it: what it is, not only its name.
-struct AskedFile
-{
-    QString path;
-    dev_t device = 0;
-    ino_t inode = 0;
-    mode_t kind = 0;
-    struct timespec changed{};
-    off_t size = 0;
-
-    bool operator==(const AskedFile &o) const
-    {
-        return path == o.path && device == o.device && inode == o.inode && kind == o.kind
-            && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec && size == o.size;
-    }
-};
-
-std::optional<AskedFile> askedFile(const QString &path)
-{
-    struct stat st{};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return AskedFile{path, st.st_dev, st.st_ino, mode_t(st.st_mode & S_IFMT), st.st_ctim, st.st_size};
-}
-
 // Each file is judged against what the question listed right before it
 // goes: one that changed since (replaced, rewritten, made a folder) stays,
 // and the user is told. One that is gone, or whose move fails, stays
 // without a word: nothing of the user's was touched.
-void trashAsSeen(const QList<AskedFile> &seen)
+void trashAsSeen(const QList<DiskImages::SeenFile> &seen)
 {
-    QStringList changed;
-    for (const AskedFile &s : seen) {
-        const std::optional<AskedFile> now = askedFile(s.path);
-        if (!now)
-            continue;
-        if (!(*now == s)) {
-            changed << s.path;
-            continue;
-        }
-        Trash::moveToTrash(s.path, Trash::Identity{s.device, s.inode});
-    }
-    if (!changed.isEmpty())
-        show(InstallCleanup::kept(changed), [](int) {});
+    const DiskImages::Trashed result = DiskImages::trash(seen);
+    if (!result.changed.isEmpty())
+        show(InstallCleanup::kept(result.changed), [](int) {});
 }
 
 void announce(const QStringList &files)
 {
-    QList<AskedFile> seen;
+    // A file as the question showed it: what it is, not only its name.
+    QList<DiskImages::SeenFile> seen;
     for (const QString &f : files) {
-        if (const std::optional<AskedFile> s = askedFile(f))
-            seen << *s;
+        if (const std::optional<ItemIdentity> s = ItemIdentity::at(f))
+            seen << DiskImages::SeenFile{f, *s};
     }
     show(InstallCleanup::report(files), [seen](int index) {
         if (index == 0 && !seen.isEmpty())

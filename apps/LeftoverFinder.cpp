@@ -217,7 +217,7 @@ private:
         }
         for (Leftover &l : result) {
             if (l.kind != Leftover::Kind::receipts) {
-                l.seen = Leftover::seenAt(l.url);
+                l.seen = ItemIdentity::at(l.url);
                 // A leftover that is a mount of its own stays whole: it frees nothing.
                 l.size = VolumeBounds::mayEnter(VolumeBounds::judgeTopPath(l.url)) ? DiskSize::of(l.url) : 0;
             }

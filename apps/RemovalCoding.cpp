@@ -108,11 +108,7 @@ QJsonObject encode(const Leftover &l)
     if (l.launchDomain)
         o.insert(QStringLiteral("launchDomain"), nameOf(*l.launchDomain));
     if (l.seen)
-        o.insert(QStringLiteral("seen"), QJsonObject{{"device", QString::number(l.seen->device)},
-                                                     {"inode", QString::number(l.seen->inode)},
-                                                     {"type", QString::number(l.seen->type)},
-                                                     {"changedSeconds", QString::number(l.seen->changedSeconds)},
-                                                     {"changedNanoseconds", QString::number(l.seen->changedNanoseconds)}});
+        o.insert(QStringLiteral("seen"), l.seen->toJson());
     return o;
 }
 
@@ -139,21 +135,7 @@ std::optional<Leftover> decodeLeftover(const QJsonObject &o)
         l.launchDomain = domain;
     }
     // Older journals have none; one that cannot be read counts as none.
-    if (o.value(QLatin1String("seen")).isObject()) {
-        const QJsonObject seen = o.value(QLatin1String("seen")).toObject();
-        bool ok[5] = {};
-        const auto number = [&](const char *key, int i) {
-            return seen.value(QLatin1String(key)).toString().toLongLong(&ok[i]);
-        };
-        Leftover::Seen s;
-        s.device = seen.value(QLatin1String("device")).toString().toULongLong(&ok[0]);
-        s.inode = seen.value(QLatin1String("inode")).toString().toULongLong(&ok[1]);
-        s.type = quint32(number("type", 2));
-        s.changedSeconds = number("changedSeconds", 3);
-        s.changedNanoseconds = number("changedNanoseconds", 4);
-        if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))
-            l.seen = s;
-    }
+    l.seen = ItemIdentity::fromJson(o.value(QLatin1String("seen")));
     return l;
 }
 

@@ -1,6 +1,7 @@
 #include "Remover.h"
 
 #include "FdWalk.h"
+#include "VolumeBounds.h"
 #include "FileStep.h"
 #include "Paths.h"
 #include "RemovalCoding.h"
@@ -55,7 +56,7 @@ std::optional<QString> deleteAside(const QString &aside, const QString &path)
     if (parentOf(QDir::cleanPath(path)) != parentOf(aside)
         || ::renameat2(parent.get(), asideName.constData(), parent.get(), name.constData(), RENAME_NOREPLACE) != 0)
         return e.message;
-    return FdWalk::otherVolumeText(Paths::macPath(path) + e.path.mid(Paths::macPath(aside).size()));
+    return VolumeBounds::keptText(e.keptFor, Paths::macPath(path) + e.path.mid(Paths::macPath(aside).size()), e.keptKind);
 }
 
 // Only a finished pkgutil run that does not know the package proves it forgotten.

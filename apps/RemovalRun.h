@@ -106,7 +106,7 @@ private:
     RemovalReport m_report;
     QList<Leftover> m_chosen;
     QList<Outcome> m_outcomes;
-    QList<std::optional<Leftover::Seen>> m_seen; // per chosen item: as the list showed it
+    QList<std::optional<ItemIdentity>> m_seen; // per chosen item: as the list showed it
     QStringList m_gone;                          // chosen items this run removed so far
     QDateTime m_at;
     std::unique_ptr<RemovalJournal> m_journal;

@@ -37,11 +37,11 @@ RemovalReport Removal::run(const QList<Leftover> &leftovers)
     m_chosen = leftovers;
     m_outcomes.resize(leftovers.size());
     for (const Leftover &l : leftovers) {
-        std::optional<Leftover::Seen> seen = l.seen;
+        std::optional<ItemIdentity> seen = l.seen;
         // A record from before the finder kept what it saw: taken now, so a
         // swap from here on is still caught.
         if (!seen && !l.packageID) {
-            seen = Leftover::seenAt(l.url);
+            seen = ItemIdentity::at(l.url);
             qInfo("Remover: %s carries no identity from the search; taken at the start", qUtf8Printable(Paths::macPath(l.url)));
         }
         m_seen << seen;
@@ -103,20 +103,19 @@ RemovalReport Removal::run(const QList<Leftover> &leftovers)
 std::optional<QString> Removal::changedSinceChosen(int i, const struct stat *now) const
 {
     const Leftover &l = m_chosen.at(i);
-    const std::optional<Leftover::Seen> &seen = m_seen.at(i);
+    const std::optional<ItemIdentity> &seen = m_seen.at(i);
     if (l.packageID || !seen)
         return std::nullopt;
-    const std::optional<Leftover::Seen> current = now ? std::optional<Leftover::Seen>(Leftover::Seen::of(*now))
-                                                      : Leftover::seenAt(l.url);
+    const std::optional<ItemIdentity> current = now ? std::optional(ItemIdentity::of(*now)) : ItemIdentity::at(l.url);
     if (!current)
         return std::nullopt;
     const QString below = QDir::cleanPath(l.url) + QLatin1Char('/');
     const bool ownChange = std::any_of(m_gone.cbegin(), m_gone.cend(), [&](const QString &gone) {
         return QDir::cleanPath(gone).startsWith(below);
     });
-    if (current->sameItem(*seen) && current->type == seen->type
-        && (ownChange || (current->changedSeconds == seen->changedSeconds
-                          && current->changedNanoseconds == seen->changedNanoseconds)))
+    // Our own removals below it change its status time, not what it is; its
+    // size is no fact of the question (a folder's says nothing).
+    if (seen->matches(*current, ownChange ? ItemIdentity::sameItem : ItemIdentity::sameItem | ItemIdentity::changeTime))
         return std::nullopt;
     return QCoreApplication::translate("Remover", "„%1“ wurde seit der Auswahl ersetzt oder verändert – nicht entfernt.")
         .arg(Paths::macPath(l.url));
@@ -124,7 +123,7 @@ std::optional<QString> Removal::changedSinceChosen(int i, const struct stat *now
 
 std::optional<Trash::Identity> Removal::chosenIdentity(int i) const
 {
-    const std::optional<Leftover::Seen> &seen = m_seen.at(i);
+    const std::optional<ItemIdentity> &seen = m_seen.at(i);
     if (!seen)
         return std::nullopt;
     return Trash::Identity{dev_t(seen->device), ino_t(seen->inode)};

@@ -3,6 +3,7 @@
 #include "RemovalRun.h"
 
 #include "FdWalk.h"
+#include "VolumeBounds.h"
 #include "FileStep.h"
 #include "Paths.h"
 #include "RemoverSupport.h"
@@ -183,7 +184,8 @@ Direct Removal::removeDirectly(const Subject &subject, const QString &path)
         // What another volume holds inside stays, and so does the folder:
         // back under its own name, where the user will look for it.
         if (::renameat2(parentFd.get(), victim.constData(), parentFd.get(), name.constData(), RENAME_NOREPLACE) == 0)
-            d.error = FdWalk::otherVolumeText(Paths::macPath(clean) + e.path.mid(Paths::macPath(victimPath).size()));
+            d.error = VolumeBounds::keptText(e.keptFor, Paths::macPath(clean) + e.path.mid(Paths::macPath(victimPath).size()),
+                                             e.keptKind);
         else
             d.error = e.message;
         return d;

@@ -16,13 +16,14 @@ namespace RemoverSupport {
 std::optional<QString> keptForVolume(const QString &path, bool whole)
 {
     const QString clean = QDir::cleanPath(path);
-    const VolumeBounds::Verdict verdict = VolumeBounds::judgeTopPath(clean);
+    struct stat seen{};
+    const VolumeBounds::Verdict verdict = VolumeBounds::judgeTopPath(clean, &seen);
     if (!VolumeBounds::mayEnter(verdict))
-        return VolumeBounds::keptText(verdict, Paths::macPath(clean));
+        return VolumeBounds::keptText(verdict, Paths::macPath(clean), seen.st_mode);
     if (whole) {
         const QStringList mounts = VolumeBounds::mountsAtOrBelow(clean);
         if (!mounts.isEmpty())
-            return VolumeBounds::keptForMountText(Paths::macPath(clean), Paths::macPath(mounts.first()));
+            return VolumeBounds::keptForMountText(Paths::macPath(clean), Paths::macPath(mounts.first()), seen.st_mode);
     }
     return std::nullopt;
 }

@@ -144,7 +144,7 @@ QString changedText()
 QString KeptInside::reason() const
 {
     if (!otherVolume.isEmpty())
-        return VolumeBounds::keptText(volume, Paths::macPath(otherVolume));
+        return VolumeBounds::keptText(volume, Paths::macPath(otherVolume), kind);
     return changed ? changedText() : QString();
 }
 
@@ -254,9 +254,10 @@ std::optional<QString> recheck(const CleanupItem &item, const RunFacts &facts, C
     // The folder whose entries a finding takes must not be a mount of its
     // own: what it shows is someone else's, and none of it goes.
     if (!item.targets.isEmpty() && !item.targets.contains(item.url)) {
-        if (const VolumeBounds::Verdict verdict = VolumeBounds::judgeTopPath(standardizedTarget(item.url));
+        struct stat seen{};
+        if (const VolumeBounds::Verdict verdict = VolumeBounds::judgeTopPath(standardizedTarget(item.url), &seen);
             !VolumeBounds::mayEnter(verdict))
-            return VolumeBounds::keptText(verdict, Paths::macPath(standardizedTarget(item.url)));
+            return VolumeBounds::keptText(verdict, Paths::macPath(standardizedTarget(item.url)), seen.st_mode);
     }
 
     // Each folder of the finding is resolved and opened once; every target

@@ -312,7 +312,7 @@ std::optional<QString> deleteMovedForGood(const QString &location, const Trash::
     // stays whole (judged before its times, which say nothing of a mount).
     if (const VolumeBounds::Verdict top = VolumeBounds::judgeTop(folder.get(), QFile::encodeName(name).constData(), st);
         !VolumeBounds::mayEnter(top)) {
-        kept->join(KeptInside::mount(top, clean));
+        kept->join(KeptInside::mount(top, clean, st.st_mode));
         return std::nullopt;
     }
     // The move gave the item itself a new status time; its content time

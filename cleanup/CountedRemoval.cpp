@@ -60,7 +60,7 @@ int openListed(int dirFd, const QByteArray &name, const struct stat &st, FdWalk:
         return ESTALE;
     // A mount made on it between the look and the open shows the same item
     // only where a folder is bound on itself: its content is not this tree's.
-    if (!VolumeBounds::mayEnter(VolumeBounds::judgeOpen(fd->get(), now, st.st_dev)))
+    if (!VolumeBounds::mayEnter(VolumeBounds::judgeOpen(fd->get(), now, st.st_dev, dirFd)))
         return EXDEV;
     // The names are read before any goes: removing while a listing is read
     // may skip entries.
@@ -121,7 +121,7 @@ int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, cons
     // than its folder, stays whole.
     if (const VolumeBounds::Verdict top = VolumeBounds::judgeTop(dirFd, name.constData(), st);
         !VolumeBounds::mayEnter(top)) {
-        stayed.join(KeptInside::mount(top, display));
+        stayed.join(KeptInside::mount(top, display, st.st_mode));
         return kept ? 0 : EXDEV;
     }
     const auto stays = [since, &stayed](const struct stat &item) {
@@ -191,7 +191,7 @@ int removeCounted(int dirFd, const QByteArray &name, const struct stat &st, cons
         // Another volume, or a bind mount, inside: neither entered nor removed.
         if (const VolumeBounds::Verdict verdict = VolumeBounds::judgeAt(level.fd.get(), child.constData(), cs, st.st_dev);
             !VolumeBounds::mayEnter(verdict)) {
-            stayed.join(KeptInside::mount(verdict, shown(display, levels, child)));
+            stayed.join(KeptInside::mount(verdict, shown(display, levels, child), cs.st_mode));
             level.kept = true;
             continue;
         }

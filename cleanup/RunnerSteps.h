@@ -123,11 +123,12 @@ struct KeptInside
     // Why VolumeBounds kept `otherVolume`: another file system, or a mount
     // of the same one (a bind mount).
     VolumeBounds::Verdict volume = VolumeBounds::Verdict::otherDevice;
+    mode_t kind = S_IFDIR; // of `otherVolume`, for the sentence (a bound file is no folder)
 
     // What a walk may not enter or take, by the one judgement's verdict.
-    static KeptInside mount(VolumeBounds::Verdict verdict, const QString &path)
+    static KeptInside mount(VolumeBounds::Verdict verdict, const QString &path, mode_t kind = S_IFDIR)
     {
-        return KeptInside{false, path, verdict};
+        return KeptInside{false, path, verdict, kind};
     }
     bool any() const { return changed || !otherVolume.isEmpty(); }
     // Why the target stayed, in German, naming the item by its Mac path: the
@@ -139,6 +140,7 @@ struct KeptInside
         if (otherVolume.isEmpty()) {
             otherVolume = other.otherVolume;
             volume = other.volume;
+            kind = other.kind;
         }
     }
 };

@@ -197,7 +197,7 @@ private:
         // than its folder, stays whole.
         if (const VolumeBounds::Verdict top = VolumeBounds::judgeTop(t.folder.get(), seen.name.constData(), st);
             !VolumeBounds::mayEnter(top)) {
-            t.keep(KeptInside::mount(top, t.path));
+            t.keep(KeptInside::mount(top, t.path, st.st_mode));
             return;
         }
         t.device = st.st_dev;
@@ -248,7 +248,7 @@ private:
             if (const VolumeBounds::Verdict verdict = VolumeBounds::judgeAt(node->fd.get(), child.constData(), cs, t.device);
                 !VolumeBounds::mayEnter(verdict)) {
                 node->kept = true;
-                t.keep(KeptInside::mount(verdict, at));
+                t.keep(KeptInside::mount(verdict, at, cs.st_mode));
                 continue;
             }
             // Changed since the scan: it stays, with the folders holding it.

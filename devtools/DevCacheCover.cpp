@@ -23,28 +23,21 @@ Item itemOf(const QByteArray &path, const struct stat &st, int target)
 {
     Item i;
     i.path = path;
-    i.dev = st.st_dev;
-    i.ino = st.st_ino;
-    i.type = st.st_mode & S_IFMT;
-    i.size = st.st_size;
+    i.seen = ItemIdentity::of(st);
     i.mtimeNs = nanos(st.st_mtim);
-    i.ctimeNs = nanos(st.st_ctim);
     i.target = target;
     return i;
 }
-
-bool sameThing(const struct stat &st, dev_t dev, ino_t ino) { return st.st_dev == dev && st.st_ino == ino; }
 
 // Still the item the question covered. A folder changes its times with every
 // name added or removed, so only its identity counts; what it holds is judged
 // item by item, and a folder that still holds anything is not removed.
 bool unchanged(const struct stat &st, const Item &item)
 {
-    if (!sameThing(st, item.dev, item.ino) || (st.st_mode & S_IFMT) != item.type)
-        return false;
-    if (item.type == S_IFDIR)
-        return true;
-    return st.st_size == item.size && nanos(st.st_mtim) == item.mtimeNs && nanos(st.st_ctim) == item.ctimeNs;
+    const ItemIdentity now = ItemIdentity::of(st);
+    if (item.seen.type == S_IFDIR)
+        return item.seen.matches(now, ItemIdentity::sameItem);
+    return item.seen.matches(now, ItemIdentity::unchanged) && nanos(st.st_mtim) == item.mtimeNs;
 }
 
 std::pair<QByteArray, QByteArray> split(const QByteArray &path)
@@ -148,9 +141,10 @@ Result remove(const QList<Finding> &covered, const QSet<QString> &safeNow, const
             // A mount of its own now, whether before the question or since:
             // whole, and said so even where the check before the removal
             // already held it back.
-            const VolumeBounds::Verdict top = VolumeBounds::judgeTopPath(t);
+            struct stat seen{};
+            const VolumeBounds::Verdict top = VolumeBounds::judgeTopPath(t, &seen);
             if (!VolumeBounds::mayEnter(top)) {
-                const QString why = VolumeBounds::keptText(top, Paths::macPath(t));
+                const QString why = VolumeBounds::keptText(top, Paths::macPath(t), seen.st_mode);
                 if (!result.keptWhole.contains(why))
                     result.keptWhole << why;
             }
@@ -168,9 +162,10 @@ Result remove(const QList<Finding> &covered, const QSet<QString> &safeNow, const
             if (!safeNow.contains(f->targets.at(t)))
                 continue;
             // Judged again right before the removal: a mount made meanwhile stays whole.
-            const VolumeBounds::Verdict top = VolumeBounds::judgeTopPath(f->targets.at(t));
+            struct stat seen{};
+            const VolumeBounds::Verdict top = VolumeBounds::judgeTopPath(f->targets.at(t), &seen);
             if (!VolumeBounds::mayEnter(top)) {
-                const QString why = VolumeBounds::keptText(top, Paths::macPath(f->targets.at(t)));
+                const QString why = VolumeBounds::keptText(top, Paths::macPath(f->targets.at(t)), seen.st_mode);
                 if (!result.keptWhole.contains(why))
                     result.keptWhole << why;
                 continue;
@@ -183,7 +178,7 @@ Result remove(const QList<Finding> &covered, const QSet<QString> &safeNow, const
                     continue;
                 mine << &i;
                 byPath.insert(i.path, &i);
-                goneOrCovered.insert(Key{quint64(i.dev), quint64(i.ino)});
+                goneOrCovered.insert(Key{i.seen.device, i.seen.inode});
             }
             if (mine.isEmpty())
                 continue;
@@ -202,7 +197,7 @@ Result remove(const QList<Finding> &covered, const QSet<QString> &safeNow, const
                     struct stat pst{};
                     const Item *above = byPath.value(parent);
                     if (dir.valid() && above
-                        && (::fstat(dir.get(), &pst) != 0 || !sameThing(pst, above->dev, above->ino)))
+                        && (::fstat(dir.get(), &pst) != 0 || !ItemIdentity::of(pst).isSameFile(above->seen)))
                         dir = FdWalk::Fd();
                 }
                 if (!dir.valid())
@@ -211,7 +206,7 @@ Result remove(const QList<Finding> &covered, const QSet<QString> &safeNow, const
                 if (::fstatat(dir.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !unchanged(st, item))
                     continue;
                 const bool isRoot = k == 0;
-                if (item.type == S_IFDIR) {
+                if (item.seen.type == S_IFDIR) {
                     // Fails while it still holds what stays.
                     if (::unlinkat(dir.get(), name.constData(), AT_REMOVEDIR) != 0)
                         continue;
@@ -226,7 +221,7 @@ Result remove(const QList<Finding> &covered, const QSet<QString> &safeNow, const
                 }
                 went = true;
             }
-            leftIn(mine.first()->path, goneOrCovered, mine.first()->type == S_IFDIR, &result);
+            leftIn(mine.first()->path, goneOrCovered, mine.first()->seen.type == S_IFDIR, &result);
         }
         if (went)
             ++result.count;

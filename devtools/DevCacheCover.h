@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CleanupItem.h"
+#include "ItemIdentity.h"
 
 #include <QByteArray>
 #include <QList>
@@ -23,12 +24,8 @@ namespace DevCacheCover {
 struct Item
 {
     QByteArray path; // physical path
-    dev_t dev = 0;
-    ino_t ino = 0;
-    mode_t type = 0; // S_IFMT bits
-    off_t size = 0;
-    qint64 mtimeNs = 0;
-    qint64 ctimeNs = 0;
+    ItemIdentity seen;
+    qint64 mtimeNs = 0; // the content time, beside the status time of `seen`
     qint64 bytes = 0; // allocated bytes, 0 for a second name of a file already counted
     int target = 0;   // index into the finding's targets
 };

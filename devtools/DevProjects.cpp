@@ -94,14 +94,6 @@ qint64 freeable(const QString &path)
     return sum;
 }
 
-std::optional<Seen> seenAt(const QString &path)
-{
-    struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return Seen::of(st);
-}
-
 QString buildDataFolder() { return CleanupGuard::home() + QStringLiteral("/Library/Developer/Xcode/DerivedData"); }
 
 // Xcode names its build data after the project, so "web-app-…" also starts
@@ -131,7 +123,7 @@ void addBuildData(const QString &root, QSet<QString> &recorded, QList<Fund> &out
         if (CleanupGuard::violation(path, CleanupCategory::developer) || recorded.contains(path)
             || belongsElsewhere(path, root))
             continue;
-        const std::optional<Seen> seen = seenAt(path);
+        const std::optional<ItemIdentity> seen = ItemIdentity::at(path);
         const qint64 bytes = freeable(path);
         if (bytes > 0 && seen)
             out << Fund{path, QCoreApplication::translate("DevProjects", "Xcode baut neu"), bytes, seen};
@@ -163,12 +155,6 @@ const QList<Kind> &kinds()
         {".mypy_cache", again, {"mypy.ini", "pyproject.toml", "setup.py"}},
     };
     return table;
-}
-
-Seen Seen::of(const struct stat &st)
-{
-    return Seen{quint64(st.st_dev), quint64(st.st_ino), quint32(st.st_mode & S_IFMT), qint64(st.st_ctim.tv_sec),
-                qint64(st.st_ctim.tv_nsec)};
 }
 
 QString Fund::shortened(const QString &root) const
@@ -247,7 +233,7 @@ QList<Fund> scan(const QString &rootPath)
             return TreeWalk::Step::skip;
         const qint64 bytes = freeable(path);
         if (bytes >= 1)
-            out << Fund{path, kind->zurueck, bytes, Seen::of(e.st)};
+            out << Fund{path, kind->zurueck, bytes, ItemIdentity::of(e.st)};
         return TreeWalk::Step::skip;
     }, options);
     addBuildData(root, recorded, out);
@@ -340,11 +326,12 @@ std::optional<QString> remove(const Fund &fund, const QString &rootPath, bool *k
     if (!VolumeBounds::mayEnter(verdict)) {
         if (keptForVolume)
             *keptForVolume = true;
-        return VolumeBounds::keptText(verdict, display);
+        return VolumeBounds::keptText(verdict, display, st.st_mode);
     }
     // Another folder moved into its place, or this one changed since the
     // question: the user was not asked about what lies there now.
-    if (!fund.seen || Seen::of(st) != *fund.seen)
+    // A folder's size says nothing a changed status time would not.
+    if (!fund.seen || !fund.seen->matches(ItemIdentity::of(st), ItemIdentity::sameItem | ItemIdentity::changeTime))
         return QCoreApplication::translate("DevProjects", "„%1“ hat sich seit der Suche verändert – nicht angerührt.").arg(name);
     error = FdWalk::removeTree(dir.get(), name, display);
     if (error.otherVolume) {

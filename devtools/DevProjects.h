@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FolderChooser.h"
+#include "ItemIdentity.h"
 
 #include <QFuture>
 #include <QList>
@@ -28,26 +29,15 @@ struct Kind
 // The 16 kinds; the eight whose name starts with "." are the hidden kinds.
 const QList<Kind> &kinds();
 
-// The folder as the scan saw it; what lies at its place right before the
-// removal must still be that folder, unchanged.
-struct Seen
-{
-    quint64 device = 0;
-    quint64 inode = 0;
-    quint32 type = 0; // S_IFMT bits
-    qint64 changedSeconds = 0;
-    qint64 changedNanoseconds = 0;
-
-    static Seen of(const struct stat &st);
-    bool operator==(const Seen &) const = default;
-};
-
 struct Fund
 {
     QString url;  // physical path of the folder
     QString kind; // the command that recreates it
     qint64 bytes = 0; // what its removal frees: no volume mounted in it, no file with a name outside it
-    std::optional<Seen> seen; // none: not from a scan, and never removed
+    // The folder as the scan saw it; what lies at its place right before the
+    // removal must still be that folder, unchanged. None: not from a scan,
+    // and never removed.
+    std::optional<ItemIdentity> seen;
 
     // The path below the root ("packages/ui/node_modules"), or the folder's
     // own name when it lies elsewhere (Xcode build data).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ItemIdentity.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QSet>
@@ -94,21 +96,6 @@ public:
     enum class LaunchDomain { user, system };
     Q_ENUM(LaunchDomain)
 
-    // The item as the finder saw it (lstat): what lies at `url` right
-    // before it goes must still be that item, unchanged.
-    struct Seen
-    {
-        quint64 device = 0;
-        quint64 inode = 0;
-        quint32 type = 0; // S_IFMT bits
-        qint64 changedSeconds = 0;
-        qint64 changedNanoseconds = 0;
-
-        static Seen of(const struct stat &st);
-        bool sameItem(const Seen &other) const { return device == other.device && inode == other.inode; }
-        bool operator==(const Seen &) const = default;
-    };
-
     QString url; // for a receipt: /private/var/db/receipts/<id>.plist (names the record only)
     Kind kind = Kind::support;
     Confidence confidence = Confidence::likely;
@@ -119,16 +106,15 @@ public:
     std::optional<LaunchDomain> launchDomain;
     bool isPackageFolder = false; // a folder an installer package made, offered whole
     std::optional<QString> trashedURL;
-    // Set by the finder (not for receipts); none in records written before
-    // it was kept: the remover then takes it when it starts.
-    std::optional<Seen> seen;
+    // The item as the finder saw it (lstat): what lies at `url` right
+    // before it goes must still be that item, unchanged. Set by the finder
+    // (not for receipts); none in records written before it was kept: the
+    // remover then takes it when it starts.
+    std::optional<ItemIdentity> seen;
 
     QString id() const { return packageID ? QStringLiteral("receipt:") + *packageID : url; }
     // Whether `url` is a folder now (lstat; false when it cannot be told).
     bool isDirectory() const;
-    // The item at `path` itself now (a final link not followed); none when
-    // it cannot be looked at.
-    static std::optional<Seen> seenAt(const QString &path);
 
     static QString title(Kind kind);
     static QString symbol(Kind kind);

@@ -287,6 +287,23 @@ bool isEncrypted(const QString &imagePath)
     return encrypted.toBool();
 }
 
+Trashed trash(const QList<SeenFile> &files)
+{
+    Trashed out;
+    for (const SeenFile &f : files) {
+        const std::optional<ItemIdentity> now = ItemIdentity::at(f.path);
+        if (!now)
+            continue; // gone: nothing of anyone's to move
+        if (!f.seen.matches(*now, ItemIdentity::unchanged)) {
+            out.changed << f.path;
+            continue;
+        }
+        if (!Trash::moveToTrash(f.path, Trash::Identity{dev_t(f.seen.device), ino_t(f.seen.inode)}).ok())
+            out.stayed << f.path;
+    }
+    return out;
+}
+
 QStringList trash(const QStringList &paths)
 {
     QStringList stayed;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ItemIdentity.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -48,6 +50,24 @@ bool isEncrypted(const QString &imagePath);
 
 // Moves each file to the Trash; returns those that stayed, in input order.
 QStringList trash(const QStringList &paths);
+
+// A file to trash as it was when it was recorded.
+struct SeenFile
+{
+    QString path;
+    ItemIdentity seen;
+    bool operator==(const SeenFile &) const = default;
+};
+struct Trashed
+{
+    QStringList stayed;  // the move failed, in input order
+    QStringList changed; // no longer the file recorded (replaced, rewritten, a folder now): left where it is
+    bool operator==(const Trashed &) const = default;
+};
+// Moves each file to the Trash when it is still the file recorded, compared
+// right before its move and the move bound to that very file. A file that is
+// gone is in neither list.
+Trashed trash(const QList<SeenFile> &files);
 
 // Downloads (.dmg in ~/Downloads) whose name names the application, dated
 // from one day before `since` on.

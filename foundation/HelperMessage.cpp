@@ -58,6 +58,9 @@ QString localized(const QString &text)
         QT_TRANSLATE_NOOP("HelperMessage", "%1: wurde während der Arbeit verändert"),
         QT_TRANSLATE_NOOP("HelperMessage", "„%1“ liegt auf einem anderen Volume und bleibt unberührt."),
         QT_TRANSLATE_NOOP("HelperMessage", "„%1“ ist ein eingehängter Ordner und bleibt unberührt."),
+        QT_TRANSLATE_NOOP("HelperMessage", "„%1“ ist eine eingehängte Datei und bleibt unberührt."),
+        QT_TRANSLATE_NOOP("HelperMessage",
+                          "„%1“ bleibt unberührt: Ob dort etwas eingehängt ist, lässt sich hier nicht feststellen."),
     };
     for (const char *pattern : aboutAPath) {
         const QString source = QString::fromUtf8(pattern);

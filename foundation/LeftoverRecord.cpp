@@ -37,20 +37,6 @@ bool Leftover::isDirectory() const
     return ::lstat(QFile::encodeName(url).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-Leftover::Seen Leftover::Seen::of(const struct stat &st)
-{
-    return Seen{quint64(st.st_dev), quint64(st.st_ino), quint32(st.st_mode & S_IFMT), qint64(st.st_ctim.tv_sec),
-                qint64(st.st_ctim.tv_nsec)};
-}
-
-std::optional<Leftover::Seen> Leftover::seenAt(const QString &path)
-{
-    struct stat st{};
-    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return Seen::of(st);
-}
-
 bool Leftover::needsAdmin(const QString &path)
 {
     const QString clean = QDir::cleanPath(path);

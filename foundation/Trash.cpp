@@ -368,7 +368,7 @@ Result move(const QString &path, const std::optional<Identity> &expected, const 
     // A mount of its own stays where it is: what it shows is not the item's.
     if (const VolumeBounds::Verdict verdict = VolumeBounds::judgeTop(folder.get(), fromName.constData(), st);
         !VolumeBounds::mayEnter(verdict)) {
-        result.error = VolumeBounds::keptText(verdict, Paths::macPath(clean));
+        result.error = VolumeBounds::keptText(verdict, Paths::macPath(clean), st.st_mode);
         result.keptForMount = true;
         return result;
     }

@@ -69,7 +69,7 @@ std::optional<QString> keptTop(const Target &t, const struct stat &st)
     const VolumeBounds::Verdict verdict = VolumeBounds::judgeTop(t.parent.get(), name.constData(), st);
     if (VolumeBounds::mayEnter(verdict))
         return std::nullopt;
-    return VolumeBounds::keptText(verdict, t.path);
+    return VolumeBounds::keptText(verdict, t.path, st.st_mode);
 }
 
 // Opens the target's folder; when part of it is missing, opens it again

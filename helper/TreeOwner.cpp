@@ -25,7 +25,8 @@ FdWalk::Error failure(int code, const QString &path) { return FdWalk::Error{code
 
 FdWalk::Error kept(VolumeBounds::Verdict verdict, const QString &path)
 {
-    FdWalk::Error e{EXDEV, path, VolumeBounds::keptText(verdict, path)};
+    // Only folders come here: a file goes to chownTree's own judgement.
+    FdWalk::Error e{EXDEV, path, VolumeBounds::keptText(verdict, path, S_IFDIR)};
     e.otherVolume = true;
     return e;
 }
@@ -59,7 +60,7 @@ FdWalk::Error change(int dirFd, const QString &name, uid_t uid, gid_t gid, uid_t
         return failure(errno, displayPath);
     if (opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
         return FdWalk::Error{-1, displayPath, FdWalk::changedText(displayPath)};
-    if (const VolumeBounds::Verdict verdict = VolumeBounds::judgeOpen(folder.get(), opened, st.st_dev);
+    if (const VolumeBounds::Verdict verdict = VolumeBounds::judgeOpen(folder.get(), opened, st.st_dev, dirFd);
         !VolumeBounds::mayEnter(verdict))
         return kept(verdict, displayPath);
     QList<QByteArray> names;

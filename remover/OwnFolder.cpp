@@ -56,7 +56,7 @@ std::optional<QString> remove(const QString &folder)
     const QByteArray encoded = FdWalk::encode(name);
     if (const VolumeBounds::Verdict verdict = VolumeBounds::judgeTop(parent.get(), encoded.constData(), st);
         !VolumeBounds::mayEnter(verdict))
-        return VolumeBounds::keptText(verdict, folder);
+        return VolumeBounds::keptText(verdict, folder, st.st_mode);
     if (!S_ISDIR(st.st_mode) || (st.st_mode & 07777) != 0700 || st.st_uid != ::geteuid())
         return FdWalk::changedText(folder);
     if (const FdWalk::Error e = FdWalk::removeTree(parent.get(), name, folder))

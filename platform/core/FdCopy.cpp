@@ -138,7 +138,7 @@ Error Copier::enterSource(DirStack &src, const QByteArray &name, const struct st
                 return e;
         }
         m_device = now.st_dev;
-    } else if (m_options.oneVolume && onOtherVolume(dir.get(), now, m_device)) {
+    } else if (m_options.oneVolume && onOtherVolume(dir.get(), now, m_device, src.fd())) {
         *skip = true;
         return {};
     }

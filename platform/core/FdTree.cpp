@@ -62,11 +62,16 @@ Error removeTree(int dirFd, const QString &name, const QString &displayPath)
     bool gone = false;
     if (Error e = stack.enter(top, true, &gone, &st); e || gone)
         return e;
-    QString kept; // the first item kept, for the report
+    QString kept; // the first item kept, for the report, with why and what it is
+    VolumeBounds::Verdict keptFor = VolumeBounds::Verdict::otherDevice;
+    mode_t keptKind = S_IFDIR;
     std::vector<bool> holdsKept{false}; // one for each folder entered
-    const auto keep = [&](const QByteArray &child) {
-        if (kept.isEmpty())
+    const auto keep = [&](const QByteArray &child, VolumeBounds::Verdict verdict, mode_t kind) {
+        if (kept.isEmpty()) {
             kept = stack.display(child);
+            keptFor = verdict;
+            keptKind = kind;
+        }
         holdsKept.back() = true;
     };
     Entry entry;
@@ -100,9 +105,12 @@ Error removeTree(int dirFd, const QString &name, const QString &displayPath)
             // A file mounted over this name: it stays if it is another volume's.
             Fd item(openItem(stack.fd(), entry.name));
             struct stat now;
-            if (item.valid() && ::fstat(item.get(), &now) == 0 && onOtherVolume(item.get(), now, device)) {
-                keep(entry.name);
-                continue;
+            if (item.valid() && ::fstat(item.get(), &now) == 0) {
+                if (const VolumeBounds::Verdict verdict = verdictOf(item.get(), now, device, stack.fd());
+                    !VolumeBounds::mayEnter(verdict)) {
+                    keep(entry.name, verdict, now.st_mode);
+                    continue;
+                }
             }
             errno = EBUSY;
         }
@@ -114,8 +122,9 @@ Error removeTree(int dirFd, const QString &name, const QString &displayPath)
                 return e;
             continue;
         }
-        if (onOtherVolume(dir.get(), st, device)) {
-            keep(entry.name);
+        if (const VolumeBounds::Verdict verdict = verdictOf(dir.get(), st, device, stack.fd());
+            !VolumeBounds::mayEnter(verdict)) {
+            keep(entry.name, verdict, st.st_mode);
             continue;
         }
         if (Error e = stack.enter(entry.name, std::move(dir), st, true))
@@ -123,7 +132,7 @@ Error removeTree(int dirFd, const QString &name, const QString &displayPath)
         holdsKept.push_back(false);
     }
     if (!kept.isEmpty())
-        return keptOnOtherVolume(kept);
+        return keptOnOtherVolume(kept, keptFor, keptKind);
     return {};
 }
 
@@ -155,7 +164,7 @@ QString otherVolumeInside(int dirFd, const QString &name, const QString &display
         Fd dir;
         if (Error e = stack.open(entry.name, &dir, &st, &gone); e || gone)
             continue;
-        if (onOtherVolume(dir.get(), st, device))
+        if (onOtherVolume(dir.get(), st, device, stack.fd()))
             return stack.display(entry.name);
         if (stack.enter(entry.name, std::move(dir), st, true))
             return {};

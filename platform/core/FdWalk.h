@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "VolumeBounds.h"
+
 #include <functional>
 #include <optional>
 #include <utility>
@@ -60,6 +62,10 @@ struct Error
     // A removal kept `path`, a folder on another volume inside its target
     // (code EXDEV, message otherVolumeText()); all else it could take went.
     bool otherVolume = false;
+    // With otherVolume: why the one judgement kept it and what it is, for a
+    // caller that names it by another path.
+    VolumeBounds::Verdict keptFor = VolumeBounds::Verdict::otherDevice;
+    mode_t keptKind = S_IFDIR;
 
     explicit operator bool() const { return code != 0; }
     // "<path>: <system text>", or the bare system text without a path.

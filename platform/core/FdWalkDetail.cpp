@@ -36,15 +36,22 @@ Error unreadable(const QString &display)
 
 bool same(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-bool onOtherVolume(int fd, const struct stat &st, dev_t device)
+VolumeBounds::Verdict verdictOf(int fd, const struct stat &st, dev_t device, int folderFd)
 {
-    return !VolumeBounds::mayEnter(VolumeBounds::judgeOpen(fd, st, device));
+    return VolumeBounds::judgeOpen(fd, st, device, folderFd);
 }
 
-Error keptOnOtherVolume(const QString &display)
+bool onOtherVolume(int fd, const struct stat &st, dev_t device, int folderFd)
 {
-    Error e = refused(EXDEV, display, otherVolumeText(display));
+    return !VolumeBounds::mayEnter(verdictOf(fd, st, device, folderFd));
+}
+
+Error keptOnOtherVolume(const QString &display, VolumeBounds::Verdict verdict, mode_t kind)
+{
+    Error e = refused(EXDEV, display, VolumeBounds::keptText(verdict, display, kind));
     e.otherVolume = true;
+    e.keptFor = verdict;
+    e.keptKind = kind;
     return e;
 }
 
@@ -53,8 +60,10 @@ Error keptTop(int dirFd, const QByteArray &top, const struct stat &st, const QSt
     const VolumeBounds::Verdict verdict = VolumeBounds::judgeTop(dirFd, top.constData(), st);
     if (VolumeBounds::mayEnter(verdict))
         return {};
-    Error e = refused(EXDEV, display, VolumeBounds::keptText(verdict, display));
+    Error e = refused(EXDEV, display, VolumeBounds::keptText(verdict, display, st.st_mode));
     e.otherVolume = true;
+    e.keptFor = verdict;
+    e.keptKind = st.st_mode;
     return e;
 }
 

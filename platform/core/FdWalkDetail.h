@@ -4,6 +4,7 @@
 // includes this.
 
 #include "FdWalk.h"
+#include "VolumeBounds.h"
 
 #include <QByteArray>
 #include <QList>
@@ -26,11 +27,15 @@ Error changed(const QString &path);
 Error refused(int code, const QString &path, const QString &reason);
 
 bool same(const struct stat &a, const struct stat &b);
-// The open item `fd` (status `st`) lies on a file system other than `device`,
-// or is the root of a mount of its own (a bind mount shows the same device).
-bool onOtherVolume(int fd, const struct stat &st, dev_t device);
-// What a removal reports for the folder `display` it kept for that.
-Error keptOnOtherVolume(const QString &display);
+// How VolumeBounds judges the open item `fd` (status `st`, held in the open
+// folder `folderFd`) met by a walk on the file system `device`.
+VolumeBounds::Verdict verdictOf(int fd, const struct stat &st, dev_t device, int folderFd);
+// The open item lies on a file system other than `device`, is the root of a
+// mount of its own (a bind mount shows the same device), or cannot be told.
+bool onOtherVolume(int fd, const struct stat &st, dev_t device, int folderFd);
+// What a removal reports for the item `display` (of the kind `kind`) it kept
+// for `verdict`.
+Error keptOnOtherVolume(const QString &display, VolumeBounds::Verdict verdict, mode_t kind);
 // The item a walk starts at, `top` (status `st`) in `dirFd`: an error that
 // keeps it whole where it lies on another file system than its folder or is
 // a mount root, nothing where the walk may start.
@@ -123,7 +128,7 @@ struct Item
     // walk leaves it as it is.
     bool onOtherVolume(int fd, const struct stat &st) const
     {
-        return device != 0 && Detail::onOtherVolume(fd, st, device);
+        return device != 0 && Detail::onOtherVolume(fd, st, device, dirFd);
     }
 };
 
@@ -191,7 +196,7 @@ Error walkTree(int dirFd, const QByteArray &top, const QString &displayPath, OnF
             if (Error e = keptTop(stack.fd(), entry.name, st, stack.display(entry.name)))
                 return e;
             device = st.st_dev;
-        } else if (onOtherVolume(dir.get(), st, device))
+        } else if (onOtherVolume(dir.get(), st, device, stack.fd()))
             return {};
         if (Error e = stack.enter(entry.name, std::move(dir), st, true))
             return e;

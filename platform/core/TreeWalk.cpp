@@ -93,12 +93,21 @@ int openFolderAt(int dirFd, const char *name)
     return fd;
 }
 
-// One statx call gives the lstat facts and the attribute bits together.
+// One statx call gives the lstat facts and the attribute bits together;
+// where statx is refused (a filter, an old kernel) fstatat gives the facts.
+// The mount-root bit is always answered (VolumeBounds asks the mount ids
+// where the kernel does not say).
 bool statEntry(int dirFd, const char *name, struct stat &st, quint64 &attributes)
 {
     struct statx sx;
-    if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &sx) != 0)
-        return false;
+    if (VolumeBounds::statxAt(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &sx) != 0) {
+        if (errno != ENOSYS && errno != EPERM && errno != EINVAL)
+            return false;
+        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        attributes = VolumeBounds::attributesOf(dirFd, name, nullptr);
+        return true;
+    }
     st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
     st.st_ino = sx.stx_ino;
     st.st_mode = sx.stx_mode;
@@ -112,7 +121,7 @@ bool statEntry(int dirFd, const char *name, struct stat &st, quint64 &attributes
     st.st_atim = {time_t(sx.stx_atime.tv_sec), long(sx.stx_atime.tv_nsec)};
     st.st_mtim = {time_t(sx.stx_mtime.tv_sec), long(sx.stx_mtime.tv_nsec)};
     st.st_ctim = {time_t(sx.stx_ctime.tv_sec), long(sx.stx_ctime.tv_nsec)};
-    attributes = sx.stx_attributes & sx.stx_attributes_mask;
+    attributes = VolumeBounds::attributesOf(dirFd, name, &sx);
     return true;
 }
 

@@ -880,7 +880,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <location line="+65"/>
         <location line="+123"/>
         <location filename="../../cleanup/CleanupRecheck.cpp" line="+7"/>
-        <location line="+183"/>
+        <location line="+184"/>
         <source>Führt aus dem erlaubten Bereich hinaus</source>
         <translation>Leads outside the allowed area</translation>
     </message>
@@ -1075,7 +1075,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>“%1” was replaced in the meantime—nothing was deleted.</translation>
     </message>
     <message>
-        <location filename="../../cleanup/CleanupRecheck.cpp" line="-50"/>
+        <location filename="../../cleanup/CleanupRecheck.cpp" line="-51"/>
         <source>Nicht auswählbar</source>
         <translation>Not selectable</translation>
     </message>
@@ -1090,12 +1090,12 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Open files couldn’t be checked. Please clean up again.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+41"/>
         <source>Wird gerade benutzt: %1</source>
         <translation>In use: %1</translation>
     </message>
     <message>
-        <location line="-151"/>
+        <location line="-152"/>
         <source>Hat sich seit dem Suchen geändert – bitte erneut prüfen.</source>
         <translation>Changed since the scan. Please review again.</translation>
     </message>
@@ -2278,7 +2278,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>DevProjects</name>
     <message>
-        <location filename="../../devtools/DevProjects.cpp" line="+137"/>
+        <location filename="../../devtools/DevProjects.cpp" line="+129"/>
         <source>Xcode baut neu</source>
         <translation>Xcode rebuilds it</translation>
     </message>
@@ -2288,7 +2288,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>recreated on the next run</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+34"/>
         <source>Untersuchen</source>
         <translation>Examine</translation>
     </message>
@@ -2345,7 +2345,7 @@ Space in the Trash is only freed when you empty it.</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>„%1“ ließ sich nicht löschen: %2</source>
         <translation>“%1” couldn’t be deleted: %2</translation>
     </message>
@@ -3809,9 +3809,19 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>“%1” is a mounted folder and is left untouched.</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+25"/>
         <source>Führt an einen geschützten Ort (%1)</source>
         <translation>Leads to a protected location (%1)</translation>
+    </message>
+    <message>
+        <location line="-24"/>
+        <source>„%1“ ist eine eingehängte Datei und bleibt unberührt.</source>
+        <translation>“%1” is a mounted file and is left untouched.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>„%1“ bleibt unberührt: Ob dort etwas eingehängt ist, lässt sich hier nicht feststellen.</source>
+        <translation>“%1” is left untouched: whether something is mounted there cannot be told here.</translation>
     </message>
 </context>
 <context>
@@ -3876,7 +3886,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>InstallCleanup</name>
     <message>
-        <location filename="../../app/InstallCleanup.cpp" line="+135"/>
+        <location filename="../../app/InstallCleanup.cpp" line="+101"/>
         <source>Quorvel läuft direkt aus der DMG</source>
         <translation>Quorvel is running directly from the DMG</translation>
     </message>
@@ -4031,7 +4041,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>Leftover</name>
     <message>
-        <location filename="../../foundation/LeftoverRecord.cpp" line="+76"/>
+        <location filename="../../foundation/LeftoverRecord.cpp" line="+62"/>
         <source>Programm</source>
         <translation>App</translation>
     </message>
@@ -5748,7 +5758,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>Remover</name>
     <message>
-        <location filename="../../apps/RemoverDirect.cpp" line="+38"/>
+        <location filename="../../apps/RemoverDirect.cpp" line="+39"/>
         <source>„%1“ ist nicht mehr vorhanden – es wurde nichts entfernt.</source>
         <translation>“%1” is no longer there; nothing was removed.</translation>
     </message>
@@ -5769,7 +5779,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Nothing was removed: Quorvel cannot record what it removes (“%1” cannot be written).</translation>
     </message>
     <message>
-        <location filename="../../apps/RemovalRecovery.cpp" line="+27"/>
+        <location filename="../../apps/RemovalRecovery.cpp" line="+28"/>
         <source>Nicht entfernt – das Entfernen wurde unterbrochen.</source>
         <translation>Not removed: the removal was interrupted.</translation>
     </message>
@@ -5804,7 +5814,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>“%1” couldn’t be deleted permanently.</translation>
     </message>
     <message>
-        <location filename="../../apps/RemoverSupport.cpp" line="+58"/>
+        <location filename="../../apps/RemoverSupport.cpp" line="+59"/>
         <source>Leerer Ordner nach dem Entfernen</source>
         <translation>Empty folder after removal</translation>
     </message>
@@ -5825,7 +5835,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Couldn’t be removed</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+28"/>
         <source>„%1“ wurde seit der Auswahl ersetzt oder verändert – nicht entfernt.</source>
         <translation>“%1” was replaced or changed since it was chosen—not removed.</translation>
     </message>
@@ -7778,7 +7788,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>file not readable</translation>
     </message>
     <message>
-        <location filename="../../updates/SparkleFeed.cpp" line="+53"/>
+        <location filename="../../updates/SparkleFeed.cpp" line="+54"/>
         <source>Der Update-Feed der App ist in einer Zeichenkodierung geschrieben, die nicht gelesen werden kann.</source>
         <translation>The app’s update feed is written in a character encoding that cannot be read.</translation>
     </message>
@@ -8046,7 +8056,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Updated: %1 → %2</translation>
     </message>
     <message>
-        <location line="+90"/>
+        <location line="+96"/>
         <location filename="../../updates/center/Notifying.cpp" line="+102"/>
         <source>„%1“ aktualisiert</source>
         <translation>“%1” updated</translation>
@@ -8193,7 +8203,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Direct download</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+84"/>
         <source>Nicht alle DMG-Dateien ließen sich in den Papierkorb legen: %1.</source>
         <translation>Not all DMG files could be moved to the Trash: %1.</translation>
     </message>
@@ -8241,6 +8251,11 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <location line="+6"/>
         <source>Die Installation ist gescheitert (%1), und die bisherige Version ließ sich nicht automatisch wiederherstellen: %2 Die Sicherung liegt unter „%3“.</source>
         <translation>The installation failed (%1), and the previous version couldn’t be restored automatically: %2 The backup is at “%3”.</translation>
+    </message>
+    <message>
+        <location filename="../../updates/center/RowActions.cpp" line="+2"/>
+        <source>Seit dem Update ersetzt oder verändert und daher nicht in den Papierkorb gelegt: %1.</source>
+        <translation>Replaced or changed since the update, so not moved to the Trash: %1.</translation>
     </message>
 </context>
 <context>
@@ -9761,14 +9776,24 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>VolumeBounds</name>
     <message>
-        <location filename="../../platform/core/VolumeBounds.cpp" line="+152"/>
+        <location filename="../../platform/core/VolumeBounds.cpp" line="+302"/>
         <source>„%1“ ist ein eingehängter Ordner und bleibt unberührt.</source>
         <translation>“%1” is a mounted folder and is left untouched.</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+64"/>
         <source>„%1“ enthält einen eingehängten Ordner („%2“) und bleibt unberührt.</source>
         <translation>“%1” holds a mounted folder (“%2”) and is left untouched.</translation>
+    </message>
+    <message>
+        <location line="-63"/>
+        <source>„%1“ ist eine eingehängte Datei und bleibt unberührt.</source>
+        <translation>“%1” is a mounted file and is left untouched.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>„%1“ bleibt unberührt: Ob dort etwas eingehängt ist, lässt sich hier nicht feststellen.</source>
+        <translation>“%1” is left untouched: whether something is mounted there cannot be told here.</translation>
     </message>
 </context>
 <context>

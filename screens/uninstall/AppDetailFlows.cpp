@@ -76,19 +76,20 @@ std::optional<AppDetailFlows::Outcome> AppDetailFlows::takeOutcome(const QString
 AppDetailFlows::BundleStamp AppDetailFlows::stampOf(const QString &bundle)
 {
     BundleStamp stamp;
-    struct stat st;
-    if (::lstat(QFile::encodeName(bundle).constData(), &st) != 0)
-        return stamp;
-    stamp.exists = true;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    if (::lstat(QFile::encodeName(bundle + QStringLiteral("/Contents/Info.plist")).constData(), &st) == 0) {
-        stamp.infoDevice = st.st_dev;
-        stamp.infoInode = st.st_ino;
-        stamp.infoSize = st.st_size;
-        stamp.infoChangedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    }
+    stamp.bundle = ItemIdentity::at(bundle);
+    if (stamp.bundle)
+        stamp.info = ItemIdentity::at(bundle + QStringLiteral("/Contents/Info.plist"));
     return stamp;
+}
+
+bool AppDetailFlows::BundleStamp::operator==(const BundleStamp &other) const
+{
+    const auto same = [](const std::optional<ItemIdentity> &a, const std::optional<ItemIdentity> &b,
+                         ItemIdentity::Facts facts) {
+        return a.has_value() == b.has_value() && (!a || a->matches(*b, facts));
+    };
+    return same(bundle, other.bundle, ItemIdentity::sameFile)
+        && same(info, other.info, ItemIdentity::sameFile | ItemIdentity::changeTime | ItemIdentity::size);
 }
 
 AppDetailFlows::Found AppDetailFlows::search(const Finder &finder, const InstalledApp &app,

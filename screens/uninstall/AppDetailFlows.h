@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppRecords.h"
+#include "ItemIdentity.h"
 #include "Preferences.h"
 #include "RemovalReport.h"
 
@@ -53,14 +54,12 @@ public:
     // it or its disappearance all change it.
     struct BundleStamp
     {
-        bool exists = false;
-        dev_t device = 0;
-        ino_t inode = 0;
-        dev_t infoDevice = 0;
-        ino_t infoInode = 0;
-        qint64 infoSize = -1;
-        qint64 infoChangedNs = 0;
-        bool operator==(const BundleStamp &) const = default;
+        // The bundle counts only as which folder it is (its times move with
+        // every name added inside); its Info.plist as the same file, not
+        // written since.
+        std::optional<ItemIdentity> bundle;
+        std::optional<ItemIdentity> info;
+        bool operator==(const BundleStamp &other) const;
     };
     static BundleStamp stampOf(const QString &bundle);
 

@@ -131,7 +131,7 @@ private slots:
         const auto l = std::find_if(found.cbegin(), found.cend(), [&](const Leftover &x) { return x.url == caches; });
         QVERIFY(l != found.cend());
         QCOMPARE(l->size, m.onTarget() ? 0 : DiskSize::of(caches));
-        QCOMPARE(l->seen, Leftover::seenAt(caches));
+        QCOMPARE(l->seen, ItemIdentity::at(caches));
     }
 
     void twinCopiesClaimNothingByIdentifierOrName()

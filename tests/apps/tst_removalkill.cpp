@@ -449,10 +449,10 @@ private slots:
         QVERIFY(std::none_of(mine->report.removed.cbegin(), mine->report.removed.cend(),
                              [&](const Leftover &l) { return l.url == caches; }));
         if (onTarget) {
-            QCOMPARE(kept->message, m->isBind() ? VolumeBounds::keptText(VolumeBounds::Verdict::mountRoot, Paths::macPath(aside))
+            QCOMPARE(kept->message, m->isBind() ? VolumeBounds::keptText(VolumeBounds::Verdict::mountRoot, Paths::macPath(aside), S_IFDIR)
                                                 : FdWalk::otherVolumeText(Paths::macPath(aside)));
         } else {
-            QCOMPARE(kept->message, FdWalk::otherVolumeText(Paths::macPath(m->mountPoint())));
+            QCOMPARE(kept->message, m->keptText(Paths::macPath(m->mountPoint())));
             QVERIFY(!QFileInfo::exists(aside));
         }
         Remover::closeRemoval(mine->app);

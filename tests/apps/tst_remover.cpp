@@ -102,18 +102,18 @@ class TestRemover : public QObject
         l.kind = Leftover::Kind::caches;
         l.confidence = Leftover::Confidence::certain;
         l.requiresAdmin = Leftover::needsAdmin(folder);
-        l.seen = Leftover::seenAt(folder);
+        l.seen = ItemIdentity::at(folder);
         QCOMPARE(l.requiresAdmin, batch);
 
         const RemovalReport report = Remover::remove({l}, m_fx->editor, mode);
         const QString mac = Paths::macPath(folder);
         QString expected;
         if (m.onTarget())
-            expected = m.isBind() ? VolumeBounds::keptText(VolumeBounds::Verdict::mountRoot, mac) : FdWalk::otherVolumeText(mac);
+            expected = m.isBind() ? VolumeBounds::keptText(VolumeBounds::Verdict::mountRoot, mac, S_IFDIR) : FdWalk::otherVolumeText(mac);
         else if (mode == RemovalMode::trash || batch)
             expected = VolumeBounds::keptForMountText(mac, Paths::macPath(m.mountPoint()));
         else
-            expected = FdWalk::otherVolumeText(Paths::macPath(m.mountPoint()));
+            expected = m.keptText(Paths::macPath(m.mountPoint()));
         QVERIFY(m.untouched());
         QVERIFY(std::none_of(report.removed.cbegin(), report.removed.cend(), [&](const Leftover &r) { return r.url == folder; }));
         QCOMPARE(report.failed.size(), 1);
@@ -718,6 +718,17 @@ private slots:
             QCOMPARE(bool(l.seen), !l.packageID);
             QCOMPARE(RemovalCoding::decodeLeftover(RemovalCoding::encode(l)), l);
         }
+        // As a version that kept no size wrote it: the identity still reads,
+        // and the removal judges by it.
+        QJsonObject sizeless = RemovalCoding::encode(offered.first());
+        QJsonObject seen = sizeless.value(QStringLiteral("seen")).toObject();
+        QVERIFY(seen.contains(QStringLiteral("size")));
+        seen.remove(QStringLiteral("size"));
+        sizeless.insert(QStringLiteral("seen"), seen);
+        const std::optional<Leftover> earlier = RemovalCoding::decodeLeftover(sizeless);
+        QVERIFY(earlier && earlier->seen);
+        QVERIFY(!earlier->seen->bytes);
+        QVERIFY(earlier->seen->matches(*offered.first().seen));
         QJsonObject old = RemovalCoding::encode(offered.first());
         old.remove(QStringLiteral("seen"));
         const std::optional<Leftover> read = RemovalCoding::decodeLeftover(old);

@@ -12,6 +12,7 @@
 #include "FileAge.h"
 #include "FileStep.h"
 #include "MountCases.h"
+#include "OldKernel.h"
 #include "Paths.h"
 #include "TmpfsMount.h"
 #include "Trash.h"
@@ -87,7 +88,7 @@ class TestRemovalBounds : public QObject
     }
     static QString kept(VolumeBounds::Verdict verdict, const QString &path)
     {
-        return VolumeBounds::keptText(verdict, Paths::macPath(path));
+        return VolumeBounds::keptText(verdict, Paths::macPath(path), S_IFDIR);
     }
 
     void mountStays(Route route)
@@ -299,6 +300,55 @@ private slots:
     void downloadEmptyingKeepsMounts() { mountStays(Route::downloadEmptied); }
     void temporaryKeepsMounts_data() { MountCase::addRows(); }
     void temporaryKeepsMounts() { mountStays(Route::temporary); }
+
+    // A kernel without the mount-root bit: the cleanup's removal keeps a bind
+    // mount inside a cache and a cache that is one, by whichever way the
+    // kernel still answers; where none does, the cache stays whole, said so.
+    void oldKernelKeepsBindMounts_data()
+    {
+        OldKernel::addColumn();
+        QTest::addColumn<int>("mountCase");
+        for (const OldKernel::Way way : OldKernel::all) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, bind inside").arg(OldKernel::name(way))))
+                << int(way) << int(MountCase::bindInside);
+            QTest::newRow(qPrintable(QStringLiteral("%1, bind on target").arg(OldKernel::name(way))))
+                << int(way) << int(MountCase::bindOnTarget);
+        }
+    }
+    void oldKernelKeepsBindMounts()
+    {
+        QFETCH(int, kernel);
+        QFETCH(int, mountCase);
+        RunTree t;
+        const QString target = t.home("Library/Caches/com.spotify.client");
+        const QString own = Bounds::write(target + "/alt 1.bin", QByteArray(8192, 'a'));
+        MountCase m(mountCase, target, t.tree.root());
+        QUORVEL_SKIP_WITHOUT(m);
+        if (!m.onTarget()) {
+            QVERIFY(FileAge::set(own, 10 * FileAge::day));
+            QVERIFY(FileAge::set(target, 10 * FileAge::day));
+        }
+        CleanupItem item = fileFinding(C::caches, target);
+        item.scanned = QDateTime::currentDateTime();
+
+        if (const QString why = OldKernel::missing(kernel, target); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const OldKernel k(kernel);
+        const CleanupRunner::Report report = CleanupRunner::run({item}, false);
+        QVERIFY(m.untouched());
+        QCOMPARE(report.removedCount(), 0);
+        if (m.onTarget() || !k.answers()) {
+            const VolumeBounds::Verdict why = m.onTarget() ? k.boundVerdict() : VolumeBounds::Verdict::cannotTell;
+            QVERIFY(m.onTarget() || present(own));
+            QCOMPARE(report.skipped, (QList<CleanupRunner::Skipped>{{item.title, kept(why, target)}}));
+            QCOMPARE(report.freed, 0);
+        } else {
+            QVERIFY(!present(own));
+            QVERIFY(report.skipped.isEmpty());
+            QCOMPARE(report.partial, (QList<CleanupRunner::Partial>{
+                                         {item.title, {{target, kept(VolumeBounds::Verdict::mountRoot, m.mountPoint())}}}}));
+        }
+    }
 
     // An installer cleaned to the Trash of a volume mounted outside
     // /Volumes (~/Downloads a volume of its own) is found there again by

@@ -523,7 +523,7 @@ private slots:
         QCOMPARE(fx->outcome(), QStringLiteral("ok"));
         const QString summary = fx->process->summary();
         if (onTarget) {
-            const QString why = m->isBind() ? VolumeBounds::keptText(VolumeBounds::Verdict::mountRoot, Paths::macPath(root))
+            const QString why = m->isBind() ? VolumeBounds::keptText(VolumeBounds::Verdict::mountRoot, Paths::macPath(root), S_IFDIR)
                                             : FdWalk::otherVolumeText(Paths::macPath(root));
             QVERIFY2(summary.contains(why), qPrintable(summary));
             QVERIFY2(summary.startsWith(QStringLiteral("%1 frei").arg(bytes(0))), qPrintable(summary));

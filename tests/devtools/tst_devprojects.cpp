@@ -316,12 +316,12 @@ private slots:
         QString expected;
         if (m.onTarget()) {
             QVERIFY(finds.isEmpty());
-            expected = m.isBind() ? VolumeBounds::keptText(VolumeBounds::Verdict::mountRoot, Paths::macPath(modules))
+            expected = m.isBind() ? VolumeBounds::keptText(VolumeBounds::Verdict::mountRoot, Paths::macPath(modules), S_IFDIR)
                                   : FdWalk::otherVolumeText(Paths::macPath(modules));
         } else {
             QCOMPARE(finds.size(), 1);
             QCOMPARE(finds.first().bytes, blocks(modules + QStringLiteral("/a b")) + blocks(modules + QStringLiteral("/a b/x")));
-            expected = FdWalk::otherVolumeText(Paths::macPath(m.mountPoint()));
+            expected = m.keptText(Paths::macPath(m.mountPoint()));
         }
         bool forVolume = false;
         const std::optional<QString> refusal = DevProjects::remove(m.onTarget() ? asked.first() : finds.first(), root(), &forVolume);

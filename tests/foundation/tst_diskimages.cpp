@@ -371,6 +371,44 @@ private slots:
         QVERIFY(QFile::exists(Paths::userTrash() + QStringLiteral("/a.dmg")));
         QVERIFY(QFile::exists(Paths::userTrash() + QStringLiteral("/b.dmg")));
     }
+
+    // Trashing what an update recorded days before: only the very file
+    // recorded goes. A newer download under the same name, the file written
+    // again, or a folder in its place stays where it is, said as changed.
+    void trashTakesOnlyTheFileRecorded_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("unchanged") << "" << true;
+        QTest::newRow("newer download of the same name") << "replace" << false;
+        QTest::newRow("written again in place") << "rewrite" << false;
+        QTest::newRow("a folder now") << "folder" << false;
+    }
+    void trashTakesOnlyTheFileRecorded()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, moved);
+        const QString file = m_tree->writeFile(QStringLiteral("/Users/tester/Downloads/Foo Tool 2.0 ä.dmg"), "alt");
+        const std::optional<ItemIdentity> seen = ItemIdentity::at(file);
+        QVERIFY(seen);
+        if (change == "replace") {
+            // As a browser finishes a download: a new file renamed over the name.
+            const QString part = m_tree->writeFile(QStringLiteral("/Users/tester/Downloads/Foo Tool 2.0 ä.dmg.part"), "neu");
+            QVERIFY(::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) == 0);
+        } else if (change == "rewrite") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::Append));
+            QVERIFY(f.write("neu") == 3);
+        } else if (change == "folder") {
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QDir().mkpath(file));
+        }
+        const DiskImages::Trashed result = DiskImages::trash(QList<DiskImages::SeenFile>{{file, *seen}});
+        QVERIFY(result.stayed.isEmpty());
+        QCOMPARE(result.changed, moved ? QStringList() : QStringList{file});
+        QCOMPARE(QFileInfo::exists(file), !moved);
+        QCOMPARE(QFileInfo::exists(Paths::userTrash() + QStringLiteral("/Foo Tool 2.0 ä.dmg")), moved);
+    }
 };
 
 } // namespace

@@ -224,6 +224,10 @@ void TestTranslations::textsFollowTheInterfaceLanguage_data()
         << Producer([] { return HelperMessage::localized(QStringLiteral("/Applications/A.app: für den Benutzer nicht lesbar")); })
         << QStringLiteral("/Applications/A.app: für den Benutzer nicht lesbar")
         << QStringLiteral("/Applications/A.app: not readable for the user");
+    QTest::newRow("HelperMessage: a bound file kept") << Producer([] {
+        return HelperMessage::localized(QStringLiteral("„/Applications/A.app/Beleg.pdf“ ist eine eingehängte Datei und bleibt unberührt."));
+    }) << QStringLiteral("„/Applications/A.app/Beleg.pdf“ ist eine eingehängte Datei und bleibt unberührt.")
+       << QStringLiteral("“/Applications/A.app/Beleg.pdf” is a mounted file and is left untouched.");
     QTest::newRow("HelperMessage: tool output passes") << Producer([] {
         return HelperMessage::localized(QStringLiteral("rm: Operation not permitted"));
     }) << QStringLiteral("rm: Operation not permitted")

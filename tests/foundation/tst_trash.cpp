@@ -303,7 +303,7 @@ private slots:
         const QString shown = Paths::macPath(target);
         QCOMPARE(r.error, m.onTarget() ? VolumeBounds::keptText(m.isBind() ? VolumeBounds::Verdict::mountRoot
                                                                            : VolumeBounds::Verdict::otherDevice,
-                                                                shown)
+                                                                shown, S_IFDIR)
                                        : VolumeBounds::keptForMountText(shown, Paths::macPath(m.mountPoint())));
         QVERIFY(m.untouched());
         QVERIFY(!QFileInfo::exists(Paths::userTrash()) || QDir(Paths::userTrash()).isEmpty());

@@ -14,6 +14,7 @@
 #include "VolumeBounds.h"
 #include "helper/TreeSnapshot.h"
 #include "support/MountCases.h"
+#include "support/OldKernel.h"
 #include "support/TmpfsMount.h"
 
 #include <QDir>
@@ -316,10 +317,38 @@ private slots:
     // neither entered nor changed: a removal (or the removal that ends a move
     // onto another volume) takes all else and names it, giving the tree to
     // its owner or unlocking it changes all else and is done.
-    void operationsKeepEveryMount_data() { MountCase::addRows(); }
+    // The same on kernels without the mount-root bit, for the bind mounts,
+    // by each way the judgement still has to tell them.
+    void operationsKeepEveryMount_data()
+    {
+        QTest::addColumn<int>("mountCase");
+        QTest::addColumn<int>("kernel");
+        const struct { const char *name; int kind; } cases[] = {{"tmpfs inside", MountCase::tmpfsInside},
+                                                                {"bind inside", MountCase::bindInside},
+                                                                {"tmpfs on target", MountCase::tmpfsOnTarget},
+                                                                {"bind on target", MountCase::bindOnTarget}};
+        for (const auto &c : cases)
+            QTest::newRow(c.name) << c.kind << -1;
+        const struct { const char *name; int kind; } binds[] = {{"bind inside", MountCase::bindInside},
+                                                                {"bind on target", MountCase::bindOnTarget}};
+        for (const OldKernel::Way way : OldKernel::all) {
+            if (way == OldKernel::nothing)
+                continue;
+            for (const auto &bind : binds)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(OldKernel::name(way), bind.name)))
+                    << bind.kind << int(way);
+        }
+    }
     void operationsKeepEveryMount()
     {
         QFETCH(int, mountCase);
+        QFETCH(int, kernel);
+        std::unique_ptr<OldKernel> old;
+        if (kernel >= 0) {
+            if (const QString why = OldKernel::missing(kernel, QDir::tempPath()); !why.isEmpty())
+                QSKIP(qPrintable(why));
+            old = std::make_unique<OldKernel>(kernel);
+        }
         for (const QString operation : {"remove", "setOwner", "unlock", "move"}) {
             Fixture f;
             const QString top = f.path("/Library/Caches/com.beispiel.Größe Cache");
@@ -360,9 +389,9 @@ private slots:
             if (m.onTarget())
                 expected = VolumeBounds::keptText(m.isBind() ? VolumeBounds::Verdict::mountRoot
                                                              : VolumeBounds::Verdict::otherDevice,
-                                                  top);
+                                                  top, S_IFDIR);
             else if (operation == "remove" || operation == "move")
-                expected = FdWalk::otherVolumeText(m.mountPoint());
+                expected = m.keptText(m.mountPoint());
             QVERIFY2(result == expected, qPrintable(operation + QStringLiteral(": ") + result.value_or("done")));
             if (!m.onTarget() && (operation == "remove" || operation == "move")) {
                 // Only the mount point and what it shows are left.
@@ -418,12 +447,12 @@ private slots:
         QVERIFY(QFileInfo::exists(source));
         QVERIFY(QFileInfo::exists(bound));
         if (onTarget) {
-            const QString kept = VolumeBounds::keptText(VolumeBounds::Verdict::mountRoot, target);
+            const QString kept = QStringLiteral("„%1“ ist eine eingehängte Datei und bleibt unberührt.").arg(target);
             QCOMPARE(owner, Reason(kept));
             QCOMPARE(removal, Reason(kept));
         } else {
             QCOMPARE(owner, Reason());
-            QCOMPARE(removal, Reason(FdWalk::otherVolumeText(bound)));
+            QCOMPARE(removal, Reason(QStringLiteral("„%1“ ist eine eingehängte Datei und bleibt unberührt.").arg(bound)));
         }
     }
 
@@ -436,7 +465,7 @@ private slots:
         TmpfsMount volume(top);
         QUORVEL_SKIP_WITHOUT(volume);
         const Reason result = f.run(PrivilegedOp::removeIfEmpty(top));
-        QCOMPARE(result, Reason(VolumeBounds::keptText(VolumeBounds::Verdict::otherDevice, top)));
+        QCOMPARE(result, Reason(VolumeBounds::keptText(VolumeBounds::Verdict::otherDevice, top, S_IFDIR)));
         QVERIFY(volume.device() != 0);
     }
 

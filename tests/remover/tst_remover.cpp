@@ -442,8 +442,8 @@ private slots:
             QCOMPARE(left, QStringList{QFileInfo(m.mountPoint()).fileName()});
         const QString kept = m.onTarget()
             ? VolumeBounds::keptText(m.isBind() ? VolumeBounds::Verdict::mountRoot : VolumeBounds::Verdict::otherDevice,
-                                     folder)
-            : FdWalk::otherVolumeText(m.mountPoint());
+                                     folder, S_IFDIR)
+            : m.keptText(m.mountPoint());
         QCOMPARE(OwnFolder::remove(folder), std::optional<QString>(kept));
         QVERIFY(m.untouched());
     }

@@ -90,7 +90,7 @@ struct Fixture
         rig.defaults->setValue(QStringLiteral("asksBeforeUpdate"), false);
         const InstalledApp recentApp = rig.app("Fotos Pro", "com.example.fotos", "8.0");
         RecentUpdate recent{recentApp.url, recentApp.name, recentApp.bundleID, "7.9.4 (7940)", "8.0.1 (8012)",
-                            rig.clock.now().addSecs(-1800), "Über Quorvel – ohne Signaturprüfung", std::nullopt, std::nullopt};
+                            rig.clock.now().addSecs(-1800), "Über Quorvel – ohne Signaturprüfung", std::nullopt, std::nullopt, {}};
         rig.defaults->setValue(QStringLiteral("updateHistory"), RecentUpdate::encode({recent}));
         rig.fakes.backups.insert(recentApp.bundleID, backupOf(recentApp.bundleID, recentApp.url, QStringLiteral("7.9.4")));
         center = rig.make();

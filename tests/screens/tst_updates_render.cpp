@@ -209,7 +209,7 @@ private slots:
         rig.fakes.holdChecks = true;
         const InstalledApp recentApp = rig.app("Fotos Pro", "com.example.fotos", "8.0");
         RecentUpdate recent{recentApp.url, recentApp.name, recentApp.bundleID, "7.9", "8.0",
-                            rig.clock.now().addSecs(-1800), "Über Quorvel installiert", std::nullopt, std::nullopt};
+                            rig.clock.now().addSecs(-1800), "Über Quorvel installiert", std::nullopt, std::nullopt, {}};
         rig.defaults->setValue(QStringLiteral("updateHistory"), RecentUpdate::encode({recent}));
         rig.fakes.backups.insert(recentApp.bundleID, backupOf(recentApp.bundleID, recentApp.url, QStringLiteral("7.9")));
         std::unique_ptr<UpdateCenter> center = rig.make();

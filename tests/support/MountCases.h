@@ -121,6 +121,13 @@ public:
     {
         return m_point + (isBind() ? QStringLiteral("/Belege.pdf") : QStringLiteral("/Fotos/Belege.pdf"));
     }
+    // How the one judgement sees the mount, and what a route that keeps it
+    // says of `display` (the mount point, or the target that is the mount).
+    VolumeBounds::Verdict verdict() const
+    {
+        return isBind() ? VolumeBounds::Verdict::mountRoot : VolumeBounds::Verdict::otherDevice;
+    }
+    QString keptText(const QString &display) const { return VolumeBounds::keptText(verdict(), display, S_IFDIR); }
     // The bound folder's own place (empty for a tmpfs).
     QString source() const { return m_source; }
 

@@ -255,16 +255,19 @@ struct CenterFakes : Apps, Checker, Trigger, Installer, AppProcesses, Launcher, 
         ++cleanUps;
         return QtFuture::makeReadyFuture(cleanedFiles);
     }
-    QStringList trash(const QStringList &paths) override
+    DiskImages::Trashed trash(const QList<DiskImages::SeenFile> &files) override
     {
-        QStringList left;
-        for (const QString &p : paths) {
-            if (cannotTrash.contains(p))
-                left << p;
+        DiskImages::Trashed out;
+        for (const DiskImages::SeenFile &f : files) {
+            const std::optional<ItemIdentity> now = ItemIdentity::at(f.path);
+            if (!now || !f.seen.matches(*now))
+                out.changed << f.path;
+            else if (cannotTrash.contains(f.path))
+                out.stayed << f.path;
             else
-                trashed << p;
+                trashed << f.path;
         }
-        return left;
+        return out;
     }
 
     // ---- the environment over all of it

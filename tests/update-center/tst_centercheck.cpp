@@ -152,7 +152,7 @@ private slots:
         rig.defaults->setValue("knownAppVersions", known);
         if (alreadyRecent)
             rig.defaults->setValue("updateHistory",
-                                   RecentUpdate::encode({{x.url, "X", "com.x", "1.0", version, rig.clock.now(), "m", {}, {}}}));
+                                   RecentUpdate::encode({{x.url, "X", "com.x", "1.0", version, rig.clock.now(), "m", {}, {}, {}}}));
         if (problem)
             rig.fakes.problems.insert(x.url, "der Code fehlt");
         const QDateTime previous = rig.clock.now().addSecs(-7200);
@@ -289,7 +289,7 @@ private slots:
         rig.fakes.installed = {x};
         if (busy == "restore") {
             rig.defaults->setValue("updateHistory", RecentUpdate::encode({{x.url, "X", "com.x", "4.0", "5.0",
-                                                                           rig.clock.now(), "m", {}, {}}}));
+                                                                           rig.clock.now(), "m", {}, {}, {}}}));
             rig.fakes.backups.insert("com.x", backupOf("com.x", x.url));
             rig.fakes.restorePromise = std::make_shared<QPromise<std::optional<QString>>>();
             rig.fakes.restorePromise->start();

@@ -225,7 +225,7 @@ private slots:
         QVERIFY2(UpdateSafety::backup(installed, "com.a", "A", 0, &failure, rig.clock), qPrintable(failure.message));
         QDir(installed).removeRecursively();
         makeRunnableApp(rig.tree, "/Applications/A.app", "com.a", "2.0", "2");
-        const RecentUpdate record{installed, "A", "com.a", "1.0", "2.0", rig.clock.now(), "Über Quorvel installiert", {}, {}};
+        const RecentUpdate record{installed, "A", "com.a", "1.0", "2.0", rig.clock.now(), "Über Quorvel installiert", {}, {}, {}};
         rig.defaults->setValue("updateHistory", RecentUpdate::encode({record}));
         UpdateCenter center(realEnvironment(rig));
         QVERIFY(center.previousVersion(record));
@@ -288,7 +288,7 @@ private slots:
             text.replace(at + 8, 3, edit.toUtf8());
             QVERIFY(plist.seek(0) && plist.write(text) == text.size());
         }
-        const RecentUpdate record{installed, "A", "com.a", "1.0", "2.0", rig.clock.now(), "Über Quorvel installiert", {}, {}};
+        const RecentUpdate record{installed, "A", "com.a", "1.0", "2.0", rig.clock.now(), "Über Quorvel installiert", {}, {}, {}};
         rig.defaults->setValue("updateHistory", RecentUpdate::encode({record}));
         UpdateCenter center(realEnvironment(rig));
         QVERIFY(center.previousVersion(record));

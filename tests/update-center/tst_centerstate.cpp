@@ -107,7 +107,7 @@ private slots:
             rig.defaults->setValue("versionsConfirmedByApp", QVariantMap{{"com.x", confirmed}});
         if (!recentTo.isEmpty()) {
             RecentUpdate r{QFileInfo(app.url).path() + "/" + recentPath, "X", "com.x", "1.0", recentTo,
-                           rig.clock.now(), "m", {}, {}};
+                           rig.clock.now(), "m", {}, {}, {}};
             rig.defaults->setValue("updateHistory", RecentUpdate::encode({r}));
         }
         auto center = rig.make();
@@ -207,8 +207,8 @@ private slots:
         const InstalledApp fresh = rig.app("Fresh", "com.fresh", "2.0");
         const InstalledApp vendor = rig.app("Vendor", "com.vendor", "2.0");
         QVERIFY(FileAge::set(vendor.url, 400 * FileAge::day)); // mtime kept from the archive
-        const RecentUpdate a{fresh.url, "Fresh", "com.fresh", "1.0", "2.0", realNow.addSecs(3600), "m", {}, {}};
-        const RecentUpdate b{vendor.url, "Vendor", "com.vendor", "1.0", "2.0", realNow.addSecs(300), "m", {}, {}};
+        const RecentUpdate a{fresh.url, "Fresh", "com.fresh", "1.0", "2.0", realNow.addSecs(3600), "m", {}, {}, {}};
+        const RecentUpdate b{vendor.url, "Vendor", "com.vendor", "1.0", "2.0", realNow.addSecs(300), "m", {}, {}, {}};
         rig.defaults->setValue("updateHistory", RecentUpdate::encode({a, b}));
         auto center = rig.make();
         QCOMPARE(center->recentUpdates().size(), 2);
@@ -232,7 +232,7 @@ private slots:
 
     void expiry()
     {
-        RecentUpdate r{"/A.app", "A", "a", "1", "2", utc(2026, 5, 1, 10, 0), "m", {}, {}};
+        RecentUpdate r{"/A.app", "A", "a", "1", "2", utc(2026, 5, 1, 10, 0), "m", {}, {}, {}};
         QCOMPARE(r.expiresAt(), utc(2026, 5, 2, 10, 0));
         r.launchedAt = utc(2026, 5, 1, 10, 30);
         QCOMPARE(r.expiresAt(), utc(2026, 5, 1, 11, 30));
@@ -246,8 +246,8 @@ private slots:
         const QDateTime update = rig.clock.now();
         const InstalledApp a = rig.app("A", "com.a", "2.0");
         const InstalledApp b = rig.app("B", "com.b", "2.0");
-        const RecentUpdate ra{a.url, "A", "com.a", "1.0", "2.0", update, "m", {}, {}};
-        const RecentUpdate rb{b.url, "B", "com.b", "1.0", "2.0", update, "m", {}, {}};
+        const RecentUpdate ra{a.url, "A", "com.a", "1.0", "2.0", update, "m", {}, {}, {}};
+        const RecentUpdate rb{b.url, "B", "com.b", "1.0", "2.0", update, "m", {}, {}, {}};
         rig.defaults->setValue("updateHistory", RecentUpdate::encode({ra, rb}));
         rig.fakes.backups.insert("com.a", backupOf("com.a", a.url));
         auto center = rig.make();
@@ -276,7 +276,7 @@ private slots:
     {
         CenterRig rig;
         auto center = rig.make();
-        const RecentUpdate r{"/Applications/A.app", "A", "com.a", "1", "2", rig.clock.now(), "m", {}, {}};
+        const RecentUpdate r{"/Applications/A.app", "A", "com.a", "1", "2", rig.clock.now(), "m", {}, {}, {}};
         rig.fakes.backups.insert("com.a", backupOf("com.a", "/Applications/./A.app"));
         QVERIFY(center->previousVersion(r));
         rig.fakes.backups["com.a"].originalPath = "/Users/tester/Applications/A.app";

@@ -538,8 +538,8 @@ private slots:
         CenterRig rig;
         const InstalledApp a = rig.app("A", "com.a", "2.0");
         rig.fakes.installed = {a};
-        const RecentUpdate record{a.url, "A", "com.a", "1.0", "2.0", rig.clock.now(), "m", {}, {}};
-        const RecentUpdate twin{a.url, "A", "com.a", "0.9", "2.0", rig.clock.now(), "n", {}, {}};
+        const RecentUpdate record{a.url, "A", "com.a", "1.0", "2.0", rig.clock.now(), "m", {}, {}, {}};
+        const RecentUpdate twin{a.url, "A", "com.a", "0.9", "2.0", rig.clock.now(), "n", {}, {}, {}};
         rig.defaults->setValue("updateHistory", RecentUpdate::encode({record, twin}));
         rig.fakes.backups.insert("com.a", backupOf("com.a", a.url, std::nullopt, "77"));
         rig.fakes.runningByID["com.a"] = {{41, rig.clock.now(), false}};
@@ -594,7 +594,7 @@ private slots:
         CenterRig rig;
         const InstalledApp a = rig.app("A", "com.a", "2.0");
         rig.fakes.installed = {a};
-        rig.defaults->setValue("updateHistory", RecentUpdate::encode({{a.url, "A", "com.a", "1", "2.0", rig.clock.now(), "m", {}, {}}}));
+        rig.defaults->setValue("updateHistory", RecentUpdate::encode({{a.url, "A", "com.a", "1", "2.0", rig.clock.now(), "m", {}, {}, {}}}));
         rig.fakes.backups.insert("com.a", backupOf("com.a", a.url));
         auto center = rig.make();
         CenterRig::check(*center);
@@ -615,7 +615,8 @@ private slots:
         const QString one = rig.tree.writeFile("/Users/tester/Downloads/A-2.0.dmg", "x");
         const QString two = rig.tree.writeFile("/Users/tester/Downloads/A 2.0 (1).dmg", "x");
         const QString gone = rig.tree.userPath("Downloads/A-old.dmg");
-        RecentUpdate r{"/Applications/A.app", "A", "com.a", "1", "2.0", rig.clock.now(), "m", QStringList{one, gone, two}, {}};
+        RecentUpdate r{"/Applications/A.app", "A", "com.a", "1", "2.0", rig.clock.now(), "m", QStringList{one, gone, two}, {}, {}};
+        r.downloadsSeen = {{one, *ItemIdentity::at(one)}, {two, *ItemIdentity::at(two)}};
         rig.defaults->setValue("updateHistory", RecentUpdate::encode({r}));
         auto center = rig.make();
         QCOMPARE(center->downloads(r), (QStringList{one, two}));
@@ -629,6 +630,40 @@ private slots:
         center->trashDownloads(center->recentUpdates().first());
         QCOMPARE(center->recentUpdates().first().downloads, std::nullopt);
         QVERIFY(!center->restoreNotice());
+        QCOMPARE(rig.fakes.trashed, (QStringList{one, two}));
+    }
+
+    // Days after the update a newer download of the same name lies there:
+    // it stays, the notice says so, and the record lets go of it. A record
+    // from before identities were kept trashes nothing it cannot tell apart.
+    void trashDownloadsKeepsANewerFileOfTheSameName()
+    {
+        CenterRig rig;
+        const QString mine = rig.tree.writeFile("/Users/tester/Downloads/A-2.0.dmg", "alt");
+        const QString newer = rig.tree.writeFile("/Users/tester/Downloads/A-2.1.dmg", "x");
+        const QString old = rig.tree.writeFile("/Users/tester/Downloads/A Setup.dmg", "x");
+        RecentUpdate r{"/Applications/A.app", "A", "com.a", "1", "2.0", rig.clock.now(), "m", QStringList{mine, newer}, {}, {}};
+        r.downloadsSeen = {{mine, *ItemIdentity::at(mine)}, {newer, *ItemIdentity::at(newer)}};
+        RecentUpdate before{"/Applications/B.app", "B", "com.b", "1", "3.0", rig.clock.now(), "m", QStringList{old}, {}, {}};
+        rig.defaults->setValue("updateHistory", RecentUpdate::encode({r, before}));
+        // The download replaced under its name, as a browser saves a new one.
+        const QString part = rig.tree.writeFile("/Users/tester/Downloads/A-2.1.dmg.part", "neuer Download");
+        QVERIFY(::rename(QFile::encodeName(part).constData(), QFile::encodeName(newer).constData()) == 0);
+        auto center = rig.make();
+        QCOMPARE(center->recentUpdates().first().downloadsSeen.size(), 2); // read back from the stored history
+
+        center->trashDownloads(center->recentUpdates().first());
+        QCOMPARE(rig.fakes.trashed, QStringList{mine});
+        QVERIFY(QFileInfo::exists(newer));
+        QCOMPARE(center->recentUpdates().first().downloads, std::nullopt);
+        QCOMPARE(center->restoreNotice(),
+                 std::optional(Notice{"Seit dem Update ersetzt oder verändert und daher nicht in den Papierkorb gelegt: A-2.1.dmg.", false}));
+
+        center->clearRestoreNotice();
+        center->trashDownloads(center->recentUpdates().at(1));
+        QCOMPARE(rig.fakes.trashed, QStringList{mine});
+        QCOMPARE(center->restoreNotice(),
+                 std::optional(Notice{"Seit dem Update ersetzt oder verändert und daher nicht in den Papierkorb gelegt: A Setup.dmg.", false}));
     }
 
     void notifications_data()

@@ -296,8 +296,8 @@ private slots:
             QUORVEL_SKIP_WITHOUT(m);
             const QString kept = m.onTarget()
                 ? VolumeBounds::keptText(m.isBind() ? VolumeBounds::Verdict::mountRoot : VolumeBounds::Verdict::otherDevice,
-                                         folder)
-                : FdWalk::otherVolumeText(m.mountPoint());
+                                         folder, S_IFDIR)
+                : m.keptText(m.mountPoint());
             QTest::ignoreMessage(QtWarningMsg, qPrintable("UpdateSafety: " + kept));
             if (way == "prune")
                 pruneExpired(fx.clock);

@@ -272,8 +272,8 @@ private slots:
         const QString shown = Paths::macPath(m.mountPoint());
         const QString kept = m.onTarget()
             ? VolumeBounds::keptText(m.isBind() ? VolumeBounds::Verdict::mountRoot : VolumeBounds::Verdict::otherDevice,
-                                     shown)
-            : FdWalk::otherVolumeText(shown);
+                                     shown, S_IFDIR)
+            : m.keptText(shown);
         QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("UpdateSafety: ") + kept));
         std::optional<QString> where;
         const std::optional<UpdateInstaller::InstallError> error = fx.replace(&where);

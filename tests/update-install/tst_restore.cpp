@@ -370,8 +370,8 @@ private slots:
         const QString shown = Paths::macPath(m.mountPoint());
         const QString kept = m.onTarget()
             ? VolumeBounds::keptText(m.isBind() ? VolumeBounds::Verdict::mountRoot : VolumeBounds::Verdict::otherDevice,
-                                     shown)
-            : FdWalk::otherVolumeText(shown);
+                                     shown, S_IFDIR)
+            : m.keptText(shown);
         QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("UpdateSafety: ") + kept));
 
         const std::optional<UpdateSafety::Failure> failure = UpdateSafety::restore(*fx.backup);

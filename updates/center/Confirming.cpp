@@ -52,6 +52,12 @@ void UpdateCenter::followDownloads(const QString &bundleID, const QString &name,
             for (RecentUpdate &r : list) {
                 if (r.bundleID == bundleID && r.toVersion == to) {
                     r.downloads = files;
+                    // What the update left there now: later only these very
+                    // files go to the Trash.
+                    r.downloadsSeen.clear();
+                    for (const QString &f : files)
+                        if (const std::optional<ItemIdentity> seen = ItemIdentity::at(f))
+                            r.downloadsSeen.insert(f, *seen);
                     setRecentUpdates(list);
                     saveHistory();
                     return;

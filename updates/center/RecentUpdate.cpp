@@ -68,6 +68,17 @@ QByteArray RecentUpdate::encode(const QList<RecentUpdate> &list)
         }
         if (r.launchedAt)
             o.insert(QStringLiteral("launchedAt"), referenceSeconds(*r.launchedAt));
+        if (!r.downloadsSeen.isEmpty()) {
+            QJsonArray seen;
+            for (const QString &path : r.downloads.value_or(QStringList())) {
+                if (!r.downloadsSeen.contains(path))
+                    continue;
+                QJsonObject file = r.downloadsSeen.value(path).toJson();
+                file.insert(QStringLiteral("url"), fileURL(path));
+                seen.append(file);
+            }
+            o.insert(QStringLiteral("downloadsSeen"), seen);
+        }
         array.append(o);
     }
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
@@ -121,6 +132,12 @@ std::optional<QList<RecentUpdate>> RecentUpdate::decode(const QByteArray &data)
             r.launchedAt = fromReferenceSeconds(launched.toDouble());
         else if (!launched.isUndefined() && !launched.isNull())
             return std::nullopt;
+        for (const QJsonValue &f : o.value(QStringLiteral("downloadsSeen")).toArray()) {
+            const std::optional<QString> path = pathOf(f.toObject().value(QStringLiteral("url")));
+            const std::optional<ItemIdentity> seen = ItemIdentity::fromJson(f);
+            if (path && seen && r.downloads && r.downloads->contains(*path))
+                r.downloadsSeen.insert(*path, *seen);
+        }
         list << r;
     }
     return list;

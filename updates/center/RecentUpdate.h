@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ItemIdentity.h"
+
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -34,6 +37,10 @@ public:
     QString method;
     std::optional<QStringList> downloads; // paths
     std::optional<QDateTime> launchedAt;
+    // What each download was when the update recorded it: only that file
+    // goes to the Trash later, never a newer one of the same name. Records
+    // written before it was kept have none.
+    QHash<QString, ItemIdentity> downloadsSeen;
 
     QString id() const { return bundleID + QLatin1Char('@') + toVersion; }
     // A day after the update, or an hour after the first launch when that is earlier.
@@ -43,7 +50,8 @@ public:
 
     // The stored form under "updateHistory": a compact JSON array, paths as
     // file URLs, dates as seconds since 1 January 2001 UTC. One record that
-    // lacks a required key or has the wrong type makes the whole list unreadable.
+    // lacks a required key or has the wrong type makes the whole list
+    // unreadable; "downloadsSeen" that cannot be read counts as none.
     static QByteArray encode(const QList<RecentUpdate> &list);
     static std::optional<QList<RecentUpdate>> decode(const QByteArray &data);
 };

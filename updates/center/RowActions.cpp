@@ -301,22 +301,44 @@ QStringList UpdateCenter::downloads(const RecentUpdate &record) const
 
 void UpdateCenter::trashDownloads(const RecentUpdate &record)
 {
-    const QStringList leftovers = m_env.images->trash(downloads(record));
+    // Only the very files the update left go: each is compared with what
+    // was recorded then, right before its move. A newer download of the
+    // same name, or one of a record that kept nothing, stays.
+    QList<DiskImages::SeenFile> files;
+    QStringList unknown;
+    for (const QString &path : downloads(record)) {
+        if (const auto seen = record.downloadsSeen.constFind(path); seen != record.downloadsSeen.cend())
+            files << DiskImages::SeenFile{path, *seen};
+        else
+            unknown << path;
+    }
+    DiskImages::Trashed result = files.isEmpty() ? DiskImages::Trashed{} : m_env.images->trash(files);
+    result.changed = unknown + result.changed;
+    const QStringList &leftovers = result.stayed;
     QList<RecentUpdate> list = m_recentUpdates;
     for (RecentUpdate &r : list) {
         if (r.id() == record.id()) {
+            // A changed file is no download of this update any more.
             r.downloads = leftovers.isEmpty() ? std::nullopt : std::optional(leftovers);
+            for (auto it = r.downloadsSeen.begin(); it != r.downloadsSeen.end();)
+                it = leftovers.contains(it.key()) ? std::next(it) : r.downloadsSeen.erase(it);
             setRecentUpdates(list);
             saveHistory();
             break;
         }
     }
-    if (!leftovers.isEmpty()) {
-        QStringList names;
-        for (const QString &path : leftovers)
-            names << QFileInfo(path).fileName();
-        setRestoreNotice(Notice{tr("Nicht alle DMG-Dateien ließen sich in den Papierkorb legen: %1.")
-                                    .arg(names.join(QStringLiteral(", "))),
-                                false});
-    }
+    const auto names = [](const QStringList &paths) {
+        QStringList out;
+        for (const QString &path : paths)
+            out << QFileInfo(path).fileName();
+        return out.join(QStringLiteral(", "));
+    };
+    QStringList texts;
+    if (!leftovers.isEmpty())
+        texts << tr("Nicht alle DMG-Dateien ließen sich in den Papierkorb legen: %1.").arg(names(leftovers));
+    if (!result.changed.isEmpty())
+        texts << tr("Seit dem Update ersetzt oder verändert und daher nicht in den Papierkorb gelegt: %1.")
+                     .arg(names(result.changed));
+    if (!texts.isEmpty())
+        setRestoreNotice(Notice{texts.join(QLatin1Char(' ')), false});
 }

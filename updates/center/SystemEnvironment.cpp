@@ -318,7 +318,7 @@ public:
     {
         return QtConcurrent::run([=] { return DiskImages::cleanUp(bundleID, appName, since); });
     }
-    QStringList trash(const QStringList &paths) override { return DiskImages::trash(paths); }
+    DiskImages::Trashed trash(const QList<DiskImages::SeenFile> &files) override { return DiskImages::trash(files); }
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppRecords.h"
+#include "DiskImages.h"
 #include "InAppUpdateTrigger.h"
 #include "InstallRun.h"
 #include "UpdateInfo.h"
@@ -171,8 +172,9 @@ public:
     virtual QFuture<bool> routineStillRunning(const QString &bundleID) = 0;
     virtual QFuture<QStringList> cleanUp(const QString &bundleID, const QString &appName,
                                          const QDateTime &since) = 0;
-    // The files that could not be moved, in input order.
-    virtual QStringList trash(const QStringList &paths) = 0;
+    // Each file still as recorded goes to the Trash; which stayed and which
+    // had changed, in input order.
+    virtual DiskImages::Trashed trash(const QList<DiskImages::SeenFile> &files) = 0;
 };
 
 } // namespace UpdateCenterServices
