@@ -68,6 +68,8 @@ int demoClient(int argc, char *argv[])
     Privileged::Environment env;
     env.bundlePath = bundle;
     // The password way must not be taken: it fails loudly.
+    // Walking steps run the build's helper program, as the app runs its bundle's.
+    env.helperProgram = BuildTree::helperExecutable();
     env.promptRunner = [](const QString &, const QStringList &, double) {
         return AdminPrompt::ToolResult{1, {}, QStringLiteral("prompt used")};
     };

@@ -1,3 +1,4 @@
+#include "fixtures/BuildTree.h"
 #include "AppsFixture.h"
 #include "Clock.h"
 #include "Defaults.h"
@@ -136,6 +137,8 @@ private slots:
         m_whilePromptWaits = {};
         Privileged::Environment env;
         env.bundlePath = m_fx->tree->mkdir(QStringLiteral("/Users/Shared/NoHelper"));
+        // Walking steps run the build's helper program, as the app runs its bundle's.
+        env.helperProgram = BuildTree::helperExecutable();
         env.promptRunner = [this](const QString &tool, const QStringList &args, double) {
             m_prompts << (QStringList{tool} + args);
             if (m_whilePromptWaits)

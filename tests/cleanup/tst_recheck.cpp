@@ -4,6 +4,7 @@
 #include "DisplayText.h"
 #include "RunnerSteps.h"
 #include "RunnerTestSupport.h"
+#include "support/PromptLine.h"
 #include "Trash.h"
 #include "TrashLedger.h"
 
@@ -231,7 +232,7 @@ private slots:
             QSKIP("this file system keeps no immutable flag (chattr failed)");
         // The stand-in does what the helper would do with the one entry it may touch.
         t.prompt = [&](const QString &line) {
-            if (line.contains(top))
+            if (PromptLine::names(line, top))
                 QProcess::execute("sh", {"-c", "chattr -i \"$1\" && rm -f \"$1\"", "sh", top});
             return 0;
         };
@@ -239,7 +240,7 @@ private slots:
         const CleanupItem deeper = fileFinding(C::trash, deep);
         const CleanupRunner::Report report = CleanupRunner::run({shallow, deeper}, false);
         QCOMPARE(t.promptCalls.size(), 1);
-        QVERIFY(t.promptCalls.first().last().contains(top));
+        QVERIFY(PromptLine::names(t.promptCalls.first().last(), top));
         QVERIFY(!present(top));
         QVERIFY(present(deep));
         QCOMPARE(report.permanent, 1);
@@ -314,12 +315,12 @@ private slots:
         };
         const CleanupRunner::Report report = CleanupRunner::run({fileFinding(C::macosInstallers, app)}, false);
         QCOMPARE(t.promptCalls.size(), 1);
-        QVERIFY(t.promptCalls.first().last().contains(app));
+        QVERIFY(PromptLine::names(t.promptCalls.first().last(), app));
         if (cancel) {
             QCOMPARE(report.skipped, (QList<CleanupRunner::Skipped>{
                                          {"Install macOS Test.app", "Abgebrochen – kein Admin-Passwort eingegeben."}}));
             QVERIFY(present(app));
-            QVERIFY(t.promptCalls.first().last().contains("mv"));
+            QCOMPARE(PromptLine::helperOps(t.promptCalls.first().last()).value(0).kind(), PrivilegedOp::Kind::move);
         } else {
             QVERIFY(report.skipped.isEmpty());
             QCOMPARE(report.permanent, 1);

@@ -6,6 +6,7 @@
 #include "Paths.h"
 #include "VolumeBounds.h"
 
+#include "fixtures/BuildTree.h"
 #include "fixtures/MacTree.h"
 #include "support/MountCases.h"
 #include "support/TmpfsMount.h"
@@ -47,6 +48,21 @@ bool touch(const QString &path, const QByteArray &content = "x")
 }
 
 // Names that a shell would split, expand, run or read as an option.
+Privileged::Environment helperEnvironment()
+{
+    Privileged::Environment env;
+    env.helperProgram = BuildTree::helperExecutable();
+    return env;
+}
+
+// The request a walking line hands the helper program.
+std::optional<PrivilegedRequest> requestIn(const QString &line)
+{
+    static const QRegularExpression once(QStringLiteral("--run-once '([A-Za-z0-9+/=]+)'"));
+    const QRegularExpressionMatch m = once.match(line);
+    return m.hasMatch() ? PrivilegedRequest::fromJson(QByteArray::fromBase64(m.captured(1).toLatin1())) : std::nullopt;
+}
+
 const QStringList hostileNames = {
     QStringLiteral("Don't delete"),
     QStringLiteral("a b  c"),
@@ -109,19 +125,29 @@ void TestAdminPrompt::init()
     QVERIFY(m_tree->isValid());
     m_tree->activate();
     m_work = m_tree->mkdir(QStringLiteral("/Users/Shared/work"));
+    // Walking lines run the build's helper program, as the app runs its bundle's.
+    Privileged::setEnvironment(helperEnvironment());
 }
 
-void TestAdminPrompt::cleanup() { m_tree.reset(); }
+void TestAdminPrompt::cleanup()
+{
+    Privileged::setEnvironment({});
+    m_tree.reset();
+}
 
 void TestAdminPrompt::quoting()
 {
     QCOMPARE(Privileged::shellQuoted(QStringLiteral("Don't delete")), QStringLiteral("'Don'\\''t delete'"));
     QCOMPARE(Privileged::shellQuoted(QString()), QStringLiteral("''"));
-    QVERIFY(shellCommand(PrivilegedOp::remove(QStringLiteral("/a b")))
-                .endsWith(QLatin1String(" && /bin/rm -rf --one-file-system -- '/a b'")));
-    // The mount table's form of the path: blanks and line ends in octal.
-    QVERIFY(shellCommand(PrivilegedOp::remove(QStringLiteral("/a b/it's\nx")))
-                .startsWith(QLatin1String("{ quorvel_p='/a\\040b/it'\\''s\\012x'; ")));
+    // A walking line runs the helper program by its real path in an empty
+    // environment, the request in base64: no name reaches the shell.
+    const QString line = shellCommand(PrivilegedOp::remove(QStringLiteral("/a b/it's $(x)")));
+    QVERIFY2(line.startsWith(QLatin1String("{ /usr/bin/env -i LC_ALL=C.UTF-8 ")
+                             + Privileged::shellQuoted(QFileInfo(BuildTree::helperExecutable()).canonicalFilePath())
+                             + QLatin1String(" --run-once '")),
+             qPrintable(line));
+    QVERIFY2(!line.contains(QLatin1String("it's")) && !line.contains(QLatin1String("$(x)")), qPrintable(line));
+    QCOMPARE(requestIn(line), std::optional(PrivilegedRequest{{PrivilegedOp::remove(QStringLiteral("/a b/it's $(x)"))}, true}));
     QCOMPARE(shellCommand(PrivilegedOp::makeDirectory(QStringLiteral("/x"))),
              QStringLiteral("{ [ -d '/x' ] || { /bin/mkdir -p -- '/x'; }; }"));
     QVERIFY(shellCommand(PrivilegedOp::makeDirectory(QStringLiteral("/x"), std::nullopt, 448))
@@ -149,7 +175,14 @@ void TestAdminPrompt::removeKeepsEveryNameOneArgument()
     QVERIFY(touch(m_work + QStringLiteral("/b")));
 
     const Shell::Result r = sh(shellCommand(PrivilegedOp::remove(victim)));
-    QCOMPARE(r.status, 0);
+    if (!PrivilegedOp::isCleanText(name)) {
+        // The helper takes no name with a control character, on this way too.
+        QCOMPARE(r.status, 1);
+        QVERIFY(QFileInfo::exists(victim));
+        QVERIFY(QFile::remove(victim));
+    } else {
+        QCOMPARE(r.status, 0);
+    }
     QVERIFY(!QFileInfo::exists(victim));
     QVERIFY(QFileInfo::exists(bystander));
     QVERIFY(QFileInfo::exists(m_work + QStringLiteral("/a")));
@@ -197,7 +230,7 @@ Shown ownerOf(const QString &path)
 // The operations whose lines walk a whole tree, on `target`.
 QList<PrivilegedOp> walkingOps(const QString &target, const QString &trash)
 {
-    return {PrivilegedOp::remove(target), PrivilegedOp::setOwner(target, 4242, 4343), PrivilegedOp::unlock(target),
+    return {PrivilegedOp::remove(target), PrivilegedOp::setOwner(target, ::getuid(), ::getgid()), PrivilegedOp::unlock(target),
             PrivilegedOp::removeIfEmpty(target), PrivilegedOp::move(target, trash)};
 }
 
@@ -211,7 +244,7 @@ void TestAdminPrompt::walkingLinesKeepAMountedTarget_data() { MountCase::addRows
 void TestAdminPrompt::walkingLinesKeepAMountedTarget()
 {
     QFETCH(int, mountCase);
-    const QString target = m_work + QStringLiteral("/Library/Caches/com.spotify.client 'Ä' $(x)\nneu");
+    const QString target = m_work + QStringLiteral("/Library/Caches/com.spotify.client 'Ä' $(x) neu");
     const QString trash = m_work + QStringLiteral("/.Trash/com.spotify.client");
     QVERIFY(QDir().mkpath(target));
     QVERIFY(QDir().mkpath(m_work + QStringLiteral("/.Trash")));
@@ -273,7 +306,7 @@ void TestAdminPrompt::passwordWayReportsAMountedTargetKept()
         QUORVEL_SKIP_WITHOUT(*m);
     }
     int asked = 0;
-    Privileged::Environment env;
+    Privileged::Environment env = helperEnvironment();
     const QString home = m_tree->home();
     const QString root = m_tree->root();
     env.policy = [home, root] {
@@ -328,17 +361,23 @@ void TestAdminPrompt::passwordWayReportsAMountedTargetKept()
 
 void TestAdminPrompt::leadingDashIsNeverAnOption()
 {
-    // Relative names that start with "-": without "--" rm would read "-i" as an
-    // option and leave the file.
+    // Relative names that start with "-": no tool reads them as an option,
+    // and the helper program takes no relative path at all.
     QVERIFY(touch(m_work + QStringLiteral("/-i")));
     QVERIFY(touch(m_work + QStringLiteral("/-f")));
     QProcess p;
     p.setWorkingDirectory(m_work);
     p.start(QStringLiteral("/bin/sh"),
-            {QStringLiteral("-c"), shellCommand(PrivilegedOp::remove(QStringLiteral("-i"))) + QLatin1String(" && ")
+            {QStringLiteral("-c"), shellCommand(PrivilegedOp::remove(QStringLiteral("-i"))) + QLatin1String(" || ")
                                        + shellCommand(PrivilegedOp::move(QStringLiteral("-f"), QStringLiteral("-g")))});
     QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(p.exitCode() != 0);
+    QVERIFY(QFileInfo::exists(m_work + QStringLiteral("/-i")));
+    QVERIFY(QFileInfo::exists(m_work + QStringLiteral("/-f")));
+    QVERIFY(!QFileInfo::exists(m_work + QStringLiteral("/-g")));
+    // Absolute, they are names like any other.
+    QCOMPARE(sh(shellCommand(PrivilegedOp::remove(m_work + QStringLiteral("/-i")))).status, 0);
+    QCOMPARE(sh(shellCommand(PrivilegedOp::move(m_work + QStringLiteral("/-f"), m_work + QStringLiteral("/-g")))).status, 0);
     QVERIFY(!QFileInfo::exists(m_work + QStringLiteral("/-i")));
     QVERIFY(!QFileInfo::exists(m_work + QStringLiteral("/-f")));
     QVERIFY(QFileInfo::exists(m_work + QStringLiteral("/-g")));
@@ -350,9 +389,10 @@ void TestAdminPrompt::moveOnlyOntoNothing()
         const QString from = m_work + QStringLiteral("/from ") + name;
         const QString to = m_work + QStringLiteral("/to ") + name;
         QVERIFY(touch(from, "source"));
-        QCOMPARE(sh(shellCommand(PrivilegedOp::move(from, to))).status, 0);
-        QVERIFY(!QFileInfo::exists(from));
-        QVERIFY(QFileInfo::exists(to));
+        const bool clean = PrivilegedOp::isCleanText(name);
+        QCOMPARE(sh(shellCommand(PrivilegedOp::move(from, to))).status, clean ? 0 : 1);
+        QCOMPARE(QFileInfo::exists(from), !clean);
+        QCOMPARE(QFileInfo::exists(to), clean);
     }
 
     // Onto an existing file or a dangling link: fails, both stay as they were,
@@ -384,6 +424,8 @@ void TestAdminPrompt::moveOnlyOntoNothing()
 void TestAdminPrompt::moveTakesOnlyTheExpectedItem()
 {
     for (const QString &name : hostileNames) {
+        if (!PrivilegedOp::isCleanText(name))
+            continue; // refused as a whole (moveOnlyOntoNothing)
         const QString from = m_work + QStringLiteral("/swap ") + name;
         const QString to = m_work + QStringLiteral("/place ") + name;
         QVERIFY(touch(from, "the one"));
@@ -476,18 +518,21 @@ void TestAdminPrompt::unlockSetOwnerBootoutForget()
     m_tree->fakeTool(pkgutil, {}, 1);
     const QString path = m_work + QStringLiteral("/$(id) it's");
     const QString plist = m_work + QStringLiteral("/com.example.a b.plist");
+    QVERIFY(QDir().mkpath(path + QStringLiteral("/inner")));
+    QVERIFY(touch(path + QStringLiteral("/inner/file")));
 
-    // unlock, bootout and forget succeed whatever their tool says.
+    // unlock, bootout and forget succeed whatever their tool says; unlock
+    // and the owner change walk through the helper program, no tool.
     QCOMPARE(sh(shellCommand(PrivilegedOp::unlock(path))).status, 0);
-    QCOMPARE(sh(shellCommand(PrivilegedOp::setOwner(path, 501, 20))).status, 0);
+    QCOMPARE(sh(shellCommand(PrivilegedOp::unlock(path + QStringLiteral(" gone")))).status, 0);
+    QCOMPARE(sh(shellCommand(PrivilegedOp::setOwner(path, ::getuid(), 20))).status, 0);
+    QCOMPARE(QFileInfo(path + QStringLiteral("/inner/file")).groupId(), 20u);
     QCOMPARE(sh(shellCommand(PrivilegedOp::bootout(QStringLiteral("system"), plist))).status, 0);
     QCOMPARE(sh(shellCommand(PrivilegedOp::bootout(QStringLiteral("user; rm -rf /"), plist))).status, 0);
     QCOMPARE(sh(shellCommand(PrivilegedOp::forgetPackage(QStringLiteral("-com.example 'x'")))).status, 0);
 
-    QCOMPARE(m_tree->calls(chflags),
-             (QList<QStringList>{{QStringLiteral("-R"), QStringLiteral("nouchg"), QStringLiteral("--"), path}}));
-    QCOMPARE(m_tree->calls(chown),
-             (QList<QStringList>{{QStringLiteral("-R"), QStringLiteral("501:20"), QStringLiteral("--"), path}}));
+    QCOMPARE(m_tree->calls(chflags), QList<QStringList>());
+    QCOMPARE(m_tree->calls(chown), QList<QStringList>());
     const QString gui = QStringLiteral("gui/") + QString::number(::getuid());
     QCOMPARE(m_tree->calls(launchctl),
              (QList<QStringList>{{QStringLiteral("bootout"), QStringLiteral("system"), plist},

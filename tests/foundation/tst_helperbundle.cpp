@@ -107,6 +107,8 @@ private slots:
             return std::optional<HelperPolicy>(HelperPolicy(quint32(::getuid()), quint32(::getgid()), home, root));
         };
         // Stands in for pkexec: runs the line unprivileged.
+        // Walking steps run the build's helper program, as the app runs its bundle's.
+        env.helperProgram = BuildTree::helperExecutable();
         env.promptRunner = [this](const QString &, const QStringList &args, double) {
             ++m_prompts;
             const Shell::Result r = Shell::run(args.at(0), args.mid(1), 120);

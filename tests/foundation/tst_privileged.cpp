@@ -1,4 +1,5 @@
 #include "BuildTree.h"
+#include "support/PromptLine.h"
 #include "Defaults.h"
 #include "HelperMessage.h"
 #include "Paths.h"
@@ -302,6 +303,8 @@ void TestPrivileged::init()
     env.policy = [home, root] {
         return std::optional<HelperPolicy>(HelperPolicy(quint32(::getuid()), quint32(::getgid()), home, root));
     };
+    // Walking steps run the build's helper program, as the app runs its bundle's.
+    env.helperProgram = BuildTree::helperExecutable();
     env.promptRunner = [this](const QString &tool, const QStringList &args, double) {
         m_promptCalls.append(QStringList{tool} + args);
         return m_prompt(args);
@@ -494,8 +497,10 @@ void TestPrivileged::promptOutcomes_data()
     QTest::addColumn<bool>("stopOnError");
     QTest::addColumn<Results>("expected");
     QTest::addColumn<bool>("lastRemoved");
-    QTest::newRow("every step") << false << Results{std::nullopt, failedText, std::nullopt} << true;
-    QTest::newRow("stop on error") << true << Results{std::nullopt, failedText, notPerformed} << false;
+    // The walking step's own reason, as the helper program gave it.
+    const QString taken = QStringLiteral("Ziel existiert bereits");
+    QTest::newRow("every step") << false << Results{std::nullopt, taken, std::nullopt} << true;
+    QTest::newRow("stop on error") << true << Results{std::nullopt, taken, notPerformed} << false;
 }
 
 void TestPrivileged::promptOutcomes()
@@ -671,7 +676,7 @@ void TestPrivileged::policyAppliesOnThePromptWay()
     QCOMPARE(out.results, (Results{std::nullopt, QStringLiteral("Systembereich"), std::nullopt}));
     QVERIFY(QFileInfo::exists(system));
     QVERIFY(!QFileInfo::exists(ok1) && !QFileInfo::exists(ok2));
-    QVERIFY(!m_promptCalls.last().last().contains(QLatin1String("important")));
+    QVERIFY(!PromptLine::names(m_promptCalls.last().last(), system));
 
     // Stop on error: what comes before runs, what comes after does not.
     QVERIFY(touchPrivileged(ok1));

@@ -26,6 +26,7 @@
 #include <QtTest>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -179,6 +180,8 @@ public:
         env.policy = [home, root] {
             return std::optional<HelperPolicy>(HelperPolicy(quint32(::getuid()), quint32(::getgid()), home, root));
         };
+        // Walking steps run the build's helper program, as the app runs its bundle's.
+        env.helperProgram = BuildTree::helperExecutable();
         env.promptRunner = [this](const QString &tool, const QStringList &args, double) {
             {
                 QMutexLocker l(&lock);
@@ -247,6 +250,22 @@ public:
     {
         tree.fakeToolScript(macTool, "if [ \"$2\" = '" + source.toUtf8() + "' ]; then " + onFailure + "fi\nexec "
                                          + realTool.toUtf8() + " \"$@\"\n");
+    }
+
+    // The helper program of the password way, failing (`onFailure`, shell)
+    // for a move from `source` and else the build's own; it stands where a
+    // shell line once ran mv.
+    void failingHelper(const QString &source, const QByteArray &onFailure = "exit 1\n")
+    {
+        const QString script = tree.writeFile(QStringLiteral("/usr/local/quorvel-test/QuorvelHelper"),
+                                              "#!/bin/sh\nrequest=$(printf '%s' \"$2\" | /usr/bin/base64 -d)\n"
+                                              "case \"$request\" in *'\"move\":{'*'\"from\":\"" + source.toUtf8() + "\"'*) "
+                                              + onFailure + ";; esac\nexec '" + BuildTree::helperExecutable().toUtf8()
+                                              + "' \"$@\"\n");
+        ::chmod(QFile::encodeName(script).constData(), 0755);
+        Privileged::Environment env = Privileged::environment();
+        env.helperProgram = script;
+        Privileged::setEnvironment(env);
     }
 
     QStringList lines() const

@@ -56,6 +56,8 @@ int updateClient(int argc, char *argv[])
     env.registration = std::make_shared<Enabled>();
     env.helper.socketPath = QString::fromLocal8Bit(argv[2]);
     env.helper.timeoutSeconds = 120;
+    // Walking steps run the build's helper program, as the app runs its bundle's.
+    env.helperProgram = BuildTree::helperExecutable();
     env.promptRunner = [](const QString &, const QStringList &, double) {
         std::printf("prompt used\n");
         return AdminPrompt::ToolResult{127, {}, QStringLiteral("prompt used")};

@@ -1,3 +1,4 @@
+#include "support/PromptLine.h"
 #include "InstallFixture.h"
 #include "Restore.h"
 
@@ -175,7 +176,7 @@ private slots:
             QVERIFY(QDir(fx.app).removeRecursively());
         fx.world.inject(fault, stageOp);
         if (fault.startsWith("mv:"))
-            fx.world.failingTool(QStringLiteral("/bin/mv"), QStringLiteral("/usr/bin/mv"), kind == "aside" ? fx.app : fx.staging);
+            fx.world.failingHelper(kind == "aside" ? fx.app : fx.staging);
         // The copy and its record; the job's own record beside them comes and goes.
         const auto backupNow = [&] {
             QFile record(QFileInfo(fx.copy).path() + QStringLiteral("/sicherung.json"));
@@ -396,7 +397,7 @@ private slots:
         QCOMPARE(trash.size(), 1);
         QVERIFY(trash.first().startsWith(name + QStringLiteral(" (ersetzt ")));
         QVERIFY(stagingLeft(fx.folder).isEmpty());
-        QVERIFY(fx.world.lines().first().contains(Privileged::shellQuoted(fx.app)));
+        QVERIFY(PromptLine::names(fx.world.lines().first(), fx.app));
     }
 
     // The restored bundle is checked like an update; it stays in place.
