@@ -66,20 +66,9 @@ std::optional<PrivilegedRequest> requestIn(const QString &line)
     return m.hasMatch() ? PrivilegedRequest::fromJson(QByteArray::fromBase64(m.captured(1).toLatin1())) : std::nullopt;
 }
 
-// Stands in for the prompt: the line to the real sh as root, in a process
-// group of its own, which `group` gets once it started.
 AdminPrompt::ToolResult runInGroup(const QStringList &args, std::atomic<pid_t> *group)
 {
-    QProcess p;
-    p.setChildProcessModifier([] { ::setpgid(0, 0); });
-    p.start(args.at(0), args.mid(1));
-    if (!p.waitForStarted(-1))
-        return {-1, {}, p.errorString()};
-    if (group)
-        group->store(pid_t(p.processId()));
-    p.waitForFinished(-1);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return MidRunMount::runInGroup(args, group);
 }
 
 QString ownerText(const QString &path)

@@ -14,15 +14,17 @@
 //
 //   MidRunMount m(MidRunMount::bind, target, points, base);
 //   QUORVEL_SKIP_WITHOUT(m);
-//   m.walkers = <process group of the walk, set once it started>;
-//   ... run the route ...; QVERIFY(m.waitActed()); QVERIFY(m.untouched());
+//   env.promptRunner = [&](auto, const QStringList &args, double) { return m.runWalkers(args); };
+//   ... run the route ...; QVERIFY(m.acted()); QVERIFY(m.untouched());
 
+#include "AdminPrompt.h"
 #include "VolumeBounds.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -109,6 +111,23 @@ public:
 
     // The process group of the walk; 0 until it has started.
     std::atomic<pid_t> walkers{0};
+
+    // Stands in for the prompt: the line to the real sh as root, in a
+    // process group of its own, which becomes `walkers`.
+    AdminPrompt::ToolResult runWalkers(const QStringList &args) { return runInGroup(args, &walkers); }
+    static AdminPrompt::ToolResult runInGroup(const QStringList &args, std::atomic<pid_t> *group)
+    {
+        QProcess p;
+        p.setChildProcessModifier([] { ::setpgid(0, 0); });
+        p.start(args.at(0), args.mid(1));
+        if (!p.waitForStarted(-1))
+            return {-1, {}, p.errorString()};
+        if (group)
+            group->store(pid_t(p.processId()));
+        p.waitForFinished(-1);
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
 
     // The watcher saw the walk's first change and made its mounts.
     bool acted() const { return m_acted.load(); }
