@@ -1802,7 +1802,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Check Now</translation>
     </message>
     <message>
-        <location filename="../../screens/cleanup/CleanupViewModel.cpp" line="+192"/>
+        <location filename="../../screens/cleanup/CleanupViewModel.cpp" line="+193"/>
         <source>Alle Bereiche neu untersuchen (⌘R) – es wird dabei nichts gelöscht</source>
         <translation>Scan all areas again (⌘R)—nothing is deleted</translation>
     </message>
@@ -3613,7 +3613,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>HelperMessage</name>
     <message>
-        <location filename="../../foundation/HelperMessage.cpp" line="+14"/>
+        <location filename="../../foundation/HelperMessage.cpp" line="+15"/>
         <source>Auftrag nicht lesbar</source>
         <translation>Request unreadable</translation>
     </message>
@@ -3798,7 +3798,17 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>“%1” is a mounted folder and is left untouched.</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+1"/>
+        <source>Nicht ausgeführt: die Umgebung des Hilfsprogramms enthält %1</source>
+        <translation>Not carried out: the helper program’s environment holds %1</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>„%1“ enthält einen eingehängten Ordner („%2“) und bleibt unberührt.</source>
+        <translation>“%1” holds a mounted folder (“%2”) and is left untouched.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
         <source>Führt an einen geschützten Ort (%1)</source>
         <translation>Leads to a protected location (%1)</translation>
     </message>
@@ -5287,7 +5297,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>The operation with administrator privileges failed.</translation>
     </message>
     <message>
-        <location line="+197"/>
+        <location line="+211"/>
         <source>Die Passwortabfrage (%1) ließ sich nicht starten – sie fehlt auf diesem System oder ist nicht ausführbar.</source>
         <translation>The password prompt (%1) couldn’t be started—it is missing on this system or not executable.</translation>
     </message>
@@ -5322,12 +5332,12 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>The password prompt ended with error status %1.</translation>
     </message>
     <message>
-        <location line="-211"/>
+        <location line="-225"/>
         <source>Der Vorgang mit Administratorrechten ist fehlgeschlagen: %1</source>
         <translation>The operation with administrator rights failed: %1</translation>
     </message>
     <message>
-        <location line="+244"/>
+        <location line="+265"/>
         <source>Abgebrochen – kein Admin-Passwort eingegeben.</source>
         <translation>Canceled—no administrator password entered.</translation>
     </message>
@@ -5387,7 +5397,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>From now on, Quorvel’s helper does the steps that need administrator rights without asking for a password.</translation>
     </message>
     <message>
-        <location filename="../../foundation/Privileged.cpp" line="-234"/>
+        <location filename="../../foundation/Privileged.cpp" line="-255"/>
         <source>Keine Antwort vom Hilfsdienst – unklar, ob dieser Schritt ausgeführt wurde.</source>
         <translation>No response from the helper—it’s unclear whether this step was carried out.</translation>
     </message>
@@ -5420,6 +5430,16 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <location line="+1"/>
         <source>Nicht mehr fragen</source>
         <translation>Don’t Ask Again</translation>
+    </message>
+    <message>
+        <location filename="../../foundation/PrivilegedShellCommand.cpp" line="+242"/>
+        <source>Das Hilfsprogramm von Quorvel fehlt – dieser Schritt wurde nicht ausgeführt.</source>
+        <translation>Quorvel’s helper program is missing—this step was not carried out.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Das Hilfsprogramm von Quorvel („%1“) kann von anderen Benutzern als root verändert werden – dieser Schritt wurde nicht mit Administratorrechten ausgeführt.</source>
+        <translation>Quorvel’s helper program (“%1”) can be changed by users other than root—this step was not carried out with administrator rights.</translation>
     </message>
 </context>
 <context>
@@ -5794,7 +5814,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Skipped: %1</translation>
     </message>
     <message>
-        <location filename="../../apps/RemoverBatch.cpp" line="+151"/>
+        <location filename="../../apps/RemoverBatch.cpp" line="+133"/>
         <source>Quorvel möchte zu „%1“ gehörende Dateien entfernen, für die Administratorrechte nötig sind.</source>
         <translation>Quorvel wants to remove files belonging to “%1” that require administrator privileges.</translation>
     </message>
@@ -8005,7 +8025,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Now on version %1.</translation>
     </message>
     <message>
-        <location filename="../../updates/center/Restoring.cpp" line="+46"/>
+        <location filename="../../updates/center/Restoring.cpp" line="+47"/>
         <source>„%1“ ließ sich nicht beenden. Bitte die App schließen und erneut versuchen.</source>
         <translation>“%1” couldn’t be quit. Please close the app and try again.</translation>
     </message>
@@ -8020,7 +8040,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>“%1” is back on version %2. The newer version is in the Trash.</translation>
     </message>
     <message>
-        <location filename="../../updates/center/RowActions.cpp" line="+45"/>
+        <location filename="../../updates/center/RowActions.cpp" line="+46"/>
         <source>Im App Store geöffnet – dort auf „Aktualisieren“ klicken.</source>
         <translation>Opened in the App Store; click “Update” there.</translation>
     </message>
@@ -8031,18 +8051,18 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     </message>
     <message>
         <location line="+6"/>
-        <location line="+206"/>
+        <location line="+211"/>
         <source>Download-Seite geöffnet – neue Version in den Programme-Ordner legen.</source>
         <translation>Download page opened; put the new version in the Applications folder.</translation>
     </message>
     <message>
-        <location line="-205"/>
-        <location line="+206"/>
+        <location line="-210"/>
+        <location line="+211"/>
         <source>Von der Download-Seite</source>
         <translation>From the download page</translation>
     </message>
     <message>
-        <location line="-188"/>
+        <location line="-192"/>
         <source>„Nach Updates suchen“ wurde in der App geöffnet.</source>
         <translation>“Check for Updates” was opened in the app.</translation>
     </message>
@@ -8058,7 +8078,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>App opened. </translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <source>Installer von macOS geöffnet – bitte dort fortfahren. Die bisherige Version ist gesichert; geht etwas schief, legt Quorvel sie automatisch zurück.</source>
         <translation>The macOS installer is open; please continue there. The previous version is backed up; if something goes wrong, Quorvel puts it back automatically.</translation>
     </message>
@@ -8093,7 +8113,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Through %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>„%1“ ließ sich nicht beenden. Bitte die App selbst schließen und neu öffnen.</source>
         <translation>“%1” couldn’t be quit. Please close the app yourself and open it again.</translation>
     </message>
@@ -8612,7 +8632,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+21"/>
+        <location line="+23"/>
         <source>Die neue Version ließ sich nicht installieren.</source>
         <translation>The new version couldn’t be installed.</translation>
     </message>
@@ -9156,7 +9176,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The operation with administrator privileges failed.</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+65"/>
         <source>An ihrer Stelle liegt inzwischen Version %1, nicht %2 – es wurde nichts verändert.</source>
         <translation>Version %1 is now in its place, not %2—nothing was changed.</translation>
     </message>
@@ -9691,12 +9711,12 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>VolumeBounds</name>
     <message>
-        <location filename="../../platform/core/VolumeBounds.cpp" line="+147"/>
+        <location filename="../../platform/core/VolumeBounds.cpp" line="+152"/>
         <source>„%1“ ist ein eingehängter Ordner und bleibt unberührt.</source>
         <translation>“%1” is a mounted folder and is left untouched.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+55"/>
         <source>„%1“ enthält einen eingehängten Ordner („%2“) und bleibt unberührt.</source>
         <translation>“%1” holds a mounted folder (“%2”) and is left untouched.</translation>
     </message>
