@@ -369,6 +369,13 @@ void TestPrivileged::helperAnswers()
     QVERIFY(m_promptCalls.isEmpty());
     // The helper did the work, not us.
     QVERIFY(QFileInfo::exists(m_work + QStringLiteral("/a")));
+
+    // What its walk kept for a mount reaches the caller as kept, on this way too.
+    const QString kept = QStringLiteral("„%1/b/m“ ist ein eingehängter Ordner und bleibt unberührt.").arg(m_work);
+    m_helper->setReply([&](const QByteArray &) { return PrivilegedResponse{{std::nullopt, kept, std::nullopt}, {1}}.toJson(); });
+    const Privileged::Outcome walked = Privileged::perform(ops, false, QStringLiteral("x"));
+    QCOMPARE(walked.kept, QList<qsizetype>{1});
+    QCOMPARE(walked.results.value(1), std::optional<QString>(HelperMessage::localized(kept)));
 }
 
 void TestPrivileged::helperRefusalsAreTranslated()
