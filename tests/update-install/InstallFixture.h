@@ -61,6 +61,9 @@ public:
     std::function<bool(const PrivilegedOp &)> fails;
     std::function<bool(const PrivilegedOp &)> unanswered;
     Reply silence = Reply::silentAfterRun;
+    // An operation that it answers as kept for a mount, with this reason
+    // (not run).
+    std::function<std::optional<QString>(const PrivilegedOp &)> keeps;
 
     QList<QList<PrivilegedOp>> requests() const
     {
@@ -119,10 +122,17 @@ private:
         if (quiet && silence == Reply::silentBeforeRun)
             return;
         Privileged::Results results;
+        QList<qsizetype> kept;
         bool stopped = false;
         for (const PrivilegedOp &op : request->ops) {
             if (stopped) {
                 results << QStringLiteral("Nicht ausgeführt (vorheriger Schritt fehlgeschlagen)");
+                continue;
+            }
+            if (const std::optional<QString> reason = keeps ? keeps(op) : std::nullopt) {
+                kept << results.size();
+                results << reason;
+                stopped = request->stopOnError;
                 continue;
             }
             bool done = !(fails && fails(op));
@@ -136,7 +146,7 @@ private:
         }
         if (quiet)
             return;
-        const QByteArray body = PrivilegedResponse{results}.toJson();
+        const QByteArray body = PrivilegedResponse{results, kept}.toJson();
         char size[4];
         qToBigEndian<quint32>(quint32(body.size()), size);
         writeAll(c, QByteArray(size, 4) + body);
