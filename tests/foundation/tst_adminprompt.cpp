@@ -10,6 +10,7 @@
 #include "fixtures/MacTree.h"
 #include "support/MidRunMount.h"
 #include "support/MountCases.h"
+#include "support/OtherUser.h"
 #include "support/TmpfsMount.h"
 
 #include <QDir>
@@ -510,11 +511,19 @@ void TestAdminPrompt::unresolvableFolderIsResolvedAsRoot()
     QVERIFY(QDir().mkpath(secret));
     QVERIFY(QFile::link(real, secret + QStringLiteral("/weiter")));
     QCOMPARE(::chmod(QFile::encodeName(secret).constData(), 0700), 0);
-    // The way to the fixture must be open to nobody for the app's part.
-    for (QString at = caches; at.size() > 1; at = QFileInfo(at).path()) {
+    // The way to the fixture must be open to nobody for the app's part:
+    // the fixture's own folders are opened, those above it must be.
+    const QString fixture = QFileInfo(m_tree->root()).path();
+    for (const QString &way : {QFileInfo(fixture).path(), BuildTree::helperExecutable()}) {
+        if (const std::optional<QString> closed = OtherUser::closedFolderOnWayTo(way))
+            QSKIP(qPrintable(QStringLiteral("the user nobody cannot pass %1").arg(*closed)));
+    }
+    for (QString at = caches; at.startsWith(fixture); at = QFileInfo(at).path()) {
         struct stat st{};
         if (::stat(QFile::encodeName(at).constData(), &st) == 0 && !(st.st_mode & S_IXOTH))
             ::chmod(QFile::encodeName(at).constData(), (st.st_mode & 07777) | 0005);
+        if (at == fixture)
+            break;
     }
     MountCase bound(MountCase::bindInside, real + QStringLiteral("/Inhalt"), m_tree->root());
     QUORVEL_SKIP_WITHOUT(bound);
@@ -533,7 +542,9 @@ void TestAdminPrompt::unresolvableFolderIsResolvedAsRoot()
     };
     Privileged::setEnvironment(env);
     QCOMPARE(::seteuid(65534), 0);
+    auto asRoot = qScopeGuard([] { (void)::seteuid(0); });
     const Privileged::Outcome out = Privileged::perform({PrivilegedOp::remove(target)}, true, QStringLiteral("x"));
+    asRoot.dismiss();
     QCOMPARE(::seteuid(0), 0);
     QVERIFY(out.failure == std::nullopt);
     QVERIFY(bound.untouched());
