@@ -6,6 +6,7 @@
 // prompt runs, nothing outside the demo changes, and the helper ends with its
 // starter. As root the test plays the user as nobody, and runs as root too.
 #include "BuildTree.h"
+#include "support/PromptHelper.h"
 #include "DemoHelper.h"
 #include "DemoMac.h"
 #include "HelperConnection.h"
@@ -69,7 +70,7 @@ int demoClient(int argc, char *argv[])
     env.bundlePath = bundle;
     // The password way must not be taken: it fails loudly.
     // Walking steps run the build's helper program, as the app runs its bundle's.
-    env.helperProgram = BuildTree::helperExecutable();
+    env.helperProgram = PromptHelper::program();
     env.promptRunner = [](const QString &, const QStringList &, double) {
         return AdminPrompt::ToolResult{1, {}, QStringLiteral("prompt used")};
     };

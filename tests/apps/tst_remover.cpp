@@ -1,4 +1,5 @@
 #include "fixtures/BuildTree.h"
+#include "support/PromptHelper.h"
 #include "support/MidRunMount.h"
 #include "AppsFixture.h"
 #include "Clock.h"
@@ -139,7 +140,7 @@ private slots:
         Privileged::Environment env;
         env.bundlePath = m_fx->tree->mkdir(QStringLiteral("/Users/Shared/NoHelper"));
         // Walking steps run the build's helper program, as the app runs its bundle's.
-        env.helperProgram = BuildTree::helperExecutable();
+        env.helperProgram = PromptHelper::program();
         env.promptRunner = [this](const QString &tool, const QStringList &args, double) {
             m_prompts << (QStringList{tool} + args);
             if (m_whilePromptWaits)

@@ -11,6 +11,7 @@
 //   <program> --cleanup-driver <socket|-> <root> <home> <helper|cancel>
 
 #include "fixtures/BuildTree.h"
+#include "support/PromptHelper.h"
 #include "AppInfo.h"
 #include "CleanupCenter.h"
 #include "Clock.h"
@@ -143,7 +144,7 @@ inline int run(int argc, char *argv[])
     env.helper.socketPath = socket;
     env.helper.timeoutSeconds = 120;
     // Walking steps run the build's helper program, as the app runs its bundle's.
-    env.helperProgram = BuildTree::helperExecutable();
+    env.helperProgram = PromptHelper::program();
     env.promptRunner = [withHelper](const QString &, const QStringList &, double) {
         ++promptCalls;
         return withHelper ? AdminPrompt::ToolResult{127, {}, QStringLiteral("prompt used")}

@@ -7,6 +7,7 @@
 #include "VolumeBounds.h"
 
 #include "fixtures/BuildTree.h"
+#include "support/PromptHelper.h"
 #include "fixtures/MacTree.h"
 #include "support/MidRunMount.h"
 #include "support/MountCases.h"
@@ -55,7 +56,7 @@ bool touch(const QString &path, const QByteArray &content = "x")
 Privileged::Environment helperEnvironment()
 {
     Privileged::Environment env;
-    env.helperProgram = BuildTree::helperExecutable();
+    env.helperProgram = PromptHelper::program();
     return env;
 }
 
@@ -165,7 +166,7 @@ void TestAdminPrompt::quoting()
     // environment, the request in base64: no name reaches the shell.
     const QString line = shellCommand(PrivilegedOp::remove(QStringLiteral("/a b/it's $(x)")));
     QVERIFY2(line.startsWith(QLatin1String("{ /usr/bin/env -i LC_ALL=C.UTF-8 ")
-                             + Privileged::shellQuoted(QFileInfo(BuildTree::helperExecutable()).canonicalFilePath())
+                             + Privileged::shellQuoted(QFileInfo(PromptHelper::program()).canonicalFilePath())
                              + QLatin1String(" --run-once '")),
              qPrintable(line));
     QVERIFY2(!line.contains(QLatin1String("it's")) && !line.contains(QLatin1String("$(x)")), qPrintable(line));
@@ -514,7 +515,7 @@ void TestAdminPrompt::unresolvableFolderIsResolvedAsRoot()
     // The way to the fixture must be open to nobody for the app's part:
     // the fixture's own folders are opened, those above it must be.
     const QString fixture = QFileInfo(m_tree->root()).path();
-    for (const QString &way : {QFileInfo(fixture).path(), BuildTree::helperExecutable()}) {
+    for (const QString &way : {QFileInfo(fixture).path(), PromptHelper::program()}) {
         if (const std::optional<QString> closed = OtherUser::closedFolderOnWayTo(way))
             QSKIP(qPrintable(QStringLiteral("the user nobody cannot pass %1").arg(*closed)));
     }

@@ -1,4 +1,5 @@
 #include "BuildTree.h"
+#include "support/PromptHelper.h"
 #include "support/PromptLine.h"
 #include "Defaults.h"
 #include "HelperMessage.h"
@@ -304,7 +305,7 @@ void TestPrivileged::init()
         return std::optional<HelperPolicy>(HelperPolicy(quint32(::getuid()), quint32(::getgid()), home, root));
     };
     // Walking steps run the build's helper program, as the app runs its bundle's.
-    env.helperProgram = BuildTree::helperExecutable();
+    env.helperProgram = PromptHelper::program();
     env.promptRunner = [this](const QString &tool, const QStringList &args, double) {
         m_promptCalls.append(QStringList{tool} + args);
         return m_prompt(args);

@@ -13,6 +13,7 @@
 #include "Shell.h"
 
 #include "BuildTree.h"
+#include "support/PromptHelper.h"
 #include "UnixSocket.h"
 #include "fixtures/MacTree.h"
 
@@ -191,7 +192,7 @@ public:
             return std::optional<HelperPolicy>(HelperPolicy(quint32(::getuid()), quint32(::getgid()), home, root));
         };
         // Walking steps run the build's helper program, as the app runs its bundle's.
-        env.helperProgram = BuildTree::helperExecutable();
+        env.helperProgram = PromptHelper::program();
         env.promptRunner = [this](const QString &tool, const QStringList &args, double) {
             {
                 QMutexLocker l(&lock);
@@ -270,7 +271,7 @@ public:
         const QString script = tree.writeFile(QStringLiteral("/usr/local/quorvel-test/QuorvelHelper"),
                                               "#!/bin/sh\nrequest=$(printf '%s' \"$2\" | /usr/bin/base64 -d)\n"
                                               "case \"$request\" in *'\"move\":{'*'\"from\":\"" + source.toUtf8() + "\"'*) "
-                                              + onFailure + ";; esac\nexec '" + BuildTree::helperExecutable().toUtf8()
+                                              + onFailure + ";; esac\nexec '" + PromptHelper::program().toUtf8()
                                               + "' \"$@\"\n");
         ::chmod(QFile::encodeName(script).constData(), 0755);
         Privileged::Environment env = Privileged::environment();

@@ -199,7 +199,7 @@ private slots:
         fx.world.setRoute(PrivilegedWorld::Route::prompt, folder);
         // The final move happens, yet the step reports failure.
         const QString staging = folder + QStringLiteral("/.X.app.quorvel-neu");
-        fx.world.failingHelper(staging, "'" + BuildTree::helperExecutable().toUtf8() + "' \"$@\"; exit 1");
+        fx.world.failingHelper(staging, "'" + PromptHelper::program().toUtf8() + "' \"$@\"; exit 1");
         QCOMPARE(message(fx.swapIn(true)),
                  QStringLiteral("Das Update ist fehlgeschlagen (Der Vorgang mit Administratorrechten ist "
                                 "fehlgeschlagen.). Die bisherige Version 1.0 wurde wiederhergestellt."));
