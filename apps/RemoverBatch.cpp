@@ -24,24 +24,6 @@ using namespace RemoverSupport;
 
 namespace Remover {
 
-namespace {
-
-// An item the batch left because a volume mounted inside it stays: why.
-std::optional<QString> keptVolumeText(const QString &path)
-{
-    const QString clean = QDir::cleanPath(path);
-    const int fd = ::open(QFile::encodeName(parentOf(clean)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    const FdWalk::Fd parent(fd);
-    const QString kept = FdWalk::otherVolumeInside(parent.get(), nameOf(clean), Paths::macPath(clean));
-    if (kept.isEmpty())
-        return std::nullopt;
-    return FdWalk::otherVolumeText(kept);
-}
-
-} // namespace
-
 QString Removal::trashFolder(const QString &path, QList<int> *prepareOps)
 {
     const QString folder = Trash::folderFor(path);
@@ -209,13 +191,15 @@ void Removal::removeWithAdminRights(const QList<int> &given)
         const bool moved = !outcome.failure && !p.target.isEmpty() && !exists(l.url) && doneAll(p.ops)
                            && exists(p.target);
         if (!moved && !isGone(l.url)) {
-            // Kept whole by the password way for a mount at or below it.
+            // What the privileged side said it did: a mount it kept with
+            // its reason, else its first failure. Never a look afterwards,
+            // which would name a mount made since as what stayed.
             std::optional<QString> keptForMount;
             for (const int i : p.ops) {
                 if (outcome.kept.contains(i) && i < outcome.results.size())
                     keptForMount = outcome.results.at(i);
             }
-            fail(index, keptForMount ? *keptForMount : keptVolumeText(l.url).value_or(text), true);
+            fail(index, keptForMount ? *keptForMount : text, true);
             continue;
         }
         std::optional<QString> trashed;

@@ -4,6 +4,7 @@
 #include "Paths.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace HelperMessage {
 
@@ -61,6 +62,7 @@ QString localized(const QString &text)
         QT_TRANSLATE_NOOP("HelperMessage", "„%1“ ist eine eingehängte Datei und bleibt unberührt."),
         QT_TRANSLATE_NOOP("HelperMessage",
                           "„%1“ bleibt unberührt: Ob dort etwas eingehängt ist, lässt sich hier nicht feststellen."),
+        QT_TRANSLATE_NOOP("HelperMessage", "Nicht ausgeführt: die Umgebung des Hilfsprogramms enthält %1"),
     };
     for (const char *pattern : aboutAPath) {
         const QString source = QString::fromUtf8(pattern);
@@ -72,6 +74,14 @@ QString localized(const QString &text)
             return QCoreApplication::translate("HelperMessage", pattern).arg(Paths::macPath(path));
         }
     }
+    // The helper program of the password way names a target and the mount
+    // in it, both by their Mac names already.
+    static const char *const mountInside =
+        QT_TRANSLATE_NOOP("HelperMessage", "„%1“ enthält einen eingehängten Ordner („%2“) und bleibt unberührt.");
+    static const QRegularExpression mountInsideText(QStringLiteral("^„(.+)“ enthält einen eingehängten Ordner \\(„(.+)“\\) und bleibt unberührt\\.$"),
+                                                    QRegularExpression::DotMatchesEverythingOption);
+    if (const QRegularExpressionMatch m = mountInsideText.match(text); m.hasMatch())
+        return QCoreApplication::translate("HelperMessage", mountInside).arg(m.captured(1), m.captured(2));
     if (const std::optional<HelperFailure::Parts> failure = HelperFailure::parse(text)) {
         QString reason = QCoreApplication::translate("HelperMessage", failure->reason);
         if (!failure->number.isEmpty())

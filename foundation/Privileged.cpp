@@ -81,6 +81,7 @@ struct HelperAnswer
 {
     HelperCall call = HelperCall::notReached;
     Results results;
+    QList<qsizetype> kept = {};
 };
 
 HelperAnswer viaHelper(const Environment &env, const QList<PrivilegedOp> &ops, bool stopOnError)
@@ -104,7 +105,7 @@ HelperAnswer viaHelper(const Environment &env, const QList<PrivilegedOp> &ops, b
             results.reserve(ops.size());
             for (const std::optional<QString> &r : response->results)
                 results.append(r ? std::optional<QString>(HelperMessage::localized(*r)) : std::nullopt);
-            return {HelperCall::answered, results};
+            return {HelperCall::answered, results, response->kept};
         }
         // The helper could not read the request: it ran nothing.
         if (response && response->results.size() == 1
@@ -128,7 +129,7 @@ std::optional<Outcome> afterOffer(const Environment &env, const QList<Privileged
     HelperAnswer answer = viaHelper(env, ops, stopOnError);
     if (answer.call == HelperCall::notReached)
         return std::nullopt;
-    return Outcome{answer.results, std::nullopt};
+    return Outcome{answer.results, std::nullopt, answer.kept};
 }
 
 Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool stopOnError,
@@ -144,10 +145,8 @@ Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool
 
     // The prompt grants root for everything in the line: the helper's rules
     // apply here as well, before anything is built.
-    const std::optional<HelperPolicy> policy = env.policy
-        ? env.policy()
-        : std::optional<HelperPolicy>(HelperPolicy(quint32(::getuid()), quint32(::getgid()), Paths::home(),
-                                                   Paths::systemRoot()));
+    const std::optional<HelperPolicy> policy = detail::passwordPolicy(env);
+    const std::optional<QString> untrusted = helperProgramViolation(helperProgram());
     if (!policy)
         return {{}, Failure{failedText(), false}, {}};
 
@@ -167,9 +166,16 @@ Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool
                 refusedAt = i;
             continue;
         }
-        // rm and chown cross bind mounts: a target holding a mount point
-        // stays whole. The line checks the table again when it runs.
+        // A target holding a mount point stays whole. The helper program
+        // checks the table again as root when it runs, then walks judging
+        // every folder; a program that a user could swap never runs as root.
         if (const QString walked = walkedPath(ops.at(i)); !walked.isEmpty()) {
+            if (untrusted) {
+                results[i] = *untrusted;
+                if (stopOnError)
+                    refusedAt = i;
+                continue;
+            }
             if (const QStringList mounts = VolumeBounds::mountsAtOrBelow(walked); !mounts.isEmpty()) {
                 results[i] = keptForMount(ops.at(i), mounts);
                 kept.append(i);
@@ -190,6 +196,7 @@ Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool
         return {{}, Failure{cancelledText(), true}, {}};
 
     const QList<std::optional<int>> statuses = stepStatuses(run.output, runOps.size());
+    const QList<std::optional<PrivilegedResponse>> replies = stepReplies(run.output, runOps.size());
     const bool anyRan = std::any_of(statuses.begin(), statuses.end(), [](const auto &s) { return s.has_value(); });
     if (!anyRan) {
         // Nothing ran (no authorisation, no prompt tool, time-out before the
@@ -207,13 +214,20 @@ Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool
     bool failedBefore = false;
     for (qsizetype k = 0; k < runOps.size(); ++k) {
         const qsizetype i = positions.at(k);
-        if (statuses.at(k) && *statuses.at(k) == keptForMountStatus) {
-            // A mount came between the check and the line.
-            results[i] = keptForMount(ops.at(i), VolumeBounds::mountsAtOrBelow(walkedPath(ops.at(i))));
+        // The helper program's own reason where it gave one: what its walk
+        // did, never a guess made afterwards.
+        const std::optional<PrivilegedResponse> &reply = replies.at(k);
+        const std::optional<QString> reason = reply && reply->results.first()
+            ? std::optional<QString>(HelperMessage::localized(*reply->results.first()))
+            : std::nullopt;
+        const bool keptByWalk = reply && reply->kept.contains(0);
+        if ((keptByWalk || (statuses.at(k) && *statuses.at(k) == keptForMountStatus)) && !walkedPath(ops.at(i)).isEmpty()) {
+            // A mount came between the check and the line, or while it walked.
+            results[i] = reason ? *reason : keptForMount(ops.at(i), VolumeBounds::mountsAtOrBelow(walkedPath(ops.at(i))));
             kept.append(i);
             failedBefore = true;
         } else if (statuses.at(k)) {
-            results[i] = *statuses.at(k) == 0 ? std::nullopt : std::optional<QString>(failedText());
+            results[i] = *statuses.at(k) == 0 ? std::nullopt : std::optional<QString>(reason.value_or(failedText()));
             failedBefore = failedBefore || *statuses.at(k) != 0;
         } else {
             results[i] = stopOnError && failedBefore ? notPerformedText() : failedText();
@@ -256,6 +270,13 @@ QString promptWhy(const AdminPrompt::Result &run, const QString &tool)
         break;
     }
     return QCoreApplication::translate("Privileged", "Die Passwortabfrage endete mit dem Fehlerstatus %1.").arg(run.status);
+}
+
+std::optional<HelperPolicy> passwordPolicy(const Environment &env)
+{
+    if (env.policy)
+        return env.policy();
+    return HelperPolicy(quint32(::getuid()), quint32(::getgid()), Paths::home(), Paths::systemRoot());
 }
 
 AdminPrompt::Runner promptRunner(const Environment &env)
@@ -383,7 +404,7 @@ Outcome perform(const QList<PrivilegedOp> &ops, bool stopOnError, const QString 
     if (helperStatus() == HelperStatus::enabled) {
         HelperAnswer answer = viaHelper(env, ops, stopOnError);
         if (answer.call != HelperCall::notReached)
-            return {answer.results, std::nullopt, {}};
+            return {answer.results, std::nullopt, answer.kept};
     }
     return viaPassword(env, ops, stopOnError, prompt);
 }

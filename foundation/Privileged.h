@@ -47,9 +47,10 @@ struct Outcome
 {
     Results results;                // empty when `failure` is set
     std::optional<Failure> failure; // the prompt way failed as a whole
-    // Operations left undone because a mount point lies at or below their
-    // target (the password way): their result is the German reason, and the
-    // target stays whole.
+    // Operations whose result is a mount that stays, on either way: a mount
+    // point at or below the target before it began (the target stays whole),
+    // or one its walk met and left where it is (what else it could take
+    // went). Their result is the German reason.
     QList<qsizetype> kept = {};
     bool operator==(const Outcome &) const = default;
 };
@@ -163,6 +164,9 @@ struct Environment
     AdminPrompt::Runner promptRunner;
     OfferPresenter offerPresenter;
     FailureNotice failureNotice;
+    // The program the password way runs as root for a walking step (see
+    // PrivilegedShellCommand.h); empty: the bundle's QuorvelHelper.
+    QString helperProgram = {};
 };
 Environment environment();
 void setEnvironment(const Environment &environment);

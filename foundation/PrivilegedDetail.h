@@ -12,6 +12,9 @@ namespace Privileged::detail {
 // system root of its own the status record under it, unless the root holds a
 // service manager of its own.
 std::shared_ptr<ServiceRegistration> registration(const Environment &env);
+// The policy the password way holds its operations to: the environment's,
+// else the app's user's.
+std::optional<HelperPolicy> passwordPolicy(const Environment &env);
 // The environment's prompt runner, else the prompt tool through Shell.
 AdminPrompt::Runner promptRunner(const Environment &env);
 // Why the prompt ran nothing (German, a whole sentence); `tool` names the

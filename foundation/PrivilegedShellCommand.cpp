@@ -2,13 +2,17 @@
 
 #include "HelperPolicy.h"
 #include "Paths.h"
+#include "PrivilegedDetail.h"
 #include "ToolTable.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -37,40 +41,34 @@ QString Q(const QString &text) { return Privileged::shellQuoted(text); }
 
 QString number(quint64 n) { return QString::number(n); }
 
-// `path` as the mount table writes a mount point: its folders resolved (the
-// table names real places), blanks, tabs, line ends and backslashes in octal.
-QString mountTableForm(const QString &path)
+// The helper program's line for one walking operation: the program by its
+// real path, in an environment of nothing but the locale (no loader or Qt
+// variable, no HOME of the user's), the request in base64, the policy's user
+// and places as arguments. With `report` it prints its reply for that step.
+QString helperLine(const PrivilegedOp &op, qsizetype report)
 {
-    QString clean = QDir::cleanPath(path);
-    const QFileInfo item(clean);
-    const QString folder = QFileInfo(item.path()).canonicalFilePath();
-    if (!folder.isEmpty() && clean != QLatin1String("/"))
-        clean = (folder == QLatin1String("/") ? QString() : folder) + QLatin1Char('/') + item.fileName();
-    QByteArray out;
-    for (const char c : QFile::encodeName(clean)) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\\')
-            out += '\\' + QByteArray::number(uchar(c), 8).rightJustified(3, '0');
-        else
-            out += c;
+    const Privileged::Environment env = Privileged::environment();
+    const QString program = Privileged::helperProgram();
+    const std::optional<HelperPolicy> policy = Privileged::detail::passwordPolicy(env);
+    const std::optional<QString> refused = Privileged::helperProgramViolation(program);
+    if (refused || !policy) {
+        // Never run: the app refuses such a step before it builds the line.
+        return QLatin1String("{ echo ") + Q(refused.value_or(QStringLiteral("no policy"))) + QLatin1String(" >&2; (exit 1); }");
     }
-    return QFile::decodeName(out);
-}
-
-// Runs `line` only when no mount point lies at or below `path` as the mount
-// table lists it right then; else ends with keptForMountStatus. A table that
-// cannot be read keeps the target too.
-QString unlessMounted(const QString &path, const QString &line)
-{
-#ifdef __APPLE__
-    Q_UNUSED(path);
-    return line;
-#else
-    return QLatin1String("{ quorvel_p=") + Q(mountTableForm(path))
-        + QLatin1String("; quorvel_k=2; { quorvel_k=0; while read -r quorvel_f quorvel_f quorvel_f quorvel_f quorvel_t "
-                        "quorvel_f; do case \"$quorvel_t\" in \"$quorvel_p\"|\"$quorvel_p\"/*) quorvel_k=1;; esac; done; } "
-                        "</proc/self/mountinfo; [ \"$quorvel_k\" = 0 ] || (exit ")
-        + QString::number(Privileged::keptForMountStatus) + QLatin1String("); } && ") + line;
-#endif
+    const QByteArray request = PrivilegedRequest{{op}, true}.toJson().toBase64();
+    QString line = QLatin1String("/usr/bin/env -i LC_ALL=C.UTF-8 ") + Q(QFileInfo(program).canonicalFilePath())
+        + QLatin1String(" --run-once ") + Q(QString::fromLatin1(request)) + QLatin1String(" --uid ")
+        + number(policy->uid()) + QLatin1String(" --gid ") + number(policy->gid()) + QLatin1String(" --home ")
+        + Q(policy->home()) + QLatin1String(" --sysroot ") + Q(policy->systemRoot());
+    if (report >= 0)
+        line += QLatin1String(" --report ") + QString::number(report);
+    // These two lines always succeed, as the tools did; a mount that stays
+    // is still told.
+    const PrivilegedOp::Kind kind = op.kind();
+    if (kind == PrivilegedOp::Kind::removeIfEmpty || kind == PrivilegedOp::Kind::unlock)
+        return QLatin1String("{ ") + line + QLatin1String("; [ $? -ne ") + QString::number(Privileged::keptForMountStatus)
+            + QLatin1String(" ] || (exit ") + QString::number(Privileged::keptForMountStatus) + QLatin1String("); }");
+    return QLatin1String("{ ") + line + QLatin1String("; }");
 }
 
 } // namespace
@@ -112,46 +110,12 @@ QString shellCommand(const PrivilegedOp &op)
             + QLatin1String(" ] && ") + copier + QLatin1Char(' ') + Q(op.from()) + QLatin1Char(' ') + Q(op.to())
             + QLatin1String("; }");
     }
-    case K::move: {
-        // A link at the target counts as something there, also a dangling one.
-        QString line = QLatin1String("{ [ ! -e ") + Q(op.to()) + QLatin1String(" ] && [ ! -L ") + Q(op.to())
-            + QLatin1String(" ] && ");
-        // The expected source, by its inode in its own folder: find(1) looks
-        // at the item itself (a link is not followed) and names it only when
-        // the number matches, with the same options on macOS and Linux.
-        if (op.expected())
-            line += QLatin1String("[ -n \"$(") + tool(QStringLiteral("/usr/bin/find")) + QLatin1Char(' ') + Q(op.from())
-                + QLatin1String(" -prune -inum ") + number(op.expected()->inode) + QLatin1String(")\" ] && ");
-        // A mount inside goes along with a rename and is walked by a copy
-        // to another volume.
-        return unlessMounted(op.from(), line + tool(QStringLiteral("/bin/mv")) + QLatin1String(" -- ") + Q(op.from())
-                                            + QLatin1Char(' ') + Q(op.to()) + QLatin1String("; }"));
-    }
+    case K::move:
     case K::remove:
-        // Never into a volume mounted inside: what lies there stays, and so do
-        // the folders above it (the step then fails).
-#ifdef __APPLE__
-        return tool(QStringLiteral("/bin/rm")) + QLatin1String(" -rfx -- ") + Q(op.path());
-#else
-        return unlessMounted(op.path(), tool(QStringLiteral("/bin/rm")) + QLatin1String(" -rf --one-file-system -- ")
-                                            + Q(op.path()));
-#endif
     case K::removeIfEmpty:
-        return unlessMounted(op.path(), QLatin1String("{ if [ -z \"$(") + tool(QStringLiteral("/bin/ls")) + QLatin1String(" -A -- ")
-            + Q(op.path()) + QLatin1String(" 2>/dev/null | ") + tool(QStringLiteral("/usr/bin/grep"))
-            + QLatin1String(" -v '^\\.DS_Store$')\" ]; then ") + tool(QStringLiteral("/bin/rm"))
-            + QLatin1String(" -f -- ") + Q(op.path() + QLatin1String("/.DS_Store")) + QLatin1String("; ")
-            + tool(QStringLiteral("/bin/rmdir")) + QLatin1String(" -- ") + Q(op.path())
-            + QLatin1String(" 2>/dev/null; fi; true; }"));
     case K::unlock:
-        return unlessMounted(op.path(), QLatin1String("{ ") + tool(QStringLiteral("/usr/bin/chflags"))
-                                            + QLatin1String(" -R nouchg -- ") + Q(op.path())
-                                            + QLatin1String(" 2>/dev/null; true; }"));
     case K::setOwner:
-        // chown -R crosses every mount.
-        return unlessMounted(op.path(), tool(QStringLiteral("/usr/sbin/chown")) + QLatin1String(" -R ")
-                                            + number(op.uid()) + QLatin1Char(':') + number(op.gid())
-                                            + QLatin1String(" -- ") + Q(op.path()));
+        return helperLine(op, -1);
     case K::bootout: {
         const QString target = op.domain() == QLatin1String("system")
             ? QStringLiteral("system")
@@ -203,7 +167,12 @@ QString joinedCommand(const QList<PrivilegedOp> &ops, bool stopOnError)
     if (stopOnError)
         parts << QStringLiteral("quorvel_s=0");
     for (qsizetype i = 0; i < ops.size(); ++i) {
-        const QString step = QLatin1String("{ ") + shellCommand(ops.at(i)) + QLatin1String(" ; } >&2; quorvel_s=$?; echo \"")
+        // The helper program writes nothing but its reply line to standard
+        // output; every other tool's output goes to standard error.
+        const QString run = walkedPath(ops.at(i)).isEmpty()
+            ? QLatin1String("{ ") + shellCommand(ops.at(i)) + QLatin1String(" ; } >&2")
+            : helperLine(ops.at(i), i);
+        const QString step = run + QLatin1String("; quorvel_s=$?; echo \"")
             + stepTag + QLatin1Char(' ') + QString::number(i) + QLatin1String(" $quorvel_s\"");
         if (stopOnError && i > 0)
             parts << QLatin1String("[ \"$quorvel_s\" -eq 0 ] && { ") + step + QLatin1String("; }");
@@ -232,6 +201,60 @@ QList<std::optional<int>> stepStatuses(const QString &output, qsizetype count)
         statuses[index] = status;
     }
     return statuses;
+}
+
+QList<std::optional<PrivilegedResponse>> stepReplies(const QString &output, qsizetype count)
+{
+    QList<std::optional<PrivilegedResponse>> replies(count);
+    static const QRegularExpression line(QStringLiteral("^quorvel-reply (\\d+) ([A-Za-z0-9+/=]+)$"));
+    static const QRegularExpression ends(QStringLiteral("[\\r\\n]+"));
+    for (const QString &l : output.split(ends, Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = line.match(l);
+        if (!m.hasMatch())
+            continue;
+        bool ok = false;
+        const qlonglong index = m.captured(1).toLongLong(&ok);
+        if (!ok || index < 0 || index >= count || replies[index])
+            continue;
+        const auto json = QByteArray::fromBase64Encoding(m.captured(2).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        const std::optional<PrivilegedResponse> response = json ? PrivilegedResponse::fromJson(*json) : std::nullopt;
+        if (response && response->results.size() == 1)
+            replies[index] = response;
+    }
+    return replies;
+}
+
+QString helperProgram()
+{
+    const QString own = environment().helperProgram;
+    if (!own.isEmpty())
+        return own;
+    const QString bundle = bundlePath();
+    return bundle.isEmpty() ? QString() : bundle + QStringLiteral("/Contents/MacOS/QuorvelHelper");
+}
+
+std::optional<QString> helperProgramViolation(const QString &program)
+{
+    const QString real = program.isEmpty() ? QString() : QFileInfo(program).canonicalFilePath();
+    struct stat st{};
+    if (real.isEmpty() || ::lstat(QFile::encodeName(real).constData(), &st) != 0 || !S_ISREG(st.st_mode)
+        || !(st.st_mode & S_IXUSR))
+        return QCoreApplication::translate("Privileged", "Das Hilfsprogramm von Quorvel fehlt – dieser Schritt wurde nicht ausgeführt.");
+    // The file and every folder above it: a user who could change one could
+    // put another program where root will run this one.
+    for (QString at = real;;) {
+        const bool isFile = at == real;
+        if (::lstat(QFile::encodeName(at).constData(), &st) != 0 || st.st_uid != 0
+            || ((st.st_mode & (S_IWGRP | S_IWOTH)) && (isFile || !(st.st_mode & S_ISVTX)))) {
+            return QCoreApplication::translate("Privileged", "Das Hilfsprogramm von Quorvel („%1“) kann von anderen Benutzern als root verändert "
+                                                             "werden – dieser Schritt wurde nicht mit Administratorrechten ausgeführt.")
+                .arg(real);
+        }
+        if (at == QLatin1String("/"))
+            break;
+        at = QFileInfo(at).path();
+    }
+    return std::nullopt;
 }
 
 } // namespace Privileged

@@ -63,13 +63,23 @@ std::optional<QString> copyFailure(const FdWalk::Error &e, const QString &path)
 
 // The item a walk would start at, judged against its folder: a mount of its
 // own (a volume, or a folder or file bound there) is another's and stays.
-std::optional<QString> keptTop(const Target &t, const struct stat &st)
+std::optional<QString> keptTop(const Target &t, const struct stat &st, bool *kept)
 {
     const QByteArray name = FdWalk::encode(t.name);
     const VolumeBounds::Verdict verdict = VolumeBounds::judgeTop(t.parent.get(), name.constData(), st);
     if (VolumeBounds::mayEnter(verdict))
         return std::nullopt;
+    if (kept)
+        *kept = true;
     return VolumeBounds::keptText(verdict, t.path, st.st_mode);
+}
+
+// A walk's failure; one that left a mount where it is counts as kept.
+QString walkFailed(Action action, const FdWalk::Error &e, const QString &path, bool *kept)
+{
+    if (kept && e.otherVolume)
+        *kept = true;
+    return failed(action, e, path);
 }
 
 // Opens the target's folder; when part of it is missing, opens it again
@@ -95,7 +105,7 @@ std::optional<QString> openForRemoval(const QString &path, Target *t, struct sta
 }
 
 template<typename Walk>
-std::optional<QString> walkTree(Action action, const PrivilegedOp &op, const HelperPolicy &policy, Walk walk)
+std::optional<QString> walkTree(Action action, const PrivilegedOp &op, const HelperPolicy &policy, bool *kept, Walk walk)
 {
     Target t;
     if (auto failure = FileTarget::open(op.path(), &t))
@@ -106,7 +116,7 @@ std::optional<QString> walkTree(Action action, const PrivilegedOp &op, const Hel
     if (auto r = FileTarget::recheck(policy, t))
         return r;
     if (FdWalk::Error e = walk(t))
-        return failed(action, e, op.path());
+        return walkFailed(action, e, op.path(), kept);
     return std::nullopt;
 }
 
@@ -199,7 +209,7 @@ std::optional<QString> copy(const PrivilegedOp &op, const HelperPolicy &policy)
     return std::nullopt;
 }
 
-std::optional<QString> move(const PrivilegedOp &op, const HelperPolicy &policy)
+std::optional<QString> move(const PrivilegedOp &op, const HelperPolicy &policy, bool *kept)
 {
     Target from;
     if (auto failure = FileTarget::open(op.from(), &from))
@@ -219,8 +229,8 @@ std::optional<QString> move(const PrivilegedOp &op, const HelperPolicy &policy)
     if (op.expected() && identityAt(from.parent.get(), from.name) != op.expected())
         return sourceSwapped();
     // A mount is not moved away from where it was mounted.
-    if (auto kept = keptTop(from, source))
-        return kept;
+    if (auto reason = keptTop(from, source, kept))
+        return reason;
 
     const QByteArray fromName = FdWalk::encode(from.name);
     const QByteArray toName = FdWalk::encode(to.name);
@@ -262,11 +272,11 @@ std::optional<QString> move(const PrivilegedOp &op, const HelperPolicy &policy)
                                              options))
         return copyFailure(err, op.from());
     if (FdWalk::Error err = FdWalk::removeTree(from.parent.get(), from.name, op.from()))
-        return failed(Action::remove, err, op.from());
+        return walkFailed(Action::remove, err, op.from(), kept);
     return std::nullopt;
 }
 
-std::optional<QString> remove(const PrivilegedOp &op, const HelperPolicy &policy)
+std::optional<QString> remove(const PrivilegedOp &op, const HelperPolicy &policy, bool *kept)
 {
     Target t;
     struct stat st;
@@ -276,11 +286,11 @@ std::optional<QString> remove(const PrivilegedOp &op, const HelperPolicy &policy
     if (auto r = FileTarget::recheck(policy, t))
         return r;
     if (FdWalk::Error e = FdWalk::removeTree(t.parent.get(), t.name, op.path()))
-        return failed(Action::remove, e, op.path());
+        return walkFailed(Action::remove, e, op.path(), kept);
     return std::nullopt;
 }
 
-std::optional<QString> removeIfEmpty(const PrivilegedOp &op, const HelperPolicy &policy)
+std::optional<QString> removeIfEmpty(const PrivilegedOp &op, const HelperPolicy &policy, bool *kept)
 {
     Target t;
     struct stat st;
@@ -291,8 +301,8 @@ std::optional<QString> removeIfEmpty(const PrivilegedOp &op, const HelperPolicy 
     if (!S_ISDIR(st.st_mode))
         return notEmpty();
     // An empty mount stays a mount: neither its ".DS_Store" nor the folder goes.
-    if (auto kept = keptTop(t, st))
-        return kept;
+    if (auto reason = keptTop(t, st, kept))
+        return reason;
     const QByteArray name = FdWalk::encode(t.name);
     Fd dir(::openat(t.parent.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir.valid())
@@ -317,16 +327,16 @@ std::optional<QString> removeIfEmpty(const PrivilegedOp &op, const HelperPolicy 
     return std::nullopt;
 }
 
-std::optional<QString> unlock(const PrivilegedOp &op, const HelperPolicy &policy)
+std::optional<QString> unlock(const PrivilegedOp &op, const HelperPolicy &policy, bool *kept)
 {
-    return walkTree(Action::unlock, op, policy, [&](const Target &t) {
+    return walkTree(Action::unlock, op, policy, kept, [&](const Target &t) {
         return FdWalk::unlockTree(t.parent.get(), t.name, policy.uid(), op.path());
     });
 }
 
-std::optional<QString> setOwner(const PrivilegedOp &op, const HelperPolicy &policy)
+std::optional<QString> setOwner(const PrivilegedOp &op, const HelperPolicy &policy, bool *kept)
 {
-    return walkTree(Action::setOwner, op, policy, [&](const Target &t) {
+    return walkTree(Action::setOwner, op, policy, kept, [&](const Target &t) {
         return TreeOwner::change(t.parent.get(), t.name, op.uid(), op.gid(), policy.uid(), op.path());
     });
 }

@@ -49,10 +49,6 @@ HelperService::HelperService(Config config, QObject *parent)
 {
     if (!m_config.peerCheck)
         m_config.peerCheck = PeerCheck::forExecutable(m_config.clientExecutable);
-    if (!m_config.perform)
-        m_config.perform = [](const PrivilegedOp &op, const HelperPolicy &policy) {
-            return PrivilegedOperations::perform(op, policy);
-        };
     if (!m_config.log)
         m_config.log = systemLog;
     if (!m_config.policyFor) {
@@ -316,7 +312,11 @@ QByteArray HelperService::handleRun(const QByteArray &requestData, const HelperP
             response.results.append(kSkipped);
             continue;
         }
-        const std::optional<QString> failure = m_config.perform(op, policy);
+        bool kept = false;
+        const std::optional<QString> failure =
+            m_config.perform ? m_config.perform(op, policy) : PrivilegedOperations::perform(op, policy, &kept);
+        if (failure && kept)
+            response.kept.append(response.results.size());
         m_config.log(QStringLiteral("QuorvelHelper uid=%1 %2 → %3")
                          .arg(QString::number(policy.uid()), op.description(),
                               failure ? *failure : QStringLiteral("OK")));

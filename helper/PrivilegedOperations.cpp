@@ -59,6 +59,11 @@ QString startupDataVolume(const QString &systemRoot)
 
 std::optional<QString> perform(const PrivilegedOp &op, const HelperPolicy &policy)
 {
+    return perform(op, policy, nullptr);
+}
+
+std::optional<QString> perform(const PrivilegedOp &op, const HelperPolicy &policy, bool *kept)
+{
     if (auto reason = FileOperations::pathLimitViolation(op))
         return reason;
     if (auto reason = policy.violation(op))
@@ -71,15 +76,15 @@ std::optional<QString> perform(const PrivilegedOp &op, const HelperPolicy &polic
     case K::copy:
         return FileOperations::copy(op, policy);
     case K::move:
-        return FileOperations::move(op, policy);
+        return FileOperations::move(op, policy, kept);
     case K::remove:
-        return FileOperations::remove(op, policy);
+        return FileOperations::remove(op, policy, kept);
     case K::removeIfEmpty:
-        return FileOperations::removeIfEmpty(op, policy);
+        return FileOperations::removeIfEmpty(op, policy, kept);
     case K::unlock:
-        return FileOperations::unlock(op, policy);
+        return FileOperations::unlock(op, policy, kept);
     case K::setOwner:
-        return FileOperations::setOwner(op, policy);
+        return FileOperations::setOwner(op, policy, kept);
     case K::bootout:
         return bootout(op, policy);
     case K::forgetPackage:

@@ -16,6 +16,9 @@ namespace PrivilegedOperations {
 // nullopt = done (or nothing to do); otherwise the German reason, and nothing
 // was changed by a refused check.
 std::optional<QString> perform(const PrivilegedOp &op, const HelperPolicy &policy);
+// The same; `kept` is set when the reason is a mount that stays (the target
+// is one, or the walk left one inside it where it is).
+std::optional<QString> perform(const PrivilegedOp &op, const HelperPolicy &policy, bool *kept);
 
 // The startup disk's data volume: "/System/Volumes/Data" when that exists in
 // the tree, else "/". Looked up anew on every call.

@@ -8,6 +8,7 @@
 //   --client EXE    the one client executable admitted (default: Quorvel beside the helper,
 //                   in the app bundle's Contents/MacOS)
 //   --log-stderr    write the operation log lines to standard error instead of the system log
+//   --run-once REQ  run one request through the administrator prompt and exit (RunOnce.h)
 //   --admit-starter on a --sysroot other than "/": admit only the process that started the
 //                   helper, running as the helper's own user, root too (the demo Mac's helper,
 //                   which the app starts as itself)
@@ -17,6 +18,7 @@
 
 #include "HelperService.h"
 #include "Paths.h"
+#include "RunOnce.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -74,6 +76,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("QuorvelHelper"));
     QCoreApplication::setApplicationVersion(PrivilegedHelperInfo::version);
+    if (argc > 1 && qstrcmp(argv[1], "--run-once") == 0)
+        return RunOnce::run(QCoreApplication::arguments().mid(1));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Privileged helper service of Quorvel"));

@@ -520,7 +520,14 @@ QByteArray PrivilegedResponse::toJson() const
     QJsonArray array;
     for (const auto &r : results)
         array.append(r ? QJsonValue(*r) : QJsonValue(QJsonValue::Null));
-    return QJsonDocument(QJsonObject{{QStringLiteral("results"), array}}).toJson(QJsonDocument::Compact);
+    QJsonObject object{{QStringLiteral("results"), array}};
+    if (!kept.isEmpty()) {
+        QJsonArray positions;
+        for (const qsizetype k : kept)
+            positions.append(qint64(k));
+        object.insert(QStringLiteral("kept"), positions);
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 std::optional<PrivilegedResponse> PrivilegedResponse::fromJson(const QByteArray &data, QString *error)
@@ -546,6 +553,24 @@ std::optional<PrivilegedResponse> PrivilegedResponse::fromJson(const QByteArray 
             setError(error, QStringLiteral("Expected a string or null in \"results\" but found %1.").arg(typeName(v)));
             return std::nullopt;
         }
+    }
+    const QJsonValue keptValue = root->value(QStringLiteral("kept"));
+    if (keptValue.isUndefined())
+        return response;
+    if (!keptValue.isArray()) {
+        setError(error, QStringLiteral("Expected an array for key \"kept\" but found %1.").arg(typeName(keptValue)));
+        return std::nullopt;
+    }
+    for (const QJsonValue &v : keptValue.toArray()) {
+        const double d = v.toDouble(-1);
+        const qsizetype k = qsizetype(d);
+        // Each a failed result's position, ascending, none twice.
+        if (!v.isDouble() || double(k) != d || k < 0 || k >= response.results.size() || !response.results.at(k)
+            || (!response.kept.isEmpty() && k <= response.kept.last())) {
+            setError(error, QStringLiteral("\"kept\" names no failed result."));
+            return std::nullopt;
+        }
+        response.kept.append(k);
     }
     return response;
 }

@@ -14,7 +14,10 @@
 //                  {"deleteLocalSnapshots":{"name":"com.apple.TimeMachine.2026-05-18-091500.local"}}
 //             `expected` (optional) is the identity the source must still have;
 //             D and I are the 64-bit values' bit patterns as signed integers.
-//   response  {"results":[null | "<German reason>", …]}
+//   response  {"results":[null | "<German reason>", …],"kept":[<index>,…]}
+//             `kept` (left out when empty) lists the operations whose reason is
+//             a mount that stays: the target is one, or the walk left one inside
+//             it where it is (and took what else it could).
 // Reading ignores unknown members at every level and rejects the whole document
 // on any fault; there is no partial result. A text field holding a control
 // character or a broken surrogate is such a fault.
@@ -182,6 +185,8 @@ struct PrivilegedResponse
     // One entry per operation: nullopt = done, a text = why it failed or was
     // not performed. An empty text is a failure with an empty reason.
     QList<std::optional<QString>> results;
+    // Positions in `results` (ascending) whose reason is a mount that stays.
+    QList<qsizetype> kept = {};
 
     QByteArray toJson() const;
     static std::optional<PrivilegedResponse> fromJson(const QByteArray &data, QString *error = nullptr);

@@ -3624,7 +3624,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>HelperMessage</name>
     <message>
-        <location filename="../../foundation/HelperMessage.cpp" line="+14"/>
+        <location filename="../../foundation/HelperMessage.cpp" line="+15"/>
         <source>Auftrag nicht lesbar</source>
         <translation>Request unreadable</translation>
     </message>
@@ -3809,12 +3809,12 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>“%1” is a mounted folder and is left untouched.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+34"/>
         <source>Führt an einen geschützten Ort (%1)</source>
         <translation>Leads to a protected location (%1)</translation>
     </message>
     <message>
-        <location line="-24"/>
+        <location line="-33"/>
         <source>„%1“ ist eine eingehängte Datei und bleibt unberührt.</source>
         <translation>“%1” is a mounted file and is left untouched.</translation>
     </message>
@@ -3822,6 +3822,16 @@ Space in the Trash is only freed when you empty it.</translation>
         <location line="+1"/>
         <source>„%1“ bleibt unberührt: Ob dort etwas eingehängt ist, lässt sich hier nicht feststellen.</source>
         <translation>“%1” is left untouched: whether something is mounted there cannot be told here.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Nicht ausgeführt: die Umgebung des Hilfsprogramms enthält %1</source>
+        <translation>Not carried out: the helper program’s environment holds %1</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>„%1“ enthält einen eingehängten Ordner („%2“) und bleibt unberührt.</source>
+        <translation>“%1” holds a mounted folder (“%2”) and is left untouched.</translation>
     </message>
 </context>
 <context>
@@ -5317,7 +5327,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>The operation with administrator privileges failed.</translation>
     </message>
     <message>
-        <location line="+197"/>
+        <location line="+211"/>
         <source>Die Passwortabfrage (%1) ließ sich nicht starten – sie fehlt auf diesem System oder ist nicht ausführbar.</source>
         <translation>The password prompt (%1) couldn’t be started—it is missing on this system or not executable.</translation>
     </message>
@@ -5352,12 +5362,12 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>The password prompt ended with error status %1.</translation>
     </message>
     <message>
-        <location line="-211"/>
+        <location line="-225"/>
         <source>Der Vorgang mit Administratorrechten ist fehlgeschlagen: %1</source>
         <translation>The operation with administrator rights failed: %1</translation>
     </message>
     <message>
-        <location line="+244"/>
+        <location line="+265"/>
         <source>Abgebrochen – kein Admin-Passwort eingegeben.</source>
         <translation>Canceled—no administrator password entered.</translation>
     </message>
@@ -5417,7 +5427,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>From now on, Quorvel’s helper does the steps that need administrator rights without asking for a password.</translation>
     </message>
     <message>
-        <location filename="../../foundation/Privileged.cpp" line="-234"/>
+        <location filename="../../foundation/Privileged.cpp" line="-255"/>
         <source>Keine Antwort vom Hilfsdienst – unklar, ob dieser Schritt ausgeführt wurde.</source>
         <translation>No response from the helper—it’s unclear whether this step was carried out.</translation>
     </message>
@@ -5450,6 +5460,16 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <location line="+1"/>
         <source>Nicht mehr fragen</source>
         <translation>Don’t Ask Again</translation>
+    </message>
+    <message>
+        <location filename="../../foundation/PrivilegedShellCommand.cpp" line="+242"/>
+        <source>Das Hilfsprogramm von Quorvel fehlt – dieser Schritt wurde nicht ausgeführt.</source>
+        <translation>Quorvel’s helper program is missing—this step was not carried out.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Das Hilfsprogramm von Quorvel („%1“) kann von anderen Benutzern als root verändert werden – dieser Schritt wurde nicht mit Administratorrechten ausgeführt.</source>
+        <translation>Quorvel’s helper program (“%1”) can be changed by users other than root—this step was not carried out with administrator rights.</translation>
     </message>
 </context>
 <context>
@@ -5824,7 +5844,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Skipped: %1</translation>
     </message>
     <message>
-        <location filename="../../apps/RemoverBatch.cpp" line="+151"/>
+        <location filename="../../apps/RemoverBatch.cpp" line="+133"/>
         <source>Quorvel möchte zu „%1“ gehörende Dateien entfernen, für die Administratorrechte nötig sind.</source>
         <translation>Quorvel wants to remove files belonging to “%1” that require administrator privileges.</translation>
     </message>
@@ -8697,7 +8717,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+21"/>
+        <location line="+23"/>
         <source>Die neue Version ließ sich nicht installieren.</source>
         <translation>The new version couldn’t be installed.</translation>
     </message>
@@ -9241,7 +9261,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>The operation with administrator privileges failed.</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+65"/>
         <source>An ihrer Stelle liegt inzwischen Version %1, nicht %2 – es wurde nichts verändert.</source>
         <translation>Version %1 is now in its place, not %2—nothing was changed.</translation>
     </message>

@@ -6,6 +6,7 @@
 // prompt runs, nothing outside the demo changes, and the helper ends with its
 // starter. As root the test plays the user as nobody, and runs as root too.
 #include "BuildTree.h"
+#include "support/PromptHelper.h"
 #include "DemoHelper.h"
 #include "DemoMac.h"
 #include "HelperConnection.h"
@@ -68,6 +69,8 @@ int demoClient(int argc, char *argv[])
     Privileged::Environment env;
     env.bundlePath = bundle;
     // The password way must not be taken: it fails loudly.
+    // Walking steps run the build's helper program, as the app runs its bundle's.
+    env.helperProgram = PromptHelper::program();
     env.promptRunner = [](const QString &, const QStringList &, double) {
         return AdminPrompt::ToolResult{1, {}, QStringLiteral("prompt used")};
     };

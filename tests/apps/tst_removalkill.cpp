@@ -3,6 +3,8 @@
 // its record, or deliberately gone with its log line; the undo brings all of
 // it back; and a removal cut off while anything of the app is left can be
 // started again from the list (the bundle reads as the app).
+#include "fixtures/BuildTree.h"
+#include "support/PromptHelper.h"
 #include "AppsFixture.h"
 #include "Defaults.h"
 #include "FdWalk.h"
@@ -98,6 +100,8 @@ void usePasswordStandIn()
 {
     Privileged::Environment env;
     env.bundlePath = Paths::system(QStringLiteral("/Users/Shared/NoHelper"));
+    // Walking steps run the build's helper program, as the app runs its bundle's.
+    env.helperProgram = PromptHelper::program();
     env.promptRunner = [](const QString &, const QStringList &args, double) {
         const Shell::Result r = Shell::run(args.at(0), args.mid(1), 30);
         return AdminPrompt::ToolResult{r.status, r.output, r.error};

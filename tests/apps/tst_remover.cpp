@@ -1,3 +1,6 @@
+#include "fixtures/BuildTree.h"
+#include "support/PromptHelper.h"
+#include "support/MidRunMount.h"
 #include "AppsFixture.h"
 #include "Clock.h"
 #include "Defaults.h"
@@ -136,6 +139,8 @@ private slots:
         m_whilePromptWaits = {};
         Privileged::Environment env;
         env.bundlePath = m_fx->tree->mkdir(QStringLiteral("/Users/Shared/NoHelper"));
+        // Walking steps run the build's helper program, as the app runs its bundle's.
+        env.helperProgram = PromptHelper::program();
         env.promptRunner = [this](const QString &tool, const QStringList &args, double) {
             m_prompts << (QStringList{tool} + args);
             if (m_whilePromptWaits)
@@ -672,6 +677,60 @@ private slots:
     // A leftover folder replaced by another folder after the question, right
     // before the removal's first step: the new folder stays on every route,
     // and the report says why.
+    // The batch meets a mount made while its line removes the folder: what
+    // the mount shows stays, and the report says so with the walk's own
+    // reason, never that a mount stayed whose content went.
+    void batchKeepsAMountMadeMidRun_data()
+    {
+        QTest::addColumn<int>("mount");
+        QTest::newRow("bind") << int(MidRunMount::bind);
+        QTest::newRow("tmpfs") << int(MidRunMount::tmpfs);
+    }
+    void batchKeepsAMountMadeMidRun()
+    {
+        QFETCH(int, mount);
+        const QString macPath = QStringLiteral("/Library/Application Support/Example Editor Daten");
+        const QString folder = m_fx->p(macPath);
+        QStringList points;
+        for (int i = 0; i < 2000; ++i)
+            m_fx->file(macPath + QStringLiteral("/f%1").arg(i, 4, 10, QLatin1Char('0')), 0);
+        for (int i = 0; i < 12; ++i) {
+            points << folder + QStringLiteral("/m%1").arg(i, 2, 10, QLatin1Char('0'));
+            m_fx->file(macPath + QStringLiteral("/m%1/platz.txt").arg(i, 2, 10, QLatin1Char('0')), 10);
+        }
+        MidRunMount m(MidRunMount::Kind(mount), folder, points, m_fx->tree->root());
+        QUORVEL_SKIP_WITHOUT(m);
+        Privileged::Environment env = Privileged::environment();
+        env.promptRunner = [&](const QString &tool, const QStringList &args, double) {
+            m_prompts << (QStringList{tool} + args);
+            return m.runWalkers(args);
+        };
+        Privileged::setEnvironment(env);
+        Leftover l;
+        l.url = folder;
+        l.kind = Leftover::Kind::support;
+        l.confidence = Leftover::Confidence::certain;
+        l.requiresAdmin = Leftover::needsAdmin(folder);
+        l.seen = ItemIdentity::at(folder);
+        QVERIFY(l.requiresAdmin);
+
+        const RemovalReport report = Remover::remove({l}, m_fx->editor, RemovalMode::permanent);
+        QCOMPARE(m_prompts.size(), 1);
+        QVERIFY(m.acted());
+        const QStringList mounted = m.mountedPoints();
+        QVERIFY(!mounted.isEmpty());
+        QVERIFY(m.untouched());
+        QVERIFY(std::none_of(report.removed.cbegin(), report.removed.cend(), [&](const Leftover &r) { return r.url == folder; }));
+        QCOMPARE(report.failed.size(), 1);
+        const QString message = report.failed.first().message;
+        QVERIFY2(message.contains(QStringLiteral("bleibt unberührt")), qPrintable(message));
+        QVERIFY2(std::any_of(mounted.cbegin(), mounted.cend(),
+                             [&](const QString &p) { return message.contains(QStringLiteral("„") + Paths::macPath(p) + QStringLiteral("“")); }),
+                 qPrintable(message));
+        // All of the app's own went.
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/f0000")));
+    }
+
     void replacedLeftoverStays_data()
     {
         QTest::addColumn<int>("mode");

@@ -10,6 +10,8 @@
 //
 //   <program> --cleanup-driver <socket|-> <root> <home> <helper|cancel>
 
+#include "fixtures/BuildTree.h"
+#include "support/PromptHelper.h"
 #include "AppInfo.h"
 #include "CleanupCenter.h"
 #include "Clock.h"
@@ -141,6 +143,8 @@ inline int run(int argc, char *argv[])
                                                                  : ServiceRegistration::Status::notRegistered);
     env.helper.socketPath = socket;
     env.helper.timeoutSeconds = 120;
+    // Walking steps run the build's helper program, as the app runs its bundle's.
+    env.helperProgram = PromptHelper::program();
     env.promptRunner = [withHelper](const QString &, const QStringList &, double) {
         ++promptCalls;
         return withHelper ? AdminPrompt::ToolResult{127, {}, QStringLiteral("prompt used")}

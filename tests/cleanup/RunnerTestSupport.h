@@ -3,6 +3,8 @@
 // Shared by the removal-run tests: a Mac tree made current, findings built on
 // it, the log of the last run, files made immutable, and a privileged client
 // whose password prompt is a stand-in.
+#include "fixtures/BuildTree.h"
+#include "support/PromptHelper.h"
 #include "CleanupItem.h"
 #include "Defaults.h"
 #include "DiskSize.h"
@@ -48,6 +50,8 @@ struct RunTree
         Defaults::shared().setValue(QStringLiteral("helperPromptDismissed"), true);
         Privileged::Environment env;
         env.registration = std::make_shared<NoHelper>();
+        // Walking steps run the build's helper program, as the app runs its bundle's.
+        env.helperProgram = PromptHelper::program();
         env.promptRunner = [this](const QString &tool, const QStringList &args, double) {
             promptCalls << (QStringList{tool} + args);
             const int status = prompt(args.value(2));

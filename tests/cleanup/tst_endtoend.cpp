@@ -378,6 +378,8 @@ public:
         QProcessEnvironment env = HelperHarness::cleanEnvironment();
         env.insert(QStringLiteral("TMPDIR"), home.temporary());
         env.insert(QStringLiteral("HOME"), tree.home());
+        // The helper program root may run, made here where root can.
+        env.insert(PromptHelper::variable(), PromptHelper::program());
         p.setProcessEnvironment(env);
         HelperHarness::startAs(p, nobody, client.exe,
                                {EndToEndDriver::flag, socket, tree.root(), tree.home(),

@@ -4,6 +4,8 @@
 #include "DisplayText.h"
 #include "RunnerSteps.h"
 #include "RunnerTestSupport.h"
+#include "support/MidRunMount.h"
+#include "support/PromptLine.h"
 #include "Trash.h"
 #include "TrashLedger.h"
 
@@ -231,7 +233,7 @@ private slots:
             QSKIP("this file system keeps no immutable flag (chattr failed)");
         // The stand-in does what the helper would do with the one entry it may touch.
         t.prompt = [&](const QString &line) {
-            if (line.contains(top))
+            if (PromptLine::names(line, top))
                 QProcess::execute("sh", {"-c", "chattr -i \"$1\" && rm -f \"$1\"", "sh", top});
             return 0;
         };
@@ -239,7 +241,7 @@ private slots:
         const CleanupItem deeper = fileFinding(C::trash, deep);
         const CleanupRunner::Report report = CleanupRunner::run({shallow, deeper}, false);
         QCOMPARE(t.promptCalls.size(), 1);
-        QVERIFY(t.promptCalls.first().last().contains(top));
+        QVERIFY(PromptLine::names(t.promptCalls.first().last(), top));
         QVERIFY(!present(top));
         QVERIFY(present(deep));
         QCOMPARE(report.permanent, 1);
@@ -290,6 +292,55 @@ private slots:
         QVERIFY(!TrashLedger().recentPaths().contains(t.home(".Trash/Install macOS Test.app")));
     }
 
+    // The password way meets a mount made while it empties a Trash entry the
+    // run itself could not remove: what the mount shows stays, all else of
+    // the entry goes, and the finding is reported with the walk's own reason.
+    void trashRetryKeepsAMountMadeMidRun_data()
+    {
+        QTest::addColumn<int>("mount");
+        QTest::newRow("bind") << int(MidRunMount::bind);
+        QTest::newRow("tmpfs") << int(MidRunMount::tmpfs);
+    }
+    void trashRetryKeepsAMountMadeMidRun()
+    {
+        QFETCH(int, mount);
+        RunTree t;
+        const QString entry = t.home(".Trash/Fremd Ä");
+        QStringList points;
+        for (int i = 0; i < 2000; ++i)
+            t.file(QStringLiteral(".Trash/Fremd Ä/f%1").arg(i, 4, 10, QLatin1Char('0')));
+        for (int i = 0; i < 12; ++i) {
+            t.file(QStringLiteral(".Trash/Fremd Ä/m%1/platz.txt").arg(i, 2, 10, QLatin1Char('0')));
+            points << entry + QStringLiteral("/m%1").arg(i, 2, 10, QLatin1Char('0'));
+        }
+        if (!t.lock(entry))
+            QSKIP("this file system keeps no immutable flag (chattr failed)");
+        MidRunMount m(MidRunMount::Kind(mount), entry, points, t.tree.root());
+        QUORVEL_SKIP_WITHOUT(m);
+        Privileged::Environment env = Privileged::environment();
+        env.promptRunner = [&](const QString &tool, const QStringList &args, double) {
+            t.promptCalls << (QStringList{tool} + args);
+            return m.runWalkers(args);
+        };
+        Privileged::setEnvironment(env);
+
+        const CleanupRunner::Report report = CleanupRunner::run({fileFinding(C::trash, entry)}, false);
+        QCOMPARE(t.promptCalls.size(), 1);
+        QVERIFY(m.acted());
+        const QStringList mounted = m.mountedPoints();
+        QVERIFY(!mounted.isEmpty());
+        QVERIFY(m.untouched());
+        QCOMPARE(report.skipped.size(), 1);
+        const QString reason = report.skipped.first().reason;
+        QVERIFY2(reason.contains(QStringLiteral("bleibt unberührt")), qPrintable(reason));
+        QVERIFY2(std::any_of(mounted.cbegin(), mounted.cend(),
+                             [&](const QString &p) { return reason.contains(QStringLiteral("„") + Paths::macPath(p) + QStringLiteral("“")); }),
+                 qPrintable(reason));
+        // The mount came while the entry was unlocked: its removal found it
+        // there and kept the entry whole.
+        QVERIFY(present(entry + QStringLiteral("/f0000")));
+    }
+
     void macosInstallerNeedsThePassword_data()
     {
         QTest::addColumn<bool>("permanent");
@@ -314,12 +365,12 @@ private slots:
         };
         const CleanupRunner::Report report = CleanupRunner::run({fileFinding(C::macosInstallers, app)}, false);
         QCOMPARE(t.promptCalls.size(), 1);
-        QVERIFY(t.promptCalls.first().last().contains(app));
+        QVERIFY(PromptLine::names(t.promptCalls.first().last(), app));
         if (cancel) {
             QCOMPARE(report.skipped, (QList<CleanupRunner::Skipped>{
                                          {"Install macOS Test.app", "Abgebrochen – kein Admin-Passwort eingegeben."}}));
             QVERIFY(present(app));
-            QVERIFY(t.promptCalls.first().last().contains("mv"));
+            QCOMPARE(PromptLine::helperOps(t.promptCalls.first().last()).value(0).kind(), PrivilegedOp::Kind::move);
         } else {
             QVERIFY(report.skipped.isEmpty());
             QCOMPARE(report.permanent, 1);

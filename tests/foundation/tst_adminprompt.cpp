@@ -6,8 +6,12 @@
 #include "Paths.h"
 #include "VolumeBounds.h"
 
+#include "fixtures/BuildTree.h"
+#include "support/PromptHelper.h"
 #include "fixtures/MacTree.h"
+#include "support/MidRunMount.h"
 #include "support/MountCases.h"
+#include "support/OtherUser.h"
 #include "support/TmpfsMount.h"
 
 #include <QDir>
@@ -15,6 +19,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
+
+#include <atomic>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +53,34 @@ bool touch(const QString &path, const QByteArray &content = "x")
 }
 
 // Names that a shell would split, expand, run or read as an option.
+Privileged::Environment helperEnvironment()
+{
+    Privileged::Environment env;
+    env.helperProgram = PromptHelper::program();
+    return env;
+}
+
+// The request a walking line hands the helper program.
+std::optional<PrivilegedRequest> requestIn(const QString &line)
+{
+    static const QRegularExpression once(QStringLiteral("--run-once '([A-Za-z0-9+/=]+)'"));
+    const QRegularExpressionMatch m = once.match(line);
+    return m.hasMatch() ? PrivilegedRequest::fromJson(QByteArray::fromBase64(m.captured(1).toLatin1())) : std::nullopt;
+}
+
+AdminPrompt::ToolResult runInGroup(const QStringList &args, std::atomic<pid_t> *group)
+{
+    return MidRunMount::runInGroup(args, group);
+}
+
+QString ownerText(const QString &path)
+{
+    struct stat st{};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("missing");
+    return QStringLiteral("%1:%2").arg(st.st_uid).arg(st.st_gid);
+}
+
 const QStringList hostileNames = {
     QStringLiteral("Don't delete"),
     QStringLiteral("a b  c"),
@@ -79,6 +113,11 @@ private slots:
     void walkingLinesKeepAMountedTarget();
     void passwordWayReportsAMountedTargetKept_data();
     void passwordWayReportsAMountedTargetKept();
+    void midRunMountIsKeptByEveryWalkingLine_data();
+    void midRunMountIsKeptByEveryWalkingLine();
+    void unresolvableFolderIsResolvedAsRoot();
+    void swappableHelperProgramNeverRuns();
+    void helperProgramRunsInACleanEnvironment();
     void leadingDashIsNeverAnOption();
     void moveOnlyOntoNothing();
     void moveTakesOnlyTheExpectedItem();
@@ -109,19 +148,29 @@ void TestAdminPrompt::init()
     QVERIFY(m_tree->isValid());
     m_tree->activate();
     m_work = m_tree->mkdir(QStringLiteral("/Users/Shared/work"));
+    // Walking lines run the build's helper program, as the app runs its bundle's.
+    Privileged::setEnvironment(helperEnvironment());
 }
 
-void TestAdminPrompt::cleanup() { m_tree.reset(); }
+void TestAdminPrompt::cleanup()
+{
+    Privileged::setEnvironment({});
+    m_tree.reset();
+}
 
 void TestAdminPrompt::quoting()
 {
     QCOMPARE(Privileged::shellQuoted(QStringLiteral("Don't delete")), QStringLiteral("'Don'\\''t delete'"));
     QCOMPARE(Privileged::shellQuoted(QString()), QStringLiteral("''"));
-    QVERIFY(shellCommand(PrivilegedOp::remove(QStringLiteral("/a b")))
-                .endsWith(QLatin1String(" && /bin/rm -rf --one-file-system -- '/a b'")));
-    // The mount table's form of the path: blanks and line ends in octal.
-    QVERIFY(shellCommand(PrivilegedOp::remove(QStringLiteral("/a b/it's\nx")))
-                .startsWith(QLatin1String("{ quorvel_p='/a\\040b/it'\\''s\\012x'; ")));
+    // A walking line runs the helper program by its real path in an empty
+    // environment, the request in base64: no name reaches the shell.
+    const QString line = shellCommand(PrivilegedOp::remove(QStringLiteral("/a b/it's $(x)")));
+    QVERIFY2(line.startsWith(QLatin1String("{ /usr/bin/env -i LC_ALL=C.UTF-8 ")
+                             + Privileged::shellQuoted(QFileInfo(PromptHelper::program()).canonicalFilePath())
+                             + QLatin1String(" --run-once '")),
+             qPrintable(line));
+    QVERIFY2(!line.contains(QLatin1String("it's")) && !line.contains(QLatin1String("$(x)")), qPrintable(line));
+    QCOMPARE(requestIn(line), std::optional(PrivilegedRequest{{PrivilegedOp::remove(QStringLiteral("/a b/it's $(x)"))}, true}));
     QCOMPARE(shellCommand(PrivilegedOp::makeDirectory(QStringLiteral("/x"))),
              QStringLiteral("{ [ -d '/x' ] || { /bin/mkdir -p -- '/x'; }; }"));
     QVERIFY(shellCommand(PrivilegedOp::makeDirectory(QStringLiteral("/x"), std::nullopt, 448))
@@ -149,7 +198,14 @@ void TestAdminPrompt::removeKeepsEveryNameOneArgument()
     QVERIFY(touch(m_work + QStringLiteral("/b")));
 
     const Shell::Result r = sh(shellCommand(PrivilegedOp::remove(victim)));
-    QCOMPARE(r.status, 0);
+    if (!PrivilegedOp::isCleanText(name)) {
+        // The helper takes no name with a control character, on this way too.
+        QCOMPARE(r.status, 1);
+        QVERIFY(QFileInfo::exists(victim));
+        QVERIFY(QFile::remove(victim));
+    } else {
+        QCOMPARE(r.status, 0);
+    }
     QVERIFY(!QFileInfo::exists(victim));
     QVERIFY(QFileInfo::exists(bystander));
     QVERIFY(QFileInfo::exists(m_work + QStringLiteral("/a")));
@@ -197,7 +253,7 @@ Shown ownerOf(const QString &path)
 // The operations whose lines walk a whole tree, on `target`.
 QList<PrivilegedOp> walkingOps(const QString &target, const QString &trash)
 {
-    return {PrivilegedOp::remove(target), PrivilegedOp::setOwner(target, 4242, 4343), PrivilegedOp::unlock(target),
+    return {PrivilegedOp::remove(target), PrivilegedOp::setOwner(target, ::getuid(), ::getgid()), PrivilegedOp::unlock(target),
             PrivilegedOp::removeIfEmpty(target), PrivilegedOp::move(target, trash)};
 }
 
@@ -211,7 +267,7 @@ void TestAdminPrompt::walkingLinesKeepAMountedTarget_data() { MountCase::addRows
 void TestAdminPrompt::walkingLinesKeepAMountedTarget()
 {
     QFETCH(int, mountCase);
-    const QString target = m_work + QStringLiteral("/Library/Caches/com.spotify.client 'Ä' $(x)\nneu");
+    const QString target = m_work + QStringLiteral("/Library/Caches/com.spotify.client 'Ä' $(x) neu");
     const QString trash = m_work + QStringLiteral("/.Trash/com.spotify.client");
     QVERIFY(QDir().mkpath(target));
     QVERIFY(QDir().mkpath(m_work + QStringLiteral("/.Trash")));
@@ -273,7 +329,7 @@ void TestAdminPrompt::passwordWayReportsAMountedTargetKept()
         QUORVEL_SKIP_WITHOUT(*m);
     }
     int asked = 0;
-    Privileged::Environment env;
+    Privileged::Environment env = helperEnvironment();
     const QString home = m_tree->home();
     const QString root = m_tree->root();
     env.policy = [home, root] {
@@ -326,19 +382,283 @@ void TestAdminPrompt::passwordWayReportsAMountedTargetKept()
     Privileged::setEnvironment({});
 }
 
+// A mount made while a walking line runs, after its first change in the
+// target: the line's walk (the helper program's) keeps what the mount shows,
+// and the outcome says it was kept, with the walk's own reason. rm, chown
+// and mv crossed such a bind mount, and a tmpfs for chown.
+void TestAdminPrompt::midRunMountIsKeptByEveryWalkingLine_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("mount");
+    const struct { const char *name; PrivilegedOp::Kind kind; } kinds[] = {
+        {"remove", PrivilegedOp::Kind::remove},         {"setOwner", PrivilegedOp::Kind::setOwner},
+        {"unlock", PrivilegedOp::Kind::unlock},         {"move across devices", PrivilegedOp::Kind::move},
+        {"removeIfEmpty", PrivilegedOp::Kind::removeIfEmpty},
+    };
+    for (const auto &k : kinds) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, bind").arg(QLatin1String(k.name)))) << int(k.kind) << int(MidRunMount::bind);
+        QTest::newRow(qPrintable(QStringLiteral("%1, tmpfs").arg(QLatin1String(k.name)))) << int(k.kind) << int(MidRunMount::tmpfs);
+    }
+}
+
+void TestAdminPrompt::midRunMountIsKeptByEveryWalkingLine()
+{
+    QFETCH(int, kind);
+    QFETCH(int, mount);
+    using K = PrivilegedOp::Kind;
+    const K opKind = K(kind);
+    const QString target = m_tree->home() + QStringLiteral("/Library/Caches/com.spotify.client 'Ä' $(x) neu");
+    QVERIFY(QDir().mkpath(target));
+    QStringList points;
+    if (opKind == K::removeIfEmpty) {
+        QVERIFY(touch(target + QStringLiteral("/.DS_Store")));
+        points << target;
+    } else {
+        // Enough of the user's own first, so the walk has the folders ahead of it.
+        for (int i = 0; i < 2000; ++i)
+            QVERIFY(touch(target + QStringLiteral("/f%1").arg(i, 4, 10, QLatin1Char('0'))));
+        for (int i = 0; i < 12; ++i) {
+            const QString folder = target + QStringLiteral("/m%1").arg(i, 2, 10, QLatin1Char('0'));
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(touch(folder + QStringLiteral("/platz.txt")));
+            points << folder;
+        }
+    }
+    // Another volume with room for the copy a move across devices makes.
+    const QString volume = m_work + QStringLiteral("/Anderes Volume");
+    auto unmountVolume = qScopeGuard([&] { ::umount2(QFile::encodeName(volume).constData(), MNT_DETACH); });
+    QString to;
+    if (opKind == K::move) {
+        QVERIFY(QDir().mkpath(volume));
+        if (::mount("quorvel-test-volume", QFile::encodeName(volume).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                    "size=256m,mode=0755") != 0)
+            QSKIP("mounting a tmpfs is refused here; it needs root");
+        to = volume + QStringLiteral("/com.spotify.client");
+    }
+    PrivilegedOp op = PrivilegedOp::remove(target);
+    if (opKind == K::setOwner)
+        op = PrivilegedOp::setOwner(target, 65534, 65534);
+    else if (opKind == K::unlock)
+        op = PrivilegedOp::unlock(target);
+    else if (opKind == K::move)
+        op = PrivilegedOp::move(target, to);
+    else if (opKind == K::removeIfEmpty)
+        op = PrivilegedOp::removeIfEmpty(target);
+
+    MidRunMount m(MidRunMount::Kind(mount), target, points, m_tree->root(), opKind != K::removeIfEmpty);
+    QUORVEL_SKIP_WITHOUT(m);
+    Privileged::Environment env = helperEnvironment();
+    const QString home = m_tree->home();
+    const QString root = m_tree->root();
+    // The user is nobody: the owner change gives the tree to them.
+    env.policy = [home, root] { return std::optional<HelperPolicy>(HelperPolicy(65534, 65534, home, root)); };
+    env.promptRunner = [&](const QString &, const QStringList &args, double) { return runInGroup(args, &m.walkers); };
+    Privileged::setEnvironment(env);
+
+    const Privileged::Outcome out = Privileged::perform({op}, true, QStringLiteral("x"));
+    QVERIFY(out.failure == std::nullopt);
+    QVERIFY2(m.acted(), "the walk changed nothing in its target");
+    const QStringList mounted = m.mountedPoints();
+    QVERIFY2(!mounted.isEmpty(), "every folder was passed before the walk stopped");
+    QVERIFY(m.untouched());
+    for (const QString &point : mounted)
+        QCOMPARE(ownerText(m.shownFile(point)), QStringLiteral("0:0"));
+    if (mount == MidRunMount::bind)
+        QCOMPARE(ownerText(m.source() + QStringLiteral("/Belege.pdf")), QStringLiteral("0:0"));
+
+    const QString result = out.results.value(0).value_or(QString());
+    switch (opKind) {
+    case K::remove:
+    case K::move:
+        // What the walk kept, said as kept; all else of the user's went.
+        QVERIFY2(out.kept == QList<qsizetype>{0}, qPrintable(result));
+        QVERIFY2(result.contains(QStringLiteral("bleibt unberührt")), qPrintable(result));
+        QVERIFY2(std::any_of(mounted.cbegin(), mounted.cend(),
+                             [&](const QString &p) { return result.contains(Paths::macPath(p)); }),
+                 qPrintable(result));
+        QVERIFY(!QFileInfo::exists(target + QStringLiteral("/f0000")));
+        if (opKind == K::move) {
+            QVERIFY(QFileInfo::exists(to + QStringLiteral("/f0000")));
+            QVERIFY(!QFileInfo::exists(to + QStringLiteral("/") + QFileInfo(mounted.first()).fileName() + QStringLiteral("/Belege.pdf")));
+        }
+        break;
+    case K::setOwner:
+        // The tree is the user's now, what the mounts show is not.
+        QCOMPARE(ownerText(target + QStringLiteral("/f1999")), QStringLiteral("65534:65534"));
+        QVERIFY(out.kept.isEmpty() || out.kept == QList<qsizetype>{0});
+        break;
+    case K::unlock:
+    case K::removeIfEmpty:
+        // These lines succeed whatever stays; the mount stays.
+        QVERIFY(QFileInfo::exists(target));
+        break;
+    default:
+        break;
+    }
+}
+
+// A folder the user cannot pass (root's, 0700) holds a link into a folder
+// with a bind mount. The app cannot resolve the path, so its own look finds
+// no mount; the line resolves it as root, finds the mount and keeps the
+// target whole. The old line compared the unresolved path and root's rm
+// followed the link.
+void TestAdminPrompt::unresolvableFolderIsResolvedAsRoot()
+{
+    const QString caches = m_tree->home() + QStringLiteral("/Library/Caches");
+    const QString real = caches + QStringLiteral("/Ziel Ä");
+    QVERIFY(QDir().mkpath(real + QStringLiteral("/Inhalt")));
+    QVERIFY(touch(real + QStringLiteral("/Inhalt/eigen.txt")));
+    const QString secret = caches + QStringLiteral("/Geheim");
+    QVERIFY(QDir().mkpath(secret));
+    QVERIFY(QFile::link(real, secret + QStringLiteral("/weiter")));
+    QCOMPARE(::chmod(QFile::encodeName(secret).constData(), 0700), 0);
+    // The way to the fixture must be open to nobody for the app's part:
+    // the fixture's own folders are opened, those above it must be.
+    const QString fixture = QFileInfo(m_tree->root()).path();
+    for (const QString &way : {QFileInfo(fixture).path(), PromptHelper::program()}) {
+        if (const std::optional<QString> closed = OtherUser::closedFolderOnWayTo(way))
+            QSKIP(qPrintable(QStringLiteral("the user nobody cannot pass %1").arg(*closed)));
+    }
+    for (QString at = caches; at.startsWith(fixture); at = QFileInfo(at).path()) {
+        struct stat st{};
+        if (::stat(QFile::encodeName(at).constData(), &st) == 0 && !(st.st_mode & S_IXOTH))
+            ::chmod(QFile::encodeName(at).constData(), (st.st_mode & 07777) | 0005);
+        if (at == fixture)
+            break;
+    }
+    MountCase bound(MountCase::bindInside, real + QStringLiteral("/Inhalt"), m_tree->root());
+    QUORVEL_SKIP_WITHOUT(bound);
+    const QString target = secret + QStringLiteral("/weiter/Inhalt");
+
+    Privileged::Environment env = helperEnvironment();
+    const QString home = m_tree->home();
+    const QString root = m_tree->root();
+    env.policy = [home, root] { return std::optional<HelperPolicy>(HelperPolicy(65534, 65534, home, root)); };
+    // The app runs as nobody; only the prompt's line runs as root.
+    env.promptRunner = [&](const QString &, const QStringList &args, double) {
+        (void)::seteuid(0);
+        const AdminPrompt::ToolResult r = runInGroup(args, nullptr);
+        (void)::seteuid(65534);
+        return r;
+    };
+    Privileged::setEnvironment(env);
+    QCOMPARE(::seteuid(65534), 0);
+    auto asRoot = qScopeGuard([] { (void)::seteuid(0); });
+    const Privileged::Outcome out = Privileged::perform({PrivilegedOp::remove(target)}, true, QStringLiteral("x"));
+    asRoot.dismiss();
+    QCOMPARE(::seteuid(0), 0);
+    QVERIFY(out.failure == std::nullopt);
+    QVERIFY(bound.untouched());
+    QVERIFY(QFileInfo::exists(real + QStringLiteral("/Inhalt/eigen.txt")));
+    QCOMPARE(out.kept, QList<qsizetype>{0});
+    QVERIFY2(out.results.value(0).value_or(QString()).contains(QStringLiteral("bleibt unberührt")),
+             qPrintable(out.results.value(0).value_or(QString())));
+}
+
+// A helper program that someone besides root could change is never run as
+// root: the walking step is refused with its reason, nothing is asked and
+// nothing changes; the other steps still run.
+void TestAdminPrompt::swappableHelperProgramNeverRuns()
+{
+    const QString folder = m_tree->mkdir(QStringLiteral("/Applications/Quorvel.app/Contents/MacOS"));
+    const QString program = folder + QStringLiteral("/QuorvelHelper");
+    const QString marker = m_work + QStringLiteral("/ran as root");
+    QVERIFY(touch(program, "#!/bin/sh\ntouch '" + marker.toUtf8() + "'\n"));
+    const QString victim = m_work + QStringLiteral("/bleibt");
+    QVERIFY(touch(victim));
+    struct Case { const char *name; mode_t fileMode; mode_t folderMode; uid_t owner; };
+    const Case cases[] = {
+        {"writable by the group", 0775, 0755, 0},
+        {"in a folder others may write", 0755, 0777, 0},
+        {"owned by the user", 0755, 0755, 65534},
+    };
+    for (const Case &c : cases) {
+        QCOMPARE(::chmod(QFile::encodeName(program).constData(), c.fileMode), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+        QCOMPARE(::chown(QFile::encodeName(program).constData(), c.owner, 0), 0);
+        const std::optional<QString> why = Privileged::helperProgramViolation(program);
+        QVERIFY2(why && why->contains(QStringLiteral("kann von anderen Benutzern")), c.name);
+
+        int asked = 0;
+        Privileged::Environment env;
+        env.helperProgram = program;
+        env.promptRunner = [&](const QString &, const QStringList &args, double) {
+            ++asked;
+            return runInGroup(args, nullptr);
+        };
+        Privileged::setEnvironment(env);
+        Privileged::Outcome out = Privileged::perform({PrivilegedOp::remove(victim)}, false, QStringLiteral("x"));
+        QCOMPARE(out.results, (Privileged::Results{why}));
+        QCOMPARE(asked, 0);
+        out = Privileged::perform({PrivilegedOp::remove(victim), PrivilegedOp::forgetPackage(QStringLiteral("com.example"))},
+                                  false, QStringLiteral("x"));
+        QCOMPARE(out.results, (Privileged::Results{why, std::nullopt}));
+        QCOMPARE(asked, 1);
+        // Even a line built without asking never starts it.
+        QVERIFY(sh(shellCommand(PrivilegedOp::remove(victim))).status != 0);
+        QVERIFY(QFileInfo::exists(victim));
+        QVERIFY(!QFileInfo::exists(marker));
+    }
+    // Root's and closed to others: it runs.
+    QCOMPARE(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    QCOMPARE(::chown(QFile::encodeName(program).constData(), 0, 0), 0);
+    QCOMPARE(Privileged::helperProgramViolation(program), std::nullopt);
+    (void)sh(shellCommand(PrivilegedOp::remove(victim)));
+    QVERIFY(QFileInfo::exists(marker));
+}
+
+// The helper program starts with nothing of the caller's environment: a
+// loader or Qt variable that reached it would make it refuse, and the user's
+// HOME plays no part.
+void TestAdminPrompt::helperProgramRunsInACleanEnvironment()
+{
+    const QString victim = m_work + QStringLiteral("/weg");
+    QVERIFY(touch(victim));
+    const QByteArray plugins = qgetenv("QT_PLUGIN_PATH");
+    const bool hadPlugins = qEnvironmentVariableIsSet("QT_PLUGIN_PATH");
+    const QByteArray home = qgetenv("HOME");
+    qputenv("QT_PLUGIN_PATH", QFile::encodeName(m_work + QStringLiteral("/plugins")));
+    qputenv("LD_LIBRARY_PATH", QFile::encodeName(m_work + QStringLiteral("/lib")));
+    qputenv("HOME", "/");
+    auto restore = qScopeGuard([&] {
+        if (hadPlugins)
+            qputenv("QT_PLUGIN_PATH", plugins);
+        else
+            qunsetenv("QT_PLUGIN_PATH");
+        qunsetenv("LD_LIBRARY_PATH");
+        qputenv("HOME", home);
+    });
+    const Shell::Result r = sh(joinedCommand({PrivilegedOp::remove(victim)}, true));
+    QCOMPARE(stepStatuses(r.output, 1), (QList<std::optional<int>>{0}));
+    QVERIFY2(!QFileInfo::exists(victim), qPrintable(r.error));
+    // Handed such a variable, it runs nothing and says why.
+    QVERIFY(touch(victim));
+    const QString line = shellCommand(PrivilegedOp::remove(victim)).replace(QLatin1String("/usr/bin/env -i "), QString());
+    const Shell::Result leaked = sh(line);
+    QVERIFY(leaked.status != 0);
+    QVERIFY(QFileInfo::exists(victim));
+}
+
 void TestAdminPrompt::leadingDashIsNeverAnOption()
 {
-    // Relative names that start with "-": without "--" rm would read "-i" as an
-    // option and leave the file.
+    // Relative names that start with "-": no tool reads them as an option,
+    // and the helper program takes no relative path at all.
     QVERIFY(touch(m_work + QStringLiteral("/-i")));
     QVERIFY(touch(m_work + QStringLiteral("/-f")));
     QProcess p;
     p.setWorkingDirectory(m_work);
     p.start(QStringLiteral("/bin/sh"),
-            {QStringLiteral("-c"), shellCommand(PrivilegedOp::remove(QStringLiteral("-i"))) + QLatin1String(" && ")
+            {QStringLiteral("-c"), shellCommand(PrivilegedOp::remove(QStringLiteral("-i"))) + QLatin1String(" || ")
                                        + shellCommand(PrivilegedOp::move(QStringLiteral("-f"), QStringLiteral("-g")))});
     QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(p.exitCode() != 0);
+    QVERIFY(QFileInfo::exists(m_work + QStringLiteral("/-i")));
+    QVERIFY(QFileInfo::exists(m_work + QStringLiteral("/-f")));
+    QVERIFY(!QFileInfo::exists(m_work + QStringLiteral("/-g")));
+    // Absolute, they are names like any other.
+    QCOMPARE(sh(shellCommand(PrivilegedOp::remove(m_work + QStringLiteral("/-i")))).status, 0);
+    QCOMPARE(sh(shellCommand(PrivilegedOp::move(m_work + QStringLiteral("/-f"), m_work + QStringLiteral("/-g")))).status, 0);
     QVERIFY(!QFileInfo::exists(m_work + QStringLiteral("/-i")));
     QVERIFY(!QFileInfo::exists(m_work + QStringLiteral("/-f")));
     QVERIFY(QFileInfo::exists(m_work + QStringLiteral("/-g")));
@@ -350,9 +670,10 @@ void TestAdminPrompt::moveOnlyOntoNothing()
         const QString from = m_work + QStringLiteral("/from ") + name;
         const QString to = m_work + QStringLiteral("/to ") + name;
         QVERIFY(touch(from, "source"));
-        QCOMPARE(sh(shellCommand(PrivilegedOp::move(from, to))).status, 0);
-        QVERIFY(!QFileInfo::exists(from));
-        QVERIFY(QFileInfo::exists(to));
+        const bool clean = PrivilegedOp::isCleanText(name);
+        QCOMPARE(sh(shellCommand(PrivilegedOp::move(from, to))).status, clean ? 0 : 1);
+        QCOMPARE(QFileInfo::exists(from), !clean);
+        QCOMPARE(QFileInfo::exists(to), clean);
     }
 
     // Onto an existing file or a dangling link: fails, both stay as they were,
@@ -384,6 +705,8 @@ void TestAdminPrompt::moveOnlyOntoNothing()
 void TestAdminPrompt::moveTakesOnlyTheExpectedItem()
 {
     for (const QString &name : hostileNames) {
+        if (!PrivilegedOp::isCleanText(name))
+            continue; // refused as a whole (moveOnlyOntoNothing)
         const QString from = m_work + QStringLiteral("/swap ") + name;
         const QString to = m_work + QStringLiteral("/place ") + name;
         QVERIFY(touch(from, "the one"));
@@ -476,18 +799,21 @@ void TestAdminPrompt::unlockSetOwnerBootoutForget()
     m_tree->fakeTool(pkgutil, {}, 1);
     const QString path = m_work + QStringLiteral("/$(id) it's");
     const QString plist = m_work + QStringLiteral("/com.example.a b.plist");
+    QVERIFY(QDir().mkpath(path + QStringLiteral("/inner")));
+    QVERIFY(touch(path + QStringLiteral("/inner/file")));
 
-    // unlock, bootout and forget succeed whatever their tool says.
+    // unlock, bootout and forget succeed whatever their tool says; unlock
+    // and the owner change walk through the helper program, no tool.
     QCOMPARE(sh(shellCommand(PrivilegedOp::unlock(path))).status, 0);
-    QCOMPARE(sh(shellCommand(PrivilegedOp::setOwner(path, 501, 20))).status, 0);
+    QCOMPARE(sh(shellCommand(PrivilegedOp::unlock(path + QStringLiteral(" gone")))).status, 0);
+    QCOMPARE(sh(shellCommand(PrivilegedOp::setOwner(path, ::getuid(), 20))).status, 0);
+    QCOMPARE(QFileInfo(path + QStringLiteral("/inner/file")).groupId(), 20u);
     QCOMPARE(sh(shellCommand(PrivilegedOp::bootout(QStringLiteral("system"), plist))).status, 0);
     QCOMPARE(sh(shellCommand(PrivilegedOp::bootout(QStringLiteral("user; rm -rf /"), plist))).status, 0);
     QCOMPARE(sh(shellCommand(PrivilegedOp::forgetPackage(QStringLiteral("-com.example 'x'")))).status, 0);
 
-    QCOMPARE(m_tree->calls(chflags),
-             (QList<QStringList>{{QStringLiteral("-R"), QStringLiteral("nouchg"), QStringLiteral("--"), path}}));
-    QCOMPARE(m_tree->calls(chown),
-             (QList<QStringList>{{QStringLiteral("-R"), QStringLiteral("501:20"), QStringLiteral("--"), path}}));
+    QCOMPARE(m_tree->calls(chflags), QList<QStringList>());
+    QCOMPARE(m_tree->calls(chown), QList<QStringList>());
     const QString gui = QStringLiteral("gui/") + QString::number(::getuid());
     QCOMPARE(m_tree->calls(launchctl),
              (QList<QStringList>{{QStringLiteral("bootout"), QStringLiteral("system"), plist},

@@ -4,6 +4,7 @@
 // status follows registration and approval through systemctl (a fake that
 // keeps unit states under a temporary system root).
 #include "BuildTree.h"
+#include "support/PromptHelper.h"
 #include "Defaults.h"
 #include "MacTree.h"
 #include "Privileged.h"
@@ -107,6 +108,8 @@ private slots:
             return std::optional<HelperPolicy>(HelperPolicy(quint32(::getuid()), quint32(::getgid()), home, root));
         };
         // Stands in for pkexec: runs the line unprivileged.
+        // Walking steps run the build's helper program, as the app runs its bundle's.
+        env.helperProgram = PromptHelper::program();
         env.promptRunner = [this](const QString &, const QStringList &args, double) {
             ++m_prompts;
             const Shell::Result r = Shell::run(args.at(0), args.mid(1), 120);

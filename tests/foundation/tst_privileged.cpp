@@ -1,4 +1,6 @@
 #include "BuildTree.h"
+#include "support/PromptHelper.h"
+#include "support/PromptLine.h"
 #include "Defaults.h"
 #include "HelperMessage.h"
 #include "Paths.h"
@@ -302,6 +304,8 @@ void TestPrivileged::init()
     env.policy = [home, root] {
         return std::optional<HelperPolicy>(HelperPolicy(quint32(::getuid()), quint32(::getgid()), home, root));
     };
+    // Walking steps run the build's helper program, as the app runs its bundle's.
+    env.helperProgram = PromptHelper::program();
     env.promptRunner = [this](const QString &tool, const QStringList &args, double) {
         m_promptCalls.append(QStringList{tool} + args);
         return m_prompt(args);
@@ -366,6 +370,13 @@ void TestPrivileged::helperAnswers()
     QVERIFY(m_promptCalls.isEmpty());
     // The helper did the work, not us.
     QVERIFY(QFileInfo::exists(m_work + QStringLiteral("/a")));
+
+    // What its walk kept for a mount reaches the caller as kept, on this way too.
+    const QString kept = QStringLiteral("„%1/b/m“ ist ein eingehängter Ordner und bleibt unberührt.").arg(m_work);
+    m_helper->setReply([&](const QByteArray &) { return PrivilegedResponse{{std::nullopt, kept, std::nullopt}, {1}}.toJson(); });
+    const Privileged::Outcome walked = Privileged::perform(ops, false, QStringLiteral("x"));
+    QCOMPARE(walked.kept, QList<qsizetype>{1});
+    QCOMPARE(walked.results.value(1), std::optional<QString>(HelperMessage::localized(kept)));
 }
 
 void TestPrivileged::helperRefusalsAreTranslated()
@@ -494,8 +505,10 @@ void TestPrivileged::promptOutcomes_data()
     QTest::addColumn<bool>("stopOnError");
     QTest::addColumn<Results>("expected");
     QTest::addColumn<bool>("lastRemoved");
-    QTest::newRow("every step") << false << Results{std::nullopt, failedText, std::nullopt} << true;
-    QTest::newRow("stop on error") << true << Results{std::nullopt, failedText, notPerformed} << false;
+    // The walking step's own reason, as the helper program gave it.
+    const QString taken = QStringLiteral("Ziel existiert bereits");
+    QTest::newRow("every step") << false << Results{std::nullopt, taken, std::nullopt} << true;
+    QTest::newRow("stop on error") << true << Results{std::nullopt, taken, notPerformed} << false;
 }
 
 void TestPrivileged::promptOutcomes()
@@ -671,7 +684,7 @@ void TestPrivileged::policyAppliesOnThePromptWay()
     QCOMPARE(out.results, (Results{std::nullopt, QStringLiteral("Systembereich"), std::nullopt}));
     QVERIFY(QFileInfo::exists(system));
     QVERIFY(!QFileInfo::exists(ok1) && !QFileInfo::exists(ok2));
-    QVERIFY(!m_promptCalls.last().last().contains(QLatin1String("important")));
+    QVERIFY(!PromptLine::names(m_promptCalls.last().last(), system));
 
     // Stop on error: what comes before runs, what comes after does not.
     QVERIFY(touchPrivileged(ok1));

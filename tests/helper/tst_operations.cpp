@@ -453,9 +453,12 @@ private slots:
         foreign.write("fremd");
         foreign.close();
 
+        bool kept = false;
         const Reason result
-            = PrivilegedOperations::perform(PrivilegedOp::move(app, home + "/.Trash/Fern Ä.app"), policy);
+            = PrivilegedOperations::perform(PrivilegedOp::move(app, home + "/.Trash/Fern Ä.app"), policy, &kept);
         QCOMPARE(result, Reason(FdWalk::otherVolumeText(inner.folder())));
+        // Said as a mount that stays, which the reply lists as kept.
+        QVERIFY(kept);
         QCOMPARE(QDir(app).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Contents"});
         QCOMPARE(QDir(app + "/Contents").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"Fremdes Volume"});
@@ -489,6 +492,10 @@ private slots:
             QSKIP("file system without flags");
         const Reason result = f.run(PrivilegedOp::remove("@/Library/Caches/stuck"));
         QVERIFY(result);
+        // A failure is no mount that stays.
+        bool kept = false;
+        QVERIFY(PrivilegedOperations::perform(PrivilegedOp::remove(f.path("/Library/Caches/stuck")), f.policy, &kept));
+        QVERIFY(!kept);
         QVERIFY2(result->contains(f.path("/Library/Caches/stuck/file")), qPrintable(*result));
         QVERIFY(exists(f.path("/Library/Caches/stuck/file")));
     }

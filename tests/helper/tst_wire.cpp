@@ -333,6 +333,16 @@ private slots:
         for (const char *bad : {"", "[]", R"({})", R"({"results":null})", R"({"results":[1]})",
                                 R"({"results":[null,{}]})", R"({"results":"x"})"})
             QVERIFY2(!PrivilegedResponse::fromJson(bad), bad);
+
+        // Which reasons are mounts that stay: only failed results, each once.
+        const PrivilegedResponse kept{{std::nullopt, QStringLiteral("„/x/m“ bleibt"), QStringLiteral("y")}, {1}};
+        QCOMPARE(kept.toJson(), QByteArray(R"({"kept":[1],"results":[null,"„/x/m“ bleibt","y"]})"));
+        QCOMPARE(PrivilegedResponse::fromJson(kept.toJson()), std::optional(kept));
+        for (const char *bad : {R"({"results":[null,"a"],"kept":[0]})", R"({"results":["a"],"kept":[1]})",
+                                R"({"results":["a","b"],"kept":[1,1]})", R"({"results":["a","b"],"kept":[1,0]})",
+                                R"({"results":["a"],"kept":[0.5]})", R"({"results":["a"],"kept":["0"]})",
+                                R"({"results":["a"],"kept":0})", R"({"results":["a"],"kept":[-1]})"})
+            QVERIFY2(!PrivilegedResponse::fromJson(bad), bad);
     }
 
     void identity()

@@ -13,6 +13,7 @@
 #include "Shell.h"
 
 #include "BuildTree.h"
+#include "support/PromptHelper.h"
 #include "UnixSocket.h"
 #include "fixtures/MacTree.h"
 
@@ -26,6 +27,7 @@
 #include <QtTest>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -60,6 +62,9 @@ public:
     std::function<bool(const PrivilegedOp &)> fails;
     std::function<bool(const PrivilegedOp &)> unanswered;
     Reply silence = Reply::silentAfterRun;
+    // An operation that it answers as kept for a mount, with this reason
+    // (not run).
+    std::function<std::optional<QString>(const PrivilegedOp &)> keeps;
 
     QList<QList<PrivilegedOp>> requests() const
     {
@@ -118,10 +123,17 @@ private:
         if (quiet && silence == Reply::silentBeforeRun)
             return;
         Privileged::Results results;
+        QList<qsizetype> kept;
         bool stopped = false;
         for (const PrivilegedOp &op : request->ops) {
             if (stopped) {
                 results << QStringLiteral("Nicht ausgeführt (vorheriger Schritt fehlgeschlagen)");
+                continue;
+            }
+            if (const std::optional<QString> reason = keeps ? keeps(op) : std::nullopt) {
+                kept << results.size();
+                results << reason;
+                stopped = request->stopOnError;
                 continue;
             }
             bool done = !(fails && fails(op));
@@ -135,7 +147,7 @@ private:
         }
         if (quiet)
             return;
-        const QByteArray body = PrivilegedResponse{results}.toJson();
+        const QByteArray body = PrivilegedResponse{results, kept}.toJson();
         char size[4];
         qToBigEndian<quint32>(quint32(body.size()), size);
         writeAll(c, QByteArray(size, 4) + body);
@@ -179,6 +191,8 @@ public:
         env.policy = [home, root] {
             return std::optional<HelperPolicy>(HelperPolicy(quint32(::getuid()), quint32(::getgid()), home, root));
         };
+        // Walking steps run the build's helper program, as the app runs its bundle's.
+        env.helperProgram = PromptHelper::program();
         env.promptRunner = [this](const QString &tool, const QStringList &args, double) {
             {
                 QMutexLocker l(&lock);
@@ -247,6 +261,22 @@ public:
     {
         tree.fakeToolScript(macTool, "if [ \"$2\" = '" + source.toUtf8() + "' ]; then " + onFailure + "fi\nexec "
                                          + realTool.toUtf8() + " \"$@\"\n");
+    }
+
+    // The helper program of the password way, failing (`onFailure`, shell)
+    // for a move from `source` and else the build's own; it stands where a
+    // shell line once ran mv.
+    void failingHelper(const QString &source, const QByteArray &onFailure = "exit 1\n")
+    {
+        const QString script = tree.writeFile(QStringLiteral("/usr/local/quorvel-test/QuorvelHelper"),
+                                              "#!/bin/sh\nrequest=$(printf '%s' \"$2\" | /usr/bin/base64 -d)\n"
+                                              "case \"$request\" in *'\"move\":{'*'\"from\":\"" + source.toUtf8() + "\"'*) "
+                                              + onFailure + ";; esac\nexec '" + PromptHelper::program().toUtf8()
+                                              + "' \"$@\"\n");
+        ::chmod(QFile::encodeName(script).constData(), 0755);
+        Privileged::Environment env = Privileged::environment();
+        env.helperProgram = script;
+        Privileged::setEnvironment(env);
     }
 
     QStringList lines() const

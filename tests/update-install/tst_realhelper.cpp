@@ -1,4 +1,5 @@
 #include "BuildTree.h"
+#include "support/PromptHelper.h"
 #include "Clock.h"
 #include "InstallFixture.h"
 #include "OtherUser.h"
@@ -56,6 +57,8 @@ int updateClient(int argc, char *argv[])
     env.registration = std::make_shared<Enabled>();
     env.helper.socketPath = QString::fromLocal8Bit(argv[2]);
     env.helper.timeoutSeconds = 120;
+    // Walking steps run the build's helper program, as the app runs its bundle's.
+    env.helperProgram = PromptHelper::program();
     env.promptRunner = [](const QString &, const QStringList &, double) {
         std::printf("prompt used\n");
         return AdminPrompt::ToolResult{127, {}, QStringLiteral("prompt used")};

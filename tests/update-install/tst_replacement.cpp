@@ -1,3 +1,4 @@
+#include "support/PromptLine.h"
 #include "InstallFixture.h"
 #include "Replacement.h"
 
@@ -122,9 +123,8 @@ private slots:
         if (fault == "cpFails")
             fx.world.tree.fakeTool(QStringLiteral("/bin/cp"), {}, 1);
         if (fault.startsWith("mvFails") || fault.startsWith("mvSkips"))
-            fx.world.failingTool(QStringLiteral("/bin/mv"), QStringLiteral("/usr/bin/mv"),
-                                 kind == "aside" ? fx.installed : fx.staging,
-                                 fault.startsWith("mvSkips") ? "exit 0\n" : "exit 1\n");
+            fx.world.failingHelper(kind == "aside" ? fx.installed : fx.staging,
+                                   fault.startsWith("mvSkips") ? "exit 0\n" : "exit 1\n");
 
         std::optional<QString> where;
         const std::optional<UpdateInstaller::InstallError> error = fx.replace(&where);
@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(names, expected);
         QCOMPARE(TreeSnapshot::relative(fx.world.tree.path(QStringLiteral("/Users/tester/Library"))), home);
         QCOMPARE(fx.world.lines().size(), 1);
-        QVERIFY(fx.world.lines().first().contains(Privileged::shellQuoted(fx.installed)));
+        QVERIFY(PromptLine::names(fx.world.lines().first(), fx.installed));
     }
 
     // Items someone put at the places the replacement moves to stay exactly

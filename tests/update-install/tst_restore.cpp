@@ -1,3 +1,4 @@
+#include "support/PromptLine.h"
 #include "InstallFixture.h"
 #include "Restore.h"
 
@@ -175,7 +176,7 @@ private slots:
             QVERIFY(QDir(fx.app).removeRecursively());
         fx.world.inject(fault, stageOp);
         if (fault.startsWith("mv:"))
-            fx.world.failingTool(QStringLiteral("/bin/mv"), QStringLiteral("/usr/bin/mv"), kind == "aside" ? fx.app : fx.staging);
+            fx.world.failingHelper(kind == "aside" ? fx.app : fx.staging);
         // The copy and its record; the job's own record beside them comes and goes.
         const auto backupNow = [&] {
             QFile record(QFileInfo(fx.copy).path() + QStringLiteral("/sicherung.json"));
@@ -382,6 +383,25 @@ private slots:
         QVERIFY(fx.world.trash().isEmpty());
     }
 
+    // The helper kept a mount in the staging place: the restore names it,
+    // by the helper's own word rather than a look at the mount table
+    // afterwards (the mount may be gone by then, or have come since).
+    void helperKeptMountIsNamed()
+    {
+        FixtureRestore fx;
+        QVERIFY(fx.isValid());
+        fx.world.setRoute(Route::helper, fx.folder);
+        const QString kept = QStringLiteral("„%1“ ist ein eingehängter Ordner und bleibt unberührt.").arg(Paths::macPath(fx.staging));
+        fx.world.helper->keeps = [&](const PrivilegedOp &op) -> std::optional<QString> {
+            if (op.kind() == PrivilegedOp::Kind::remove && op.path() == fx.staging)
+                return kept;
+            return std::nullopt;
+        };
+        QCOMPARE(::message(UpdateSafety::restore(*fx.backup)),
+                 QStringLiteral("Die Sicherung ließ sich nicht zurückkopieren: %1").arg(kept));
+        QCOMPARE(versionAt(fx.app), QStringLiteral("2.0"));
+    }
+
     // Names that break a naive shell line reach sh as themselves, on the way
     // into the Trash and back into place.
     void hostileNamesThroughTheRealShell()
@@ -396,7 +416,7 @@ private slots:
         QCOMPARE(trash.size(), 1);
         QVERIFY(trash.first().startsWith(name + QStringLiteral(" (ersetzt ")));
         QVERIFY(stagingLeft(fx.folder).isEmpty());
-        QVERIFY(fx.world.lines().first().contains(Privileged::shellQuoted(fx.app)));
+        QVERIFY(PromptLine::names(fx.world.lines().first(), fx.app));
     }
 
     // The restored bundle is checked like an update; it stays in place.

@@ -199,9 +199,7 @@ private slots:
         fx.world.setRoute(PrivilegedWorld::Route::prompt, folder);
         // The final move happens, yet the step reports failure.
         const QString staging = folder + QStringLiteral("/.X.app.quorvel-neu");
-        fx.world.tree.fakeToolScript(QStringLiteral("/bin/mv"),
-                                     "if [ \"$2\" = '" + staging.toUtf8() + "' ]; then /usr/bin/mv \"$@\"; exit 1; fi\n"
-                                     "exec /usr/bin/mv \"$@\"\n");
+        fx.world.failingHelper(staging, "'" + PromptHelper::program().toUtf8() + "' \"$@\"; exit 1");
         QCOMPARE(message(fx.swapIn(true)),
                  QStringLiteral("Das Update ist fehlgeschlagen (Der Vorgang mit Administratorrechten ist "
                                 "fehlgeschlagen.). Die bisherige Version 1.0 wurde wiederhergestellt."));

@@ -153,6 +153,8 @@ std::optional<InstallError> adminCommand(const Places &p, const QString &place, 
         if (!mounts.isEmpty())
             return failure(VolumeBounds::keptForMountText(Paths::macPath(walked), Paths::macPath(mounts.first())));
     }
+    if (const std::optional<QString> refused = passwordWayViolation({removeStaging, aside, into, back}))
+        return failure(*refused);
     // Each move refuses an existing target, so a failed step can never end in
     // a bundle nested inside another or an overwritten Trash item.
     const QString drop = Privileged::shellCommand(removeStaging);

@@ -125,13 +125,13 @@ std::optional<Failure> helperStages(const Backup &b, const Places &p, const QStr
     auto dropStaging = [&] { runStage({PrivilegedOp::remove(p.staging)}, false, prompt, {}); };
 
     QString answer;
+    bool mounted = false;
     if (!runStage({PrivilegedOp::remove(p.staging), PrivilegedOp::copy(p.copy, p.staging)}, true, prompt,
-                  [&] { return holdsCopy(p.staging, expected); }, &answer)) {
+                  [&] { return holdsCopy(p.staging, expected); }, &answer, &mounted)) {
         dropStaging();
         // The stage's own message; the helper's reason only where it kept a
         // mount in the staging place, which the user must see to mend.
-        const bool mounted = !answer.isEmpty() && !VolumeBounds::mountsAtOrBelow(p.staging).isEmpty();
-        return notCopied(mounted ? std::optional<QString>(answer) : std::nullopt);
+        return notCopied(mounted && !answer.isEmpty() ? std::optional<QString>(answer) : std::nullopt);
     }
     if (const std::optional<Failure> differs = copyDiffers(b, p.staging)) {
         dropStaging();
@@ -198,6 +198,8 @@ std::optional<Failure> adminCommand(const Backup &b, const Places &p, const QStr
         if (!mounts.isEmpty())
             return Failure{VolumeBounds::keptForMountText(Paths::macPath(walked), Paths::macPath(mounts.first()))};
     }
+    if (const std::optional<QString> refused = passwordWayViolation(needed))
+        return Failure{*refused};
     // As in the helper stages, an owner the policy refuses is left as the copy has it.
     const bool setsOwner = !policyViolation({owner});
 

@@ -68,9 +68,16 @@ std::optional<Failure> runAsAdmin(const QString &command, const QString &prompt)
 // the prompt). True when it is done: every operation reported done and
 // `onDisk` agrees, or the answer was not clean (no reply, a failure text) and
 // `onDisk` shows the stage's result anyway. A stage is never run twice.
-// `firstFailure`, when given, gets the first text an operation answered with.
+// `firstFailure`, when given, gets the first text an operation answered with;
+// `keptForMount` whether that text is a mount the privileged side left where
+// it is (its own word, not a look afterwards).
 bool runStage(const QList<PrivilegedOp> &ops, bool stopOnError, const QString &prompt,
-              const std::function<bool()> &onDisk, QString *firstFailure = nullptr);
+              const std::function<bool()> &onDisk, QString *firstFailure = nullptr, bool *keptForMount = nullptr);
+
+// Why the password way may not run `ops` as one command (German), or none:
+// a walking operation needs the bundle's helper program, and one that a user
+// could swap never runs as root.
+std::optional<QString> passwordWayViolation(const QList<PrivilegedOp> &ops);
 
 // Something (also a dangling link) is at `path`.
 bool occupied(const QString &path);

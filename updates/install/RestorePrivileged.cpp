@@ -89,23 +89,34 @@ std::optional<Failure> runAsAdmin(const QString &command, const QString &prompt)
 }
 
 bool runStage(const QList<PrivilegedOp> &ops, bool stopOnError, const QString &prompt,
-              const std::function<bool()> &onDisk, QString *firstFailure)
+              const std::function<bool()> &onDisk, QString *firstFailure, bool *keptForMount)
 {
     FileStep::before("privileged", ops.isEmpty() ? QString() : ops.first().path() + ops.first().from());
     const Privileged::Outcome outcome = Privileged::perform(ops, stopOnError, prompt);
     if (outcome.failure)
         return false; // the prompt was dismissed or failed: nothing ran
-    if (firstFailure) {
-        const auto failed = std::find_if(outcome.results.cbegin(), outcome.results.cend(),
-                                         [](const auto &r) { return r.has_value(); });
-        if (failed != outcome.results.cend())
+    const auto failed = std::find_if(outcome.results.cbegin(), outcome.results.cend(),
+                                     [](const auto &r) { return r.has_value(); });
+    if (failed != outcome.results.cend()) {
+        if (firstFailure)
             *firstFailure = **failed;
+        if (keptForMount)
+            *keptForMount = outcome.kept.contains(qsizetype(failed - outcome.results.cbegin()));
     }
     const bool clean = outcome.results.size() == ops.size()
         && std::all_of(outcome.results.cbegin(), outcome.results.cend(), [](const auto &r) { return !r; });
     // Without a clean answer the operations may still have run as root: the
     // disk says what happened, and nothing is sent a second time.
     return onDisk ? onDisk() : clean;
+}
+
+std::optional<QString> passwordWayViolation(const QList<PrivilegedOp> &ops)
+{
+    for (const PrivilegedOp &op : ops) {
+        if (!Privileged::walkedPath(op).isEmpty())
+            return Privileged::helperProgramViolation(Privileged::helperProgram());
+    }
+    return std::nullopt;
 }
 
 bool occupied(const QString &path)

@@ -1,0 +1,28 @@
+#pragma once
+
+// QuorvelHelper run once through the administrator prompt, for the steps the
+// prompt's shell line cannot judge itself (removing, re-owning, unlocking or
+// moving a whole tree): the same request, policy and operations as the
+// daemon, without a socket.
+//
+//   QuorvelHelper --run-once <request> --uid U --gid G --home H --sysroot R [--report P]
+//
+// <request> is the request's JSON (PrivilegedRequest) in base64; a request
+// that cannot be read in full runs nothing. With --report the reply's JSON
+// (PrivilegedResponse) goes to standard output in base64 on one line,
+// "quorvel-reply <P> <base64>", so that a name in a reason can never forge a
+// line. The log lines go to standard error. The exit status is 0 when every
+// operation is done, keptStatus when the first failure is a mount that stays,
+// else 1; an environment that could bring other code in runs nothing.
+
+#include <QStringList>
+
+namespace RunOnce {
+
+inline constexpr int keptStatus = 86;
+
+// `arguments` without the program's name. Runs as whoever started it (root
+// through the prompt), on the policy the arguments give.
+int run(const QStringList &arguments);
+
+} // namespace RunOnce

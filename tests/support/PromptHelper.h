@@ -1,0 +1,45 @@
+#pragma once
+
+// The helper program the password way runs in tests: the build's own where
+// root alone can change it and every folder above it, as the app's bundle
+// must be; else (a clone in a folder of another user's) a copy of it that
+// root owns, in the test's temporary folder.
+
+#include "fixtures/BuildTree.h"
+#include "PrivilegedShellCommand.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace PromptHelper {
+
+// Hands a child that cannot make a root-owned copy itself (one running as
+// nobody) the program its parent found.
+inline QString variable() { return QStringLiteral("QUORVEL_TEST_PROMPT_HELPER"); }
+
+inline QString program()
+{
+    if (qEnvironmentVariableIsSet("QUORVEL_TEST_PROMPT_HELPER"))
+        return qEnvironmentVariable("QUORVEL_TEST_PROMPT_HELPER");
+    const QString built = BuildTree::helperExecutable();
+    if (!Privileged::helperProgramViolation(built))
+        return built;
+    // Made again where a fixture took the temporary folder it lay in.
+    static QString copy;
+    if (copy.isEmpty() || !QFile::exists(copy)) {
+        const QString dir = QDir::tempPath() + QStringLiteral("/quorvel-helper-") + QString::number(::getpid());
+        QDir().mkpath(dir);
+        ::chmod(QFile::encodeName(dir).constData(), 0755);
+        copy = dir + QStringLiteral("/QuorvelHelper");
+        QFile::remove(copy);
+        QFile::copy(built, copy);
+        ::chmod(QFile::encodeName(copy).constData(), 0755);
+    }
+    return copy;
+}
+
+} // namespace PromptHelper
