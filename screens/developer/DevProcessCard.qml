@@ -29,6 +29,8 @@ Item {
 
     Accessible.role: Accessible.Grouping
     Accessible.name: model.accessibleName
+    // A hidden card (the panel's while no tool runs) is not read.
+    Accessible.ignored: !visible
 
     Squircle {
         anchors.fill: parent
@@ -104,6 +106,7 @@ Item {
                 hoverEnabled: true
                 Accessible.role: Accessible.Button
                 Accessible.name: card.model.closeLabel
+                Accessible.ignored: !visible
                 contentItem: SymbolIcon {
                     name: "xmark"
                     size: 10
