@@ -334,8 +334,11 @@ Item {
                 Accessible.ignored: text.length === 0 || !findingRow.heard
                 textStyle: "caption"
                 color: findingRow.faded(Theme.secondaryText)
-                elide: Text.ElideMiddle
-                maximumLineCount: 1
+                // A sentence: it wraps in a narrow window rather than losing
+                // its middle.
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                maximumLineCount: 3
             }
         }
         SecondaryButton {
