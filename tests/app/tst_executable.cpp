@@ -1135,6 +1135,11 @@ private slots:
             QCOMPARE(options.value(QStringLiteral("multiple")).toBool(), false);
             QCOMPARE(options.value(QStringLiteral("accept_label")).toString(), QStringLiteral("Untersuchen"));
         }
+        // Without a last project the portal opens at this Mac's home.
+        QByteArray first = m_portal.asked.constFirst().value(QStringLiteral("current_folder")).toByteArray();
+        QVERIFY(first.endsWith('\0'));
+        first.chop(1);
+        QCOMPARE(QDir(QFile::decodeName(first)).canonicalPath(), QDir(m_tree.home()).canonicalPath());
         // The cancelled choice ran nothing: one run, the chosen one.
         QCOMPARE(logText().count(QStringLiteral("▶ ")), 1);
         QVERIFY(!logText().contains(QStringLiteral("Projekt aufräumen")));
