@@ -300,7 +300,7 @@
         <translation>Show in Finder</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+106"/>
         <source>Rückgängig machen</source>
         <translation>Undo</translation>
     </message>
@@ -977,7 +977,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>On (1)—click to switch off (0): “%1” is no longer scanned and then appears under “More areas”, where it can be switched on again at any time.</translation>
     </message>
     <message>
-        <location line="+184"/>
+        <location line="+192"/>
         <location filename="../../screens/cleanup/CleanupColumns.cpp" line="+35"/>
         <source>Im Finder zeigen</source>
         <translation>Show in Finder</translation>
@@ -1802,7 +1802,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>Check Now</translation>
     </message>
     <message>
-        <location filename="../../screens/cleanup/CleanupViewModel.cpp" line="+192"/>
+        <location filename="../../screens/cleanup/CleanupViewModel.cpp" line="+193"/>
         <source>Alle Bereiche neu untersuchen (⌘R) – es wird dabei nichts gelöscht</source>
         <translation>Scan all areas again (⌘R)—nothing is deleted</translation>
     </message>
@@ -2011,7 +2011,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Quorvel</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Bereinigen, warten, aktuell halten, sauber entfernen – wähle einen Bereich.</source>
         <translation>Clean up, maintain, keep up to date, uninstall cleanly: choose a section.</translation>
     </message>
@@ -2187,7 +2187,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>measuring …</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+14"/>
         <source>Vorgang schließen</source>
         <translation>Close process</translation>
     </message>
@@ -4617,7 +4617,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>The thumbnail cache couldn’t be cleared.</translation>
     </message>
     <message>
-        <location filename="../../maintenance/MaintenanceRunner.cpp" line="+233"/>
+        <location filename="../../maintenance/MaintenanceRunner.cpp" line="+232"/>
         <source>%1 Aufgaben erledigt</source>
         <translation>%1 tasks done</translation>
     </message>
@@ -5425,7 +5425,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>ProjectFolderChooser</name>
     <message>
-        <location filename="../../app/ProjectFolderChooser.cpp" line="+79"/>
+        <location filename="../../app/ProjectFolderChooser.cpp" line="+82"/>
         <source>Projektordner wählen</source>
         <translation>Choose the project folder</translation>
     </message>
@@ -5438,7 +5438,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Choose the project folder</translation>
     </message>
     <message>
-        <location line="+91"/>
+        <location line="+103"/>
         <source>Übergeordneter Ordner</source>
         <translation>Enclosing Folder</translation>
     </message>
@@ -6024,7 +6024,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>SavingsPanel</name>
     <message>
-        <location filename="../../screens/dashboard/SavingsPanel.qml" line="+116"/>
+        <location filename="../../screens/dashboard/SavingsPanel.qml" line="+118"/>
         <source>Insgesamt freigegeben</source>
         <translation>Total Freed</translation>
     </message>
@@ -6400,6 +6400,11 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Last checked: %1</translation>
     </message>
     <message>
+        <location line="+6"/>
+        <source>Ohne Update-Adresse in diesem Build nicht verfügbar</source>
+        <translation>Not available in this build without an update address</translation>
+    </message>
+    <message>
         <location line="+7"/>
         <source>Version %1</source>
         <translation>Version %1</translation>
@@ -6430,7 +6435,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Receive beta versions</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source> nach einer neuen Version und zeigt sie mit den Änderungen an. Jede Version ist von PELKAM signiert – Quorvel installiert nur, was diese Prüfung besteht. Beta-Versionen kommen früher, können aber noch Fehler enthalten. Übertragen wird nur die Anfrage nach der Versionsliste.</source>
         <translation> for a new version and shows it with its changes. Every version is signed by PELKAM—Quorvel installs only what passes this check. Beta versions arrive earlier but may still contain bugs. Only the request for the version list is sent.</translation>
     </message>
@@ -7878,7 +7883,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>TrayPanel</name>
     <message>
-        <location filename="../../app/qml/TrayPanel.qml" line="+12"/>
+        <location filename="../../app/qml/TrayPanel.qml" line="+15"/>
         <source>Quorvel-Menüleiste</source>
         <translation>Quorvel menu bar</translation>
     </message>
@@ -8005,7 +8010,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Now on version %1.</translation>
     </message>
     <message>
-        <location filename="../../updates/center/Restoring.cpp" line="+46"/>
+        <location filename="../../updates/center/Restoring.cpp" line="+47"/>
         <source>„%1“ ließ sich nicht beenden. Bitte die App schließen und erneut versuchen.</source>
         <translation>“%1” couldn’t be quit. Please close the app and try again.</translation>
     </message>
@@ -8020,7 +8025,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>“%1” is back on version %2. The newer version is in the Trash.</translation>
     </message>
     <message>
-        <location filename="../../updates/center/RowActions.cpp" line="+45"/>
+        <location filename="../../updates/center/RowActions.cpp" line="+46"/>
         <source>Im App Store geöffnet – dort auf „Aktualisieren“ klicken.</source>
         <translation>Opened in the App Store; click “Update” there.</translation>
     </message>
@@ -8031,18 +8036,18 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
     </message>
     <message>
         <location line="+6"/>
-        <location line="+206"/>
+        <location line="+211"/>
         <source>Download-Seite geöffnet – neue Version in den Programme-Ordner legen.</source>
         <translation>Download page opened; put the new version in the Applications folder.</translation>
     </message>
     <message>
-        <location line="-205"/>
-        <location line="+206"/>
+        <location line="-210"/>
+        <location line="+211"/>
         <source>Von der Download-Seite</source>
         <translation>From the download page</translation>
     </message>
     <message>
-        <location line="-188"/>
+        <location line="-192"/>
         <source>„Nach Updates suchen“ wurde in der App geöffnet.</source>
         <translation>“Check for Updates” was opened in the app.</translation>
     </message>
@@ -8058,7 +8063,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>App opened. </translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <source>Installer von macOS geöffnet – bitte dort fortfahren. Die bisherige Version ist gesichert; geht etwas schief, legt Quorvel sie automatisch zurück.</source>
         <translation>The macOS installer is open; please continue there. The previous version is backed up; if something goes wrong, Quorvel puts it back automatically.</translation>
     </message>
@@ -8093,7 +8098,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Through %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>„%1“ ließ sich nicht beenden. Bitte die App selbst schließen und neu öffnen.</source>
         <translation>“%1” couldn’t be quit. Please close the app yourself and open it again.</translation>
     </message>
@@ -9691,12 +9696,12 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>VolumeBounds</name>
     <message>
-        <location filename="../../platform/core/VolumeBounds.cpp" line="+147"/>
+        <location filename="../../platform/core/VolumeBounds.cpp" line="+152"/>
         <source>„%1“ ist ein eingehängter Ordner und bleibt unberührt.</source>
         <translation>“%1” is a mounted folder and is left untouched.</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+55"/>
         <source>„%1“ enthält einen eingehängten Ordner („%2“) und bleibt unberührt.</source>
         <translation>“%1” holds a mounted folder (“%2”) and is left untouched.</translation>
     </message>
