@@ -17,6 +17,9 @@ Item {
     // 0 confirm, 1 cancel, 2 alternative; in the finished phase any value
     // marks "Fertig"; −1 none.
     property int keyChoice: -1
+    // While a question waits, the answer the host's keys chose holds the
+    // focus (keys come on to the host), so a screen reader says each choice.
+    property bool choiceTakesFocus: false
     property bool compact: false
     readonly property bool reduceMotion: KitEnvironment.reduceMotion
     readonly property real pad: compact ? 12 : 14
@@ -268,6 +271,7 @@ Item {
                     title: card.model.alternativeTitle
                     tone: "ruhig"
                     chosen: card.model.markedButton === "alternative"
+                    focus: card.choiceTakesFocus && chosen
                     opacity: card.model.alternativeOpacity
                     onAction: card.model.chooseAlternative()
                 }
@@ -280,6 +284,7 @@ Item {
                     title: card.model.cancelTitle
                     tone: "ruhig"
                     chosen: card.model.markedButton === "cancel"
+                    focus: card.choiceTakesFocus && chosen
                     onAction: card.model.cancel()
                 }
                 KartenKnopf {
@@ -287,6 +292,7 @@ Item {
                     title: card.model.confirmTitle
                     tone: "ernst"
                     chosen: card.model.markedButton === "confirm"
+                    focus: card.choiceTakesFocus && chosen
                     opacity: card.model.confirmOpacity
                     onAction: card.model.confirm()
                 }

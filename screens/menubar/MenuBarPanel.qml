@@ -302,6 +302,7 @@ FocusScope {
                             width: parent.width
                             compact: true
                             keyChoice: panel.model.keyChoice
+                            choiceTakesFocus: panel.model.questionPending
                         }
                     }
                 }

@@ -292,6 +292,22 @@ private slots:
         f.panel->zeiger(0, true);
         QCOMPARE(focused(), QStringList());
         QCOMPARE(window.activeFocusItem(), panel);
+
+        // A question: the arrows move the focus over its answers.
+        f.panel->zeiger(0, false);
+        QVERIFY(f.process->begin(Kind::browser, QStringLiteral("globe"), QStringLiteral("Browser-Caches"),
+                                 {QStringLiteral("Scannen"), QStringLiteral("Leeren")}));
+        QFuture<A> asked = f.process->ask(QStringLiteral("1,4 GB werden endgültig gelöscht."),
+                                          QStringLiteral("Leeren"), QStringLiteral("Nur geschlossene leeren"));
+        f.clock.advanceMs(DevProcess::armingMs);
+        QTRY_COMPARE(focused(), QStringList{QStringLiteral("Leeren")});
+        QTest::keyClick(&window, Qt::Key_Down);
+        QCOMPARE(focused(), QStringList{QStringLiteral("Abbrechen")});
+        QTest::keyClick(&window, Qt::Key_Down);
+        QCOMPARE(focused(), QStringList{QStringLiteral("Nur geschlossene leeren")});
+        QTest::keyClick(&window, Qt::Key_Return);
+        QTRY_COMPARE(answerText(asked), QStringLiteral("alternative"));
+        f.process->close();
     }
 
     // Three stored tiles (ports, helpers, project) and the rows open,
