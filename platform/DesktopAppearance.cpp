@@ -84,7 +84,7 @@ void DesktopAppearance::readPortal()
 void DesktopAppearance::askPortal()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    for (const QString key : {QStringLiteral("color-scheme"), QStringLiteral("contrast")}) {
+    for (const QString &key : {QStringLiteral("color-scheme"), QStringLiteral("contrast")}) {
         auto *pending = new QDBusPendingCallWatcher(bus.asyncCall(readCall(key), 5000), this);
         connect(pending, &QDBusPendingCallWatcher::finished, this, [this, key](QDBusPendingCallWatcher *call) {
             call->deleteLater();

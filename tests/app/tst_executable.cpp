@@ -1636,8 +1636,9 @@ private slots:
         const QList<std::pair<quint32, QString>> steps{{panel_e2e::kDown, QStringLiteral("Helfer, scannen")},
                                                        {panel_e2e::kDown, QStringLiteral("Quorvel öffnen")},
                                                        {panel_e2e::kUp, QStringLiteral("Helfer, scannen")}};
-        for (const auto &[key, lands] : steps) {
-            keys.type({key});
+        for (const auto &step : steps) {
+            const QString lands = step.second;
+            keys.type({step.first});
             QVERIFY2(AtSpi::waitFor(*m_conn, service, QStringLiteral("the focus on ") + lands,
                                     [&](const AtSpi::Snapshot &s) { return focused(s) == QStringList{lands}; }, kAppBound),
                      qPrintable(lands));

@@ -1,7 +1,8 @@
 // The menu-bar panel's model over a real DevProcess on a manual clock: key
 // and pointer sequences move one selection over tiles and rows, choose an
 // answer of a pending question and trigger what they point at; tiles follow
-// the stored list; the card's origin; unknown and orphaned tiles.
+// the stored list; the card's origin; unknown and orphaned tiles; what a
+// screen reader is told of the drawn panel, and where its focus goes.
 #include "Defaults.h"
 #include "DevProcess.h"
 #include "DevProcessCardModel.h"
