@@ -334,6 +334,15 @@ QQuickWindow *AppShell::makeSettings()
                                             {{QStringLiteral("layout"), QVariant::fromValue(m_layout)}},
                                             WindowOnce::Closed::keep);
     if (window && !there) {
+        // Hidden under the pointer (Escape), the window hears no leave: it
+        // would hover the same row again when it opens, wherever the pointer
+        // is by then.
+        connect(window, &QWindow::visibleChanged, window, [window](bool visible) {
+            if (visible)
+                return;
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(window, &leave);
+        });
         // Only the shell deletes it: whatever else took it, the next request makes it again.
         connect(window, &QObject::destroyed, this, [this] {
             qWarning("Einstellungsfenster: ohne die App gelöscht; die nächste Anfrage macht es neu.");

@@ -1,6 +1,7 @@
 #include "ProjectFolderChooser.h"
 
 #include "KitAlert.h"
+#include "Paths.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -72,8 +73,10 @@ bool ProjectFolderChooser::viaPortal(const Request &request)
                         {QStringLiteral("modal"), true},
                         {QStringLiteral("multiple"), false},
                         {QStringLiteral("directory"), true}};
-    if (!request.startFolder.isEmpty())
-        options.insert(QStringLiteral("current_folder"), QFile::encodeName(request.startFolder) + '\0');
+    // Without a last project it opens at this Mac's home (the demo's too),
+    // not wherever the portal last was.
+    const QString start = request.startFolder.isEmpty() ? Paths::home() : request.startFolder;
+    options.insert(QStringLiteral("current_folder"), QFile::encodeName(start) + '\0');
     QDBusMessage call = QDBusMessage::createMethodCall(kPortal, kPortalPath, QStringLiteral("org.freedesktop.portal.FileChooser"),
                                                       QStringLiteral("OpenFile"));
     call << QString() << (request.title.isEmpty() ? tr("Projektordner wählen") : request.title) << options;
@@ -129,11 +132,13 @@ void ProjectFolderChooser::viaDialog(const Request &request)
 {
     QQmlComponent component(&KitAlert::engine(),
                             QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quorvel/Shell/ProjectFolderWindow.qml")));
-    const QString start = request.startFolder.isEmpty() || !QFileInfo(request.startFolder).isDir() ? QDir::homePath()
+    const QString home = Paths::home();
+    const QString start = request.startFolder.isEmpty() || !QFileInfo(request.startFolder).isDir() ? home
                                                                                                    : request.startFolder;
     QVariantMap properties{{QStringLiteral("acceptLabel"), request.acceptLabel},
                            {QStringLiteral("message"), request.message},
-                           {QStringLiteral("startFolder"), QUrl::fromLocalFile(start)}};
+                           {QStringLiteral("startFolder"), QUrl::fromLocalFile(start)},
+                           {QStringLiteral("homeFolder"), QUrl::fromLocalFile(home)}};
     if (!request.title.isEmpty())
         properties.insert(QStringLiteral("title"), request.title);
     if (!request.picked.isEmpty())

@@ -165,8 +165,8 @@ public:
     const QHash<Job, PassResult> &passResults() const { return m_passResults; }
     bool isRunningAll() const { return m_isRunningAll; }
     bool cancelRequested() const { return m_cancelRequested; }
-    // "Anhalten": the pass stops after the running job. A disk check still in
-    // its countdown has not begun and stops with the pass.
+    // "Anhalten": the pass stops after the running job, which runs to its end
+    // (a disk check in its countdown too).
     void setCancelRequested(bool requested);
     const std::optional<Summary> &summary() const { return m_summary; }
     void clearSummary();

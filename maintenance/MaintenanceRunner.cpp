@@ -146,10 +146,9 @@ void MaintenanceCenter::setRunningAll(bool running)
 
 void MaintenanceCenter::setCancelRequested(bool requested)
 {
+    // The pass reads it between jobs: the job that runs now, a disk check in
+    // its countdown too, runs to its end, as the bar promises.
     assignAndNotify(this, m_cancelRequested, requested, &MaintenanceCenter::cancelRequestedChanged);
-    // The check's countdown only announces it: stopping there stops before it begins.
-    if (requested && m_isRunningAll && m_cancellable && m_cancellable == m_running && !m_cancelProcess)
-        cancelCurrent();
 }
 
 void MaintenanceCenter::setSummary(const std::optional<Summary> &summary)

@@ -2,6 +2,8 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
 #include <optional>
@@ -22,19 +24,28 @@ QVariant unwrap(QVariant v)
     return v;
 }
 
-std::optional<uint> readUInt(const QString &key)
+QDBusMessage readCall(const QString &key)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QString::fromLatin1(kService), QString::fromLatin1(kPath),
         QString::fromLatin1(kInterface), QStringLiteral("Read"));
     call << QString::fromLatin1(kNamespace) << key;
-    // Short time-out: start-up must not wait on a missing portal.
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 500);
+    return call;
+}
+
+std::optional<uint> valueOf(const QDBusMessage &reply)
+{
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     bool ok = false;
     const uint value = unwrap(reply.arguments().constFirst()).toUInt(&ok);
     return ok ? std::optional<uint>(value) : std::nullopt;
+}
+
+std::optional<uint> readUInt(const QString &key)
+{
+    // Short time-out: start-up must not wait on a missing portal.
+    return valueOf(QDBusConnection::sessionBus().call(readCall(key), QDBus::Block, 500));
 }
 
 } // namespace
@@ -62,6 +73,30 @@ void DesktopAppearance::readPortal()
     bus.connect(QString::fromLatin1(kService), QString::fromLatin1(kPath),
                 QString::fromLatin1(kInterface), QStringLiteral("SettingChanged"), this,
                 SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    // A portal started after the app (a session that brings it up late, or
+    // a restarted one) is read when it comes; its changes reach the
+    // connection above, which follows the name to its new owner.
+    auto *watcher = new QDBusServiceWatcher(QString::fromLatin1(kService), bus,
+                                            QDBusServiceWatcher::WatchForRegistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &DesktopAppearance::askPortal);
+}
+
+void DesktopAppearance::askPortal()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    for (const QString &key : {QStringLiteral("color-scheme"), QStringLiteral("contrast")}) {
+        auto *pending = new QDBusPendingCallWatcher(bus.asyncCall(readCall(key), 5000), this);
+        connect(pending, &QDBusPendingCallWatcher::finished, this, [this, key](QDBusPendingCallWatcher *call) {
+            call->deleteLater();
+            const std::optional<uint> value = valueOf(call->reply());
+            if (!value)
+                return;
+            if (key == QLatin1String("color-scheme"))
+                set(isDarkScheme(*value), m_highContrast);
+            else
+                set(m_dark, isHighContrast(*value));
+        });
+    }
 }
 
 void DesktopAppearance::onSettingChanged(const QString &nameSpace, const QString &key,

@@ -7,7 +7,8 @@
 // query, so it is read from the desktop portal (org.freedesktop.portal.Settings,
 // namespace "org.freedesktop.appearance") and followed through its change
 // signal. Without a session bus or portal the desktop counts as light with
-// normal contrast.
+// normal contrast; a portal that starts later (or again) is read when its
+// name appears on the bus.
 class DesktopAppearance : public QObject
 {
     Q_OBJECT
@@ -35,6 +36,9 @@ signals:
 private:
     DesktopAppearance();
     void readPortal();
+    // Asks the portal for both values without blocking; each answer is taken
+    // as it comes.
+    void askPortal();
 
 private slots:
     void onSettingChanged(const QString &nameSpace, const QString &key, const QDBusVariant &value);

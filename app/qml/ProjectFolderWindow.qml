@@ -27,6 +27,8 @@ Window {
     property url chosenFolder
     // Shown picked when the start folder's list is read (the last project).
     property url pickedFolder
+    // Shown as "~", the folders in it as "~/…".
+    property url homeFolder
 
     Item {
         id: dialog
@@ -56,6 +58,16 @@ Window {
         function enter(url) {
             dialog.currentFolder = url
             list.currentIndex = -1
+        }
+        // The folder as the user knows it: the home as "~".
+        function shown(url) {
+            const path = decodeURIComponent(url.toString().replace(/^file:\/\//, "")).replace(/(.)\/+$/, "$1")
+            const home = decodeURIComponent(window.homeFolder.toString().replace(/^file:\/\//, "")).replace(/\/+$/, "")
+            if (home.length > 0 && path === home)
+                return "~"
+            if (home.length > 0 && path.startsWith(home + "/"))
+                return "~" + path.substring(home.length)
+            return path
         }
 
         Keys.onEscapePressed: reject()
@@ -112,7 +124,7 @@ Window {
                     objectName: "currentFolder"
                     anchors { left: upButton.right; leftMargin: 12; right: parent.right
                               verticalCenter: parent.verticalCenter }
-                    text: DisplayText.oneLine(decodeURIComponent(dialog.currentFolder.toString().replace(/^file:\/\//, "")))
+                    text: DisplayText.oneLine(dialog.shown(dialog.currentFolder))
                     textStyle: "caption"
                     color: Theme.ink
                     elide: Text.ElideMiddle

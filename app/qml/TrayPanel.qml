@@ -6,11 +6,14 @@ import Quorvel.Screens.MenuBar
 
 // The frameless window under the tray icon around the menu-bar panel, 360
 // wide and as tall as its content. It hides when it loses the activation.
+// A tool window that the window manager leaves where it is put, not a popup:
+// the accessibility bridge leaves popup windows out of the tree, and a screen
+// reader would never see the panel.
 Window {
     id: window
     objectName: "trayPanel"
     title: qsTr("Quorvel-Menüleiste")
-    flags: Qt.FramelessWindowHint | Qt.Popup
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.X11BypassWindowManagerHint
     width: 360
     height: Math.max(1, Math.ceil(content.implicitHeight))
     color: Theme.paper

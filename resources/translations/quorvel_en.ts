@@ -300,7 +300,7 @@
         <translation>Show in Finder</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+106"/>
         <source>Rückgängig machen</source>
         <translation>Undo</translation>
     </message>
@@ -977,7 +977,7 @@ Typeface: Quicksand by The Quicksand Project Authors, licensed under the SIL Ope
         <translation>On (1)—click to switch off (0): “%1” is no longer scanned and then appears under “More areas”, where it can be switched on again at any time.</translation>
     </message>
     <message>
-        <location line="+184"/>
+        <location line="+192"/>
         <location filename="../../screens/cleanup/CleanupColumns.cpp" line="+35"/>
         <source>Im Finder zeigen</source>
         <translation>Show in Finder</translation>
@@ -2022,7 +2022,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Quorvel</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Bereinigen, warten, aktuell halten, sauber entfernen – wähle einen Bereich.</source>
         <translation>Clean up, maintain, keep up to date, uninstall cleanly: choose a section.</translation>
     </message>
@@ -2198,7 +2198,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>measuring …</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+14"/>
         <source>Vorgang schließen</source>
         <translation>Close process</translation>
     </message>
@@ -4648,7 +4648,7 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>The thumbnail cache couldn’t be cleared.</translation>
     </message>
     <message>
-        <location filename="../../maintenance/MaintenanceRunner.cpp" line="+233"/>
+        <location filename="../../maintenance/MaintenanceRunner.cpp" line="+232"/>
         <source>%1 Aufgaben erledigt</source>
         <translation>%1 tasks done</translation>
     </message>
@@ -5475,7 +5475,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>ProjectFolderChooser</name>
     <message>
-        <location filename="../../app/ProjectFolderChooser.cpp" line="+79"/>
+        <location filename="../../app/ProjectFolderChooser.cpp" line="+82"/>
         <source>Projektordner wählen</source>
         <translation>Choose the project folder</translation>
     </message>
@@ -5488,7 +5488,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Choose the project folder</translation>
     </message>
     <message>
-        <location line="+91"/>
+        <location line="+103"/>
         <source>Übergeordneter Ordner</source>
         <translation>Enclosing Folder</translation>
     </message>
@@ -6074,7 +6074,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>SavingsPanel</name>
     <message>
-        <location filename="../../screens/dashboard/SavingsPanel.qml" line="+116"/>
+        <location filename="../../screens/dashboard/SavingsPanel.qml" line="+118"/>
         <source>Insgesamt freigegeben</source>
         <translation>Total Freed</translation>
     </message>
@@ -6450,7 +6450,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Last checked: %1</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+13"/>
         <source>Version %1</source>
         <translation>Version %1</translation>
     </message>
@@ -6480,7 +6480,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Receive beta versions</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source> nach einer neuen Version und zeigt sie mit den Änderungen an. Jede Version ist von PELKAM signiert – Quorvel installiert nur, was diese Prüfung besteht. Beta-Versionen kommen früher, können aber noch Fehler enthalten. Übertragen wird nur die Anfrage nach der Versionsliste.</source>
         <translation> for a new version and shows it with its changes. Every version is signed by PELKAM—Quorvel installs only what passes this check. Beta versions arrive earlier but may still contain bugs. Only the request for the version list is sent.</translation>
     </message>
@@ -6572,6 +6572,11 @@ Apple, Mac, macOS, App Store, Finder, Safari, Spotlight, Time Machine, iCloud, i
         <location line="+1"/>
         <source>Vorher zeigt Quorvel genau an, was entfernt wird. Startet die App nicht mehr, hilft das Skript „uninstall_quorvel.sh“ in Quorvel.app/Contents/Resources – es macht dasselbe.</source>
         <translation>Quorvel shows exactly what will be removed beforehand. If the app no longer starts, the script “uninstall_quorvel.sh” in Quorvel.app/Contents/Resources helps—it does the same.</translation>
+    </message>
+    <message>
+        <location line="-59"/>
+        <source>Ohne Update-Adresse in diesem Build nicht verfügbar</source>
+        <translation>Not available in this build without an update address</translation>
     </message>
 </context>
 <context>
@@ -7978,7 +7983,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>TrayPanel</name>
     <message>
-        <location filename="../../app/qml/TrayPanel.qml" line="+12"/>
+        <location filename="../../app/qml/TrayPanel.qml" line="+15"/>
         <source>Quorvel-Menüleiste</source>
         <translation>Quorvel menu bar</translation>
     </message>

@@ -261,7 +261,10 @@ Item {
         Accessible.role: Accessible.ListItem
         Accessible.name: row.title
         Accessible.description: row.reason
-        // The row of a heading or a footer keeps its hidden finding row.
+        // The row of a heading or a footer keeps its hidden finding row, and
+        // a row kept for reuse the finding of an older scan: neither it nor
+        // its labels are read (ignored, the row would hand them on).
+        readonly property bool heard: visible
         Accessible.ignored: !visible
         // A press by assistive technology flips the tick as a click on the row does.
         Accessible.onPressAction: row.vm.toggle(row.index)
@@ -316,6 +319,7 @@ Item {
                 objectName: "findingTitle"
                 width: parent.width
                 text: row.title
+                Accessible.ignored: text.length === 0 || !findingRow.heard
                 textStyle: "body"
                 bold: true
                 color: findingRow.faded(Theme.ink)
@@ -327,10 +331,14 @@ Item {
                 width: parent.width
                 visible: text.length > 0
                 text: row.detail
+                Accessible.ignored: text.length === 0 || !findingRow.heard
                 textStyle: "caption"
                 color: findingRow.faded(Theme.secondaryText)
-                elide: Text.ElideMiddle
-                maximumLineCount: 1
+                // A sentence: it wraps in a narrow window rather than losing
+                // its middle.
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                maximumLineCount: 3
             }
         }
         SecondaryButton {
@@ -338,6 +346,7 @@ Item {
             x: findingRow.buttonX
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("Im Finder zeigen")
+            accessibleContext: row.title
             size: "compact"
             fixedWidth: row.vm.buttonColumn
             opacity: findingRow.fades ? 0.75 : 1
@@ -348,6 +357,7 @@ Item {
             x: findingRow.badgeX
             anchors.verticalCenter: parent.verticalCenter
             text: row.statusLabel
+            Accessible.ignored: text.length === 0 || !findingRow.heard
             fixedWidth: row.vm.statusColumn
             explanation: row.reason
             foreground: findingRow.faded(row.status === "safe" ? Theme.successText
@@ -363,6 +373,7 @@ Item {
             width: row.vm.sizeColumn
             horizontalAlignment: Text.AlignRight
             text: row.sizeText
+            Accessible.ignored: text.length === 0 || !findingRow.heard
             textStyle: "caption"
             color: findingRow.faded(Theme.secondaryText)
             elide: Text.ElideLeft

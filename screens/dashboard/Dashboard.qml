@@ -72,6 +72,7 @@ Item {
                         color: Theme.ink
                         textFormat: Text.PlainText
                         Accessible.role: Accessible.Heading
+                        Accessible.name: text
                     }
                     Text {
                         text: qsTr("Bereinigen, warten, aktuell halten, sauber entfernen – wähle einen Bereich.")
@@ -80,6 +81,8 @@ Item {
                         textFormat: Text.PlainText
                         width: Math.min(implicitWidth, stack.contentWidth - 100)
                         elide: Text.ElideRight
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                 }
             }

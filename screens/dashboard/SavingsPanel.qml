@@ -30,7 +30,9 @@ Item {
         function onFrameSwapped() { panel.windowHasDrawn = true }
     }
 
-    readonly property color cleanupColor: Theme.accentSolid
+    // High contrast darkens the solid accent for white labels on it, which
+    // sinks into the dark card (2:1): there the bars take the bright accent.
+    readonly property color cleanupColor: Theme.isHighContrast && Theme.isDark ? Theme.accent : Theme.accentSolid
     readonly property color purgeableColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.5)
     readonly property color uninstallColor: Theme.hintText
     function sourceColor(source) {

@@ -17,6 +17,9 @@ Item {
     // 0 confirm, 1 cancel, 2 alternative; in the finished phase any value
     // marks "Fertig"; −1 none.
     property int keyChoice: -1
+    // While a question waits, the answer the host's keys chose holds the
+    // focus (keys come on to the host), so a screen reader says each choice.
+    property bool choiceTakesFocus: false
     property bool compact: false
     readonly property bool reduceMotion: KitEnvironment.reduceMotion
     readonly property real pad: compact ? 12 : 14
@@ -29,6 +32,8 @@ Item {
 
     Accessible.role: Accessible.Grouping
     Accessible.name: model.accessibleName
+    // A hidden card (the panel's while no tool runs) is not read.
+    Accessible.ignored: !visible
 
     Squircle {
         anchors.fill: parent
@@ -104,6 +109,7 @@ Item {
                 hoverEnabled: true
                 Accessible.role: Accessible.Button
                 Accessible.name: card.model.closeLabel
+                Accessible.ignored: !visible
                 contentItem: SymbolIcon {
                     name: "xmark"
                     size: 10
@@ -265,6 +271,7 @@ Item {
                     title: card.model.alternativeTitle
                     tone: "ruhig"
                     chosen: card.model.markedButton === "alternative"
+                    focus: card.choiceTakesFocus && chosen
                     opacity: card.model.alternativeOpacity
                     onAction: card.model.chooseAlternative()
                 }
@@ -277,6 +284,7 @@ Item {
                     title: card.model.cancelTitle
                     tone: "ruhig"
                     chosen: card.model.markedButton === "cancel"
+                    focus: card.choiceTakesFocus && chosen
                     onAction: card.model.cancel()
                 }
                 KartenKnopf {
@@ -284,6 +292,7 @@ Item {
                     title: card.model.confirmTitle
                     tone: "ernst"
                     chosen: card.model.markedButton === "confirm"
+                    focus: card.choiceTakesFocus && chosen
                     opacity: card.model.confirmOpacity
                     onAction: card.model.confirm()
                 }

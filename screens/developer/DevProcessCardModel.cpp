@@ -91,7 +91,14 @@ QString DevProcessCardModel::statusLine() const
     }
 }
 
-QString DevProcessCardModel::accessibleName() const { return title() + QStringLiteral(": ") + statusLine(); }
+// Idle, the card stands for nothing: no name (never a bare ": ").
+QString DevProcessCardModel::accessibleName() const
+{
+    const QString status = statusLine();
+    if (title().isEmpty() || status.isEmpty())
+        return title().isEmpty() ? status : title();
+    return title() + QStringLiteral(": ") + status;
+}
 
 QString DevProcessCardModel::closeLabel() const { return tr("Vorgang schließen"); }
 

@@ -24,6 +24,8 @@ Item {
 
     Accessible.role: Accessible.Button
     Accessible.name: title
+    // A hidden answer (no question, no result) is no control to move to.
+    Accessible.ignored: !visible
     Accessible.onPressAction: knopf.action()
 
     Squircle {

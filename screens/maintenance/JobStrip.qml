@@ -47,6 +47,17 @@ Item {
             Accessible.onPressAction: if (icon.isButton && icon.shown) icon.click()
             Accessible.onToggleAction: if (icon.isButton && icon.shown) icon.click()
             Tooltip.text: icon.tooltip
+            // A selectable icon is a Tab stop that Space and Return toggle, as
+            // the check box it is for a screen reader.
+            activeFocusOnTab: icon.isButton && icon.shown
+            Keys.onPressed: (event) => {
+                if (!slot.activeFocusOnTab || event.modifiers !== Qt.NoModifier)
+                    return
+                if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                    icon.click()
+                    event.accepted = true
+                }
+            }
 
             readonly property color fill: ({
                 on: Theme.accentSolid, running: Theme.accentSolid, waiting: Theme.neutralTint,
@@ -78,6 +89,10 @@ Item {
                     NumberAnimation { to: 0.35; duration: 600; easing.type: Easing.InOutQuad }
                     NumberAnimation { to: 1; duration: 600; easing.type: Easing.InOutQuad }
                 }
+            }
+            FocusRing {
+                target: parent
+                capsuleShape: true
             }
             MouseArea {
                 anchors.fill: parent

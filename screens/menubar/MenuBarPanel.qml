@@ -20,6 +20,10 @@ FocusScope {
     // first frame after it opened. Made ahead, taken up on opening or changed
     // while hidden, the panel stands at rest at once.
     property bool animates: false
+    // The entry the keyboard moved to, −1 while the pointer leads or no key
+    // was used: that entry holds the focus (keys it does not take come on to
+    // the panel), so that a screen reader follows the selection.
+    readonly property int keyFocus: model.viaTastatur && !model.questionPending ? model.selection : -1
     signal dismiss()
 
     Connections {
@@ -85,6 +89,7 @@ FocusScope {
     PanelTile {
         id: probe
         visible: false
+        Accessible.ignored: true
         width: 100
         entry: ({ symbol: "", title: "Ag", detail: "Ag", enabled: true })
     }
@@ -219,6 +224,11 @@ FocusScope {
                             width: parent.width + 8
                             height: parent.height
                             interactive: false
+                            // The panel's own keys move the selection.
+                            keyNavigationEnabled: false
+                            // The keyboard's selection is the focus, so that a
+                            // screen reader says where it went.
+                            focus: panel.keyFocus >= 0 && panel.keyFocus < panel.model.tileCount
                             cellWidth: width / 3
                             cellHeight: Math.ceil(probe.implicitHeight) + 8
                             model: tiles
@@ -233,6 +243,7 @@ FocusScope {
                                 blurs: !panel.reduceMotion
                                 PanelTile {
                                     anchors.fill: parent
+                                    focus: panel.keyFocus === cell.model.position
                                     entry: cell.model
                                     tone: Theme.devAccent
                                     isSelected: panel.model.highlighted === cell.model.position
@@ -291,6 +302,7 @@ FocusScope {
                             width: parent.width
                             compact: true
                             keyChoice: panel.model.keyChoice
+                            choiceTakesFocus: panel.model.questionPending
                         }
                     }
                 }
@@ -313,6 +325,7 @@ FocusScope {
                 PanelRow {
                     required property var modelData
                     width: panel.width
+                    focus: panel.keyFocus === modelData.position
                     objectName: "row:" + modelData.symbol
                     entry: modelData
                     isSelected: panel.model.rowHighlight === modelData.position

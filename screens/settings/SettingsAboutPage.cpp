@@ -64,8 +64,14 @@ QVariantList SettingsPageModel::aboutPage() const
                           : !last  ? AboutTr::tr("Noch nie gesucht")
                                    : AboutTr::tr("Zuletzt gesucht: %1")
                                         .arg(Format::relativeDate(last, m_clock.now(), AppInfo::languageLocale()));
-    const bool checks = running && hooks.automaticallyChecks && hooks.automaticallyChecks();
-    const bool installs = hooks.automaticallyInstalls && hooks.automaticallyInstalls();
+    const std::optional<QString> updateHost = running && hooks.updateHost ? hooks.updateHost() : std::nullopt;
+    // Without an update address nothing is ever asked: the automatic switches
+    // show off, cannot be changed and say why.
+    const bool asks = running && updateHost.has_value();
+    const QString noAddress = running && !asks ? AboutTr::tr("Ohne Update-Adresse in diesem Build nicht verfügbar")
+                                               : QString();
+    const bool checks = asks && hooks.automaticallyChecks && hooks.automaticallyChecks();
+    const bool installs = asks && hooks.automaticallyInstalls && hooks.automaticallyInstalls();
     const QString host = AppInfo::websiteURL().host();
 
     QVariantMap identity = SettingsRows::row(QStringLiteral("aboutIdentity"), kAboutCheckNow, QStringLiteral("Quorvel"),
@@ -76,16 +82,15 @@ QVariantList SettingsPageModel::aboutPage() const
     identity[QStringLiteral("button")] = AboutTr::tr("Nach Updates suchen");
     QVariantList own{identity,
                      SettingsRows::row(QStringLiteral("switch"), kAboutChecks, AboutTr::tr("Automatisch nach neuen Versionen suchen"),
-                              checks, {}, running),
+                              checks, noAddress, asks),
                      SettingsRows::row(QStringLiteral("switch"), kAboutInstalls,
-                              AboutTr::tr("Neue Versionen automatisch laden und installieren"), installs, {},
-                              running && checks),
+                              AboutTr::tr("Neue Versionen automatisch laden und installieren"), installs, noAddress,
+                              asks && checks),
                      SettingsRows::row(QStringLiteral("switch"), kAboutBeta, AboutTr::tr("Beta-Versionen erhalten"),
-                              flag(m_defaults, kAboutBeta, true))};
+                              noAddress.isEmpty() && flag(m_defaults, kAboutBeta, true), noAddress, noAddress.isEmpty())};
     QVariantList out;
     // What this build does about its own updates: without a usable update
     // address it never looks, and says so.
-    const std::optional<QString> updateHost = running && hooks.updateHost ? hooks.updateHost() : std::nullopt;
     const QString how = AboutTr::tr(" nach einer neuen Version und zeigt sie mit den Änderungen an. Jede Version ist "
                                     "von PELKAM signiert – Quorvel installiert nur, was diese Prüfung besteht. "
                                     "Beta-Versionen kommen früher, können aber noch Fehler enthalten. Übertragen wird "
@@ -132,9 +137,10 @@ QVariantList SettingsPageModel::aboutPage() const
 bool SettingsPageModel::aboutSwitch(const QString &key, bool on)
 {
     const AboutUpdater::Hooks &hooks = AboutUpdater::shared().hooks();
+    const bool hasAddress = hooks.updateHost && hooks.updateHost().has_value();
     if (key == kAboutChecks || key == kAboutInstalls) {
-        // Only the running updater takes them; it keeps them under its own keys.
-        if (!AboutUpdater::shared().isRunning())
+        // Only the running updater with an address takes them; it keeps them under its own keys.
+        if (!AboutUpdater::shared().isRunning() || !hasAddress)
             return true;
         const auto &set = key == kAboutChecks ? hooks.setAutomaticallyChecks : hooks.setAutomaticallyInstalls;
         if (set)
@@ -143,6 +149,8 @@ bool SettingsPageModel::aboutSwitch(const QString &key, bool on)
         return true;
     }
     if (key == kAboutBeta) {
+        if (AboutUpdater::shared().isRunning() && !hasAddress)
+            return true;
         if (hooks.setReceivesBeta)
             hooks.setReceivesBeta(on);
         else

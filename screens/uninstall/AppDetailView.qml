@@ -215,15 +215,14 @@ FocusScope {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
+                // Both lines wrap beside the two buttons rather than lose their end.
                 KitText {
                     objectName: "finishTitle"
                     Layout.fillWidth: true
                     text: vm.finishTitle
                     bold: true
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
+                    wrapMode: Text.WordWrap
                 }
-                // Wraps beside the two buttons rather than lose its end.
                 KitText {
                     objectName: "finishHint"
                     Layout.fillWidth: true

@@ -2,7 +2,8 @@
 // lists the applications and estimates the cleanup, and the tiles show what
 // they found; the savings card shows the demo's six months. Also checks what
 // the demo Mac holds, the tile texts, and the updates tile on a real update
-// center over doubles. Leaves render/dashboard-demo-<appearance>.png to be
+// center over doubles; the savings chart's colours against the card. Leaves
+// render/dashboard-demo-<appearance>.png and render/savings-hc-dark.png to be
 // looked at.
 #include "ui-kit/KitTestSupport.h"
 #include "ui-kit/LayoutChecks.h"
@@ -21,6 +22,7 @@
 #include "ProjectFolderChooser.h"
 
 #include <QDirIterator>
+#include <QHash>
 #include <QFileInfo>
 #include <QPointer>
 #include <QQmlComponent>
@@ -28,6 +30,9 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
 #include <QTest>
 
 namespace {
@@ -69,6 +74,65 @@ private slots:
             clock.setNow(s.date);
             store.add(SavingsCenter::Source(s.source), s.bytes, s.title);
         }
+    }
+
+    // The savings chart's bars and legend marks stand out from the card:
+    // the "Bereinigen" bars at 3:1 or more in every appearance (graphics),
+    // and high contrast never lowers a source's contrast below its plain
+    // appearance's.
+    void savingsColoursStandOut()
+    {
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quorvel.Screens.Dashboard\nSavingsPanel {}\n", QUrl());
+        std::unique_ptr<QObject> panel(component.create());
+        QVERIFY2(panel, qPrintable(component.errorString()));
+        auto restore = qScopeGuard([] { Theme::shared().pinAppearance(std::nullopt); });
+        // Drawn in dark with high contrast, to be looked at.
+        QQuickWindow window;
+        auto *item = qobject_cast<QQuickItem *>(panel.get());
+        QVERIFY(item);
+        Theme::shared().pinAppearance(Theme::Appearance::highContrastDark);
+        window.setColor(Theme::shared().paper());
+        window.resize(900, 420);
+        item->setParentItem(window.contentItem());
+        item->setWidth(880);
+        item->setX(10);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(1500);
+        QVERIFY(window.grabWindow().save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("savings-hc-dark.png"))));
+        using A = Theme::Appearance;
+        // Relative luminance and contrast ratio as WCAG counts them.
+        const auto luminance = [](const QColor &c) {
+            const auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+        };
+        const auto contrast = [&](const QColor &a, const QColor &b) {
+            const double la = luminance(a), lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        // A colour drawn over the card, its opacity taken into account.
+        const auto over = [](const QColor &c, const QColor &card) {
+            const double a = c.alphaF();
+            return QColor::fromRgbF(float(c.redF() * a + card.redF() * (1 - a)), float(c.greenF() * a + card.greenF() * (1 - a)),
+                                    float(c.blueF() * a + card.blueF() * (1 - a)));
+        };
+        QHash<A, QHash<QString, double>> ratios;
+        for (A a : {A::light, A::dark, A::highContrastLight, A::highContrastDark}) {
+            Theme::shared().pinAppearance(a);
+            const QColor card = Theme::shared().raised();
+            for (const char *source : {"cleanupColor", "purgeableColor", "uninstallColor"})
+                ratios[a][QLatin1String(source)] =
+                    contrast(over(panel->property(source).value<QColor>(), card), card);
+            QVERIFY2(ratios[a][QStringLiteral("cleanupColor")] >= 3.0,
+                     qPrintable(QStringLiteral("appearance %1: %2:1").arg(int(a)).arg(ratios[a][QStringLiteral("cleanupColor")])));
+        }
+        for (const auto &[plain, high] : {std::pair{A::light, A::highContrastLight}, std::pair{A::dark, A::highContrastDark}})
+            for (auto it = ratios[plain].cbegin(); it != ratios[plain].cend(); ++it)
+                QVERIFY2(ratios[high][it.key()] >= it.value(),
+                         qPrintable(QStringLiteral("%1: %2:1 in high contrast, %3:1 without")
+                                        .arg(it.key()).arg(ratios[high][it.key()]).arg(it.value())));
     }
 
     void cleanupTexts_data()

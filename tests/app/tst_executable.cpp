@@ -9,7 +9,8 @@
 // a tray host that comes (or changes) after the start gets the item, and the
 // help window closes with Ctrl+W. Through the accessibility bus, as a screen
 // reader would, a user scans and cleans, runs a maintenance job, and moves an
-// application with its leftovers to the Trash and back.
+// application with its leftovers to the Trash and back, and walks the menu-bar
+// panel's tiles and rows.
 #include "AtSpi.h"
 #include "ChildGroup.h"
 #include "Defaults.h"
@@ -535,6 +536,8 @@ namespace panel_e2e {
 
 constexpr quint32 kReturn = 0xff0d;
 constexpr quint32 kEscapeKey = 0xff1b;
+constexpr quint32 kUp = 0xff52, kDown = 0xff54;
+constexpr uint kStateFocused = 12;
 
 // A loopback port nobody listens on now.
 inline quint16 freePort()
@@ -1132,6 +1135,11 @@ private slots:
             QCOMPARE(options.value(QStringLiteral("multiple")).toBool(), false);
             QCOMPARE(options.value(QStringLiteral("accept_label")).toString(), QStringLiteral("Untersuchen"));
         }
+        // Without a last project the portal opens at this Mac's home.
+        QByteArray first = m_portal.asked.constFirst().value(QStringLiteral("current_folder")).toByteArray();
+        QVERIFY(first.endsWith('\0'));
+        first.chop(1);
+        QCOMPARE(QDir(QFile::decodeName(first)).canonicalPath(), QDir(m_tree.home()).canonicalPath());
         // The cancelled choice ran nothing: one run, the chosen one.
         QCOMPARE(logText().count(QStringLiteral("▶ ")), 1);
         QVERIFY(!logText().contains(QStringLiteral("Projekt aufräumen")));
@@ -1565,6 +1573,77 @@ private slots:
         }
         QVERIFY(pressWhenReady(service, QStringLiteral("Helfer"), 60000));
         QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), kAppBound);
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+    }
+
+    // While the panel shows, a screen reader finds it among the app's windows
+    // with its tiles and rows by name, and the arrow keys move the focus with
+    // the selection, so each step is announced.
+    void panelInAccessibilityTree()
+    {
+        {
+            Defaults prefs(prefsFile());
+            prefs.setValue(QStringLiteral("devTiles"), QVariantList{QStringLiteral("tool:ports"), QStringLiteral("tool:helpers")});
+        }
+        auto forget = qScopeGuard([this] { Defaults(prefsFile()).remove(QStringLiteral("devTiles")); });
+        const QString service = startPanelAccessible();
+        QVERIFY(!service.isEmpty());
+        // The panel's window and what lies below it, in tree order.
+        auto panelItems = [](const AtSpi::Snapshot &s) {
+            QList<AtSpi::Item> below;
+            bool inside = false;
+            for (const AtSpi::Item &i : s.items) {
+                if (i.depth == 1)
+                    inside = i.name == QStringLiteral("Quorvel-Menüleiste");
+                else if (inside)
+                    below << i;
+            }
+            return below;
+        };
+        auto names = [&](const AtSpi::Snapshot &s) {
+            QStringList out;
+            for (const AtSpi::Item &i : panelItems(s))
+                out << i.name;
+            return out;
+        };
+        const QStringList wanted{QStringLiteral("Ports, scannen"), QStringLiteral("Helfer, scannen"),
+                                 QStringLiteral("Quorvel öffnen"), QStringLiteral("Einstellungen …"),
+                                 QStringLiteral("Quorvel beenden")};
+        QVERIFY(AtSpi::waitFor(*m_conn, service, QStringLiteral("the panel with its tiles and rows"),
+                               [&](const AtSpi::Snapshot &s) {
+                                   const QStringList seen = names(s);
+                                   return std::all_of(wanted.cbegin(), wanted.cend(),
+                                                      [&](const QString &w) { return seen.contains(w); });
+                               },
+                               kAppBound));
+
+        const quint32 panel = windowId(QStringLiteral("\"Quorvel-Menüleiste\""));
+        QVERIFY(panel);
+        XClient keys(m_x.display());
+        QVERIFY(keys.isConnected());
+        QTRY_COMPARE_WITH_TIMEOUT(focusOf(keys), panel, kAppBound);
+        // The one entry that holds the focus, empty for none.
+        auto focused = [&](const AtSpi::Snapshot &s) {
+            QStringList out;
+            for (const AtSpi::Item &i : panelItems(s))
+                if (i.has(panel_e2e::kStateFocused) && wanted.contains(i.name))
+                    out << i.name;
+            return out;
+        };
+        // From the first tile: down to the second tile, down to the first
+        // row, up to the second tile again.
+        const QList<std::pair<quint32, QString>> steps{{panel_e2e::kDown, QStringLiteral("Helfer, scannen")},
+                                                       {panel_e2e::kDown, QStringLiteral("Quorvel öffnen")},
+                                                       {panel_e2e::kUp, QStringLiteral("Helfer, scannen")}};
+        for (const auto &step : steps) {
+            const QString lands = step.second;
+            keys.type({step.first});
+            QVERIFY2(AtSpi::waitFor(*m_conn, service, QStringLiteral("the focus on ") + lands,
+                                    [&](const AtSpi::Snapshot &s) { return focused(s) == QStringList{lands}; }, kAppBound),
+                     qPrintable(lands));
+        }
+        QVERIFY(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")));
         ::kill(pid_t(m_first->processId()), SIGTERM);
         QVERIFY(ended(*m_first));
     }

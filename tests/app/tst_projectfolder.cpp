@@ -142,6 +142,43 @@ private slots:
         QTRY_VERIFY(!window);
     }
 
+    // Without a last project the chooser opens at this Mac's home and names
+    // it "~", a folder in it "~/…": never the home's full place on disk.
+    void opensAtTheHomeShownAsTilde()
+    {
+        QVERIFY(QDir().mkpath(m_tree.userPath(QStringLiteral("Entwicklung"))));
+        ProjectFolderChooser chooser;
+        chooser.setUsesDesktopPortal(false);
+        QFuture<std::optional<QString>> chosen =
+            chooser.choose({QStringLiteral("Untersuchen"), QStringLiteral("Projektordner wählen"), QString(), QString(),
+                            QString()});
+        QPointer<QQuickWindow> window = chooser.dialogWindow();
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        QObject *dialog = window->findChild<QObject *>(QStringLiteral("projectFolderDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(QDir(dialog->property("currentFolder").toUrl().toLocalFile()).canonicalPath(),
+                 QDir(m_tree.home()).canonicalPath());
+        const auto shownFolder = [&] {
+            QQuickItem *label = named(window->contentItem(), QStringLiteral("currentFolder")).value(0);
+            return label ? label->property("text").toString() : QString();
+        };
+        QCOMPARE(shownFolder(), QStringLiteral("~"));
+        QTest::qWait(50);
+        QVERIFY(window->grabWindow().save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("projectfolder-home.png"))));
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY([&] {
+            for (QQuickItem *n : named(window->contentItem(), QStringLiteral("folderName")))
+                if (n->property("text").toString() == QStringLiteral("Entwicklung"))
+                    row = n->parentItem();
+            return row != nullptr;
+        }());
+        click(window, row, true);
+        QTRY_COMPARE(shownFolder(), QStringLiteral("~/Entwicklung"));
+        window->requestActivate();
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(chosen.isFinished());
+    }
+
     // Escape is "Abbrechen": nothing chosen.
     void escapeCancels()
     {

@@ -923,6 +923,48 @@ private slots:
         first->close();
     }
 
+    // Closed with Escape while the pointer rests on a sidebar row, the window
+    // opens again without that row's hover fill: no leave came while it was
+    // hidden, and the pointer is elsewhere now.
+    void sidebarHoverEndsWithTheWindow()
+    {
+        AppShell shell({});
+        SettingsNavigator::shared().show(SettingsTab::general);
+        shell.openSettings();
+        QPointer<QQuickWindow> window = shell.settingsWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = [&]() -> QQuickItem * {
+            QList<QQuickItem *> pending{window->contentItem()};
+            while (!pending.isEmpty()) {
+                QQuickItem *item = pending.takeFirst();
+                if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("SettingsSidebarRow"))
+                    && item->property("tab").toString() == QLatin1String("design") && item->isVisible())
+                    return item;
+                pending << item->childItems();
+            }
+            return nullptr;
+        }()));
+        const QPoint over = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+        QTest::mouseMove(window, over);
+        QTRY_VERIFY(row->property("hovered").toBool());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!window->isVisible());
+
+        SettingsNavigator::shared().show(SettingsTab::general);
+        shell.openSettings();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(!row->property("hovered").toBool());
+        QVERIFY(window->grabWindow().save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("settings-reopened.png"))));
+        // The pointer still works the fill.
+        QTest::mouseMove(window, over + QPoint(0, 1));
+        QTRY_VERIFY(row->property("hovered").toBool());
+        window->close();
+    }
+
     // A window made ahead: hidden, with the page it would open on and the
     // Mavrix page aside. Opening at either only shows it, the page aside
     // reading its state again (a port stored meanwhile shows) and taking its

@@ -307,6 +307,10 @@ private slots:
         SelfUpdater updater(nullptr);
         updater.setEnvironment({&clock, [] {}, [] {}, [](const QString &, const QStringList &) {}});
         SelfUpdaterLink::connect(updater);
+        // As a build with an update address: without one the switches take nothing.
+        AboutUpdater::Hooks hooks = AboutUpdater::shared().hooks();
+        hooks.updateHost = [] { return std::optional<QString>(QStringLiteral("updates.pelkam.de")); };
+        AboutUpdater::shared().setHooks(hooks);
         if (started)
             updater.start();
         SettingsPageModel page(Defaults::shared(), SettingsNavigator::shared(), clock);
@@ -318,6 +322,33 @@ private slots:
         // The row shows what was stored.
         if (stored.isValid())
             QTRY_COMPARE(aboutRowFor(page, key).value(QStringLiteral("value")).toBool(), on);
+    }
+
+    // A running updater without an update address never asks: the automatic
+    // switches and the beta channel show off, cannot be changed, say why,
+    // and a switch set anyway asks the updater nothing.
+    void switchesWithoutAnAddress()
+    {
+        ManualClock clock;
+        FakeUpdater updater;
+        updater.checks = true;
+        updater.installs = true;
+        updater.updateHost = std::nullopt;
+        updater.install();
+        Defaults::shared().setValue(QStringLiteral("updateKanalBeta"), true);
+        SettingsPageModel page(Defaults::shared(), SettingsNavigator::shared(), clock);
+        page.setTabName(QStringLiteral("about"));
+        for (const char *key : {"selfUpdate:checks", "selfUpdate:installs", "updateKanalBeta"}) {
+            const QVariantMap row = aboutRowFor(page, QLatin1String(key));
+            QVERIFY2(!row.value(QStringLiteral("value")).toBool(), key);
+            QVERIFY2(!row.value(QStringLiteral("enabled")).toBool(), key);
+            QCOMPARE(row.value(QStringLiteral("detail")).toString(),
+                     QStringLiteral("Ohne Update-Adresse in diesem Build nicht verfügbar"));
+            page.setSwitch(QLatin1String(key), true);
+        }
+        QCOMPARE(updater.asked, QStringList());
+        QCOMPARE(Defaults::shared().value(QStringLiteral("updateKanalBeta")), QVariant(true));
+        Defaults::shared().remove(QStringLiteral("updateKanalBeta"));
     }
 
     // The first box's explanation says what this build does about its own
@@ -640,6 +671,13 @@ private slots:
             QVERIFY2(found.isEmpty(), qPrintable(state + QLatin1Char('\n') + found.join(QLatin1Char('\n'))));
         };
         save(QStringLiteral("top"));
+        // A build without an update address: the switches off, saying why.
+        updater.updateHost = std::nullopt;
+        AboutUpdater::shared().notifyChanged();
+        QTest::qWait(50);
+        save(QStringLiteral("no-address"));
+        updater.updateHost = QStringLiteral("updates.pelkam.de");
+        AboutUpdater::shared().notifyChanged();
 
         SettingsNavigator::shared().show(SettingsTab::about, QStringLiteral("quorvel-entfernen"));
         QTRY_VERIFY(!SettingsNavigator::shared().target());

@@ -170,27 +170,17 @@ private slots:
         QVERIFY(f.rewards.isEmpty());
     }
 
-    // The disk check of a pass stopped before its tool starts: by the card's
-    // "Abbrechen" or by "Anhalten" during its countdown. It did not run, so
-    // it counts as stopped, never as done.
-    void diskCheckStoppedInItsCountdown_data()
-    {
-        QTest::addColumn<bool>("byStopButton");
-        QTest::newRow("Abbrechen on the card") << false;
-        QTest::newRow("Anhalten in the bar") << true;
-    }
+    // The disk check of a pass stopped before its tool starts by the card's
+    // "Abbrechen" during its countdown. It did not run, so it counts as
+    // stopped, never as done.
     void diskCheckStoppedInItsCountdown()
     {
-        QFETCH(bool, byStopButton);
         MaintenanceFixture f(custom({"dns", "verifyDisk"}));
         f.allTools();
         QFuture<void> pass = f.center->runAll();
         QVERIFY(f.drive([&] { return bool(f.countdown); }));
         QCOMPARE(f.center->running(), std::optional(Job::verifyDisk));
-        if (byStopButton)
-            f.center->setCancelRequested(true);
-        else
-            f.center->cancelCurrent();
+        f.center->cancelCurrent();
         f.countdown->finish();
         QVERIFY(f.finish(pass));
 
@@ -201,6 +191,26 @@ private slots:
         QCOMPARE(f.center->lastRun(Job::verifyDisk), std::nullopt);
         f.clock.advanceMs(2000);
         QVERIFY(f.rewards.isEmpty());
+    }
+
+    // "Anhalten" in the bar during the disk check's countdown stops the pass
+    // after the check: the check that has begun runs to its end, as the bar
+    // says ("Eine begonnene Aufgabe wird immer zu Ende geführt.").
+    void stopDuringTheCountdownLetsTheCheckFinish()
+    {
+        MaintenanceFixture f(custom({"dns", "verifyDisk"}));
+        f.allTools();
+        QFuture<void> pass = f.center->runAll();
+        QVERIFY(f.drive([&] { return bool(f.countdown); }));
+        QCOMPARE(f.center->running(), std::optional(Job::verifyDisk));
+        f.center->setCancelRequested(true);
+        f.countdown->finish();
+        QVERIFY(f.finish(pass));
+
+        QCOMPARE(f.tree.calls(QStringLiteral("/usr/sbin/diskutil")).size(), 1);
+        QCOMPARE(f.center->summary(), std::optional(MaintenanceCenter::Summary{2, 0, 0}));
+        const auto checked = f.outcome(Job::verifyDisk);
+        QVERIFY(checked && checked->success && !checked->cancelled);
     }
 
     // "Anhalten" during the short pause before a job: that job does not start.

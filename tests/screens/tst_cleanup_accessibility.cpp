@@ -4,8 +4,9 @@
 // mixed or empty as they are; each 1/0 switch is a check box named by the
 // category it switches, ticked while it is on (what a click does is its
 // tooltip, not its name); a switch flipped by assistive technology
-// reads its new state in its new place; and nothing hidden on the screen is
-// read as shown, no hidden control stays in the tree.
+// reads its new state in its new place; each "Im Finder zeigen" names its
+// item; nothing hidden on the screen is read as shown, no hidden control
+// stays in the tree, and nothing of a scan before a clean is left in it.
 #include "CleanupViewWindow.h"
 #include "cleanup/CleanupCenterTestSupport.h"
 #include "ui-kit/AccessibleTree.h"
@@ -13,6 +14,7 @@
 #include "CleanupViewModel.h"
 #include "FullDiskAccess.h"
 #include "Kit.h"
+#include "Preferences.h"
 #include "Theme.h"
 #include "Workspace.h"
 
@@ -151,6 +153,51 @@ private slots:
         QTRY_VERIFY(!f.center->isScanning());
         QVERIFY(toggle(logs));
         QTRY_COMPARE(f.heardOf(logs), QStringLiteral("CheckBox \"Protokolle\" (aus) unchecked"));
+    }
+
+    // Each finding's "Im Finder zeigen" names the item it shows, as the other
+    // sections' buttons name theirs: a list of the screen's buttons tells
+    // them apart.
+    void revealButtonsNameTheirItems()
+    {
+        Fixture f;
+        QVERIFY(f.show());
+        const QStringList wanted{QStringLiteral("Im Finder zeigen – Alte Fotos"), QStringLiteral("Im Finder zeigen – Firefox 128.dmg"),
+                                 QStringLiteral("Im Finder zeigen – Mail"), QStringLiteral("Im Finder zeigen – Safari"),
+                                 QStringLiteral("Im Finder zeigen – iOS 17.2 Simulator")};
+        const auto heard = [&] {
+            QStringList out;
+            for (const Node &n : AccessibleTree::withRole(f.nodes(), QAccessible::Button))
+                if (n.name.startsWith(QStringLiteral("Im Finder zeigen")) && n.showing())
+                    out << n.name;
+            out.sort();
+            return out;
+        };
+        QTRY_COMPARE(heard(), wanted);
+    }
+
+    // After a clean the screen shows the new scan: nothing of the old one
+    // stays in the tree as a hidden label or control.
+    void nothingOfTheOldScanStaysAfterAClean()
+    {
+        Fixture f;
+        f.defaults().setValue(QString(PrefKey::asksBeforeCleanup), false);
+        QVERIFY(f.show());
+        QTRY_VERIFY(!f.heardOf(QStringLiteral("Caches")).isEmpty());
+        auto *vm = f.window->findChild<CleanupViewModel *>();
+        QVERIFY(vm);
+        vm->clean();
+        QTRY_VERIFY(!f.center->isCleaning() && !f.center->isScanning());
+        QTRY_VERIFY(vm->hasReport());
+        // The cleaned findings' rows wait for reuse, hidden: nothing of them is read.
+        const QList<Node> nodes = f.nodes();
+        QStringList found = AccessibleTree::hiddenButReported(nodes) + AccessibleTree::unnamed(nodes);
+        for (const QString &gone : {QStringLiteral("Safari"), QStringLiteral("Alte Fotos")})
+            for (const Node &n : AccessibleTree::named(nodes, gone))
+                found << QStringLiteral("of the old scan: ") + AccessibleTree::describe(n);
+        if (!found.isEmpty())
+            qInfo().noquote() << AccessibleTree::dump(nodes);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
     }
 
     // Nothing hidden is read as shown and no hidden control stays in the

@@ -159,6 +159,35 @@ private slots:
         KitEnvironment::shared().setDensity(Density::regular);
     }
 
+    // In the compact window a finding's title and its detail, sentences
+    // both, are read whole: none is cut in the middle or at its end.
+    void longTextsStayWholeWhenCompact()
+    {
+        KitEnvironment::shared().setDensity(Density::compact);
+        auto regular = qScopeGuard([] { KitEnvironment::shared().setDensity(Density::regular); });
+        Fixture f;
+        CleanupItem recent = finding(C::trash, QStringLiteral("Gerade von Quorvel in den Papierkorb gelegt"), 4000000,
+                                     Status::likely(), false);
+        recent.detail = QStringLiteral("3 Objekte – bleibt vorerst liegen, damit du es zurückholen kannst · "
+                                       "2 gehören dem System (Admin-Passwort nötig)");
+        f.work.set(C::trash, {recent});
+        f.startCenter();
+        // The screen's width in the compact window.
+        QVERIFY(f.show(785, 620));
+        QVERIFY(f.idle());
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = rowOf(f.root(), recent.title)));
+        f.settleFrames();
+        const QImage image = f.window->grabWindow();
+        QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("cleanup-long-texts-compact.png"))));
+        for (const char *name : {"findingTitle", "findingDetail"}) {
+            QQuickItem *text = named(row, QLatin1String(name));
+            QVERIFY2(text && text->isVisible(), name);
+            QVERIFY2(!text->property("truncated").toBool(),
+                     qPrintable(QStringLiteral("%1 cut: %2").arg(QLatin1String(name), text->property("text").toString())));
+        }
+    }
+
     void rowClicksToggle()
     {
         Fixture f;

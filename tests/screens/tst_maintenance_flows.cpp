@@ -154,15 +154,16 @@ private slots:
         QVERIFY(!vm.summaryShown());
     }
 
-    // A disk check stopped in its countdown, by the card's "Abbrechen" or by
-    // "Anhalten": its card says it was stopped, the box counts it as not done.
-    void stoppedDiskCheckIsNotDone_data()
+    // A disk check stopped in its countdown by the card's "Abbrechen": its
+    // card says it was stopped, the box counts it as not done. "Anhalten" in
+    // the bar meanwhile lets the check run to its end, as the bar promises.
+    void diskCheckInItsCountdown_data()
     {
         QTest::addColumn<bool>("byStopButton");
         QTest::newRow("Abbrechen") << false;
         QTest::newRow("Anhalten") << true;
     }
-    void stoppedDiskCheckIsNotDone()
+    void diskCheckInItsCountdown()
     {
         QFETCH(bool, byStopButton);
         MaintenanceFixture f(settings({"dns", "verifyDisk"}, {{"asksBeforeMaintenance", false}}));
@@ -177,12 +178,18 @@ private slots:
             vm.card(Job::verifyDisk)->cancel();
         f.countdown->finish();
         QVERIFY(f.drive([&] { return vm.summaryShown(); }));
+        MaintenanceCardModel *check = vm.card(Job::verifyDisk);
+        QVERIFY(check->hasOutcome());
+        if (byStopButton) {
+            QCOMPARE(f.tree.calls(QStringLiteral("/usr/sbin/diskutil")).size(), 1);
+            QVERIFY(vm.summaryAllGood());
+            QVERIFY(check->lastRunText() != QStringLiteral("noch nie"));
+            return;
+        }
         QVERIFY(f.tree.calls(QStringLiteral("/usr/sbin/diskutil")).isEmpty());
         QVERIFY(!vm.summaryAllGood());
         QCOMPARE(vm.summaryText(),
                  QStringLiteral("Wartung abgeschlossen: 1 Aufgaben erledigt · 1 angehalten, nicht ausgeführt."));
-        MaintenanceCardModel *check = vm.card(Job::verifyDisk);
-        QVERIFY(check->hasOutcome());
         QCOMPARE(check->outcomeTone(), QStringLiteral("hint"));
         QCOMPARE(check->lastRunText(), QStringLiteral("noch nie"));
     }

@@ -1,7 +1,7 @@
 // Draws the maintenance screen on the real model with fake tools and a
 // recorded password prompt, in each appearance and both densities: idle with
 // its panels, the run-all dialog, a running pass, the outcomes of a stopped
-// pass with a failure, and the success box. Leaves
+// pass with a failure, and the success box; the job strip by keyboard. Leaves
 // render/maintenance-<state>-<appearance>-<density>.png to be looked at and
 // fails on a QML warning, cut-off text or a placeholder symbol.
 #include "DialogRequest.h"
@@ -350,6 +350,60 @@ private slots:
         QCOMPARE(vm->card(Job::verifyDisk)->outcomeTone(), QStringLiteral("hint"));
         QVERIFY(!vm->summaryAllGood());
         shoot(QStringLiteral("check-stopped"));
+    }
+
+    // The job strip's icons are check boxes for a screen reader: Tab stops at
+    // each one, its ring shows, and Space adds or removes its job as a click does.
+    void stripIconsByKeyboard()
+    {
+        Theme::shared().pinAppearance(Theme::Appearance::light);
+        KitEnvironment::shared().setDensityName(QStringLiteral("regular"));
+        MaintenanceFixture f(chosen());
+        f.allTools();
+        giveReadings(f);
+        MaintenanceViewModel::setCenterForNewModels(f.center.get());
+        auto reset = qScopeGuard([] { MaintenanceViewModel::setCenterForNewModels(nullptr); });
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quorvel.Screens.Maintenance\nMaintenanceView {}\n", QUrl());
+        QQuickWindow window;
+        QScopedPointer<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *view = qobject_cast<QQuickItem *>(made.data());
+        view->setParentItem(window.contentItem());
+        window.resize(1044, 900);
+        view->setSize(QSizeF(1044, 900));
+        window.show();
+        window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QStringList reached;
+        QList<QQuickItem *> stops;
+        for (int i = 0; i < 120; ++i) {
+            QTest::keyClick(&window, Qt::Key_Tab);
+            QQuickItem *focused = window.activeFocusItem();
+            if (!focused || (!stops.isEmpty() && focused == stops.constFirst()))
+                break;
+            stops << focused;
+            if (focused->objectName().startsWith(QLatin1String("stripIcon-")))
+                reached << focused->objectName();
+        }
+        QCOMPARE(reached, (QStringList{"stripIcon-memory", "stripIcon-purgeable", "stripIcon-dns",
+                                        "stripIcon-launchServices", "stripIcon-quickLook", "stripIcon-spotlight",
+                                        "stripIcon-verifyDisk"}));
+
+        QQuickItem *dns = findNamed(window.contentItem(), QStringLiteral("stripIcon-dns"));
+        QVERIFY(dns);
+        while (window.activeFocusItem() != dns)
+            QTest::keyClick(&window, Qt::Key_Tab);
+        const bool had = f.center->selection().contains(Job::dns);
+        const QImage ring = window.grabWindow();
+        QVERIFY(ring.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("maintenance-strip-focus.png"))));
+        QTest::keyClick(&window, Qt::Key_Space);
+        QCOMPARE(f.center->selection().contains(Job::dns), !had);
+        QCOMPARE(f.center->profile(), MaintenanceCenter::Profile::custom);
+        QTest::keyClick(&window, Qt::Key_Return);
+        QCOMPARE(f.center->selection().contains(Job::dns), had);
     }
 
     // The profile picker keeps following the model after it was clicked:

@@ -1,7 +1,8 @@
 // The menu-bar panel's model over a real DevProcess on a manual clock: key
 // and pointer sequences move one selection over tiles and rows, choose an
 // answer of a pending question and trigger what they point at; tiles follow
-// the stored list; the card's origin; unknown and orphaned tiles.
+// the stored list; the card's origin; unknown and orphaned tiles; what a
+// screen reader is told of the drawn panel, and where its focus goes.
 #include "Defaults.h"
 #include "DevProcess.h"
 #include "DevProcessCardModel.h"
@@ -13,9 +14,11 @@
 #include "KeyboardUse.h"
 #include "Theme.h"
 #include "fixtures/MacTree.h"
+#include "ui-kit/AccessibleTree.h"
 #include "ui-kit/KitTestSupport.h"
 #include "ui-kit/LayoutChecks.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QMetaEnum>
 #include <QProcess>
@@ -221,6 +224,90 @@ private slots:
         f.process->mark(2, DevProcess::StepState::done, QStringLiteral("1,1 GB"));
         f.process->finish(DevProcess::Outcome::ok, QStringLiteral("1,1 GB frei · 5 Zwischenspeicher geleert."));
         shoot(window, panel, QStringLiteral("finished-") + look, warnings);
+        f.process->close();
+    }
+
+    // What a screen reader is told of the panel: each tile and row by its
+    // name, nothing without one and nothing hidden (the card of no running
+    // tool); the arrow keys move the focus with the selection, so each step
+    // is announced, and the pointer leaves the focus on the panel.
+    void readByAScreenReader()
+    {
+        KitEnvironment::shared().setReduceMotion(true);
+        PanelFixture f;
+        Defaults::shared().setValue(QStringLiteral("devTiles"), QVariantList{QStringLiteral("tool:ports"),
+                                                                             QStringLiteral("tool:helpers")});
+        QAccessible::setActive(true);
+        auto off = qScopeGuard([] { QAccessible::setActive(false); });
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quorvel.Screens.MenuBar\nMenuBarPanel {}\n", QUrl());
+        DevProcessCardModel::setProcessForNewModels(f.process.get());
+        std::unique_ptr<QObject> made(component.createWithInitialProperties(
+            {{QStringLiteral("model"), QVariant::fromValue(f.panel.get())}}));
+        DevProcessCardModel::setProcessForNewModels(nullptr);
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *panel = qobject_cast<QQuickItem *>(made.get());
+        QQuickWindow window;
+        window.resize(360, 600);
+        panel->setParentItem(window.contentItem());
+        window.show();
+        window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QMetaObject::invokeMethod(panel, "appear");
+        QTest::qWait(600);
+
+        const QList<AccessibleTree::Node> nodes = AccessibleTree::walk(&window);
+        QStringList names;
+        for (const AccessibleTree::Node &n : nodes)
+            if (n.showing())
+                names << n.name;
+        for (const char *name : {"Ports, scannen", "Helfer, scannen", "Quorvel öffnen", "In den Hintergrund legen",
+                                 "Einstellungen …", "Quorvel beenden", "Mavrix Einstellungen"})
+            QVERIFY2(names.contains(QString::fromUtf8(name)), qPrintable(AccessibleTree::dump(nodes)));
+        const QStringList faults = AccessibleTree::unnamed(nodes) + AccessibleTree::hiddenButReported(nodes)
+                                   + AccessibleTree::alike(nodes);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n') + u'\n' + AccessibleTree::dump(nodes)));
+        for (const AccessibleTree::Node &n : nodes)
+            QVERIFY2(!n.name.trimmed().startsWith(u':'), qPrintable(AccessibleTree::describe(n)));
+
+        // The one entry that has the focus, empty for none.
+        auto focused = [&] {
+            QStringList out;
+            for (const AccessibleTree::Node &n : AccessibleTree::walk(&window))
+                if (n.state.focused && n.role == QAccessible::Button)
+                    out << n.name;
+            return out;
+        };
+        QCOMPARE(focused(), QStringList());
+        const QList<std::pair<Qt::Key, QString>> steps{{Qt::Key_Down, QStringLiteral("Helfer, scannen")},
+                                                       {Qt::Key_Down, QStringLiteral("Quorvel öffnen")},
+                                                       {Qt::Key_Up, QStringLiteral("Helfer, scannen")},
+                                                       {Qt::Key_Left, QStringLiteral("Ports, scannen")},
+                                                       {Qt::Key_Up, QStringLiteral("Quorvel beenden")}};
+        for (const auto &[key, lands] : steps) {
+            QTest::keyClick(&window, key);
+            QCOMPARE(focused(), QStringList{lands});
+        }
+        // The pointer leads: the keyboard's focus goes back to the panel.
+        f.panel->zeiger(0, true);
+        QCOMPARE(focused(), QStringList());
+        QCOMPARE(window.activeFocusItem(), panel);
+
+        // A question: the arrows move the focus over its answers.
+        f.panel->zeiger(0, false);
+        QVERIFY(f.process->begin(Kind::browser, QStringLiteral("globe"), QStringLiteral("Browser-Caches"),
+                                 {QStringLiteral("Scannen"), QStringLiteral("Leeren")}));
+        QFuture<A> asked = f.process->ask(QStringLiteral("1,4 GB werden endgültig gelöscht."),
+                                          QStringLiteral("Leeren"), QStringLiteral("Nur geschlossene leeren"));
+        f.clock.advanceMs(DevProcess::armingMs);
+        QTRY_COMPARE(focused(), QStringList{QStringLiteral("Leeren")});
+        QTest::keyClick(&window, Qt::Key_Down);
+        QCOMPARE(focused(), QStringList{QStringLiteral("Abbrechen")});
+        QTest::keyClick(&window, Qt::Key_Down);
+        QCOMPARE(focused(), QStringList{QStringLiteral("Nur geschlossene leeren")});
+        QTest::keyClick(&window, Qt::Key_Return);
+        QTRY_COMPARE(answerText(asked), QStringLiteral("alternative"));
         f.process->close();
     }
 

@@ -365,7 +365,8 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
-    // What a screen reader is told of each page's controls.
+    // What a screen reader is told of each page's controls and labels: each
+    // has a name, and no two controls read alike.
     void controlsReadApart_data() { addRows(); }
     void controlsReadApart()
     {
@@ -379,7 +380,7 @@ private slots:
         QVERIFY(screen);
         const QList<AccessibleTree::Node> nodes = AccessibleTree::below(AccessibleTree::walk(window), screen);
         QVERIFY(!nodes.isEmpty());
-        const QStringList faults = heardFaults(nodes);
+        const QStringList faults = heardFaults(nodes) + AccessibleTree::unnamed(nodes);
         if (!faults.isEmpty())
             qInfo().noquote() << AccessibleTree::dump(nodes);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));

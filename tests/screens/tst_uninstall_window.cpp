@@ -431,7 +431,7 @@ private slots:
     }
 
     // The finish bar after a removal into the Trash: both buttons inside
-    // the window and its second line whole, in every mode.
+    // the window and both its lines whole, in every mode.
     void finishBarWhole_data()
     {
         QTest::addColumn<WindowMode>("mode");
@@ -467,6 +467,10 @@ private slots:
         QCOMPARE(hint->property("text").toString(), QStringLiteral("Zufrieden? Dann „Abschließen“. Sonst lässt sich alles zurücklegen."));
         if (hint->property("truncated").toBool())
             problems << QStringLiteral("the finish bar's second line is cut");
+        QQuickItem *title = itemNamed(content, QStringLiteral("finishTitle"));
+        QCOMPARE(title->property("text").toString(), QStringLiteral("Deinstalliert – im Papierkorb"));
+        if (title->property("truncated").toBool())
+            problems << QStringLiteral("the finish bar's first line is cut");
         problems << LayoutChecks::problems(content);
         picture(*s, QStringLiteral("finished-") + QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));

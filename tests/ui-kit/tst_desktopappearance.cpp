@@ -1,8 +1,10 @@
 // The desktop's light/dark and contrast preference, read from a desktop
-// portal on a private session bus and followed when it changes.
+// portal on a private session bus and followed when it changes, and from a
+// portal that starts later.
 #include "DesktopAppearance.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusVariant>
 #include <QDir>
 #include <QProcess>
@@ -42,6 +44,16 @@ public slots:
 signals:
     void SettingChanged(const QString &nameSpace, const QString &key, const QDBusVariant &value);
 };
+
+// The portal back on the test's thread (only its own thread may move it),
+// and its thread ended.
+void bringHome(FakePortal &portal, QThread &thread)
+{
+    QThread *home = QThread::currentThread();
+    QMetaObject::invokeMethod(&portal, [&portal, home] { portal.moveToThread(home); }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+}
 
 class TestDesktopAppearance : public QObject
 {
@@ -86,9 +98,44 @@ private slots:
 
         portalBus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
         QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
-        portalThread.quit();
-        portalThread.wait();
-        portal.moveToThread(QThread::currentThread());
+        bringHome(portal, portalThread);
+    }
+
+    // A portal that starts after the app (here: after the first one went)
+    // is read when its name appears, and followed from then on.
+    void followsAPortalThatStartsLater()
+    {
+        if (busAddress.isEmpty())
+            QSKIP("no dbus-daemon");
+        DesktopAppearance &desktop = DesktopAppearance::shared();
+        QDBusConnection watch = QDBusConnection::connectToBus(busAddress, QStringLiteral("watch"));
+        QTRY_VERIFY(!watch.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop")));
+        QVERIFY(desktop.prefersDark());
+        QVERIFY(!desktop.highContrast());
+
+        QThread portalThread;
+        FakePortal portal;
+        portal.colorScheme = 2;
+        portal.contrast = 1;
+        QDBusConnection portalBus = QDBusConnection::connectToBus(busAddress, QStringLiteral("later"));
+        QVERIFY(portalBus.isConnected());
+        QVERIFY(portalBus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
+                                         QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+        portal.moveToThread(&portalThread);
+        portalThread.start();
+        // The portal goes however the test ends.
+        auto end = qScopeGuard([&] {
+            portalBus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+            QDBusConnection::disconnectFromBus(QStringLiteral("later"));
+            QDBusConnection::disconnectFromBus(QStringLiteral("watch"));
+            bringHome(portal, portalThread);
+        });
+        QVERIFY(portalBus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+        QTRY_VERIFY(!desktop.prefersDark());
+        QTRY_VERIFY(desktop.highContrast());
+
+        QMetaObject::invokeMethod(&portal, "change", Q_ARG(QString, QStringLiteral("color-scheme")), Q_ARG(uint, 1));
+        QTRY_VERIFY(desktop.prefersDark());
     }
 };
 
