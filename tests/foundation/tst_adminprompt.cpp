@@ -393,8 +393,10 @@ void TestAdminPrompt::midRunMountIsKeptByEveryWalkingLine_data()
     const struct { const char *name; PrivilegedOp::Kind kind; } kinds[] = {
         {"remove", PrivilegedOp::Kind::remove},         {"setOwner", PrivilegedOp::Kind::setOwner},
         {"unlock", PrivilegedOp::Kind::unlock},         {"move across devices", PrivilegedOp::Kind::move},
-        {"removeIfEmpty", PrivilegedOp::Kind::removeIfEmpty},
     };
+    // removeIfEmpty has no folder ahead of it once its first change is made
+    // (its one .DS_Store), so no mount can be made while it runs; a mount on
+    // its target before it starts is kept in walkingLinesKeepAMountedTarget.
     for (const auto &k : kinds) {
         QTest::newRow(qPrintable(QStringLiteral("%1, bind").arg(QLatin1String(k.name)))) << int(k.kind) << int(MidRunMount::bind);
         QTest::newRow(qPrintable(QStringLiteral("%1, tmpfs").arg(QLatin1String(k.name)))) << int(k.kind) << int(MidRunMount::tmpfs);
@@ -410,19 +412,14 @@ void TestAdminPrompt::midRunMountIsKeptByEveryWalkingLine()
     const QString target = m_tree->home() + QStringLiteral("/Library/Caches/com.spotify.client 'Ä' $(x) neu");
     QVERIFY(QDir().mkpath(target));
     QStringList points;
-    if (opKind == K::removeIfEmpty) {
-        QVERIFY(touch(target + QStringLiteral("/.DS_Store")));
-        points << target;
-    } else {
-        // Enough of the user's own first, so the walk has the folders ahead of it.
-        for (int i = 0; i < 2000; ++i)
-            QVERIFY(touch(target + QStringLiteral("/f%1").arg(i, 4, 10, QLatin1Char('0'))));
-        for (int i = 0; i < 12; ++i) {
-            const QString folder = target + QStringLiteral("/m%1").arg(i, 2, 10, QLatin1Char('0'));
-            QVERIFY(QDir().mkpath(folder));
-            QVERIFY(touch(folder + QStringLiteral("/platz.txt")));
-            points << folder;
-        }
+    // Enough of the user's own first, so the walk has the folders ahead of it.
+    for (int i = 0; i < 2000; ++i)
+        QVERIFY(touch(target + QStringLiteral("/f%1").arg(i, 4, 10, QLatin1Char('0'))));
+    for (int i = 0; i < 12; ++i) {
+        const QString folder = target + QStringLiteral("/m%1").arg(i, 2, 10, QLatin1Char('0'));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(touch(folder + QStringLiteral("/platz.txt")));
+        points << folder;
     }
     // Another volume with room for the copy a move across devices makes.
     const QString volume = m_work + QStringLiteral("/Anderes Volume");
@@ -442,10 +439,8 @@ void TestAdminPrompt::midRunMountIsKeptByEveryWalkingLine()
         op = PrivilegedOp::unlock(target);
     else if (opKind == K::move)
         op = PrivilegedOp::move(target, to);
-    else if (opKind == K::removeIfEmpty)
-        op = PrivilegedOp::removeIfEmpty(target);
 
-    MidRunMount m(MidRunMount::Kind(mount), target, points, m_tree->root(), opKind != K::removeIfEmpty);
+    MidRunMount m(MidRunMount::Kind(mount), target, points, m_tree->root());
     QUORVEL_SKIP_WITHOUT(m);
     Privileged::Environment env = helperEnvironment();
     const QString home = m_tree->home();
@@ -488,8 +483,7 @@ void TestAdminPrompt::midRunMountIsKeptByEveryWalkingLine()
         QVERIFY(out.kept.isEmpty() || out.kept == QList<qsizetype>{0});
         break;
     case K::unlock:
-    case K::removeIfEmpty:
-        // These lines succeed whatever stays; the mount stays.
+        // The line succeeds whatever stays; the mount stays.
         QVERIFY(QFileInfo::exists(target));
         break;
     default:
