@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -139,6 +141,12 @@ void TestMacHome::oneWalkCountsWhatDiskSizeCounts()
     const QString original = tree.userPath(QStringLiteral("Music/Original.aif"));
     tree.writeFile(QStringLiteral("/Users/tester/Music/Original.aif"), QByteArray(50000, 'a'));
     QCOMPARE(::link(QFile::encodeName(original).constData(), QFile::encodeName(linked).constData()), 0);
+    // Writeback may still add an extent block to a file's allocation between
+    // the two walks: the tree is on the disk before it is counted twice.
+    const int treeFd = ::open(QFile::encodeName(tree.home()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(treeFd >= 0);
+    QCOMPARE(::syncfs(treeFd), 0);
+    ::close(treeFd);
 
     const CleanupScanner::ScanFacts scope;
     const CleanupScanner::Facts facts = CleanupScanner::facts(tree.home());
