@@ -33,6 +33,8 @@ Item {
         Tooltip.text: shortcut.look ? shortcut.look.tooltip : ""
         // A plain template button ignores a screen reader's press.
         Accessible.onPressAction: if (button.enabled) button.clicked()
+        // Hidden (no shortcut for this app), it is nothing to be read.
+        Accessible.ignored: !visible
         onClicked: shortcut.requested()
 
         readonly property bool hot: hovered
