@@ -104,15 +104,21 @@ Item {
             background: row.ready ? Theme[row.columns.mechanismFillColorName] : Theme.badgeFill
             fixedWidth: UpdateGrid.buttonWidth
         }
-        UpdateProgressBar {
-            objectName: "rowBar"
+        // Made only while it shows: an idle row is lighter to scroll.
+        Loader {
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.mode !== "columns"
-            width: row.ready ? row.columns.bar.width : 0
-            fraction: undefined
-            label: row.ready ? row.columns.bar.label : ""
-            detail: row.ready ? row.columns.bar.detail : ""
-            barHeight: 8
+            active: row.mode !== "columns"
+            visible: active
+            sourceComponent: Component {
+                UpdateProgressBar {
+                    objectName: "rowBar"
+                    width: row.ready ? row.columns.bar.width : 0
+                    fraction: undefined
+                    label: row.ready ? row.columns.bar.label : ""
+                    detail: row.ready ? row.columns.bar.detail : ""
+                    barHeight: 8
+                }
+            }
         }
         StatusPillView {
             objectName: "statusPill"
@@ -151,12 +157,17 @@ Item {
         GridSlot {
             anchors.verticalCenter: parent.verticalCenter
             visible: row.ready && row.columns.trailing === "stopWatching"
-            SecondaryButton {
-                objectName: "stopWatchingButton"
-                size: "compact"
-                fixedWidth: UpdateGrid.buttonWidth
-                text: qsTr("Nicht beobachten")
-                onClicked: row.stopWatching()
+            Loader {
+                active: parent.visible
+                sourceComponent: Component {
+                    SecondaryButton {
+                        objectName: "stopWatchingButton"
+                        size: "compact"
+                        fixedWidth: UpdateGrid.buttonWidth
+                        text: qsTr("Nicht beobachten")
+                        onClicked: row.stopWatching()
+                    }
+                }
             }
         }
     }

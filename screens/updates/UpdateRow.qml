@@ -196,15 +196,21 @@ Item {
             background: Theme.badgeFill
             fixedWidth: UpdateGrid.buttonWidth
         }
-        UpdateProgressBar {
-            objectName: "rowBar"
+        // Made only while it shows: an idle row is lighter to scroll.
+        Loader {
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.ready && row.columns.bar.shown
-            width: row.ready ? row.columns.bar.width : 0
-            fraction: row.ready ? row.columns.bar.fraction : undefined
-            label: row.ready ? row.columns.bar.label : ""
-            detail: row.ready ? row.columns.bar.detail : ""
-            barHeight: 8
+            active: row.ready && row.columns.bar.shown
+            visible: active
+            sourceComponent: Component {
+                UpdateProgressBar {
+                    objectName: "rowBar"
+                    width: row.ready ? row.columns.bar.width : 0
+                    fraction: row.ready ? row.columns.bar.fraction : undefined
+                    label: row.ready ? row.columns.bar.label : ""
+                    detail: row.ready ? row.columns.bar.detail : ""
+                    barHeight: 8
+                }
+            }
         }
         UpdateSlotView {
             objectName: "firstSlot"

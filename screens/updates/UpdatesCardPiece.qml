@@ -17,10 +17,13 @@ Item {
     implicitHeight: (row ? row.implicitHeight : 0) + (last ? 0 : 1)
 
     // A card's ends are the rounded ends of one shape that runs past the
-    // row's open sides, cut at the row's edge.
+    // row's open side, cut at the row's edge; between them the card is a
+    // plain fill with its two side lines, which draws fastest.
+    readonly property bool end: first || last
     Item {
         anchors.fill: parent
         z: -1
+        visible: piece.end
         clip: !(piece.first && piece.last)
         Squircle {
             readonly property real over: 2 * 14 + 2
@@ -34,6 +37,15 @@ Item {
             borderColor: Theme.cardBorder
         }
         Accessible.ignored: true
+    }
+    Rectangle {
+        anchors.fill: parent
+        z: -1
+        visible: !piece.end
+        color: Theme.raised
+        Accessible.ignored: true
+        Rectangle { width: 1; height: parent.height; color: Theme.cardBorder }
+        Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: Theme.cardBorder }
     }
 
     Rectangle {

@@ -51,9 +51,9 @@ Rectangle {
         anchors.fill: parent
         clip: true
         model: screen.model.list
-        // Made a screenful ahead and behind, so that scrolling and Tab find
-        // the next rows ready.
-        cacheBuffer: Math.max(0, height)
+        // A few rows made ahead and behind, so that scrolling and Tab find
+        // the next rows ready; every item made moves with each scrolled frame.
+        cacheBuffer: 160
         boundsBehavior: Flickable.StopAtBounds
         keyNavigationEnabled: false
         currentIndex: -1
