@@ -468,7 +468,6 @@ Rectangle {
         // The focus went elsewhere on purpose (the sidebar, a dialog).
         if (focused && focused !== list && !inside(focused, list))
             return
-        // The entry is still there (its item was made anew): the same control.
         const still = screen.model.list.indexOfKey(key)
         const at = still >= 0 ? still : Math.min(screen.focusedIndex, list.count - 1)
         const section = at >= 0 ? screen.model.list.valueAt(at, "section") : ""
@@ -502,6 +501,15 @@ Rectangle {
                 return false
             stop.forceActiveFocus(Qt.OtherFocusReason)
             return true
+        }
+        // The entry is still there: its control went (a row that starts an
+        // install) or its item was made anew in sight; the same control or
+        // the row's first. Scrolled out of the list's reach, the focus goes
+        // with it, as in any list, and the view stays where it was put.
+        if (still >= 0) {
+            if (list.itemAtIndex(still))
+                tryAt(still)
+            return
         }
         const sameSection = i => screen.model.list.valueAt(i, "section") === section
         if (at >= 0 && sameSection(at) && screen.model.list.valueAt(at, "entry") === "row" && tryAt(at))
