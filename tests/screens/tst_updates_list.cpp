@@ -4,7 +4,8 @@
 // and Return and Space open and close it; a row that goes after
 // "Überspringen" hands the focus to the next row; no row holds a hidden or
 // nameless button for assistive technology.
-// Leaves render/updates-list-<size>-<top|end>.png.
+// Leaves render/updates-list-<size>-<top|end>.png and
+// render/updates-list-group-focus.png.
 #include "tst_updates_fixture.h"
 
 #include "KeyboardUse.h"
@@ -208,6 +209,9 @@ private slots:
                 if (child->property("shown").isValid())
                     ring = child;
             QVERIFY(ring && ring->property("shown").toBool());
+            if (reached.size() == 1)
+                QVERIFY(s.window.grabWindow().save(
+                    QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("updates-list-group-focus.png"))));
             QAccessibleInterface *a = QAccessible::queryAccessibleInterface(item);
             QVERIFY(a);
             QCOMPARE(a->role(), QAccessible::Button);
