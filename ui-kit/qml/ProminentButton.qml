@@ -62,10 +62,12 @@ T.Button {
                    ? (control.hoverFill ? Theme.dangerSolidHover : Theme.dangerSolid)
                    : (control.hoverFill ? Theme.accentSolidHover : Theme.accentSolid)
         }
+        // The press darkens the fill; unpressed, nothing is drawn.
         Squircle {
             anchors.fill: parent
+            visible: control.pressed
             radius: control.metrics.radius
-            color: Qt.rgba(0, 0, 0, control.pressed ? 0.15 : 0)
+            color: Qt.rgba(0, 0, 0, 0.15)
         }
         Squircle {
             anchors.fill: parent
@@ -74,6 +76,7 @@ T.Button {
             borderWidth: 1.5
             borderColor: Qt.rgba(1, 1, 1, 0.9)
             enabled: false
+            visible: opacity > 0
             opacity: control.hoverFill && !control.pressed ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
         }
