@@ -12,10 +12,13 @@ CardRow {
     property string rowId
     property var columns
     property UpdatesViewModel view
+    // The pointer is over the row (see UpdateRow.hot).
+    property bool hot: true
 
     UpdateRow {
         width: slot.width - 28
         columns: slot.columns
+        hot: slot.hot
         onAction: slot.view.start(slot.rowId)
         onSkip: slot.view.skip(slot.rowId)
         onDismiss: slot.view.resetState(slot.rowId)

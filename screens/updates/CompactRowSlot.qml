@@ -22,12 +22,16 @@ CardRow {
     property string trailingTooltip
     property bool trailingProminent
     property UpdatesViewModel view
+    // The pointer is over the row (see CompactUpdateRow.hot).
+    property bool hot: true
 
     Tooltip.text: tooltip
+    Tooltip.watchesPointer: hot
 
     CompactUpdateRow {
         width: slot.width - 28
         columns: slot.columns
+        hot: slot.hot
         middle: slot.middleKind.length > 0 ? middleButton : null
         trailing: slot.trailingKind.length === 0 ? emptyTrailing
                   : slot.trailingProminent ? prominentTrailing : secondaryTrailing
@@ -43,6 +47,8 @@ CardRow {
             accessibleContext: slot.columns ? slot.columns.name : ""
             text: slot.middleTitle
             Tooltip.text: slot.middleTooltip
+            respondsToHover: slot.hot
+            Tooltip.watchesPointer: slot.hot
             onClicked: slot.middleKind === "directDownload" ? slot.view.openDirectDownload(slot.rowId)
                                                              : slot.view.openDownloadPage(slot.rowId)
         }
@@ -55,6 +61,8 @@ CardRow {
             accessibleContext: slot.columns ? slot.columns.name : ""
             text: slot.trailingTitle
             Tooltip.text: slot.trailingTooltip
+            respondsToHover: slot.hot
+            Tooltip.watchesPointer: slot.hot
             onClicked: slot.view.trailingAction(slot.section, slot.rowId)
         }
     }
@@ -66,6 +74,8 @@ CardRow {
             accessibleContext: slot.columns ? slot.columns.name : ""
             text: slot.trailingTitle
             Tooltip.text: slot.trailingTooltip
+            respondsToHover: slot.hot
+            Tooltip.watchesPointer: slot.hot
             onClicked: slot.view.trailingAction(slot.section, slot.rowId)
         }
     }

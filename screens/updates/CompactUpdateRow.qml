@@ -15,6 +15,9 @@ Item {
     property var columns
     property Component middle: null
     property Component trailing: null
+    // The pointer is over the row: only then do its buttons and tooltips
+    // answer it, so that a scrolled frame asks no other row about it.
+    property bool hot: true
 
     signal stopWatching()
     signal uninstallRequested()
@@ -54,6 +57,7 @@ Item {
         y: row.stacked ? (row.firstLine - height) / 2 : (row.height - height) / 2
         width: Math.max(0, Math.min(implicitWidth, row.hasTexts ? room * 0.5 : room))
         Tooltip.text: truncated ? text : ""
+        Tooltip.watchesPointer: row.hot
         text: row.ready ? row.columns.name : ""
         textStyle: "body"
         bold: true
@@ -75,6 +79,7 @@ Item {
             objectName: "rowDetail"
             width: parent.width
             Tooltip.text: truncated ? text : ""
+            Tooltip.watchesPointer: row.hot
             visible: text !== ""
             text: row.ready ? row.columns.detail : ""
             textStyle: "caption"
@@ -85,6 +90,7 @@ Item {
         }
         UpdateStateLineView {
             width: parent.width
+            hot: row.hot
             stateLine: row.ready ? row.columns.stateLine : null
         }
     }
@@ -103,6 +109,7 @@ Item {
             foreground: row.ready ? Theme[row.columns.mechanismTextColorName] : Theme.badgeText
             background: row.ready ? Theme[row.columns.mechanismFillColorName] : Theme.badgeFill
             fixedWidth: UpdateGrid.buttonWidth
+            watchesPointer: row.hot
         }
         // Made only while it shows: an idle row is lighter to scroll.
         Loader {
@@ -125,6 +132,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: row.mode === "columns"
             pill: row.ready ? row.columns.pill : UpdateVocabulary.pill("unknown")
+            watchesPointer: row.hot
         }
         GridSlot {
             objectName: "middleSlot"
@@ -141,6 +149,7 @@ Item {
         }
         UninstallShortcut {
             anchors.verticalCenter: parent.verticalCenter
+            hot: row.hot
             visible: row.ready && row.columns.showsShortcut && form !== "none"
             look: row.ready ? row.columns.shortcut : undefined
             onRequested: row.uninstallRequested()
@@ -165,6 +174,7 @@ Item {
                         size: "compact"
                         fixedWidth: UpdateGrid.buttonWidth
                         text: qsTr("Nicht beobachten")
+                        respondsToHover: row.hot
                         onClicked: row.stopWatching()
                     }
                 }

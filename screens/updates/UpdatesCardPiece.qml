@@ -38,14 +38,14 @@ Item {
         }
         Accessible.ignored: true
     }
+    // The side lines are the border colour showing either side of the fill.
     Rectangle {
         anchors.fill: parent
         z: -1
         visible: !piece.end
-        color: Theme.raised
+        color: Theme.cardBorder
         Accessible.ignored: true
-        Rectangle { width: 1; height: parent.height; color: Theme.cardBorder }
-        Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: Theme.cardBorder }
+        Rectangle { x: 1; width: parent.width - 2; height: parent.height; color: Theme.raised }
     }
 
     Rectangle {

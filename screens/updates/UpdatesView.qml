@@ -133,6 +133,10 @@ Rectangle {
             width: list.width
             height: gapAbove + (loader.item ? loader.item.height : 0)
 
+            // The one place an entry listens for the pointer: its rows'
+            // buttons and tooltips answer it only while it is over them.
+            HoverHandler { id: pointerOver }
+
             Keys.onTabPressed: event => screen.tabFrom(entry, entry.index, event, true)
             Keys.onBacktabPressed: event => screen.tabFrom(entry, entry.index, event, false)
 
@@ -163,6 +167,7 @@ Rectangle {
                         width: parent.width
                         rowId: entry.model.id
                         columns: entry.model.columns
+                        hot: pointerOver.hovered
                         view: screen.model
                     }
                 }
@@ -189,6 +194,7 @@ Rectangle {
                         trailingTitle: entry.model.trailingTitle
                         trailingTooltip: entry.model.trailingTooltip
                         trailingProminent: entry.model.trailingProminent
+                        hot: pointerOver.hovered
                         view: screen.model
                     }
                 }
@@ -422,6 +428,9 @@ Rectangle {
 
     function reveal(item) {
         const e = entryOf(item)
+        // An entry on its way out has no row left: nothing to keep.
+        if (e && (!e.model || e.model.key === undefined))
+            return
         if (e) {
             screen.focusedKey = e.model.key
             screen.focusedIndex = e.index

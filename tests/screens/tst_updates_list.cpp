@@ -2,14 +2,16 @@
 // rows in sight (and a screenful either side), at both fixed sizes, at the
 // top and scrolled to the end; by keyboard, Tab reaches every group's header
 // and Return and Space open and close it; a row that goes after
-// "Überspringen" hands the focus to the next row; no row holds a hidden or
-// nameless button for assistive technology.
+// "Überspringen" hands the focus to the next row; only the row under the
+// pointer answers it; no row holds a hidden or nameless button for
+// assistive technology.
 // Leaves render/updates-list-<size>-<top|end>.png and
 // render/updates-list-group-focus.png.
 #include "tst_updates_fixture.h"
 
 #include "KeyboardUse.h"
 #include "Kit.h"
+#include "Tooltip.h"
 #include "UpdatesListModel.h"
 #include "ui-kit/KitTestSupport.h"
 #include "ui-kit/LayoutChecks.h"
@@ -277,6 +279,44 @@ private slots:
         QTRY_VERIFY2(s.focused() && s.list->isAncestorOf(s.focused()) && s.focused() != s.list,
                      s.focused() ? qPrintable(s.focused()->objectName() + QLatin1Char(' ') + s.focusedName()) : "none");
         QVERIFY(s.focused()->property("activeFocusOnTab").toBool());
+    }
+
+    // The pointer over a row: its buttons light up and its tooltips follow
+    // the pointer; the rows it is not over do neither, so that a scrolled
+    // frame asks them nothing. Moved to the next row, the answer moves too.
+    void onlyTheRowUnderThePointerAnswersIt()
+    {
+        Fixture f;
+        QVERIFY(f.checkAsTheDashboardDoes());
+        f.setEnvironment();
+        auto reset = qScopeGuard([] { UpdatesViewModel::setEnvironmentForNewModels(std::nullopt); });
+        QQmlEngine engine;
+        Screen s;
+        QVERIFY(s.open(engine, QSize(1240 - 197, 1400)));
+        QList<QQuickItem *> skips;
+        for (QQuickItem *row : shown(named(s.view, QStringLiteral("availableRow"))))
+            skips << shown(named(row, QStringLiteral("slot-skip")));
+        QTRY_COMPARE(skips.size(), 5);
+        auto watching = [](QQuickItem *item) {
+            auto *tip = qobject_cast<TooltipAttached *>(qmlAttachedPropertiesObject<Tooltip>(item, false));
+            return tip && tip->isTracking();
+        };
+        for (int at : {0, 3}) {
+            QQuickItem *target = skips.at(at);
+            // As a pointer goes: into the row beside the button, then onto it.
+            const QPoint p = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+            QTest::mouseMove(&s.window, p - QPoint(int(target->width()), 0));
+            QTest::mouseMove(&s.window, p);
+            QTRY_VERIFY2(target->property("hovered").toBool(), qPrintable(QString::number(at)));
+            QVERIFY(watching(target));
+            for (int other = 0; other < skips.size(); ++other) {
+                if (other == at)
+                    continue;
+                QVERIFY2(!skips.at(other)->property("hoverEnabled").toBool(), qPrintable(QString::number(other)));
+                QVERIFY(!skips.at(other)->property("hovered").toBool());
+                QVERIFY(!watching(skips.at(other)));
+            }
+        }
     }
 
     // No row holds a button that assistive technology finds hidden or
