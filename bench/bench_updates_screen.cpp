@@ -595,7 +595,9 @@ Window {
         load.open(QIODevice::ReadOnly);
         std::printf("load average: %s\n", load.readAll().trimmed().constData());
     }
-    std::printf("ratio=%.2f peak_rss_mb=%.0f\n", ratio, peak);
+    // The last line: the screen's ratio to the bare list, the larger of
+    // median and p95.
+    std::printf("ratio to the bare list: %.2f\n", ratio);
     std::fflush(stdout);
     server.terminate();
     server.waitForFinished(10'000);
