@@ -1,14 +1,18 @@
-// The updates screen while downloads run: 300 generated applications (the
+// The updates screen while scrolling: 300 generated applications (the
 // update check benchmark's world) checked for real by the UpdateCenter
 // against a local HTTPS server in a process of its own, shown by the real
 // UpdatesView at 1240×800 and scrolled from the top at 600 px/s for one
-// round. Rounds alternate: all rows idle; 20 installs started through
-// UpdateCenter::install whose downloads the server trickles (the global
-// thread pool runs as many at once as it has threads). A frame is timed from
-// its update request to afterRendering (polish + sync + render; the swap to
-// the X server is left out). Goals: progress rounds within 1.5× the idle
-// ones at median and p95, no reset of a section model while downloading,
-// and a peak resident size at most 48 MB above the idle rounds'.
+// round. Rounds go in turn: the screen with all rows idle; the screen while
+// 20 installs started through UpdateCenter::install have their downloads
+// trickled by the server (the global thread pool runs as many at once as it
+// has threads); and the reference, a bare ListView of Text and Rectangle
+// items over the same rows (the screen's own flat list) in a window of the
+// same size under the same scroll. A frame is timed from its update request
+// to afterRendering (polish + sync + render; the swap to the X server is
+// left out). Goals: the idle screen within 1.5× the bare list at median and
+// p95; progress rounds within 1.5× the idle ones, no reset of a section
+// model while downloading, and a peak resident size at most 48 MB above the
+// idle rounds'. The last line is the screen's ratio to the bare list.
 //
 //   bench_updates_screen <data folder> [rounds] [seconds]   (under an X server: scripts/bench-updates-screen)
 //   bench_updates_screen --serve <ca file>                   (the server, started by the benchmark)
@@ -21,6 +25,7 @@
 #include "UpdateCenter.h"
 #include "UpdateCheckWorld.h"
 #include "UpdateRowsModel.h"
+#include "UpdatesListModel.h"
 #include "UpdatesViewModel.h"
 
 #include <QApplication>
@@ -209,6 +214,7 @@ private:
 struct Round
 {
     bool progress = false;
+    bool bare = false; // the reference list, not the screen
     QList<double> frames, polish;
     double rssPeakMb = 0;
     double longestGap = 0;
@@ -223,12 +229,12 @@ struct Kind
     double median = 0, p95 = 0, polish = 0, fps = 0, rss = 0, gap = 0;
 };
 
-Kind summarize(const QList<Round> &rounds, bool progress, double seconds)
+Kind summarize(const QList<Round> &rounds, bool progress, bool bare, double seconds)
 {
     QList<double> medians, p95s, polish, fps;
     Kind k;
     for (const Round &r : rounds) {
-        if (r.progress != progress)
+        if (r.progress != progress || r.bare != bare)
             continue;
         medians << median(r.frames);
         p95s << percentile(r.frames, 0.95);
@@ -343,6 +349,81 @@ ApplicationWindow {
         std::fprintf(stderr, "no view model or scroller\n");
         return 1;
     }
+    // The reference: the same rows, bare, in a window of the same size.
+    QQmlComponent bareComponent(&engine);
+    bareComponent.setData(R"(
+import QtQuick
+Window {
+    width: 1240; height: 800
+    color: "#f4f2ee"
+    property alias list: list
+    ListView {
+        id: list
+        anchors.fill: parent
+        clip: true
+        cacheBuffer: 160
+        model: rows
+        reuseItems: false
+        delegate: Item {
+            required property var model
+            readonly property bool row: model.entry === "row"
+            width: ListView.view.width
+            height: !row ? 34 : model.rowKind === "available" ? 64 : 50
+            Rectangle {
+                visible: parent.row
+                x: 20; width: parent.width - 40; height: parent.height
+                color: "#ffffff"; border.color: "#dddddd"
+            }
+            Rectangle {
+                visible: parent.row
+                x: 34; y: (parent.height - 34) / 2; width: 34; height: 34; radius: 8; color: "#e4e4e4"
+            }
+            Text {
+                x: parent.row ? 80 : 24; y: parent.row ? 8 : 10; width: 300
+                text: parent.row ? (model.name || "") : (model.title || model.group || model.entry)
+                font.family: "Quorvel Rounded"; font.bold: true; font.pixelSize: 15
+                textFormat: Text.PlainText; elide: Text.ElideRight
+            }
+            Text {
+                visible: parent.row
+                x: 80; y: 30; width: 300
+                text: model.rowKind === "available" ? (model.installedVersion || "") + " → " + (model.latestVersion || "")
+                                                    : (model.detail || "")
+                font.family: "Quorvel Rounded"; font.pixelSize: 13; color: "#6b6b6b"
+                textFormat: Text.PlainText; elide: Text.ElideRight
+            }
+            Repeater {
+                model: parent.row ? 3 : 0
+                Rectangle {
+                    required property int index
+                    readonly property var rowModel: parent.model
+                    x: parent.width - 40 - (3 - index) * 150; y: (parent.height - 26) / 2
+                    width: 140; height: 26; radius: 7
+                    color: index === 2 ? "#2a65a8" : "#ffffff"; border.color: "#cccccc"
+                    Text {
+                        anchors.centerIn: parent
+                        text: index === 0 ? (rowModel.mechanismLabel || "") : index === 1 ? "Überspringen"
+                                          : (rowModel.trailingTitle || "Installieren")
+                        font.family: "Quorvel Rounded"; font.bold: true; font.pixelSize: 13
+                        color: index === 2 ? "#ffffff" : "#2a65a8"
+                        textFormat: Text.PlainText
+                    }
+                }
+            }
+        }
+    }
+}
+)", QUrl(QStringLiteral("qrc:/bench/BareUpdatesList.qml")));
+    engine.rootContext()->setContextProperty(QStringLiteral("rows"), static_cast<QObject *>(vm->list()));
+    std::unique_ptr<QObject> bareObject(bareComponent.create());
+    if (!bareObject) {
+        std::fprintf(stderr, "%s\n", qPrintable(bareComponent.errorString()));
+        return 1;
+    }
+    auto *bareWindow = qobject_cast<QQuickWindow *>(bareObject.get());
+    auto *bareList = bareObject->property("list").value<QQuickItem *>();
+    bareWindow->setPosition(0, 0);
+
     window->setPosition(0, 0);
     window->show();
 
@@ -392,8 +473,13 @@ ApplicationWindow {
     QObject::connect(&center, &UpdateCenter::statesChanged, &center, [&] { if (current) ++current->stateChanges; });
 
     FrameTimes times(window);
-    const double maxY = std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
-    std::printf("scrollable height: %.0f px\n", maxY);
+    FrameTimes bareTimes(bareWindow);
+    // A list view knows its height as it makes its rows: the end is read anew.
+    const auto endOf = [](QQuickItem *view) {
+        return view->property("originY").toDouble()
+               + std::max(0.0, view->property("contentHeight").toDouble() - view->height());
+    };
+    std::printf("scrollable height: %.0f px (estimated by the list)\n", endOf(scroller));
     const auto isInstalling = [&] {
         return std::any_of(installs.cbegin(), installs.cend(), [&](const UpdateInfo &info) {
             return center.state(info.app.url).kind == RowState::Kind::installing;
@@ -402,13 +488,20 @@ ApplicationWindow {
 
     // One round: from the top, 600 px/s, a position per 16 ms tick.
     const auto runRound = [&](Round &round) {
-        scroller->setProperty("contentY", 0.0);
+        QQuickWindow *shown = round.bare ? bareWindow : window;
+        QQuickItem *view = round.bare ? bareList : scroller;
+        FrameTimes &frames = round.bare ? bareTimes : times;
+        (round.bare ? window : bareWindow)->hide();
+        if (!shown->isVisible())
+            shown->show();
+        QMetaObject::invokeMethod(view, "positionViewAtBeginning");
         waitFor([&] { return false; }, 300);
+        const double top = view->property("contentY").toDouble();
         if (round.progress)
             for (const UpdateInfo &info : installs)
                 center.install(info, false);
         current = &round;
-        times.record(true);
+        frames.record(true);
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         tick.setInterval(16);
@@ -416,7 +509,7 @@ ApplicationWindow {
         int samples = 0;
         QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
             const double t = (nowMs() - start) / 1000.0;
-            scroller->setProperty("contentY", std::min(maxY, scrollPxPerSecond * t));
+            view->setProperty("contentY", std::min(endOf(view), top + scrollPxPerSecond * t));
             if (++samples % 6 == 0)
                 round.rssPeakMb = std::max(round.rssPeakMb, BenchFigures::statusMb("VmRSS"));
         });
@@ -424,10 +517,10 @@ ApplicationWindow {
         waitFor([&] { return nowMs() - start >= seconds * 1000; }, int(seconds * 1000) + 60'000);
         tick.stop();
         round.rssPeakMb = std::max(round.rssPeakMb, BenchFigures::statusMb("VmRSS"));
-        round.frames = times.frames;
-        round.polish = times.polish;
-        std::tie(round.longestGap, round.gapAt) = times.longestGap(start);
-        times.record(false);
+        round.frames = frames.frames;
+        round.polish = frames.polish;
+        std::tie(round.longestGap, round.gapAt) = frames.longestGap(start);
+        frames.record(false);
         if (round.progress) {
             round.finished = int(std::count_if(installs.cbegin(), installs.cend(), [&](const UpdateInfo &info) {
                 return center.state(info.app.url).kind != RowState::Kind::installing;
@@ -443,19 +536,22 @@ ApplicationWindow {
         waitFor([&] { return false; }, 300);
     };
 
-    // A warm-up round, then idle and progress in turn.
-    {
+    // A warm-up round of each window, then idle, progress and the bare list in turn.
+    for (bool bare : {false, true}) {
         Round warm;
+        warm.bare = bare;
         runRound(warm);
     }
     QList<Round> done;
-    for (int r = 0; r < 2 * rounds; ++r) {
+    for (int r = 0; r < 3 * rounds; ++r) {
         Round round;
-        round.progress = r % 2 == 1;
+        round.progress = r % 3 == 1;
+        round.bare = r % 3 == 2;
         runRound(round);
-        std::printf("round %d %-8s frames %4lld  median %6.2f ms  p95 %6.2f ms  polish %5.2f ms  longest gap %6.0f ms at %4.1f s  rss %6.1f MB",
-                    r + 1, round.progress ? "progress" : "idle", qint64(round.frames.size()), median(round.frames),
-                    percentile(round.frames, 0.95), median(round.polish), round.longestGap, round.gapAt / 1000, round.rssPeakMb);
+        std::printf("round %2d %-8s frames %4lld  median %6.2f ms  p95 %6.2f ms  polish %5.2f ms  longest gap %6.0f ms at %4.1f s  rss %6.1f MB",
+                    r + 1, round.bare ? "bare" : round.progress ? "progress" : "idle", qint64(round.frames.size()),
+                    median(round.frames), percentile(round.frames, 0.95), median(round.polish), round.longestGap,
+                    round.gapAt / 1000, round.rssPeakMb);
         if (round.progress)
             std::printf("  row changes %d, installs ended %d/%lld, resets %d, rows in/out %d/%d", round.stateChanges,
                         round.finished, qint64(installs.size()), round.resets, round.inserts, round.removals);
@@ -464,23 +560,31 @@ ApplicationWindow {
         done << round;
     }
 
-    const Kind idle = summarize(done, false, seconds);
-    const Kind progress = summarize(done, true, seconds);
+    const Kind idle = summarize(done, false, false, seconds);
+    const Kind progress = summarize(done, true, false, seconds);
+    const Kind bare = summarize(done, false, true, seconds);
     int resets = 0, inserts = 0, removals = 0;
     for (const Round &r : done) {
         resets += r.resets;
         inserts += r.inserts;
         removals += r.removals;
     }
-    const double medianRatio = idle.median > 0 ? progress.median / idle.median : 0;
-    const double p95Ratio = idle.p95 > 0 ? progress.p95 / idle.p95 : 0;
-    const double ratio = std::max(medianRatio, p95Ratio);
+    const auto ratioOf = [](double a, double b) { return b > 0 ? a / b : 0; };
+    const double medianRatio = ratioOf(progress.median, idle.median);
+    const double p95Ratio = ratioOf(progress.p95, idle.p95);
+    const double bareMedianRatio = ratioOf(idle.median, bare.median);
+    const double bareP95Ratio = ratioOf(idle.p95, bare.p95);
+    const double ratio = std::max(bareMedianRatio, bareP95Ratio);
     const double peak = BenchFigures::statusMb("VmHWM");
     std::printf("\nframe time (polish + sync + render), medians over %d rounds of %.0f s each:\n", rounds, seconds);
-    std::printf("  idle:     median %6.2f ms  p95 %6.2f ms  polish %5.2f ms  %5.1f frames/s  longest gap %6.0f ms  peak rss %6.1f MB\n",
-                idle.median, idle.p95, idle.polish, idle.fps, idle.gap, idle.rss);
-    std::printf("  progress: median %6.2f ms  p95 %6.2f ms  polish %5.2f ms  %5.1f frames/s  longest gap %6.0f ms  peak rss %6.1f MB\n",
-                progress.median, progress.p95, progress.polish, progress.fps, progress.gap, progress.rss);
+    const auto line = [](const char *what, const Kind &k) {
+        std::printf("  %-9s median %6.2f ms  p95 %6.2f ms  polish %5.2f ms  %5.1f frames/s  longest gap %6.0f ms  peak rss %6.1f MB\n",
+                    what, k.median, k.p95, k.polish, k.fps, k.gap, k.rss);
+    };
+    line("idle:", idle);
+    line("progress:", progress);
+    line("bare list:", bare);
+    std::printf("ratio screen/bare list: median %.2f, p95 %.2f (goal ≤ 1.5 each)\n", bareMedianRatio, bareP95Ratio);
     std::printf("ratio progress/idle: median %.2f, p95 %.2f (goal ≤ 1.5 each)\n", medianRatio, p95Ratio);
     std::printf("section model resets while downloading: %d (goal 0); rows inserted/removed: %d/%d\n", resets, inserts,
                 removals);
@@ -491,7 +595,9 @@ ApplicationWindow {
         load.open(QIODevice::ReadOnly);
         std::printf("load average: %s\n", load.readAll().trimmed().constData());
     }
-    std::printf("ratio=%.2f peak_rss_mb=%.0f\n", ratio, peak);
+    // The last line: the screen's ratio to the bare list, the larger of
+    // median and p95.
+    std::printf("ratio to the bare list: %.2f\n", ratio);
     std::fflush(stdout);
     server.terminate();
     server.waitForFinished(10'000);

@@ -381,11 +381,23 @@ void TooltipAttached::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    if (m_text.isEmpty())
+    if (m_text.isEmpty() || !m_watches)
         dropTracker();
     else
         ensureTracker();
     emit textChanged();
+}
+
+void TooltipAttached::setWatchesPointer(bool watches)
+{
+    if (watches == m_watches)
+        return;
+    m_watches = watches;
+    if (m_text.isEmpty() || !m_watches)
+        dropTracker();
+    else
+        ensureTracker();
+    emit watchesPointerChanged();
 }
 
 void TooltipAttached::ensureTracker()
@@ -396,19 +408,25 @@ void TooltipAttached::ensureTracker()
     if (!engine)
         return;
     // A hover handler notices the pointer over the item and its children
-    // without taking any event from them.
-    QQmlComponent component(engine);
-    // It also tells where the pointer is while it hovers.
-    component.setData("import QtQuick\nHoverHandler { readonly property point scenePoint: point.scenePosition }\n",
-                      QUrl());
-    QObject *handler = component.beginCreate(qmlContext(m_item) ? qmlContext(m_item) : engine->rootContext());
+    // without taking any event from them. It also tells where the pointer is
+    // while it hovers. Compiled once per engine: trackers come and go as
+    // the pointer moves over a list.
+    static const QString trackerName = QStringLiteral("quorvelTooltipTracker");
+    auto *component = engine->findChild<QQmlComponent *>(trackerName, Qt::FindDirectChildrenOnly);
+    if (!component) {
+        component = new QQmlComponent(engine, engine);
+        component->setObjectName(trackerName);
+        component->setData("import QtQuick\nHoverHandler { readonly property point scenePoint: point.scenePosition }\n",
+                           QUrl());
+    }
+    QObject *handler = component->beginCreate(qmlContext(m_item) ? qmlContext(m_item) : engine->rootContext());
     if (!handler) {
-        qWarning() << "Tooltip:" << component.errorString();
+        qWarning() << "Tooltip:" << component->errorString();
         return;
     }
     // Setting the handler's parent item also registers it with the item.
     handler->setProperty("parent", QVariant::fromValue(m_item.data()));
-    component.completeCreate();
+    component->completeCreate();
     QQmlEngine::setObjectOwnership(handler, QQmlEngine::CppOwnership);
     connect(handler, SIGNAL(hoveredChanged()), this, SLOT(trackerHoveredChanged()));
     connect(handler, SIGNAL(scenePointChanged()), this, SLOT(trackerMoved()));
@@ -419,7 +437,13 @@ void TooltipAttached::dropTracker()
 {
     if (!m_tracker)
         return;
-    delete m_tracker.data();
+    // Later: the pointer's own delivery may be the reason it goes, and may
+    // still be walking the item's handlers.
+    QObject *tracker = m_tracker.data();
+    m_tracker = nullptr;
+    disconnect(tracker, nullptr, this, nullptr);
+    tracker->setProperty("enabled", false);
+    tracker->deleteLater();
     if (m_item && TooltipPanel::shared().owner() == m_item.data())
         TooltipPanel::shared().hide(QStringLiteral("Objekt entfernt"));
 }

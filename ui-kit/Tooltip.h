@@ -100,6 +100,10 @@ class TooltipAttached : public QObject
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged FINAL)
+    // Whether the item watches the pointer for its tooltip (default true).
+    // A long list turns it on only where the pointer is: every watching item
+    // is asked about the pointer on each frame that moves it.
+    Q_PROPERTY(bool watchesPointer READ watchesPointer WRITE setWatchesPointer NOTIFY watchesPointerChanged FINAL)
 
 public:
     explicit TooltipAttached(QObject *parent);
@@ -107,6 +111,8 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString &text);
+    bool watchesPointer() const { return m_watches; }
+    void setWatchesPointer(bool watches);
 
     QQuickItem *item() const { return m_item; }
     bool isTracking() const { return m_tracker != nullptr; }
@@ -117,6 +123,7 @@ public:
 
 signals:
     void textChanged();
+    void watchesPointerChanged();
 
 private slots:
     void trackerHoveredChanged();
@@ -128,6 +135,7 @@ private:
 
     QPointer<QQuickItem> m_item;
     QString m_text;
+    bool m_watches = true;
     QPointer<QObject> m_tracker;
 };
 

@@ -2934,12 +2934,12 @@ Space in the Trash is only freed when you empty it.</translation>
     <message>
         <location line="+1"/>
         <source>Ollama, LM Studio und Hugging Face. Entfernt wird in „Bereinigen“ – dort siehst du jedes Modell einzeln mit seiner Größe.</source>
-        <translation>Ollama, LM Studio and Hugging Face. Removal happens in “Clean Up”—there you see every model on its own with its size.</translation>
+        <translation>Ollama, LM Studio and Hugging Face. Removal happens in “Cleanup”—there you see every model on its own with its size.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>In Bereinigen zeigen</source>
-        <translation>Show in Clean Up</translation>
+        <translation>Show in Cleanup</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -4757,14 +4757,14 @@ For some tasks macOS asks for the admin password.</translation>
     <message>
         <location line="+2"/>
         <source>1 – vom %1</source>
-        <translation>1—from %1</translation>
+        <translation>1, from %1</translation>
     </message>
     <message numerus="yes">
         <location line="+4"/>
         <source>%n – %1 bis %2</source>
         <translation>
-            <numerusform>%n—%1 to %2</numerusform>
-            <numerusform>%n—%1 to %2</numerusform>
+            <numerusform>%n, from %1 to %2</numerusform>
+            <numerusform>%n, from %1 to %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -5439,7 +5439,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
     <message>
         <location line="+1"/>
         <source>macOS fragt für diesen Schritt nach dem Admin-Passwort. Einmal freigegeben, erledigt ein kleiner, geprüfter Hilfsdienst von Quorvel solche Schritte künftig ohne Abfrage – das Passwort wird nie gespeichert.</source>
-        <translation>macOS asks for the administrator password for this step. Once approved, a small, verified Quorvel helper takes care of such steps without asking—the password is never stored.</translation>
+        <translation>For this step, macOS would ask for the administrator password. Once approved, a small, verified Quorvel helper takes care of such steps without asking—the password is never stored.</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -6669,7 +6669,7 @@ Apple, Mac, macOS, App Store, Finder, Safari, Spotlight, Time Machine, iCloud, i
         <source>„KI-Werkzeuge“ leert die Zwischenspeicher von Claude Code, Claude, Cursor, Windsurf, Visual Studio Code und Zed. „Browser“ leert die Zwischenspeicher aller installierten Browser. „Helfer“ zeigt Hilfsprogramme ohne Fenster, die seit mehr als zehn Minuten laufen – Node, Python, Sprachserver, Playwright. „Modelle“ öffnet die lokalen Sprachmodelle in „Bereinigen“; entfernt wird dort, nie aus der Menüleiste. „Frisch starten“ erledigt Browser, KI-Werkzeuge und DNS-Cache in einem Zug.
 
 Anmeldungen, Zugangsdaten, Verläufe und Projekte bleiben in jedem Fall unberührt.</source>
-        <translation>“AI tools” empties the caches of Claude Code, Claude, Cursor, Windsurf, Visual Studio Code and Zed. “Browser” empties the caches of all installed browsers. “Helpers” shows windowless helper programs that have been running for more than ten minutes—Node, Python, language servers, Playwright. “Models” opens the local language models in “Clean up”; they are removed there, never from the menu bar. “Fresh start” takes care of browsers, AI tools and the DNS cache in one go.
+        <translation>“AI tools” empties the caches of Claude Code, Claude, Cursor, Windsurf, Visual Studio Code and Zed. “Browser” empties the caches of all installed browsers. “Helpers” shows windowless helper programs that have been running for more than ten minutes—Node, Python, language servers, Playwright. “Models” opens the local language models in “Cleanup”; they are removed there, never from the menu bar. “Fresh start” takes care of browsers, AI tools and the DNS cache in one go.
 
 Sign-ins, credentials, histories and projects are never touched.</translation>
     </message>

@@ -9,20 +9,23 @@ CardRow {
     id: slot
     objectName: "availableRow"
 
-    required property string id
-    required property var columns
+    property string rowId
+    property var columns
     property UpdatesViewModel view
+    // The pointer is over the row (see UpdateRow.hot).
+    property bool hot: true
 
     UpdateRow {
         width: slot.width - 28
         columns: slot.columns
-        onAction: slot.view.start(slot.id)
-        onSkip: slot.view.skip(slot.id)
-        onDismiss: slot.view.resetState(slot.id)
-        onStopWatching: slot.view.stopWatching(slot.id)
-        onUpdateInApp: slot.view.updateInApp(slot.id)
-        onOverride: slot.view.askOverride(slot.id)
+        hot: slot.hot
+        onAction: slot.view.start(slot.rowId)
+        onSkip: slot.view.skip(slot.rowId)
+        onDismiss: slot.view.resetState(slot.rowId)
+        onStopWatching: slot.view.stopWatching(slot.rowId)
+        onUpdateInApp: slot.view.updateInApp(slot.rowId)
+        onOverride: slot.view.askOverride(slot.rowId)
         onOpenAddress: address => slot.view.openAddress(address)
-        onUninstallRequested: slot.view.requestUninstall(slot.id)
+        onUninstallRequested: slot.view.requestUninstall(slot.rowId)
     }
 }

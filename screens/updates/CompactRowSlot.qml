@@ -10,29 +10,33 @@ CardRow {
     id: slot
     objectName: "compactRow"
 
-    required property string id
-    required property var columns
-    required property string section
-    required property string tooltip
-    required property string middleKind
-    required property string middleTitle
-    required property string middleTooltip
-    required property string trailingKind
-    required property string trailingTitle
-    required property string trailingTooltip
-    required property bool trailingProminent
+    property string rowId
+    property var columns
+    property string section
+    property string tooltip
+    property string middleKind
+    property string middleTitle
+    property string middleTooltip
+    property string trailingKind
+    property string trailingTitle
+    property string trailingTooltip
+    property bool trailingProminent
     property UpdatesViewModel view
+    // The pointer is over the row (see CompactUpdateRow.hot).
+    property bool hot: true
 
     Tooltip.text: tooltip
+    Tooltip.watchesPointer: hot
 
     CompactUpdateRow {
         width: slot.width - 28
         columns: slot.columns
+        hot: slot.hot
         middle: slot.middleKind.length > 0 ? middleButton : null
         trailing: slot.trailingKind.length === 0 ? emptyTrailing
                   : slot.trailingProminent ? prominentTrailing : secondaryTrailing
-        onStopWatching: slot.view.stopWatching(slot.id)
-        onUninstallRequested: slot.view.requestUninstall(slot.id)
+        onStopWatching: slot.view.stopWatching(slot.rowId)
+        onUninstallRequested: slot.view.requestUninstall(slot.rowId)
     }
 
     Component {
@@ -43,8 +47,10 @@ CardRow {
             accessibleContext: slot.columns ? slot.columns.name : ""
             text: slot.middleTitle
             Tooltip.text: slot.middleTooltip
-            onClicked: slot.middleKind === "directDownload" ? slot.view.openDirectDownload(slot.id)
-                                                             : slot.view.openDownloadPage(slot.id)
+            respondsToHover: slot.hot
+            Tooltip.watchesPointer: slot.hot
+            onClicked: slot.middleKind === "directDownload" ? slot.view.openDirectDownload(slot.rowId)
+                                                             : slot.view.openDownloadPage(slot.rowId)
         }
     }
     Component {
@@ -55,7 +61,9 @@ CardRow {
             accessibleContext: slot.columns ? slot.columns.name : ""
             text: slot.trailingTitle
             Tooltip.text: slot.trailingTooltip
-            onClicked: slot.view.trailingAction(slot.section, slot.id)
+            respondsToHover: slot.hot
+            Tooltip.watchesPointer: slot.hot
+            onClicked: slot.view.trailingAction(slot.section, slot.rowId)
         }
     }
     Component {
@@ -66,7 +74,9 @@ CardRow {
             accessibleContext: slot.columns ? slot.columns.name : ""
             text: slot.trailingTitle
             Tooltip.text: slot.trailingTooltip
-            onClicked: slot.view.trailingAction(slot.section, slot.id)
+            respondsToHover: slot.hot
+            Tooltip.watchesPointer: slot.hot
+            onClicked: slot.view.trailingAction(slot.section, slot.rowId)
         }
     }
     Component {

@@ -15,6 +15,9 @@ Item {
     property var columns
     property Component middle: null
     property Component trailing: null
+    // The pointer is over the row: only then do its buttons and tooltips
+    // answer it, so that a scrolled frame asks no other row about it.
+    property bool hot: true
 
     signal stopWatching()
     signal uninstallRequested()
@@ -54,6 +57,7 @@ Item {
         y: row.stacked ? (row.firstLine - height) / 2 : (row.height - height) / 2
         width: Math.max(0, Math.min(implicitWidth, row.hasTexts ? room * 0.5 : room))
         Tooltip.text: truncated ? text : ""
+        Tooltip.watchesPointer: row.hot
         text: row.ready ? row.columns.name : ""
         textStyle: "body"
         bold: true
@@ -75,6 +79,7 @@ Item {
             objectName: "rowDetail"
             width: parent.width
             Tooltip.text: truncated ? text : ""
+            Tooltip.watchesPointer: row.hot
             visible: text !== ""
             text: row.ready ? row.columns.detail : ""
             textStyle: "caption"
@@ -85,6 +90,7 @@ Item {
         }
         UpdateStateLineView {
             width: parent.width
+            hot: row.hot
             stateLine: row.ready ? row.columns.stateLine : null
         }
     }
@@ -103,22 +109,30 @@ Item {
             foreground: row.ready ? Theme[row.columns.mechanismTextColorName] : Theme.badgeText
             background: row.ready ? Theme[row.columns.mechanismFillColorName] : Theme.badgeFill
             fixedWidth: UpdateGrid.buttonWidth
+            watchesPointer: row.hot
         }
-        UpdateProgressBar {
-            objectName: "rowBar"
+        // Made only while it shows: an idle row is lighter to scroll.
+        Loader {
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.mode !== "columns"
-            width: row.ready ? row.columns.bar.width : 0
-            fraction: undefined
-            label: row.ready ? row.columns.bar.label : ""
-            detail: row.ready ? row.columns.bar.detail : ""
-            barHeight: 8
+            active: row.mode !== "columns"
+            visible: active
+            sourceComponent: Component {
+                UpdateProgressBar {
+                    objectName: "rowBar"
+                    width: row.ready ? row.columns.bar.width : 0
+                    fraction: undefined
+                    label: row.ready ? row.columns.bar.label : ""
+                    detail: row.ready ? row.columns.bar.detail : ""
+                    barHeight: 8
+                }
+            }
         }
         StatusPillView {
             objectName: "statusPill"
             anchors.verticalCenter: parent.verticalCenter
             visible: row.mode === "columns"
             pill: row.ready ? row.columns.pill : UpdateVocabulary.pill("unknown")
+            watchesPointer: row.hot
         }
         GridSlot {
             objectName: "middleSlot"
@@ -135,6 +149,7 @@ Item {
         }
         UninstallShortcut {
             anchors.verticalCenter: parent.verticalCenter
+            hot: row.hot
             visible: row.ready && row.columns.showsShortcut && form !== "none"
             look: row.ready ? row.columns.shortcut : undefined
             onRequested: row.uninstallRequested()
@@ -151,12 +166,18 @@ Item {
         GridSlot {
             anchors.verticalCenter: parent.verticalCenter
             visible: row.ready && row.columns.trailing === "stopWatching"
-            SecondaryButton {
-                objectName: "stopWatchingButton"
-                size: "compact"
-                fixedWidth: UpdateGrid.buttonWidth
-                text: qsTr("Nicht beobachten")
-                onClicked: row.stopWatching()
+            Loader {
+                active: parent.visible
+                sourceComponent: Component {
+                    SecondaryButton {
+                        objectName: "stopWatchingButton"
+                        size: "compact"
+                        fixedWidth: UpdateGrid.buttonWidth
+                        text: qsTr("Nicht beobachten")
+                        respondsToHover: row.hot
+                        onClicked: row.stopWatching()
+                    }
+                }
             }
         }
     }

@@ -9,17 +9,17 @@ CardRow {
     id: slot
     objectName: "recentRow"
 
-    required property string id
-    required property string appPath
-    required property var columns
+    property string rowId
+    property string appPath
+    property var columns
     property UpdatesViewModel view
 
     RecentUpdateRow {
         width: slot.width - 28
         columns: slot.columns
-        onDismiss: slot.view.dismissRecent(slot.id)
-        onTrashRequested: slot.view.askTrash(slot.id)
-        onRestoreRequested: slot.view.askRestore(slot.id)
+        onDismiss: slot.view.dismissRecent(slot.rowId)
+        onTrashRequested: slot.view.askTrash(slot.rowId)
+        onRestoreRequested: slot.view.askRestore(slot.rowId)
         onOpenApp: slot.view.openApp(slot.appPath)
     }
 }

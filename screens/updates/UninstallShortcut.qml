@@ -11,6 +11,8 @@ Item {
     id: shortcut
 
     property var look
+    // Whether the button answers the pointer: only in the row under it.
+    property bool hot: true
     readonly property string form: look ? look.form : "none"
 
     signal requested()
@@ -26,13 +28,16 @@ Item {
         objectName: "uninstallShortcut"
         anchors.fill: parent
         visible: shortcut.form === "button"
-        hoverEnabled: true
+        hoverEnabled: shortcut.hot
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
         Accessible.name: shortcut.look ? shortcut.look.accessibleName : ""
         Tooltip.text: shortcut.look ? shortcut.look.tooltip : ""
+        Tooltip.watchesPointer: shortcut.hot
         // A plain template button ignores a screen reader's press.
         Accessible.onPressAction: if (button.enabled) button.clicked()
+        // Hidden (no shortcut for this app), it is nothing to be read.
+        Accessible.ignored: !visible
         onClicked: shortcut.requested()
 
         readonly property bool hot: hovered

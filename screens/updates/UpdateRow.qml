@@ -12,6 +12,9 @@ Item {
     id: row
 
     property var columns
+    // The pointer is over the row: only then do its buttons and tooltips
+    // answer it, so that a scrolled frame asks no other row about it.
+    property bool hot: true
 
     signal action()
     signal skip()
@@ -80,6 +83,7 @@ Item {
                 objectName: "rowName"
                 width: parent.width - (nameBadge.visible ? nameBadge.width : 0)
                 Tooltip.text: truncated ? text : ""
+                Tooltip.watchesPointer: row.hot
                 text: row.ready ? row.columns.name : ""
                 textStyle: "body"
                 bold: true
@@ -101,6 +105,7 @@ Item {
                     explanation: available.explanation
                     foreground: Theme.accent
                     background: Theme.accentTint
+                    watchesPointer: row.hot
                 }
             }
         }
@@ -171,12 +176,14 @@ Item {
                     explanation: row.ready ? row.columns.badgeExplanation : ""
                     foreground: Theme.accent
                     background: Theme.accentTint
+                    watchesPointer: row.hot
                 }
             }
         }
 
         UpdateStateLineView {
             width: parent.width
+            hot: row.hot
             stateLine: row.ready ? row.columns.stateLine : null
         }
     }
@@ -195,22 +202,30 @@ Item {
             foreground: Theme.badgeText
             background: Theme.badgeFill
             fixedWidth: UpdateGrid.buttonWidth
+            watchesPointer: row.hot
         }
-        UpdateProgressBar {
-            objectName: "rowBar"
+        // Made only while it shows: an idle row is lighter to scroll.
+        Loader {
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.ready && row.columns.bar.shown
-            width: row.ready ? row.columns.bar.width : 0
-            fraction: row.ready ? row.columns.bar.fraction : undefined
-            label: row.ready ? row.columns.bar.label : ""
-            detail: row.ready ? row.columns.bar.detail : ""
-            barHeight: 8
+            active: row.ready && row.columns.bar.shown
+            visible: active
+            sourceComponent: Component {
+                UpdateProgressBar {
+                    objectName: "rowBar"
+                    width: row.ready ? row.columns.bar.width : 0
+                    fraction: row.ready ? row.columns.bar.fraction : undefined
+                    label: row.ready ? row.columns.bar.label : ""
+                    detail: row.ready ? row.columns.bar.detail : ""
+                    barHeight: 8
+                }
+            }
         }
         UpdateSlotView {
             objectName: "firstSlot"
             anchors.verticalCenter: parent.verticalCenter
             slot: row.ready ? row.columns.first : undefined
             appName: row.ready ? row.columns.name : ""
+            hot: row.hot
             onPressed: (press, address) => row.handle(press, address)
         }
         UpdateSlotView {
@@ -218,10 +233,12 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             slot: row.ready ? row.columns.second : undefined
             appName: row.ready ? row.columns.name : ""
+            hot: row.hot
             onPressed: (press, address) => row.handle(press, address)
         }
         UninstallShortcut {
             anchors.verticalCenter: parent.verticalCenter
+            hot: row.hot
             visible: row.ready && row.columns.showsShortcut && form !== "none"
             look: row.ready ? row.columns.shortcut : undefined
             onRequested: row.uninstallRequested()
@@ -231,6 +248,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             slot: row.ready ? row.columns.main : undefined
             appName: row.ready ? row.columns.name : ""
+            hot: row.hot
             onPressed: (press, address) => row.handle(press, address)
         }
     }

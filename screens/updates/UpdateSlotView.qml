@@ -11,6 +11,8 @@ Item {
     property var slot
     // The row's app, named with the button for assistive technology.
     property string appName: ""
+    // Whether the button answers the pointer: only in the row under it.
+    property bool hot: true
     readonly property string kind: slot ? slot.kind : "absent"
 
     signal pressed(string press, string address)
@@ -38,6 +40,8 @@ Item {
             accessibleContext: slotView.appName
             enabled: slotView.slot.enabled
             Tooltip.text: slotView.slot.tooltip
+            Tooltip.watchesPointer: slotView.hot
+            respondsToHover: slotView.hot
             onClicked: slotView.pressed(slotView.slot.press, slotView.slot.address)
         }
     }
@@ -52,6 +56,8 @@ Item {
             accessibleContext: slotView.appName
             enabled: slotView.slot.enabled
             Tooltip.text: slotView.slot.tooltip
+            Tooltip.watchesPointer: slotView.hot
+            respondsToHover: slotView.hot
             onClicked: slotView.pressed(slotView.slot.press, slotView.slot.address)
         }
     }

@@ -9,6 +9,8 @@ Item {
     id: line
 
     property var stateLine
+    // Whether a cut message's tooltip follows the pointer.
+    property bool hot: true
     readonly property bool shown: stateLine !== undefined && stateLine !== null && stateLine.text !== ""
 
     visible: shown
@@ -38,5 +40,6 @@ Item {
         maximumLineCount: line.shown && line.stateLine.wraps ? 3 : 1
         elide: Text.ElideRight
         Tooltip.text: truncated ? text : ""
+        Tooltip.watchesPointer: line.hot
     }
 }

@@ -3,9 +3,10 @@ import Quorvel.Kit
 import Quorvel.Screens
 import Quorvel.Screens.Updates
 
-// The available updates: the header with the count, the arrangement switch
-// and the kind filter, then one card by name, one card per kind, or the hint
-// that the filter hides everything.
+// The head of the available updates: the header with the count, the
+// arrangement switch and the kind filter, and the hint when the filter hides
+// everything. The rows follow in the screen's list, in one card by name or
+// one card per kind.
 Column {
     id: section
     objectName: "availableSection"
@@ -55,54 +56,6 @@ Column {
             size: "compact"
             text: qsTr("Alle zeigen")
             onClicked: section.model.setKindFilter("all")
-        }
-    }
-
-    CardSection {
-        objectName: "byNameCard"
-        visible: section.model.arrangement === "byName" && !section.model.filterHidesAll
-        width: parent.width
-        Repeater {
-            model: section.model.arrangement === "byName" ? section.model.available : null
-            AvailableRowSlot {
-                width: parent ? parent.width : 0
-                view: section.model
-            }
-        }
-    }
-
-    Repeater {
-        model: section.model.arrangement === "byKind" ? section.model.kindCards : []
-        CardSection {
-            id: kindCard
-            required property var modelData
-            objectName: "kindCard_" + modelData.kind
-            width: section.width
-            title: modelData.title
-            // The explanation takes the room the title leaves (the heading's
-            // padding and spacing are 4 + 4 and 8, and the layout rounds the
-            // title up) and goes onto a second line where one is not enough.
-            trailing: KitText {
-                objectName: "kindExplanation"
-                text: kindCard.modelData.explanation
-                textStyle: "caption"
-                color: Theme.secondaryText
-                width: Math.min(implicitWidth, Math.max(0, kindCard.width - 17 - Math.ceil(titleMeasure.implicitWidth)))
-                wrapMode: Text.WordWrap
-                horizontalAlignment: Text.AlignRight
-                SectionHeader {
-                    id: titleMeasure
-                    visible: false
-                    text: kindCard.title
-                }
-            }
-            Repeater {
-                model: modelData.rows
-                AvailableRowSlot {
-                    width: parent ? parent.width : 0
-                    view: section.model
-                }
-            }
         }
     }
 }

@@ -15,6 +15,7 @@
 #include "UpdateGrid.h"
 #include "UpdateRowColumns.h"
 #include "UpdateRowsModel.h"
+#include "UpdatesListModel.h"
 #include "UpdatesRows.h"
 #include "UpdatesTexts.h"
 #include "Workspace.h"
@@ -69,6 +70,12 @@ UpdatesViewModel::UpdatesViewModel(const Environment &environment, QObject *pare
       m_confirmations(new UpdateConfirmations(*m_dialog, *m_env.center, m_env.running, this))
 {
     connect(m_confirmations, &UpdateConfirmations::changed, this, &UpdatesViewModel::dialogChanged);
+    {
+        QList<UpdateRowsModel *> sources{recent(), available(), skipped(), managed(), unconfirmed(), upToDate(), unknown()};
+        for (const QString &kind : UpdatesRows::kinds())
+            sources << kindRows(kind);
+        m_list = new UpdatesListModel(sources, this);
+    }
 
     m_noticeDismissal = new ClockTimer(*m_env.clock, this);
     m_noticeDismissal->setSingleShot(true);
@@ -136,6 +143,7 @@ void UpdatesViewModel::connectCenter()
             break;
         case UpdatesSettings::Touches::groups:
             emit settingsChanged();
+            layoutList();
             break;
         case UpdatesSettings::Touches::schedule:
             emit summaryChanged();
@@ -299,6 +307,7 @@ QString UpdatesViewModel::unconfirmedFooter() const
 void UpdatesViewModel::updateSections()
 {
     m_sections.rebuild();
+    layoutList();
     emit sectionsChanged();
 }
 
@@ -307,7 +316,104 @@ void UpdatesViewModel::updateStates() { m_sections.updateStates(); }
 void UpdatesViewModel::updateRecent()
 {
     m_sections.updateRecent(now());
+    layoutList();
     emit sectionsChanged();
+}
+
+void UpdatesViewModel::layoutList()
+{
+    // The column of the screen, entry by entry: a section's first entry
+    // keeps the column's spacing above it, a card's rows and footer the
+    // card's own; a card is its rows, from its first to its last.
+    using Entry = UpdatesListModel::Entry;
+    QList<Entry> entries;
+    const auto entry = [&](const QString &key, const QString &kind, const QString &section, const QString &card,
+                           const QString &gap, QVariantMap values = {}) {
+        values.insert(QStringLiteral("key"), key);
+        values.insert(QStringLiteral("entry"), kind);
+        values.insert(QStringLiteral("section"), section);
+        values.insert(QStringLiteral("card"), card);
+        values.insert(QStringLiteral("gap"), gap);
+        entries.append(Entry{key, values, nullptr, {}});
+    };
+    const auto rows = [&](UpdateRowsModel *model, const QString &prefix, const QString &section, const QString &rowKind,
+                          const QString &card, const QString &firstGap) {
+        const QList<QVariantMap> &list = model->rows();
+        for (int i = 0; i < list.size(); ++i) {
+            const QString id = list.at(i).value(QStringLiteral("id")).toString();
+            QVariantMap values{{"key", prefix + id},
+                               {"entry", QStringLiteral("row")},
+                               {"section", section},
+                               {"rowKind", rowKind},
+                               {"card", card},
+                               {"first", i == 0},
+                               {"last", i == list.size() - 1},
+                               {"gap", i == 0 ? firstGap : QStringLiteral("none")}};
+            entries.append(Entry{prefix + id, values, model, id});
+        }
+    };
+    const QString sectionGap = QStringLiteral("section");
+    const QString inner = QStringLiteral("inner");
+
+    if (recent()->count() > 0) {
+        entry(QStringLiteral("recent:title"), QStringLiteral("cardTitle"), QStringLiteral("recent"),
+              QStringLiteral("recentCard"), sectionGap, {{"title", recentTitle()}});
+        rows(recent(), QStringLiteral("recent:"), QStringLiteral("recent"), QStringLiteral("recent"),
+             QStringLiteral("recentCard"), inner);
+    }
+    if (availableCount() > 0) {
+        entry(QStringLiteral("available:header"), QStringLiteral("availableHeader"), QStringLiteral("available"),
+              QString(), sectionGap);
+        // The header shows the hint when the kind filter hides every update.
+        if (!filterHidesAll() && arrangement() != QLatin1String("byKind")) {
+            rows(available(), QStringLiteral("available:"), QStringLiteral("available"), QStringLiteral("available"),
+                 QStringLiteral("byNameCard"), sectionGap);
+        } else if (!filterHidesAll()) {
+            for (const QVariant &cardValue : kindCards()) {
+                const QVariantMap card = cardValue.toMap();
+                const QString kind = card.value(QStringLiteral("kind")).toString();
+                const QString name = QStringLiteral("kindCard_") + kind;
+                entry(QStringLiteral("kind:%1:title").arg(kind), QStringLiteral("cardTitle"), QStringLiteral("available"),
+                      name, sectionGap,
+                      {{"title", card.value(QStringLiteral("title"))},
+                       {"text", card.value(QStringLiteral("explanation"))},
+                       {"group", kind}});
+                rows(kindRows(kind), QStringLiteral("kind:%1:").arg(kind), QStringLiteral("available"),
+                     QStringLiteral("available"), name, inner);
+            }
+        }
+    }
+    if (skipped()->count() > 0) {
+        entry(QStringLiteral("skipped:title"), QStringLiteral("cardTitle"), QStringLiteral("skipped"),
+              QStringLiteral("skippedCard"), sectionGap);
+        rows(skipped(), QStringLiteral("skipped:"), QStringLiteral("skipped"), QStringLiteral("compact"),
+             QStringLiteral("skippedCard"), inner);
+        entry(QStringLiteral("skipped:footer"), QStringLiteral("footer"), QStringLiteral("skipped"),
+              QStringLiteral("skippedCard"), inner);
+    }
+    const struct
+    {
+        const char *group;
+        UpdateRowsModel *model;
+        bool open;
+    } groups[] = {{"managed", managed(), showsManaged()},
+                  {"unconfirmed", unconfirmed(), showsUnconfirmed()},
+                  {"upToDate", upToDate(), showsUpToDate()},
+                  {"unknown", unknown(), showsUnknown()}};
+    for (const auto &g : groups) {
+        if (g.model->count() == 0)
+            continue;
+        const QString group = QString::fromLatin1(g.group);
+        const QString card = group + QStringLiteral("Group");
+        entry(QStringLiteral("group:") + group, QStringLiteral("groupHeader"), group, card, sectionGap,
+              {{"group", group}, {"count", g.model->count()}, {"isOpen", g.open}});
+        if (!g.open)
+            continue;
+        rows(g.model, group + QLatin1Char(':'), group, QStringLiteral("compact"), card, inner);
+        if (group != QLatin1String("upToDate"))
+            entry(group + QStringLiteral(":footer"), QStringLiteral("footer"), group, card, inner);
+    }
+    m_list->setEntries(entries);
 }
 
 // ---- lifecycle ----------------------------------------------------------

@@ -27,6 +27,7 @@ class RunningApps;
 class UpdateCenter;
 class UpdateConfirmations;
 class UpdateRowsModel;
+class UpdatesListModel;
 struct RecentUpdate;
 namespace InAppUpdateTrigger {
 class Accessibility;
@@ -71,6 +72,8 @@ class UpdatesViewModel : public QObject
     Q_PROPERTY(UpdateRowsModel *unconfirmed READ unconfirmed CONSTANT FINAL)
     Q_PROPERTY(UpdateRowsModel *upToDate READ upToDate CONSTANT FINAL)
     Q_PROPERTY(UpdateRowsModel *unknown READ unknown CONSTANT FINAL)
+    // Every section below the summary, flat, for the one list view.
+    Q_PROPERTY(UpdatesListModel *list READ list CONSTANT FINAL)
     // [{kind, title, explanation, rows}] of the by-kind cards with rows.
     Q_PROPERTY(QVariantList kindCards READ kindCards NOTIFY sectionsChanged FINAL)
     Q_PROPERTY(int availableCount READ availableCount NOTIFY sectionsChanged FINAL)
@@ -157,6 +160,7 @@ public:
     UpdateRowsModel *upToDate() const { return m_sections.upToDate(); }
     UpdateRowsModel *unknown() const { return m_sections.unknown(); }
     UpdateRowsModel *kindRows(const QString &kind) const;
+    UpdatesListModel *list() const { return m_list; }
     QVariantList kindCards() const;
     int availableCount() const { return int(m_sections.availableList().size()); }
     QString availableHeader() const;
@@ -261,6 +265,8 @@ private:
     void updateStates();
     void updateRecent();
     void restartNoticeDismissal();
+    // The flat list anew from the sections, the settings and the open groups.
+    void layoutList();
     std::optional<UpdateInfo> findAnywhere(const QString &url) const;
     std::optional<RecentUpdate> findRecent(const QString &id) const;
 
@@ -270,6 +276,7 @@ private:
     UpdatesSettings m_settings;
     UpdatesSections m_sections;
     UpdateConfirmations *m_confirmations = nullptr;
+    UpdatesListModel *m_list = nullptr;
     bool m_hasAccessibility = false;
     ClockTimer *m_noticeDismissal = nullptr;
     ClockTimer *m_ticker = nullptr;

@@ -93,6 +93,66 @@ private slots:
         }
         QVERIFY2(other.isEmpty(), qPrintable(other.join(u'\n')));
     }
+
+    // Where a text names the section "Bereinigen", the English names it as
+    // its sidebar entry reads, not as the developer page's "Clean Up Project".
+    void theCleanupSectionIsNamedAsItsEntryReads()
+    {
+        const QList<tst_english_terms::Message> all = tst_english_terms::messages();
+        QString section;
+        for (const auto &m : all)
+            if (m.source == QStringLiteral("Bereinigen") && !m.translations.isEmpty())
+                section = m.translations.constFirst();
+        QCOMPARE(section, QStringLiteral("Cleanup"));
+        static const QRegularExpression named(QStringLiteral("„Bereinigen“|\\bin Bereinigen\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        QStringList other;
+        int seen = 0;
+        for (const auto &m : all) {
+            if (!named.match(m.source).hasMatch())
+                continue;
+            ++seen;
+            for (const QString &t : m.translations)
+                if (!t.contains(section) || t.contains(QStringLiteral("“Clean up”"), Qt::CaseInsensitive))
+                    other << m.context + QStringLiteral(": ") + t;
+        }
+        QVERIFY(seen >= 2);
+        QVERIFY2(other.isEmpty(), qPrintable(other.join(u'\n')));
+    }
+
+    // Texts whose English once read wrong: a count beside a range of dates
+    // read as a range of counts, and the helper's offer said that macOS asks
+    // for the password right before saying this system has no prompt.
+    void textsReadAsTheGermanMeans_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("unwanted");
+        QTest::newRow("snapshots, several") << QStringLiteral("%n – %1 bis %2") << QStringLiteral("%n, from %1 to %2")
+                                            << QStringLiteral("%n—");
+        QTest::newRow("snapshots, one") << QStringLiteral("1 – vom %1") << QStringLiteral("1, from %1")
+                                        << QStringLiteral("1—");
+        QTest::newRow("helper offer")
+            << QStringLiteral("macOS fragt für diesen Schritt nach dem Admin-Passwort. Einmal freigegeben, erledigt ein "
+                              "kleiner, geprüfter Hilfsdienst von Quorvel solche Schritte künftig ohne Abfrage – das "
+                              "Passwort wird nie gespeichert.")
+            << QStringLiteral("macOS would ask for the administrator password") << QStringLiteral("macOS asks");
+    }
+    void textsReadAsTheGermanMeans()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, expected);
+        QFETCH(QString, unwanted);
+        QStringList found;
+        for (const auto &m : tst_english_terms::messages())
+            if (m.source == source)
+                found << m.translations;
+        QVERIFY2(!found.isEmpty(), qPrintable(source));
+        for (const QString &t : std::as_const(found)) {
+            QVERIFY2(t.contains(expected), qPrintable(t));
+            QVERIFY2(!t.contains(unwanted), qPrintable(t));
+        }
+    }
 };
 
 QTEST_MAIN(TestEnglishTerms)

@@ -184,8 +184,9 @@ private slots:
                     QVERIFY2(r.height() >= 46 && r.width() > width / 2,
                              qPrintable(what + QStringLiteral(" is %1×%2").arg(r.width()).arg(r.height())));
                     QVERIFY2(LayoutChecks::inside(r, windowRect), qPrintable(what + " outside the window"));
+                    // The row's part of its card, named after the card.
                     QQuickItem *card = row->parentItem();
-                    while (card && !QString::fromLatin1(card->metaObject()->className()).startsWith(QLatin1String("CardSection_")))
+                    while (card && !card->property("isCardPiece").toBool())
                         card = card->parentItem();
                     QVERIFY2(card, qPrintable(what + " in no card"));
                     const QRectF c = LayoutChecks::sceneRect(card);

@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(shown, expected);
         // And the group's footer does not claim that nothing public exists.
         if (!expected.isEmpty()) {
-            QQuickItem *group = itemNamed(window.contentItem(), QStringLiteral("unknownGroup"));
+            QQuickItem *group = itemNamed(window.contentItem(), QStringLiteral("unknownGroupFooter"));
             QVERIFY(group);
             QCOMPARE(group->property("footer").toString(), UpdatesTexts::unknownFooter(true));
         }

@@ -6,8 +6,8 @@
 // room beside their buttons, the buttons take a line of their own. Every
 // drawn row and its buttons lie inside the window and inside their row,
 // nothing lies on anything else, each name keeps room to be read, no
-// version is cut and a cut text tells itself in a tooltip, at the top of
-// the page and scrolled to its end.
+// version is cut and a cut text tells itself in a tooltip, from the top of
+// the page to its end, a screenful at a time (the list makes the rows in sight).
 // Leaves render/updates-window-<mode>-<screen>-<look>-<top|end>.png.
 #include "tst_updates_fixture.h"
 
@@ -216,26 +216,37 @@ private slots:
         // A fixed size stays, whatever the rows would like.
         if (mode != WindowMode::dynamic)
             QCOMPARE(s->window->size(), MainWindowShown::fixedSize(mode, s->window->screen()));
-        QTRY_COMPARE_WITH_TIMEOUT(shownNamed(screenOf(*s), QStringLiteral("availableRow")).size(), 5, 60000);
+        // The list makes the rows in sight: at the top, the first ones.
+        QTRY_VERIFY_WITH_TIMEOUT(!shownNamed(screenOf(*s), QStringLiteral("availableRow")).isEmpty(), 60000);
         QVERIFY(drawn(*s));
         QStringList names;
         for (QQuickItem *row : shownNamed(screenOf(*s), QStringLiteral("availableRow")))
             names << itemNamed(row, QStringLiteral("rowName"))->property("text").toString();
         QVERIFY2(names.contains(QStringLiteral("Adobe Creative Cloud Cleaner Tool")), qPrintable(names.join(", ")));
 
+        // A screenful at a time from the top to the end: every row is seen.
         QStringList found;
         picture(*s, name + QStringLiteral("-top"));
-        for (const QString &p : problems(*s))
-            found << QStringLiteral("top: ") + p;
         QQuickItem *scroller = itemNamed(s->window->contentItem(), QStringLiteral("updatesScroller"));
         QVERIFY(scroller);
-        const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
-        if (end > 0) {
-            scroller->setProperty("contentY", end);
-            picture(*s, name + QStringLiteral("-end"));
+        for (int step = 0; step < 40; ++step) {
+            const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+            const qreal y = std::min(end, step * scroller->height() * 0.9);
+            if (step > 0) {
+                scroller->setProperty("contentY", y);
+                QVERIFY(drawn(*s));
+            }
+            for (QQuickItem *row : shownNamed(screenOf(*s), QStringLiteral("availableRow")))
+                names << itemNamed(row, QStringLiteral("rowName"))->property("text").toString();
+            const QString where = step == 0 ? QStringLiteral("top: ") : QStringLiteral("at %1: ").arg(y);
             for (const QString &p : problems(*s))
-                found << QStringLiteral("end: ") + p;
+                found << where + p;
+            if (y >= end)
+                break;
         }
+        picture(*s, name + QStringLiteral("-end"));
+        names.removeDuplicates();
+        QCOMPARE(names.size(), 5);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
     }

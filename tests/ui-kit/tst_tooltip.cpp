@@ -261,6 +261,13 @@ private slots:
 
         auto *withText = qobject_cast<TooltipAttached *>(qmlAttachedPropertiesObject<Tooltip>(item("target"), false));
         QVERIFY(withText->isTracking());
+        // Not watching the pointer: the text stays, no tracker asks about it.
+        const QString text = withText->text();
+        withText->setWatchesPointer(false);
+        QVERIFY(!withText->isTracking());
+        QCOMPARE(withText->text(), text);
+        withText->setWatchesPointer(true);
+        QVERIFY(withText->isTracking());
         withText->setText(QString());
         QVERIFY(!withText->isTracking());
     }

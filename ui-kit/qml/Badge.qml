@@ -12,11 +12,14 @@ Item {
     property color background: Theme.badgeFill
     property real fixedWidth: -1
     property string explanation
+    // Whether the explanation follows the pointer (see Tooltip.watchesPointer).
+    property bool watchesPointer: true
 
     implicitWidth: fixedWidth >= 0 ? fixedWidth : label.implicitWidth + 22
     implicitHeight: label.implicitHeight + 12
 
     Tooltip.text: explanation
+    Tooltip.watchesPointer: watchesPointer
     Accessible.role: Accessible.StaticText
     Accessible.name: text
     Accessible.description: explanation

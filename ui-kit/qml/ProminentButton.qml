@@ -14,12 +14,14 @@ T.Button {
     // What the button acts on (an app, a job), for assistive technology:
     // a list of same-labelled buttons reads "Überspringen – Firefox".
     property string accessibleContext: ""
+    // Off where a long list answers the pointer only in the row under it.
+    property bool respondsToHover: true
 
     readonly property var metrics: KitEnvironment.buttonMetrics(size)
     readonly property bool hoverFill: hovered && enabled
     readonly property bool danger: tone === "danger"
 
-    hoverEnabled: true
+    hoverEnabled: respondsToHover
     focusPolicy: Qt.StrongFocus
     leftPadding: metrics.padding
     rightPadding: metrics.padding
@@ -62,10 +64,12 @@ T.Button {
                    ? (control.hoverFill ? Theme.dangerSolidHover : Theme.dangerSolid)
                    : (control.hoverFill ? Theme.accentSolidHover : Theme.accentSolid)
         }
+        // The press darkens the fill; unpressed, nothing is drawn.
         Squircle {
             anchors.fill: parent
+            visible: control.pressed
             radius: control.metrics.radius
-            color: Qt.rgba(0, 0, 0, control.pressed ? 0.15 : 0)
+            color: Qt.rgba(0, 0, 0, 0.15)
         }
         Squircle {
             anchors.fill: parent
@@ -74,6 +78,7 @@ T.Button {
             borderWidth: 1.5
             borderColor: Qt.rgba(1, 1, 1, 0.9)
             enabled: false
+            visible: opacity > 0
             opacity: control.hoverFill && !control.pressed ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
         }

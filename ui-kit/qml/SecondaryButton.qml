@@ -12,11 +12,13 @@ T.Button {
     // What the button acts on (an app, a job), for assistive technology:
     // a list of same-labelled buttons reads "Überspringen – Firefox".
     property string accessibleContext: ""
+    // Off where a long list answers the pointer only in the row under it.
+    property bool respondsToHover: true
 
     readonly property var metrics: KitEnvironment.buttonMetrics(size)
     readonly property bool hoverFill: hovered && enabled
 
-    hoverEnabled: true
+    hoverEnabled: respondsToHover
     focusPolicy: Qt.StrongFocus
     leftPadding: metrics.padding
     rightPadding: metrics.padding
