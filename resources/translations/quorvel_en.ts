@@ -1996,7 +1996,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>CompactUpdateRow</name>
     <message>
-        <location filename="../../screens/updates/CompactUpdateRow.qml" line="+158"/>
+        <location filename="../../screens/updates/CompactUpdateRow.qml" line="+176"/>
         <source>Nicht beobachten</source>
         <translation>Stop Watching</translation>
     </message>
@@ -5506,7 +5506,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>ProminentButton</name>
     <message>
-        <location filename="../../ui-kit/qml/ProminentButton.qml" line="+32"/>
+        <location filename="../../ui-kit/qml/ProminentButton.qml" line="+34"/>
         <source>%1 – %2</source>
         <comment>button label – what it acts on</comment>
         <translation>%1—%2</translation>
@@ -6149,7 +6149,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>SecondaryButton</name>
     <message>
-        <location filename="../../ui-kit/qml/SecondaryButton.qml" line="+29"/>
+        <location filename="../../ui-kit/qml/SecondaryButton.qml" line="+31"/>
         <source>%1 – %2</source>
         <comment>button label – what it acts on</comment>
         <translation>%1—%2</translation>
@@ -9044,7 +9044,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UpdateRow</name>
     <message>
-        <location filename="../../screens/updates/UpdateRow.qml" line="+144"/>
+        <location filename="../../screens/updates/UpdateRow.qml" line="+149"/>
         <source>auf</source>
         <translation>to</translation>
     </message>
@@ -9377,7 +9377,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UpdatesAvailable</name>
     <message>
-        <location filename="../../screens/updates/UpdatesAvailable.qml" line="+33"/>
+        <location filename="../../screens/updates/UpdatesAvailable.qml" line="+34"/>
         <source>Alle Updates alphabetisch oder in Unterrubriken nach Update-Art</source>
         <translation>All updates alphabetically or in sub-sections by kind of update</translation>
     </message>
@@ -9732,7 +9732,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UpdatesView</name>
     <message>
-        <location filename="../../screens/updates/UpdatesView.qml" line="+65"/>
+        <location filename="../../screens/updates/UpdatesView.qml" line="+94"/>
         <source>Damit Quorvel in einer App direkt „Nach Updates suchen“ öffnen kann, braucht es die Berechtigung „Bedienungshilfen“. Ohne sie wird die App nur geöffnet.</source>
         <translation>For Quorvel to open “Check for Updates” directly in an app, it needs the “Accessibility” permission. Without it the app is only opened.</translation>
     </message>
@@ -9742,7 +9742,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Allow</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+145"/>
         <source>Alle erledigt</source>
         <translation>All Done</translation>
     </message>
@@ -9752,32 +9752,32 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Mark all updates as done—the entries and the backed-up previous versions go away</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="-18"/>
         <source>Übersprungen</source>
         <translation>Skipped</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+95"/>
         <source>Diese Versionen werden nicht mehr gemeldet. Eine neuere Version erscheint wieder oben.</source>
         <translation>These versions are no longer reported. A newer version appears at the top again.</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="-10"/>
         <source>Aktualisieren sich selbst</source>
         <translation>Update Themselves</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+1"/>
         <source>Öffentlich genannt – für diesen Mac nicht bestätigt</source>
         <translation>Publicly listed—not confirmed for this Mac</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+1"/>
         <source>Aktuell</source>
         <translation>Up to Date</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+1"/>
         <source>Nicht prüfbar</source>
         <translation>Can’t Be Checked</translation>
     </message>
@@ -9785,7 +9785,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UpdatesViewModel</name>
     <message>
-        <location filename="../../screens/updates/UpdatesViewModel.cpp" line="+193"/>
+        <location filename="../../screens/updates/UpdatesViewModel.cpp" line="+201"/>
         <source>Liste der Apps neu einlesen und alle auf Updates prüfen (%1)</source>
         <translation>Read the list of apps again and check them all for updates (%1)</translation>
     </message>
