@@ -89,6 +89,9 @@ AppShell::AppShell(Options options, QObject *parent)
 
 AppShell::~AppShell()
 {
+    // No window answers a helper offer any more: a job waiting for one ends,
+    // so that the app's end, which waits for the workers, comes.
+    Privileged::endOffersAtQuit();
     // Before the engine goes: a compilation may still be under way.
     delete m_mainAhead;
     if (m_windowWatch)
