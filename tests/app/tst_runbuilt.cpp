@@ -29,6 +29,8 @@
 #include <QRegularExpression>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 namespace tst_runbuilt {
 
@@ -105,6 +107,56 @@ bool linkBuild(const QString &binary, const QString &build)
         ok = ok && QFile::link(binary + QStringLiteral("/tests/app/") + QLatin1String(tool),
                                build + QStringLiteral("/tests/app/") + QLatin1String(tool));
     return ok;
+}
+
+// The remover's process: the program that runs from its own folder in
+// `temp` (Quorvel-Entfernen-…); 0 while there is none.
+qint64 removerIn(const QString &temp)
+{
+    const QString below = QFileInfo(temp).canonicalFilePath() + QStringLiteral("/Quorvel-Entfernen-");
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (number && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget().startsWith(below))
+            return pid;
+    }
+    return 0;
+}
+
+// A top-level window of the X server named `title` is on screen (mapped and
+// viewable); the server has no window manager, so Qt's windows are the
+// root's own children.
+bool windowShows(XClient &x, const QString &title)
+{
+    auto atom = [&](const char *name) {
+        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(x.c, xcb_intern_atom(x.c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    };
+    const xcb_atom_t netName = atom("_NET_WM_NAME");
+    const xcb_atom_t utf8 = atom("UTF8_STRING");
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(x.c, xcb_query_tree(x.c, x.root), nullptr);
+    if (!tree)
+        return false;
+    bool shows = false;
+    const xcb_window_t *children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && !shows; ++i) {
+        xcb_get_window_attributes_reply_t *attributes =
+            xcb_get_window_attributes_reply(x.c, xcb_get_window_attributes(x.c, children[i]), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        if (!viewable)
+            continue;
+        xcb_get_property_reply_t *name =
+            xcb_get_property_reply(x.c, xcb_get_property(x.c, 0, children[i], netName, utf8, 0, 1024), nullptr);
+        if (name)
+            shows = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(name)),
+                                      xcb_get_property_value_length(name)) == title;
+        std::free(name);
+    }
+    std::free(tree);
+    return shows;
 }
 
 } // namespace tst_runbuilt
@@ -407,6 +459,15 @@ void TestRunBuilt::removalKeepsTheServicesUntilTheRemoverEnds()
     QCOMPARE(run.state(), QProcess::Running);
     for (const QString &path : own)
         QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+    // Its window is on the script's display; it waits there for OK.
+    QVERIFY2(QTest::qWaitFor([&] { return removerIn(temp) > 0; }, 120000), said.constData());
+    QVERIFY(QTest::qWaitFor([&] { return windowShows(pointer, QStringLiteral("Quorvel entfernen")); }, 120000));
+    // The demo's update sources still answer while the remover is there.
+    QFile address(demo + QStringLiteral("/logs/updates.address"));
+    QVERIFY(address.open(QIODevice::ReadOnly));
+    const QUrl updates(QString::fromUtf8(address.readLine().trimmed()));
+    QVERIFY2(updates.port() > 0, qPrintable(updates.toString()));
+    QVERIFY(answersOn(quint16(updates.port())));
 
     // OK ends the remover, and with it the script; its folder goes too.
     QVERIFY(QTest::qWaitFor([&] {
@@ -419,6 +480,9 @@ void TestRunBuilt::removalKeepsTheServicesUntilTheRemoverEnds()
     QCOMPARE(run.exitStatus(), QProcess::NormalExit);
     QVERIFY2(run.exitCode() == 0, said.constData());
     QVERIFY(QDir(temp).entryList({QStringLiteral("Quorvel-Entfernen-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    // Only now do the demo's services end.
+    QVERIFY(QTest::qWaitFor([&] { return !answersOn(quint16(updates.port())); }, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return !XClient(display.toLatin1()).isConnected(); }, 60000));
 }
 
 QTEST_GUILESS_MAIN(TestRunBuilt)
