@@ -100,11 +100,11 @@ AppShell::~AppShell()
     // dimmer, rows of a list) goes first, while every window, popup and the
     // engine it was made in are still there.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete m_help;
+    WindowOnce::destroy(m_help);
     if (m_settings)
         disconnect(m_settings, nullptr, this, nullptr);
-    delete m_settings;
-    delete m_main;
+    WindowOnce::destroy(m_settings);
+    WindowOnce::destroy(m_main);
     // The engine's other windows (the menu-bar panel, the folder dialog)
     // belong to children, which would go only after the engine, a member.
     delete std::exchange(m_tray, nullptr);

@@ -23,6 +23,7 @@
 #include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCall>
 #include <QCryptographicHash>
 #include <QDir>
@@ -146,6 +147,47 @@ public:
 
 public slots:
     QString GetAddress() const { return address; }
+};
+
+// The accessibility registry of a session where a screen reader runs: it
+// lists the reader's event listeners, and with them the app sends its
+// accessibility events (what shows, hides and goes) as it does for a reader.
+struct RegistryListener
+{
+    QString bus;
+    QString event;
+};
+inline QDBusArgument &operator<<(QDBusArgument &arg, const RegistryListener &l)
+{
+    arg.beginStructure();
+    arg << l.bus << l.event;
+    arg.endStructure();
+    return arg;
+}
+inline const QDBusArgument &operator>>(const QDBusArgument &arg, RegistryListener &l)
+{
+    arg.beginStructure();
+    arg >> l.bus >> l.event;
+    arg.endStructure();
+    return arg;
+}
+Q_DECLARE_METATYPE(RegistryListener)
+class FakeRegistry : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.atspi.Registry")
+
+public:
+    QString reader;
+
+public slots:
+    QList<RegistryListener> GetRegisteredEvents() const
+    {
+        QList<RegistryListener> all;
+        for (const char *e : {"object:", "window:", "focus:"})
+            all << RegistryListener{reader, QLatin1String(e)};
+        return all;
+    }
 };
 
 // logind's manager, only to announce a shutdown.
@@ -638,6 +680,8 @@ private slots:
         if (m_accessible) {
             m_conn->unregisterService(QStringLiteral("org.a11y.Bus"));
             m_conn->unregisterObject(QStringLiteral("/org/a11y/bus"));
+            m_conn->unregisterService(QStringLiteral("org.a11y.atspi.Registry"));
+            m_conn->unregisterObject(QStringLiteral("/org/a11y/atspi/registry"));
             Defaults prefs(prefsFile());
             prefs.remove(QStringLiteral("showsDashboard"));
             prefs.remove(QStringLiteral("startSection"));
@@ -1472,10 +1516,11 @@ private slots:
 
     // A session of some minutes' kind (an update installed, a maintenance
     // job, the menu-bar panel and a tile, Design › "Dunkel" → "Automatisch"
-    // and "Kompakt"), then the quit from a dialog: "Jetzt neu starten" after
-    // a new language, or the removal's "Endgültig entfernen". The app ends
-    // by itself with its status (the restart handed to its starter, 0 for
-    // the removal), not by a signal, and the removal goes on to its result.
+    // and "Kompakt"), with a screen reader listening, then the quit from a
+    // dialog: "Jetzt neu starten" after a new language, or the removal's
+    // "Endgültig entfernen". The app ends by itself with its status (the
+    // restart handed to its starter, 0 for the removal), not by a signal, and
+    // the removal goes on to its result.
     void quitsFromADialogAfterASession_data()
     {
         QTest::addColumn<bool>("removal");
@@ -1542,6 +1587,12 @@ private slots:
         m_a11yBus.address = m_bus.address();
         QVERIFY(m_conn->registerObject(QStringLiteral("/org/a11y/bus"), &m_a11yBus, QDBusConnection::ExportAllSlots));
         QVERIFY(m_conn->registerService(QStringLiteral("org.a11y.Bus")));
+        // A screen reader listens: the app sends its events, also while its windows go.
+        qDBusRegisterMetaType<RegistryListener>();
+        qDBusRegisterMetaType<QList<RegistryListener>>();
+        m_registry.reader = m_conn->baseService();
+        QVERIFY(m_conn->registerObject(QStringLiteral("/org/a11y/atspi/registry"), &m_registry, QDBusConnection::ExportAllSlots));
+        QVERIFY(m_conn->registerService(QStringLiteral("org.a11y.atspi.Registry")));
         m_accessible = true;
         m_restartStatus = !removal;
         const qsizetype trayItems = m_watcher.registered.size();
@@ -2138,6 +2189,7 @@ private:
     FakeNotifications m_notifications;
     FakeLogind m_logind;
     FakeAccessibilityBus m_a11yBus;
+    FakeRegistry m_registry;
     bool m_accessible = false;
     bool m_restartStatus = false;
     FakePortal m_portal;
