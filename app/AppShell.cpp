@@ -89,15 +89,27 @@ AppShell::AppShell(Options options, QObject *parent)
 
 AppShell::~AppShell()
 {
+    // No window answers a helper offer any more: a job waiting for one ends,
+    // so that the app's end, which waits for the workers, comes.
+    Privileged::endOffersAtQuit();
     // Before the engine goes: a compilation may still be under way.
     delete m_mainAhead;
     if (m_windowWatch)
         CleanupCenter::shared().setWindowWatch(nullptr);
-    delete m_help;
+    // What the quit left to be deleted later (a window it closed, a dialog's
+    // dimmer, rows of a list) goes first, while every window, popup and the
+    // engine it was made in are still there.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    WindowOnce::destroy(m_help);
     if (m_settings)
         disconnect(m_settings, nullptr, this, nullptr);
-    delete m_settings;
-    delete m_main;
+    WindowOnce::destroy(m_settings);
+    WindowOnce::destroy(m_main);
+    // The engine's other windows (the menu-bar panel, the folder dialog)
+    // belong to children, which would go only after the engine, a member.
+    delete std::exchange(m_tray, nullptr);
+    delete findChild<ProjectFolderChooser *>(QString(), Qt::FindDirectChildrenOnly);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 bool AppShell::start()

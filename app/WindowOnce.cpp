@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QScreen>
 #include <QTimer>
 
@@ -127,10 +128,32 @@ QQuickWindow *make(QPointer<QQuickWindow> &slot, QQmlEngine &engine, const QUrl 
                          "die nächste Anfrage öffnet es neu.",
                          qUtf8Printable(window->title()));
             window->setProperty(kDiscarded, true);
+            releaseMenus(window);
             window->deleteLater();
         });
     }
     return slot;
+}
+
+void releaseMenus(QQuickWindow *window)
+{
+    QQuickItem *bar = window ? window->property("menuBar").value<QQuickItem *>() : nullptr;
+    if (!bar || bar->metaObject()->indexOfMethod("takeMenu(int)") < 0)
+        return;
+    for (int left = bar->property("count").toInt(); left > 0; --left) {
+        void *menu = nullptr;
+        // The menu itself stays with its QML parent and goes with the window.
+        if (!QMetaObject::invokeMethod(bar, "takeMenu", Qt::DirectConnection, QGenericReturnArgument("QQuickMenu*", &menu),
+                                       Q_ARG(int, 0))
+            || !menu)
+            break;
+    }
+}
+
+void destroy(QQuickWindow *window)
+{
+    releaseMenus(window);
+    delete window;
 }
 
 void noteFailure(QQmlEngine &engine, const QUrl &source)

@@ -23,6 +23,16 @@ enum class Closed { discard, keep };
 QQuickWindow *make(QPointer<QQuickWindow> &slot, QQmlEngine &engine, const QUrl &source,
                    const QVariantMap &properties = {}, Closed closed = Closed::discard);
 
+// Takes the menus out of the window's menu bar (an ApplicationWindow's
+// `menuBar`), one by one. Qt's menu bar that goes with its menus in it tears
+// their bar items down out of order: once the app sends accessibility events
+// (a screen reader listens), a bar item's change of visibility is sent from an
+// item already taken apart, and the app crashes. Every window that goes passes
+// here first; nothing when it has no menu bar.
+void releaseMenus(QQuickWindow *window);
+// Deletes the window now, its menus released first.
+void destroy(QQuickWindow *window);
+
 // The same, shown normally, raised and activated.
 QQuickWindow *show(QPointer<QQuickWindow> &slot, QQmlEngine &engine, const QUrl &source);
 

@@ -115,7 +115,9 @@ void relaunch()
     if (g_terminate)
         g_terminate();
     else
-        QCoreApplication::quit();
+        // Once the dialog that asked has answered and gone: a quit from
+        // inside its button would close the windows under it.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void setHideFloatingNotice(std::function<void()> hide) { g_hideNotice = std::move(hide); }

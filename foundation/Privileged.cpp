@@ -124,7 +124,10 @@ HelperAnswer viaHelper(const Environment &env, const QList<PrivilegedOp> &ops, b
 // step runs through the helper once "Einmal freigeben" has approved it.
 std::optional<Outcome> afterOffer(const Environment &env, const QList<PrivilegedOp> &ops, bool stopOnError)
 {
-    if (!detail::awaitOffer() || helperStatus() != HelperStatus::enabled)
+    const bool offered = detail::awaitOffer();
+    if (detail::appEnding())
+        return Outcome{{}, Failure{cancelledText(), true}, {}};
+    if (!offered || helperStatus() != HelperStatus::enabled)
         return std::nullopt;
     HelperAnswer answer = viaHelper(env, ops, stopOnError);
     if (answer.call == HelperCall::notReached)

@@ -172,6 +172,11 @@ Environment environment();
 void setEnvironment(const Environment &environment);
 void setOfferPresenter(const OfferPresenter &presenter);
 void setFailureNotice(const FailureNotice &notice);
+// The app is ending: an offer still open is over unanswered, a step waiting
+// for it ends as cancelled without a prompt, and no offer comes any more.
+// Else that step's worker, and the app's end with it (which waits for its
+// workers), would wait for an answer no window can give.
+void endOffersAtQuit();
 
 // The application bundle ("…/Quorvel.app"); empty when the app does not run
 // from one.

@@ -34,5 +34,8 @@ bool promptKnownMissing(const Environment &env);
 // the offer over when its conditions hold (or finds one open) and waits until
 // it is answered, "Einmal freigeben" through. False when no offer was open.
 bool awaitOffer();
+// endOffersAtQuit() was called; tests forget it again.
+bool appEnding();
+void forgetAppEnding();
 
 } // namespace Privileged::detail

@@ -46,6 +46,7 @@ std::atomic<bool> offerShowing{false};
 std::mutex offerLock;
 std::condition_variable offerEnded;
 std::atomic<bool> noPrompt{false};
+std::atomic<bool> ending{false};
 
 void endOffer()
 {
@@ -241,7 +242,7 @@ void answerOffer(OfferAnswer answer, const std::function<void()> &done)
 
 void offerHelperIfNeeded()
 {
-    if (!helperIsBundled() || helperStatus() == HelperStatus::enabled || dismissed())
+    if (ending || !helperIsBundled() || helperStatus() == HelperStatus::enabled || dismissed())
         return;
     const OfferPresenter presenter = environment().offerPresenter;
     QCoreApplication *app = QCoreApplication::instance();
@@ -252,7 +253,7 @@ void offerHelperIfNeeded()
     if (offerShowing.exchange(true))
         return;
     auto show = [presenter] {
-        if (dismissed()) {
+        if (ending || dismissed()) {
             endOffer();
             return;
         }
@@ -311,9 +312,24 @@ bool awaitOffer()
     if (!offerShowing)
         return false;
     // As long as a password prompt would wait for the user.
-    offerEnded.wait_for(hold, std::chrono::seconds(qint64(promptTimeoutSeconds)), [] { return !offerShowing; });
+    offerEnded.wait_for(hold, std::chrono::seconds(qint64(promptTimeoutSeconds)), [] { return !offerShowing || ending; });
     return true;
 }
 
+bool appEnding() { return ending; }
+
+void forgetAppEnding() { ending = false; }
+
 } // namespace detail
+
+void endOffersAtQuit()
+{
+    // Under the lock: a step that is about to wait sees it, or is woken.
+    {
+        std::lock_guard<std::mutex> hold(offerLock);
+        ending = true;
+        offerShowing = false;
+    }
+    offerEnded.notify_all();
+}
 } // namespace Privileged

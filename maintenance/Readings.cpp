@@ -165,7 +165,18 @@ std::optional<DiskStats> DiskStats::fromDf(const QString &output)
     if (!totalOk || !availableOk || blocks < 0 || free < 0 || free > blocks
         || blocks > std::numeric_limits<qint64>::max() / kib)
         return std::nullopt;
-    return from(blocks * kib, free * kib, free * kib);
+    // A stand-in volume (the demo's) tells what its system would release on
+    // demand in a column of its own; the real tool has none, so there the
+    // capacity for important usage is the available space.
+    qint64 purgeable = 0;
+    const qsizetype column = lines.first().simplified().split(QLatin1Char(' ')).indexOf(QLatin1String("Purgeable"));
+    if (column > 0) {
+        bool purgeableOk = false;
+        purgeable = fields.value(column).toLongLong(&purgeableOk);
+        if (!purgeableOk || purgeable < 0 || purgeable > blocks - free)
+            return std::nullopt;
+    }
+    return from(blocks * kib, free * kib, (free + purgeable) * kib);
 }
 
 std::optional<DiskStats> DiskStats::current()

@@ -85,7 +85,8 @@ public:
     // the root holds one. Blocks while that runs: off the GUI thread.
     static std::optional<DiskStats> current();
     // The figures of "df -k" output (the last line's blocks and available
-    // columns, in KiB); nullopt when it holds none.
+    // columns, in KiB, and a stand-in's "Purgeable" column where its header
+    // names one); nullopt when it holds none.
     static std::optional<DiskStats> fromDf(const QString &output);
     // Any missing capacity makes the whole reading absent.
     static std::optional<DiskStats> from(std::optional<qint64> total, std::optional<qint64> available,

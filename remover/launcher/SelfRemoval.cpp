@@ -20,6 +20,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QPromise>
+#include <QSaveFile>
 #include <QThreadPool>
 #include <QUuid>
 #include <QWindow>
@@ -111,7 +112,22 @@ struct Handover
     qint64 pid = 0;
     QString tempDir;
     QStringList environment; // NAME=value entries the remover runs with
+    QString starterPidFile; // where the app's starter learns the remover's process id
 };
+
+// A starter that keeps services for the app (the demo's run script: its X
+// server, bus and update sources) learns that the remover carries on after
+// the app, so that it keeps them until the remover has ended too. Its
+// failure costs the starter's wait, not the removal.
+void tellStarter(const QString &file, qint64 pid)
+{
+    if (file.isEmpty())
+        return;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(QByteArray::number(pid) + '\n') < 0 || !out.commit())
+        qWarning("SelfRemoval: die Prozessnummer des Entfernen-Werkzeugs ließ sich nicht nach %s schreiben: %s",
+                 qUtf8Printable(file), qUtf8Printable(out.errorString()));
+}
 
 // Copies remover and script into a new temporary folder and starts the
 // remover. Nothing on success, else the failure text; a failure leaves no
@@ -151,8 +167,10 @@ std::optional<QString> handOver(const Handover &h)
     start.setArguments(SelfRemoval::removerArguments(script, h.pid, h.appBundle, icon, h.language));
     start.setWorkingDirectory(folder);
     start.setStandardInputFile(QProcess::nullDevice());
-    if (!start.startDetached())
+    qint64 removerPid = 0;
+    if (!start.startDetached(&removerPid))
         return fail(QCoreApplication::translate("SelfRemoval", "Das Statusfenster ließ sich nicht öffnen: %1").arg(start.errorString()));
+    tellStarter(h.starterPidFile, removerPid);
     return std::nullopt;
 }
 
@@ -262,6 +280,7 @@ QFuture<std::optional<QString>> run()
     h.pid = QCoreApplication::applicationPid();
     h.tempDir = QDir::tempPath();
     h.environment = rootsEnvironment();
+    h.starterPidFile = qEnvironmentVariable("QUORVEL_REMOVER_PID_FILE");
 
     const Environment env = environment();
     const Clock *clock = env.clock ? env.clock : &Clock::system();

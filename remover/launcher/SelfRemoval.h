@@ -51,7 +51,9 @@ QStringList removerArguments(const QString &script, qint64 pid, const QString &a
 // nothing once the remover runs and the app is ending (registrations
 // withdrawn as far as they answered in time, windows closed, termination
 // asked for, a forced exit 3 s later), else one German failure text and the
-// app keeps running unchanged.
+// app keeps running unchanged. When QUORVEL_REMOVER_PID_FILE names a file
+// (a starter that keeps services for the app), the remover's process id is
+// written there once it runs.
 QFuture<std::optional<QString>> run();
 
 } // namespace SelfRemoval

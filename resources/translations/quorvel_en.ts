@@ -5327,7 +5327,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>The operation with administrator privileges failed.</translation>
     </message>
     <message>
-        <location line="+211"/>
+        <location line="+214"/>
         <source>Die Passwortabfrage (%1) ließ sich nicht starten – sie fehlt auf diesem System oder ist nicht ausführbar.</source>
         <translation>The password prompt (%1) couldn’t be started—it is missing on this system or not executable.</translation>
     </message>
@@ -5362,17 +5362,17 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>The password prompt ended with error status %1.</translation>
     </message>
     <message>
-        <location line="-225"/>
+        <location line="-228"/>
         <source>Der Vorgang mit Administratorrechten ist fehlgeschlagen: %1</source>
         <translation>The operation with administrator rights failed: %1</translation>
     </message>
     <message>
-        <location line="+265"/>
+        <location line="+268"/>
         <source>Abgebrochen – kein Admin-Passwort eingegeben.</source>
         <translation>Canceled—no administrator password entered.</translation>
     </message>
     <message>
-        <location filename="../../foundation/PrivilegedHelperSetup.cpp" line="+195"/>
+        <location filename="../../foundation/PrivilegedHelperSetup.cpp" line="+196"/>
         <source>Der Hilfsdienst ließ sich nicht anmelden – macOS meldet: %1. Quorvel fragt weiterhin nach dem Passwort.</source>
         <translation>The helper service could not be registered—macOS reports: %1. Quorvel keeps asking for the password.</translation>
     </message>
@@ -5382,7 +5382,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Status: %1</translation>
     </message>
     <message>
-        <location line="-134"/>
+        <location line="-135"/>
         <source>Der Hilfsdienst ist angemeldet, aber nicht eingeschaltet: %1 Quorvel fragt weiterhin nach dem Passwort.</source>
         <translation>The helper is registered but not switched on: %1 Quorvel will keep asking for the password.</translation>
     </message>
@@ -5392,7 +5392,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>“%1” failed (%2).</translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+80"/>
         <source>Auf diesem System gibt es keinen Schritt, der ihn einschaltet.</source>
         <translation>There is no step on this system that switches it on.</translation>
     </message>
@@ -5427,7 +5427,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>From now on, Quorvel’s helper does the steps that need administrator rights without asking for a password.</translation>
     </message>
     <message>
-        <location filename="../../foundation/Privileged.cpp" line="-255"/>
+        <location filename="../../foundation/Privileged.cpp" line="-258"/>
         <source>Keine Antwort vom Hilfsdienst – unklar, ob dieser Schritt ausgeführt wurde.</source>
         <translation>No response from the helper—it’s unclear whether this step was carried out.</translation>
     </message>
@@ -5581,7 +5581,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>normal</translation>
     </message>
     <message>
-        <location line="+160"/>
+        <location line="+171"/>
         <source>Indizierung aktiviert</source>
         <translation>Indexing enabled</translation>
     </message>

@@ -20,6 +20,7 @@
 #include "Shell.h"
 #include "Clock.h"
 #include "MaintenanceCenter.h"
+#include "MaintenanceTexts.h"
 #include "SavingsCenter.h"
 #include "SystemStatus.h"
 
@@ -222,11 +223,17 @@ private slots:
     // The purgeable-space job on the demo measures the demo's volume (its
     // stand-in df, where each snapshot holds 1.5 GB): it frees and books
     // exactly what the snapshots held, whatever else writes to the disk the
-    // demo lies on meanwhile.
+    // demo lies on meanwhile. Before, the card shows that much as purgeable
+    // ("Löschbar"), in the words the job's result then uses; after, none.
     void purgeableJobMeasuresTheDemosVolume()
     {
         const QList<LocalSnapshot> snapshots = LocalSnapshot::list();
         QVERIFY(!snapshots.isEmpty());
+        const qint64 held = 1464844LL * 1024;
+        const std::optional<DiskStats> before = DiskStats::current();
+        QVERIFY(before);
+        QCOMPARE(before->availableIncludingPurgeable - before->available, qint64(snapshots.size()) * held);
+        const QString shown = MaintenanceTexts::purgeableSize(*before);
         ManualClock clock;
         Defaults defaults(m_dir.filePath(QStringLiteral("purgeable.plist")));
         SystemStatus status(clock);
@@ -266,10 +273,12 @@ private slots:
         QFile::remove(noise);
         const MaintenanceCenter::Outcome outcome = center.outcomes().value(MaintenanceCenter::Job::purgeable);
         QVERIFY2(outcome.success, qPrintable(outcome.message));
-        const qint64 held = 1464844LL * 1024;
         QCOMPARE(savings.total(), qint64(snapshots.size()) * held);
-        QVERIFY2(outcome.message.endsWith(QStringLiteral(" sofort frei.")), qPrintable(outcome.message));
+        QCOMPARE(outcome.message, shown + QStringLiteral(" sofort frei."));
         QVERIFY(LocalSnapshot::list().isEmpty());
+        const std::optional<DiskStats> after = DiskStats::current();
+        QVERIFY(after);
+        QCOMPARE(after->availableIncludingPurgeable, after->available);
     }
 
     void serviceManagerKeepsItsLinksUnderTheRoot()

@@ -24,6 +24,7 @@
 #include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCall>
 #include <QCryptographicHash>
 #include <QDir>
@@ -147,6 +148,47 @@ public:
 
 public slots:
     QString GetAddress() const { return address; }
+};
+
+// The accessibility registry of a session where a screen reader runs: it
+// lists the reader's event listeners, and with them the app sends its
+// accessibility events (what shows, hides and goes) as it does for a reader.
+struct RegistryListener
+{
+    QString bus;
+    QString event;
+};
+inline QDBusArgument &operator<<(QDBusArgument &arg, const RegistryListener &l)
+{
+    arg.beginStructure();
+    arg << l.bus << l.event;
+    arg.endStructure();
+    return arg;
+}
+inline const QDBusArgument &operator>>(const QDBusArgument &arg, RegistryListener &l)
+{
+    arg.beginStructure();
+    arg >> l.bus >> l.event;
+    arg.endStructure();
+    return arg;
+}
+Q_DECLARE_METATYPE(RegistryListener)
+class FakeRegistry : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.atspi.Registry")
+
+public:
+    QString reader;
+
+public slots:
+    QList<RegistryListener> GetRegisteredEvents() const
+    {
+        QList<RegistryListener> all;
+        for (const char *e : {"object:", "window:", "focus:"})
+            all << RegistryListener{reader, QLatin1String(e)};
+        return all;
+    }
 };
 
 // logind's manager, only to announce a shutdown.
@@ -641,6 +683,8 @@ private slots:
         if (m_accessible) {
             m_conn->unregisterService(QStringLiteral("org.a11y.Bus"));
             m_conn->unregisterObject(QStringLiteral("/org/a11y/bus"));
+            m_conn->unregisterService(QStringLiteral("org.a11y.atspi.Registry"));
+            m_conn->unregisterObject(QStringLiteral("/org/a11y/atspi/registry"));
             Defaults prefs(prefsFile());
             prefs.remove(QStringLiteral("showsDashboard"));
             prefs.remove(QStringLiteral("startSection"));
@@ -1476,6 +1520,168 @@ private slots:
                  (QList<QStringList>{{"reset", "All", "com.pelkam.Quorvel"}}));
     }
 
+    // ---- quitting from a dialog after a session ------------------------
+
+    // A session of some minutes' kind (an update installed, a maintenance
+    // job, the menu-bar panel and a tile, Design › "Dunkel" → "Automatisch"
+    // and "Kompakt"), with a screen reader listening, then the quit from a
+    // dialog: "Jetzt neu starten" after a new language, or the removal's
+    // "Endgültig entfernen". The app ends by itself with its status (the
+    // restart handed to its starter, 0 for the removal), not by a signal, and
+    // the removal goes on to its result.
+    void quitsFromADialogAfterASession_data()
+    {
+        QTest::addColumn<bool>("removal");
+        QTest::newRow("restart dialog") << false;
+        QTest::newRow("removal confirmation") << true;
+    }
+    void quitsFromADialogAfterASession()
+    {
+        using namespace tst_executable_removal;
+        QFETCH(bool, removal);
+        const QString built = QDir::cleanPath(QFileInfo(m_app).absolutePath() + QStringLiteral("/../.."));
+        // The removal works on a Mac of its own, with a copy of the app.
+        std::unique_ptr<RemovalMac> mac;
+        if (removal) {
+            mac = std::make_unique<RemovalMac>(built, QByteArray("PKEXEC_UID=$(id -u) exec \"$@\"\n"), false);
+            QVERIFY2(mac->why.isEmpty(), qPrintable(mac->why));
+        }
+        MacTree &tree = removal ? mac->tree : m_tree;
+        const QString prefs = removal ? mac->prefsFile() : prefsFile();
+        auto leftovers = qScopeGuard([&] {
+            if (mac)
+                for (qint64 pid : processesBelow(mac->tree.root()))
+                    ::kill(pid_t(pid), SIGKILL);
+        });
+        auto restore = qScopeGuard([&] {
+            m_restartStatus = false;
+            Defaults d(prefsFile());
+            for (const char *key : {"appLanguage", "AppleLanguages", "appearance", "windowMode"})
+                d.remove(QLatin1String(key));
+            m_https.setHandler([](const HttpsFixture::Hit &) { return HttpsFixture::Answer(404); });
+        });
+        {
+            Defaults d(prefs);
+            const QString local = QStringLiteral("https://127.0.0.1:%1").arg(m_https.httpsPort());
+            d.setValue(QStringLiteral("updateLookupEndpoint"), local + QStringLiteral("/lookup"));
+            d.setValue(QStringLiteral("updateCaskIndexURL"), local + QStringLiteral("/cask.json"));
+            d.setValue(QStringLiteral("updateGitHubBase"), local);
+            d.setValue(QStringLiteral("updateTrustedCertificates"), m_https.caPem());
+            d.setValue(QStringLiteral("showsDashboard"), false);
+            d.setValue(QStringLiteral("startSection"), QStringLiteral("updates"));
+            d.setValue(QStringLiteral("windowMode"), QStringLiteral("comfortable"));
+        }
+        // An update to install, a job's tool.
+        namespace U = tst_executable_updates;
+        U::UpdateServer server;
+        server.archive = U::tarball(QStringLiteral("Mühle Stift"), QStringLiteral("com.example.muehlestift"), QStringLiteral("2.0"));
+        QVERIFY(!server.archive.isEmpty());
+        server.feeds.insert(QStringLiteral("muehle"), {QStringLiteral("Mühle Stift"), QStringLiteral("2.0")});
+        const QString updated = tree.makeApp(
+            QStringLiteral("/Applications/Mühle Stift.app"), QStringLiteral("com.example.muehlestift"), QStringLiteral("1.0"),
+            QStringLiteral("1"),
+            {{QStringLiteral("SUFeedURL"), server.address(m_https.httpsPort(), QStringLiteral("muehle"), QStringLiteral("appcast.xml"))}});
+        QVERIFY(U::makeRunnable(updated));
+        U::placeSigningTools(tree, QString());
+        tree.fakeTool(QStringLiteral("/usr/bin/qlmanage"));
+        auto tidy = qScopeGuard([&] {
+            QFile::remove(tree.path(QStringLiteral("/usr/bin/codesign")));
+            QFile::remove(tree.path(QStringLiteral("/usr/sbin/spctl")));
+            QDir(updated).removeRecursively();
+        });
+        *server.allowed = std::numeric_limits<qint64>::max();
+        m_https.setHandler(server.handler(m_https.httpsPort()));
+
+        m_a11yBus.address = m_bus.address();
+        QVERIFY(m_conn->registerObject(QStringLiteral("/org/a11y/bus"), &m_a11yBus, QDBusConnection::ExportAllSlots));
+        QVERIFY(m_conn->registerService(QStringLiteral("org.a11y.Bus")));
+        // A screen reader listens: the app sends its events, also while its windows go.
+        qDBusRegisterMetaType<RegistryListener>();
+        qDBusRegisterMetaType<QList<RegistryListener>>();
+        m_registry.reader = m_conn->baseService();
+        QVERIFY(m_conn->registerObject(QStringLiteral("/org/a11y/atspi/registry"), &m_registry, QDBusConnection::ExportAllSlots));
+        QVERIFY(m_conn->registerService(QStringLiteral("org.a11y.atspi.Registry")));
+        m_accessible = true;
+        m_restartStatus = !removal;
+        const qsizetype trayItems = m_watcher.registered.size();
+        if (removal) {
+            m_first = std::make_unique<ChildGroup::ChildProcess>();
+            m_first->setProcessEnvironment(mac->environment(environment()));
+            m_first->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            // A file: the remover writes its result line there after the app ended.
+            m_first->setStandardOutputFile(mac->output);
+            m_first->setStandardInputFile(QProcess::nullDevice());
+            m_first->start(mac->app + QStringLiteral("/Contents/MacOS/Quorvel"), {});
+            QVERIFY(m_first->waitForStarted());
+        } else {
+            startFirst({});
+        }
+        QString service;
+        QVERIFY(QTest::qWaitFor([&] { return !(service = AtSpi::appService(*m_conn, m_first->processId())).isEmpty(); },
+                                kAppBound));
+
+        // The update, asked and installed.
+        QVERIFY(pressUntilShown(service, QStringLiteral("Installieren – Mühle Stift"),
+                                QStringLiteral("„Mühle Stift“ auf 2.0 aktualisieren?")));
+        QVERIFY(pressWhenReady(service, QStringLiteral("Jetzt aktualisieren"), kAppBound));
+        QVERIFY(waitForText(service, QStringLiteral("App ist aktuell"), kAppBound));
+        // A maintenance job.
+        QVERIFY(pressWhenReady(service, QStringLiteral("Wartung"), kAppBound));
+        QVERIFY(pressWhenReady(service, QStringLiteral("Leeren – Vorschaubilder"), kAppBound));
+        QVERIFY(waitForPart(service, QStringLiteral("Vorschaubilder werden neu erzeugt"), kAppBound));
+        // The menu-bar panel, a tile chosen, closed again.
+        QTRY_VERIFY_WITH_TIMEOUT(m_watcher.registered.size() > trayItems, kAppBound);
+        QVERIFY(panel_e2e::activate(*m_conn, m_watcher.registered.last()));
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel-Menüleiste\"")), kAppBound);
+        XClient input(m_x.display());
+        QVERIFY(input.isConnected());
+        input.type({panel_e2e::kReturn});
+        input.type({panel_e2e::kEscapeKey});
+        input.type({panel_e2e::kEscapeKey});
+        // Design: dark, then automatic; the compact window.
+        QVERIFY(pressWhenReady(service, QStringLiteral("Einstellungen"), kAppBound));
+        QVERIFY(pressWhenReady(service, QStringLiteral("Design"), kAppBound));
+        QVERIFY(pressWhenReady(service, QStringLiteral("Dunkel"), kAppBound));
+        QVERIFY(pressWhenReady(service, QStringLiteral("Automatisch"), kAppBound));
+        quint32 settings = 0;
+        QVERIFY(QTest::qWaitFor([&] { return (settings = windowId(QStringLiteral("\"Einstellungen\""))) != 0; }, kAppBound));
+        const QPoint page = windowCentre(settings) + QPoint(100, 0);
+        // The window sizes come below the fold: a notch of the wheel, then a
+        // look, until the row can be pressed.
+        const QString compact = QStringLiteral("Kompakt: Feste, kleine Größe mit engeren Abständen – nimmt wenig Platz ein.");
+        Spaced notch(kClickSpacing);
+        QVERIFY(QTest::qWaitFor([&] {
+            return AtSpi::press(*m_conn, service, compact) || (notch.due() && (wheelDown(input, page), false));
+        }, kAppBound));
+        QTRY_COMPARE_WITH_TIMEOUT(Defaults(prefs).value(QStringLiteral("windowMode")).toString(), QStringLiteral("compact"),
+                                  kAppBound);
+
+        if (!removal) {
+            QVERIFY(pressWhenReady(service, QStringLiteral("Allgemein"), kAppBound));
+            QVERIFY(pressWhenReady(service, QStringLiteral("English"), kAppBound));
+            QVERIFY(pressWhenReady(service, QStringLiteral("Jetzt neu starten"), kAppBound, QStringLiteral("Quorvel neu starten?")));
+            QVERIFY(QTest::qWaitFor([&] { return m_first->state() == QProcess::NotRunning; }, kAppBound));
+            QCOMPARE(m_first->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(m_first->exitCode(), 75);
+            return;
+        }
+        QVERIFY(pressWhenReady(service, QStringLiteral("Über"), kAppBound));
+        QVERIFY(QTest::qWaitFor([&] {
+            return AtSpi::press(*m_conn, service, QStringLiteral("Entfernen …")) || (notch.due() && (wheelDown(input, page), false));
+        }, kAppBound));
+        QVERIFY(waitForText(service, QStringLiteral("Quorvel vollständig entfernen?"), kAppBound));
+        QVERIFY(waitForPart(service, QStringLiteral("Quorvel.app –"), kAppBound));
+        QVERIFY(pressWhenReady(service, QStringLiteral("Endgültig entfernen"), kAppBound));
+        QVERIFY(QTest::qWaitFor([&] { return m_first->state() == QProcess::NotRunning; }, kAppBound));
+        QCOMPARE(m_first->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_first->exitCode(), 0);
+        QVERIFY2(QTest::qWaitFor([&] { return mac->result().contains(QLatin1Char('\n')); }, 180000), qPrintable(mac->result()));
+        QCOMPARE(mac->result(), QStringLiteral("ERGEBNIS ok – Quorvel wurde vollständig von diesem Mac entfernt.\n"));
+        QVERIFY(QTest::qWaitFor([&] { return processesBelow(mac->tree.root()).isEmpty() || (input.type({kReturn}), false); },
+                                kAppBound));
+        QVERIFY(!QFileInfo::exists(mac->app));
+    }
+
     // ---- the menu-bar panel -----------------------------------------------
 
     // From the tray item to a freed port by keyboard alone: the first Return
@@ -1982,6 +2188,8 @@ private:
         env.insert(QStringLiteral("QUORVEL_ROOT"), m_tree.root());
         if (m_accessible)
             env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        if (m_restartStatus)
+            env.insert(QStringLiteral("QUORVEL_RESTART_STATUS"), QStringLiteral("75"));
         return env;
     }
 
@@ -2060,7 +2268,9 @@ private:
     FakeNotifications m_notifications;
     FakeLogind m_logind;
     FakeAccessibilityBus m_a11yBus;
+    FakeRegistry m_registry;
     bool m_accessible = false;
+    bool m_restartStatus = false;
     FakePortal m_portal;
     std::unique_ptr<ChildGroup::ChildProcess> m_first;
     QString m_app;

@@ -5,6 +5,7 @@
 #include "HelperMessage.h"
 #include "Paths.h"
 #include "Privileged.h"
+#include "PrivilegedDetail.h"
 #include "Shell.h"
 #include "ToolTable.h"
 #include "SocketFolder.h"
@@ -230,6 +231,7 @@ private slots:
     void offerConditions();
     void offerFromBackgroundDoesNotWait();
     void offerFirstWhereNoPromptExists();
+    void offerOpenAtQuitEndsTheStep();
     void offerSaysSoWithoutASystemBus();
     void helperMessage_data();
     void helperMessage();
@@ -925,6 +927,48 @@ void TestPrivileged::offerFirstWhereNoPromptExists()
     QCOMPARE(m_offers, 3);
     QCOMPARE(m_promptCalls.size(), 2);
     QCOMPARE(m_helper->requests().size(), 2);
+}
+
+// The app ends while a step waits for the offer's answer (a system without
+// a password prompt, where the step runs only through the helper): the step
+// ends as cancelled, without a prompt or a call of the helper, so that its
+// worker, which the app's end waits for, ends too; no offer comes after.
+void TestPrivileged::offerOpenAtQuitEndsTheStep()
+{
+    Defaults::shared().remove(QStringLiteral("helperPromptDismissed"));
+    m_registration->current = ServiceRegistration::Status::notRegistered;
+    std::function<void(OfferAnswer)> pending;
+    Privileged::Environment env = Privileged::environment();
+    env.offerPresenter = [&](std::function<void(OfferAnswer)> answer) {
+        ++m_offers;
+        pending = answer;
+    };
+    Privileged::setEnvironment(env);
+    Privileged::detail::noteNoPrompt();
+    // Whatever happens, no offer stays open for the next case.
+    auto forget = qScopeGuard([] {
+        Privileged::endOffersAtQuit();
+        Privileged::detail::forgetAppEnding();
+        Privileged::detail::forgetNoPrompt();
+    });
+
+    const QList<PrivilegedOp> ops = threeOps();
+    QFuture<Privileged::Outcome> step = QtConcurrent::run([ops] { return Privileged::perform(ops, true, {}); });
+    QTRY_COMPARE_WITH_TIMEOUT(m_offers, 1, 120000);
+    QVERIFY(!step.isFinished());
+    Privileged::endOffersAtQuit();
+    QTRY_VERIFY_WITH_TIMEOUT(step.isFinished(), 120000);
+    QVERIFY(step.result().failure);
+    QVERIFY(step.result().failure->cancelled);
+    QVERIFY(m_promptCalls.isEmpty());
+    QVERIFY(m_helper->requests().isEmpty());
+
+    QFuture<Privileged::Outcome> after = QtConcurrent::run([ops] { return Privileged::perform(ops, true, {}); });
+    QTRY_VERIFY_WITH_TIMEOUT(after.isFinished(), 120000);
+    QVERIFY(after.result().failure);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_offers, 1);
+    QVERIFY(m_promptCalls.isEmpty());
 }
 
 // The real prompt tool with no system bus to reach polkit (a container, a

@@ -141,18 +141,29 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<qint64>("total"); // -1: no reading
         QTest::addColumn<qint64>("available");
+        QTest::addColumn<qint64>("purgeable");
         const QByteArray header = "Filesystem   1024-blocks      Used Available Capacity iused ifree %iused  Mounted on\n";
         QTest::newRow("macOS df") << header + "/dev/disk3s1   488245288 300000000 188245288    62%  1 2  0%   /\n" << 0
-                                  << 488245288LL * 1024 << 188245288LL * 1024;
+                                  << 488245288LL * 1024 << 188245288LL * 1024 << qint64(0);
+        // A stand-in's column of what its system releases on demand.
+        const QByteArray withPurgeable = "Filesystem   1024-blocks      Used Available Purgeable Capacity  Mounted on\n";
+        QTest::newRow("purgeable") << withPurgeable + "/dev/disk3s1 1000 400 600 300 40% /\n" << 0 << 1000LL * 1024
+                                   << 600LL * 1024 << 300LL * 1024;
+        QTest::newRow("no purgeable") << withPurgeable + "/dev/disk3s1 1000 400 600 0 40% /\n" << 0 << 1000LL * 1024
+                                      << 600LL * 1024 << qint64(0);
+        QTest::newRow("more purgeable than is used") << withPurgeable + "/dev/disk3s1 1000 400 600 401 40% /\n" << 0
+                                                     << qint64(-1) << qint64(-1) << qint64(-1);
+        QTest::newRow("purgeable unreadable") << withPurgeable + "/dev/disk3s1 1000 400 600 viel 40% /\n" << 0
+                                              << qint64(-1) << qint64(-1) << qint64(-1);
         QTest::newRow("a name with a blank") << header + "  Quorvel\tDemo 1000  \t 400 600 40% /\n" << 0
-                                         << qint64(-1) << qint64(-1);
-        QTest::newRow("failed") << header + "/dev/disk3s1 1000 400 600 40% /\n" << 1 << qint64(-1) << qint64(-1);
-        QTest::newRow("no figures") << header << 0 << qint64(-1) << qint64(-1);
+                                         << qint64(-1) << qint64(-1) << qint64(-1);
+        QTest::newRow("failed") << header + "/dev/disk3s1 1000 400 600 40% /\n" << 1 << qint64(-1) << qint64(-1) << qint64(-1);
+        QTest::newRow("no figures") << header << 0 << qint64(-1) << qint64(-1) << qint64(-1);
         QTest::newRow("more free than there is") << header + "/dev/disk3s1 1000 0 1001 0% /\n" << 0
-                                                 << qint64(-1) << qint64(-1);
-        QTest::newRow("negative") << header + "/dev/disk3s1 1000 0 -5 0% /\n" << 0 << qint64(-1) << qint64(-1);
+                                                 << qint64(-1) << qint64(-1) << qint64(-1);
+        QTest::newRow("negative") << header + "/dev/disk3s1 1000 0 -5 0% /\n" << 0 << qint64(-1) << qint64(-1) << qint64(-1);
         QTest::newRow("past 64 bits") << header + "/dev/disk3s1 99999999999999999 0 10 0% /\n" << 0
-                                      << qint64(-1) << qint64(-1);
+                                      << qint64(-1) << qint64(-1) << qint64(-1);
     }
     void standInVolume()
     {
@@ -160,8 +171,9 @@ private slots:
         QFETCH(int, status);
         QFETCH(qint64, total);
         QFETCH(qint64, available);
+        QFETCH(qint64, purgeable);
         const std::optional<DiskStats> expected =
-            total < 0 ? std::nullopt : std::optional(DiskStats{total, available, available});
+            total < 0 ? std::nullopt : std::optional(DiskStats{total, available, available + purgeable});
         MacTree tree;
         tree.activate();
         const std::optional<DiskStats> real = DiskStats::current();
