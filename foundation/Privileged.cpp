@@ -61,7 +61,7 @@ QString unknownOutcomeText()
 // as the user knows the paths.
 QString keptForMount(const PrivilegedOp &op, const QStringList &mounts)
 {
-    const QString target = walkedPath(op);
+    const QString target = op.walkedPath();
     const QString mount = mounts.isEmpty() ? target : mounts.first();
     const QString shownTarget = Paths::macPath(target);
     const QString shownMount = QDir::cleanPath(mount) == QDir::cleanPath(target) ? shownTarget : Paths::macPath(mount);
@@ -172,7 +172,7 @@ Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool
         // A target holding a mount point stays whole. The helper program
         // checks the table again as root when it runs, then walks judging
         // every folder; a program that a user could swap never runs as root.
-        if (const QString walked = walkedPath(ops.at(i)); !walked.isEmpty()) {
+        if (const QString walked = ops.at(i).walkedPath(); !walked.isEmpty()) {
             if (untrusted) {
                 results[i] = *untrusted;
                 if (stopOnError)
@@ -224,9 +224,9 @@ Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool
             ? std::optional<QString>(HelperMessage::localized(*reply->results.first()))
             : std::nullopt;
         const bool keptByWalk = reply && reply->kept.contains(0);
-        if ((keptByWalk || (statuses.at(k) && *statuses.at(k) == keptForMountStatus)) && !walkedPath(ops.at(i)).isEmpty()) {
+        if ((keptByWalk || (statuses.at(k) && *statuses.at(k) == keptForMountStatus)) && !ops.at(i).walkedPath().isEmpty()) {
             // A mount came between the check and the line, or while it walked.
-            results[i] = reason ? *reason : keptForMount(ops.at(i), VolumeBounds::mountsAtOrBelow(walkedPath(ops.at(i))));
+            results[i] = reason ? *reason : keptForMount(ops.at(i), VolumeBounds::mountsAtOrBelow(ops.at(i).walkedPath()));
             kept.append(i);
             failedBefore = true;
         } else if (statuses.at(k)) {

@@ -145,22 +145,6 @@ QString shellCommand(const PrivilegedOp &op)
     return QStringLiteral("false");
 }
 
-QString walkedPath(const PrivilegedOp &op)
-{
-    using K = PrivilegedOp::Kind;
-    switch (op.kind()) {
-    case K::remove:
-    case K::removeIfEmpty:
-    case K::unlock:
-    case K::setOwner:
-        return op.path();
-    case K::move:
-        return op.from();
-    default:
-        return {};
-    }
-}
-
 QString joinedCommand(const QList<PrivilegedOp> &ops, bool stopOnError)
 {
     QStringList parts;
@@ -169,7 +153,7 @@ QString joinedCommand(const QList<PrivilegedOp> &ops, bool stopOnError)
     for (qsizetype i = 0; i < ops.size(); ++i) {
         // The helper program writes nothing but its reply line to standard
         // output; every other tool's output goes to standard error.
-        const QString run = walkedPath(ops.at(i)).isEmpty()
+        const QString run = ops.at(i).walkedPath().isEmpty()
             ? QLatin1String("{ ") + shellCommand(ops.at(i)) + QLatin1String(" ; } >&2")
             : helperLine(ops.at(i), i);
         const QString step = run + QLatin1String("; quorvel_s=$?; echo \"")

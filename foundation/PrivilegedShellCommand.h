@@ -19,14 +19,13 @@ QString shellQuoted(const QString &text);
 // The command line of one operation.
 QString shellCommand(const PrivilegedOp &op);
 
-// The path whose whole tree the operation walks (removes, re-owns, unlocks or
-// moves away), empty for the others. A shell line cannot judge each folder as
-// it enters it, so such an operation's line runs the bundle's own helper
-// program once (QuorvelHelper --run-once) in a clean environment, with the
-// helper's policy, walk and judgement; it first reads the mount table as root
-// and ends with keptForMountStatus when a mount point lies at or below that
-// path (the target stays whole), or when its walk left a mount where it is.
-QString walkedPath(const PrivilegedOp &op);
+// An operation with a walked path (PrivilegedOp::walkedPath) removes, re-owns,
+// unlocks or moves a whole tree. A shell line cannot judge each folder as it
+// enters it, so such an operation's line runs the bundle's own helper program
+// once (QuorvelHelper --run-once) in a clean environment, with the helper's
+// policy, walk and judgement; it first reads the mount table as root and ends
+// with keptForMountStatus when a mount point lies at or below that path (the
+// target stays whole), or when its walk left a mount where it is.
 inline constexpr int keptForMountStatus = 86;
 
 // The program such a line runs as root: the environment's, else the

@@ -24,23 +24,6 @@ const QString skipped = QStringLiteral("Nicht ausgeführt (vorheriger Schritt fe
 
 QString tr(const char *text) { return QCoreApplication::translate("RunOnce", text); }
 
-// The target whose whole tree the operation walks; empty for the others.
-QString walkedPath(const PrivilegedOp &op)
-{
-    using K = PrivilegedOp::Kind;
-    switch (op.kind()) {
-    case K::remove:
-    case K::removeIfEmpty:
-    case K::unlock:
-    case K::setOwner:
-        return op.path();
-    case K::move:
-        return op.from();
-    default:
-        return {};
-    }
-}
-
 // A variable that makes the loader or Qt load other code: root must not run
 // with it, whatever started us.
 std::optional<QString> injectingVariable()
@@ -135,8 +118,8 @@ int run(const QStringList &arguments)
         }
         bool kept = false;
         std::optional<QString> failure = policy.violation(op);
-        if (!failure && !walkedPath(op).isEmpty()) {
-            failure = keptForMount(walkedPath(op));
+        if (!failure && !op.walkedPath().isEmpty()) {
+            failure = keptForMount(op.walkedPath());
             kept = failure.has_value();
         }
         if (!failure)

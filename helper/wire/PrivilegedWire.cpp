@@ -257,6 +257,21 @@ PrivilegedOp PrivilegedOp::flushDNS() { return PrivilegedOp(Kind::flushDNS); }
 PrivilegedOp PrivilegedOp::reindexSpotlight() { return PrivilegedOp(Kind::reindexSpotlight); }
 PrivilegedOp PrivilegedOp::verifyStartupDisk() { return PrivilegedOp(Kind::verifyStartupDisk); }
 
+QString PrivilegedOp::walkedPath() const
+{
+    switch (m_kind) {
+    case Kind::remove:
+    case Kind::removeIfEmpty:
+    case Kind::unlock:
+    case Kind::setOwner:
+        return m_path;
+    case Kind::move:
+        return m_from;
+    default:
+        return {};
+    }
+}
+
 bool PrivilegedOp::isCleanText(const QString &text)
 {
     if (!text.isValidUtf16())

@@ -125,6 +125,9 @@ public:
     const QString &plist() const { return m_plist; }      // bootout
     const QString &id() const { return m_id; }            // forgetPackage
     const QString &name() const { return m_name; }        // deleteLocalSnapshots
+    // The target whose whole tree the operation walks (remove, removeIfEmpty,
+    // unlock, setOwner, move); empty for the others.
+    QString walkedPath() const;
 
     // True when `text` holds no control character (C0, DEL, C1) and no
     // unpaired surrogate. Every text field must be clean: a NUL would cut the

@@ -275,7 +275,7 @@ void TestAdminPrompt::walkingLinesKeepAMountedTarget()
     const QList<PrivilegedOp> ops = walkingOps(target, trash);
     QStringList lines;
     for (const PrivilegedOp &op : ops) {
-        QCOMPARE(Privileged::walkedPath(op), target);
+        QCOMPARE(op.walkedPath(), target);
         lines << shellCommand(op);
     }
 

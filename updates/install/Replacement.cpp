@@ -148,7 +148,7 @@ std::optional<InstallError> adminCommand(const Places &p, const QString &place, 
     // rm, chown and mv cannot tell a bind mount from a folder: a place that
     // holds a mount point stays as it is, and the line is not run.
     for (const PrivilegedOp &op : {removeStaging, aside, into, back}) {
-        const QString walked = Privileged::walkedPath(op);
+        const QString walked = op.walkedPath();
         const QStringList mounts = walked.isEmpty() ? QStringList() : VolumeBounds::mountsAtOrBelow(walked);
         if (!mounts.isEmpty())
             return failure(VolumeBounds::keptForMountText(Paths::macPath(walked), Paths::macPath(mounts.first())));

@@ -193,7 +193,7 @@ std::optional<Failure> adminCommand(const Backup &b, const Places &p, const QStr
     // rm, chown and mv cannot tell a bind mount from a folder: a place that
     // holds a mount point stays as it is, and the line is not run.
     for (const PrivilegedOp &op : needed) {
-        const QString walked = Privileged::walkedPath(op);
+        const QString walked = op.walkedPath();
         const QStringList mounts = walked.isEmpty() ? QStringList() : VolumeBounds::mountsAtOrBelow(walked);
         if (!mounts.isEmpty())
             return Failure{VolumeBounds::keptForMountText(Paths::macPath(walked), Paths::macPath(mounts.first()))};

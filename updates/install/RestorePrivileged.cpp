@@ -113,7 +113,7 @@ bool runStage(const QList<PrivilegedOp> &ops, bool stopOnError, const QString &p
 std::optional<QString> passwordWayViolation(const QList<PrivilegedOp> &ops)
 {
     for (const PrivilegedOp &op : ops) {
-        if (!Privileged::walkedPath(op).isEmpty())
+        if (!op.walkedPath().isEmpty())
             return Privileged::helperProgramViolation(Privileged::helperProgram());
     }
     return std::nullopt;
