@@ -6,6 +6,7 @@
 #include "Defaults.h"
 #include "PlistCoding.h"
 #include "PropertyList.h"
+#include "support/EncodingRows.h"
 
 #include <QDateTime>
 #include <QStringEncoder>
@@ -327,22 +328,7 @@ private slots:
     // Whatever encoding the declaration names, a file Qt's XML reader reads
     // (by the name, through ICU where Qt has it) is read, with the same
     // texts; one neither knows is refused with a reason of its own.
-    void readsEveryEncodingTheXmlReaderReads_data()
-    {
-        QTest::addColumn<QByteArray>("encoding");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("padding"); // of an entry before, to move the text across a piece
-        QTest::newRow("UTF-8") << QByteArray("UTF-8") << QStringLiteral("Grüße „2.0“") << 0;
-        QTest::newRow("ISO-8859-1") << QByteArray("ISO-8859-1") << QStringLiteral("Grüße") << 0;
-        QTest::newRow("US-ASCII") << QByteArray("US-ASCII") << QStringLiteral("Version 2.0") << 0;
-        QTest::newRow("ascii") << QByteArray("ascii") << QStringLiteral("Version 2.0") << 0;
-        QTest::newRow("windows-1252") << QByteArray("windows-1252") << QStringLiteral("Café 2.0 – „neu“") << 0;
-        QTest::newRow("ISO-8859-15") << QByteArray("ISO-8859-15") << QStringLiteral("Preis: 5 €") << 0;
-        QTest::newRow("Shift_JIS") << QByteArray("Shift_JIS") << QStringLiteral("バージョン 2.0") << 0;
-        // A character of two bytes whose halves fall into two pieces of 64 KiB.
-        QTest::newRow("Shift_JIS, a character across pieces")
-            << QByteArray("Shift_JIS") << QStringLiteral("バージョン 2.0") << -1;
-    }
+    void readsEveryEncodingTheXmlReaderReads_data() { EncodingRows::add("text"); }
 
     void readsEveryEncodingTheXmlReaderReads()
     {

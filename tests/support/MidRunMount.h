@@ -18,6 +18,7 @@
 //   ... run the route ...; QVERIFY(m.acted()); QVERIFY(m.untouched());
 
 #include "AdminPrompt.h"
+#include "MidRunSteps.h"
 #include "VolumeBounds.h"
 
 #include <QByteArray>
@@ -70,14 +71,9 @@ public:
             return;
         }
         // Mounting must be allowed here at all.
-        const QString probe = base + QStringLiteral("/.mount-probe");
-        QDir().mkpath(probe);
-        if (::mount("quorvel-probe", QFile::encodeName(probe).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") != 0) {
-            m_reason = QStringLiteral("mounting is refused here (%1); it needs root").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        m_reason = MidRunSteps::mountingRefused(base + QStringLiteral("/.mount-probe"));
+        if (!m_reason.isEmpty())
             return;
-        }
-        ::umount2(QFile::encodeName(probe).constData(), MNT_DETACH);
-        QDir(probe).removeRecursively();
         m_inotify = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
         m_stop = ::eventfd(0, EFD_CLOEXEC);
         if (m_inotify < 0 || m_stop < 0
@@ -158,26 +154,14 @@ public:
     // Every mount at or below the base or the target, deepest first.
     void unmountAll()
     {
-        QStringList points = VolumeBounds::mountsAtOrBelow(m_base) + VolumeBounds::mountsAtOrBelow(m_target);
-        points.removeDuplicates();
-        std::sort(points.begin(), points.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-        for (const QString &at : points)
-            ::umount2(QFile::encodeName(at).constData(), MNT_DETACH);
+        MidRunSteps::unmountAll(VolumeBounds::mountsAtOrBelow(m_base) + VolumeBounds::mountsAtOrBelow(m_target));
     }
 
     static QByteArray content() { return QByteArray("%PDF-1.4 Steuerbelege 2025\n").repeated(512); }
 
 private:
-    static bool write(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::WriteOnly) && f.write(content()) == content().size();
-    }
-    static bool intact(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) && f.readAll() == content();
-    }
+    static bool write(const QString &path) { return MidRunSteps::write(path, content()); }
+    static bool intact(const QString &path) { return MidRunSteps::intact(path, content()); }
 
     // The folders the processes of group `group` hold open right now.
     static QStringList heldOpen(pid_t group)
@@ -194,30 +178,6 @@ private:
                 held << QFileInfo(fds.filePath(fd)).symLinkTarget();
         }
         return held;
-    }
-
-    // Waits until every process of `group` has stopped (or ended).
-    static void waitStopped(pid_t group)
-    {
-        for (bool running = true; running;) {
-            running = false;
-            QDir proc(QStringLiteral("/proc"));
-            for (const QString &pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-                bool ok = false;
-                const pid_t p = pid.toInt(&ok);
-                if (!ok || ::getpgid(p) != group)
-                    continue;
-                QFile stat(QStringLiteral("/proc/%1/stat").arg(p));
-                if (!stat.open(QIODevice::ReadOnly))
-                    continue;
-                const QByteArray line = stat.readAll();
-                const qsizetype close = line.lastIndexOf(')');
-                const char state = close > 0 && close + 2 < line.size() ? line.at(close + 2) : 'X';
-                running = running || !(state == 'T' || state == 't' || state == 'Z' || state == 'X');
-            }
-            if (running)
-                ::usleep(200);
-        }
     }
 
     void watch()
@@ -249,7 +209,7 @@ private:
         }
         const pid_t group = walkers.load();
         ::kill(-group, SIGSTOP);
-        waitStopped(group);
+        MidRunSteps::waitStopped(group);
         const QStringList held = m_skipHeldOpen ? heldOpen(group) : QStringList();
         for (const QString &point : m_points) {
             struct stat st{};

@@ -20,6 +20,7 @@
 //   QProcess p; MountMidRun::ownGroup(p); p.start(...); m.hold(p.processId());
 //   ...wait for the end...; QVERIFY(m.made()); QVERIFY(m.untouched());
 
+#include "MidRunSteps.h"
 #include "VolumeBounds.h"
 
 #include <QByteArray>
@@ -75,16 +76,9 @@ public:
             }
         }
         // Whether this machine lets the test mount at all, tried once beside the tree.
-        const QString probe = base + QStringLiteral("/Probe der Einhängung");
-        QDir().mkpath(probe);
-        if (::mount("quorvel-test-probe", QFile::encodeName(probe).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                    "size=1m") != 0) {
-            m_reason = QStringLiteral("mounting on %1 is refused here (%2); it needs root")
-                           .arg(probe, QString::fromLocal8Bit(std::strerror(errno)));
+        m_reason = MidRunSteps::mountingRefused(base + QStringLiteral("/Probe der Einhängung"));
+        if (!m_reason.isEmpty())
             return;
-        }
-        ::umount2(QFile::encodeName(probe).constData(), MNT_DETACH);
-        QDir().rmdir(probe);
 
         m_inotify = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
         if (m_inotify < 0) {
@@ -118,10 +112,7 @@ public:
             m_thread.join();
         if (m_inotify >= 0)
             ::close(m_inotify);
-        QStringList points = VolumeBounds::mountsAtOrBelow(m_base);
-        std::sort(points.begin(), points.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-        for (const QString &at : points)
-            ::umount2(QFile::encodeName(at).constData(), MNT_DETACH);
+        MidRunSteps::unmountAll(VolumeBounds::mountsAtOrBelow(m_base));
     }
     MountMidRun(const MountMidRun &) = delete;
     MountMidRun &operator=(const MountMidRun &) = delete;
@@ -196,32 +187,10 @@ private:
             if (m_stop || group <= 0)
                 return;
             ::kill(-group, SIGSTOP);
-            waitStopped(group);
+            MidRunSteps::waitStopped(group);
             mountOnce(where);
             ::kill(-group, SIGCONT);
             return;
-        }
-    }
-
-    // Until every process of the group has stopped (or ended).
-    void waitStopped(pid_t group) const
-    {
-        for (;;) {
-            bool running = false;
-            QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-            while (it.hasNext()) {
-                QFile stat(it.next() + QStringLiteral("/stat"));
-                if (!stat.open(QIODevice::ReadOnly))
-                    continue;
-                const QByteArray line = stat.readAll();
-                // "pid (comm) state ppid pgrp …": the name may hold blanks and parentheses.
-                const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
-                if (f.size() > 2 && f[2].toInt() == group && f[0] != "T" && f[0] != "Z" && f[0] != "X")
-                    running = true;
-            }
-            if (!running)
-                return;
-            std::this_thread::yield();
         }
     }
 
@@ -256,16 +225,8 @@ private:
         m_made = true;
     }
 
-    static bool write(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::WriteOnly) && f.write(content()) == content().size();
-    }
-    static bool intact(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) && f.readAll() == content();
-    }
+    static bool write(const QString &path) { return MidRunSteps::write(path, content()); }
+    static bool intact(const QString &path) { return MidRunSteps::intact(path, content()); }
 
     Kind m_kind;
     Trigger m_trigger;
