@@ -1,5 +1,6 @@
 #include "Squircle.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QMutex>
@@ -214,6 +215,12 @@ QByteArray Squircle::pictureKey(const QSize &pixels, const QSizeF &drawn, qreal 
     add(m_glowRadius);
     for (const QColor &c : {m_color, m_borderColor, m_glowColor})
         key.append(QByteArray::number(c.rgba64(), 16)).append(',');
+    if (!m_text.isEmpty()) {
+        add(m_textPadding);
+        add(m_minimumPixelSize);
+        key.append(QByteArray::number(m_textColor.rgba64(), 16)).append(',');
+        key.append(m_font.key().toUtf8()).append(',').append(m_text.toUtf8());
+    }
     return key;
 }
 
@@ -283,6 +290,25 @@ void Squircle::setBorderColor(const QColor &c) { assign(m_borderColor, c); }
 void Squircle::setBorderWidth(qreal w) { assign(m_borderWidth, w); }
 void Squircle::setGlowColor(const QColor &c) { assign(m_glowColor, c); }
 void Squircle::setGlowRadius(qreal r) { assign(m_glowRadius, r); }
+void Squircle::setText(const QString &t) { assign(m_text, t); }
+void Squircle::setFont(const QFont &f) { assign(m_font, f); }
+void Squircle::setTextColor(const QColor &c) { assign(m_textColor, c); }
+void Squircle::setTextPadding(qreal p) { assign(m_textPadding, p); }
+void Squircle::setMinimumPixelSize(int s) { assign(m_minimumPixelSize, s); }
+
+std::pair<QFont, QString> Squircle::fittedLabel(const QString &text, const QFont &font, qreal width,
+                                                int minimumPixelSize)
+{
+    QFont f = font;
+    if (minimumPixelSize > 0 && f.pixelSize() > minimumPixelSize) {
+        while (f.pixelSize() > minimumPixelSize && QFontMetricsF(f).horizontalAdvance(text) > width)
+            f.setPixelSize(f.pixelSize() - 1);
+    }
+    const QFontMetricsF metrics(f);
+    if (minimumPixelSize > 0 && metrics.horizontalAdvance(text) > width)
+        return {f, metrics.elidedText(text, Qt::ElideRight, width)};
+    return {f, text};
+}
 
 QRectF Squircle::shapeRect() const
 {
@@ -313,7 +339,7 @@ QSGNode *Squircle::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     using Spans = QList<std::pair<qreal, qreal>>;
     auto axis = [&](int extent, Spans &source, Spans &target) {
         const qreal whole = extent / dpr;
-        if (extent <= std::max(middle + kPieceSlack, kPieceFrom)) {
+        if (!m_text.isEmpty() || extent <= std::max(middle + kPieceSlack, kPieceFrom)) {
             source = {{0, extent}};
             target = {{0, whole}};
             return extent;
@@ -401,6 +427,18 @@ void Squircle::paint(QPainter *painter, const QSizeF &size, qreal radius, qreal 
         QPen pen(m_borderColor, m_borderWidth);
         pen.setJoinStyle(Qt::RoundJoin);
         painter->strokePath(path(inner, innerRadius), pen);
+    }
+
+    if (!m_text.isEmpty() && m_textColor.alpha() > 0) {
+        const QRectF room = rect.adjusted(m_textPadding, 0, -m_textPadding, 0);
+        const auto [font, shown] = fittedLabel(m_text, m_font, room.width(), m_minimumPixelSize);
+        // Placed as a centred Text item places its line: its top on a whole point.
+        const QFontMetricsF metrics(font);
+        const qreal top = room.top() + std::floor((room.height() - metrics.height()) / 2);
+        const qreal left = room.left() + (room.width() - metrics.horizontalAdvance(shown)) / 2;
+        painter->setFont(font);
+        painter->setPen(m_textColor);
+        painter->drawText(QPointF(left, top + metrics.ascent()), shown);
     }
 }
 

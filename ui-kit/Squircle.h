@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QPainterPath>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
@@ -25,6 +26,16 @@ class Squircle : public QQuickItem
     Q_PROPERTY(qreal borderWidth READ borderWidth WRITE setBorderWidth NOTIFY shapeChanged FINAL)
     Q_PROPERTY(QColor glowColor READ glowColor WRITE setGlowColor NOTIFY shapeChanged FINAL)
     Q_PROPERTY(qreal glowRadius READ glowRadius WRITE setGlowRadius NOTIFY shapeChanged FINAL)
+    // A one-line label painted into the same picture, centred between
+    // `textPadding` on either side: a long list of equal buttons and badges
+    // draws one picture each instead of a shape and a text. With a
+    // `minimumPixelSize` a label too long shrinks to it before it is cut off
+    // at the end.
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY shapeChanged FINAL)
+    Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY shapeChanged FINAL)
+    Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor NOTIFY shapeChanged FINAL)
+    Q_PROPERTY(qreal textPadding READ textPadding WRITE setTextPadding NOTIFY shapeChanged FINAL)
+    Q_PROPERTY(int minimumPixelSize READ minimumPixelSize WRITE setMinimumPixelSize NOTIFY shapeChanged FINAL)
 
 public:
     explicit Squircle(QQuickItem *parent = nullptr);
@@ -50,6 +61,21 @@ public:
     void setGlowColor(const QColor &c);
     qreal glowRadius() const { return m_glowRadius; }
     void setGlowRadius(qreal r);
+    QString text() const { return m_text; }
+    void setText(const QString &t);
+    QFont font() const { return m_font; }
+    void setFont(const QFont &f);
+    QColor textColor() const { return m_textColor; }
+    void setTextColor(const QColor &c);
+    qreal textPadding() const { return m_textPadding; }
+    void setTextPadding(qreal p);
+    int minimumPixelSize() const { return m_minimumPixelSize; }
+    void setMinimumPixelSize(int s);
+
+    // The label as it is painted in `width`: the font, shrunk where allowed
+    // and needed, and the text, cut off at the end where it still does not fit.
+    static std::pair<QFont, QString> fittedLabel(const QString &text, const QFont &font, qreal width,
+                                                 int minimumPixelSize);
 
     // Draws the shape into an item-sized picture.
     void paint(QPainter *painter) const;
@@ -85,4 +111,9 @@ private:
     qreal m_borderWidth = 0;
     QColor m_glowColor = Qt::transparent;
     qreal m_glowRadius = 0;
+    QString m_text;
+    QFont m_font;
+    QColor m_textColor = Qt::black;
+    qreal m_textPadding = 0;
+    int m_minimumPixelSize = 0;
 };

@@ -110,6 +110,7 @@ Item {
             background: row.ready ? Theme[row.columns.mechanismFillColorName] : Theme.badgeFill
             fixedWidth: UpdateGrid.buttonWidth
             watchesPointer: row.hot
+            paintsLabel: true
         }
         // Made only while it shows: an idle row is lighter to scroll.
         Loader {

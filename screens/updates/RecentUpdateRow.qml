@@ -161,6 +161,7 @@ Item {
             foreground: Theme.successText
             background: Theme.successTint
             fixedWidth: UpdateGrid.buttonWidth
+            paintsLabel: true
         }
         UpdateSlotView {
             objectName: "trashSlot"

@@ -13,4 +13,5 @@ Badge {
     foreground: Theme[pill.textColorName]
     background: Theme[pill.fillColorName]
     fixedWidth: UpdateGrid.buttonWidth
+    paintsLabel: true
 }

@@ -106,6 +106,7 @@ Item {
                     foreground: Theme.accent
                     background: Theme.accentTint
                     watchesPointer: row.hot
+                    paintsLabel: true
                 }
             }
         }
@@ -177,6 +178,7 @@ Item {
                     foreground: Theme.accent
                     background: Theme.accentTint
                     watchesPointer: row.hot
+                    paintsLabel: true
                 }
             }
         }
@@ -203,6 +205,7 @@ Item {
             background: Theme.badgeFill
             fixedWidth: UpdateGrid.buttonWidth
             watchesPointer: row.hot
+            paintsLabel: true
         }
         // Made only while it shows: an idle row is lighter to scroll.
         Loader {

@@ -42,6 +42,7 @@ Item {
             Tooltip.text: slotView.slot.tooltip
             Tooltip.watchesPointer: slotView.hot
             respondsToHover: slotView.hot
+            paintsLabel: true
             onClicked: slotView.pressed(slotView.slot.press, slotView.slot.address)
         }
     }
@@ -58,6 +59,7 @@ Item {
             Tooltip.text: slotView.slot.tooltip
             Tooltip.watchesPointer: slotView.hot
             respondsToHover: slotView.hot
+            paintsLabel: true
             onClicked: slotView.pressed(slotView.slot.press, slotView.slot.address)
         }
     }

@@ -119,7 +119,8 @@ inline void walk(QQuickItem *root, Shown &into, QString where = {})
         where = root->objectName();
     const bool sized = root->width() > 0 && root->height() > 0;
     if (sized
-        && (root->inherits("QQuickText") || root->inherits("QQuickTextEdit") || root->inherits("QQuickTextInput")))
+        && (root->inherits("QQuickText") || root->inherits("QQuickTextEdit") || root->inherits("QQuickTextInput")
+            || LayoutChecks::paintsText(root)))
     {
         const QString text = root->property("text").toString();
         add(into, text, where, rendersMarkup(root, text));

@@ -66,7 +66,7 @@ QStringList drawnTexts(QQuickItem *root)
     for (QQuickItem *child : children) {
         if (!LayoutChecks::isShown(child) || LayoutChecks::isSymbol(child))
             continue;
-        if ((LayoutChecks::isText(child) || child->inherits("QQuickTextInput"))
+        if ((LayoutChecks::isText(child) || LayoutChecks::paintsText(child) || child->inherits("QQuickTextInput"))
             && !child->property("text").toString().isEmpty())
             out << child->property("text").toString();
         out << drawnTexts(child);

@@ -5,6 +5,7 @@
 // a symbol drawn as the placeholder or in a face that is not there, a control
 // or text outside its card row or outside the page.
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QString>
 #include <QStringList>
@@ -36,13 +37,18 @@ inline bool inside(const QRectF &inner, const QRectF &outer)
 }
 
 inline bool isText(const QQuickItem *item) { return item->inherits("QQuickText"); }
+// A label painted into a shape's picture (a long list's buttons and badges).
+inline bool paintsText(const QQuickItem *item)
+{
+    return item->inherits("Squircle") && !item->property("text").toString().isEmpty();
+}
 inline bool isControl(const QQuickItem *item) { return item->inherits("QQuickControl"); }
 inline bool isSymbol(const QQuickItem *item) { return item->property("isPlaceholder").isValid(); }
 
 inline QString describe(const QQuickItem *item)
 {
     QString what = QString::fromLatin1(item->metaObject()->className()).section(QLatin1Char('_'), 0, 0);
-    if (isText(item))
+    if (isText(item) || paintsText(item))
         what += QStringLiteral(" \"%1\"").arg(item->property("text").toString().left(40));
     if (!item->objectName().isEmpty())
         what += QStringLiteral(" (%1)").arg(item->objectName());
@@ -61,6 +67,18 @@ inline void checkText(const QQuickItem *text, QStringList &out)
                    .arg(text->width());
     if (text->property("contentHeight").toReal() > text->height() + kTolerance)
         out << QStringLiteral("%1 is cut off below").arg(describe(text));
+}
+
+// A painted label that may not shrink must fit between its paddings.
+inline void checkPaintedText(const QQuickItem *shape, QStringList &out)
+{
+    if (shape->property("minimumPixelSize").toInt() > 0)
+        return;
+    const QString text = shape->property("text").toString();
+    const qreal room = shape->width() - 2 * shape->property("inset").toReal() - 2 * shape->property("textPadding").toReal();
+    const qreal needs = QFontMetricsF(shape->property("font").value<QFont>()).horizontalAdvance(text);
+    if (needs > room + kTolerance)
+        out << QStringLiteral("painted label \"%1\" is cut off: needs %2, has %3").arg(text.left(40)).arg(needs).arg(room);
 }
 
 inline void checkSymbol(const QQuickItem *symbol, QStringList &out)
@@ -91,10 +109,12 @@ inline void walk(const QQuickItem *item, const QQuickItem *page, const QQuickIte
     const bool shown = isShown(item);
     if (shown && item != page) {
         const QRectF rect = sceneRect(item);
-        const bool content = (isText(item) || isControl(item) || isSymbol(item)) && !rect.isEmpty()
+        const bool content = (isText(item) || paintsText(item) || isControl(item) || isSymbol(item)) && !rect.isEmpty()
             && !scrolledAway(rect, scroller);
         if (isText(item))
             checkText(item, out);
+        if (paintsText(item))
+            checkPaintedText(item, out);
         if (isSymbol(item))
             checkSymbol(item, out);
         if (content && clipper && !inside(rect, sceneRect(clipper)))
@@ -142,7 +162,7 @@ inline void collectSeen(const QQuickItem *item, const QRectF &clip, QList<Seen> 
     if (!isShown(item))
         return;
     const QRectF rect = sceneRect(item);
-    const bool content = isControl(item) || isSymbol(item)
+    const bool content = isControl(item) || isSymbol(item) || paintsText(item)
         || (isText(item) && !item->property("text").toString().trimmed().isEmpty());
     if (content && !rect.isEmpty()) {
         const QRectF seen = rect.intersected(clip);

@@ -11,9 +11,11 @@
 #include "KeyboardUse.h"
 #include "MacTree.h"
 #include "MenuBarIcon.h"
+#include "Squircle.h"
 #include "Theme.h"
 
 #include <QDir>
+#include <functional>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -152,6 +154,130 @@ Rectangle {
         QCOMPARE(count("\"Draußen\" lies outside its card row"), 1);
         QVERIFY(count("lies outside its card row") >= 2); // the button and its label
         QVERIFY(warnings.messages().join(QLatin1Char(' ')).contains(QLatin1String("Binding loop")));
+    }
+
+    // A label painted with its button's or badge's face looks as the label
+    // item draws it: the ink in the same place, a cut or shrunk label too,
+    // and a pressed button draws its label over the press, as the plain one.
+    void paintedLabelsDrawAsTheirTexts()
+    {
+        KitTestSupport::WarningCollector warnings;
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import Quorvel.Kit
+Rectangle {
+    width: 420; height: 300
+    color: Theme.paper
+    Repeater {
+        model: [false, true]
+        Column {
+            required property bool modelData
+            x: modelData ? 220 : 10
+            y: 10
+            spacing: 14
+            SecondaryButton { objectName: "secondary" + modelData; paintsLabel: modelData; size: "compact"; fixedWidth: 161; text: "Überspringen" }
+            ProminentButton { objectName: "prominent" + modelData; paintsLabel: modelData; size: "compact"; fixedWidth: 161; text: "Installieren" }
+            ProminentButton { objectName: "danger" + modelData; paintsLabel: modelData; tone: "danger"; text: "Endgültig löschen" }
+            Badge { objectName: "badge" + modelData; paintsLabel: modelData; text: "Update verfügbar"; foreground: Theme.accent; background: Theme.accentTint }
+            Badge { objectName: "fixed" + modelData; paintsLabel: modelData; fixedWidth: 161; text: "Sparkle" }
+            Badge { objectName: "shrunk" + modelData; paintsLabel: modelData; fixedWidth: 110; text: "Über Quorvel – ohne Signaturprüfung" }
+        }
+    }
+}
+)",
+                          QUrl());
+        QScopedPointer<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *item = qobject_cast<QQuickItem *>(root.data());
+        QQuickWindow window;
+        window.resize(420, 300);
+        item->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        // Through the item tree: the repeater's columns are not its children.
+        std::function<QQuickItem *(QQuickItem *, const QString &)> below = [&below](QQuickItem *at, const QString &name) -> QQuickItem * {
+            if (at->objectName() == name)
+                return at;
+            for (QQuickItem *child : at->childItems())
+                if (QQuickItem *found = below(child, name))
+                    return found;
+            return nullptr;
+        };
+        const auto find = [&](const QString &name) { return below(item, name); };
+        // Where the item draws something other than its face's fill: the
+        // label, a bounding box in the item's pixels.
+        const auto ink = [](const QImage &image, const QRect &area) {
+            const QRgb fill = image.pixel(area.left() + 3, area.center().y());
+            QRect box;
+            for (int y = area.top() + 3; y <= area.bottom() - 3; ++y)
+                for (int x = area.left() + 6; x <= area.right() - 6; ++x) {
+                    const QColor c = QColor::fromRgb(image.pixel(x, y));
+                    const QColor f = QColor::fromRgb(fill);
+                    if (std::abs(c.red() - f.red()) + std::abs(c.green() - f.green()) + std::abs(c.blue() - f.blue()) > 90)
+                        box |= QRect(x - area.left(), y - area.top(), 1, 1);
+                }
+            return box;
+        };
+        const auto compare = [&](const QImage &image, const QString &name) {
+            QQuickItem *plain = find(name + QStringLiteral("false"));
+            QQuickItem *painted = find(name + QStringLiteral("true"));
+            QVERIFY(plain && painted);
+            const qreal dpr = window.devicePixelRatio();
+            const auto area = [dpr](QQuickItem *i) {
+                const QRectF r = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+                return QRectF(r.topLeft() * dpr, r.size() * dpr).toRect();
+            };
+            QCOMPARE(area(painted).size(), area(plain).size());
+            const QRect drawn = ink(image, area(plain));
+            const QRect paintedInk = ink(image, area(painted));
+            QVERIFY2(drawn.width() > 10 * dpr && drawn.height() > 5 * dpr, qPrintable(name));
+            for (const auto &[a, b] : {std::pair(drawn.left(), paintedInk.left()), std::pair(drawn.right(), paintedInk.right()),
+                                       std::pair(drawn.top(), paintedInk.top()), std::pair(drawn.bottom(), paintedInk.bottom())})
+                QVERIFY2(std::abs(a - b) <= 1, qPrintable(QStringLiteral("%1: label drawn at %2, painted at %3")
+                                                              .arg(name, QVariant(drawn).toString(), QVariant(paintedInk).toString())));
+        };
+
+        // Painted, no label item is drawn: the face holds the text.
+        for (const QString name : {"secondary", "prominent", "danger", "badge", "fixed", "shrunk"}) {
+            QQuickItem *painted = find(name + QStringLiteral("true"));
+            QVERIFY(painted);
+            QList<QQuickItem *> all;
+            std::function<void(QQuickItem *)> collect = [&](QQuickItem *at) { for (QQuickItem *c : at->childItems()) { all << c; collect(c); } };
+            collect(painted);
+            QVERIFY(std::none_of(all.cbegin(), all.cend(), [](QQuickItem *i) { return i->inherits("QQuickText") && i->isVisible(); }));
+            QVERIFY(std::any_of(all.cbegin(), all.cend(), [](QQuickItem *i) { return LayoutChecks::paintsText(i); }));
+        }
+        const QImage image = window.grabWindow();
+        for (const QString name : {"secondary", "prominent", "danger", "badge", "fixed", "shrunk"})
+            compare(image, name);
+        // The long label shrank and was cut at the end, as the text item's.
+        QQuickItem *shape = nullptr;
+        for (QQuickItem *i : find(QStringLiteral("shrunktrue"))->childItems())
+            shape = LayoutChecks::paintsText(i) ? i : shape;
+        QVERIFY(shape);
+        const QFont given = shape->property("font").value<QFont>();
+        const auto [font, shown] = Squircle::fittedLabel(shape->property("text").toString(), given, 110 - 22, 9);
+        QVERIFY(given.pixelSize() > 9);
+        QCOMPARE(font.pixelSize(), 9);
+        QVERIFY(shown.endsWith(QChar(0x2026)) && shown.startsWith(QStringLiteral("Über")));
+
+        // Pressed: the label item draws over the darkened face, in both.
+        for (const char *name : {"prominentfalse", "prominenttrue"}) {
+            QQuickItem *button = find(QString::fromLatin1(name));
+            QTest::mousePress(&window, Qt::LeftButton, {}, button->mapToScene(QPointF(20, 10)).toPoint());
+            QTRY_VERIFY(button->property("pressed").toBool());
+        }
+        QTRY_VERIFY(find(QStringLiteral("prominenttrue"))->property("contentItem").value<QQuickItem *>()->isVisible());
+        compare(window.grabWindow(), QStringLiteral("prominent"));
+        for (const char *name : {"prominentfalse", "prominenttrue"}) {
+            QQuickItem *button = find(QString::fromLatin1(name));
+            QTest::mouseRelease(&window, Qt::LeftButton, {}, button->mapToScene(QPointF(20, 10)).toPoint());
+        }
+        QVERIFY2(LayoutChecks::problems(item).isEmpty(), qPrintable(LayoutChecks::problems(item).join(QLatin1Char('\n'))));
+        QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
     }
 
     void menuBarIcon()

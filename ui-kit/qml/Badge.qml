@@ -14,6 +14,8 @@ Item {
     property string explanation
     // Whether the explanation follows the pointer (see Tooltip.watchesPointer).
     property bool watchesPointer: true
+    // The label painted with the pill as one picture, for long lists of rows.
+    property bool paintsLabel: false
 
     implicitWidth: fixedWidth >= 0 ? fixedWidth : label.implicitWidth + 22
     implicitHeight: label.implicitHeight + 12
@@ -29,10 +31,16 @@ Item {
         anchors.fill: parent
         capsule: true
         color: badge.background
+        text: badge.paintsLabel ? badge.text : ""
+        font: label.font
+        textColor: badge.foreground
+        textPadding: 11
+        minimumPixelSize: badge.fixedWidth >= 0 ? label.minimumPixelSize : 0
     }
 
     Text {
         id: label
+        visible: !badge.paintsLabel
         x: 11
         y: 6
         width: badge.fixedWidth >= 0 ? badge.fixedWidth - 22 : implicitWidth

@@ -16,6 +16,9 @@ T.Button {
     property string accessibleContext: ""
     // Off where a long list answers the pointer only in the row under it.
     property bool respondsToHover: true
+    // The label painted with the button's face as one picture, for long
+    // lists of rows; pressed, the label is drawn over the press as usual.
+    property bool paintsLabel: false
 
     readonly property var metrics: KitEnvironment.buttonMetrics(size)
     readonly property bool hoverFill: hovered && enabled
@@ -39,6 +42,7 @@ T.Button {
 
     contentItem: Text {
         id: label
+        visible: !control.paintsLabel || control.pressed
         text: control.text
         font: Typography.sized(control.metrics.fontSize, true)
         color: "white"
@@ -63,6 +67,10 @@ T.Button {
             color: control.danger
                    ? (control.hoverFill ? Theme.dangerSolidHover : Theme.dangerSolid)
                    : (control.hoverFill ? Theme.accentSolidHover : Theme.accentSolid)
+            text: control.paintsLabel && !control.pressed ? control.text : ""
+            font: label.font
+            textColor: label.color
+            textPadding: control.leftPadding
         }
         // The press darkens the fill; unpressed, nothing is drawn.
         Squircle {

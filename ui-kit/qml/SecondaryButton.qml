@@ -14,6 +14,9 @@ T.Button {
     property string accessibleContext: ""
     // Off where a long list answers the pointer only in the row under it.
     property bool respondsToHover: true
+    // The label painted with the button's face as one picture, for long
+    // lists of rows; pressed, the label is drawn over the press as usual.
+    property bool paintsLabel: false
 
     readonly property var metrics: KitEnvironment.buttonMetrics(size)
     readonly property bool hoverFill: hovered && enabled
@@ -36,6 +39,7 @@ T.Button {
 
     contentItem: Text {
         id: label
+        visible: !control.paintsLabel || control.pressed
         text: control.text
         font: Typography.sized(control.metrics.fontSize, true)
         color: Theme.accent
@@ -61,6 +65,10 @@ T.Button {
             borderWidth: 1
             borderColor: control.hoverFill ? Theme.accent : Theme.cardBorder
             Behavior on borderColor { ColorAnimation { duration: 250; easing.type: Easing.OutQuad } }
+            text: control.paintsLabel && !control.pressed ? control.text : ""
+            font: label.font
+            textColor: label.color
+            textPadding: control.leftPadding
         }
         FocusRing {
             target: parent
