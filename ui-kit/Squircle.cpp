@@ -300,10 +300,8 @@ std::pair<QFont, QString> Squircle::fittedLabel(const QString &text, const QFont
                                                 int minimumPixelSize)
 {
     QFont f = font;
-    if (minimumPixelSize > 0 && f.pixelSize() > minimumPixelSize) {
-        while (f.pixelSize() > minimumPixelSize && QFontMetricsF(f).horizontalAdvance(text) > width)
-            f.setPixelSize(f.pixelSize() - 1);
-    }
+    while (minimumPixelSize > 0 && f.pixelSize() > minimumPixelSize && QFontMetricsF(f).horizontalAdvance(text) > width)
+        f.setPixelSize(f.pixelSize() - 1);
     const QFontMetricsF metrics(f);
     if (minimumPixelSize > 0 && metrics.horizontalAdvance(text) > width)
         return {f, metrics.elidedText(text, Qt::ElideRight, width)};

@@ -167,12 +167,7 @@ private:
     static QStringList heldOpen(pid_t group)
     {
         QStringList held;
-        QDir proc(QStringLiteral("/proc"));
-        for (const QString &pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            bool ok = false;
-            const pid_t p = pid.toInt(&ok);
-            if (!ok || ::getpgid(p) != group)
-                continue;
+        for (const pid_t p : MidRunSteps::processesOf(group)) {
             QDir fds(QStringLiteral("/proc/%1/fd").arg(p));
             for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
                 held << QFileInfo(fds.filePath(fd)).symLinkTarget();

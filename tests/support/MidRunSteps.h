@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -36,17 +37,26 @@ inline QString mountingRefused(const QString &probe)
     return {};
 }
 
+// The processes of `group` right now.
+inline QList<pid_t> processesOf(pid_t group)
+{
+    QList<pid_t> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : entries) {
+        bool ok = false;
+        const pid_t p = pid.toInt(&ok);
+        if (ok && ::getpgid(p) == group)
+            found << p;
+    }
+    return found;
+}
+
 // Until every process of `group` has stopped (or ended).
 inline void waitStopped(pid_t group)
 {
     for (bool running = true; running;) {
         running = false;
-        QDir proc(QStringLiteral("/proc"));
-        for (const QString &pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            bool ok = false;
-            const pid_t p = pid.toInt(&ok);
-            if (!ok || ::getpgid(p) != group)
-                continue;
+        for (const pid_t p : processesOf(group)) {
             QFile stat(QStringLiteral("/proc/%1/stat").arg(p));
             if (!stat.open(QIODevice::ReadOnly))
                 continue;

@@ -26,6 +26,36 @@
 
 namespace {
 
+// A page of QML shown in a window of the page's size.
+struct Page
+{
+    QQmlEngine engine;
+    QQuickWindow window;
+    QScopedPointer<QObject> root;
+    QQuickItem *item = nullptr;
+    QString error;
+
+    bool open(QQmlComponent &component)
+    {
+        root.reset(component.create());
+        item = qobject_cast<QQuickItem *>(root.data());
+        if (!item) {
+            error = component.errorString();
+            return false;
+        }
+        window.resize(int(item->width()), int(item->height()));
+        item->setParentItem(window.contentItem());
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+    bool open(const QByteArray &qml)
+    {
+        QQmlComponent component(&engine);
+        component.setData(qml, QUrl());
+        return open(component);
+    }
+};
+
 class TestRender : public QObject
 {
     Q_OBJECT
@@ -54,19 +84,12 @@ private slots:
         Theme::shared().pinAppearance(appearance);
         KitTestSupport::WarningCollector warnings;
 
-        QQmlEngine engine;
-        QQmlComponent component(&engine, QUrl::fromLocalFile(
+        Page page;
+        QQmlComponent component(&page.engine, QUrl::fromLocalFile(
             QDir(qEnvironmentVariable("QUORVEL_SOURCE_DIR")).filePath(QStringLiteral("tests/ui-kit/render/Gallery.qml"))));
-        QScopedPointer<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto *item = qobject_cast<QQuickItem *>(root.data());
-        QVERIFY(item);
-
-        QQuickWindow window;
-        window.resize(int(item->width()), int(item->height()));
-        item->setParentItem(window.contentItem());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY2(page.open(component), qPrintable(page.error));
+        QQuickItem *item = page.item;
+        QQuickWindow &window = page.window;
 
         // Keyboard use with focus on one button shows its ring.
         if (auto *focused = item->findChild<QQuickItem *>(QStringLiteral("focusedButton"))) {
@@ -118,9 +141,8 @@ private slots:
     void checksSeeABrokenPage()
     {
         KitTestSupport::WarningCollector warnings;
-        QQmlEngine engine;
-        QQmlComponent component(&engine);
-        component.setData(R"(
+        Page page;
+        QVERIFY2(page.open(QByteArray(R"(
 import QtQuick
 import Quorvel.Kit
 Rectangle {
@@ -134,16 +156,9 @@ Rectangle {
     Item { id: a; width: b.width + 1 }
     Item { id: b; width: a.width + 1 }
 }
-)",
-                          QUrl());
-        QScopedPointer<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto *item = qobject_cast<QQuickItem *>(root.data());
-        QQuickWindow window;
-        window.resize(400, 300);
-        item->setParentItem(window.contentItem());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+)")), qPrintable(page.error));
+        QQuickItem *item = page.item;
+        QQuickWindow &window = page.window;
 
         const QStringList broken = LayoutChecks::problems(item);
         const auto count = [&broken](const char *what) {
@@ -162,9 +177,8 @@ Rectangle {
     void paintedLabelsDrawAsTheirTexts()
     {
         KitTestSupport::WarningCollector warnings;
-        QQmlEngine engine;
-        QQmlComponent component(&engine);
-        component.setData(R"(
+        Page page;
+        QVERIFY2(page.open(QByteArray(R"(
 import QtQuick
 import Quorvel.Kit
 Rectangle {
@@ -186,16 +200,9 @@ Rectangle {
         }
     }
 }
-)",
-                          QUrl());
-        QScopedPointer<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto *item = qobject_cast<QQuickItem *>(root.data());
-        QQuickWindow window;
-        window.resize(420, 300);
-        item->setParentItem(window.contentItem());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+)")), qPrintable(page.error));
+        QQuickItem *item = page.item;
+        QQuickWindow &window = page.window;
 
         // Through the item tree: the repeater's columns are not its children.
         std::function<QQuickItem *(QQuickItem *, const QString &)> below = [&below](QQuickItem *at, const QString &name) -> QQuickItem * {
@@ -221,6 +228,9 @@ Rectangle {
                 }
             return box;
         };
+        const auto shownRect = [](const QRect &r) {
+            return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
         const auto compare = [&](const QImage &image, const QString &name) {
             QQuickItem *plain = find(name + QStringLiteral("false"));
             QQuickItem *painted = find(name + QStringLiteral("true"));
@@ -237,7 +247,7 @@ Rectangle {
             for (const auto &[a, b] : {std::pair(drawn.left(), paintedInk.left()), std::pair(drawn.right(), paintedInk.right()),
                                        std::pair(drawn.top(), paintedInk.top()), std::pair(drawn.bottom(), paintedInk.bottom())})
                 QVERIFY2(std::abs(a - b) <= 1, qPrintable(QStringLiteral("%1: label drawn at %2, painted at %3")
-                                                              .arg(name, QVariant(drawn).toString(), QVariant(paintedInk).toString())));
+                                                              .arg(name, shownRect(drawn), shownRect(paintedInk))));
         };
 
         // Painted, no label item is drawn: the face holds the text.
