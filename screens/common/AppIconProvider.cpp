@@ -51,12 +51,16 @@ public:
     }
     std::shared_ptr<Link> link() const { return m_link; }
 
+    // The image reader connects to finished() only once the response is
+    // returned to it: a decode done before that, told at once from the
+    // worker, was lost and its icon stayed loading for good. Told on the
+    // response's own thread, it comes after the reader has connected.
     static void deliver(const std::shared_ptr<Link> &link, const QImage &image)
     {
         QMutexLocker lock(&link->lock);
         if (AppIconResponse *r = link->response) {
             r->m_image = image;
-            emit r->finished();
+            QMetaObject::invokeMethod(r, [r] { emit r->finished(); }, Qt::QueuedConnection);
         }
     }
     QQuickTextureFactory *textureFactory() const override

@@ -27,6 +27,10 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QtConcurrent>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -304,6 +308,31 @@ private slots:
             QTRY_COMPARE(b->property("status").toInt(), 1);
             QVERIFY(engine.imageProvider(QLatin1String(AppIconProvider::name)));
         }
+    }
+
+    // The image reader connects to a response only once it has it back: a
+    // decode told from the worker came before that at times and its icon
+    // stayed loading. The response tells it on its own thread, once that
+    // thread runs its events.
+    void responseTellsItsImageOnItsOwnThread()
+    {
+        const QString app = m_tree.makeApp("/Applications/Schnell Büro.app", "com.example.schnell", "1.0", "1",
+                                           {{"CFBundleIconFile", "S"}});
+        QVERIFY(QDir().mkpath(app + "/Contents/Resources"));
+        QFile f(app + "/Contents/Resources/S.icns");
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(icnsOf(Qt::darkCyan)) > 0);
+        f.close();
+
+        AppIconProvider provider;
+        const QString id = AppIconProvider::source(app, false).section(QLatin1Char('/'), 3);
+        std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(id, QSize(40, 40)));
+        std::atomic<QThread *> toldOn = nullptr;
+        connect(response.get(), &QQuickImageResponse::finished, response.get(),
+                [&toldOn] { toldOn = QThread::currentThread(); }, Qt::DirectConnection);
+        QTRY_VERIFY(toldOn.load());
+        QCOMPARE(toldOn.load(), response->thread());
+        std::unique_ptr<QQuickTextureFactory> factory(response->textureFactory());
+        QCOMPARE(factory->image().size(), QSize(40, 40));
     }
 
     // A list binds its model's role object to AppRow: the texts arrive as
