@@ -314,9 +314,10 @@ private slots:
 
     // The helper's own operations against the table of mounts. A mount on
     // the target itself stays whole and the answer says so; one inside it is
-    // neither entered nor changed: a removal (or the removal that ends a move
-    // onto another volume) takes all else and names it, giving the tree to
-    // its owner or unlocking it changes all else and is done.
+    // neither entered nor changed: a removal takes all else and names it, a
+    // move (here onto another volume) leaves the whole target where it is and
+    // names the mount, giving the tree to its owner or unlocking it changes
+    // all else and is done.
     // The same on kernels without the mount-root bit, for the bind mounts,
     // by each way the judgement still has to tell them.
     void operationsKeepEveryMount_data()
@@ -390,10 +391,18 @@ private slots:
                 expected = VolumeBounds::keptText(m.isBind() ? VolumeBounds::Verdict::mountRoot
                                                              : VolumeBounds::Verdict::otherDevice,
                                                   top, S_IFDIR);
-            else if (operation == "remove" || operation == "move")
+            else if (operation == "remove")
                 expected = m.keptText(m.mountPoint());
+            else if (operation == "move")
+                expected = VolumeBounds::keptForMountText(top, m.mountPoint());
             QVERIFY2(result == expected, qPrintable(operation + QStringLiteral(": ") + result.value_or("done")));
-            if (!m.onTarget() && (operation == "remove" || operation == "move")) {
+            if (!m.onTarget() && operation == "move") {
+                QVERIFY(QFileInfo::exists(top + QStringLiteral("/Ordner/noch eine")));
+                QCOMPARE(QDir(homeVolume.folder() + QStringLiteral("/.Trash"))
+                             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                         QStringList());
+            }
+            if (!m.onTarget() && operation == "remove") {
                 // Only the mount point and what it shows are left.
                 const QString point = QFileInfo(m.mountPoint()).fileName();
                 for (const QString &left : itemsBelow(top))
@@ -403,8 +412,6 @@ private slots:
                 QCOMPARE(::lstat(enc(top + QStringLiteral("/Ordner/noch eine")).constData(), &st), 0);
                 QCOMPARE(st.st_uid, kClient);
             }
-            if (!m.onTarget() && operation == "move")
-                QVERIFY(QFileInfo::exists(homeVolume.folder() + QStringLiteral("/.Trash/Größe Cache/eigen ä.txt")));
             if (m.onTarget() && operation == "move")
                 QVERIFY(!QFileInfo::exists(homeVolume.folder() + QStringLiteral("/.Trash/Größe Cache")));
         }
