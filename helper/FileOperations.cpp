@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -285,14 +286,19 @@ std::optional<QString> move(const PrivilegedOp &op, const HelperPolicy &policy, 
         return targetExists();
     if (e != EXDEV)
         return failed(Action::move, e, op.from());
-    // Another volume: copy, then remove the original once the copy is whole.
-    // A volume mounted inside meanwhile is neither copied nor removed: it
-    // stays where it is, and the move says so.
+    // Another volume: copy, then remove the original once the copy is whole
+    // and has its name; a volume mounted inside meanwhile is neither copied
+    // nor removed. A copy cut off before (a kill, a logout) leaves only its
+    // hidden name, the client's to remove, which this try clears first.
+    if (const QStringList left = FdWalk::clearUnfinishedCopies(to.parent.get(), QFileInfo(op.to()).path());
+        !left.isEmpty())
+        std::fprintf(stderr, "QuorvelHelper: left unfinished copies: %s\n", qUtf8Printable(left.join(QStringLiteral(", "))));
     FdWalk::CopyOptions options;
     options.keepFreeBytes = keepFreeBytes(to.parent.get());
     options.oneVolume = true;
-    if (FdWalk::Error err = FdWalk::copyTree(from.parent.get(), from.name, to.parent.get(), to.name, op.from(),
-                                             options))
+    options.fillingOwner = std::pair(uid_t(policy.uid()), gid_t(policy.gid()));
+    if (FdWalk::Error err = FdWalk::copyWhole(from.parent.get(), from.name, to.parent.get(), to.name, op.from(),
+                                              options))
         return copyFailure(err, op.from());
     if (FdWalk::Error err = FdWalk::removeTree(from.parent.get(), from.name, op.from()))
         return walkFailed(Action::remove, err, op.from(), kept);
