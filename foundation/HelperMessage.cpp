@@ -74,14 +74,14 @@ QString localized(const QString &text)
             return QCoreApplication::translate("HelperMessage", pattern).arg(Paths::macPath(path));
         }
     }
-    // The helper program of the password way names a target and the mount
-    // in it, both by their Mac names already.
+    // A target and the mount in it: the password way's program names both by
+    // their Mac names already, the installed helper by their places here.
     static const char *const mountInside =
         QT_TRANSLATE_NOOP("HelperMessage", "„%1“ enthält einen eingehängten Ordner („%2“) und bleibt unberührt.");
     static const QRegularExpression mountInsideText(QStringLiteral("^„(.+)“ enthält einen eingehängten Ordner \\(„(.+)“\\) und bleibt unberührt\\.$"),
                                                     QRegularExpression::DotMatchesEverythingOption);
     if (const QRegularExpressionMatch m = mountInsideText.match(text); m.hasMatch())
-        return QCoreApplication::translate("HelperMessage", mountInside).arg(m.captured(1), m.captured(2));
+        return QCoreApplication::translate("HelperMessage", mountInside).arg(Paths::macPath(m.captured(1)), Paths::macPath(m.captured(2)));
     if (const std::optional<HelperFailure::Parts> failure = HelperFailure::parse(text)) {
         QString reason = QCoreApplication::translate("HelperMessage", failure->reason);
         if (!failure->number.isEmpty())

@@ -476,4 +476,15 @@ Result moveToTrashRecorded(const QString &path, const std::optional<Identity> &e
     return move(path, expected, &ledger, before);
 }
 
+void clearUnfinishedCopies()
+{
+    for (const QString &folder : folders()) {
+        const Opened opened = openTrash(folder, false, Purpose::read);
+        if (opened.check.flaw != Flaw::none)
+            continue;
+        for (const QString &left : FdWalk::clearUnfinishedCopies(opened.fd.get(), folder))
+            qWarning("Trash: unfinished copy stays: %s", qUtf8Printable(Paths::macPath(left)));
+    }
+}
+
 } // namespace Trash

@@ -98,6 +98,11 @@ using BeforeRename = std::function<bool(const QString &target)>;
 Result moveToTrashRecorded(const QString &path, const std::optional<Identity> &expected,
                            const TrashLedger &ledger = TrashLedger(), const BeforeRename &before = {});
 
+// At start: removes from the Trash folders what moves across volumes cut off
+// half-way left there (FdWalk::clearUnfinishedCopies); what cannot be removed
+// is logged. Blocks: call it off the GUI thread.
+void clearUnfinishedCopies();
+
 // "name.ext" -> "name <n>.ext" (n ≥ 2); the name itself for n < 2.
 QString numberedName(const QString &name, int n);
 

@@ -8,6 +8,8 @@
 #include "VolumeBounds.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -72,6 +74,26 @@ std::optional<QString> keptTop(const Target &t, const struct stat &st, bool *kep
     if (kept)
         *kept = true;
     return VolumeBounds::keptText(verdict, t.path, st.st_mode);
+}
+
+// A folder holding a mount stays where it is: a rename takes every mount
+// below it along. Asked of the mount table right before the rename, as the
+// password way's program asks it, for the folder where it really is now.
+std::optional<QString> keptBelow(const Target &t, const struct stat &st, bool *kept)
+{
+    if (!S_ISDIR(st.st_mode))
+        return std::nullopt;
+    const QString folder = FdWalk::pathOf(t.parent.get());
+    const QString item = folder.isEmpty() ? QString() : FileTarget::childPath(folder, t.name);
+    const QStringList mounts = item.isEmpty() ? QStringList{QString()} : VolumeBounds::mountsAtOrBelow(item);
+    if (mounts.isEmpty())
+        return std::nullopt;
+    if (kept)
+        *kept = true;
+    if (item.isEmpty())
+        return VolumeBounds::keptText(VolumeBounds::Verdict::cannotTell, t.path, st.st_mode);
+    const QString mount = QDir::cleanPath(mounts.first());
+    return VolumeBounds::keptForMountText(t.path, mount == QDir::cleanPath(item) ? t.path : mount);
 }
 
 // A walk's failure; one that left a mount where it is counts as kept.
@@ -231,6 +253,8 @@ std::optional<QString> move(const PrivilegedOp &op, const HelperPolicy &policy, 
     // A mount is not moved away from where it was mounted.
     if (auto reason = keptTop(from, source, kept))
         return reason;
+    if (auto reason = keptBelow(from, source, kept))
+        return reason;
 
     const QByteArray fromName = FdWalk::encode(from.name);
     const QByteArray toName = FdWalk::encode(to.name);
@@ -262,14 +286,19 @@ std::optional<QString> move(const PrivilegedOp &op, const HelperPolicy &policy, 
         return targetExists();
     if (e != EXDEV)
         return failed(Action::move, e, op.from());
-    // Another volume: copy, then remove the original once the copy is whole.
-    // A volume mounted inside the item is neither copied nor removed: it
-    // stays where it is, and the move says so.
+    // Another volume: copy, then remove the original once the copy is whole
+    // and has its name; a volume mounted inside meanwhile is neither copied
+    // nor removed. A copy cut off before (a kill, a logout) leaves only its
+    // hidden name, the client's to remove, which this try clears first.
+    if (const QStringList left = FdWalk::clearUnfinishedCopies(to.parent.get(), QFileInfo(op.to()).path());
+        !left.isEmpty())
+        std::fprintf(stderr, "QuorvelHelper: left unfinished copies: %s\n", qUtf8Printable(left.join(QStringLiteral(", "))));
     FdWalk::CopyOptions options;
     options.keepFreeBytes = keepFreeBytes(to.parent.get());
     options.oneVolume = true;
-    if (FdWalk::Error err = FdWalk::copyTree(from.parent.get(), from.name, to.parent.get(), to.name, op.from(),
-                                             options))
+    options.fillingOwner = std::pair(uid_t(policy.uid()), gid_t(policy.gid()));
+    if (FdWalk::Error err = FdWalk::copyWhole(from.parent.get(), from.name, to.parent.get(), to.name, op.from(),
+                                              options))
         return copyFailure(err, op.from());
     if (FdWalk::Error err = FdWalk::removeTree(from.parent.get(), from.name, op.from()))
         return walkFailed(Action::remove, err, op.from(), kept);

@@ -5,8 +5,15 @@
 
 #include "FdWalkDetail.h"
 
+#include <QFile>
+#include <QHash>
+#include <QRandomGenerator>
+
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace FdWalk {
@@ -33,11 +40,60 @@ Error copyAttributes(int fd, const struct stat &st, const QString &display)
     return {};
 }
 
+// A copy on its way: ".<target>.quorvel-kopie-<six letters or digits>".
+const QByteArray unfinishedMark = ".quorvel-kopie-";
+constexpr int unfinishedTail = 6;
+
+QByteArray unfinishedName(const QString &dstName)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray tail;
+    for (int i = 0; i < unfinishedTail; ++i)
+        tail += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    // Shortened by whole characters where the name would be too long.
+    QString base = dstName;
+    QByteArray name;
+    for (;;) {
+        name = '.' + encode(base) + unfinishedMark + tail;
+        if (name.size() <= NAME_MAX || base.isEmpty())
+            return name;
+        base.chop(base.size() > 1 && base.at(base.size() - 1).isLowSurrogate() ? 2 : 1);
+    }
+}
+
+int renameNoReplace(int dirFd, const QByteArray &from, const QByteArray &to)
+{
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(dirFd, from.constData(), dirFd, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return -1;
+#elif defined(__APPLE__)
+    return ::renameatx_np(dirFd, from.constData(), dirFd, to.constData(), RENAME_EXCL);
+#endif
+    struct stat st;
+    if (::fstatat(dirFd, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat(dirFd, from.constData(), dirFd, to.constData());
+}
+
+struct FolderKey
+{
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderKey &) const = default;
+};
+size_t qHash(const FolderKey &key, size_t seed = 0) { return qHashMulti(seed, quint64(key.device), quint64(key.inode)); }
+
 class Copier
 {
 public:
-    Copier(const CopyOptions &options, const QString &display)
-        : m_options(options), m_display(display), m_data(options.keepFreeBytes)
+    // `held`, when given, gets the new top item, locked, for as long as the
+    // caller keeps it.
+    Copier(const CopyOptions &options, const QString &display, Fd *held = nullptr)
+        : m_options(options), m_display(display), m_data(options.keepFreeBytes), m_held(held)
     {
     }
 
@@ -50,10 +106,15 @@ private:
     Error copyFile(const Item &item, int dstDir, const QByteArray &dstName, bool isTop, bool *created);
     Error copyLink(const Item &item, int dstDir, const QByteArray &dstName, bool *created);
     Error checkTop(const struct stat &st, const QString &display) const;
+    void hold(int fd);
+    Error finishFolders(int dstBase, const QByteArray &dstTop);
 
     const CopyOptions &m_options;
     const QString &m_display;
     DataCopier m_data;
+    Fd *m_held = nullptr;
+    // With fillingOwner: the source status of each folder made, by the folder.
+    QHash<FolderKey, struct stat> m_folders;
     bool m_haveTop = false;
     struct stat m_top {};
     dev_t m_device = 0; // of the source's top
@@ -79,12 +140,15 @@ Error Copier::copy(int srcBase, const QByteArray &top, int dstBase, const QByteA
     *created = true;
     m_top = dst.status();
     m_haveTop = true;
+    hold(dst.fd());
 
     Entry entry;
     while (src.depth() > 0) {
         if (!src.next(&entry)) {
             // Mode last: a read-only source folder must still be fillable.
-            if (Error e = copyAttributes(dst.fd(), src.status(), src.display()))
+            if (m_options.fillingOwner)
+                m_folders.insert(FolderKey{dst.status().st_dev, dst.status().st_ino}, src.status());
+            else if (Error e = copyAttributes(dst.fd(), src.status(), src.display()))
                 return e;
             if (Error e = src.leave())
                 return e;
@@ -109,7 +173,31 @@ Error Copier::copy(int srcBase, const QByteArray &top, int dstBase, const QByteA
                 return e;
         }
     }
-    return {};
+    return m_options.fillingOwner ? finishFolders(dstBase, dstTop) : Error{};
+}
+
+void Copier::hold(int fd)
+{
+    if (!m_held)
+        return;
+    Fd lock(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (lock.valid() && ::flock(lock.get(), LOCK_EX | LOCK_NB) == 0)
+        *m_held = std::move(lock);
+}
+
+// Every folder the copy made takes the owner, mode and times of its source,
+// innermost first, once nothing is left to copy into it. Only folders this
+// copy made are changed: the filling user may have put others there.
+Error Copier::finishFolders(int dstBase, const QByteArray &dstTop)
+{
+    const auto leave = [&](const DirStack &stack) -> Error {
+        const auto found = m_folders.constFind(FolderKey{stack.status().st_dev, stack.status().st_ino});
+        if (found == m_folders.cend())
+            return {};
+        return copyAttributes(stack.fd(), *found, stack.display());
+    };
+    const auto item = [](const Item &) { return Error{}; };
+    return walkTree(dstBase, dstTop, m_display, nothing, item, leave);
 }
 
 Error Copier::checkTop(const struct stat &st, const QString &display) const
@@ -158,6 +246,10 @@ Error Copier::makeFolder(DirStack &dst, const QByteArray &name, const DirStack &
     struct stat st;
     if (::fstat(dir.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
         return changed(src.display());
+    if (const auto &owner = m_options.fillingOwner) {
+        if (::fchown(dir.get(), owner->first, owner->second) != 0 || ::fstat(dir.get(), &st) != 0)
+            return failErrno(src.display());
+    }
     return dst.enter(name, std::move(dir), st, false);
 }
 
@@ -195,6 +287,8 @@ Error Copier::copyFile(const Item &item, int dstDir, const QByteArray &dstName, 
     if (!out.valid())
         return failErrno(item.display());
     *created = true;
+    if (isTop)
+        hold(out.get());
     if (Error e = m_data.copy(in.get(), out.get(), now, item))
         return e;
     return copyAttributes(out.get(), now, item.display());
@@ -254,6 +348,77 @@ Error copyTree(int srcDirFd, const QString &name, int dstDirFd, const QString &d
     CopyOptions options;
     options.expectedOwner = expectedOwner;
     return copyTree(srcDirFd, name, dstDirFd, dstName, displayPath, options);
+}
+
+Error copyWhole(int srcDirFd, const QString &name, int dstDirFd, const QString &dstName, const QString &displayPath,
+                const CopyOptions &options)
+{
+    QByteArray unfinished;
+    for (int attempt = 0;; ++attempt) {
+        unfinished = unfinishedName(dstName);
+        struct stat st;
+        if (::fstatat(dstDirFd, unfinished.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+            break;
+        if (attempt == 100)
+            return fail(EEXIST, displayPath);
+    }
+    const QString unfinishedText = QFile::decodeName(unfinished);
+    Fd held;
+    Copier copier(options, displayPath, &held);
+    bool created = false;
+    Error e = copier.copy(srcDirFd, encode(name), dstDirFd, unfinished, &created);
+    if (!e && !created)
+        e = fail(ENOENT, displayPath); // the source went meanwhile
+    if (!e && renameNoReplace(dstDirFd, unfinished, encode(dstName)) != 0)
+        e = failErrno(displayPath);
+    if (e && created)
+        removeTree(dstDirFd, unfinishedText, displayPath); // what this copy made, and only that
+    return e;
+}
+
+bool isUnfinishedCopy(const QByteArray &name)
+{
+    const qsizetype mark = name.size() - unfinishedTail - unfinishedMark.size();
+    if (mark < 1 || !name.startsWith('.') || name.mid(mark, unfinishedMark.size()) != unfinishedMark)
+        return false;
+    for (qsizetype i = mark + unfinishedMark.size(); i < name.size(); ++i) {
+        const char c = name.at(i);
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+QStringList clearUnfinishedCopies(int dirFd, const QString &displayFolder)
+{
+    QStringList left;
+    QList<Entry> entries;
+    if (listEntries(dirFd, &entries, displayFolder))
+        return left;
+    for (const Entry &entry : std::as_const(entries)) {
+        if (!isUnfinishedCopy(entry.name))
+            continue;
+        const QString display = displayFolder + QLatin1Char('/') + QFile::decodeName(entry.name);
+        struct stat st;
+        if (::fstatat(dirFd, entry.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        // A copy still at work holds its top locked; a link it made is never held.
+        Fd lock;
+        if (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)) {
+            lock = Fd(retryOpenat(dirFd, entry.name.constData(),
+                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+            struct stat now;
+            if (!lock.valid() || ::fstat(lock.get(), &now) != 0 || !same(now, st)) {
+                left << display;
+                continue;
+            }
+            if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0)
+                continue;
+        }
+        if (removeTree(dirFd, QFile::decodeName(entry.name), display))
+            left << display;
+    }
+    return left;
 }
 
 Error checkReadable(int dirFd, const QString &name, const Reader &reader, const QString &displayPath)

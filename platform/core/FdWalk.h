@@ -160,6 +160,11 @@ struct CopyOptions
     // Set: folders on another volume inside the source are left out, as the
     // removal that follows a move keeps them where they are.
     bool oneVolume = false;
+    // Set: the copy's folders belong to this user and group, mode 0700, while
+    // the copy fills them, and take their own owner, mode and times only once
+    // everything is copied: what a copy cut off half-way leaves, that user
+    // can remove.
+    std::optional<std::pair<uid_t, gid_t>> fillingOwner;
 };
 
 // Copies the item `name` in `srcDirFd` to the new item `dstName` in `dstDirFd`
@@ -170,6 +175,26 @@ Error copyTree(int srcDirFd, const QString &name, int dstDirFd, const QString &d
                const QString &displayPath, const CopyOptions &options);
 Error copyTree(int srcDirFd, const QString &name, int dstDirFd, const QString &dstName,
                const QString &displayPath, long long expectedOwner = -1);
+
+// A copy that appears at `dstName` in `dstDirFd` only once it is whole: made
+// under a hidden name of its own beside it (isUnfinishedCopy()), held locked
+// while it is filled, then renamed to `dstName` without replacing anything
+// (EEXIST when something took the name meanwhile; the copy goes again). A
+// copy cut off at any point leaves nothing at `dstName`, and the source is
+// only read; clearUnfinishedCopies() takes what a cut-off copy left.
+Error copyWhole(int srcDirFd, const QString &name, int dstDirFd, const QString &dstName,
+                const QString &displayPath, const CopyOptions &options);
+
+// `name` is one copyWhole() gives a copy on its way: "." + the target's name
+// (shortened where the whole would be too long) + ".quorvel-kopie-" + six
+// letters or digits.
+bool isUnfinishedCopy(const QByteArray &name);
+
+// Removes from the open folder `dirFd` what cut-off copies left there: the
+// items named as isUnfinishedCopy() says that no copy holds any more, by
+// removeTree()'s rules (no link followed, a mount kept). The paths, under
+// `displayFolder`, of those it could not remove.
+QStringList clearUnfinishedCopies(int dirFd, const QString &displayFolder);
 
 // Judges the tree a copy would read, without reading any content: its depth,
 // and that `reader` may read every item by the mode it has now. Lets a copy be

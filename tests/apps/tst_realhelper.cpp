@@ -3,9 +3,12 @@
 #include "Privileged.h"
 #include "Remover.h"
 #include "TrashLedger.h"
+#include "FileStep.h"
+#include "VolumeBounds.h"
 
 #include "fixtures/MacTree.h"
 #include "fixtures/RealHelperRun.h"
+#include "support/MountCases.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -72,6 +75,35 @@ int removalClient(int argc, char *argv[])
     return 0;
 }
 
+// Client mode: removes one of root's folders into the Trash; right before
+// the privileged batch (after it was planned) it waits for the test to
+// mount something inside that folder.
+int mountedClient(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    RealHelperClient::use(argv[2], argv[3], argv[4]);
+    FileStep::setObserver([](const char *what, const QString &) {
+        if (std::strcmp(what, "privileged") != 0)
+            return;
+        std::printf("batch\n");
+        std::fflush(stdout);
+        char go = 0;
+        (void)!::read(STDIN_FILENO, &go, 1);
+    });
+    InstalledApp example;
+    example.url = Paths::system(QStringLiteral("/Applications/Example.app"));
+    example.name = QStringLiteral("Example");
+    example.bundleID = QStringLiteral("com.example.x");
+    const RemovalReport report = Remover::remove(
+        {leftover(Paths::system(QStringLiteral("/Library/Application Support/Example")), Leftover::Kind::support, true)},
+        example, RemovalMode::trash);
+    for (const Leftover &l : report.removed)
+        std::printf("removed %s\n", qPrintable(Paths::macPath(l.url)));
+    for (const FailedLeftover &f : report.failed)
+        std::printf("failed %s %s\n", qPrintable(Paths::macPath(f.item.url)), qPrintable(f.message));
+    return 0;
+}
+
 } // namespace
 
 class TestRealHelper : public QObject
@@ -113,12 +145,49 @@ private slots:
         QVERIFY(QFileInfo::exists(tree.userPath("Library/Caches/com.example.x/cache")));
         QVERIFY(tree.calls("/usr/sbin/pkgutil").contains(QStringList{"--forget", "com.example.x.pkg"}));
     }
+
+    // A mount made inside an item after the removal planned it, right before
+    // the helper's batch: the helper looks again before it moves, keeps the
+    // item with what the mount shows, and says which mount kept it, as the
+    // password way's program does.
+    void mountAfterThePlanKeepsTheItem()
+    {
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
+        MacTree tree(QStringLiteral("nobody"));
+        const QString item = tree.path("/Library/Application Support/Example");
+        tree.writeFile("/Library/Application Support/Example/data", "root's");
+        RealHelperRun run;
+        QVERIFY(run.prepare(tree));
+        QVERIFY2(run.startHelper(), "QuorvelHelper from the built bundle did not start");
+
+        QProcess client;
+        run.startClient(client, QStringLiteral("--mounted-client"), {run.socket(), tree.root(), tree.home()});
+        QVERIFY(client.waitForStarted(60000));
+        QVERIFY2(client.waitForReadyRead(180000) && client.readLine().trimmed() == "batch",
+                 client.readAllStandardError().constData());
+        MountCase m(MountCase::bindInside, item, tree.root());
+        QUORVEL_SKIP_WITHOUT(m);
+        client.write("g");
+        client.closeWriteChannel();
+        QVERIFY(client.waitForFinished(180000));
+        const QString out = QString::fromUtf8(client.readAllStandardOutput());
+        QVERIFY2(client.exitCode() == 0, qPrintable(out + QString::fromUtf8(client.readAllStandardError())));
+        QCOMPARE(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 QStringList{QStringLiteral("failed /Library/Application Support/Example ")
+                             + VolumeBounds::keptForMountText(QStringLiteral("/Library/Application Support/Example"),
+                                                              QStringLiteral("/Library/Application Support/Example/export"))});
+        QVERIFY(m.untouched());
+        QVERIFY(QFileInfo::exists(item + "/data"));
+        run.stopHelper();
+    }
 };
 
 int main(int argc, char *argv[])
 {
     if (argc == 5 && std::strcmp(argv[1], "--removal-client") == 0)
         return removalClient(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--mounted-client") == 0)
+        return mountedClient(argc, argv);
     QCoreApplication app(argc, argv);
     TestRealHelper test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -21,6 +21,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,10 +36,13 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -314,9 +318,10 @@ private slots:
 
     // The helper's own operations against the table of mounts. A mount on
     // the target itself stays whole and the answer says so; one inside it is
-    // neither entered nor changed: a removal (or the removal that ends a move
-    // onto another volume) takes all else and names it, giving the tree to
-    // its owner or unlocking it changes all else and is done.
+    // neither entered nor changed: a removal takes all else and names it, a
+    // move (here onto another volume) leaves the whole target where it is and
+    // names the mount, giving the tree to its owner or unlocking it changes
+    // all else and is done.
     // The same on kernels without the mount-root bit, for the bind mounts,
     // by each way the judgement still has to tell them.
     void operationsKeepEveryMount_data()
@@ -390,10 +395,18 @@ private slots:
                 expected = VolumeBounds::keptText(m.isBind() ? VolumeBounds::Verdict::mountRoot
                                                              : VolumeBounds::Verdict::otherDevice,
                                                   top, S_IFDIR);
-            else if (operation == "remove" || operation == "move")
+            else if (operation == "remove")
                 expected = m.keptText(m.mountPoint());
+            else if (operation == "move")
+                expected = VolumeBounds::keptForMountText(top, m.mountPoint());
             QVERIFY2(result == expected, qPrintable(operation + QStringLiteral(": ") + result.value_or("done")));
-            if (!m.onTarget() && (operation == "remove" || operation == "move")) {
+            if (!m.onTarget() && operation == "move") {
+                QVERIFY(QFileInfo::exists(top + QStringLiteral("/Ordner/noch eine")));
+                QCOMPARE(QDir(homeVolume.folder() + QStringLiteral("/.Trash"))
+                             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                         QStringList());
+            }
+            if (!m.onTarget() && operation == "remove") {
                 // Only the mount point and what it shows are left.
                 const QString point = QFileInfo(m.mountPoint()).fileName();
                 for (const QString &left : itemsBelow(top))
@@ -403,8 +416,6 @@ private slots:
                 QCOMPARE(::lstat(enc(top + QStringLiteral("/Ordner/noch eine")).constData(), &st), 0);
                 QCOMPARE(st.st_uid, kClient);
             }
-            if (!m.onTarget() && operation == "move")
-                QVERIFY(QFileInfo::exists(homeVolume.folder() + QStringLiteral("/.Trash/Größe Cache/eigen ä.txt")));
             if (m.onTarget() && operation == "move")
                 QVERIFY(!QFileInfo::exists(homeVolume.folder() + QStringLiteral("/.Trash/Größe Cache")));
         }
@@ -523,6 +534,121 @@ private slots:
 
         QVERIFY(!FdWalk::copyTree(from.get(), "sparse", to.get(), "sparse", src + "/sparse", options));
         QCOMPARE(QFileInfo(dst + "/sparse").size(), qint64(2) << 30);
+    }
+
+    // A copy that is cut off (killed) while it fills its hidden place leaves
+    // nothing at the target's name, and what it left is the filling user's
+    // to remove, although root copied root's folders of mode 0700 and 0555.
+    void cutOffCopyIsTheFillingUsersToRemove()
+    {
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        ::chmod(enc(dir.path()).constData(), 0755);
+        const QString src = dir.filePath("Quelle");
+        const QString trash = dir.filePath("Papierkorb Ä");
+        const QString app = src + "/Groß.app";
+        for (int folder = 0; folder < 60; ++folder) {
+            const QString sub = app + QStringLiteral("/Contents/Teil %1").arg(folder);
+            QVERIFY(QDir().mkpath(sub));
+            for (int file = 0; file < 100; ++file)
+                QVERIFY(QFile(sub + QStringLiteral("/Datei %1").arg(file)).open(QIODevice::WriteOnly));
+            ::chmod(enc(sub).constData(), folder % 2 ? 0700 : 0555);
+        }
+        QVERIFY(QDir().mkpath(trash));
+        QCOMPARE(::chown(enc(trash).constData(), kClient, kClientGroup), 0);
+        QCOMPARE(::chmod(enc(trash).constData(), 0700), 0);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([&] { ::close(watch); });
+        QVERIFY(::inotify_add_watch(watch, enc(trash).constData(), IN_CREATE) >= 0);
+
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            FdWalk::Error error;
+            const FdWalk::Fd from = FdWalk::openDirectory(src, false, &error);
+            const FdWalk::Fd to = FdWalk::openDirectory(trash, false, &error);
+            FdWalk::CopyOptions options;
+            options.fillingOwner = std::pair(kClient, kClientGroup);
+            FdWalk::copyWhole(from.get(), "Groß.app", to.get(), "Groß.app", app, options);
+            ::_exit(0);
+        }
+        // Stopped as the copy makes its first item, then let go in small
+        // steps until it has finished a folder or two, and killed there.
+        char events[4096];
+        QVERIFY(::read(watch, events, sizeof events) > 0);
+        int status = 0;
+        const auto halfWay = [&] {
+            const QStringList made = QDir(trash).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+            return !made.isEmpty()
+                && QDir(trash + "/" + made.first() + "/Contents").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() > 2;
+        };
+        for (bool stopped = true; stopped && !halfWay();) {
+            ::kill(child, SIGSTOP);
+            stopped = ::waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status);
+            if (stopped && !halfWay()) {
+                ::kill(child, SIGCONT);
+                ::usleep(200);
+            }
+        }
+        ::kill(child, SIGKILL);
+        ::kill(child, SIGCONT);
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status), "the copy ended before it could be cut off");
+
+        const QStringList left = QDir(trash).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(FdWalk::isUnfinishedCopy(enc(left.first())), qPrintable(left.first()));
+        QVERIFY(left.first().startsWith(".Groß.app."));
+        QProcess remove;
+        remove.start("setpriv", OtherUser::asNobody("rm", {"-rf", "--", trash + "/" + left.first()}));
+        QVERIFY(remove.waitForFinished(120000));
+        QVERIFY2(remove.exitCode() == 0, remove.readAllStandardError().constData());
+        QCOMPARE(QDir(trash).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // What cut-off copies left goes, and only that: a copy still at work
+    // (its top held locked) stays, so do names that merely look alike; a
+    // link is taken as a link, and a mount met inside a leftover stays.
+    void clearingTakesOnlyDeadCopies()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString trash = dir.filePath("Papierkorb");
+        const QString outside = dir.filePath("außen");
+        writeFile(outside + "/bleibt.txt");
+        writeFile(trash + "/.Groß.app.quorvel-kopie-ab12cd/Contents/Teil/Datei");
+        writeFile(trash + "/.Datei.txt.quorvel-kopie-000000");
+        QVERIFY(QFile::link(outside, trash + "/.Verweis.quorvel-kopie-zz99zz"));
+        const QStringList lookAlike{".Groß.app.quorvel-kopie-AB12CD", ".Groß.app.quorvel-kopie-ab12c",
+                                    "Groß.app.quorvel-kopie-ab12cd", ".quorvel-kopie-ab12cd", "Groß.app"};
+        for (const QString &name : lookAlike)
+            writeFile(trash + "/" + name + "/eigen");
+        writeFile(trash + "/.Läuft.app.quorvel-kopie-qwerty/Contents/Datei");
+        const FdWalk::Fd live(::open(enc(trash + "/.Läuft.app.quorvel-kopie-qwerty").constData(),
+                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        QVERIFY(live.valid() && ::flock(live.get(), LOCK_EX) == 0);
+        for (const QString &name : lookAlike + QStringList{".Läuft.app.quorvel-kopie-qwerty"})
+            QVERIFY2(!FdWalk::isUnfinishedCopy(enc(name)) || name.startsWith(".Läuft"), qPrintable(name));
+
+        FdWalk::Error error;
+        const FdWalk::Fd folder = FdWalk::openDirectory(trash, false, &error);
+        QVERIFY(folder.valid());
+        QCOMPARE(FdWalk::clearUnfinishedCopies(folder.get(), trash), QStringList());
+
+        QStringList kept = lookAlike + QStringList{".Läuft.app.quorvel-kopie-qwerty"};
+        kept.sort();
+        QCOMPARE(QDir(trash).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                 kept);
+        QVERIFY(QFileInfo::exists(outside + "/bleibt.txt"));
+
+        // A mount inside a leftover stays with the folders above it.
+        const QString leftover = trash + "/.Fremd.app.quorvel-kopie-m0unt1";
+        MountCase m(MountCase::bindInside, leftover, dir.path());
+        QUORVEL_SKIP_WITHOUT(m);
+        QCOMPARE(FdWalk::clearUnfinishedCopies(folder.get(), trash), QStringList{leftover});
+        QVERIFY(m.untouched());
     }
 
     void resolveExisting_data()

@@ -8,6 +8,8 @@
 #include "helper/HelperResult.h"
 #include "helper/TreeSnapshot.h"
 #include "support/TmpfsMount.h"
+#include "support/MountCases.h"
+#include "VolumeBounds.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -432,9 +435,9 @@ private slots:
         COMPARE_TREES(before, after);
     }
 
-    // A volume mounted inside an item moved onto another file system is
-    // neither copied nor removed: it stays with the folders above it, all
-    // else moves, and the move says what stayed.
+    // A volume mounted inside an item bound for another file system keeps
+    // the whole item where it is: nothing is copied, nothing removed, and
+    // the move says which mount kept it.
     void moveAcrossVolumesKeepsAVolumeInside()
     {
         FixtureOperations f;
@@ -452,19 +455,59 @@ private slots:
         QVERIFY(foreign.open(QIODevice::WriteOnly));
         foreign.write("fremd");
         foreign.close();
+        const TreeSnapshot before = TreeSnapshot::relative(app);
 
         bool kept = false;
         const Reason result
             = PrivilegedOperations::perform(PrivilegedOp::move(app, home + "/.Trash/Fern Ä.app"), policy, &kept);
-        QCOMPARE(result, Reason(FdWalk::otherVolumeText(inner.folder())));
+        QCOMPARE(result, Reason(VolumeBounds::keptForMountText(app, inner.folder())));
         // Said as a mount that stays, which the reply lists as kept.
         QVERIFY(kept);
-        QCOMPARE(QDir(app).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Contents"});
-        QCOMPARE(QDir(app + "/Contents").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{"Fremdes Volume"});
+        COMPARE_TREES(before, TreeSnapshot::relative(app));
         QVERIFY(exists(foreign.fileName()));
-        QVERIFY(exists(home + "/.Trash/Fern Ä.app/Contents/Info.plist"));
-        QVERIFY(!exists(home + "/.Trash/Fern Ä.app/Contents/Fremdes Volume"));
+        QCOMPARE(QDir(home + "/.Trash").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // On one volume a rename takes every mount below the item along: a
+    // folder holding a mount, or being one, stays where it is with all it
+    // holds, and the move says which mount kept it. A plain folder moves.
+    void moveKeepsAFolderHoldingAMount_data()
+    {
+        MountCase::addRows();
+        QTest::newRow("plain folder") << -1;
+    }
+    void moveKeepsAFolderHoldingAMount()
+    {
+        QFETCH(int, mountCase);
+        FixtureOperations f;
+        const QString box = f.tree.writeFile("/Library/Caches/Ordner Ä \"mit\" Blanks/inhalt.txt", "inhalt");
+        const QString folder = QFileInfo(box).path();
+        const QString trashed = f.path("/Users/anna/.Trash/Ordner Ä");
+        std::optional<MountCase> m;
+        if (mountCase >= 0) {
+            m.emplace(mountCase, folder, f.tree.root());
+            QUORVEL_SKIP_WITHOUT(*m);
+        }
+        const TreeSnapshot before = TreeSnapshot::relative(folder);
+
+        bool kept = false;
+        const Reason result = PrivilegedOperations::perform(PrivilegedOp::move(folder, trashed), f.policy, &kept);
+
+        if (!m) {
+            QCOMPARE(result, Reason());
+            QVERIFY(!kept);
+            QVERIFY(!exists(folder));
+            QVERIFY(exists(trashed + "/inhalt.txt"));
+            return;
+        }
+        const Reason expected = m->onTarget() ? m->keptText(folder)
+                                              : VolumeBounds::keptForMountText(folder, m->mountPoint());
+        QCOMPARE(result, expected);
+        QVERIFY(kept);
+        QVERIFY(!exists(trashed));
+        QVERIFY(m->untouched());
+        QCOMPARE(VolumeBounds::mountsAtOrBelow(folder), QStringList{m->mountPoint()});
+        COMPARE_TREES(before, TreeSnapshot::relative(folder));
     }
 
     void remove()

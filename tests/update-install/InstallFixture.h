@@ -11,6 +11,7 @@
 #include "PrivilegedShellCommand.h"
 #include "Restore.h"
 #include "Shell.h"
+#include "VolumeBounds.h"
 
 #include "BuildTree.h"
 #include "support/PromptHelper.h"
@@ -277,6 +278,21 @@ public:
         Privileged::Environment env = Privileged::environment();
         env.helperProgram = script;
         Privileged::setEnvironment(env);
+    }
+
+    // The stand-in helper keeps from a move what the installed helper keeps:
+    // an item at or below which something is mounted, named by its place here.
+    void helperKeepsMounts()
+    {
+        helper->keeps = [](const PrivilegedOp &op) -> std::optional<QString> {
+            if (op.kind() != PrivilegedOp::Kind::move)
+                return std::nullopt;
+            const QStringList mounts = VolumeBounds::mountsAtOrBelow(op.from());
+            if (mounts.isEmpty())
+                return std::nullopt;
+            const QString mount = QDir::cleanPath(mounts.first());
+            return VolumeBounds::keptForMountText(op.from(), mount == QDir::cleanPath(op.from()) ? op.from() : mount);
+        };
     }
 
     QStringList lines() const

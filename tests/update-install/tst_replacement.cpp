@@ -284,6 +284,51 @@ private slots:
         QCOMPARE(versionAt(fx.installed), QStringLiteral("1.0"));
         QVERIFY(fx.world.trash().isEmpty());
     }
+
+    // A mount inside the installed bundle, or on it, keeps the version in
+    // place on each privileged route alike, and the update names the mount
+    // as the password way does: whether the helper is installed changes
+    // nothing of what happens.
+    void installedBundleHoldingAMountStays_data()
+    {
+        QTest::addColumn<int>("route");
+        QTest::addColumn<int>("mountCase");
+        const std::pair<const char *, Route> routes[] = {{"helper", Route::helper}, {"prompt", Route::prompt}};
+        const std::pair<const char *, MountCase::Kind> mounts[] = {
+            {"tmpfs inside", MountCase::tmpfsInside},
+            {"bind inside", MountCase::bindInside},
+            {"bind on it", MountCase::bindOnTarget},
+        };
+        for (const auto &[routeName, route] : routes) {
+            for (const auto &[mountName, kind] : mounts)
+                QTest::addRow("%s: %s", routeName, mountName) << int(route) << int(kind);
+        }
+    }
+    void installedBundleHoldingAMountStays()
+    {
+        QFETCH(int, route);
+        QFETCH(int, mountCase);
+        Fixture fx;
+        QVERIFY(fx.world.isValid());
+        fx.world.setRoute(Route(route), fx.folder);
+        fx.world.helperKeepsMounts();
+        MountCase m(mountCase, fx.installed, fx.world.tree.root());
+        QUORVEL_SKIP_WITHOUT(m);
+        const QString shown = Paths::macPath(fx.installed);
+        const QString kept = VolumeBounds::keptForMountText(shown, m.onTarget() ? shown : Paths::macPath(m.mountPoint()));
+
+        std::optional<QString> where;
+        const std::optional<UpdateInstaller::InstallError> error = fx.replace(&where);
+
+        QVERIFY(error);
+        QCOMPARE(error->message, kept);
+        QVERIFY(m.untouched());
+        if (!m.onTarget())
+            QCOMPARE(versionAt(fx.installed), QStringLiteral("1.0"));
+        QVERIFY(!where);
+        QCOMPARE(fx.world.trash(), QStringList());
+        QCOMPARE(stagingLeft(fx.folder), QStringList());
+    }
 };
 
 } // namespace

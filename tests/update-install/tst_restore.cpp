@@ -402,6 +402,45 @@ private slots:
         QCOMPARE(versionAt(fx.app), QStringLiteral("2.0"));
     }
 
+    // A mount inside the version in place, or on it, keeps that version on
+    // each privileged route alike, and the restore names the mount as the
+    // password way does.
+    void versionHoldingAMountStays_data()
+    {
+        QTest::addColumn<int>("route");
+        QTest::addColumn<int>("mountCase");
+        const std::pair<const char *, Route> routes[] = {{"helper", Route::helper}, {"prompt", Route::prompt}};
+        const std::pair<const char *, MountCase::Kind> mounts[] = {
+            {"tmpfs inside", MountCase::tmpfsInside},
+            {"bind inside", MountCase::bindInside},
+            {"bind on it", MountCase::bindOnTarget},
+        };
+        for (const auto &[routeName, route] : routes) {
+            for (const auto &[mountName, kind] : mounts)
+                QTest::addRow("%s: %s", routeName, mountName) << int(route) << int(kind);
+        }
+    }
+    void versionHoldingAMountStays()
+    {
+        QFETCH(int, route);
+        QFETCH(int, mountCase);
+        FixtureRestore fx;
+        QVERIFY(fx.isValid());
+        fx.world.setRoute(Route(route), fx.folder);
+        fx.world.helperKeepsMounts();
+        MountCase m(mountCase, fx.app, fx.world.tree.root());
+        QUORVEL_SKIP_WITHOUT(m);
+        const QString shown = Paths::macPath(fx.app);
+        const QString kept = VolumeBounds::keptForMountText(shown, m.onTarget() ? shown : Paths::macPath(m.mountPoint()));
+
+        QCOMPARE(::message(UpdateSafety::restore(*fx.backup)), kept);
+        QVERIFY(m.untouched());
+        if (!m.onTarget())
+            QCOMPARE(versionAt(fx.app), QStringLiteral("2.0"));
+        QCOMPARE(fx.world.trash(), QStringList());
+        QCOMPARE(stagingLeft(fx.folder), QStringList());
+    }
+
     // Names that break a naive shell line reach sh as themselves, on the way
     // into the Trash and back into place.
     void hostileNamesThroughTheRealShell()

@@ -7,6 +7,7 @@
 #include "DisplayText.h"
 #include "Journal.h"
 #include "Restore.h"
+#include "Trash.h"
 
 #include <QDir>
 #include <QFile>
@@ -224,6 +225,8 @@ void recover(const QString &bundleID)
 
 void recoverInterrupted()
 {
+    // A move into the Trash cut off half-way leaves a hidden copy there.
+    Trash::clearUnfinishedCopies();
     const QStringList names = QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
                                                      QDir::Unsorted);
     for (const QString &bundleID : names)

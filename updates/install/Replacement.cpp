@@ -104,27 +104,36 @@ std::optional<InstallError> helperStages(const Places &p, const QString &place, 
             runStage({PrivilegedOp::move(place, p.installed, installed)}, true, prompt, {});
     };
 
+    // A stage's own message; the helper's reason only where it kept a mount,
+    // which the user must see to mend, as the password way names it.
+    QString answer;
+    bool mounted = false;
+    auto kept = [&]() -> std::optional<QString> {
+        return mounted && !answer.isEmpty() ? std::optional<QString>(answer) : std::nullopt;
+    };
     if (!runStage({PrivilegedOp::remove(p.staging), PrivilegedOp::copy(p.newApp, p.staging)}, true, prompt,
-                  [&] { return holdsCopy(p.staging, *expected); })) {
+                  [&] { return holdsCopy(p.staging, *expected); }, &answer, &mounted)) {
         dropStaging();
-        return failure(notCopiedText());
+        return notCopied(kept());
     }
     if (std::optional<InstallError> changed = p.changed()) {
         dropStaging();
         return changed;
     }
+    mounted = false;
     if (!installed || !runStage({PrivilegedOp::move(p.installed, place, installed)}, true, prompt,
-                  [&] { return !occupied(p.installed) && occupied(place); })) {
+                  [&] { return !occupied(p.installed) && occupied(place); }, &answer, &mounted)) {
         moveBack();
         dropStaging();
-        return failure(notAsideText());
+        return failure(kept().value_or(notAsideText()));
     }
     const std::optional<PrivilegedOp::Identity> staged = Privileged::identityOf(p.staging);
+    mounted = false;
     if (!staged || !runStage({PrivilegedOp::move(p.staging, p.installed, staged)}, true, prompt,
-                  [&] { return occupied(p.installed) && !occupied(p.staging); })) {
+                  [&] { return occupied(p.installed) && !occupied(p.staging); }, &answer, &mounted)) {
         moveBack();
         dropStaging();
-        return failure(QCoreApplication::translate("UpdateInstaller", "Die neue Version ließ sich nicht an ihren Platz legen – die bisherige Version ist unverändert."));
+        return failure(kept().value_or(QCoreApplication::translate("UpdateInstaller", "Die neue Version ließ sich nicht an ihren Platz legen – die bisherige Version ist unverändert.")));
     }
     return std::nullopt;
 }

@@ -146,21 +146,24 @@ std::optional<Failure> helperStages(const Backup &b, const Places &p, const QStr
         return changed;
     }
     const std::optional<PrivilegedOp::Identity> current = Privileged::identityOf(p.target);
+    // A mount the helper kept is named, as the password way names it.
+    mounted = false;
     if (p.exists
         && (!current
             || !runStage({PrivilegedOp::move(p.target, trashed, current)}, true, prompt,
-                         [&] { return !occupied(p.target) && occupied(trashed); }))) {
+                         [&] { return !occupied(p.target) && occupied(trashed); }, &answer, &mounted))) {
         dropStaging();
-        return Failure{notAsideText()};
+        return Failure{mounted && !answer.isEmpty() ? answer : notAsideText()};
     }
     const std::optional<PrivilegedOp::Identity> staged = Privileged::identityOf(p.staging);
+    mounted = false;
     if (!staged
         || !runStage({PrivilegedOp::move(p.staging, p.target, staged)}, true, prompt,
-                     [&] { return occupied(p.target) && !occupied(p.staging); })) {
+                     [&] { return occupied(p.target) && !occupied(p.staging); }, &answer, &mounted)) {
         if (p.exists && !occupied(p.target) && current)
             runStage({PrivilegedOp::move(trashed, p.target, current)}, true, prompt, {});
         dropStaging();
-        return Failure{notPlacedText()};
+        return Failure{mounted && !answer.isEmpty() ? answer : notPlacedText()};
     }
     return std::nullopt;
 }

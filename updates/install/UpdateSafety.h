@@ -99,7 +99,8 @@ void pruneExpired(const Clock &clock);
 // place that its record says was cut off (an update, the undo of a failed
 // one, a restore of the previous version), so that the place holds the old
 // or the new version, complete and runnable; then removes the hidden copies
-// left beside a place that holds a good bundle. Logs what it did. A job that
+// left beside a place that holds a good bundle, and what moves into the
+// Trash cut off half-way left there. Logs what it did. A job that
 // needs administrator rights is left for a later start. Blocks (moves,
 // copies): call it off the GUI thread.
 void recoverInterrupted();
