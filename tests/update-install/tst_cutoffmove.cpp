@@ -10,10 +10,13 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <thread>
 
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/inotify.h>
 
 // A move into the Trash across volumes through the password way's helper
@@ -69,6 +72,11 @@ public:
 private:
     void watch()
     {
+        // Ahead of a loaded machine's other work, as the mid-run mounts are:
+        // the copy has made only a few items when it is stopped.
+        sched_param param{};
+        param.sched_priority = 10;
+        ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param);
         // Until the move makes its first item, or the line has ended.
         pollfd fd{m_inotify, POLLIN, 0};
         while (::poll(&fd, 1, 20) <= 0) {
@@ -76,8 +84,10 @@ private:
                 return;
         }
         pid_t group;
+        // Sleeping, not yielding: at a real-time priority a yield would keep
+        // the thread that stores the group from running on one CPU.
         while ((group = m_group.load()) == 0)
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (group < 0 || m_done.load())
             return;
         ::kill(-group, SIGSTOP);
