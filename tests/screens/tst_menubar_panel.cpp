@@ -19,7 +19,7 @@
 #include "ui-kit/LayoutChecks.h"
 
 #include <QAccessible>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMetaEnum>
 #include <QProcess>
 #include <QQmlComponent>
@@ -875,7 +875,9 @@ private slots:
 QUORVEL_TEST_MAIN_FUNCTION
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QGuiApplication app(argc, argv);
+    // The app's own kind: with Qt Widgets linked, QtTest's key clicks take
+    // the application for a QApplication.
+    QApplication app(argc, argv);
     tst_menubar_panel::TestMenuBarPanel test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
