@@ -79,7 +79,7 @@ Rectangle {
             spacing: screen.sectionGap
             Keys.onTabPressed: event => screen.tabFrom(head, -1, event, true)
             Keys.onBacktabPressed: event => screen.tabFrom(head, -1, event, false)
-            Keys.onPressed: event => screen.keyFrom(head, -1, event)
+            Keys.onPressed: event => keys.pressed(head, -1, event)
 
             UpdatesSummary {
                 width: parent.width
@@ -140,7 +140,7 @@ Rectangle {
 
             Keys.onTabPressed: event => screen.tabFrom(entry, entry.index, event, true)
             Keys.onBacktabPressed: event => screen.tabFrom(entry, entry.index, event, false)
-            Keys.onPressed: event => screen.keyFrom(entry, entry.index, event)
+            Keys.onPressed: event => keys.pressed(entry, entry.index, event)
 
             Loader {
                 id: loader
@@ -331,6 +331,13 @@ Rectangle {
 
     // ---- keyboard: Tab in list order, the focused control in sight ----------
 
+    // Pages, ends and arrows.
+    UpdatesListKeys {
+        id: keys
+        view: list
+        focusMargin: screen.focusMargin
+    }
+
     function inside(item, root) {
         for (let i = item; i; i = i.parent)
             if (i === root)
@@ -347,24 +354,8 @@ Rectangle {
 
     // The first (or last) Tab stop below `root`, in the order of its items.
     function tabStop(root, forward) {
-        const found = allStops(root)
+        const found = keys.allStops(root)
         return found.length === 0 ? null : forward ? found[0] : found[found.length - 1]
-    }
-
-    // Every Tab stop below `root`, in the order of its items.
-    function allStops(root) {
-        const found = []
-        const walk = item => {
-            if (!item.visible || !item.enabled)
-                return
-            if (item.activeFocusOnTab && item !== root)
-                found.push(item)
-            const children = item.children
-            for (let i = 0; i < children.length; ++i)
-                walk(children[i])
-        }
-        walk(root)
-        return found
     }
 
     // The entries are made in the order they come into sight, not in list
@@ -416,164 +407,6 @@ Rectangle {
         } else {
             event.accepted = false
         }
-    }
-
-    // ---- keyboard: pages, ends and arrows, the focus going along ----------
-    // Keys the focused control leaves come here: Page Up and Down scroll a
-    // page and put the focus on the control in sight nearest to where it
-    // stood, Home and End (with Ctrl too) go to the ends, Up and Down to the
-    // nearest control of the row above or below, Left and Right to the
-    // neighbour in the row; Return presses the focused button.
-
-    function centreOf(item) {
-        return item.mapToItem(list.contentItem, item.width / 2, item.height / 2)
-    }
-
-    // Of `stops`, the row nearest to `y` (the first above or below it when
-    // `towards` is −1 or 1, the top or bottom one for −2 and 2), and in it
-    // the control nearest to `x`.
-    function nearest(stops, x, y, towards) {
-        let best = null
-        let bestRow = 0
-        for (const s of stops) {
-            const c = centreOf(s)
-            if ((towards === 1 && c.y <= y + 4) || (towards === -1 && c.y >= y - 4))
-                continue
-            const row = towards === 2 ? -c.y : towards === -2 ? c.y : towards === 0 ? Math.abs(c.y - y)
-                      : towards === 1 ? c.y - y : y - c.y
-            if (!best || row < bestRow - 4 || (Math.abs(row - bestRow) <= 4 && Math.abs(c.x - x) < Math.abs(centreOf(best).x - x))) {
-                best = s
-                bestRow = row
-            }
-        }
-        return best
-    }
-
-    // The controls wholly in sight, with the room their focus ring needs.
-    function stopsInSight() {
-        const out = []
-        const top = list.contentY + focusMargin
-        const bottom = list.contentY + list.height - focusMargin
-        const holders = list.contentItem.children
-        for (let i = 0; i < holders.length; ++i) {
-            const h = holders[i]
-            if (!h.visible || h.y > bottom || h.y + h.height < top)
-                continue
-            for (const s of allStops(h)) {
-                const p = s.mapToItem(list.contentItem, 0, 0)
-                if (p.y >= top && p.y + s.height <= bottom)
-                    out.push(s)
-            }
-        }
-        return out
-    }
-
-    function listBottom() {
-        return Math.max(list.originY, list.originY + list.contentHeight - list.height)
-    }
-
-    // The rows in sight made and placed; a place past an end that the
-    // estimate of rows not yet made gave is taken back to that end.
-    function settle() {
-        list.forceLayout()
-        if (list.contentY > listBottom() + 0.5)
-            list.positionViewAtEnd()
-        else if (list.contentY < list.originY - 0.5)
-            list.positionViewAtBeginning()
-        list.forceLayout()
-    }
-
-    function entryAt(i) {
-        let item = list.itemAtIndex(i)
-        if (!item) {
-            list.positionViewAtIndex(i, ListView.Contain)
-            item = list.itemAtIndex(i)
-        }
-        return item
-    }
-
-    function keyFrom(from, index, event) {
-        const focused = from.Window.activeFocusItem
-        const mods = event.modifiers & (Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)
-        const key = event.key
-        const isEnd = key === Qt.Key_Home || key === Qt.Key_End
-        if (!focused || (mods !== 0 && !(isEnd && mods === Qt.ControlModifier))) {
-            event.accepted = false
-            return
-        }
-        const at = centreOf(focused)
-        const was = list.contentY
-        let next = null
-        switch (key) {
-        case Qt.Key_PageDown:
-        case Qt.Key_PageUp: {
-            const down = key === Qt.Key_PageDown
-            // A page less a little, so that the line at the edge stays in sight.
-            const step = Math.max(list.height / 2, list.height - 48)
-            list.contentY = Math.max(list.originY, Math.min(screen.listBottom(), was + (down ? step : -step)))
-            screen.settle()
-            const stops = stopsInSight()
-            // At the end already: the last control (or the first).
-            next = Math.abs(list.contentY - was) < 0.5 ? nearest(stops, at.x, 0, down ? 2 : -2)
-                                                        : nearest(stops, at.x, list.contentY + at.y - was, 0)
-            break
-        }
-        case Qt.Key_Home:
-        case Qt.Key_End: {
-            const down = key === Qt.Key_End
-            if (down)
-                list.positionViewAtEnd()
-            else
-                list.positionViewAtBeginning()
-            screen.settle()
-            next = nearest(stopsInSight(), at.x, 0, down ? 2 : -2)
-            break
-        }
-        case Qt.Key_Down:
-        case Qt.Key_Up: {
-            const down = key === Qt.Key_Down
-            next = nearest(allStops(from), at.x, at.y, down ? 1 : -1)
-            for (let i = index + (down ? 1 : -1); !next && i >= 0 && i < list.count; i += down ? 1 : -1) {
-                const item = entryAt(i)
-                if (item)
-                    next = nearest(allStops(item), at.x, 0, down ? -2 : 2)
-            }
-            if (!next && !down && index >= 0 && list.headerItem)
-                next = nearest(allStops(list.headerItem), at.x, 0, 2)
-            break
-        }
-        case Qt.Key_Left:
-        case Qt.Key_Right: {
-            const right = key === Qt.Key_Right
-            let gap = 0
-            for (const s of allStops(from)) {
-                const c = centreOf(s)
-                const d = right ? c.x - at.x : at.x - c.x
-                if (s !== focused && Math.abs(c.y - at.y) < focused.height / 2 && d > 0 && (!next || d < gap)) {
-                    next = s
-                    gap = d
-                }
-            }
-            break
-        }
-        case Qt.Key_Return:
-        case Qt.Key_Enter:
-            // Return presses the focused button as Space does, as it opens
-            // a group; the buttons of this Qt take Space alone.
-            if (typeof focused.clicked === "function" && focused.enabled) {
-                focused.clicked()
-                event.accepted = true
-            } else {
-                event.accepted = false
-            }
-            return
-        default:
-            event.accepted = false
-            return
-        }
-        if (next && next !== focused)
-            next.forceActiveFocus(Qt.OtherFocusReason)
-        event.accepted = true
     }
 
     function entryOf(item) {
