@@ -9732,7 +9732,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UpdatesView</name>
     <message>
-        <location filename="../../screens/updates/UpdatesView.qml" line="+94"/>
+        <location filename="../../screens/updates/UpdatesView.qml" line="+95"/>
         <source>Damit Quorvel in einer App direkt „Nach Updates suchen“ öffnen kann, braucht es die Berechtigung „Bedienungshilfen“. Ohne sie wird die App nur geöffnet.</source>
         <translation>For Quorvel to open “Check for Updates” directly in an app, it needs the “Accessibility” permission. Without it the app is only opened.</translation>
     </message>
@@ -9742,7 +9742,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
         <translation>Allow</translation>
     </message>
     <message>
-        <location line="+145"/>
+        <location line="+146"/>
         <source>Alle erledigt</source>
         <translation>All Done</translation>
     </message>

@@ -17,7 +17,7 @@ Item {
     // 0 confirm, 1 cancel, 2 alternative; in the finished phase any value
     // marks "Fertig"; −1 none.
     property int keyChoice: -1
-    // While a question waits, the answer the host's keys chose holds the
+    // The button the host's keys chose (an answer, "Fertig") holds the
     // focus (keys come on to the host), so a screen reader says each choice.
     property bool choiceTakesFocus: false
     property bool compact: false
@@ -333,6 +333,7 @@ Item {
                 title: card.model.doneTitle
                 tone: "ruhig"
                 chosen: card.model.markedButton === "done"
+                focus: card.choiceTakesFocus && chosen
                 onAction: card.model.close()
             }
         }

@@ -22,8 +22,10 @@ FocusScope {
     property bool animates: false
     // The entry the keyboard moved to, −1 while the pointer leads or no key
     // was used: that entry holds the focus (keys it does not take come on to
-    // the panel), so that a screen reader follows the selection.
-    readonly property int keyFocus: model.viaTastatur && !model.questionPending ? model.selection : -1
+    // the panel), so that a screen reader follows the selection. While the
+    // card marks an answer or "Fertig", Return presses that: it holds the
+    // focus instead.
+    readonly property int keyFocus: model.viaTastatur && model.keyChoice < 0 ? model.selection : -1
     signal dismiss()
 
     Connections {
@@ -302,7 +304,7 @@ FocusScope {
                             width: parent.width
                             compact: true
                             keyChoice: panel.model.keyChoice
-                            choiceTakesFocus: panel.model.questionPending
+                            choiceTakesFocus: panel.model.keyChoice >= 0
                         }
                     }
                 }

@@ -79,6 +79,7 @@ Rectangle {
             spacing: screen.sectionGap
             Keys.onTabPressed: event => screen.tabFrom(head, -1, event, true)
             Keys.onBacktabPressed: event => screen.tabFrom(head, -1, event, false)
+            Keys.onPressed: event => keys.pressed(head, -1, event)
 
             UpdatesSummary {
                 width: parent.width
@@ -139,6 +140,7 @@ Rectangle {
 
             Keys.onTabPressed: event => screen.tabFrom(entry, entry.index, event, true)
             Keys.onBacktabPressed: event => screen.tabFrom(entry, entry.index, event, false)
+            Keys.onPressed: event => keys.pressed(entry, entry.index, event)
 
             Loader {
                 id: loader
@@ -329,6 +331,13 @@ Rectangle {
 
     // ---- keyboard: Tab in list order, the focused control in sight ----------
 
+    // Pages, ends and arrows.
+    UpdatesListKeys {
+        id: keys
+        view: list
+        focusMargin: screen.focusMargin
+    }
+
     function inside(item, root) {
         for (let i = item; i; i = i.parent)
             if (i === root)
@@ -345,17 +354,7 @@ Rectangle {
 
     // The first (or last) Tab stop below `root`, in the order of its items.
     function tabStop(root, forward) {
-        const found = []
-        const walk = item => {
-            if (!item.visible || !item.enabled)
-                return
-            if (item.activeFocusOnTab && item !== root)
-                found.push(item)
-            const children = item.children
-            for (let i = 0; i < children.length; ++i)
-                walk(children[i])
-        }
-        walk(root)
+        const found = keys.allStops(root)
         return found.length === 0 ? null : forward ? found[0] : found[found.length - 1]
     }
 

@@ -19,7 +19,7 @@
 #include "ui-kit/LayoutChecks.h"
 
 #include <QAccessible>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMetaEnum>
 #include <QProcess>
 #include <QQmlComponent>
@@ -87,7 +87,8 @@ struct PanelFixture
         // A tool's run still going would outlive its tools; runs the test
         // made by hand have nobody waiting.
         if (portScans > 0)
-            (void)QTest::qWaitFor([&] { return process->phase() == Phase::finished; }, 30000);
+            (void)QTest::qWaitFor([&] { return process->phase() == Phase::finished || process->phase() == Phase::idle; },
+                                  30000);
         actions.reset();
         Defaults::resetShared();
     }
@@ -121,6 +122,19 @@ struct PanelFixture
             else
                 QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
         }
+    }
+};
+
+// Counts the focus-in events an item gets: each becomes the focus event a
+// screen reader hears for it.
+struct FocusIns : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            ++count;
+        return false;
     }
 };
 
@@ -309,6 +323,100 @@ private slots:
         QTest::keyClick(&window, Qt::Key_Return);
         QTRY_COMPARE(answerText(asked), QStringLiteral("alternative"));
         f.process->close();
+    }
+
+    // A tool run to its end: "Fertig" carries the card's mark and is what
+    // Return presses, so it holds the focus a screen reader is told (a focus
+    // event for it, the one focused button of the tree), whether the keys
+    // or the pointer ran the tool, after the arrows and when the panel
+    // opens again; pressed, the focus goes back to the panel.
+    void finishedCardHoldsTheFocus()
+    {
+        KitEnvironment::shared().setReduceMotion(true);
+        PanelFixture f;
+        Defaults::shared().setValue(QStringLiteral("devTiles"), QVariantList{QStringLiteral("tool:ports"),
+                                                                             QStringLiteral("tool:helpers")});
+        QAccessible::setActive(true);
+        auto off = qScopeGuard([] { QAccessible::setActive(false); });
+        KitTestSupport::WarningCollector warnings;
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quorvel.Screens.MenuBar\nMenuBarPanel {}\n", QUrl());
+        DevProcessCardModel::setProcessForNewModels(f.process.get());
+        std::unique_ptr<QObject> made(component.createWithInitialProperties(
+            {{QStringLiteral("model"), QVariant::fromValue(f.panel.get())}}));
+        DevProcessCardModel::setProcessForNewModels(nullptr);
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *panel = qobject_cast<QQuickItem *>(made.get());
+        QQuickWindow window;
+        window.setColor(Theme::shared().paper());
+        window.resize(360, 600);
+        panel->setParentItem(window.contentItem());
+        window.show();
+        window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QMetaObject::invokeMethod(panel, "appear");
+        auto *done = panel->findChild<QQuickItem *>(QStringLiteral("doneButton"));
+        QVERIFY(done);
+        auto *mark = done->findChild<QQuickItem *>(QStringLiteral("keyMark"));
+        QVERIFY(mark);
+        FocusIns focusIns;
+        done->installEventFilter(&focusIns);
+        auto focused = [&] {
+            QStringList out;
+            for (const AccessibleTree::Node &n : AccessibleTree::walk(&window))
+                if (n.state.focused && n.role == QAccessible::Button)
+                    out << n.name;
+            return out;
+        };
+        // The mark (once the card has come in), the focus and the tree agree on "Fertig".
+        auto onDone = [&](const char *when) {
+            const QString what = QString::fromLatin1(when);
+            QVERIFY2(QTest::qWaitFor([&] { return window.activeFocusItem() == done && mark->isVisible(); }),
+                     qPrintable(what + QStringLiteral(": focus on ")
+                                + (window.activeFocusItem() ? window.activeFocusItem()->objectName() : QStringLiteral("none"))));
+            QVERIFY2(focused() == QStringList{QStringLiteral("Fertig")}, qPrintable(what + u' ' + focused().join(u',')));
+            QCOMPARE(f.panel->rowHighlight(), -1);
+        };
+
+        for (const char *way : {"keys", "pointer"}) {
+            const bool keys = qstrcmp(way, "keys") == 0;
+            focusIns.count = 0;
+            // "Ports, scannen" run by the keys (the first Return shows the
+            // selection, the second runs it) or by a click.
+            if (keys) {
+                QTest::keyClick(&window, Qt::Key_Return);
+                QTest::keyClick(&window, Qt::Key_Return);
+            } else {
+                // The card takes the tile's place under the pointer.
+                f.panel->zeiger(0, true);
+                f.panel->run(0);
+                f.panel->zeiger(0, false);
+            }
+            QTRY_COMPARE(f.process->phase(), Phase::finished);
+            onDone(way);
+            QVERIFY2(focusIns.count == 1, way);
+            if (keys) {
+                shoot(window, panel, QStringLiteral("finished-focus"), warnings);
+                window.resize(360, 600);
+            }
+            // The arrows move no mark off it, and the panel opens again on it.
+            QTest::keyClick(&window, Qt::Key_Down);
+            onDone("after Down");
+            QMetaObject::invokeMethod(panel, "appear");
+            onDone("opened again");
+            // Return presses it: the grid again, the focus back on the panel
+            // (opened again, no key has moved yet), the arrows on the tiles.
+            QTest::keyClick(&window, Qt::Key_Return);
+            QTRY_COMPARE(f.process->phase(), Phase::idle);
+            QTRY_COMPARE(window.activeFocusItem(), panel);
+            QVERIFY(!mark->isVisible());
+            QCOMPARE(focused(), QStringList());
+            QTest::keyClick(&window, Qt::Key_Down);
+            QTRY_COMPARE(focused(), QStringList{QStringLiteral("Helfer, scannen")});
+            QTest::keyClick(&window, Qt::Key_Up);
+            QTRY_COMPARE(focused(), QStringList{QStringLiteral("Ports, scannen")});
+        }
     }
 
     // Three stored tiles (ports, helpers, project) and the rows open,
@@ -767,7 +875,9 @@ private slots:
 QUORVEL_TEST_MAIN_FUNCTION
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QGuiApplication app(argc, argv);
+    // The app's own kind: with Qt Widgets linked, QtTest's key clicks take
+    // the application for a QApplication.
+    QApplication app(argc, argv);
     tst_menubar_panel::TestMenuBarPanel test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -4,9 +4,10 @@
 // and Return and Space open and close it; a row that goes after
 // "Überspringen" hands the focus to the next row; only the row under the
 // pointer answers it; no row holds a hidden or nameless button for
-// assistive technology.
-// Leaves render/updates-list-<size>-<top|end>.png and
-// render/updates-list-group-focus.png.
+// assistive technology; Page Up and Down, Home and End and the arrows move
+// through the list and the focus with it.
+// Leaves render/updates-list-<size>-<top|end>.png,
+// render/updates-list-group-focus.png and render/updates-list-keys-<page|end>.png.
 #include "tst_updates_fixture.h"
 
 #include "KeyboardUse.h"
@@ -46,6 +47,29 @@ QList<QQuickItem *> shown(const QList<QQuickItem *> &items)
         if (LayoutChecks::isShown(item))
             out << item;
     return out;
+}
+
+// `count` more available updates beside the fixture's, each with its page.
+void addTools(Fixture &f, int count)
+{
+    for (int i = 1; i <= count; ++i) {
+        const QString name = QStringLiteral("Werkzeug %1").arg(i, 3, 10, QLatin1Char('0'));
+        const InstalledApp app = f.rig.app(name, QStringLiteral("com.example.tool%1").arg(i), QStringLiteral("1.%1").arg(i));
+        UpdateInfo info = CenterRig::info(app, UpdateInfo::StatusKind::available, QStringLiteral("2.0"));
+        info.homepage = QUrl(QStringLiteral("https://tools.example/%1").arg(i));
+        f.rig.fakes.answers.insert(app.bundleID, info);
+        f.rig.fakes.installed << app;
+    }
+    f.center = f.rig.make();
+}
+
+// Whether `item`'s focus ring is drawn.
+bool ringShown(QQuickItem *item)
+{
+    for (QQuickItem *child : item->childItems())
+        if ((child->property("hasFocus").isValid() && child->property("shown").toBool()) || ringShown(child))
+            return true;
+    return false;
 }
 
 // The screen alone in a window of the section's size.
@@ -118,15 +142,7 @@ private slots:
     {
         QFETCH(QSize, size);
         Fixture f;
-        for (int i = 1; i <= 300; ++i) {
-            const QString name = QStringLiteral("Werkzeug %1").arg(i, 3, 10, QLatin1Char('0'));
-            const InstalledApp app = f.rig.app(name, QStringLiteral("com.example.tool%1").arg(i), QStringLiteral("1.%1").arg(i));
-            UpdateInfo info = CenterRig::info(app, UpdateInfo::StatusKind::available, QStringLiteral("2.0"));
-            info.homepage = QUrl(QStringLiteral("https://tools.example/%1").arg(i));
-            f.rig.fakes.answers.insert(app.bundleID, info);
-            f.rig.fakes.installed << app;
-        }
-        f.center = f.rig.make();
+        addTools(f, 300);
         f.center->check();
         QTRY_VERIFY_WITH_TIMEOUT(!f.center->isChecking() && f.center->available().size() == 306, 60000);
         f.setEnvironment();
@@ -167,6 +183,133 @@ private slots:
         // At the end stand the groups, with their rows.
         QVERIFY(!shown(named(s.view, QStringLiteral("compactRow"))).isEmpty());
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+    }
+
+    // 300 updates by keyboard from a row's button: Page Down scrolls about a
+    // page and Page Up back, the focus going along onto a button in sight;
+    // End (and Ctrl+End) shows the end with the focus on the last row's
+    // button, Home the top with "Jetzt prüfen"; the arrows step row by row
+    // in the same column (left and right within the row), the view
+    // following. What has the focus is drawn in sight with its ring, and
+    // Return presses it.
+    void pagesEndsAndArrowsMoveTheList()
+    {
+        Fixture f;
+        addTools(f, 300);
+        f.center->check();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.center->isChecking() && f.center->available().size() == 306, 60000);
+        f.setEnvironment();
+        auto reset = qScopeGuard([] { UpdatesViewModel::setEnvironmentForNewModels(std::nullopt); });
+        QQmlEngine engine;
+        Screen s;
+        QVERIFY(s.open(engine, QSize(980 - 197, 620)));
+        const QRectF sight = LayoutChecks::sceneRect(s.list);
+        auto inSight = [&](QQuickItem *item) {
+            return item && LayoutChecks::isShown(item) && LayoutChecks::inside(LayoutChecks::sceneRect(item), sight);
+        };
+        auto y = [&] { return s.list->property("contentY").toReal(); };
+        auto skipOf = [&](QQuickItem *row) { return shown(named(row, QStringLiteral("slot-skip"))).value(0); };
+        const QString skipText = QStringLiteral("Überspringen – ");
+        // What has the focus, unless it is drawn in sight with its ring.
+        auto notDrawn = [&] {
+            QQuickItem *item = s.focused();
+            if (inSight(item) && ringShown(item))
+                return QString();
+            return item ? item->objectName() + QLatin1Char(' ') + s.focusedName() : QStringLiteral("no focus");
+        };
+#define DRAWN(step) QVERIFY2(notDrawn().isEmpty(), qPrintable(QStringLiteral(step ": ") + notDrawn()))
+        auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+            QTest::keyClick(&s.window, key, mods);
+            s.window.grabWindow();
+        };
+        auto save = [&](const QString &name) {
+            return s.window.grabWindow().save(QDir(KitTestSupport::renderDir()).filePath(name));
+        };
+
+        QQuickItem *start = nullptr;
+        QTRY_VERIFY((start = skipOf(shown(named(s.view, QStringLiteral("availableRow"))).value(0))));
+        start->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&s.window, Qt::Key_Tab); // typing: the rings show
+        QTest::keyClick(&s.window, Qt::Key_Tab, Qt::ShiftModifier);
+        QTRY_COMPARE(s.focused(), start);
+        const qreal page = s.list->height();
+
+        // Page Down: about a page each time, the focus on a skip button further down.
+        QStringList seen{s.focusedName()};
+        for (int i = 0; i < 4; ++i) {
+            const qreal before = y();
+            press(Qt::Key_PageDown);
+            QVERIFY2(y() - before >= page / 2 && y() - before <= page, qPrintable(QStringLiteral("%1 → %2").arg(before).arg(y())));
+            DRAWN("Page Down");
+            QVERIFY2(s.focusedName().startsWith(skipText) && !seen.contains(s.focusedName()), qPrintable(s.focusedName()));
+            seen << s.focusedName();
+        }
+        QVERIFY(save(QStringLiteral("updates-list-keys-page.png")));
+        // Page Up: back a page, the focus on a row above.
+        const qreal down = y();
+        press(Qt::Key_PageUp);
+        QVERIFY(down - y() >= page / 2 && down - y() <= page);
+        DRAWN("Page Up");
+        QVERIFY2(s.focusedName().startsWith(skipText) && seen.contains(s.focusedName()) && s.focusedName() != seen.last(),
+                 qPrintable(s.focusedName()));
+
+        // End and Ctrl+End: the end of the list, the focus on the last row's button.
+        for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+            press(Qt::Key_Home);
+            QVERIFY(s.list->property("atYBeginning").toBool());
+            DRAWN("Home");
+            QCOMPARE(s.focused()->objectName(), QStringLiteral("checkButton"));
+            press(Qt::Key_End, mods);
+            QVERIFY(s.list->property("atYEnd").toBool());
+            DRAWN("End");
+            // No button in sight stands below it.
+            QQuickItem *last = s.focused();
+            const qreal lastY = LayoutChecks::sceneRect(last).center().y();
+            for (QQuickItem *item : s.list->findChildren<QQuickItem *>())
+                if (item->activeFocusOnTab() && inSight(item))
+                    QVERIFY2(LayoutChecks::sceneRect(item).center().y() <= lastY + 4, qPrintable(item->objectName()));
+        }
+        QVERIFY(save(QStringLiteral("updates-list-keys-end.png")));
+        // Page Down at the end stays; Page Up goes back a page.
+        const qreal end = y();
+        QQuickItem *last = s.focused();
+        press(Qt::Key_PageDown);
+        QCOMPARE(y(), end);
+        QCOMPARE(s.focused(), last);
+
+        // The arrows: from the first row's skip button down row by row, the
+        // view following, then back up over the same rows.
+        press(Qt::Key_Home);
+        QTRY_VERIFY((start = skipOf(shown(named(s.view, QStringLiteral("availableRow"))).value(0))));
+        start->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(s.focused(), start);
+        QStringList path{s.focusedName()};
+        for (int i = 0; i < 15; ++i) {
+            press(Qt::Key_Down);
+            DRAWN("Down");
+            QVERIFY2(s.focusedName().startsWith(skipText) && !path.contains(s.focusedName()), qPrintable(s.focusedName()));
+            path << s.focusedName();
+        }
+        QVERIFY2(y() > page / 2, qPrintable(QString::number(y())));
+        for (int i = path.size() - 2; i >= path.size() - 6; --i) {
+            press(Qt::Key_Up);
+            DRAWN("Up");
+            QCOMPARE(s.focusedName(), path.at(i));
+        }
+        // Right and Left: the next button of the same row, and back.
+        const QString app = s.focusedName().mid(skipText.size());
+        press(Qt::Key_Right);
+        DRAWN("Right");
+        QVERIFY2(!s.focusedName().startsWith(skipText) && s.focusedName().endsWith(QStringLiteral(" – ") + app),
+                 qPrintable(s.focusedName()));
+        press(Qt::Key_Left);
+        QCOMPARE(s.focusedName(), skipText + app);
+
+        // Return presses the button that has the focus: its row is skipped.
+        press(Qt::Key_Return);
+        QTRY_COMPARE(f.center->skippedUpdates().size(), 1);
+        QCOMPARE(f.center->skippedUpdates().first().app.name, app);
+#undef DRAWN
     }
 
     // From "Jetzt prüfen", Tab reaches each group's header with its focus
