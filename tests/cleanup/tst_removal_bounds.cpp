@@ -14,13 +14,18 @@
 #include "FileStep.h"
 #include "MountCases.h"
 #include "OldKernel.h"
+#include "OtherUser.h"
 #include "Paths.h"
+#include "TestFolder.h"
 #include "TmpfsMount.h"
 #include "Trash.h"
 #include "TrashLedger.h"
 #include "VolumeBounds.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -623,6 +628,64 @@ private slots:
                  qPrintable(QStringLiteral("freed %1, the disk gave back %2").arg(report.freed).arg(given)));
         QCOMPARE(report.freed >= large, offered);
         QCOMPARE(report.freedNow, 0);
+    }
+
+    // The same as an ordinary user (nobody): a second name in the user's
+    // Movies of a file that is another's (root's here, writable by all, so
+    // that the system lets the user link it) is not offered, and a run that
+    // is given it anyway counts nothing as freed.
+    void largeFileOfAnotherUserAsAnOrdinaryUser()
+    {
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
+        const QString tests = QCoreApplication::applicationDirPath() + QStringLiteral("/cleanup_tests");
+        if (const auto closed = OtherUser::closedFolderOnWayTo(tests))
+            QSKIP(qPrintable(QStringLiteral("the user nobody cannot reach %1: %2 is closed to other users").arg(tests, *closed)));
+        QTemporaryDir base(TestFolder::defaultTemplate());
+        QVERIFY(TestFolder::requireMade(base, "the other user's folder"));
+        QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
+        const QString temporary = base.filePath(QStringLiteral("tmp"));
+        const QString runtime = base.filePath(QStringLiteral("runtime"));
+        for (const QString &folder : {temporary, runtime})
+            QVERIFY(QDir().mkpath(folder) && ::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
+        QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+        const QString theirs = FileAge::allocate(base.filePath(QStringLiteral("Fremd/Urlaub ä.mov")), 100000000);
+        QVERIFY(!theirs.isEmpty());
+        QVERIFY(::chmod(QFile::encodeName(theirs).constData(), 0666) == 0);
+        QVERIFY(FileAge::set(theirs, 400 * FileAge::day));
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temporary);
+        env.insert(QStringLiteral("HOME"), temporary);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("QUORVEL_LARGE_THEIRS"), theirs);
+        child.setProcessEnvironment(env);
+        child.start(QStringLiteral("setpriv"),
+                    OtherUser::asNobody(tests, {QStringLiteral("tst_removal_bounds"), QStringLiteral("largeFileChild")}));
+        QVERIFY(child.waitForFinished(-1));
+        const QByteArray output = child.readAllStandardOutput();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 (output + child.readAllStandardError()).constData());
+        QVERIFY2(output.contains("\nOFFERED 0\n") && output.contains("\nFREED 0\n"), output.constData());
+    }
+    // Runs only as the child of largeFileOfAnotherUserAsAnOrdinaryUser.
+    void largeFileChild()
+    {
+        const QString theirs = qEnvironmentVariable("QUORVEL_LARGE_THEIRS");
+        if (theirs.isEmpty())
+            QSKIP("runs as the child of largeFileOfAnotherUserAsAnOrdinaryUser");
+        RunTree t;
+        t.set(CleanupPrefs::largeFileMBKey, 100);
+        const QString film = t.home("Movies/Urlaub – Kopie ä.mov");
+        QVERIFY(QDir().mkpath(QFileInfo(film).absolutePath()));
+        QVERIFY(Bounds::link(theirs, film));
+        const QList<CleanupItem> found = CleanupScanner::scan(C::largeFiles, scanContext());
+        const CleanupRunner::Report report = CleanupRunner::run({fileFinding(C::largeFiles, film)}, true);
+        QVERIFY(present(t.home(".Trash") + QLatin1Char('/') + QFileInfo(film).fileName()));
+        QFile out;
+        QVERIFY(out.open(stdout, QIODevice::WriteOnly));
+        out.write("\nOFFERED " + QByteArray::number(found.size()) + "\nFREED " + QByteArray::number(report.freed) + '\n');
+        out.flush();
     }
 
     void hardLinkedFilesFreeNothing_data()
