@@ -650,7 +650,8 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
         const QString theirs = FileAge::allocate(base.filePath(QStringLiteral("Fremd/Urlaub ä.mov")), 100000000);
         QVERIFY(!theirs.isEmpty());
-        QVERIFY(::chmod(QFile::encodeName(theirs).constData(), 0666) == 0);
+        QVERIFY(::chmod(QFile::encodeName(theirs).constData(), 0666) == 0
+                && ::chmod(QFile::encodeName(QFileInfo(theirs).absolutePath()).constData(), 0755) == 0);
         QVERIFY(FileAge::set(theirs, 400 * FileAge::day));
 
         QProcess child;

@@ -85,6 +85,10 @@ void TestTrashFolders::swappedFolderCatchesNothing()
     QVERIFY(::chmod(enc(QFileInfo(tree.root()).absolutePath()).constData(), 0755) == 0);
     TmpfsMount volume(tree.path(QStringLiteral("/Volumes/Ext")));
     QUORVEL_SKIP_WITHOUT(volume);
+    // Nor may the folders on the way be closed to them, whatever the umask:
+    // the other user's loop would wait for a folder it cannot reach.
+    for (const QString &way : {tree.root(), tree.path(QStringLiteral("/Volumes"))})
+        QVERIFY(::chmod(enc(way).constData(), 0755) == 0);
 
     const QString trashes = volume.folder() + QStringLiteral("/.Trashes");
     const QString mine = trashes + QLatin1Char('/') + QString::number(kNobody);
@@ -307,8 +311,11 @@ void TestTrashFolders::folderIsTrustedAsTheSystemMakesIt()
     }
     MacTree tree;
     tree.activate();
-    // The tree's own folder is 0700: the user must pass it to reach the volume.
+    // The tree's own folder is 0700: the user must pass it, and the folders
+    // on the way, to reach the volume and the home whatever the umask.
     QVERIFY(::chmod(enc(QFileInfo(tree.root()).absolutePath()).constData(), 0755) == 0);
+    for (const QString &way : {tree.root(), tree.mkdir(QStringLiteral("/Volumes")), tree.path(QStringLiteral("/Users"))})
+        QVERIFY(::chmod(enc(way).constData(), 0755) == 0);
     // The start-up disk and a second disk at /Volumes/Ext.
     const QString table = QStringLiteral("21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
                                          "44 21 8:3 / %1/Volumes/Ext rw,relatime shared:44 - ext4 /dev/sdb1 rw\n")
