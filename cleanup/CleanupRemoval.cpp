@@ -408,7 +408,7 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood, co
                 result.gone << TargetResult{target, d.bytes, TargetResult::Kind::kept, {}, identity, d.kept.reason()};
             else if (d.error)
                 // What is left, with what went before the failure: the size it had.
-                failures << Failed{target, *d.error, d.detail, d.bytes + CleanupScanner::facts(target).size};
+                failures << Failed{target, *d.error, d.detail, d.bytes + CleanupScanner::facts(target).freeable};
             else
                 result.gone << TargetResult{target, d.vanished ? 0 : d.bytes,
                                             d.vanished ? TargetResult::Kind::alreadyGone : TargetResult::Kind::deleted,
@@ -419,8 +419,9 @@ Removal remove(const CleanupItem &item, const Checked &checked, bool forGood, co
             result.gone << TargetResult{target, 0, TargetResult::Kind::alreadyGone, {}, std::nullopt, {}};
             continue;
         }
-        // Measured as the scanners measure: a volume mounted inside is not part of it.
-        const qint64 bytes = CleanupScanner::facts(target).size;
+        // Measured as the scanners measure: a volume mounted inside is not
+        // part of it, nor is a file whose data another name keeps.
+        const qint64 bytes = CleanupScanner::facts(target).freeable;
         FileStep::before("trash", target);
         // The ledger key goes in before the move, so a cut-off run leaves no unrecorded item.
         const Trash::Result trashed = Trash::moveToTrashRecorded(target, identity);

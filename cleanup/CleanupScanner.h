@@ -84,8 +84,8 @@ const QRegularExpression &bundleIDPattern();
 QString reasonText(const CleanupItem::Status &status);
 
 // What one walk of an item tells the checks: its allocated size (as
-// DiskSize::of counts it), its newest change (newestChange) and whether it is
-// protected (isProtected).
+// DiskSize::of counts it) and what of it a removal frees, its newest change
+// (newestChange) and whether it is protected (isProtected).
 struct Facts;
 
 // Content modification date of the item itself (a link is not followed).
@@ -105,6 +105,9 @@ NewestChange newestChange(const QString &folder);
 struct Facts
 {
     qint64 size = 0;
+    // What the disk gives back once the item is gone: a file with another
+    // name outside it keeps its data there and counts nothing.
+    qint64 freeable = 0;
     NewestChange newest;
     bool isProtected = false;
 };

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
-#include <QSet>
 #include <QThread>
 
 #include <atomic>
@@ -70,6 +69,23 @@ bool isImmutable(const char *path)
     return (sx.stx_attributes_mask & STATX_ATTR_IMMUTABLE) && (sx.stx_attributes & STATX_ATTR_IMMUTABLE);
 }
 
+// A file with more than one name, as a walk of one item meets it.
+struct Linked
+{
+    nlink_t names = 0; // found inside the item
+    nlink_t links = 0; // it has in all
+    qint64 bytes = 0;
+};
+
+// Notes one name of a hard-linked file; true for the first, which counts.
+bool countLink(QHash<QPair<quint64, quint64>, Linked> &seen, const struct stat &st)
+{
+    Linked &l = seen[{quint64(st.st_dev), quint64(st.st_ino)}];
+    l.links = st.st_nlink;
+    l.bytes = qint64(st.st_blocks) * 512;
+    return ++l.names == 1;
+}
+
 std::atomic_int &spareThreads()
 {
     static std::atomic_int spare{std::max(0, QThread::idealThreadCount() - 1)};
@@ -97,12 +113,15 @@ Facts measure(const QString &path)
     }
     if (!S_ISDIR(st.st_mode)) {
         facts.size = S_ISLNK(st.st_mode) ? 0 : qint64(st.st_blocks) * 512;
+        facts.freeable = st.st_nlink > 1 ? 0 : facts.size;
         facts.newest.newest = modificationOfCleanupScannerFacts(st);
         return facts;
     }
 
-    // Hard-linked files count once per item; only they go into the set.
-    QSet<QPair<quint64, quint64>> seen;
+    // Hard-linked files count once per item; only they go into the table,
+    // with the names of theirs found inside: one with a name outside frees
+    // nothing.
+    QHash<QPair<quint64, quint64>, Linked> seen;
     struct timespec newest = st.st_mtim;
     int count = 0;
     bool protectedBelow = false;
@@ -129,12 +148,8 @@ Facts measure(const QString &path)
             rest << e.folder + '/' + e.name;
             return TreeWalk::Step::skip;
         }
-        if (e.st.st_nlink > 1 && !e.isDirectory()) {
-            const QPair<quint64, quint64> key{quint64(e.st.st_dev), quint64(e.st.st_ino)};
-            if (seen.contains(key))
-                return TreeWalk::Step::enter;
-            seen.insert(key);
-        }
+        if (e.st.st_nlink > 1 && !e.isDirectory() && !countLink(seen, e.st))
+            return TreeWalk::Step::enter;
         size += qint64(e.st.st_blocks) * 512;
         return TreeWalk::Step::enter;
     });
@@ -147,10 +162,8 @@ Facts measure(const QString &path)
                 return TreeWalk::Step::skip;
             if (e.st.st_nlink > 1 && !e.isDirectory()) {
                 QMutexLocker lock(&seenMutex);
-                const QPair<quint64, quint64> key{quint64(e.st.st_dev), quint64(e.st.st_ino)};
-                if (seen.contains(key))
+                if (!countLink(seen, e.st))
                     return TreeWalk::Step::enter;
-                seen.insert(key);
             }
             restSize.fetch_add(qint64(e.st.st_blocks) * 512, std::memory_order_relaxed);
             return TreeWalk::Step::enter;
@@ -158,6 +171,12 @@ Facts measure(const QString &path)
         size += restSize;
     }
     facts.size = size;
+    qint64 keptElsewhere = 0;
+    for (const Linked &l : std::as_const(seen)) {
+        if (l.names < l.links)
+            keptElsewhere += l.bytes;
+    }
+    facts.freeable = size - keptElsewhere;
     facts.isProtected = facts.isProtected || protectedBelow;
     struct stat dated = st;
     dated.st_mtim = newest;
@@ -285,6 +304,7 @@ void rememberFile(const QString &path, const struct stat &st, bool immutable)
         return;
     Facts f;
     f.size = S_ISLNK(st.st_mode) ? 0 : qint64(st.st_blocks) * 512;
+    f.freeable = st.st_nlink > 1 ? 0 : f.size;
     f.newest.newest = modificationOfCleanupScannerFacts(st);
     f.isProtected = st.st_uid != ::getuid() || immutable;
     cache->insert(path, f);

@@ -93,17 +93,31 @@ Opened flawed(Flaw flaw, const QString &at, int error = 0)
     return o;
 }
 
+// The Trash folders are opened to pass through and to judge, never to list:
+// a volume's ".Trashes" is mode 1333 as the system makes it, without the
+// read bit that an open for reading would need.
+#if defined(O_PATH)
+constexpr int kSearchOnly = O_PATH;
+#elif defined(O_SEARCH)
+constexpr int kSearchOnly = O_SEARCH;
+#else
+constexpr int kSearchOnly = O_RDONLY;
+#endif
+
 // Opens the folder `path` as the entry of its name in the open folder `dirFd`,
-// never through a link; with `create` a missing one is made with `mode`.
-// What it opened must be a folder on its folder's volume and no mount root.
+// never through a link, for search only; with `create` a missing one is made
+// with `mode`. What it opened must be a folder on its folder's volume and no
+// mount root.
 Opened openFolderIn(int dirFd, const QString &path, bool create, mode_t mode)
 {
     const QByteArray name = QFile::encodeName(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
-    constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    constexpr int flags = kSearchOnly | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     bool made = false;
     int fd = ::openat(dirFd, name.constData(), flags);
     if (fd < 0 && errno == ENOENT && create) {
-        if (::mkdirat(dirFd, name.constData(), mode) == 0)
+        // Made the maker's alone until it has its mode: a folder of mode 1333
+        // could not be opened again to set it.
+        if (::mkdirat(dirFd, name.constData(), 0700) == 0)
             made = true;
         else if (errno != EEXIST)
             return flawed(Flaw::uncreatable, path, errno);
@@ -128,10 +142,17 @@ Opened openFolderIn(int dirFd, const QString &path, bool create, mode_t mode)
         return flawed(Flaw::unopenable, path, errno);
     if (!VolumeBounds::mayEnter(VolumeBounds::judgeOpen(fd, o.st, folder.st_dev)))
         return flawed(Flaw::mount, path);
-    // The umask must not narrow or widen what was made; only a folder that
-    // is the user's own is changed (what was opened may not be what was made).
-    if (made && o.st.st_uid == ::getuid() && ::fchmod(fd, mode) == 0)
-        ::fstat(fd, &o.st);
+    // Neither the umask nor the making narrows or widens the mode it ends
+    // with. Only a folder that is the user's own is changed, through a
+    // descriptor of its own (a search-only one takes no mode) that must name
+    // the very folder judged here: what was opened may not be what was made.
+    if (made && o.st.st_uid == ::getuid()) {
+        const FdWalk::Fd own(::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat again{};
+        if (own.valid() && ::fstat(own.get(), &again) == 0 && again.st_dev == o.st.st_dev
+            && again.st_ino == o.st.st_ino && ::fchmod(own.get(), mode) == 0)
+            ::fstat(fd, &o.st);
+    }
     return o;
 }
 

@@ -169,6 +169,7 @@ QList<CleanupItem> largeFiles(const Context &context)
         QString path;
         QString name;
         struct stat st;
+        bool immutable;
     };
     const QStringList folders = CleanupGuard::largeFileFolders();
     QList<QList<Hit>> hits(folders.size());
@@ -199,7 +200,7 @@ QList<CleanupItem> largeFiles(const Context &context)
                         return TreeWalk::Step::enter;
                     const QString path = e.path();
                     QMutexLocker lock(&mutex);
-                    found << Hit{path, name, e.st};
+                    found << Hit{path, name, e.st, e.isImmutable()};
                     return TreeWalk::Step::enter;
                 },
                 threads.count(), options);
@@ -218,13 +219,20 @@ QList<CleanupItem> largeFiles(const Context &context)
             if (seen.contains({hit.st.st_dev, hit.st.st_ino}))
                 continue;
             seen.insert({hit.st.st_dev, hit.st.st_ino});
+            // Judged by the facts every category's items are judged by:
+            // another user's file or a locked one is not the user's to clear
+            // away, and one whose data another name keeps frees nothing.
+            rememberFile(hit.path, hit.st, hit.immutable);
+            const Facts known = facts(hit.path);
+            if (known.isProtected)
+                continue;
             const bool inUse = CleanupGuard::isInUse(hit.path, context.openFiles);
             const auto status =
                 inUse ? CleanupItem::Status::blocked(tr("Ist gerade geöffnet.")) : CleanupItem::Status::likely();
             CleanupItem item = finding(
                 CleanupCategory::largeFiles, hit.path, hit.name,
                 tr("%1 · zuletzt benutzt %2").arg(Format::path(parentOf(hit.path)), abbreviatedDate(lastUsed(hit.st), false)),
-                qint64(hit.st.st_blocks) * 512, status, false);
+                known.freeable, status, false);
             if (!inUse)
                 item.reason = reason;
             item.modified = timeOf(hit.st.st_mtim);

@@ -6,6 +6,7 @@
 #include "cleanup/RunnerTestSupport.h"
 #include "cleanup/ScannerTestSupport.h"
 
+#include "CleanupPrefs.h"
 #include "CleanupRunner.h"
 #include "CleanupTimeouts.h"
 #include "DisplayText.h"
@@ -13,16 +14,26 @@
 #include "FileStep.h"
 #include "MountCases.h"
 #include "OldKernel.h"
+#include "OtherUser.h"
 #include "Paths.h"
+#include "TestFolder.h"
 #include "TmpfsMount.h"
 #include "Trash.h"
 #include "TrashLedger.h"
 #include "VolumeBounds.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -549,6 +560,135 @@ private slots:
     // Only a file whose last name went frees its bytes: a cache file and a
     // Trash entry with a second name in ~/Documents free nothing, and the
     // data stays; a plain file beside the link frees its own.
+    // A large old file on a disk of its own (a tmpfs holds the home), found
+    // by the large-files scan and moved to the Trash by the run: the run
+    // counts as freed what the disk gives back once the Trash is emptied. A
+    // second name of another user's file is that user's, and a file with a
+    // name outside the searched folders keeps its data there: neither is
+    // offered, and neither counts as freed. A plain file of the user's is
+    // the control.
+    void largeFileFreesWhatTheDiskGivesBack_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("the user's own, one name") << "plain" << true;
+        QTest::newRow("another user's, a second name") << "foreign" << false;
+        QTest::newRow("the user's own, a second name elsewhere") << "elsewhere" << false;
+    }
+    void largeFileFreesWhatTheDiskGivesBack()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(bool, offered);
+        RunTree t;
+        const QByteArray home = QFile::encodeName(t.tree.home());
+        if (::mount("quorvel-test-large", home.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=160m,mode=0755") != 0)
+            QSKIP(qPrintable(QStringLiteral("mounting a tmpfs is refused here (%1); it needs root")
+                                 .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        const auto unmount = qScopeGuard([&] { ::umount2(home.constData(), MNT_DETACH); });
+        for (const char *folder : {"Desktop", "Documents", "Downloads", "Movies", "Library/Preferences", ".Trash"})
+            QVERIFY(QDir().mkpath(t.home(QLatin1String(folder))));
+        t.set("helperPromptDismissed", true);
+        t.set(CleanupPrefs::largeFileMBKey, 100);
+
+        constexpr qint64 large = 100000000;
+        const QString film = t.home("Movies/Urlaub – Kopie ä.mov");
+        if (fixture == QLatin1String("plain")) {
+            QVERIFY(!FileAge::allocate(film, large).isEmpty());
+        } else {
+            // The other name lies where the scan does not look.
+            const QString first = FileAge::allocate(t.home("Library/Geteilt/Urlaub.mov"), large);
+            QVERIFY(!first.isEmpty());
+            if (fixture == QLatin1String("foreign"))
+                QVERIFY(::chown(QFile::encodeName(first).constData(), 65533, 65533) == 0);
+            QVERIFY(Bounds::link(first, film));
+        }
+        QVERIFY(FileAge::set(film, 400 * FileAge::day));
+
+        const QList<CleanupItem> found = CleanupScanner::scan(C::largeFiles, scanContext());
+        QCOMPARE(found.size(), offered ? 1 : 0);
+        // Nor does the scanner itself offer it as a finding that frees something.
+        for (const CleanupItem &item : CleanupScanner::Scanners::largeFiles(scanContext()))
+            QVERIFY2(offered || item.size == 0 || !item.status.isSelectable(), qPrintable(item.url));
+
+        // Run as a finding of an earlier scan would have it.
+        const CleanupItem item = offered ? found.first() : fileFinding(C::largeFiles, film);
+        QCOMPARE(item.url, film);
+        struct statvfs before{};
+        QCOMPARE(::statvfs(home.constData(), &before), 0);
+        const CleanupRunner::Report report = CleanupRunner::run({item}, true);
+        QVERIFY2(report.skipped.isEmpty(), qPrintable(report.skipped.isEmpty() ? QString() : report.skipped.first().reason));
+        const QString inTrash = t.home(".Trash") + QLatin1Char('/') + QFileInfo(film).fileName();
+        QVERIFY(present(inTrash));
+        QVERIFY(QFile::remove(inTrash)); // the Trash emptied
+        struct statvfs after{};
+        QCOMPARE(::statvfs(home.constData(), &after), 0);
+        const qint64 given = (qint64(after.f_bfree) - qint64(before.f_bfree)) * qint64(after.f_frsize);
+        // The run's log and the ledger take a little room of the disk.
+        QVERIFY2(qAbs(given - report.freed) < (1 << 20),
+                 qPrintable(QStringLiteral("freed %1, the disk gave back %2").arg(report.freed).arg(given)));
+        QCOMPARE(report.freed >= large, offered);
+        QCOMPARE(report.freedNow, 0);
+    }
+
+    // The same as an ordinary user (nobody): a second name in the user's
+    // Movies of a file that is another's (root's here, writable by all, so
+    // that the system lets the user link it) is not offered, and a run that
+    // is given it anyway counts nothing as freed.
+    void largeFileOfAnotherUserAsAnOrdinaryUser()
+    {
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
+        const QString tests = QCoreApplication::applicationDirPath() + QStringLiteral("/cleanup_tests");
+        if (const auto closed = OtherUser::closedFolderOnWayTo(tests))
+            QSKIP(qPrintable(QStringLiteral("the user nobody cannot reach %1: %2 is closed to other users").arg(tests, *closed)));
+        QTemporaryDir base(TestFolder::defaultTemplate());
+        QVERIFY(TestFolder::requireMade(base, "the other user's folder"));
+        QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
+        const QString temporary = base.filePath(QStringLiteral("tmp"));
+        const QString runtime = base.filePath(QStringLiteral("runtime"));
+        for (const QString &folder : {temporary, runtime})
+            QVERIFY(QDir().mkpath(folder) && ::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
+        QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+        const QString theirs = FileAge::allocate(base.filePath(QStringLiteral("Fremd/Urlaub ä.mov")), 100000000);
+        QVERIFY(!theirs.isEmpty());
+        QVERIFY(::chmod(QFile::encodeName(theirs).constData(), 0666) == 0
+                && ::chmod(QFile::encodeName(QFileInfo(theirs).absolutePath()).constData(), 0755) == 0);
+        QVERIFY(FileAge::set(theirs, 400 * FileAge::day));
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temporary);
+        env.insert(QStringLiteral("HOME"), temporary);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("QUORVEL_LARGE_THEIRS"), theirs);
+        child.setProcessEnvironment(env);
+        child.start(QStringLiteral("setpriv"),
+                    OtherUser::asNobody(tests, {QStringLiteral("tst_removal_bounds"), QStringLiteral("largeFileChild")}));
+        QVERIFY(child.waitForFinished(-1));
+        const QByteArray output = child.readAllStandardOutput();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 (output + child.readAllStandardError()).constData());
+        QVERIFY2(output.contains("\nOFFERED 0\n") && output.contains("\nFREED 0\n"), output.constData());
+    }
+    // Runs only as the child of largeFileOfAnotherUserAsAnOrdinaryUser.
+    void largeFileChild()
+    {
+        const QString theirs = qEnvironmentVariable("QUORVEL_LARGE_THEIRS");
+        if (theirs.isEmpty())
+            QSKIP("runs as the child of largeFileOfAnotherUserAsAnOrdinaryUser");
+        RunTree t;
+        t.set(CleanupPrefs::largeFileMBKey, 100);
+        const QString film = t.home("Movies/Urlaub – Kopie ä.mov");
+        QVERIFY(QDir().mkpath(QFileInfo(film).absolutePath()));
+        QVERIFY(Bounds::link(theirs, film));
+        const QList<CleanupItem> found = CleanupScanner::scan(C::largeFiles, scanContext());
+        const CleanupRunner::Report report = CleanupRunner::run({fileFinding(C::largeFiles, film)}, true);
+        QVERIFY(present(t.home(".Trash") + QLatin1Char('/') + QFileInfo(film).fileName()));
+        QFile out;
+        QVERIFY(out.open(stdout, QIODevice::WriteOnly));
+        out.write("\nOFFERED " + QByteArray::number(found.size()) + "\nFREED " + QByteArray::number(report.freed) + '\n');
+        out.flush();
+    }
+
     void hardLinkedFilesFreeNothing_data()
     {
         QTest::addColumn<int>("category");
