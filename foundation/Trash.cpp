@@ -503,7 +503,14 @@ void clearUnfinishedCopies()
         const Opened opened = openTrash(folder, false, Purpose::read);
         if (opened.check.flaw != Flaw::none)
             continue;
-        for (const QString &left : FdWalk::clearUnfinishedCopies(opened.fd.get(), folder))
+        // The judged folder is open for search only; its entries are listed
+        // through a readable descriptor of that very folder.
+        const FdWalk::Fd readable(::openat(opened.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat st{};
+        if (!readable.valid() || ::fstat(readable.get(), &st) != 0 || st.st_dev != opened.st.st_dev
+            || st.st_ino != opened.st.st_ino)
+            continue;
+        for (const QString &left : FdWalk::clearUnfinishedCopies(readable.get(), folder))
             qWarning("Trash: unfinished copy stays: %s", qUtf8Printable(Paths::macPath(left)));
     }
 }
