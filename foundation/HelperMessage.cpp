@@ -44,6 +44,8 @@ QString localized(const QString &text)
         QT_TRANSLATE_NOOP("HelperMessage", "Pfad zu lang"),
         QT_TRANSLATE_NOOP("HelperMessage", "Zu wenig freier Speicher auf dem Ziellaufwerk"),
         QT_TRANSLATE_NOOP("HelperMessage", "Quelle wurde ausgetauscht"),
+        QT_TRANSLATE_NOOP("HelperMessage", "Nicht ausgeführt: die Passwortabfrage nennt keinen gewöhnlichen Benutzer"),
+        QT_TRANSLATE_NOOP("HelperMessage", "Nicht ausgeführt: der Benutzerordner gehört nicht zu diesem Benutzer"),
     };
     for (const char *k : known) {
         if (text == QString::fromUtf8(k))

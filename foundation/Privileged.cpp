@@ -194,7 +194,8 @@ Outcome viaPassword(const Environment &env, const QList<PrivilegedOp> &ops, bool
         return {results, std::nullopt, kept};
 
     const AdminPrompt::Result run =
-        AdminPrompt::run(joinedCommand(runOps, stopOnError), prompt, promptTimeoutSeconds, detail::promptRunner(env));
+        AdminPrompt::run(joinedCommand(runOps, stopOnError), prompt, promptTimeoutSeconds, detail::promptRunner(env),
+                         shownSteps(runOps));
     if (run.verdict == AdminPrompt::Verdict::cancelled)
         return {{}, Failure{cancelledText(), true}, {}};
 
@@ -257,6 +258,9 @@ QString promptWhy(const AdminPrompt::Result &run, const QString &tool)
         return QCoreApplication::translate("Privileged", "Die Passwortabfrage (%1) ließ sich nicht starten – sie fehlt auf diesem System oder ist nicht "
                  "ausführbar.")
             .arg(tool);
+    case K::startFailed:
+        return QCoreApplication::translate("Privileged", "Die Passwortabfrage (%1) ließ sich nicht starten: %2")
+            .arg(tool, run.error.trimmed());
     case K::timedOut:
         return QCoreApplication::translate("Privileged", "Die Passwortabfrage blieb zu lange ohne Antwort und wurde beendet.");
     case K::noAgent:
@@ -288,7 +292,10 @@ AdminPrompt::Runner promptRunner(const Environment &env)
         return env.promptRunner;
     return [](const QString &tool, const QStringList &args, double timeout) {
         const Shell::Result r = Shell::run(tool, args, timeout);
-        return AdminPrompt::ToolResult{r.status, r.output, r.error};
+        // Shell says -1 also for a tool that is there but would not start:
+        // only a missing one means this system has no prompt.
+        const bool there = r.status == -1 && !ToolTable::resolve(tool).isEmpty();
+        return AdminPrompt::ToolResult{there ? AdminPrompt::startFailedStatus : r.status, r.output, r.error};
     };
 }
 

@@ -41,10 +41,23 @@ QString Q(const QString &text) { return Privileged::shellQuoted(text); }
 
 QString number(quint64 n) { return QString::number(n); }
 
+// The caller as the prompt tool names it, handed on through env -i.
+QString callerVariable()
+{
+#if defined(__APPLE__)
+    // osascript names no caller; its shell runs for the user who asked.
+    return QLatin1String("PKEXEC_UID=") + number(::getuid()) + QLatin1Char(' ');
+#else
+    return QStringLiteral("PKEXEC_UID=\"${PKEXEC_UID-}\" ");
+#endif
+}
+
 // The helper program's line for one walking operation: the program by its
-// real path, in an environment of nothing but the locale (no loader or Qt
-// variable, no HOME of the user's), the request in base64, the policy's user
-// and places as arguments. With `report` it prints its reply for that step.
+// real path, in an environment of nothing but the locale and the caller as
+// the prompt tool names it (no loader or Qt variable, no HOME of the
+// user's), the request in base64 and the system root as arguments; the home
+// only on a root of its own (the program takes the caller's from the user
+// database on "/"). With `report` it prints its reply for that step.
 QString helperLine(const PrivilegedOp &op, qsizetype report)
 {
     const Privileged::Environment env = Privileged::environment();
@@ -56,10 +69,11 @@ QString helperLine(const PrivilegedOp &op, qsizetype report)
         return QLatin1String("{ echo ") + Q(refused.value_or(QStringLiteral("no policy"))) + QLatin1String(" >&2; (exit 1); }");
     }
     const QByteArray request = PrivilegedRequest{{op}, true}.toJson().toBase64();
-    QString line = QLatin1String("/usr/bin/env -i LC_ALL=C.UTF-8 ") + Q(QFileInfo(program).canonicalFilePath())
-        + QLatin1String(" --run-once ") + Q(QString::fromLatin1(request)) + QLatin1String(" --uid ")
-        + number(policy->uid()) + QLatin1String(" --gid ") + number(policy->gid()) + QLatin1String(" --home ")
-        + Q(policy->home()) + QLatin1String(" --sysroot ") + Q(policy->systemRoot());
+    QString line = QLatin1String("/usr/bin/env -i LC_ALL=C.UTF-8 ") + callerVariable()
+        + Q(QFileInfo(program).canonicalFilePath()) + QLatin1String(" --run-once ") + Q(QString::fromLatin1(request))
+        + QLatin1String(" --sysroot ") + Q(policy->systemRoot());
+    if (policy->systemRoot() != QLatin1String("/"))
+        line += QLatin1String(" --home ") + Q(policy->home());
     if (report >= 0)
         line += QLatin1String(" --report ") + QString::number(report);
     // These two lines always succeed, as the tools did; a mount that stays
@@ -165,6 +179,15 @@ QString joinedCommand(const QList<PrivilegedOp> &ops, bool stopOnError)
     }
     parts << QStringLiteral("exit 0");
     return parts.join(QLatin1String("; "));
+}
+
+QStringList shownSteps(const QList<PrivilegedOp> &ops)
+{
+    QStringList shown;
+    shown.reserve(ops.size());
+    for (const PrivilegedOp &op : ops)
+        shown << op.description();
+    return shown;
 }
 
 QList<std::optional<int>> stepStatuses(const QString &output, qsizetype count)

@@ -23,7 +23,8 @@ QString shellCommand(const PrivilegedOp &op);
 // unlocks or moves a whole tree. A shell line cannot judge each folder as it
 // enters it, so such an operation's line runs the bundle's own helper program
 // once (QuorvelHelper --run-once) in a clean environment, with the helper's
-// policy, walk and judgement; it first reads the mount table as root and ends
+// policy for the caller the prompt tool names (PKEXEC_UID), walk and
+// judgement; it first reads the mount table as root and ends
 // with keptForMountStatus when a mount point lies at or below that path (the
 // target stays whole), or when its walk left a mount where it is.
 inline constexpr int keptForMountStatus = 86;
@@ -46,6 +47,10 @@ std::optional<QString> helperProgramViolation(const QString &program);
 // always ends with status 0, so that a non-zero status can only come from the
 // prompt tool.
 QString joinedCommand(const QList<PrivilegedOp> &ops, bool stopOnError);
+
+// What each operation does, readably, for the prompt to show (a walking
+// line carries its request in base64).
+QStringList shownSteps(const QList<PrivilegedOp> &ops);
 
 // The exit status of each operation from the step lines of `output`, in
 // position order; nullopt for an operation that did not run (or whose step

@@ -5,7 +5,13 @@
 // moving a whole tree): the same request, policy and operations as the
 // daemon, without a socket.
 //
-//   QuorvelHelper --run-once <request> --uid U --gid G --home H --sysroot R [--report P]
+//   QuorvelHelper --run-once <request> --sysroot R [--home H] [--report P]
+//
+// The client is the caller the prompt tool names (PKEXEC_UID), with the
+// policy the daemon gives it: never root on "/", the home from the user
+// database (a --home must be that one; on a root of its own it must be the
+// caller's own folder in that root's Users). A caller that cannot be had
+// runs nothing.
 //
 // <request> is the request's JSON (PrivilegedRequest) in base64; a request
 // that cannot be read in full runs nothing. With --report the reply's JSON
@@ -22,7 +28,7 @@ namespace RunOnce {
 inline constexpr int keptStatus = 86;
 
 // `arguments` without the program's name. Runs as whoever started it (root
-// through the prompt), on the policy the arguments give.
+// through the prompt), for the caller PKEXEC_UID names.
 int run(const QStringList &arguments);
 
 } // namespace RunOnce

@@ -12,15 +12,29 @@
 namespace AdminPrompt {
 
 // The tool (named by its macOS path) and arguments that run `commandLine`
-// under the prompt. `prompt` is the sentence shown in the dialog (macOS only;
-// polkit writes its own).
+// under the prompt. `prompt` is the sentence that says why. pkexec has no
+// text of its own and shows the command instead: there the sentence and
+// `shown` (what the line does, readably) follow the line as arguments the
+// shell leaves unused.
 struct Invocation
 {
     QString tool;
     QStringList args;
     bool operator==(const Invocation &) const = default;
 };
-Invocation invocation(const QString &commandLine, const QString &prompt);
+Invocation invocation(const QString &commandLine, const QString &prompt, const QStringList &shown = {});
+
+// Linux takes no single argument over 128 KiB (MAX_ARG_STRLEN). A longer
+// line goes into a file: the prompt then runs a fixed reader that takes the
+// file in once and runs it only when its SHA-256 is `digest` (hex), the one
+// on the command the administrator approved, so that nobody can change what
+// root runs after the check.
+inline constexpr qsizetype longestLineArgument = 64 * 1024;
+Invocation fileInvocation(const QString &file, const QByteArray &digest, const QString &prompt,
+                          const QStringList &shown = {});
+// `shown` cut to what a dialog can show: the first entries and a count of
+// the rest.
+QStringList shownSummary(const QStringList &shown);
 
 // "do shell script \"…\" with administrator privileges with prompt \"…\""
 QString appleScript(const QString &commandLine, const QString &prompt);
@@ -54,14 +68,22 @@ struct Result
     int status = 0; // the prompt tool's exit status (-1 not started, -2 time-out)
 };
 
-// Builds the invocation, runs it through `runner` and judges the outcome.
-Result run(const QString &commandLine, const QString &prompt, double timeoutSeconds, const Runner &runner);
+// Status of a prompt tool that is there but could not be started (too long a
+// command, not a program the system can run, no resources): its reason is in
+// the error text. -1 is kept for a tool that is missing or not executable.
+inline constexpr int startFailedStatus = -3;
+
+// Builds the invocation (the file form for a line too long to be one
+// argument), runs it through `runner` and judges the outcome.
+Result run(const QString &commandLine, const QString &prompt, double timeoutSeconds, const Runner &runner,
+           const QStringList &shown = {});
 
 // Why a prompt that ran nothing failed. pkexec ends with 127 both when the
 // password was refused and when no dialog could be shown at all; its error
 // text tells them apart.
 enum class FailureKind {
-    notStarted,    // the prompt tool is missing or could not start
+    notStarted,    // the prompt tool is missing or not executable
+    startFailed,   // the prompt tool is there but could not start (the error text says why)
     timedOut,      // no answer within the time-out
     noAgent,       // no authentication agent: nobody can show the password dialog
     noAuthority,   // polkit itself is not running

@@ -15,6 +15,14 @@
     </message>
 </context>
 <context>
+    <name>AdminPrompt</name>
+    <message>
+        <location filename="../../platform/AdminPrompt.cpp" line="+66"/>
+        <source>… und %1 weitere</source>
+        <translation>… and %1 more</translation>
+    </message>
+</context>
+<context>
     <name>AppDetailTexts</name>
     <message>
         <location filename="../../screens/uninstall/AppDetailTexts.cpp" line="+64"/>
@@ -1996,7 +2004,7 @@ Space in the Trash is only freed when you empty it.</translation>
 <context>
     <name>CompactUpdateRow</name>
     <message>
-        <location filename="../../screens/updates/CompactUpdateRow.qml" line="+176"/>
+        <location filename="../../screens/updates/CompactUpdateRow.qml" line="+177"/>
         <source>Nicht beobachten</source>
         <translation>Stop Watching</translation>
     </message>
@@ -3784,6 +3792,16 @@ Space in the Trash is only freed when you empty it.</translation>
         <translation>Source was replaced</translation>
     </message>
     <message>
+        <location line="+1"/>
+        <source>Nicht ausgeführt: die Passwortabfrage nennt keinen gewöhnlichen Benutzer</source>
+        <translation>Not carried out: the password prompt names no ordinary user</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Nicht ausgeführt: der Benutzerordner gehört nicht zu diesem Benutzer</source>
+        <translation>Not carried out: the home folder does not belong to this user</translation>
+    </message>
+    <message>
         <location line="+11"/>
         <source>%1: für den Benutzer nicht lesbar</source>
         <translation>%1: not readable for the user</translation>
@@ -5327,12 +5345,17 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>The operation with administrator privileges failed.</translation>
     </message>
     <message>
-        <location line="+214"/>
+        <location line="+215"/>
         <source>Die Passwortabfrage (%1) ließ sich nicht starten – sie fehlt auf diesem System oder ist nicht ausführbar.</source>
         <translation>The password prompt (%1) couldn’t be started—it is missing on this system or not executable.</translation>
     </message>
     <message>
         <location line="+4"/>
+        <source>Die Passwortabfrage (%1) ließ sich nicht starten: %2</source>
+        <translation>The password prompt (%1) couldn’t be started: %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Die Passwortabfrage blieb zu lange ohne Antwort und wurde beendet.</source>
         <translation>The password prompt went unanswered for too long and was closed.</translation>
     </message>
@@ -5362,12 +5385,12 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>The password prompt ended with error status %1.</translation>
     </message>
     <message>
-        <location line="-228"/>
+        <location line="-232"/>
         <source>Der Vorgang mit Administratorrechten ist fehlgeschlagen: %1</source>
         <translation>The operation with administrator rights failed: %1</translation>
     </message>
     <message>
-        <location line="+268"/>
+        <location line="+275"/>
         <source>Abgebrochen – kein Admin-Passwort eingegeben.</source>
         <translation>Canceled—no administrator password entered.</translation>
     </message>
@@ -5427,7 +5450,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>From now on, Quorvel’s helper does the steps that need administrator rights without asking for a password.</translation>
     </message>
     <message>
-        <location filename="../../foundation/Privileged.cpp" line="-258"/>
+        <location filename="../../foundation/Privileged.cpp" line="-265"/>
         <source>Keine Antwort vom Hilfsdienst – unklar, ob dieser Schritt ausgeführt wurde.</source>
         <translation>No response from the helper—it’s unclear whether this step was carried out.</translation>
     </message>
@@ -5462,7 +5485,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>Don’t Ask Again</translation>
     </message>
     <message>
-        <location filename="../../foundation/PrivilegedShellCommand.cpp" line="+242"/>
+        <location filename="../../foundation/PrivilegedShellCommand.cpp" line="+249"/>
         <source>Das Hilfsprogramm von Quorvel fehlt – dieser Schritt wurde nicht ausgeführt.</source>
         <translation>Quorvel’s helper program is missing—this step was not carried out.</translation>
     </message>
@@ -5506,7 +5529,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>ProminentButton</name>
     <message>
-        <location filename="../../ui-kit/qml/ProminentButton.qml" line="+34"/>
+        <location filename="../../ui-kit/qml/ProminentButton.qml" line="+37"/>
         <source>%1 – %2</source>
         <comment>button label – what it acts on</comment>
         <translation>%1—%2</translation>
@@ -6149,7 +6172,7 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
 <context>
     <name>SecondaryButton</name>
     <message>
-        <location filename="../../ui-kit/qml/SecondaryButton.qml" line="+31"/>
+        <location filename="../../ui-kit/qml/SecondaryButton.qml" line="+34"/>
         <source>%1 – %2</source>
         <comment>button label – what it acts on</comment>
         <translation>%1—%2</translation>
@@ -9044,7 +9067,7 @@ Sign-ins, credentials, histories and projects are never touched.</translation>
 <context>
     <name>UpdateRow</name>
     <message>
-        <location filename="../../screens/updates/UpdateRow.qml" line="+149"/>
+        <location filename="../../screens/updates/UpdateRow.qml" line="+150"/>
         <source>auf</source>
         <translation>to</translation>
     </message>

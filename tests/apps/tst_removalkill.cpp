@@ -103,7 +103,7 @@ void usePasswordStandIn()
     // Walking steps run the build's helper program, as the app runs its bundle's.
     env.helperProgram = PromptHelper::program();
     env.promptRunner = [](const QString &, const QStringList &args, double) {
-        const Shell::Result r = Shell::run(args.at(0), args.mid(1), 30);
+        const Shell::Result r = Shell::runWith(PromptHelper::callerEnvironment(), args.at(0), args.mid(1), 30);
         return AdminPrompt::ToolResult{r.status, r.output, r.error};
     };
     Privileged::setEnvironment(env);

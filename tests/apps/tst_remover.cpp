@@ -147,7 +147,7 @@ private slots:
                 m_whilePromptWaits();
             if (m_promptStatus != 0)
                 return AdminPrompt::ToolResult{m_promptStatus, {}, QStringLiteral("dismissed")};
-            const Shell::Result r = Shell::run(args.at(0), args.mid(1), 30);
+            const Shell::Result r = Shell::runWith(PromptHelper::callerEnvironment(), args.at(0), args.mid(1), 30);
             if (m_afterPrompt)
                 m_afterPrompt();
             return AdminPrompt::ToolResult{r.status, r.output, r.error};

@@ -241,7 +241,7 @@ private slots:
         const CleanupItem deeper = fileFinding(C::trash, deep);
         const CleanupRunner::Report report = CleanupRunner::run({shallow, deeper}, false);
         QCOMPARE(t.promptCalls.size(), 1);
-        QVERIFY(PromptLine::names(t.promptCalls.first().last(), top));
+        QVERIFY(PromptLine::names(PromptLine::of(t.promptCalls.first()), top));
         QVERIFY(!present(top));
         QVERIFY(present(deep));
         QCOMPARE(report.permanent, 1);
@@ -365,12 +365,12 @@ private slots:
         };
         const CleanupRunner::Report report = CleanupRunner::run({fileFinding(C::macosInstallers, app)}, false);
         QCOMPARE(t.promptCalls.size(), 1);
-        QVERIFY(PromptLine::names(t.promptCalls.first().last(), app));
+        QVERIFY(PromptLine::names(PromptLine::of(t.promptCalls.first()), app));
         if (cancel) {
             QCOMPARE(report.skipped, (QList<CleanupRunner::Skipped>{
                                          {"Install macOS Test.app", "Abgebrochen – kein Admin-Passwort eingegeben."}}));
             QVERIFY(present(app));
-            QCOMPARE(PromptLine::helperOps(t.promptCalls.first().last()).value(0).kind(), PrivilegedOp::Kind::move);
+            QCOMPARE(PromptLine::helperOps(PromptLine::of(t.promptCalls.first())).value(0).kind(), PrivilegedOp::Kind::move);
         } else {
             QVERIFY(report.skipped.isEmpty());
             QCOMPARE(report.permanent, 1);

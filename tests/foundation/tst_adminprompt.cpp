@@ -35,7 +35,8 @@ namespace {
 
 Shell::Result sh(const QString &line)
 {
-    return Shell::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line}, 10);
+    // As pkexec runs it: with the caller named.
+    return Shell::runWith(PromptHelper::callerEnvironment(), QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line}, 10);
 }
 
 unsigned mode(const QString &path)
@@ -68,9 +69,9 @@ std::optional<PrivilegedRequest> requestIn(const QString &line)
     return m.hasMatch() ? PrivilegedRequest::fromJson(QByteArray::fromBase64(m.captured(1).toLatin1())) : std::nullopt;
 }
 
-AdminPrompt::ToolResult runInGroup(const QStringList &args, std::atomic<pid_t> *group)
+AdminPrompt::ToolResult runInGroup(const QStringList &args, std::atomic<pid_t> *group, uid_t caller = ::getuid())
 {
-    return MidRunMount::runInGroup(args, group);
+    return MidRunMount::runInGroup(args, group, caller);
 }
 
 QString ownerText(const QString &path)
@@ -131,6 +132,10 @@ private slots:
     void missingSystemToolIsNeverTheMachines();
     void stepOutcomes_data();
     void stepOutcomes();
+    void longBatchRunsWholeAfterOnePrompt();
+    void runOnceServesTheCallerThePromptNames_data();
+    void runOnceServesTheCallerThePromptNames();
+    void longLineRunsOnlyAsApproved();
     void toolOutputCannotForgeSteps();
 
     void promptInvocationAndVerdict();
@@ -163,9 +168,10 @@ void TestAdminPrompt::quoting()
     QCOMPARE(Privileged::shellQuoted(QStringLiteral("Don't delete")), QStringLiteral("'Don'\\''t delete'"));
     QCOMPARE(Privileged::shellQuoted(QString()), QStringLiteral("''"));
     // A walking line runs the helper program by its real path in an empty
-    // environment, the request in base64: no name reaches the shell.
+    // environment but for the caller the prompt names, the request in
+    // base64: no name reaches the shell.
     const QString line = shellCommand(PrivilegedOp::remove(QStringLiteral("/a b/it's $(x)")));
-    QVERIFY2(line.startsWith(QLatin1String("{ /usr/bin/env -i LC_ALL=C.UTF-8 ")
+    QVERIFY2(line.startsWith(QLatin1String("{ /usr/bin/env -i LC_ALL=C.UTF-8 PKEXEC_UID=\"${PKEXEC_UID-}\" ")
                              + Privileged::shellQuoted(QFileInfo(PromptHelper::program()).canonicalFilePath())
                              + QLatin1String(" --run-once '")),
              qPrintable(line));
@@ -340,7 +346,7 @@ void TestAdminPrompt::passwordWayReportsAMountedTargetKept()
         ++asked;
         if (racing && !m)
             m = std::make_unique<MountCase>(mountCase, target, m_work);
-        const Shell::Result r = Shell::run(args.at(0), args.mid(1), timeout);
+        const Shell::Result r = Shell::runWith(PromptHelper::callerEnvironment(), args.at(0), args.mid(1), timeout);
         return AdminPrompt::ToolResult{r.status, r.output, r.error};
     };
     Privileged::setEnvironment(env);
@@ -445,9 +451,13 @@ void TestAdminPrompt::midRunMountIsKeptByEveryWalkingLine()
     Privileged::Environment env = helperEnvironment();
     const QString home = m_tree->home();
     const QString root = m_tree->root();
-    // The user is nobody: the owner change gives the tree to them.
+    // The user is nobody, the home theirs: the owner change gives the tree
+    // to them.
     env.policy = [home, root] { return std::optional<HelperPolicy>(HelperPolicy(65534, 65534, home, root)); };
-    env.promptRunner = [&](const QString &, const QStringList &args, double) { return runInGroup(args, &m.walkers); };
+    QCOMPARE(::chown(QFile::encodeName(home).constData(), 65534, 65534), 0);
+    env.promptRunner = [&](const QString &, const QStringList &args, double) {
+        return runInGroup(args, &m.walkers, 65534);
+    };
     Privileged::setEnvironment(env);
 
     const Privileged::Outcome out = Privileged::perform({op}, true, QStringLiteral("x"));
@@ -642,6 +652,9 @@ void TestAdminPrompt::leadingDashIsNeverAnOption()
     QVERIFY(touch(m_work + QStringLiteral("/-f")));
     QProcess p;
     p.setWorkingDirectory(m_work);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PKEXEC_UID"), QString::number(::getuid()));
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral("/bin/sh"),
             {QStringLiteral("-c"), shellCommand(PrivilegedOp::remove(QStringLiteral("-i"))) + QLatin1String(" || ")
                                        + shellCommand(PrivilegedOp::move(QStringLiteral("-f"), QStringLiteral("-g")))});
@@ -922,11 +935,157 @@ void TestAdminPrompt::toolOutputCannotForgeSteps()
              (QList<std::optional<int>>{std::nullopt, std::nullopt}));
 }
 
+// 300 walking steps, each line carrying its request, are far more than one
+// argument may hold: after one prompt, run by the real sh as root as pkexec
+// runs it, every step is done. What the administrator approves names why
+// and the first steps' paths readably.
+void TestAdminPrompt::longBatchRunsWholeAfterOnePrompt()
+{
+    QList<PrivilegedOp> ops;
+    QStringList paths;
+    for (int i = 0; i < 300; ++i) {
+        const QString path = m_work + QStringLiteral("/Größere Datei 'Nr. %1' $(x) mit einem recht langen Namen, "
+                                                     "wie ihn ein Cache eines Programms trägt, %1")
+                                          .arg(i, 3, 10, QLatin1Char('0'));
+        QVERIFY(touch(path));
+        paths << path;
+        ops << PrivilegedOp::remove(path);
+    }
+    const QString bystander = m_work + QStringLiteral("/bleibt");
+    QVERIFY(touch(bystander));
+    QVERIFY(joinedCommand(ops, true).toUtf8().size() > 128 * 1024);
+
+    QList<QStringList> prompts;
+    Privileged::Environment env = helperEnvironment();
+    env.promptRunner = [&](const QString &tool, const QStringList &args, double timeout) {
+        prompts << (QStringList{tool} + args);
+        const Shell::Result r = Shell::runWith(PromptHelper::callerEnvironment(), args.at(0), args.mid(1), timeout);
+        return AdminPrompt::ToolResult{r.status, r.output, r.error};
+    };
+    Privileged::setEnvironment(env);
+    const QString why = QStringLiteral("Quorvel möchte 300 Objekte entfernen.");
+    const Privileged::Outcome out = Privileged::perform(ops, true, why);
+    QCOMPARE(out.failure, std::nullopt);
+    QCOMPARE(out.results, Privileged::Results(ops.size()));
+    QCOMPARE(prompts.size(), 1);
+    for (const QString &p : std::as_const(paths))
+        QVERIFY2(!QFileInfo::exists(p), qPrintable(p));
+    QVERIFY(QFileInfo::exists(bystander));
+
+    const QStringList shown = prompts.first();
+    for (const QString &arg : shown)
+        QVERIFY(arg.toUtf8().size() < 128 * 1024);
+    QVERIFY2(shown.contains(why), qPrintable(shown.join(QLatin1Char('\n'))));
+    QVERIFY(shown.contains(ops.first().description()));
+    QVERIFY(shown.contains(QStringLiteral("… und 288 weitere")));
+}
+
+// The run-once program serves the caller the prompt tool names, with the
+// policy the daemon would give: never root on the machine's root, the home
+// from the user database; on a root of its own only the caller's own folder
+// in its Users. Uid, group and home from the arguments count for nothing.
+void TestAdminPrompt::runOnceServesTheCallerThePromptNames_data()
+{
+    QTest::addColumn<QString>("caller"); // PKEXEC_UID; "-" for none, "self" for the test's own user
+    QTest::addColumn<bool>("machineRoot");
+    QTest::addColumn<QString>("home");   // "tree" for the tree's home, "work" for a folder of the test's
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QString>("reason"); // empty: done
+    const QString notAUser = QStringLiteral("Nicht ausgeführt: die Passwortabfrage nennt keinen gewöhnlichen Benutzer");
+    const QString notTheHome = QStringLiteral("Nicht ausgeführt: der Benutzerordner gehört nicht zu diesem Benutzer");
+    QTest::newRow("root as the caller") << "0" << true << "work" << QStringList() << notAUser;
+    QTest::newRow("no caller named") << "-" << true << "work" << QStringList() << notAUser;
+    QTest::newRow("a caller of no user") << "4000000000" << true << "work" << QStringList() << notAUser;
+    QTest::newRow("a home that is not the caller's") << "65534" << true << "work" << QStringList() << notTheHome;
+    QTest::newRow("uid and home as arguments")
+        << "0" << true << "work" << QStringList{QStringLiteral("--uid"), QStringLiteral("0"), QStringLiteral("--gid"), QStringLiteral("0")}
+        << QStringLiteral("Auftrag nicht lesbar");
+    QTest::newRow("another user's home in a tree") << "65534" << false << "tree" << QStringList() << notTheHome;
+    QTest::newRow("a folder outside the tree's Users") << "self" << false << "work" << QStringList() << notTheHome;
+    QTest::newRow("the caller's own home in a tree") << "self" << false << "tree" << QStringList() << QString();
+}
+
+void TestAdminPrompt::runOnceServesTheCallerThePromptNames()
+{
+    QFETCH(QString, caller);
+    QFETCH(bool, machineRoot);
+    QFETCH(QString, home);
+    QFETCH(QStringList, extra);
+    QFETCH(QString, reason);
+    if (caller == QLatin1String("self"))
+        caller = QString::number(::getuid());
+    const QString victim = m_work + QStringLiteral("/Ä weg 'x'");
+    QVERIFY(touch(victim));
+    const QString homeFolder = home == QLatin1String("tree") ? m_tree->home() : m_work;
+    const QByteArray request = PrivilegedRequest{{PrivilegedOp::remove(victim)}, true}.toJson().toBase64();
+    QStringList args{QStringLiteral("--run-once"), QString::fromLatin1(request), QStringLiteral("--sysroot"),
+                     machineRoot ? QStringLiteral("/") : m_tree->root(), QStringLiteral("--home"), homeFolder};
+    args << extra << QStringLiteral("--report") << QStringLiteral("0");
+    QStringList environment{QStringLiteral("LC_ALL=C.UTF-8")};
+    if (caller != QLatin1String("-"))
+        environment << QStringLiteral("PKEXEC_UID=") + caller;
+    QProcess p;
+    QProcessEnvironment clean;
+    for (const QString &e : std::as_const(environment))
+        clean.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
+    p.setProcessEnvironment(clean);
+    p.start(PromptHelper::program(), args);
+    QVERIFY(p.waitForFinished(60000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const std::optional<PrivilegedResponse> reply = Privileged::stepReplies(out, 1).value(0);
+    QVERIFY2(reply, qPrintable(out + QString::fromUtf8(p.readAllStandardError())));
+    QCOMPARE(reply->results.value(0), reason.isEmpty() ? std::nullopt : std::optional<QString>(reason));
+    QCOMPARE(QFileInfo::exists(victim), !reason.isEmpty());
+    QCOMPARE(p.exitCode(), reason.isEmpty() ? 0 : 1);
+}
+
+// A line too long for one argument travels in a file; root runs what it read
+// only when it is the text the approved command names by its digest.
+void TestAdminPrompt::longLineRunsOnlyAsApproved()
+{
+    const QString marker = m_work + QStringLiteral("/untergeschoben");
+    const QString done = m_work + QStringLiteral("/erledigt");
+    // A line of its own, past the bound by a long comment.
+    const QString line = QLatin1String("touch ") + Privileged::shellQuoted(done)
+        + QLatin1String("; echo 'quorvel-step 0 0'; exit 0 # ") + QString(100 * 1024, QLatin1Char('x'));
+    for (const bool changed : {true, false}) {
+        QString file;
+        const AdminPrompt::Runner runner = [&](const QString &, const QStringList &args, double timeout) {
+            file = args.value(4);
+            if (changed) {
+                // Between the approval and the run.
+                QFile f(file);
+                if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    f.write("touch '" + QFile::encodeName(marker) + "'; echo 'quorvel-step 0 0'; exit 0\n");
+            }
+            const Shell::Result r = Shell::runWith(PromptHelper::callerEnvironment(), args.at(0), args.mid(1), timeout);
+            return AdminPrompt::ToolResult{r.status, r.output, r.error};
+        };
+        const AdminPrompt::Result r = AdminPrompt::run(line, QStringLiteral("Weil."), 60, runner);
+        QVERIFY2(QFileInfo(file).isAbsolute(), qPrintable(file));
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(!QFileInfo::exists(marker));
+        QCOMPARE(QFileInfo::exists(done), !changed);
+        QCOMPARE(stepStatuses(r.output, 1), (QList<std::optional<int>>{changed ? std::nullopt : std::optional<int>(0)}));
+    }
+}
+
 void TestAdminPrompt::promptInvocationAndVerdict()
 {
-    const AdminPrompt::Invocation inv = AdminPrompt::invocation(QStringLiteral("echo 'x'"), QStringLiteral("Weil."));
+    // pkexec shows the command: the sentence and what the line does follow
+    // it, unused by the shell.
+    const AdminPrompt::Invocation inv = AdminPrompt::invocation(QStringLiteral("echo 'x'"), QStringLiteral("Weil."),
+                                                                {QStringLiteral("remove(path: \"/a b\")")});
     QCOMPARE(inv.tool, QStringLiteral("/usr/bin/pkexec"));
-    QCOMPARE(inv.args, (QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("echo 'x'")}));
+    QCOMPARE(inv.args, (QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("echo 'x'"),
+                                    QStringLiteral("Weil."), QStringLiteral("remove(path: \"/a b\")")}));
+    QStringList many;
+    for (int i = 0; i < 300; ++i)
+        many << QStringLiteral("remove(path: \"/x/%1\")").arg(i);
+    const QStringList summary = AdminPrompt::shownSummary(many);
+    QCOMPARE(summary.size(), 13);
+    QCOMPARE(summary.first(), many.first());
+    QCOMPARE(summary.last(), QStringLiteral("… und 288 weitere"));
 
     QCOMPARE(AdminPrompt::verdict(0, {}), AdminPrompt::Verdict::ran);
     QCOMPARE(AdminPrompt::verdict(126, {}), AdminPrompt::Verdict::cancelled);
@@ -952,7 +1111,7 @@ void TestAdminPrompt::runThroughRunner()
     QString seenTool;
     const AdminPrompt::Runner runner = [&](const QString &tool, const QStringList &args, double timeout) {
         seenTool = tool;
-        const Shell::Result r = Shell::run(args.at(0), args.mid(1), timeout);
+        const Shell::Result r = Shell::runWith(PromptHelper::callerEnvironment(), args.at(0), args.mid(1), timeout);
         return AdminPrompt::ToolResult{r.status, r.output, r.error};
     };
     const AdminPrompt::Result r = AdminPrompt::run(joinedCommand({PrivilegedOp::remove(victim)}, true),

@@ -112,7 +112,7 @@ private slots:
         env.helperProgram = PromptHelper::program();
         env.promptRunner = [this](const QString &, const QStringList &args, double) {
             ++m_prompts;
-            const Shell::Result r = Shell::run(args.at(0), args.mid(1), 120);
+            const Shell::Result r = Shell::runWith(PromptHelper::callerEnvironment(), args.at(0), args.mid(1), 120);
             return AdminPrompt::ToolResult{r.status, r.output, r.error};
         };
         Privileged::setEnvironment(env);

@@ -6,6 +6,7 @@
 #include "Paths.h"
 #include "Privileged.h"
 #include "PrivilegedDetail.h"
+#include "PrivilegedShellCommand.h"
 #include "Shell.h"
 #include "ToolTable.h"
 #include "SocketFolder.h"
@@ -23,6 +24,8 @@
 #include <QtConcurrent>
 #include <QtEndian>
 #include <QtTest>
+
+#include <cerrno>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -221,6 +224,8 @@ private slots:
     void promptCancelledOrFailed();
     void pkexecSaysWhy_data();
     void pkexecSaysWhy();
+    void promptThatWillNotStartSaysWhy_data();
+    void promptThatWillNotStartSaysWhy();
     void approvalStepUnderThePrompt();
     void policyAppliesOnThePromptWay();
     void requireGivesFirstFailure();
@@ -286,7 +291,7 @@ void TestPrivileged::init()
     m_promptCalls.clear();
     // Default stand-in for pkexec: runs the line unprivileged.
     m_prompt = [](const QStringList &args) {
-        const Shell::Result r = Shell::run(args.at(0), args.mid(1), 120);
+        const Shell::Result r = Shell::runWith(PromptHelper::callerEnvironment(), args.at(0), args.mid(1), 120);
         return AdminPrompt::ToolResult{r.status, r.output, r.error};
     };
     m_offers = 0;
@@ -500,6 +505,11 @@ void TestPrivileged::promptWhenHelperNotEnabled()
     QCOMPARE(m_promptCalls.size(), 1);
     QCOMPARE(m_promptCalls.first().mid(0, 3),
              (QStringList{QStringLiteral("/usr/bin/pkexec"), QStringLiteral("/bin/sh"), QStringLiteral("-c")}));
+    // pkexec shows the command: it says why and what each step does, its
+    // paths readable (the walking steps' requests are in base64).
+    QCOMPARE(m_promptCalls.first().mid(4), (QStringList{QStringLiteral("Quorvel möchte aufräumen.")}
+                                            + Privileged::shownSteps(ops)));
+    QVERIFY(m_promptCalls.first().last().contains(QLatin1String("remove(path: \"") + ops.last().path()));
 }
 
 void TestPrivileged::promptOutcomes_data()
@@ -686,7 +696,7 @@ void TestPrivileged::policyAppliesOnThePromptWay()
     QCOMPARE(out.results, (Results{std::nullopt, QStringLiteral("Systembereich"), std::nullopt}));
     QVERIFY(QFileInfo::exists(system));
     QVERIFY(!QFileInfo::exists(ok1) && !QFileInfo::exists(ok2));
-    QVERIFY(!PromptLine::names(m_promptCalls.last().last(), system));
+    QVERIFY(!PromptLine::names(PromptLine::of(m_promptCalls.last()), system));
 
     // Stop on error: what comes before runs, what comes after does not.
     QVERIFY(touchPrivileged(ok1));
@@ -969,6 +979,76 @@ void TestPrivileged::offerOpenAtQuitEndsTheStep()
     QCoreApplication::processEvents();
     QCOMPARE(m_offers, 1);
     QVERIFY(m_promptCalls.isEmpty());
+}
+
+// A prompt tool that is there but does not start is named with the system's
+// reason, and this system still has a prompt: the next step asks again.
+// Only a tool that is missing or not executable means there is none.
+void TestPrivileged::promptThatWillNotStartSaysWhy_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<bool>("absent");
+    const QString head = QStringLiteral("Die Passwortabfrage (/usr/bin/pkexec) ließ sich nicht starten");
+    const QString missing = head + QStringLiteral(" – sie fehlt auf diesem System oder ist nicht ausführbar.");
+    QTest::newRow("not a program the system runs") << 0 << head + QStringLiteral(": ") + qt_error_string(ENOEXEC) << false;
+    QTest::newRow("a command too long for one argument") << 1 << head + QStringLiteral(": ") + qt_error_string(E2BIG)
+                                                         << false;
+    QTest::newRow("not executable") << 2 << missing << true;
+    QTest::newRow("missing") << 3 << missing << true;
+}
+
+void TestPrivileged::promptThatWillNotStartSaysWhy()
+{
+    QFETCH(int, form);
+    QFETCH(QString, why);
+    QFETCH(bool, absent);
+    setEnabled(false);
+    // A system bus to reach polkit: whether the prompt is there is the tool's alone.
+    const QByteArray bus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    const bool hadBus = qEnvironmentVariableIsSet("DBUS_SYSTEM_BUS_ADDRESS");
+    auto restore = qScopeGuard([&] {
+        if (hadBus)
+            qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus);
+        else
+            qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    });
+    const QString socket = m_tree->writeFile(QStringLiteral("/run/dbus/system_bus_socket"));
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", QFile::encodeName(QStringLiteral("unix:path=") + socket));
+
+    MacTree machine(QStringLiteral("root"));
+    const QString tool = QStringLiteral("/usr/bin/pkexec");
+    const QString pkexec = machine.fakeTool(tool);
+    if (form == 0) {
+        QFile f(pkexec);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("\x01\x02 kein Programm\n"));
+    } else if (form == 2) {
+        QCOMPARE(::chmod(QFile::encodeName(pkexec).constData(), 0644), 0);
+    } else if (form == 3) {
+        QVERIFY(QFile::remove(pkexec));
+    }
+    Privileged::Environment env = Privileged::environment();
+    env.promptRunner = {}; // the prompt tool through Shell, as in the app
+    Privileged::setEnvironment(env);
+
+    if (form == 1) {
+        // The password way never hands over such a line; any other command
+        // that did would be told so.
+        const AdminPrompt::ToolResult r = Privileged::detail::promptRunner(env)(
+            tool, {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QString(200 * 1024, QLatin1Char('x'))}, 60);
+        const AdminPrompt::Result run{AdminPrompt::verdict(r.status, r.error), r.output, r.error, r.status};
+        QCOMPARE(Privileged::detail::promptWhy(run, tool), why);
+        QCOMPARE(Privileged::detail::noPromptHere(run), absent);
+        return;
+    }
+    const QList<PrivilegedOp> ops = threeOps();
+    const Privileged::Outcome out = Privileged::perform(ops, false, QStringLiteral("x"));
+    QCOMPARE(out.failure, std::optional<Privileged::Failure>(Privileged::Failure{
+                              QStringLiteral("Der Vorgang mit Administratorrechten ist fehlgeschlagen: ") + why, false}));
+    for (const PrivilegedOp &op : ops)
+        QVERIFY(QFileInfo::exists(op.path()));
+    QCOMPARE(Privileged::detail::promptKnownMissing(Privileged::environment()), absent);
 }
 
 // The real prompt tool with no system bus to reach polkit (a container, a

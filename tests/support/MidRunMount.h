@@ -111,10 +111,16 @@ public:
     // Stands in for the prompt: the line to the real sh as root, in a
     // process group of its own, which becomes `walkers`.
     AdminPrompt::ToolResult runWalkers(const QStringList &args) { return runInGroup(args, &walkers); }
-    static AdminPrompt::ToolResult runInGroup(const QStringList &args, std::atomic<pid_t> *group)
+    // `caller`: the user the prompt names (pkexec: the one who asked).
+    static AdminPrompt::ToolResult runInGroup(const QStringList &args, std::atomic<pid_t> *group,
+                                              uid_t caller = ::getuid())
     {
         QProcess p;
         p.setChildProcessModifier([] { ::setpgid(0, 0); });
+        // As pkexec runs the command: with the caller named.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PKEXEC_UID"), QString::number(caller));
+        p.setProcessEnvironment(env);
         p.start(args.at(0), args.mid(1));
         if (!p.waitForStarted(-1))
             return {-1, {}, p.errorString()};

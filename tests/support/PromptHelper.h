@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,5 +57,9 @@ inline QString program()
     }
     return copy;
 }
+
+// What pkexec adds to the clean environment of the program it runs: the
+// caller's uid. A stand-in prompt runs the command with it, as pkexec does.
+inline QStringList callerEnvironment() { return {QStringLiteral("PKEXEC_UID=") + QString::number(::getuid())}; }
 
 } // namespace PromptHelper

@@ -9,8 +9,17 @@
 
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
 namespace PromptLine {
+
+// The command line of a recorded prompt call (the tool and its arguments):
+// the argument after "-c"; what follows it is only shown.
+inline QString of(const QStringList &call)
+{
+    const qsizetype c = call.indexOf(QStringLiteral("-c"));
+    return c >= 0 ? call.value(c + 1) : QString();
+}
 
 // The operations the line hands the helper program, in line order.
 inline QList<PrivilegedOp> helperOps(const QString &line)

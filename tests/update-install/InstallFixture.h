@@ -139,8 +139,8 @@ private:
             }
             bool done = !(fails && fails(op));
             if (done) {
-                const Shell::Result r = Shell::run(QStringLiteral("/bin/sh"),
-                                                   {QStringLiteral("-c"), Privileged::shellCommand(op)}, 120);
+                const Shell::Result r = Shell::runWith(PromptHelper::callerEnvironment(), QStringLiteral("/bin/sh"),
+                                                       {QStringLiteral("-c"), Privileged::shellCommand(op)}, 120);
                 done = r.status == 0;
             }
             results << (done ? std::nullopt : std::optional<QString>(QStringLiteral("Fehlgeschlagen")));
@@ -203,7 +203,7 @@ public:
             if (prompt == Prompt::dismissed)
                 return AdminPrompt::ToolResult{126, {}, QStringLiteral("Error executing command as another user: Request dismissed")};
             // pkexec's place: the line goes to the real sh as it is.
-            const Shell::Result r = Shell::run(args.at(0), args.mid(1), 120);
+            const Shell::Result r = Shell::runWith(PromptHelper::callerEnvironment(), args.at(0), args.mid(1), 120);
             return AdminPrompt::ToolResult{r.status, r.output, r.error};
         };
         Privileged::setEnvironment(env);

@@ -174,7 +174,7 @@ std::optional<InstallError> adminCommand(const Places &p, const QString &place, 
         QLatin1String("{ ") + Privileged::shellCommand(into) + QLatin1String(" || { ") + Privileged::shellCommand(back) + QLatin1String("; ") + drop
             + QLatin1String("; exit 1; }; }"),
     };
-    if (const std::optional<Failure> failed = runAsAdmin(parts.join(QLatin1String(" && ")), prompt))
+    if (const std::optional<Failure> failed = runAsAdmin(parts.join(QLatin1String(" && ")), prompt, {removeStaging, copy, aside, into}))
         return failure(failed->message.isEmpty() ? QCoreApplication::translate("UpdateInstaller", "Die neue Version ließ sich nicht installieren.") : failed->message);
     return std::nullopt;
 }

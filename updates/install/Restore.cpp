@@ -214,7 +214,13 @@ std::optional<Failure> adminCommand(const Backup &b, const Places &p, const QStr
     parts << (p.exists ? Privileged::shellCommand(aside) : QStringLiteral("true"));
     parts << QLatin1String("{ ") + Privileged::shellCommand(place) + QLatin1String(" || { ")
             + (p.exists ? Privileged::shellCommand(back) + QLatin1String("; ") : QString()) + QLatin1String("exit 1; }; }");
-    return runAsAdmin(parts.join(QLatin1String(" && ")), prompt);
+    QList<PrivilegedOp> shown{removeStaging, copy};
+    if (setsOwner)
+        shown << owner;
+    if (p.exists)
+        shown << aside;
+    shown << place;
+    return runAsAdmin(parts.join(QLatin1String(" && ")), prompt, shown);
 }
 
 std::optional<Backup> storedRecord(const QString &bundleID)

@@ -61,8 +61,9 @@ std::optional<QString> policyViolation(const QList<PrivilegedOp> &ops);
 
 // Runs `command` under one administrator prompt. The command's own status is
 // read from its output, so that a failing command is never mistaken for a
-// dismissed prompt. None when it ended with status 0.
-std::optional<Failure> runAsAdmin(const QString &command, const QString &prompt);
+// dismissed prompt. None when it ended with status 0. `shown`: the steps the
+// command does, for the prompt to show.
+std::optional<Failure> runAsAdmin(const QString &command, const QString &prompt, const QList<PrivilegedOp> &shown = {});
 
 // One stage of privileged operations (helper when enabled and reached, else
 // the prompt). True when it is done: every operation reported done and

@@ -60,14 +60,15 @@ std::optional<QString> policyViolation(const QList<PrivilegedOp> &ops)
     return std::nullopt;
 }
 
-std::optional<Failure> runAsAdmin(const QString &command, const QString &prompt)
+std::optional<Failure> runAsAdmin(const QString &command, const QString &prompt, const QList<PrivilegedOp> &shown)
 {
     Privileged::offerHelperIfNeeded();
     AdminPrompt::Runner runner = Privileged::environment().promptRunner;
     if (!runner) {
         runner = [](const QString &tool, const QStringList &args, double timeout) {
             const Shell::Result r = Shell::run(tool, args, timeout);
-            return AdminPrompt::ToolResult{r.status, r.output, r.error};
+            const bool there = r.status == -1 && !ToolTable::resolve(tool).isEmpty();
+            return AdminPrompt::ToolResult{there ? AdminPrompt::startFailedStatus : r.status, r.output, r.error};
         };
     }
     // The command's status travels on standard output and the line itself
@@ -76,7 +77,8 @@ std::optional<Failure> runAsAdmin(const QString &command, const QString &prompt)
     const QString line = QLatin1String("( ") + command
         + QLatin1String(" ) >&2; echo \"quorvel-step 0 $?\"; exit 0");
     FileStep::before("privileged");
-    const AdminPrompt::Result run = AdminPrompt::run(line, prompt, Privileged::promptTimeoutSeconds, runner);
+    const AdminPrompt::Result run =
+        AdminPrompt::run(line, prompt, Privileged::promptTimeoutSeconds, runner, Privileged::shownSteps(shown));
     if (run.verdict == AdminPrompt::Verdict::cancelled)
         return Failure{cancelledText()};
     if (run.verdict == AdminPrompt::Verdict::ran) {
