@@ -54,6 +54,10 @@ public:
         m_thread = std::thread([this] { watch(); });
         QProcess p;
         p.setChildProcessModifier([] { ::setpgid(0, 0); });
+        // As pkexec runs the command: with the caller named.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PKEXEC_UID"), QString::number(::getuid()));
+        p.setProcessEnvironment(env);
         p.start(args.at(0), args.mid(1));
         if (!p.waitForStarted(-1)) {
             m_group.store(-1);
