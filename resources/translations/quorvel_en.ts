@@ -6427,6 +6427,16 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <translation>systemctl was not found.</translation>
     </message>
     <message>
+        <location line="+68"/>
+        <source>Der Hilfsdienst lässt sich von hier aus nicht einrichten: Welches Programm „%1“ startet, ist nicht eindeutig.</source>
+        <translation>The helper service cannot be set up from here: which program “%1” starts is not clear.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Der Hilfsdienst lässt sich von hier aus nicht einrichten: „%1“ kann von anderen Benutzern als root verändert werden – dafür muss Quorvel an einem Ort liegen, den nur ein Administrator ändern kann.</source>
+        <translation>The helper service cannot be set up from here: “%1” can be changed by users other than root—for that, Quorvel must be in a place that only an administrator can change.</translation>
+    </message>
+    <message>
         <location line="+122"/>
         <source>Der Ordner für die Anmeldung ließ sich nicht anlegen.</source>
         <translation>The folder for the registration could not be created.</translation>

@@ -86,7 +86,7 @@ QVariantList SettingsPageModel::permissionsPage()
         break;
     }
     QVariantList helperRows{permissionRow(QStringLiteral("helper"), tr("Ohne Passwort-Abfragen arbeiten"),
-                                          PermissionSettings::helperDetail(p.helperStatus(), p.approvalStep()), helperState, helperTone,
+                                          PermissionSettings::helperDetail(p.helperStatus(), p.approvalStep(), p.helperRefusal()), helperState, helperTone,
                                           helperButtons)};
     if (p.helperError())
         helperRows << errorRow(*p.helperError());
