@@ -4902,6 +4902,11 @@ For some tasks macOS asks for the admin password.</translation>
         <translation>macOS asks for the admin password for every action—grant it once under Settings › Permissions. Log: ~/Library/Logs/Quorvel/Wartung.log</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>Für jede Aktion fragt macOS nach dem Admin-Passwort. %1 Protokoll: ~/Library/Logs/Quorvel/Wartung.log</source>
+        <translation>macOS asks for the admin password for every action. %1 Log: ~/Library/Logs/Quorvel/Wartung.log</translation>
+    </message>
+    <message>
         <location line="+13"/>
         <source>Speicherdruck: %1 · %2 von %3 benutzt</source>
         <translation>Memory pressure: %1 · %2 of %3 used</translation>

@@ -104,7 +104,14 @@ struct FakeRegistration : ServiceRegistration
         return opensSettings;
     }
     ApprovalStep approvalStep() const override { return step; }
+    // Why root would run what a user could change; registering refuses then.
+    std::optional<QString> refusing;
+    std::optional<QString> refusal() const override { return refusing; }
 };
+
+const QString userBundleReason = QStringLiteral(
+    "Der Hilfsdienst lässt sich von hier aus nicht einrichten: „/Users/ich/Quorvel.app“ kann von anderen Benutzern "
+    "als root verändert werden – dafür muss Quorvel an einem Ort liegen, den nur ein Administrator ändern kann.");
 
 const QString linuxStep = QStringLiteral("systemctl enable --now com.pelkam.Quorvel.Helper.socket");
 
@@ -243,6 +250,9 @@ private slots:
         QTest::newRow("build without the helper") << false << Status::enabled << "Nicht verfügbar" << false
                                                   << QStringList{}
                                                   << "Der Hilfsdienst fehlt in dieser Version von Quorvel.";
+        // Even one enabled before: root would run what the user can change.
+        QTest::newRow("bundle a user could change") << true << Status::enabled << "Nicht verfügbar" << false
+                                                    << QStringList{} << userBundleReason;
     }
     void helperRows()
     {
@@ -256,6 +266,8 @@ private slots:
         const bool linux = QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String("(Linux)"));
         if (linux)
             m_registration->step = {linuxStep, QStringLiteral("true")};
+        if (detail == userBundleReason)
+            m_registration->refusing = userBundleReason;
         if (!bundled)
             QVERIFY(QFile::remove(m_bundle + QStringLiteral("/Contents/MacOS/QuorvelHelper")));
         SettingsPageModel page(Defaults::shared(), SettingsNavigator::shared(), m_clock);
