@@ -15,6 +15,9 @@
 //
 // Run without root on a --sysroot other than "/", it admits only the process
 // that started it, whether asked to or not.
+//
+// On the real root "/" it serves only while root alone can change its program
+// and the units of its bundle (SelfTrust): systemd runs it as root from them.
 
 #include "HelperService.h"
 #include "Paths.h"

@@ -304,11 +304,14 @@ private slots:
                             daemons + QLatin1Char('/') + PrivilegedHelperInfo::plistName));
         QVERIFY(QFile::copy(BuildTree::launchDaemons() + QLatin1Char('/') + socketUnit, daemons + QLatin1Char('/') + socketUnit));
         QString starts = systemdWord(program);
+        QString usersProgram;
         if (change == BundleChange::startsUsersProgram) {
-            const QString own = m_tree->writeFile(QStringLiteral("/Users/Shared/eigenes Programm"), "#!/bin/sh\n");
+            // Read wrongly, the path would name nothing, judged by root's folders.
+            const QString own = m_tree->writeFile(QStringLiteral("/Users/Shared/100% $HOME \\ \"eigen\"/Programm"), "#!/bin/sh\n");
             QVERIFY(::chmod(QFile::encodeName(own).constData(), 0755) == 0);
             QVERIFY(::chown(QFile::encodeName(own).constData(), nobody, nobody) == 0);
             starts = systemdWord(own);
+            usersProgram = own;
         } else if (change == BundleChange::startsUnknownProgram) {
             starts = QStringLiteral("%h/QuorvelHelper");
         }
@@ -359,6 +362,9 @@ private slots:
         QCOMPARE(Privileged::helperStatus(), Privileged::HelperStatus::unavailable);
         const std::optional<QString> refusal = Privileged::helperRefusal();
         QVERIFY2(refusal && refusal->contains(reason), qPrintable(refusal.value_or(QString())));
+        // The program named in the unit, read as systemd reads it.
+        if (!usersProgram.isEmpty())
+            QVERIFY2(refusal->contains(QStringLiteral("„%1“").arg(usersProgram)), qPrintable(*refusal));
         Privileged::offerHelperIfNeeded();
         QCOMPARE(offers, 0);
         const Privileged::Enabling enabling = Privileged::enableHelper();
