@@ -11,13 +11,13 @@
 // run or read this one. Plain file-system reads; thread-safe.
 namespace RootTrust {
 
-// The first place, by real path, that someone besides root could change:
-// `path` itself (or, when it is missing, the nearest folder above it that
-// exists: whoever can change that could put it there) when it is not owned
-// by root or is writable by its group or others; else the first folder
-// above it that is not root's or that its group or others may write, a
-// sticky folder of root's aside (no one else can rename or remove root's
-// entries in it). nullopt when root alone can change all of them.
+// The first place on the way to `path` that someone besides root could
+// change, or nullopt when root alone can change all of them. The way is
+// walked as the kernel resolves it, through every link: each folder passed
+// must be root's and writable by no one else, a sticky folder of root's
+// aside (no one else can rename or remove root's entries in it); the item
+// itself must be root's and writable by no one else. A missing item counts
+// as root's when no one else may add to the folder that would hold it.
 std::optional<QString> changeableByOthers(const QString &path);
 
 } // namespace RootTrust

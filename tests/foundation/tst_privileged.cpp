@@ -1141,6 +1141,9 @@ void TestPrivileged::unitProgramsRootRuns_data()
     const QString unclear = QStringLiteral("nicht eindeutig");
     QTest::newRow("root's program, quoted") << QByteArray("ExecStart=\"@ROOT@\" --client x") << QString();
     QTest::newRow("root's program, prefixes") << QByteArray("ExecStart=-@\"@ROOT@\" name") << QString();
+    // A link is as safe as the folder it lies in.
+    QTest::newRow("root's program through root's link") << QByteArray("ExecStart=\"@ROOTLINK@\"") << QString();
+    QTest::newRow("root's program through the user's link") << QByteArray("ExecStart=\"@USERLINK@\"") << changeable;
     // Missing, in a folder where others may add it (sticky or not).
     QTest::newRow("missing, in a folder others may add to") << QByteArray("ExecStart=\"@OPEN@/fehlt\"") << changeable;
     QTest::newRow("the user's program") << QByteArray("ExecStart=\"@USER@\"") << changeable;
@@ -1171,10 +1174,17 @@ void TestPrivileged::unitProgramsRootRuns()
         QVERIFY(::chmod(QFile::encodeName(p).constData(), 0755) == 0);
     }
     QVERIFY(::chown(QFile::encodeName(userProgram).constData(), 65534, 65534) == 0);
+    const QString rootLink = dir.filePath(QStringLiteral("Verweis"));
+    QVERIFY(QFile::link(QStringLiteral("Hilfe 100% $A"), rootLink));
+    const QString usersFolder = dir.filePath(QStringLiteral("des Benutzers"));
+    QVERIFY(QDir().mkdir(usersFolder) && ::chown(QFile::encodeName(usersFolder).constData(), 65534, 65534) == 0);
+    const QString userLink = usersFolder + QStringLiteral("/Verweis");
+    QVERIFY(QFile::link(rootProgram, userLink));
     const QString open = dir.filePath(QStringLiteral("offen"));
     QVERIFY(QDir().mkdir(open) && ::chmod(QFile::encodeName(open).constData(), 01777) == 0);
     auto word = [](QString path) { return path.replace(QLatin1Char('%'), QLatin1String("%%")).replace(QLatin1Char('$'), QLatin1String("$$")); };
     exec.replace("@ROOT@", word(rootProgram).toUtf8()).replace("@OPEN@", open.toUtf8());
+    exec.replace("@ROOTLINK@", rootLink.toUtf8()).replace("@USERLINK@", userLink.toUtf8());
     exec.replace("@USER@", word(userProgram).toUtf8());
     const QString unit = dir.filePath(QStringLiteral("com.pelkam.Quorvel.Helper.service"));
     {
