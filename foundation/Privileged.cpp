@@ -374,6 +374,12 @@ std::optional<QString> helperRefusal()
     return detail::registration(environment())->refusal();
 }
 
+bool helperRegistrationHeld()
+{
+    const ServiceRegistration::Status status = detail::registration(environment())->status();
+    return status == ServiceRegistration::Status::enabled || status == ServiceRegistration::Status::requiresApproval;
+}
+
 HelperStatus helperStatus()
 {
     if (!helperIsBundled())

@@ -81,6 +81,10 @@ bool helperIsBundled();
 // approving refuse. nullopt when nothing is in the way, also where the
 // bundle carries no helper.
 std::optional<QString> helperRefusal();
+// The service manager holds a registration of the helper (enabled or waiting
+// for approval), whether or not this bundle may be registered: what
+// "Entfernen" and the app's removal withdraw.
+bool helperRegistrationHeld();
 // nullopt on success, else the service manager's error text.
 std::optional<QString> registerHelper();
 QFuture<std::optional<QString>> unregisterHelper();

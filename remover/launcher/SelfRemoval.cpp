@@ -310,7 +310,7 @@ QFuture<std::optional<QString>> run()
                 // A bundle that root would not run from reads as unavailable,
                 // yet an older version may have registered it.
                 if (status == Privileged::HelperStatus::enabled || status == Privileged::HelperStatus::requiresApproval
-                    || Privileged::helperRefusal())
+                    || (Privileged::helperRefusal() && Privileged::helperRegistrationHeld()))
                     Privileged::unregisterHelper().waitForFinished();
             };
             auto loginItemOff = [withdraw = env.withdrawLoginItem] {

@@ -20,6 +20,7 @@ PermissionSettings::PermissionSettings(const Clock &clock, QObject *parent)
     , m_hasFullDiskAccess(FullDiskAccess::hasAccess())
     , m_helperStatus(Privileged::helperStatus())
     , m_helperRefusal(Privileged::helperRefusal())
+    , m_helperHeld(m_helperRefusal && Privileged::helperRegistrationHeld())
     , m_approvalStep(Privileged::approvalStep())
 {
     // A grant given in the system settings shows when the user comes back.
@@ -119,6 +120,7 @@ void PermissionSettings::unregisterHelper()
             m_busy = false;
             m_helperError = answer.first;
             m_helperStatus = answer.second;
+            m_helperHeld = m_helperRefusal && Privileged::helperRegistrationHeld();
             emit changed();
         });
 }
@@ -171,10 +173,12 @@ void PermissionSettings::setFullDiskAccess(bool granted)
 void PermissionSettings::setHelperStatus(Privileged::HelperStatus status)
 {
     const std::optional<QString> refusal = Privileged::helperRefusal();
-    if (status == m_helperStatus && refusal == m_helperRefusal)
+    const bool held = refusal && Privileged::helperRegistrationHeld();
+    if (status == m_helperStatus && refusal == m_helperRefusal && held == m_helperHeld)
         return;
     m_helperStatus = status;
     m_helperRefusal = refusal;
+    m_helperHeld = held;
     emit changed();
 }
 

@@ -54,6 +54,9 @@ public:
                                 const std::optional<QString> &refusal = std::nullopt);
     // Why the helper cannot be set up from this bundle, read with the status.
     const std::optional<QString> &helperRefusal() const { return m_helperRefusal; }
+    // With a refusal: a registration made before still held, which
+    // "Entfernen" withdraws.
+    bool helperHeldDespiteRefusal() const { return m_helperHeld; }
     // The administrator's step the page names, empty where the system's
     // settings approve the helper.
     const QString &approvalStep() const { return m_approvalStep; }
@@ -93,6 +96,7 @@ private:
     Privileged::HelperStatus m_helperStatus = Privileged::HelperStatus::unavailable;
     std::optional<QString> m_helperError;
     std::optional<QString> m_helperRefusal;
+    bool m_helperHeld = false;
     QString m_approvalStep;
     bool m_busy = false;
     int m_watchers = 0;

@@ -83,6 +83,9 @@ QVariantList SettingsPageModel::permissionsPage()
         break;
     case S::unavailable:
         helperState = tr("Nicht verfügbar");
+        // Registered before from files a user could change: it can go.
+        if (p.helperHeldDespiteRefusal())
+            helperButtons << permissionButton(PermissionSettings::unregisterKey, tr("Entfernen"), false, p.isBusy());
         break;
     }
     QVariantList helperRows{permissionRow(QStringLiteral("helper"), tr("Ohne Passwort-Abfragen arbeiten"),

@@ -250,9 +250,13 @@ private slots:
         QTest::newRow("build without the helper") << false << Status::enabled << "Nicht verfügbar" << false
                                                   << QStringList{}
                                                   << "Der Hilfsdienst fehlt in dieser Version von Quorvel.";
-        // Even one enabled before: root would run what the user can change.
-        QTest::newRow("bundle a user could change") << true << Status::enabled << "Nicht verfügbar" << false
+        // Not even one enabled before is used: root would run what the user
+        // can change. It can still be withdrawn.
+        QTest::newRow("bundle a user could change") << true << Status::notRegistered << "Nicht verfügbar" << false
                                                     << QStringList{} << userBundleReason;
+        QTest::newRow("bundle a user could change, registered before")
+            << true << Status::enabled << "Nicht verfügbar" << false << QStringList{PermissionSettings::unregisterKey}
+            << userBundleReason;
     }
     void helperRows()
     {

@@ -373,6 +373,10 @@ private slots:
         QCOMPARE(Privileged::registerHelper(), enabling.failure);
         QCOMPARE(Privileged::approveHelper(), enabling.failure);
         QCOMPARE(m_tree->calls(systemctl), QList<QStringList>());
+        // Withdrawing what an older version registered stays possible.
+        QFuture<std::optional<QString>> gone = Privileged::unregisterHelper();
+        gone.waitForFinished();
+        QCOMPARE(m_tree->calls(systemctl), (QList<QStringList>{{QStringLiteral("disable"), service, socketUnit}}));
     }
 
 private:
