@@ -831,7 +831,7 @@ private slots:
                                                                  {Theme::Appearance::dark, "dark"},
                                                                  {Theme::Appearance::highContrastLight, "hc-light"},
                                                                  {Theme::Appearance::highContrastDark, "hc-dark"}};
-        for (const char *state : {"offen", "freigegeben", "wartet", "wartet-linux", "fehler", "fehlt", "busy"})
+        for (const char *state : {"offen", "freigegeben", "wartet", "wartet-linux", "fehler", "fehlt", "busy", "fremd"})
             for (const auto &[appearance, name] : looks)
                 for (const char *density : {"regular", "compact"})
                     QTest::addRow("%s-%s-%s", state, qPrintable(name), density)
@@ -862,6 +862,9 @@ private slots:
             m_registration->afterRegister = Status::notRegistered;
         } else if (state == QLatin1String("busy")) {
             m_registration->holds = true;
+        } else if (state == QLatin1String("fremd")) {
+            m_registration->current = Status::enabled;
+            m_registration->refusing = userBundleReason;
         }
         KitTestSupport::WarningCollector warnings;
         AppShell shell({});
