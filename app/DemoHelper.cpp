@@ -174,6 +174,8 @@ void DemoHelper::useForPrivilegedCalls() const
     };
     // The helper starts on demand: give it time on a loaded machine.
     env.helper.admitTimeoutSeconds = 30;
+    // This helper runs as the app's user: nothing of its registration runs as root.
+    env.helperRunsAsApp = true;
     Privileged::setEnvironment(env);
 }
 

@@ -311,10 +311,12 @@ std::shared_ptr<ServiceRegistration> registration(const Environment &env)
         return std::make_shared<StatusRecordRegistration>(
             StatusRecordRegistration::recordPath(root, PrivilegedHelperInfo::label));
     const QString bundle = env.bundlePath.isEmpty() ? bundlePath() : env.bundlePath;
+    const auto runsAs = env.helperRunsAsApp && root != QLatin1String("/") ? SystemdServiceRegistration::RunsAs::app
+                                                                           : SystemdServiceRegistration::RunsAs::root;
     // The service and the socket that starts it are registered together;
     // approving means enabling the socket.
-    return std::make_shared<SystemdServiceRegistration>(helperUnitFiles(bundle),
-                                                        PrivilegedHelperInfo::label + QLatin1String(".socket"));
+    return std::make_shared<SystemdServiceRegistration>(
+        helperUnitFiles(bundle), PrivilegedHelperInfo::label + QLatin1String(".socket"), SystemdServiceRegistration::Runner(), runsAs);
 }
 
 } // namespace detail
@@ -372,11 +374,29 @@ bool helperIsBundled()
     return std::all_of(units.begin(), units.end(), [](const QString &f) { return QFileInfo(f).isFile(); });
 }
 
+std::optional<QString> helperRefusal()
+{
+    if (!helperIsBundled())
+        return std::nullopt;
+    return detail::registration(environment())->refusal();
+}
+
+bool helperRegistrationHeld()
+{
+    const ServiceRegistration::Status status = detail::registration(environment())->status();
+    return status == ServiceRegistration::Status::enabled || status == ServiceRegistration::Status::requiresApproval;
+}
+
 HelperStatus helperStatus()
 {
     if (!helperIsBundled())
         return HelperStatus::unavailable;
-    switch (detail::registration(environment())->status()) {
+    const std::shared_ptr<ServiceRegistration> reg = detail::registration(environment());
+    // Not even a registration made before counts: the helper would run what
+    // a user could change.
+    if (reg->refusal())
+        return HelperStatus::unavailable;
+    switch (reg->status()) {
     case ServiceRegistration::Status::enabled:
         return HelperStatus::enabled;
     case ServiceRegistration::Status::requiresApproval:

@@ -74,6 +74,17 @@ HelperStatus helperStatus();
 // and, in Contents/Library/LaunchDaemons, its launchd description and the
 // systemd units that register it on Linux (cmake/QuorvelBundle.cmake).
 bool helperIsBundled();
+// Why the bundle's helper cannot be set up from here (German, one sentence):
+// registering it would have root run or read a program or unit that
+// someone besides root could change (ServiceRegistration::refusal). The
+// status is then `unavailable`, no offer comes, and registering and
+// approving refuse. nullopt when nothing is in the way, also where the
+// bundle carries no helper.
+std::optional<QString> helperRefusal();
+// The service manager holds a registration of the helper (enabled or waiting
+// for approval), whether or not this bundle may be registered: what
+// "Entfernen" and the app's removal withdraw.
+bool helperRegistrationHeld();
 // nullopt on success, else the service manager's error text.
 std::optional<QString> registerHelper();
 QFuture<std::optional<QString>> unregisterHelper();
@@ -167,6 +178,11 @@ struct Environment
     // The program the password way runs as root for a walking step (see
     // PrivilegedShellCommand.h); empty: the bundle's QuorvelHelper.
     QString helperProgram = {};
+    // The helper is the app's own child, running as the app's user (the demo
+    // Mac's, DemoHelper), and the service manager the root's stand-in: root
+    // runs nothing of the registration, so its files are not judged. Counts
+    // only on a system root of its own.
+    bool helperRunsAsApp = false;
 };
 Environment environment();
 void setEnvironment(const Environment &environment);

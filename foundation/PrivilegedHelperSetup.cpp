@@ -112,6 +112,9 @@ std::optional<QString> approveHelperNow()
 {
     const Environment env = environment();
     const std::shared_ptr<ServiceRegistration> reg = detail::registration(env);
+    // Enabling would have root run what a user could change.
+    if (const std::optional<QString> why = reg->refusal())
+        return why;
     if (reg->openApprovalSettings())
         return std::nullopt;
     const ServiceRegistration::ApprovalStep step = reg->approvalStep();
@@ -149,6 +152,10 @@ std::optional<QString> approveHelperNow()
 Enabling enableHelper()
 {
     const std::shared_ptr<ServiceRegistration> reg = detail::registration(environment());
+    if (const std::optional<QString> why = reg->refusal()) {
+        HelperStatusNotice::announce();
+        return {HelperStatus::unavailable, why};
+    }
     const std::optional<QString> error = reg->registerService();
     Enabling result{helperStatus(), std::nullopt};
     if (result.status == HelperStatus::requiresApproval) {
@@ -242,7 +249,7 @@ void answerOffer(OfferAnswer answer, const std::function<void()> &done)
 
 void offerHelperIfNeeded()
 {
-    if (ending || !helperIsBundled() || helperStatus() == HelperStatus::enabled || dismissed())
+    if (ending || !helperIsBundled() || helperRefusal() || helperStatus() == HelperStatus::enabled || dismissed())
         return;
     const OfferPresenter presenter = environment().offerPresenter;
     QCoreApplication *app = QCoreApplication::instance();

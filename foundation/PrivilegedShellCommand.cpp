@@ -3,6 +3,7 @@
 #include "HelperPolicy.h"
 #include "Paths.h"
 #include "PrivilegedDetail.h"
+#include "RootTrust.h"
 #include "ToolTable.h"
 
 #include <QCoreApplication>
@@ -249,17 +250,10 @@ std::optional<QString> helperProgramViolation(const QString &program)
         return QCoreApplication::translate("Privileged", "Das Hilfsprogramm von Quorvel fehlt – dieser Schritt wurde nicht ausgeführt.");
     // The file and every folder above it: a user who could change one could
     // put another program where root will run this one.
-    for (QString at = real;;) {
-        const bool isFile = at == real;
-        if (::lstat(QFile::encodeName(at).constData(), &st) != 0 || st.st_uid != 0
-            || ((st.st_mode & (S_IWGRP | S_IWOTH)) && (isFile || !(st.st_mode & S_ISVTX)))) {
-            return QCoreApplication::translate("Privileged", "Das Hilfsprogramm von Quorvel („%1“) kann von anderen Benutzern als root verändert "
-                                                             "werden – dieser Schritt wurde nicht mit Administratorrechten ausgeführt.")
-                .arg(real);
-        }
-        if (at == QLatin1String("/"))
-            break;
-        at = QFileInfo(at).path();
+    if (RootTrust::changeableByOthers(real)) {
+        return QCoreApplication::translate("Privileged", "Das Hilfsprogramm von Quorvel („%1“) kann von anderen Benutzern als root verändert "
+                                                         "werden – dieser Schritt wurde nicht mit Administratorrechten ausgeführt.")
+            .arg(real);
     }
     return std::nullopt;
 }

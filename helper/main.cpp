@@ -15,10 +15,14 @@
 //
 // Run without root on a --sysroot other than "/", it admits only the process
 // that started it, whether asked to or not.
+//
+// On the real root "/" it serves only while root alone can change its program
+// and the units of its bundle (SelfTrust): systemd runs it as root from them.
 
 #include "HelperService.h"
 #include "Paths.h"
 #include "RunOnce.h"
+#include "SelfTrust.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -119,6 +123,14 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "%s\n", line.toUtf8().constData());
             std::fflush(stderr);
         };
+    }
+    // On the real root the helper is the one systemd starts as root: it
+    // serves only while root alone can change its program and units.
+    if (config.systemRoot == QLatin1String("/")) {
+        if (const std::optional<QString> why = SelfTrust::violation(SelfTrust::runningProgram())) {
+            std::fprintf(stderr, "QuorvelHelper: refusing to serve: %s\n", why->toLocal8Bit().constData());
+            return 1;
+        }
     }
     Paths::setSystemRoot(config.systemRoot);
     raiseDescriptorLimit();

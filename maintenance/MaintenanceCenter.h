@@ -78,6 +78,8 @@ public:
         // Blocking; called on a worker thread.
         std::function<std::optional<Privileged::Failure>(const QList<PrivilegedOp> &, const QString &prompt)> require;
         std::function<Privileged::HelperStatus()> helperStatus;
+        // Blocking; asked with the status (default Privileged::helperRefusal).
+        std::function<std::optional<QString>()> helperRefusal;
         // Blocking; called on a worker thread (default Shell::run).
         std::function<Shell::Result(const QString &tool, const QStringList &args, double timeoutSeconds,
                                     const std::function<void(qint64 pid)> &started)>
@@ -175,6 +177,8 @@ public:
     void removeOutcome(Job job, const std::optional<Outcome> &shown = std::nullopt);
     // The helper state last asked; nullopt until the first answer.
     std::optional<Privileged::HelperStatus> helperStatus() const { return m_helperStatus; }
+    // Why the helper cannot be set up from this bundle, asked with the status.
+    const std::optional<QString> &helperRefusal() const { return m_helperRefusal; }
     // What the screens read beside the model: its clock, settings store and readings.
     const Clock &clock() const { return *m_env.clock; }
     Defaults &defaults() const;
@@ -272,7 +276,9 @@ private:
     bool m_cancelRequested = false;
     std::optional<Summary> m_summary;
     std::optional<Privileged::HelperStatus> m_helperStatus;
-    QList<QFuture<Privileged::HelperStatus>> m_helperStatusAsked;
+    std::optional<QString> m_helperRefusal;
+    using HelperFacts = std::pair<Privileged::HelperStatus, std::optional<QString>>;
+    QList<QFuture<HelperFacts>> m_helperStatusAsked;
     quint64 m_helperStatusQuestion = 0; // only the answer to the latest question counts
 };
 

@@ -53,6 +53,8 @@ MaintenanceCenter::MaintenanceCenter(Environment environment, QObject *parent)
         e.require = Privileged::require;
     if (!e.helperStatus)
         e.helperStatus = Privileged::helperStatus;
+    if (!e.helperRefusal)
+        e.helperRefusal = Privileged::helperRefusal;
     if (!e.runTool)
         e.runTool = Shell::run;
     if (!e.runGroupTool)
@@ -80,26 +82,28 @@ MaintenanceCenter::MaintenanceCenter(Environment environment, QObject *parent)
 // The workers' questions read the environment: they end before the model goes.
 MaintenanceCenter::~MaintenanceCenter()
 {
-    for (QFuture<Privileged::HelperStatus> &asked : m_helperStatusAsked)
+    for (QFuture<HelperFacts> &asked : m_helperStatusAsked)
         asked.waitForFinished();
 }
 
 QFuture<void> MaintenanceCenter::refreshHelperStatus()
 {
     const quint64 question = ++m_helperStatusQuestion;
-    m_helperStatusAsked.removeIf([](const QFuture<Privileged::HelperStatus> &f) { return f.isFinished(); });
-    const QFuture<Privileged::HelperStatus> asked = QtConcurrent::run(m_env.helperStatus);
+    m_helperStatusAsked.removeIf([](const QFuture<HelperFacts> &f) { return f.isFinished(); });
+    const QFuture<HelperFacts> asked = QtConcurrent::run(
+        [status = m_env.helperStatus, refusal = m_env.helperRefusal] { return HelperFacts{status(), refusal()}; });
     m_helperStatusAsked.append(asked);
     // A watcher owned by the model, not a continuation: the answer must never
     // be posted to a model that is already gone.
     auto applied = std::make_shared<QPromise<void>>();
     applied->start();
-    auto *watcher = new QFutureWatcher<Privileged::HelperStatus>(this);
+    auto *watcher = new QFutureWatcher<HelperFacts>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, applied, question] {
         watcher->deleteLater();
-        const Privileged::HelperStatus status = watcher->result();
-        if (question == m_helperStatusQuestion && m_helperStatus != status) {
+        const auto [status, refusal] = watcher->result();
+        if (question == m_helperStatusQuestion && (m_helperStatus != status || m_helperRefusal != refusal)) {
             m_helperStatus = status;
+            m_helperRefusal = refusal;
             emit helperStatusChanged();
             emit selectionChanged();
         }

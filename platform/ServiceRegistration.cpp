@@ -1,5 +1,6 @@
 #include "ServiceRegistration.h"
 
+#include "RootTrust.h"
 #include "ToolTable.h"
 
 #include <QCoreApplication>
@@ -58,17 +59,96 @@ QString failureText(const SystemdServiceRegistration::ToolResult &r)
     return QStringLiteral("systemctl (%1)").arg(r.status);
 }
 
+// The program a command line of a unit starts (its first word, with the
+// prefixes, quotes and escapes systemd reads), or nullopt when it cannot be
+// told without systemd: a specifier, a variable, a name it would search for,
+// a line continued on the next.
+std::optional<QString> commandProgram(QString value)
+{
+    value = value.trimmed();
+    while (!value.isEmpty() && QStringLiteral("@-:+!").contains(value.front()))
+        value.remove(0, 1);
+    if (value.endsWith(QLatin1Char('\\')))
+        return std::nullopt;
+    QString word;
+    qsizetype i = 0;
+    const QChar quote = value.isEmpty() ? QChar() : value.front();
+    if (quote == QLatin1Char('"') || quote == QLatin1Char('\'')) {
+        for (i = 1; i < value.size() && value.at(i) != quote; ++i) {
+            if (value.at(i) == QLatin1Char('\\')) {
+                // Only the escapes our units write; others systemd reads its own way.
+                if (++i >= value.size() || !QStringLiteral("\\\"'").contains(value.at(i)))
+                    return std::nullopt;
+            }
+            word += value.at(i);
+        }
+        if (i >= value.size())
+            return std::nullopt;
+    } else {
+        for (; i < value.size() && !value.at(i).isSpace(); ++i) {
+            if (value.at(i) == QLatin1Char('\\'))
+                return std::nullopt;
+            word += value.at(i);
+        }
+    }
+    // "%%" and "$$" stand for the sign itself; any other use is systemd's.
+    QString program;
+    for (qsizetype k = 0; k < word.size(); ++k) {
+        const QChar c = word.at(k);
+        if (c == QLatin1Char('%') || c == QLatin1Char('$')) {
+            if (k + 1 >= word.size() || word.at(k + 1) != c)
+                return std::nullopt;
+            ++k;
+        }
+        program += c;
+    }
+    word = program;
+    if (!word.startsWith(QLatin1Char('/')))
+        return std::nullopt;
+    return word;
+}
+
+// Every program the unit file's Exec lines start; nullopt when one of them
+// cannot be told, or the file cannot be read. A missing file names none (and
+// cannot be linked either).
+std::optional<QStringList> unitPrograms(const QString &unitFile)
+{
+    QFile file(unitFile);
+    QStringList programs;
+    if (!file.open(QIODevice::ReadOnly))
+        return QFileInfo::exists(unitFile) || QFileInfo(unitFile).isSymLink() ? std::nullopt
+                                                                             : std::optional<QStringList>(programs);
+    // Unit files are small; a huge one is not ours.
+    const QByteArray data = file.read(1024 * 1024 + 1);
+    if (data.size() > 1024 * 1024)
+        return std::nullopt;
+    for (const QString &raw : QString::fromUtf8(data).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0 || !line.startsWith(QLatin1String("Exec")))
+            continue;
+        const QString value = line.mid(eq + 1).trimmed();
+        if (value.isEmpty())
+            continue; // resets the list
+        const std::optional<QString> program = commandProgram(value);
+        if (!program)
+            return std::nullopt;
+        programs << *program;
+    }
+    return programs;
+}
+
 } // namespace
 
 SystemdServiceRegistration::SystemdServiceRegistration(const QString &unitName, const QString &unitFile,
-                                                       Runner runner)
-    : m_unitNames{unitName}, m_unitFiles{unitFile}, m_runner(std::move(runner))
+                                                       Runner runner, RunsAs runsAs)
+    : m_unitNames{unitName}, m_unitFiles{unitFile}, m_runner(std::move(runner)), m_runsAs(runsAs)
 {
 }
 
 SystemdServiceRegistration::SystemdServiceRegistration(const QStringList &unitFiles, const QString &activationUnit,
-                                                       Runner runner)
-    : m_unitFiles(unitFiles), m_runner(std::move(runner))
+                                                       Runner runner, RunsAs runsAs)
+    : m_unitFiles(unitFiles), m_runner(std::move(runner)), m_runsAs(runsAs)
 {
     for (const QString &file : unitFiles)
         m_unitNames << file.section(QLatin1Char('/'), -1);
@@ -141,8 +221,32 @@ ServiceRegistration::Status SystemdServiceRegistration::status() const
                      m_activation);
 }
 
+std::optional<QString> SystemdServiceRegistration::refusal() const
+{
+    if (m_runsAs == RunsAs::app)
+        return std::nullopt;
+    for (const QString &unit : m_unitFiles) {
+        const std::optional<QStringList> programs = unitPrograms(unit);
+        if (!programs)
+            return QCoreApplication::translate("ServiceRegistration", "Der Hilfsdienst lässt sich von hier aus nicht einrichten: Welches "
+                                                                      "Programm „%1“ startet, ist nicht eindeutig.")
+                .arg(unit);
+        for (const QString &file : QStringList{unit} + *programs) {
+            if (const std::optional<QString> open = RootTrust::changeableByOthers(file))
+                return QCoreApplication::translate("ServiceRegistration", "Der Hilfsdienst lässt sich von hier aus nicht einrichten: „%1“ "
+                                                                          "kann von anderen Benutzern als root verändert werden – dafür muss "
+                                                                          "Quorvel an einem Ort liegen, den nur ein Administrator ändern kann.")
+                    .arg(*open);
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> SystemdServiceRegistration::registerService()
 {
+    // systemd would read these units and run their programs as root.
+    if (const std::optional<QString> why = refusal())
+        return why;
     const ToolResult r = systemctl(QStringList{QStringLiteral("link")} + m_unitFiles);
     if (r.status == 0)
         return std::nullopt;

@@ -35,6 +35,11 @@ public:
         bool operator==(const ApprovalStep &) const = default;
     };
     virtual ApprovalStep approvalStep() const { return {}; }
+
+    // Why registering would have root run or read something that someone
+    // besides root could change (German, one sentence), or nullopt.
+    // registerService() refuses for that reason and changes nothing.
+    virtual std::optional<QString> refusal() const { return std::nullopt; }
 };
 
 // On a system root of its own (the demo Mac, a test) the registration is a
@@ -77,14 +82,24 @@ public:
     };
     using Runner = std::function<ToolResult(const QString &program, const QStringList &args)>;
 
+    // Whom the units' programs run as. `root`: the service manager runs them
+    // as root, so every unit file and every program their ExecStart lines
+    // name must be root's alone, folders above included (RootTrust).
+    // `app`: a stand-in service manager on a system root of its own runs
+    // nothing, and the app starts the helper itself as its own user (the
+    // demo Mac): nothing is judged.
+    enum class RunsAs { root, app };
+
     // `unitName` e.g. "com.pelkam.Quorvel.Helper.service"; `unitFile` the unit
     // file shipped with the app, linked on registration. Without a runner
     // systemctl is found through the tool table and run directly.
-    SystemdServiceRegistration(const QString &unitName, const QString &unitFile, Runner runner = {});
+    SystemdServiceRegistration(const QString &unitName, const QString &unitFile, Runner runner = {},
+                               RunsAs runsAs = RunsAs::root);
     // Units that work together, e.g. a service and the socket that starts it:
     // all of `unitFiles` are linked on registration and disabled on
     // unregistration; approval is the enabled state of `activationUnit`.
-    SystemdServiceRegistration(const QStringList &unitFiles, const QString &activationUnit, Runner runner = {});
+    SystemdServiceRegistration(const QStringList &unitFiles, const QString &activationUnit, Runner runner = {},
+                               RunsAs runsAs = RunsAs::root);
 
     Status status() const override;
     std::optional<QString> registerService() override;
@@ -92,6 +107,9 @@ public:
     bool openApprovalSettings() override;
     // "systemctl enable --now <activation unit>": enabled now and at every start.
     ApprovalStep approvalStep() const override;
+    // A unit file, or a program its ExecStart names, that someone besides
+    // root could change, or one whose program cannot be told.
+    std::optional<QString> refusal() const override;
 
     // The status for the output of "systemctl is-enabled".
     static Status statusFor(const ToolResult &isEnabled);
@@ -106,4 +124,5 @@ private:
     QStringList m_unitFiles;
     qsizetype m_activation = 0;
     Runner m_runner;
+    RunsAs m_runsAs = RunsAs::root;
 };

@@ -307,7 +307,10 @@ QFuture<std::optional<QString>> run()
                     return;
                 }
                 const Privileged::HelperStatus status = Privileged::helperStatus();
-                if (status == Privileged::HelperStatus::enabled || status == Privileged::HelperStatus::requiresApproval)
+                // A bundle that root would not run from reads as unavailable,
+                // yet an older version may have registered it.
+                if (status == Privileged::HelperStatus::enabled || status == Privileged::HelperStatus::requiresApproval
+                    || (Privileged::helperRefusal() && Privileged::helperRegistrationHeld()))
                     Privileged::unregisterHelper().waitForFinished();
             };
             auto loginItemOff = [withdraw = env.withdrawLoginItem] {

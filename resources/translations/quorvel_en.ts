@@ -4920,6 +4920,11 @@ For some tasks macOS asks for the admin password.</translation>
         <translation>macOS asks for the admin password for every action—grant it once under Settings › Permissions. Log: ~/Library/Logs/Quorvel/Wartung.log</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>Für jede Aktion fragt macOS nach dem Admin-Passwort. %1 Protokoll: ~/Library/Logs/Quorvel/Wartung.log</source>
+        <translation>macOS asks for the admin password for every action. %1 Log: ~/Library/Logs/Quorvel/Wartung.log</translation>
+    </message>
+    <message>
         <location line="+13"/>
         <source>Speicherdruck: %1 · %2 von %3 benutzt</source>
         <translation>Memory pressure: %1 · %2 of %3 used</translation>
@@ -6448,6 +6453,16 @@ Important: during the check macOS briefly holds the startup disk—the pointer a
         <location line="+53"/>
         <source>systemctl wurde nicht gefunden.</source>
         <translation>systemctl was not found.</translation>
+    </message>
+    <message>
+        <location line="+68"/>
+        <source>Der Hilfsdienst lässt sich von hier aus nicht einrichten: Welches Programm „%1“ startet, ist nicht eindeutig.</source>
+        <translation>The helper service cannot be set up from here: which program “%1” starts is not clear.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Der Hilfsdienst lässt sich von hier aus nicht einrichten: „%1“ kann von anderen Benutzern als root verändert werden – dafür muss Quorvel an einem Ort liegen, den nur ein Administrator ändern kann.</source>
+        <translation>The helper service cannot be set up from here: “%1” can be changed by users other than root—for that, Quorvel must be in a place that only an administrator can change.</translation>
     </message>
     <message>
         <location line="+122"/>

@@ -215,8 +215,11 @@ QString MaintenanceTexts::spotlightLine(const std::optional<QString> &status)
     return tr("Startlaufwerk: %1").arg(DisplayText::oneLine(*status));
 }
 
-QString MaintenanceTexts::noteText(bool helperEnabled)
+QString MaintenanceTexts::noteText(bool helperEnabled, const std::optional<QString> &helperRefusal)
 {
+    if (!helperEnabled && helperRefusal)
+        return tr("Für jede Aktion fragt macOS nach dem Admin-Passwort. %1 Protokoll: ~/Library/Logs/Quorvel/Wartung.log")
+            .arg(*helperRefusal);
     return helperEnabled ? tr("Administratorrechte sind freigegeben – ohne Passwortabfrage. Protokoll: "
                               "~/Library/Logs/Quorvel/Wartung.log")
                          : tr("Für jede Aktion fragt macOS nach dem Admin-Passwort – einmalig freigeben unter "

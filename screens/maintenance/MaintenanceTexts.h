@@ -42,7 +42,8 @@ public:
     static QString purgeableDisabledHint();
     static QString lastRunText(const std::optional<QDateTime> &date, const QDateTime &now, const QLocale &locale);
     static QString spotlightLine(const std::optional<QString> &status);
-    static QString noteText(bool helperEnabled);
+    // With `helperRefusal`, why the helper cannot be set up replaces the way to it.
+    static QString noteText(bool helperEnabled, const std::optional<QString> &helperRefusal = std::nullopt);
 
     // Panels; sizes below zero show as zero.
     static qint64 usedMemory(const MemoryStats &m);

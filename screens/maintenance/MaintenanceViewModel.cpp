@@ -262,7 +262,10 @@ bool MaintenanceViewModel::helperEnabled() const
     return m_center.helperStatus() == Privileged::HelperStatus::enabled;
 }
 
-QString MaintenanceViewModel::noteText() const { return MaintenanceTexts::noteText(helperEnabled()); }
+QString MaintenanceViewModel::noteText() const
+{
+    return MaintenanceTexts::noteText(helperEnabled(), m_center.helperRefusal());
+}
 
 QString MaintenanceViewModel::spotlightLine() const { return MaintenanceTexts::spotlightLine(status().spotlightStatus()); }
 

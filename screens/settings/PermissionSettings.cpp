@@ -19,6 +19,8 @@ PermissionSettings::PermissionSettings(const Clock &clock, QObject *parent)
     , m_clock(clock)
     , m_hasFullDiskAccess(FullDiskAccess::hasAccess())
     , m_helperStatus(Privileged::helperStatus())
+    , m_helperRefusal(Privileged::helperRefusal())
+    , m_helperHeld(m_helperRefusal && Privileged::helperRegistrationHeld())
     , m_approvalStep(Privileged::approvalStep())
 {
     // A grant given in the system settings shows when the user comes back.
@@ -33,7 +35,8 @@ PermissionSettings::~PermissionSettings() = default;
 
 QString PermissionSettings::certificateHolder() { return QStringLiteral("PELKAM"); }
 
-QString PermissionSettings::helperDetail(Privileged::HelperStatus status, const QString &approvalStep)
+QString PermissionSettings::helperDetail(Privileged::HelperStatus status, const QString &approvalStep,
+                                        const std::optional<QString> &refusal)
 {
     using S = Privileged::HelperStatus;
     switch (status) {
@@ -51,6 +54,8 @@ QString PermissionSettings::helperDetail(Privileged::HelperStatus status, const 
     case S::notRegistered:
         return tr("Derzeit fragt macOS bei jedem geschützten Schritt nach dem Admin-Passwort.");
     case S::unavailable:
+        if (refusal)
+            return *refusal;
         break;
     }
     return tr("Der Hilfsdienst fehlt in dieser Version von Quorvel.");
@@ -115,6 +120,7 @@ void PermissionSettings::unregisterHelper()
             m_busy = false;
             m_helperError = answer.first;
             m_helperStatus = answer.second;
+            m_helperHeld = m_helperRefusal && Privileged::helperRegistrationHeld();
             emit changed();
         });
 }
@@ -166,9 +172,13 @@ void PermissionSettings::setFullDiskAccess(bool granted)
 
 void PermissionSettings::setHelperStatus(Privileged::HelperStatus status)
 {
-    if (status == m_helperStatus)
+    const std::optional<QString> refusal = Privileged::helperRefusal();
+    const bool held = refusal && Privileged::helperRegistrationHeld();
+    if (status == m_helperStatus && refusal == m_helperRefusal && held == m_helperHeld)
         return;
     m_helperStatus = status;
+    m_helperRefusal = refusal;
+    m_helperHeld = held;
     emit changed();
 }
 

@@ -48,8 +48,15 @@ public:
 
     // The sentence under "Ohne Passwort-Abfragen arbeiten" for `status`;
     // `approvalStep` is the administrator's step where no settings page
-    // approves the helper (Privileged::approvalStep()).
-    static QString helperDetail(Privileged::HelperStatus status, const QString &approvalStep = {});
+    // approves the helper (Privileged::approvalStep()), `refusal` why this
+    // bundle's helper cannot be set up (Privileged::helperRefusal()).
+    static QString helperDetail(Privileged::HelperStatus status, const QString &approvalStep = {},
+                                const std::optional<QString> &refusal = std::nullopt);
+    // Why the helper cannot be set up from this bundle, read with the status.
+    const std::optional<QString> &helperRefusal() const { return m_helperRefusal; }
+    // With a refusal: a registration made before still held, which
+    // "Entfernen" withdraws.
+    bool helperHeldDespiteRefusal() const { return m_helperHeld; }
     // The administrator's step the page names, empty where the system's
     // settings approve the helper.
     const QString &approvalStep() const { return m_approvalStep; }
@@ -88,6 +95,8 @@ private:
     bool m_hasFullDiskAccess = false;
     Privileged::HelperStatus m_helperStatus = Privileged::HelperStatus::unavailable;
     std::optional<QString> m_helperError;
+    std::optional<QString> m_helperRefusal;
+    bool m_helperHeld = false;
     QString m_approvalStep;
     bool m_busy = false;
     int m_watchers = 0;

@@ -83,10 +83,13 @@ QVariantList SettingsPageModel::permissionsPage()
         break;
     case S::unavailable:
         helperState = tr("Nicht verfügbar");
+        // Registered before from files a user could change: it can go.
+        if (p.helperHeldDespiteRefusal())
+            helperButtons << permissionButton(PermissionSettings::unregisterKey, tr("Entfernen"), false, p.isBusy());
         break;
     }
     QVariantList helperRows{permissionRow(QStringLiteral("helper"), tr("Ohne Passwort-Abfragen arbeiten"),
-                                          PermissionSettings::helperDetail(p.helperStatus(), p.approvalStep()), helperState, helperTone,
+                                          PermissionSettings::helperDetail(p.helperStatus(), p.approvalStep(), p.helperRefusal()), helperState, helperTone,
                                           helperButtons)};
     if (p.helperError())
         helperRows << errorRow(*p.helperError());

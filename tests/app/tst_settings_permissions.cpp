@@ -104,7 +104,14 @@ struct FakeRegistration : ServiceRegistration
         return opensSettings;
     }
     ApprovalStep approvalStep() const override { return step; }
+    // Why root would run what a user could change; registering refuses then.
+    std::optional<QString> refusing;
+    std::optional<QString> refusal() const override { return refusing; }
 };
+
+const QString userBundleReason = QStringLiteral(
+    "Der Hilfsdienst lässt sich von hier aus nicht einrichten: „/Users/ich/Quorvel.app“ kann von anderen Benutzern "
+    "als root verändert werden – dafür muss Quorvel an einem Ort liegen, den nur ein Administrator ändern kann.");
 
 const QString linuxStep = QStringLiteral("systemctl enable --now com.pelkam.Quorvel.Helper.socket");
 
@@ -243,6 +250,13 @@ private slots:
         QTest::newRow("build without the helper") << false << Status::enabled << "Nicht verfügbar" << false
                                                   << QStringList{}
                                                   << "Der Hilfsdienst fehlt in dieser Version von Quorvel.";
+        // Not even one enabled before is used: root would run what the user
+        // can change. It can still be withdrawn.
+        QTest::newRow("bundle a user could change") << true << Status::notRegistered << "Nicht verfügbar" << false
+                                                    << QStringList{} << userBundleReason;
+        QTest::newRow("bundle a user could change, registered before")
+            << true << Status::enabled << "Nicht verfügbar" << false << QStringList{PermissionSettings::unregisterKey}
+            << userBundleReason;
     }
     void helperRows()
     {
@@ -256,6 +270,8 @@ private slots:
         const bool linux = QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String("(Linux)"));
         if (linux)
             m_registration->step = {linuxStep, QStringLiteral("true")};
+        if (detail == userBundleReason)
+            m_registration->refusing = userBundleReason;
         if (!bundled)
             QVERIFY(QFile::remove(m_bundle + QStringLiteral("/Contents/MacOS/QuorvelHelper")));
         SettingsPageModel page(Defaults::shared(), SettingsNavigator::shared(), m_clock);
@@ -815,7 +831,7 @@ private slots:
                                                                  {Theme::Appearance::dark, "dark"},
                                                                  {Theme::Appearance::highContrastLight, "hc-light"},
                                                                  {Theme::Appearance::highContrastDark, "hc-dark"}};
-        for (const char *state : {"offen", "freigegeben", "wartet", "wartet-linux", "fehler", "fehlt", "busy"})
+        for (const char *state : {"offen", "freigegeben", "wartet", "wartet-linux", "fehler", "fehlt", "busy", "fremd"})
             for (const auto &[appearance, name] : looks)
                 for (const char *density : {"regular", "compact"})
                     QTest::addRow("%s-%s-%s", state, qPrintable(name), density)
@@ -846,6 +862,9 @@ private slots:
             m_registration->afterRegister = Status::notRegistered;
         } else if (state == QLatin1String("busy")) {
             m_registration->holds = true;
+        } else if (state == QLatin1String("fremd")) {
+            m_registration->current = Status::enabled;
+            m_registration->refusing = userBundleReason;
         }
         KitTestSupport::WarningCollector warnings;
         AppShell shell({});

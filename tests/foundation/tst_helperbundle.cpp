@@ -7,21 +7,67 @@
 #include "support/PromptHelper.h"
 #include "Defaults.h"
 #include "MacTree.h"
+#include "OtherUser.h"
 #include "Privileged.h"
 #include "PropertyList.h"
+#include "RootTrust.h"
 #include "Shell.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <vector>
+
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 namespace {
+
+constexpr uid_t nobody = 65534;
+
+// The whole process as the user nobody (real and effective ids, no groups)
+// while it lives; root's saved id brings it back.
+class AsNobody
+{
+public:
+    AsNobody()
+    {
+        m_groups.resize(qMax(0, ::getgroups(0, nullptr)));
+        m_groups.resize(qMax(0, ::getgroups(int(m_groups.size()), m_groups.data())));
+        m_ok = ::setgroups(0, nullptr) == 0 && ::setresgid(nobody, nobody, 0) == 0 && ::setresuid(nobody, nobody, 0) == 0;
+    }
+    ~AsNobody()
+    {
+        (void)::setresuid(0, 0, 0);
+        (void)::setresgid(0, 0, 0);
+        (void)::setgroups(m_groups.size(), m_groups.data());
+    }
+    AsNobody(const AsNobody &) = delete;
+    AsNobody &operator=(const AsNobody &) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    std::vector<gid_t> m_groups;
+    bool m_ok = false;
+};
+
+// `path` as one word of a systemd command line, as the build writes it.
+QString systemdWord(const QString &path)
+{
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+    p.replace(QLatin1Char('%'), QLatin1String("%%")).replace(QLatin1Char('$'), QLatin1String("$$"));
+    return QLatin1Char('"') + p + QLatin1Char('"');
+}
+
+enum class BundleChange { none, theUsers, serviceGroupWritable, programFolderOpen, startsUsersProgram, startsUnknownProgram };
 
 // systemctl as far as registration uses it: "link" knows unit files,
 // "enable" approves, "is-enabled" reports (stopping at the first unknown
@@ -207,6 +253,130 @@ private slots:
         QVERIFY(helper.waitForFinished(60000));
         const QString log = QString::fromUtf8(helper.readAllStandardError());
         QVERIFY2(!log.contains(QLatin1String("→")), qPrintable(log)); // it performed nothing
+    }
+
+    // A bundle that a user could change is never offered or registered, not
+    // even by the user who owns it: root would run its helper from its
+    // units. The screens get the reason; the stand-in systemctl is never
+    // called. A bundle of root's alone is offered, linked and approved, and
+    // so is the user's own where the app starts the helper itself as the
+    // user (the demo Mac): root runs nothing of it there.
+    void userChangeableBundleIsNeitherOfferedNorLinked_data()
+    {
+        QTest::addColumn<BundleChange>("change");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("appStartsHelper");
+        const QString changeable = QStringLiteral("kann von anderen Benutzern als root verändert werden");
+        QTest::newRow("root's alone") << BundleChange::none << QString() << false;
+        QTest::newRow("the user's") << BundleChange::theUsers << changeable << false;
+        QTest::newRow("service unit writable by the group") << BundleChange::serviceGroupWritable << changeable << false;
+        QTest::newRow("program in a folder others may write") << BundleChange::programFolderOpen << changeable << false;
+        QTest::newRow("unit starts the user's program") << BundleChange::startsUsersProgram << changeable << false;
+        QTest::newRow("unit starts a program systemd finds") << BundleChange::startsUnknownProgram
+                                                             << QStringLiteral("nicht eindeutig") << false;
+        QTest::newRow("the user's, the app starting the helper") << BundleChange::theUsers << QString() << true;
+    }
+
+    void userChangeableBundleIsNeitherOfferedNorLinked()
+    {
+        QFETCH(BundleChange, change);
+        QFETCH(QString, reason);
+        QFETCH(bool, appStartsHelper);
+        QUORVEL_SKIP_WITHOUT_OTHER_USER();
+        const QString top = QFileInfo(m_tree->root()).absolutePath();
+        QVERIFY(::chmod(QFile::encodeName(top).constData(), 0755) == 0);
+        if (const std::optional<QString> open = RootTrust::changeableByOthers(m_tree->root()))
+            QSKIP(qPrintable(QStringLiteral("the test's tree lies below %1, which others may change").arg(*open)));
+        // The stand-in's state and call log, where the user may write.
+        const QString state = m_tree->root() + QStringLiteral("/private/var/db/units");
+        QVERIFY(QDir().mkpath(state));
+        QVERIFY(::chmod(QFile::encodeName(state).constData(), 0777) == 0);
+        QVERIFY(::chmod(QFile::encodeName(top + QStringLiteral("/calls")).constData(), 0777) == 0);
+
+        // Blanks, an umlaut and signs that systemd reads as its own.
+        const QString bundle = m_tree->mkdir(QStringLiteral("/Applications/Quorvel 100% Prüfung $A.app"));
+        const QString macos = m_tree->mkdir(QStringLiteral("/Applications/Quorvel 100% Prüfung $A.app/Contents/MacOS"));
+        const QString daemons = m_tree->mkdir(
+            QStringLiteral("/Applications/Quorvel 100% Prüfung $A.app/Contents/Library/LaunchDaemons"));
+        const QString program = macos + QStringLiteral("/QuorvelHelper");
+        QVERIFY(QFile::copy(BuildTree::helperExecutable(), program));
+        QVERIFY(QFile::copy(BuildTree::launchDaemons() + QLatin1Char('/') + PrivilegedHelperInfo::plistName,
+                            daemons + QLatin1Char('/') + PrivilegedHelperInfo::plistName));
+        QVERIFY(QFile::copy(BuildTree::launchDaemons() + QLatin1Char('/') + socketUnit, daemons + QLatin1Char('/') + socketUnit));
+        QString starts = systemdWord(program);
+        QString usersProgram;
+        if (change == BundleChange::startsUsersProgram) {
+            // Read wrongly, the path would name nothing, judged by root's folders.
+            const QString own = m_tree->writeFile(QStringLiteral("/Users/Shared/100% $HOME \\ \"eigen\"/Programm"), "#!/bin/sh\n");
+            QVERIFY(::chmod(QFile::encodeName(own).constData(), 0755) == 0);
+            QVERIFY(::chown(QFile::encodeName(own).constData(), nobody, nobody) == 0);
+            starts = systemdWord(own);
+            usersProgram = own;
+        } else if (change == BundleChange::startsUnknownProgram) {
+            starts = QStringLiteral("%h/QuorvelHelper");
+        }
+        {
+            QFile unit(daemons + QLatin1Char('/') + service);
+            QVERIFY(unit.open(QIODevice::WriteOnly));
+            unit.write("[Service]\nUser=root\nExecStart=" + starts.toUtf8() + " --client "
+                       + systemdWord(macos + QStringLiteral("/Quorvel")).toUtf8() + "\n");
+        }
+        for (const QString &d : {bundle, bundle + QStringLiteral("/Contents"), macos,
+                                 bundle + QStringLiteral("/Contents/Library"), daemons})
+            QVERIFY(::chmod(QFile::encodeName(d).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(program).constData(), 0755) == 0);
+        if (change == BundleChange::theUsers)
+            QCOMPARE(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("65534:65534"), bundle}), 0);
+        if (change == BundleChange::serviceGroupWritable)
+            QVERIFY(::chmod(QFile::encodeName(daemons + QLatin1Char('/') + service).constData(), 0664) == 0);
+        if (change == BundleChange::programFolderOpen)
+            QVERIFY(::chmod(QFile::encodeName(macos).constData(), 0777) == 0);
+
+        Privileged::Environment env = Privileged::environment();
+        env.bundlePath = bundle;
+        env.helperRunsAsApp = appStartsHelper;
+        int offers = 0;
+        env.offerPresenter = [&offers](std::function<void(Privileged::OfferAnswer)> answer) {
+            ++offers;
+            answer(Privileged::OfferAnswer::later);
+        };
+        Privileged::setEnvironment(env);
+        Defaults::shared().setValue(QStringLiteral("helperPromptDismissed"), false);
+        const QString systemctl = QStringLiteral("/usr/bin/systemctl");
+
+        AsNobody user;
+        QVERIFY(user.ok());
+        QVERIFY(Privileged::helperIsBundled());
+        if (reason.isEmpty()) {
+            QCOMPARE(Privileged::helperRefusal(), std::nullopt);
+            QCOMPARE(Privileged::helperStatus(), Privileged::HelperStatus::notRegistered);
+            Privileged::offerHelperIfNeeded();
+            QCOMPARE(offers, 1);
+            const Privileged::Enabling enabling = Privileged::enableHelper();
+            QCOMPARE(enabling.failure, std::nullopt);
+            QCOMPARE(enabling.status, Privileged::HelperStatus::enabled);
+            QVERIFY(m_tree->calls(systemctl).contains(
+                QStringList{QStringLiteral("link"), daemons + QLatin1Char('/') + service, daemons + QLatin1Char('/') + socketUnit}));
+            return;
+        }
+        QCOMPARE(Privileged::helperStatus(), Privileged::HelperStatus::unavailable);
+        const std::optional<QString> refusal = Privileged::helperRefusal();
+        QVERIFY2(refusal && refusal->contains(reason), qPrintable(refusal.value_or(QString())));
+        // The program named in the unit, read as systemd reads it.
+        if (!usersProgram.isEmpty())
+            QVERIFY2(refusal->contains(QStringLiteral("„%1“").arg(usersProgram)), qPrintable(*refusal));
+        Privileged::offerHelperIfNeeded();
+        QCOMPARE(offers, 0);
+        const Privileged::Enabling enabling = Privileged::enableHelper();
+        QCOMPARE(enabling.failure, refusal);
+        QCOMPARE(enabling.status, Privileged::HelperStatus::unavailable);
+        QCOMPARE(Privileged::registerHelper(), enabling.failure);
+        QCOMPARE(Privileged::approveHelper(), enabling.failure);
+        QCOMPARE(m_tree->calls(systemctl), QList<QStringList>());
+        // Withdrawing what an older version registered stays possible.
+        QFuture<std::optional<QString>> gone = Privileged::unregisterHelper();
+        gone.waitForFinished();
+        QCOMPARE(m_tree->calls(systemctl), (QList<QStringList>{{QStringLiteral("disable"), service, socketUnit}}));
     }
 
 private:

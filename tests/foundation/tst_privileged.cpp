@@ -7,6 +7,7 @@
 #include "Privileged.h"
 #include "PrivilegedDetail.h"
 #include "PrivilegedShellCommand.h"
+#include "RootTrust.h"
 #include "Shell.h"
 #include "ToolTable.h"
 #include "SocketFolder.h"
@@ -28,6 +29,7 @@
 #include <cerrno>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -243,6 +245,8 @@ private slots:
     void systemdStatus_data();
     void systemdStatus();
     void systemdRegistration();
+    void unitProgramsRootRuns_data();
+    void unitProgramsRootRuns();
     void socketActivatedStatus_data();
     void socketActivatedStatus();
     void helperUnitsAreRegisteredTogether();
@@ -1203,6 +1207,85 @@ void TestPrivileged::systemdRegistration()
     const QList<QStringList> calls = m_tree->calls(systemctl);
     QCOMPARE(calls.first(), (QStringList{QStringLiteral("link"), unit}));
     QCOMPARE(calls.last(), (QStringList{QStringLiteral("disable"), QStringLiteral("com.pelkam.Quorvel.Helper.service")}));
+}
+
+// Registration links units whose programs systemd runs as root: each one
+// their Exec lines start, read as systemd reads them, must be root's alone;
+// one that cannot be told without systemd refuses too. A refused
+// registration never calls the stand-in systemctl.
+void TestPrivileged::unitProgramsRootRuns_data()
+{
+    QTest::addColumn<QByteArray>("exec");
+    QTest::addColumn<QString>("refusal"); // empty: linked
+    const QString changeable = QStringLiteral("kann von anderen Benutzern als root verändert werden");
+    const QString unclear = QStringLiteral("nicht eindeutig");
+    QTest::newRow("root's program, quoted") << QByteArray("ExecStart=\"@ROOT@\" --client x") << QString();
+    QTest::newRow("root's program, prefixes") << QByteArray("ExecStart=-@\"@ROOT@\" name") << QString();
+    // A link is as safe as the folder it lies in.
+    QTest::newRow("root's program through root's link") << QByteArray("ExecStart=\"@ROOTLINK@\"") << QString();
+    QTest::newRow("root's program through the user's link") << QByteArray("ExecStart=\"@USERLINK@\"") << changeable;
+    // Missing, in a folder where others may add it (sticky or not).
+    QTest::newRow("missing, in a folder others may add to") << QByteArray("ExecStart=\"@OPEN@/fehlt\"") << changeable;
+    QTest::newRow("the user's program") << QByteArray("ExecStart=\"@USER@\"") << changeable;
+    QTest::newRow("the user's program before it") << QByteArray("ExecStartPre=+\"@USER@\"\nExecStart=\"@ROOT@\"")
+                                                  << changeable;
+    QTest::newRow("the user's program after a reset") << QByteArray("ExecStart=\nExecStart=\"@USER@\"") << changeable;
+    QTest::newRow("a specifier") << QByteArray("ExecStart=%h/QuorvelHelper") << unclear;
+    QTest::newRow("a variable") << QByteArray("ExecStart=$PROGRAM") << unclear;
+    QTest::newRow("a name systemd searches for") << QByteArray("ExecStart=QuorvelHelper") << unclear;
+    QTest::newRow("an escape of systemd's own") << QByteArray("ExecStart=\"@ROOT@\\x41\"") << unclear;
+    QTest::newRow("continued on the next line") << QByteArray("ExecStart=\"@ROOT@\" \\\n  --client x") << unclear;
+}
+
+void TestPrivileged::unitProgramsRootRuns()
+{
+    QFETCH(QByteArray, exec);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/Einheit mit Blanks-XXXXXX"));
+    QVERIFY(dir.isValid());
+    if (RootTrust::changeableByOthers(dir.path()) || ::geteuid() != 0)
+        QSKIP("needs root and a temporary folder that root alone can change");
+    // Blanks, a percent and a dollar: what systemd writes doubled.
+    const QString rootProgram = dir.filePath(QStringLiteral("Hilfe 100% $A"));
+    const QString userProgram = dir.filePath(QStringLiteral("eigen 50%"));
+    for (const QString &p : {rootProgram, userProgram}) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("#!/bin/sh\n") > 0);
+        QVERIFY(::chmod(QFile::encodeName(p).constData(), 0755) == 0);
+    }
+    QVERIFY(::chown(QFile::encodeName(userProgram).constData(), 65534, 65534) == 0);
+    const QString rootLink = dir.filePath(QStringLiteral("Verweis"));
+    QVERIFY(QFile::link(QStringLiteral("Hilfe 100% $A"), rootLink));
+    const QString usersFolder = dir.filePath(QStringLiteral("des Benutzers"));
+    QVERIFY(QDir().mkdir(usersFolder) && ::chown(QFile::encodeName(usersFolder).constData(), 65534, 65534) == 0);
+    const QString userLink = usersFolder + QStringLiteral("/Verweis");
+    QVERIFY(QFile::link(rootProgram, userLink));
+    const QString open = dir.filePath(QStringLiteral("offen"));
+    QVERIFY(QDir().mkdir(open) && ::chmod(QFile::encodeName(open).constData(), 01777) == 0);
+    auto word = [](QString path) { return path.replace(QLatin1Char('%'), QLatin1String("%%")).replace(QLatin1Char('$'), QLatin1String("$$")); };
+    exec.replace("@ROOT@", word(rootProgram).toUtf8()).replace("@OPEN@", open.toUtf8());
+    exec.replace("@ROOTLINK@", rootLink.toUtf8()).replace("@USERLINK@", userLink.toUtf8());
+    exec.replace("@USER@", word(userProgram).toUtf8());
+    const QString unit = dir.filePath(QStringLiteral("com.pelkam.Quorvel.Helper.service"));
+    {
+        QFile f(unit);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Service]\n# ExecStart=QuorvelHelper\n" + exec + "\n");
+    }
+    const QString systemctl = QStringLiteral("/usr/bin/systemctl");
+    m_tree->fakeTool(systemctl);
+    SystemdServiceRegistration reg(QStringList{unit}, QStringLiteral("com.pelkam.Quorvel.Helper.service"));
+    const std::optional<QString> why = reg.registerService();
+    QCOMPARE(reg.refusal(), why);
+    if (refusal.isEmpty()) {
+        QVERIFY2(!why, qPrintable(why.value_or(QString())));
+        QCOMPARE(m_tree->calls(systemctl), (QList<QStringList>{{QStringLiteral("link"), unit}}));
+        return;
+    }
+    QVERIFY2(why && why->contains(refusal), qPrintable(why.value_or(QString())));
+    if (exec.contains(userProgram.toUtf8().replace("%", "%%")))
+        QVERIFY2(why->contains(userProgram), qPrintable(*why));
+    QCOMPARE(m_tree->calls(systemctl), QList<QStringList>());
 }
 
 void TestPrivileged::socketActivatedStatus_data()

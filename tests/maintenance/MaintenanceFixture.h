@@ -51,6 +51,7 @@ struct MaintenanceFixture
     QList<AdminCall> adminCalls;
     std::function<std::optional<Privileged::Failure>(const QList<PrivilegedOp> &)> answer;
     Privileged::HelperStatus helper = Privileged::HelperStatus::notRegistered;
+    std::optional<QString> helperRefusal; // why the helper cannot be set up
     QList<QThread *> helperAskedOn; // the threads the helper status was asked on
 
     QList<Reward> rewards;
@@ -120,6 +121,11 @@ struct MaintenanceFixture
             QMutexLocker l(&lock);
             helperAskedOn << QThread::currentThread();
             return helper;
+        };
+        env.helperRefusal = [this] {
+            QMutexLocker l(&lock);
+            helperAskedOn << QThread::currentThread();
+            return helperRefusal;
         };
         env.runTool = [this](const QString &tool, const QStringList &args, double timeout,
                              const std::function<void(qint64)> &started) {

@@ -327,6 +327,24 @@ private slots:
         vm.appear(nullptr);
         QVERIFY(f.drive([&] { return vm.selectionLine().endsWith(note); }));
         vm.disappear();
+
+        // A bundle a user could change: the note says why instead of where
+        // to approve what cannot be approved.
+        const QString why = QStringLiteral("Der Hilfsdienst lässt sich von hier aus nicht einrichten: „/Users/ich/Quorvel.app“ "
+                                           "kann von anderen Benutzern als root verändert werden – dafür muss Quorvel an "
+                                           "einem Ort liegen, den nur ein Administrator ändern kann.");
+        QVERIFY2(vm.noteText().contains(QStringLiteral("Einstellungen › Berechtigungen")), qPrintable(vm.noteText()));
+        {
+            QMutexLocker l(&f.lock);
+            f.helper = Privileged::HelperStatus::unavailable;
+            f.helperRefusal = why;
+        }
+        vm.appear(nullptr);
+        QVERIFY(f.drive([&] { return vm.noteText().contains(why); }));
+        QVERIFY(!vm.noteText().contains(QStringLiteral("Einstellungen › Berechtigungen")));
+        QVERIFY(vm.selectionLine().endsWith(note));
+        QVERIFY(!f.helperAskedOn.contains(QThread::currentThread()));
+        vm.disappear();
     }
 
     // The run-all confirmation covers what it showed, compared by content
