@@ -10,6 +10,7 @@
 #include "SavingsCenter.h"
 #include "SystemStatus.h"
 #include "ToolHandle.h"
+#include "WaitingWork.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPromise>
-#include <QtConcurrent>
 
 #include <cmath>
 
@@ -88,7 +88,7 @@ QFuture<void> MaintenanceCenter::refreshHelperStatus()
 {
     const quint64 question = ++m_helperStatusQuestion;
     m_helperStatusAsked.removeIf([](const QFuture<Privileged::HelperStatus> &f) { return f.isFinished(); });
-    const QFuture<Privileged::HelperStatus> asked = QtConcurrent::run(m_env.helperStatus);
+    const QFuture<Privileged::HelperStatus> asked = WaitingWork::run(m_env.helperStatus);
     m_helperStatusAsked.append(asked);
     // A watcher owned by the model, not a continuation: the answer must never
     // be posted to a model that is already gone.
@@ -293,7 +293,7 @@ QFuture<std::optional<Privileged::Failure>> MaintenanceCenter::admin(const QList
                                                                        const QString &prompt)
 {
     // Blocks on the helper or the password dialog: never on this thread.
-    return QtConcurrent::run([require = m_env.require, ops, prompt] { return require(ops, prompt); });
+    return WaitingWork::run([require = m_env.require, ops, prompt] { return require(ops, prompt); });
 }
 
 // ---- the log
