@@ -1091,9 +1091,21 @@ private slots:
     // for each large fill and waits for. An administrator step that waits for
     // the helper offer ("Leeren – DNS-Cache" where no password prompt exists)
     // must not hold it: the offer is painted and answered, the step goes on
-    // and the main window keeps drawing.
+    // and the main window keeps drawing. "Einmal freigeben" registers the
+    // helper (the demo's stand-in) while the step waits, which then runs the
+    // job; after "Später" the prompt fails before it runs anything.
+    void helperOfferOnOneCpu_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("later") << "Später" << "Der Vorgang mit Administratorrechten ist fehlgeschlagen";
+        QTest::newRow("allow") << "Einmal freigeben" << "DNS-Cache geleert – Adressen werden ab jetzt neu abgefragt.";
+    }
     void helperOfferOnOneCpu()
     {
+        QFETCH(QString, answer);
+        QFETCH(QString, outcome);
+        const bool allow = answer != QStringLiteral("Später");
         cpu_set_t own;
         CPU_ZERO(&own);
         QCOMPARE(::sched_getaffinity(0, sizeof own, &own), 0);
@@ -1105,13 +1117,19 @@ private slots:
         const QStringList tools{QStringLiteral("/usr/bin/dscacheutil"), QStringLiteral("/usr/bin/killall")};
         for (const QString &tool : tools)
             m_tree.fakeTool(tool);
+        // The registration the approval makes, under the tree's root.
+        const QString record = m_tree.path(QStringLiteral("/private/var/db/ServiceManagement/com.pelkam.Quorvel.Helper"));
         auto tidy = qScopeGuard([&] {
             for (const QString &tool : tools)
                 QFile::remove(m_tree.path(tool));
+            QFile::remove(record);
+            // The approval's answer is remembered: the next cases start unasked.
+            Defaults(prefsFile()).remove(QStringLiteral("helperPromptDismissed"));
         });
-        // The password prompt has no system bus to ask here: the offer comes
-        // first, and after "Später" the prompt fails before it runs anything.
+        // The password prompt has no system bus to ask here: the offer comes first.
         QProcessEnvironment env = environment();
+        if (allow)
+            env.insert(QStringLiteral("QUORVEL_DEMO_HELPER"), QStringLiteral("1"));
         env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
                    QStringLiteral("unix:path=") + m_tree.path(QStringLiteral("/private/var/run/no-system-bus")));
         const QString service = startInSection(QStringLiteral("maintenance"),
@@ -1142,13 +1160,14 @@ private slots:
                 return offerWindow != 0;
             }(),
             kAppBound);
-        QVERIFY(waitForText(service, QStringLiteral("Später"), kAppBound));
+        QVERIFY(waitForText(service, answer, kAppBound));
         const QByteArray waiting = pixels(main);
         QVERIFY(!waiting.isEmpty());
 
-        QVERIFY(pressWhenReady(service, QStringLiteral("Später"), kAppBound, offer));
-        // The step goes on to the prompt, which cannot run here, and tells so.
-        QVERIFY(waitForPart(service, QStringLiteral("Der Vorgang mit Administratorrechten ist fehlgeschlagen"), kAppBound));
+        QVERIFY(pressWhenReady(service, answer, kAppBound, offer));
+        // The step goes on and tells how it ended.
+        QVERIFY(waitForPart(service, outcome, kAppBound));
+        QCOMPARE(m_tree.calls(tools.at(0)).isEmpty(), !allow);
         QTRY_VERIFY_WITH_TIMEOUT(!viewable(ours).contains(offerWindow), kAppBound);
         // The main window drew the outcome.
         QTRY_VERIFY_WITH_TIMEOUT(pixels(main) != waiting, kAppBound);
