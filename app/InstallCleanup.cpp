@@ -8,13 +8,12 @@
 #include "Shell.h"
 #include "ShellActions.h"
 #include "Trash.h"
+#include "WaitingWork.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThreadPool>
-#include <QtConcurrent>
 
 #include <optional>
 #include <sys/stat.h>
@@ -160,8 +159,7 @@ QFuture<void> run()
         return QtFuture::makeReadyFuture();
     }
     const QString bundleID = ownIdentifier();
-    QThreadPool *pool = QThreadPool::globalInstance();
-    return QtConcurrent::run(pool, [bundleID] { return eject(bundleID); })
+    return WaitingWork::run([bundleID] { return eject(bundleID); })
         .then(QCoreApplication::instance(), [](const Ejected &ejected) {
             if (!ejected.volumes.isEmpty())
                 announce(ejected.files);

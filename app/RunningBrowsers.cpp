@@ -1,8 +1,8 @@
 #include "RunningBrowsers.h"
 
 #include "DevBrowsers.h"
+#include "WaitingWork.h"
 
-#include <QtConcurrent>
 
 RunningBrowsers::RunningBrowsers(QObject *context)
     : m_context(context)
@@ -11,7 +11,7 @@ RunningBrowsers::RunningBrowsers(QObject *context)
 
 QFuture<QList<BrowserControl::Running>> RunningBrowsers::running(const QStringList &bundleIDs)
 {
-    return QtConcurrent::run([bundleIDs] {
+    return WaitingWork::run([bundleIDs] {
         QList<Running> out;
         for (const DevBrowsers::Running &r : DevBrowsers::running(bundleIDs))
             out << Running{r.bundleID, r.name};

@@ -7,6 +7,7 @@
 #include "KitAlert.h"
 #include "ShellActions.h"
 #include "SingleInstance.h"
+#include "WaitingWork.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QJSEngine>
 #include <QQuickWindow>
-#include <QtConcurrent>
 
 #include <unistd.h>
 
@@ -243,7 +243,7 @@ void SelfUpdater::runCheck(bool byUser)
     }
     const SelfUpdate::Settings settings = SelfUpdate::settings();
     const QSet<QString> channels = betaWanted() ? QSet<QString>{QStringLiteral("beta")} : QSet<QString>{};
-    QtConcurrent::run([settings, channels] {
+    WaitingWork::run([settings, channels] {
         CheckRun run;
         if (const std::optional<QString> problem = SelfUpdate::settingsProblem(settings)) {
             run.result.failure = problem;
@@ -336,7 +336,7 @@ void SelfUpdater::prepare(bool relaunch)
             }
         }, Qt::QueuedConnection);
     };
-    QtConcurrent::run([item, self, settings, progress] {
+    WaitingWork::run([item, self, settings, progress] {
         QString failure;
         std::optional<SelfUpdate::Staged> staged = SelfUpdate::stage(item, settings, self, progress, &failure);
         return std::make_pair(staged, failure);

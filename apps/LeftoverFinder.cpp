@@ -4,11 +4,11 @@
 #include "Paths.h"
 #include "SafetyPolicy.h"
 #include "VolumeBounds.h"
+#include "WaitingWork.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
-#include <QtConcurrent>
 
 #include <sys/stat.h>
 
@@ -255,7 +255,7 @@ QList<Leftover> find(const InstalledApp &app, const QList<InstalledApp> &all)
 
 QFuture<QList<Leftover>> findAsync(const InstalledApp &app, const QList<InstalledApp> &all)
 {
-    return QtConcurrent::run([app, all] { return find(app, all); });
+    return WaitingWork::run([app, all] { return find(app, all); });
 }
 
 } // namespace LeftoverFinder

@@ -7,11 +7,11 @@
 #include "RemovalRun.h"
 #include "RemoverSupport.h"
 #include "SafetyPolicy.h"
+#include "WaitingWork.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <atomic>
@@ -255,7 +255,7 @@ RemovalReport remove(const QList<Leftover> &leftovers, const InstalledApp &app, 
 
 QFuture<RemovalReport> removeAsync(const QList<Leftover> &leftovers, const InstalledApp &app, RemovalMode mode)
 {
-    return QtConcurrent::run([=] { return remove(leftovers, app, mode); });
+    return WaitingWork::run([=] { return remove(leftovers, app, mode); });
 }
 
 bool isEmptyFolder(const QString &path)

@@ -4,10 +4,10 @@
 #include "Privileged.h"
 #include "RemovalJournal.h"
 #include "RemoverSupport.h"
+#include "WaitingWork.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QtConcurrent>
 
 #include <cerrno>
 #include <cstdio>
@@ -186,7 +186,7 @@ RestoreReport restore(const RemovalReport &report, const InstalledApp &app)
 
 QFuture<RestoreReport> restoreAsync(const RemovalReport &report, const InstalledApp &app)
 {
-    return QtConcurrent::run([=] { return restore(report, app); });
+    return WaitingWork::run([=] { return restore(report, app); });
 }
 
 } // namespace Remover

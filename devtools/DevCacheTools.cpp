@@ -5,10 +5,10 @@
 #include "SuccessGlow.h"
 #include "SystemStatusLink.h"
 #include "scanners/ScanSupport.h"
+#include "WaitingWork.h"
 
 #include <QHash>
 #include <QPointer>
-#include <QtConcurrent>
 
 using Kind = DevProcess::Kind;
 using S = DevProcess::StepState;
@@ -59,7 +59,7 @@ QFuture<QList<Running>> DeveloperActions::runningBrowsers(const QList<CleanupCen
 
 QFuture<DeveloperActions::Measured> DeveloperActions::measure(CleanupCategory category)
 {
-    return QtConcurrent::run([scan = m_env.scan, category] {
+    return WaitingWork::run([scan = m_env.scan, category] {
         QList<CleanupItem> wanted;
         for (const CleanupItem &item : scan(category)) {
             if (item.status.kind == CleanupItem::Status::Kind::safe
@@ -117,7 +117,7 @@ QFuture<std::optional<DevCacheCover::Result>> DeveloperActions::cleanStep(const 
     };
     // Scanned again right before: a browser that stayed open keeps its
     // cache, and of the rest only what the question covered goes.
-    auto removing = QtConcurrent::run([scan = m_env.scan, remove = m_env.removeCovered, category, covered, progress] {
+    auto removing = WaitingWork::run([scan = m_env.scan, remove = m_env.removeCovered, category, covered, progress] {
         QSet<QString> safeNow;
         for (const CleanupItem &item : scan(category)) {
             if (item.status.kind == CleanupItem::Status::Kind::safe) {

@@ -4,9 +4,9 @@
 #include "SavingsCenter.h"
 #include "SuccessGlow.h"
 #include "SystemStatusLink.h"
+#include "WaitingWork.h"
 
 #include <QFileInfo>
-#include <QtConcurrent>
 
 using Kind = DevProcess::Kind;
 using S = DevProcess::StepState;
@@ -51,7 +51,7 @@ Async::Task<> DeveloperActions::projectRun()
         co_return;
     p.mark(0, S::running);
     p.note(tr("Sucht erzeugte Ordner in „%1“ …").arg(shown(name)));
-    auto scanning = QtConcurrent::run(DevProjects::scan, root);
+    auto scanning = WaitingWork::run(DevProjects::scan, root);
     const QList<DevProjects::Fund> found = co_await Async::on(this, scanning);
     qint64 total = 0;
     for (const DevProjects::Fund &f : found)
@@ -94,7 +94,7 @@ Async::Task<> DeveloperActions::projectRun()
         p.mark(1, S::running, tr("%1 von %2").arg(i + 1).arg(count));
         // Judged again on the tree as it is now, then removed without
         // following links; sizes stay those of the scan.
-        auto removing = QtConcurrent::run([fund, root] {
+        auto removing = WaitingWork::run([fund, root] {
             bool forVolume = false;
             std::optional<QString> refusal = DevProjects::remove(fund, root, &forVolume);
             return std::make_pair(refusal, forVolume);

@@ -7,9 +7,9 @@
 #include "SavingsCenter.h"
 #include "SuccessGlow.h"
 #include "UpdateCenterLink.h"
+#include "WaitingWork.h"
 
 #include <QPointer>
-#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -147,7 +147,7 @@ Async::Task<> DeveloperActions::portsRun()
         portTexts << QString::number(port);
     const QString watched = portTexts.join(QStringLiteral(", "));
     p.note(tr("Fragt nach %1 …").arg(watched));
-    auto scanning = QtConcurrent::run(m_env.listeners, ports);
+    auto scanning = WaitingWork::run(m_env.listeners, ports);
     const DevPorts::Scan scan = co_await Async::on(this, scanning);
     setListeners(scan.listeners);
     if (scan.failure) {
@@ -190,7 +190,7 @@ Async::Task<> DeveloperActions::portsRun()
     p.mark(1, S::running, target.command);
     // The question named a process that listens: one that still runs but
     // has let go of the port since is not ended.
-    auto checking = QtConcurrent::run(m_env.listeners, ports);
+    auto checking = WaitingWork::run(m_env.listeners, ports);
     const DevPorts::Scan now = co_await Async::on(this, checking);
     const bool listens = std::any_of(now.listeners.cbegin(), now.listeners.cend(), [&](const DevPorts::Listener &l) {
         return l.pid == target.pid && l.port == target.port && l.startTicks == target.startTicks;
@@ -213,7 +213,7 @@ Async::Task<> DeveloperActions::portsRun()
     p.note(tr("Bittet „%1“ aufzuräumen …").arg(shown(target.command)));
     auto releasing = DevPorts::release(target, this, *m_env.clock);
     const bool gone = co_await Async::on(this, releasing);
-    auto rescanning = QtConcurrent::run(m_env.listeners, ports);
+    auto rescanning = WaitingWork::run(m_env.listeners, ports);
     const DevPorts::Scan after = co_await Async::on(this, rescanning);
     setListeners(after.listeners);
     if (gone) {
@@ -238,7 +238,7 @@ Async::Task<> DeveloperActions::helpersRun()
         co_return;
     p.mark(0, S::running);
     p.note(tr("Sucht Hilfsprogramme ohne Fenster, die lange laufen …"));
-    auto scanning = QtConcurrent::run(m_env.helpers);
+    auto scanning = WaitingWork::run(m_env.helpers);
     const QList<DevProcesses::Helper> found = co_await Async::on(this, scanning);
     setHelpers(found);
     if (found.isEmpty()) {
@@ -273,7 +273,7 @@ Async::Task<> DeveloperActions::helpersRun()
     p.note(tr("Bittet „%1“ aufzuräumen …").arg(shown(target.name)));
     auto quitting = DevProcesses::quit(target, this, *m_env.clock);
     const bool gone = co_await Async::on(this, quitting);
-    auto rescanning = QtConcurrent::run(m_env.helpers);
+    auto rescanning = WaitingWork::run(m_env.helpers);
     const QList<DevProcesses::Helper> after = co_await Async::on(this, rescanning);
     setHelpers(after);
     if (gone) {

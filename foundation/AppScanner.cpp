@@ -5,12 +5,12 @@
 #include "PropertyList.h"
 #include "Shell.h"
 #include "TreeWalk.h"
+#include "WaitingWork.h"
 
 #include <QCollator>
 #include <QDir>
 #include <QLocale>
 #include <QSet>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <cstring>
@@ -133,7 +133,7 @@ QList<InstalledApp> scan(bool includeAppleApps)
 
 QFuture<QList<InstalledApp>> scanAsync(bool includeAppleApps)
 {
-    return QtConcurrent::run([includeAppleApps] { return scan(includeAppleApps); });
+    return WaitingWork::run([includeAppleApps] { return scan(includeAppleApps); });
 }
 
 } // namespace AppScanner

@@ -8,12 +8,12 @@
 #include "Shell.h"
 #include "ToolTable.h"
 #include "VolumeBounds.h"
+#include "WaitingWork.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
-#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -419,7 +419,7 @@ std::optional<QString> registerHelper()
 QFuture<std::optional<QString>> unregisterHelper()
 {
     const std::shared_ptr<ServiceRegistration> reg = detail::registration(environment());
-    return QtConcurrent::run([reg] {
+    return WaitingWork::run([reg] {
         const std::optional<QString> failure = reg->unregisterService();
         HelperStatusNotice::announce();
         return failure;
@@ -430,6 +430,7 @@ Outcome perform(const QList<PrivilegedOp> &ops, bool stopOnError, const QString 
 {
     if (ops.isEmpty())
         return {};
+    WaitingWork::checkNotShared("a privileged step");
     const Environment env = environment();
     if (helperStatus() == HelperStatus::enabled) {
         HelperAnswer answer = viaHelper(env, ops, stopOnError);

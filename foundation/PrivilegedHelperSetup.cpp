@@ -9,12 +9,12 @@
 #include "PrivilegedShellCommand.h"
 #include "Shell.h"
 #include "ToolTable.h"
+#include "WaitingWork.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaEnum>
 #include <QThread>
-#include <QtConcurrent>
 
 #include <atomic>
 #include <chrono>
@@ -223,7 +223,7 @@ void answerOffer(OfferAnswer answer, const std::function<void()> &done)
         // The service manager and the administrator's step may both take
         // their time: never on the GUI thread.
         QCoreApplication *app = QCoreApplication::instance();
-        QtConcurrent::run(&enableHelper).then(app, [done](const Enabling &enabling) {
+        WaitingWork::run(&enableHelper).then(app, [done](const Enabling &enabling) {
             const bool answered = !enabling.failure
                 && (enabling.status == HelperStatus::enabled || enabling.status == HelperStatus::requiresApproval);
             if (answered)
@@ -314,6 +314,7 @@ bool awaitOffer()
 {
     if (onGuiThread())
         return false;
+    WaitingWork::checkNotShared("the helper offer");
     offerHelperIfNeeded();
     std::unique_lock<std::mutex> hold(offerLock);
     if (!offerShowing)

@@ -2,6 +2,7 @@
 
 #include "ProcessTable.h"
 #include "ToolTable.h"
+#include "WaitingWork.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -155,6 +156,7 @@ Shell::Result runProcess(const QStringList &environment, const QString &tool, co
                          const std::function<void()> &ending, bool group)
 {
     using Shell::Result;
+    WaitingWork::checkNotShared("a tool");
     // Whatever way the run ends, the caller's end comes before the reap.
     auto callEnding = qScopeGuard([&ending] {
         if (ending)

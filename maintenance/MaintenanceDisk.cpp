@@ -4,8 +4,8 @@
 #include "Shell.h"
 #include "SystemStatus.h"
 #include "ToolHandle.h"
+#include "WaitingWork.h"
 
-#include <QtConcurrent>
 
 #include <csignal>
 
@@ -23,7 +23,7 @@ Async::Task<> MaintenanceCenter::freePurgeableTask(QList<LocalSnapshot> confirme
     if (m_running)
         co_return;
     setRunning(Job::purgeable);
-    auto beforeReading = QtConcurrent::run(status().diskReader());
+    auto beforeReading = WaitingWork::run(status().diskReader());
     const std::optional<DiskStats> before = co_await Async::on(this, beforeReading);
 
     bool deleted = false;
@@ -31,7 +31,7 @@ Async::Task<> MaintenanceCenter::freePurgeableTask(QList<LocalSnapshot> confirme
         // The answer covers the snapshots it showed: read them again right
         // before the step, and any difference (one more, one fewer, another
         // one) removes nothing.
-        auto reading = QtConcurrent::run(status().snapshotReader());
+        auto reading = WaitingWork::run(status().snapshotReader());
         const QList<LocalSnapshot> present = co_await Async::on(this, reading);
         if (present != confirmed) {
             auto refresh = status().refreshDisk();
@@ -68,7 +68,7 @@ Async::Task<> MaintenanceCenter::freePurgeableTask(QList<LocalSnapshot> confirme
     std::optional<DiskStats> after;
     for (int round = 0; round < purgeableRounds; ++round) {
         co_await Async::sleep(this, *m_env.clock, purgeableRoundMs);
-        auto afterReading = QtConcurrent::run(status().diskReader());
+        auto afterReading = WaitingWork::run(status().diskReader());
         after = co_await Async::on(this, afterReading);
         if (before && after && after->available - before->available > immediateGainBytes)
             break;
@@ -126,7 +126,7 @@ Async::Task<> MaintenanceCenter::verifyDiskTask()
     auto handle = std::make_shared<ToolHandle>();
     m_cancelProcess = handle;
     // The tool leads a group of its own: a cancel reaches what it starts.
-    auto check = QtConcurrent::run([runTool = m_env.runGroupTool, handle, volume] {
+    auto check = WaitingWork::run([runTool = m_env.runGroupTool, handle, volume] {
         const Shell::Result result = runTool(
             QStringLiteral("/usr/sbin/diskutil"), {QStringLiteral("verifyVolume"), volume}, verifyTimeoutSeconds,
             [handle](qint64 pgid) { handle->adopt(pgid); }, [handle] { handle->end(); });

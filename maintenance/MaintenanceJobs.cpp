@@ -3,9 +3,9 @@
 #include "Paths.h"
 #include "Shell.h"
 #include "SystemStatus.h"
+#include "WaitingWork.h"
 
 #include <QFileInfo>
-#include <QtConcurrent>
 
 // The memory, DNS, Launch Services, Quick Look and Spotlight jobs. Each
 // starts only when no job runs, and ends through finish().
@@ -84,7 +84,7 @@ Async::Task<> MaintenanceCenter::rebuildLaunchServicesTask()
         if (QFileInfo::exists(folder))
             args.append(folder);
     }
-    auto run = QtConcurrent::run([runTool = m_env.runTool, args] { return runTool(lsregisterTool(), args, 900, {}); });
+    auto run = WaitingWork::run([runTool = m_env.runTool, args] { return runTool(lsregisterTool(), args, 900, {}); });
     const Shell::Result r = co_await Async::on(this, run);
     if (r.status == 0) {
         finish(Job::launchServices, true,
@@ -104,7 +104,7 @@ Async::Task<> MaintenanceCenter::resetQuickLookTask()
     if (m_running)
         co_return;
     setRunning(Job::quickLook);
-    auto runs = QtConcurrent::run([runTool = m_env.runTool] {
+    auto runs = WaitingWork::run([runTool = m_env.runTool] {
         const QString tool = QStringLiteral("/usr/bin/qlmanage");
         // The second run goes ahead whatever the first gave.
         const bool cache = runTool(tool, {QStringLiteral("-r"), QStringLiteral("cache")}, 120, {}).status == 0;

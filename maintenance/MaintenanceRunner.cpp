@@ -10,6 +10,7 @@
 #include "SavingsCenter.h"
 #include "SystemStatus.h"
 #include "ToolHandle.h"
+#include "WaitingWork.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPromise>
-#include <QtConcurrent>
 
 #include <cmath>
 
@@ -90,7 +90,7 @@ QFuture<void> MaintenanceCenter::refreshHelperStatus()
 {
     const quint64 question = ++m_helperStatusQuestion;
     m_helperStatusAsked.removeIf([](const QFuture<HelperFacts> &f) { return f.isFinished(); });
-    const QFuture<HelperFacts> asked = QtConcurrent::run(
+    const QFuture<HelperFacts> asked = WaitingWork::run(
         [status = m_env.helperStatus, refusal = m_env.helperRefusal] { return HelperFacts{status(), refusal()}; });
     m_helperStatusAsked.append(asked);
     // A watcher owned by the model, not a continuation: the answer must never
@@ -297,7 +297,7 @@ QFuture<std::optional<Privileged::Failure>> MaintenanceCenter::admin(const QList
                                                                        const QString &prompt)
 {
     // Blocks on the helper or the password dialog: never on this thread.
-    return QtConcurrent::run([require = m_env.require, ops, prompt] { return require(ops, prompt); });
+    return WaitingWork::run([require = m_env.require, ops, prompt] { return require(ops, prompt); });
 }
 
 // ---- the log

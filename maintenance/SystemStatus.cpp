@@ -1,11 +1,11 @@
 #include "SystemStatus.h"
 
 #include "Observed.h"
+#include "WaitingWork.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QThread>
-#include <QtConcurrent>
 
 namespace {
 
@@ -127,7 +127,7 @@ QFuture<void> SystemStatus::refreshDisk()
     const quint64 number = ++m_diskRequests;
     ++m_diskRunning;
     const Readers readers = m_readers;
-    QFuture<DiskReading> work = QtConcurrent::run([readers] {
+    QFuture<DiskReading> work = WaitingWork::run([readers] {
         return DiskReading{readers.disk(), readers.snapshots(), readers.spotlight()};
     });
     return work.then(this, [this, number](const DiskReading &r) {

@@ -11,6 +11,7 @@
 #include "ServiceRegistration.h"
 #include "Shell.h"
 #include "ToolTable.h"
+#include "WaitingWork.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -288,7 +289,7 @@ QFuture<std::optional<QString>> run()
     promise->start();
     QFuture<std::optional<QString>> result = promise->future();
 
-    QtConcurrent::run([h] { return handOver(h); })
+    WaitingWork::run([h] { return handOver(h); })
         .then(QCoreApplication::instance(), [promise, env, clock](std::optional<QString> failure) {
             if (failure) {
                 promise->addResult(failure);

@@ -5,9 +5,9 @@
 #include "Sections.h"
 #include "SelfRemoval.h"
 #include "UpdateCenterLink.h"
+#include "WaitingWork.h"
 
 #include <QQmlEngine>
-#include <QtConcurrent>
 
 ShellActions &ShellActions::shared()
 {
@@ -56,7 +56,7 @@ void ShellActions::showSection(const QString &section)
 
 void ShellActions::loadRemovalPreview()
 {
-    QtConcurrent::run([] { return SelfRemoval::preview(); }).then(this, [this](const QString &report) {
+    WaitingWork::run([] { return SelfRemoval::preview(); }).then(this, [this](const QString &report) {
         emit removalPreviewReady(report);
     });
 }

@@ -2,9 +2,9 @@
 
 #include "Clock.h"
 #include "FullDiskAccess.h"
+#include "WaitingWork.h"
 
 #include <QGuiApplication>
-#include <QtConcurrent>
 
 #include <memory>
 
@@ -87,7 +87,7 @@ void PermissionSettings::registerHelper()
     emit changed();
     // The service manager and the administrator's step may take their time;
     // the window keeps answering and the button shows that it waits.
-    QtConcurrent::run(&Privileged::enableHelper).then(this, [this](const Privileged::Enabling &enabling) {
+    WaitingWork::run(&Privileged::enableHelper).then(this, [this](const Privileged::Enabling &enabling) {
         registered(enabling);
     });
 }
@@ -133,7 +133,7 @@ void PermissionSettings::openApprovalSettings()
     m_busy = true;
     emit changed();
     using Answer = std::pair<std::optional<QString>, Privileged::HelperStatus>;
-    QtConcurrent::run([] {
+    WaitingWork::run([] {
         const std::optional<QString> failure = Privileged::approveHelper();
         return Answer{failure, Privileged::helperStatus()};
     }).then(this, [this](const Answer &answer) { approved(answer.first, answer.second); });

@@ -8,10 +8,10 @@
 #include "Format.h"
 #include "SelfRemoval.h"
 #include "Workspace.h"
+#include "WaitingWork.h"
 
 #include <QCoreApplication>
 #include <QUrl>
-#include <QtConcurrent>
 
 namespace {
 struct AboutTr
@@ -199,7 +199,7 @@ void SelfRemovalFlow::startPreview()
     m_previewBusy = true;
     emit changed();
     // The script may take its 30 s: the window keeps drawing and answering.
-    QtConcurrent::run(m_actions.preview).then(this, [this](const QString &report) {
+    WaitingWork::run(m_actions.preview).then(this, [this](const QString &report) {
         m_previewBusy = false;
         m_preview = report;
         m_running = false;

@@ -10,12 +10,12 @@
 #include "RunningCopies.h"
 #include "SavingsCenter.h"
 #include "Trash.h"
+#include "WaitingWork.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFutureWatcher>
 #include <QSet>
-#include <QtConcurrent>
 
 #include <memory>
 
@@ -110,7 +110,7 @@ AppDetailFlows::Found AppDetailFlows::search(const Finder &finder, const Install
 
 QFuture<AppDetailFlows::Found> AppDetailFlows::find(const InstalledApp &app, const QList<InstalledApp> &all) const
 {
-    return QtConcurrent::run([finder = m_finder, app, all] { return search(finder, app, all); });
+    return WaitingWork::run([finder = m_finder, app, all] { return search(finder, app, all); });
 }
 
 bool AppDetailFlows::remove(const InstalledApp &app, const Found &shown, const QList<Leftover> &selected,
@@ -122,7 +122,7 @@ bool AppDetailFlows::remove(const InstalledApp &app, const Found &shown, const Q
     m_running.insert(app.url, Running{Kind::removing, mode, {}});
     emit started(app.url);
     using Result = std::variant<RemovalReport, Changed>;
-    whenDone(this, QtConcurrent::run([finder = m_finder, app, shown, selected, mode, all]() -> Result {
+    whenDone(this, WaitingWork::run([finder = m_finder, app, shown, selected, mode, all]() -> Result {
                  // The confirmation covered what the list showed: right before
                  // the removal the same search runs again, and only the same
                  // content, with the same bundle in place, goes.
@@ -157,7 +157,7 @@ bool AppDetailFlows::restore(const InstalledApp &app, const RemovalReport &repor
     // What is left in the Trash is read on the worker too, right after the
     // restore: the Trash is the user's, entries may have gone meanwhile.
     using Done = std::pair<RestoreReport, std::optional<RemovalReport>>;
-    whenDone(this, QtConcurrent::run([report, app] {
+    whenDone(this, WaitingWork::run([report, app] {
                  RestoreReport result = Remover::restore(report, app);
                  std::optional<RemovalReport> rest = remainder(report, result);
                  return Done{std::move(result), std::move(rest)};

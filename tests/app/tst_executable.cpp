@@ -32,6 +32,7 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -46,6 +47,7 @@
 #include <optional>
 #include <csignal>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 
 // What one step of the real app (its start, a window, an answer on the bus)
@@ -1081,6 +1083,94 @@ private slots:
         QCOMPARE(m_tree.calls(QStringLiteral("/usr/bin/qlmanage")),
                  (QList<QStringList>{{QStringLiteral("-r"), QStringLiteral("cache")}, {QStringLiteral("-r")}}));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_tree.userPath(QStringLiteral("Library/Logs/Quorvel/Wartung.log"))), kAppBound);
+        ::kill(pid_t(m_first->processId()), SIGTERM);
+        QVERIFY(ended(*m_first));
+    }
+
+    // On one CPU the global pool has one thread, which Qt's painter borrows
+    // for each large fill and waits for. An administrator step that waits for
+    // the helper offer ("Leeren – DNS-Cache" where no password prompt exists)
+    // must not hold it: the offer is painted and answered, the step goes on
+    // and the main window keeps drawing. "Einmal freigeben" registers the
+    // helper (the demo's stand-in) while the step waits, which then runs the
+    // job; after "Später" the prompt fails before it runs anything.
+    void helperOfferOnOneCpu_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("later") << "Später" << "Der Vorgang mit Administratorrechten ist fehlgeschlagen";
+        QTest::newRow("allow") << "Einmal freigeben" << "DNS-Cache geleert – Adressen werden ab jetzt neu abgefragt.";
+    }
+    void helperOfferOnOneCpu()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, outcome);
+        const bool allow = answer != QStringLiteral("Später");
+        cpu_set_t own;
+        CPU_ZERO(&own);
+        QCOMPARE(::sched_getaffinity(0, sizeof own, &own), 0);
+        int cpu = 0;
+        while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &own))
+            ++cpu;
+        QVERIFY(cpu < CPU_SETSIZE);
+        // The job's tools, which only the administrator's step would run.
+        const QStringList tools{QStringLiteral("/usr/bin/dscacheutil"), QStringLiteral("/usr/bin/killall")};
+        for (const QString &tool : tools)
+            m_tree.fakeTool(tool);
+        // The registration the approval makes, under the tree's root.
+        const QString record = m_tree.path(QStringLiteral("/private/var/db/ServiceManagement/com.pelkam.Quorvel.Helper"));
+        auto tidy = qScopeGuard([&] {
+            for (const QString &tool : tools)
+                QFile::remove(m_tree.path(tool));
+            QFile::remove(record);
+            // The approval's answer is remembered: the next cases start unasked.
+            Defaults(prefsFile()).remove(QStringLiteral("helperPromptDismissed"));
+        });
+        // The password prompt has no system bus to ask here: the offer comes first.
+        QProcessEnvironment env = environment();
+        if (allow)
+            env.insert(QStringLiteral("QUORVEL_DEMO_HELPER"), QStringLiteral("1"));
+        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") + m_tree.path(QStringLiteral("/private/var/run/no-system-bus")));
+        const QString service = startInSection(QStringLiteral("maintenance"),
+                                               {QStringLiteral("taskset"), QStringLiteral("-c"), QString::number(cpu)}, env);
+        QVERIFY(!service.isEmpty());
+        const QString status = QStringLiteral("/proc/%1/status").arg(m_first->processId());
+        QVERIFY2(readText(status).contains(QStringLiteral("Cpus_allowed_list:\t%1\n").arg(cpu)), qPrintable(readText(status)));
+
+        // The app's windows, by their class; the main one by its title.
+        const QString ours = QStringLiteral(": (\"Quorvel\" \"Quorvel\")");
+        quint32 main = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(isMapped(QStringLiteral("\"Quorvel – Wartung\"")), kAppBound);
+        QVERIFY((main = windowId(QStringLiteral("\"Quorvel – Wartung\""))) != 0);
+        const QList<quint32> before = viewable(ours);
+        QVERIFY(before.contains(main));
+        QVERIFY(pressWhenReady(service, QStringLiteral("Leeren – DNS-Cache"), kAppBound));
+        const QString offer = QStringLiteral("Künftig ohne Passwort-Abfrage?");
+        QVERIFY(waitForText(service, offer, kAppBound));
+        // The offer's window shows its face (text and buttons), the main
+        // window answers while the step waits.
+        quint32 offerWindow = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QList<quint32> now = viewable(ours);
+                for (quint32 id : now)
+                    if (!before.contains(id) && colours(id) >= 3)
+                        offerWindow = id;
+                return offerWindow != 0;
+            }(),
+            kAppBound);
+        QVERIFY(waitForText(service, answer, kAppBound));
+        const QByteArray waiting = pixels(main);
+        QVERIFY(!waiting.isEmpty());
+
+        QVERIFY(pressWhenReady(service, answer, kAppBound, offer));
+        // The step goes on and tells how it ended.
+        QVERIFY(waitForPart(service, outcome, kAppBound));
+        QCOMPARE(m_tree.calls(tools.at(0)).isEmpty(), !allow);
+        QTRY_VERIFY_WITH_TIMEOUT(!viewable(ours).contains(offerWindow), kAppBound);
+        // The main window drew the outcome.
+        QTRY_VERIFY_WITH_TIMEOUT(pixels(main) != waiting, kAppBound);
         ::kill(pid_t(m_first->processId()), SIGTERM);
         QVERIFY(ended(*m_first));
     }
@@ -2136,7 +2226,10 @@ private:
 
     // Starts the app on `section` with the accessibility bus on; the app's
     // service that serves its tree, empty when it never did.
-    QString startInSection(const QString &section)
+    QString startInSection(const QString &section) { return startInSection(section, {}, {}); }
+    // ... through `launcher` (a program and its arguments before the app's
+    // path) with `env` in place of the test's own environment when given.
+    QString startInSection(const QString &section, const QStringList &launcher, const QProcessEnvironment &env)
     {
         m_a11yBus.address = m_bus.address();
         const auto exported = QDBusConnection::ExportAllSlots;
@@ -2147,7 +2240,21 @@ private:
         Defaults prefs(prefsFile());
         prefs.setValue(QStringLiteral("showsDashboard"), false);
         prefs.setValue(QStringLiteral("startSection"), section);
-        startFirst({});
+        if (launcher.isEmpty() && env.isEmpty()) {
+            startFirst({});
+        } else {
+            QProcessEnvironment withBus = env.isEmpty() ? environment() : env;
+            withBus.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+            m_first = std::make_unique<ChildGroup::ChildProcess>();
+            m_first->setProcessEnvironment(withBus);
+            m_first->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            if (launcher.isEmpty())
+                m_first->start(m_app, {});
+            else
+                m_first->start(launcher.first(), launcher.mid(1) + QStringList{m_app});
+            if (!m_first->waitForStarted())
+                return {};
+        }
         QString service;
         (void)QTest::qWaitFor([&] { return !(service = AtSpi::appService(*m_conn, m_first->processId())).isEmpty(); }, 60000);
         return service;
@@ -2241,6 +2348,50 @@ private:
             return re.match(info).captured(1).toInt();
         };
         return {field("Absolute upper-left X") + field("Width") / 2, field("Absolute upper-left Y") + field("Height") / 2};
+    }
+
+    // The viewable windows whose tree lines hold `name`.
+    QList<quint32> viewable(const QString &name) const
+    {
+        static const QRegularExpression id(QStringLiteral("^\\s*0x([0-9a-f]+) "));
+        QList<quint32> ids;
+        for (const QByteArray &line : xwininfo({QStringLiteral("-root"), QStringLiteral("-tree")}).split('\n')) {
+            const auto match = id.match(QString::fromUtf8(line));
+            if (match.hasMatch() && QString::fromUtf8(line).contains(name)
+                && xwininfo({QStringLiteral("-id"), QStringLiteral("0x") + match.captured(1)}).contains("Map State: IsViewable"))
+                ids << match.captured(1).toUInt(nullptr, 16);
+        }
+        return ids;
+    }
+
+    // What a window shows now, pixel by pixel; empty when it cannot be read.
+    QByteArray pixels(quint32 window) const
+    {
+        XClient x(m_x.display());
+        if (!x.isConnected())
+            return {};
+        xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, window), nullptr);
+        if (!geometry)
+            return {};
+        const auto cookie = xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width, geometry->height, ~0u);
+        std::free(geometry);
+        xcb_get_image_reply_t *image = xcb_get_image_reply(x.c, cookie, nullptr);
+        if (!image)
+            return {};
+        const QByteArray data(reinterpret_cast<const char *>(xcb_get_image_data(image)), xcb_get_image_data_length(image));
+        std::free(image);
+        return data;
+    }
+
+    // How many colours a window shows (counted up to a few): an unpainted
+    // window shows one.
+    int colours(quint32 window) const
+    {
+        const QByteArray data = pixels(window);
+        QSet<quint32> seen;
+        for (qsizetype i = 0; i + 4 <= data.size() && seen.size() < 8; i += 4)
+            seen.insert(qFromLittleEndian<quint32>(data.constData() + i) & 0xffffffu);
+        return int(seen.size());
     }
 
     // A window whose tree line holds `name` (its quoted title) is on screen.

@@ -12,6 +12,7 @@
 #include "SavingsCenter.h"
 #include "SystemStatus.h"
 #include "SystemStatusLink.h"
+#include "WaitingWork.h"
 
 #include "fixtures/MacTree.h"
 
@@ -212,7 +213,7 @@ struct ToolFixture
         actions.reset();
         cleanup.reset();
         maintenance.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        WaitingWork::pool().waitForDone();
         SystemStatusLink::setReceiver({});
         Defaults::resetShared();
     }

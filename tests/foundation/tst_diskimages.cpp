@@ -1,9 +1,9 @@
 #include "DiskImages.h"
 #include "MacTree.h"
 #include "Paths.h"
+#include "WaitingWork.h"
 
 #include <QProcess>
-#include <QtConcurrent>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -175,7 +175,7 @@ private slots:
         const QString fifo = volume + QStringLiteral("/Trap.app/Contents/Info.plist");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         installHdiutil(infoPlist(imageEntry(QString(), {volume})));
-        QFuture<int> found = QtConcurrent::run([] { return int(DiskImages::images(QStringLiteral("com.example.none")).size()); });
+        QFuture<int> found = WaitingWork::run([] { return int(DiskImages::images(QStringLiteral("com.example.none")).size()); });
         // Far beyond a loaded machine's slowness: only a reader stuck on the FIFO stays.
         QDeadlineTimer deadline(60000);
         while (!found.isFinished() && !deadline.hasExpired())

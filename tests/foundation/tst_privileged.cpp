@@ -10,6 +10,7 @@
 #include "RootTrust.h"
 #include "Shell.h"
 #include "ToolTable.h"
+#include "WaitingWork.h"
 #include "SocketFolder.h"
 #include "UnixSocket.h"
 
@@ -22,7 +23,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QtConcurrent>
 #include <QtEndian>
 #include <QtTest>
 
@@ -904,7 +904,7 @@ void TestPrivileged::offerFirstWhereNoPromptExists()
     m_helper->setReply([](const QByteArray &) { return response({std::nullopt, std::nullopt, std::nullopt}); });
     m_offerAnswer = OfferAnswer::allow;
     const QList<PrivilegedOp> ops = threeOps();
-    QFuture<Privileged::Outcome> first = QtConcurrent::run([ops] { return Privileged::perform(ops, true, {}); });
+    QFuture<Privileged::Outcome> first = WaitingWork::run([ops] { return Privileged::perform(ops, true, {}); });
     QTRY_VERIFY_WITH_TIMEOUT(first.isFinished(), 120000);
     QCOMPARE(first.result().failure, std::nullopt);
     QCOMPARE(first.result().results, Results(3));
@@ -919,7 +919,7 @@ void TestPrivileged::offerFirstWhereNoPromptExists()
     m_registration->current = ServiceRegistration::Status::notRegistered;
     m_registration->afterRegister = ServiceRegistration::Status::enabled;
     Defaults::shared().remove(QStringLiteral("helperPromptDismissed"));
-    QFuture<Privileged::Outcome> second = QtConcurrent::run([ops] { return Privileged::perform(ops, true, {}); });
+    QFuture<Privileged::Outcome> second = WaitingWork::run([ops] { return Privileged::perform(ops, true, {}); });
     QTRY_VERIFY_WITH_TIMEOUT(second.isFinished(), 120000);
     QCOMPARE(second.result().results, Results(3));
     QCOMPARE(m_offers, 2);
@@ -933,7 +933,7 @@ void TestPrivileged::offerFirstWhereNoPromptExists()
     m_registration->current = ServiceRegistration::Status::notRegistered;
     Defaults::shared().remove(QStringLiteral("helperPromptDismissed"));
     m_offerAnswer = OfferAnswer::later;
-    QFuture<Privileged::Outcome> later = QtConcurrent::run([ops] { return Privileged::perform(ops, true, {}); });
+    QFuture<Privileged::Outcome> later = WaitingWork::run([ops] { return Privileged::perform(ops, true, {}); });
     QTRY_VERIFY_WITH_TIMEOUT(later.isFinished(), 120000);
     QVERIFY(later.result().failure);
     QVERIFY2(later.result().failure->message.contains(QStringLiteral("Es steht keine Passwortabfrage zur Verfügung")),
@@ -967,7 +967,7 @@ void TestPrivileged::offerOpenAtQuitEndsTheStep()
     });
 
     const QList<PrivilegedOp> ops = threeOps();
-    QFuture<Privileged::Outcome> step = QtConcurrent::run([ops] { return Privileged::perform(ops, true, {}); });
+    QFuture<Privileged::Outcome> step = WaitingWork::run([ops] { return Privileged::perform(ops, true, {}); });
     QTRY_COMPARE_WITH_TIMEOUT(m_offers, 1, 120000);
     QVERIFY(!step.isFinished());
     Privileged::endOffersAtQuit();
@@ -977,7 +977,7 @@ void TestPrivileged::offerOpenAtQuitEndsTheStep()
     QVERIFY(m_promptCalls.isEmpty());
     QVERIFY(m_helper->requests().isEmpty());
 
-    QFuture<Privileged::Outcome> after = QtConcurrent::run([ops] { return Privileged::perform(ops, true, {}); });
+    QFuture<Privileged::Outcome> after = WaitingWork::run([ops] { return Privileged::perform(ops, true, {}); });
     QTRY_VERIFY_WITH_TIMEOUT(after.isFinished(), 120000);
     QVERIFY(after.result().failure);
     QCoreApplication::processEvents();

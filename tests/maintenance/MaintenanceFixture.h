@@ -5,6 +5,7 @@
 #include "RewardCenter.h"
 #include "SavingsCenter.h"
 #include "SystemStatus.h"
+#include "WaitingWork.h"
 
 #include "fixtures/MacTree.h"
 
@@ -98,7 +99,7 @@ struct MaintenanceFixture
     ~MaintenanceFixture()
     {
         center.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        WaitingWork::pool().waitForDone();
     }
 
     void makeCenter()

@@ -1,5 +1,7 @@
 #include "MaintenanceFixture.h"
 
+#include "support/OneCpuPainter.h"
+
 #include <QtTest>
 
 #include <csignal>
@@ -194,6 +196,34 @@ private slots:
         QCOMPARE(f.center->lastRun(Job::verifyDisk).has_value(), success);
     }
 
+    // With one CPU the global pool has one thread, which the painter borrows
+    // for each large fill and waits for: an administrator step waiting for
+    // the GUI thread (the helper offer; here the next frame) runs elsewhere,
+    // and the frame and the step both go on.
+    void anAdministratorStepLeavesThePainterItsPool()
+    {
+        MaintenanceFixture f;
+        f.allTools();
+        OneCpuPainter painter;
+        std::atomic<bool> onShared{false};
+        std::atomic<bool> framed{false};
+        f.answer = [&](const QList<PrivilegedOp> &) -> std::optional<Failure> {
+            onShared = OneCpuPainter::onSharedPool();
+            framed = painter.awaitFrame();
+            return std::nullopt;
+        };
+        QFuture<void> job = f.center->flushDNS();
+        QVERIFY(f.drive([&f] {
+            QMutexLocker l(&f.lock);
+            return !f.adminCalls.isEmpty();
+        }));
+        painter.paint();
+        QVERIFY(f.finish(job));
+        QVERIFY(!onShared);
+        QVERIFY(framed);
+        QVERIFY(f.outcome(Job::dns) && f.outcome(Job::dns)->success);
+    }
+
     void cancelDuringTheCountdown()
     {
         MaintenanceFixture f;
@@ -327,7 +357,7 @@ private slots:
             f.diskReads = 0;
         }
         QVERIFY(f.finish(f.center->freePurgeable()));
-        QThreadPool::globalInstance()->waitForDone();
+        WaitingWork::pool().waitForDone();
 
         QCOMPARE(f.outcome(Job::purgeable), std::optional(MaintenanceCenter::Outcome{Job::purgeable, true, message}));
         QCOMPARE(f.diskReads, reads);
@@ -417,7 +447,7 @@ private slots:
             f.diskReads = 0;
         }
         QVERIFY(f.finish(f.center->freePurgeable()));
-        QThreadPool::globalInstance()->waitForDone();
+        WaitingWork::pool().waitForDone();
         QCOMPARE(f.outcome(Job::purgeable), std::optional(MaintenanceCenter::Outcome{Job::purgeable, false, cancelled}));
         // Read once before, once by the status refresh; no waiting rounds and
         // no report of a change.

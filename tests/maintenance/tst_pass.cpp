@@ -1,4 +1,5 @@
 #include "MaintenanceFixture.h"
+#include "WaitingWork.h"
 
 #include <QtTest>
 
@@ -324,10 +325,10 @@ private slots:
         QVERIFY(f.finish(f.center->reindexSpotlight()));
         QVERIFY(f.outcome(Job::spotlight)->success);
         QCOMPARE(f.adminCalls.first().prompt, QStringLiteral("Quorvel möchte den Spotlight-Index neu aufbauen."));
-        QThreadPool::globalInstance()->waitForDone();
+        WaitingWork::pool().waitForDone();
         QCOMPARE(f.diskReads, 0);
         f.clock.advanceMs(1999);
-        QThreadPool::globalInstance()->waitForDone();
+        WaitingWork::pool().waitForDone();
         QCOMPARE(f.diskReads, 0);
         f.clock.advanceMs(1);
         QVERIFY(f.drive([&f] { return f.status->lastDiskRefresh().has_value(); }));

@@ -1,4 +1,5 @@
 #include "SystemStatus.h"
+#include "WaitingWork.h"
 
 #include <QMutex>
 #include <QSemaphore>
@@ -61,7 +62,7 @@ struct FakeReaders
 // Waits for the readers still running on worker threads, which use the fakes.
 struct DrainPool
 {
-    ~DrainPool() { QThreadPool::globalInstance()->waitForDone(); }
+    ~DrainPool() { WaitingWork::pool().waitForDone(); }
 };
 
 // A model on fake readers and a manual clock; the pool is drained before the
@@ -149,7 +150,7 @@ private slots:
         s.status.unwatch("dashboard");
         s.clock.advanceMs(laterMs);
         s.status.watch("dashboard");
-        QThreadPool::globalInstance()->waitForDone();
+        WaitingWork::pool().waitForDone();
         QCOMPARE(s.fake.diskCalls.load(), diskCalls);
     }
 
@@ -170,7 +171,7 @@ private slots:
         auto stepTo = [&s](qint64 ms) {
             while (s.clock.monotonicMs() < ms) {
                 s.clock.advanceMs(2000);
-                QThreadPool::globalInstance()->waitForDone();
+                WaitingWork::pool().waitForDone();
                 QCoreApplication::processEvents();
             }
         };
@@ -201,12 +202,12 @@ private slots:
         }
         QCOMPARE(s.fake.diskCalls.load(), 4);
         gate.release();
-        QThreadPool::globalInstance()->waitForDone();
+        WaitingWork::pool().waitForDone();
         QTRY_COMPARE(s.status.lastDiskRefresh(), std::optional(s.clock.now()));
 
         s.status.unwatch("wartung");
         s.clock.advanceMs(120000);
-        QThreadPool::globalInstance()->waitForDone();
+        WaitingWork::pool().waitForDone();
         QCOMPARE(s.fake.diskCalls.load(), 4);
     }
 
@@ -354,7 +355,7 @@ private slots:
         }
         // Gone with the model: reports go nowhere.
         SystemStatusLink::changed(Change::disk);
-        QThreadPool::globalInstance()->waitForDone();
+        WaitingWork::pool().waitForDone();
         QCOMPARE(fake.diskCalls.load(), 1);
     }
 };

@@ -11,6 +11,7 @@
 #include "MaintenanceTexts.h"
 #include "MaintenanceViewModel.h"
 #include "Workspace.h"
+#include "WaitingWork.h"
 #include "maintenance/MaintenanceFixture.h"
 
 #include <QSemaphore>
@@ -595,7 +596,7 @@ private slots:
         vm.appear(&layout);
         // The clock stands still while the first readings come in.
         QTRY_VERIFY(vm.hasDisk());
-        QThreadPool::globalInstance()->waitForDone();
+        WaitingWork::pool().waitForDone();
         QCoreApplication::processEvents();
         QCOMPARE(vm.snapshotSummary(), QStringLiteral("keine"));
         QVERIFY(!vm.card(Job::purgeable)->buttonEnabled());
@@ -609,7 +610,7 @@ private slots:
         }
         auto step = [&f] {
             f.clock.advanceMs(2000);
-            QThreadPool::globalInstance()->waitForDone();
+            WaitingWork::pool().waitForDone();
             QCoreApplication::processEvents();
         };
         while (read.msecsTo(f.clock.now()) < 30000) {

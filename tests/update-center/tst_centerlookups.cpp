@@ -1,4 +1,5 @@
 #include "BackgroundAnswer.h"
+#include "WaitingWork.h"
 
 #include <QSemaphore>
 #include <QThread>
@@ -48,7 +49,7 @@ private slots:
         QVERIFY(!onGuiThread);
         // The look still running uses this frame's gate.
         gate.release(100);
-        QThreadPool::globalInstance()->waitForDone();
+        WaitingWork::pool().waitForDone();
     }
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "WaitingWork.h"
+
 #include <QFuture>
-#include <QtConcurrent>
 
 #include <functional>
 #include <optional>
@@ -42,7 +43,7 @@ public:
 private:
     void start()
     {
-        m_pending = QtConcurrent::run(m_find);
+        m_pending = WaitingWork::run(m_find);
         m_running = true;
     }
     void take()

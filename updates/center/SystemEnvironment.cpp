@@ -19,12 +19,12 @@
 #include "UserNotifications.h"
 #include "WindowList.h"
 #include "Workspace.h"
+#include "WaitingWork.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPromise>
 #include <QThreadPool>
-#include <QtConcurrent>
 
 #include <memory>
 
@@ -57,7 +57,7 @@ public:
     QFuture<QList<UpdateInfo>> check(const QList<InstalledApp> &apps,
                                      std::function<void(const UpdateInfo &)> onResult) override
     {
-        return QtConcurrent::run([apps, onResult] { return UpdateChecker::check(apps, onResult); });
+        return WaitingWork::run([apps, onResult] { return UpdateChecker::check(apps, onResult); });
     }
 };
 
@@ -277,12 +277,12 @@ public:
     QFuture<std::optional<QString>> problem(const QString &bundle, const QString &bundleID,
                                             bool checkSignature) override
     {
-        return QtConcurrent::run([=] { return UpdateSafety::problem(bundle, bundleID, checkSignature); });
+        return WaitingWork::run([=] { return UpdateSafety::problem(bundle, bundleID, checkSignature); });
     }
     QFuture<std::optional<QString>> restore(const UpdateSafety::Backup &backup, UpdateSafety::RestoreReason reason,
                                             const std::optional<QString> &replaces) override
     {
-        return QtConcurrent::run([backup, reason, replaces]() -> std::optional<QString> {
+        return WaitingWork::run([backup, reason, replaces]() -> std::optional<QString> {
             const std::optional<UpdateSafety::Failure> failure = UpdateSafety::restore(backup, reason, replaces);
             if (!failure)
                 return std::nullopt;
@@ -297,7 +297,7 @@ public:
     void pruneExpired() override
     {
         // A replacement cut off by a crash is mended first: its record must not expire with it.
-        QThreadPool::globalInstance()->start(
+        WaitingWork::pool().start(
             [] {
                 UpdateSafety::recoverInterrupted();
                 UpdateSafety::pruneExpired(Clock::system());
@@ -312,11 +312,11 @@ class SystemImages : public Images
 public:
     QFuture<bool> routineStillRunning(const QString &bundleID) override
     {
-        return QtConcurrent::run([bundleID] { return DiskImages::routineStillRunning(bundleID); });
+        return WaitingWork::run([bundleID] { return DiskImages::routineStillRunning(bundleID); });
     }
     QFuture<QStringList> cleanUp(const QString &bundleID, const QString &appName, const QDateTime &since) override
     {
-        return QtConcurrent::run([=] { return DiskImages::cleanUp(bundleID, appName, since); });
+        return WaitingWork::run([=] { return DiskImages::cleanUp(bundleID, appName, since); });
     }
     DiskImages::Trashed trash(const QList<DiskImages::SeenFile> &files) override { return DiskImages::trash(files); }
 };

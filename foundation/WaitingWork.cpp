@@ -1,0 +1,33 @@
+#include "WaitingWork.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace WaitingWork {
+
+QThreadPool &pool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setObjectName(QStringLiteral("Quorvel waiting work"));
+        p->setMaxThreadCount(256);
+        // As the global pool is at the app's end: the jobs finish (a waiting
+        // offer is woken by the quit) before the statics they use go.
+        qAddPostRoutine([] { WaitingWork::pool().waitForDone(); });
+        return p;
+    }();
+    return *pool;
+}
+
+bool onSharedPool()
+{
+    return QThreadPool::globalInstance()->contains(QThread::currentThread());
+}
+
+void checkNotShared(const char *what)
+{
+    if (onSharedPool())
+        qCritical("WaitingWork: %s waits on a thread of the global pool; run it through WaitingWork::run", what);
+}
+
+} // namespace WaitingWork
