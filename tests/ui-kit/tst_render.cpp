@@ -15,6 +15,7 @@
 #include "Theme.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <functional>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -173,9 +174,27 @@ Rectangle {
 
     // A label painted with its button's or badge's face looks as the label
     // item draws it: the ink in the same place, a cut or shrunk label too,
-    // and a pressed button draws its label over the press, as the plain one.
+    // and a pressed button draws its label over the press, as the plain one:
+    // pixel for pixel, in every scheme and density (the label item takes
+    // over while pressed, and must not jump).
+    void paintedLabelsDrawAsTheirTexts_data()
+    {
+        QTest::addColumn<Theme::Appearance>("appearance");
+        QTest::addColumn<Density>("density");
+        for (const auto &[name, appearance] : {std::pair("light", Theme::Appearance::light),
+                                               std::pair("dark", Theme::Appearance::dark),
+                                               std::pair("hc-dark", Theme::Appearance::highContrastDark)}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, regular").arg(QLatin1String(name)))) << appearance << Density::regular;
+            QTest::newRow(qPrintable(QStringLiteral("%1, compact").arg(QLatin1String(name)))) << appearance << Density::compact;
+        }
+    }
     void paintedLabelsDrawAsTheirTexts()
     {
+        QFETCH(Theme::Appearance, appearance);
+        QFETCH(Density, density);
+        Theme::shared().pinAppearance(appearance);
+        KitEnvironment::shared().setDensity(density);
+        auto regular = qScopeGuard([] { KitEnvironment::shared().setDensity(Density::regular); });
         KitTestSupport::WarningCollector warnings;
         Page page;
         QVERIFY2(page.open(QByteArray(R"(
@@ -246,7 +265,7 @@ Rectangle {
             QVERIFY2(drawn.width() > 10 * dpr && drawn.height() > 5 * dpr, qPrintable(name));
             for (const auto &[a, b] : {std::pair(drawn.left(), paintedInk.left()), std::pair(drawn.right(), paintedInk.right()),
                                        std::pair(drawn.top(), paintedInk.top()), std::pair(drawn.bottom(), paintedInk.bottom())})
-                QVERIFY2(std::abs(a - b) <= 1, qPrintable(QStringLiteral("%1: label drawn at %2, painted at %3")
+                QVERIFY2(a == b, qPrintable(QStringLiteral("%1: label drawn at %2, painted at %3")
                                                               .arg(name, shownRect(drawn), shownRect(paintedInk))));
         };
 
