@@ -309,6 +309,55 @@ Rectangle {
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
     }
 
+    // A press darkens a prominent button's face as much in every scheme: the
+    // fill under the pointer, pressed, against the idle one.
+    void pressesShowOnProminentButtons_data()
+    {
+        QTest::addColumn<Theme::Appearance>("appearance");
+        QTest::newRow("light") << Theme::Appearance::light;
+        QTest::newRow("dark") << Theme::Appearance::dark;
+        QTest::newRow("hc-light") << Theme::Appearance::highContrastLight;
+        QTest::newRow("hc-dark") << Theme::Appearance::highContrastDark;
+    }
+    void pressesShowOnProminentButtons()
+    {
+        QFETCH(Theme::Appearance, appearance);
+        Theme::shared().pinAppearance(appearance);
+        Page page;
+        QVERIFY2(page.open(QByteArray(R"(
+import QtQuick
+import Quorvel.Kit
+Rectangle {
+    width: 240; height: 120
+    color: Theme.paper
+    Column {
+        x: 10; y: 10; spacing: 14
+        ProminentButton { objectName: "accent"; text: "Installieren" }
+        ProminentButton { objectName: "danger"; tone: "danger"; text: "Endgültig löschen" }
+    }
+}
+)")), qPrintable(page.error));
+        QQuickWindow &window = page.window;
+        const qreal dpr = window.devicePixelRatio();
+        for (const char *name : {"accent", "danger"}) {
+            auto *button = page.item->findChild<QQuickItem *>(QLatin1String(name));
+            QVERIFY(button);
+            // Left of the label, clear of the ring and the rounded corners.
+            const QPointF at = button->mapToScene(QPointF(6, button->height() / 2));
+            const auto fill = [&] { return QColor::fromRgb(window.grabWindow().pixel((at * dpr).toPoint())); };
+            QTest::mouseMove(&window, QPoint(230, 110));
+            QTRY_VERIFY(!button->property("hovered").toBool());
+            const QColor idle = fill();
+            QTest::mousePress(&window, Qt::LeftButton, {}, at.toPoint());
+            QTRY_VERIFY(button->property("pressed").toBool());
+            const QColor pressed = fill();
+            QTest::mouseRelease(&window, Qt::LeftButton, {}, at.toPoint());
+            // (The other schemes darken by 9 to 12 of 255.)
+            QVERIFY2(idle.lightness() - pressed.lightness() >= 8,
+                     qPrintable(QStringLiteral("%1: idle %2, pressed %3").arg(QLatin1String(name), idle.name(), pressed.name())));
+        }
+    }
+
     void menuBarIcon()
     {
         for (bool searching : {false, true}) {
