@@ -204,7 +204,10 @@ int main(int argc, char **argv)
     env.insert(QStringLiteral("QUORVEL_ROOT"), tree.root());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     env.insert(QStringLiteral("TMPDIR"), data);
-    Runner runner{view, env, {tree.root(), tree.home(), data}, data + QStringLiteral("/children.log")};
+    // BENCH_SCREENS_LOG keeps the children's stderr past the run.
+    const QString log = qEnvironmentVariableIsSet("BENCH_SCREENS_LOG") ? qEnvironmentVariable("BENCH_SCREENS_LOG")
+                                                                       : data + QStringLiteral("/children.log");
+    Runner runner{view, env, {tree.root(), tree.home(), data}, log};
 
     const int cores = QThread::idealThreadCount();
     out() << "cores: " << cores << ", load at start: " << loadAverage() << ", rounds: " << rounds
@@ -217,7 +220,9 @@ int main(int argc, char **argv)
     // ---- findings ----
     if (parts.contains(QLatin1String("findings"))) {
         double rowHeight = 50, headingHeight = 56;
-        QList<double> oMed, oP95, oJump, oJumpP95, oReveal, oHwm, bMed, bP95, bJump, bJumpP95, bHwm;
+        QList<double> oMed, oP95, oJump, oJumpP95, oReveal, oHwm, bMed, bP95, bJump, bJumpP95, bHwm, oRows, bRows;
+        const QString density = qEnvironmentVariable("BENCH_SCREENS_DENSITY") == QLatin1String("compact")
+            ? QStringLiteral("compact") : QStringLiteral("regular");
         QString why;
         for (int round = 0; round <= rounds; ++round) {
             const QStringList extra = {QString::number(frames), QString::number(rowHeight), QString::number(headingHeight)};
@@ -245,18 +250,22 @@ int main(int argc, char **argv)
             oJumpP95 << percentile(numbers(o.value(QStringLiteral("jumps"))), 0.95);
             oReveal << median(numbers(o.value(QStringLiteral("reveals"))));
             oHwm << o.value(QStringLiteral("hwm")).toDouble();
+            oRows << o.value(QStringLiteral("rowsMade")).toDouble();
+            bRows << b.value(QStringLiteral("rowsMade")).toDouble();
             bMed << median(bf);
             bP95 << percentile(bf, 0.95);
             bJump << median(numbers(b.value(QStringLiteral("jumps"))));
             bJumpP95 << percentile(numbers(b.value(QStringLiteral("jumps"))), 0.95);
             bHwm << b.value(QStringLiteral("hwm")).toDouble();
             out() << QStringLiteral("findings round %1: frame median %2 / %3 ms, p95 %4 / %5 ms, jump %6 / %7 ms, "
-                                    "VmHWM %8 / %9 MB (ours / bare)")
+                                    "VmHWM %8 / %9 MB, rows made at most %10 / %11 (ours / bare)")
                          .arg(round)
                          .arg(f1(oMed.last()), f1(bMed.last()), f1(oP95.last()), f1(bP95.last()), f1(oJump.last()),
                               f1(bJump.last()))
                          .arg(oHwm.last(), 0, 'f', 1)
                          .arg(bHwm.last(), 0, 'f', 1)
+                         .arg(oRows.last())
+                         .arg(bRows.last())
                   << Qt::endl;
         }
         if (!why.isEmpty()) {
@@ -281,6 +290,15 @@ int main(int argc, char **argv)
                          .arg(median(oHwm), 0, 'f', 1)
                          .arg(median(bHwm), 0, 'f', 1)
                          .arg(median(oHwm) - median(bHwm), 0, 'f', 1)
+                  << Qt::endl;
+            // A row grown by a wrapping line, or a jump that lays out the
+            // rows between, shows here first (each cost the memory and the
+            // jumps above).
+            out() << QStringLiteral("findings rows (%1 window): %2 px high; after a jump at most %3 made at once vs "
+                                    "the bare list's %4 (goal: about a view's worth)")
+                         .arg(density, QString::number(rowHeight))
+                         .arg(median(oRows))
+                         .arg(median(bRows))
                   << Qt::endl;
             worst << rMed << rP95;
             ourPeak = std::max(ourPeak, BenchFigures::highest(oHwm));

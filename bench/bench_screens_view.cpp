@@ -17,6 +17,7 @@
 #include "BenchFigures.h"
 #include "CleanupCenter.h"
 #include "Defaults.h"
+#include "Kit.h"
 #include "Paths.h"
 #include "ScreensOurs.h"
 #include "ScreensWorld.h"
@@ -472,6 +473,10 @@ void findingsCase(bool ours, int totalFrames, double rowHeight, double headingHe
     // Jumps to every category, there and back from the top, frames until the
     // view stands still (at least one).
     QList<double> jumps;
+    // The most rows the list held at once after a jump: about a view's
+    // worth, unless the jump laid out the rows between.
+    int rowsMade = 0;
+    auto rowsNow = [list] { return int(list->property("contentItem").value<QQuickItem *>()->childItems().size()); };
     frames.record(false);
     for (int c = 0; c < 18; ++c) {
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 0), Q_ARG(int, 1));
@@ -480,7 +485,8 @@ void findingsCase(bool ours, int totalFrames, double rowHeight, double headingHe
         jumps << frames.frame([&] { jump(c); });
         frames.record(false);
         if (qEnvironmentVariableIsSet("BENCH_SCREENS_VERBOSE"))
-            std::fprintf(stderr, "jump %d: %.2f ms, contentY %.0f\n", c, jumps.last(), contentY(list));
+            std::fprintf(stderr, "jump %d: %.2f ms, contentY %.0f, rows made %d, VmRSS %.0f MB\n", c, jumps.last(),
+                         contentY(list), rowsNow(), BenchFigures::statusMb("VmRSS"));
         double last = contentY(list);
         for (int i = 0; i < 120; ++i) { // an animated jump: its frames count too
             if (std::abs(contentY(list) - last) < 0.5 && !(ours && oursScene->jumping()))
@@ -488,6 +494,7 @@ void findingsCase(bool ours, int totalFrames, double rowHeight, double headingHe
             last = contentY(list);
             jumps << frames.frame([] {});
         }
+        rowsMade = std::max(rowsMade, rowsNow());
     }
     frames.printPhases("jump");
     // The screen's own jump machine on a reveal request, start to rest.
@@ -508,6 +515,7 @@ void findingsCase(bool ours, int totalFrames, double rowHeight, double headingHe
     g_result.insert(QStringLiteral("frames"), array(scrolled));
     g_result.insert(QStringLiteral("jumps"), array(jumps));
     g_result.insert(QStringLiteral("rowHeight"), BenchFigures::median(heights));
+    g_result.insert(QStringLiteral("rowsMade"), rowsMade);
     if (ours)
         g_result.insert(QStringLiteral("headingHeight"), oursScene->headingHeight());
     finish();
@@ -819,6 +827,9 @@ int main(int argc, char **argv)
     Paths::setHome(args.at(4));
     Defaults::resetShared();
     applyCleanupSettings();
+    // BENCH_SCREENS_DENSITY=compact measures the compact window's rows.
+    if (qEnvironmentVariable("BENCH_SCREENS_DENSITY") == QLatin1String("compact"))
+        KitEnvironment::shared().setDensity(Density::compact);
     const int frames = args.value(6, QStringLiteral("2000")).toInt();
     const double rowHeight = args.value(7, QStringLiteral("50")).toDouble();
     const double headingHeight = args.value(8, QStringLiteral("56")).toDouble();

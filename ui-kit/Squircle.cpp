@@ -430,9 +430,10 @@ void Squircle::paint(QPainter *painter, const QSizeF &size, qreal radius, qreal 
     if (!m_text.isEmpty() && m_textColor.alpha() > 0) {
         const QRectF room = rect.adjusted(m_textPadding, 0, -m_textPadding, 0);
         const auto [font, shown] = fittedLabel(m_text, m_font, room.width(), m_minimumPixelSize);
-        // Placed as a centred Text item places its line: its top on a whole point.
+        // Placed as a centred Text item places its line: the line's height
+        // rounded up to a whole point, the rest split evenly above and below.
         const QFontMetricsF metrics(font);
-        const qreal top = room.top() + std::floor((room.height() - metrics.height()) / 2);
+        const qreal top = room.top() + (room.height() - std::ceil(metrics.height())) / 2;
         const qreal left = room.left() + (room.width() - metrics.horizontalAdvance(shown)) / 2;
         painter->setFont(font);
         painter->setPen(m_textColor);

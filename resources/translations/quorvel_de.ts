@@ -20,6 +20,14 @@
         </translation>
     </message>
     <message numerus="yes">
+        <location line="+7"/>
+        <source>%n Installationsbelege werden ausgetragen, das lässt sich nicht rückgängig machen (das Programm funktioniert trotzdem).</source>
+        <translation>
+            <numerusform>%n Installationsbeleg wird ausgetragen, das lässt sich nicht rückgängig machen (das Programm funktioniert trotzdem).</numerusform>
+            <numerusform>%n Installationsbelege werden ausgetragen, das lässt sich nicht rückgängig machen (das Programm funktioniert trotzdem).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <location line="+8"/>
         <source>Achtung: %n ausgewählte Einträge sind nur „vermutlich“ zugehörig – der Name passt, eine eindeutige Zuordnung gibt es nicht. Du hast sie selbst ausgewählt; ob sie wirklich zu „%1“ gehören, liegt in deiner Verantwortung. Im Zweifel vorher mit „Ordner ansehen“ prüfen oder abwählen.</source>
         <translation>

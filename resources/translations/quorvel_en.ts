@@ -111,6 +111,14 @@
         </translation>
     </message>
     <message numerus="yes">
+        <location line="+7"/>
+        <source>%n Installationsbelege werden ausgetragen, das lässt sich nicht rückgängig machen (das Programm funktioniert trotzdem).</source>
+        <translation>
+            <numerusform>%n installer receipt will be forgotten; this cannot be undone (the app still works).</numerusform>
+            <numerusform>%n installer receipts will be forgotten; this cannot be undone (the app still works).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <location line="+76"/>
         <source>%n brauchen dein Admin-Passwort</source>
         <translation>

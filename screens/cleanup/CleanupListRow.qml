@@ -334,11 +334,12 @@ Item {
                 Accessible.ignored: text.length === 0 || !findingRow.heard
                 textStyle: "caption"
                 color: findingRow.faded(Theme.secondaryText)
-                // A sentence: it wraps in a narrow window rather than losing
-                // its middle.
-                wrapMode: Text.Wrap
-                elide: Text.ElideRight
-                maximumLineCount: 3
+                // A sentence: it wraps in the compact window rather than
+                // losing its middle; in the regular one a row is one line of
+                // it, all rows alike high.
+                wrapMode: row.compact ? Text.Wrap : Text.NoWrap
+                elide: row.compact ? Text.ElideRight : Text.ElideMiddle
+                maximumLineCount: row.compact ? 3 : 1
             }
         }
         SecondaryButton {

@@ -123,7 +123,11 @@ Rectangle {
                 scroller.stop()
                 pinnedTop = true
             }
-            if (pinnedTop)
+            // Only while its first row is laid out: rows of differing
+            // heights (a detail that wraps) move the guessed origin as a jump
+            // lays out a far place, and a pin then would pull the list back
+            // to the top, laying out every row on the way.
+            if (pinnedTop && (count === 0 || itemAtIndex(0) !== null))
                 contentY = originY
         }
         onContentYChanged: if (!measuring) pinnedTop = contentY <= originY + 0.5

@@ -15,6 +15,19 @@ Item {
     property color tone: Theme.accent
     signal clicked()
 
+    // The caption's height, and the tallest among the tiles beside it: a
+    // caption of two lines moves every title of the row alike, so that the
+    // titles stay on one line.
+    readonly property real captionHeight: captionRow.height
+    readonly property real rowCaptionHeight: {
+        let tallest = captionRow.height
+        const beside = parent ? parent.children : []
+        for (let i = 0; i < beside.length; ++i) {
+            if (beside[i].captionHeight !== undefined && beside[i].visible)
+                tallest = Math.max(tallest, beside[i].captionHeight)
+        }
+        return tallest
+    }
     readonly property bool hovered: area.containsMouse
     // The symbol moves only under the pointer and never with reduced motion.
     readonly property bool active: hovered && !KitEnvironment.reduceMotion
@@ -84,9 +97,11 @@ Item {
                     Behavior on anchors.rightMargin { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
                 }
             }
-            // A caption's second line takes its room from the gap below the icon.
-            Item { width: 1; height: Math.max(0, 14 - (captionRow.height - 18)) }
+            // A caption's second line takes its room from the gap below the
+            // icon, on every tile of the row.
+            Item { width: 1; height: Math.max(0, 14 - (tile.rowCaptionHeight - 18)) }
             Loader {
+                objectName: "tileTitle"
                 width: parent.width
                 sourceComponent: tile.section === "developer" ? mark : title
                 Component {

@@ -118,7 +118,10 @@ Rectangle {
                 objectName: "selectionLine"
                 width: parent.width
                 horizontalAlignment: Text.AlignRight
-                text: bar.model.selectionLine
+                // Too long beside the button (the compact window, the
+                // password note): its parts go on two lines, whole.
+                readonly property string whole: bar.model.selectionLine
+                text: Typography.width(whole, "caption", false) <= width ? whole : whole.replace(" · ", "\n")
                 textStyle: "caption"
                 color: Theme.secondaryText
                 elide: Text.ElideRight

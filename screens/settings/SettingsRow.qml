@@ -110,21 +110,15 @@ CardRow {
                 color: Theme.secondaryText
                 wrapMode: Text.Wrap
             }
-            // Many choices: segments in lines of three, under the title.
-            Column {
+            // Many choices: under the title, in lines of one box.
+            PelkamSwitch {
                 visible: settingsRow.wideChoice
                 Layout.topMargin: 6
-                spacing: 6
-                Repeater {
-                    model: settingsRow.wideChoice ? Math.ceil(settingsRow.options.length / settingsRow.perLine) : 0
-                    PelkamSwitch {
-                        required property int index
-                        options: settingsRow.options.slice(index * settingsRow.perLine, (index + 1) * settingsRow.perLine)
-                        selection: settingsRow.modelData.value
-                        Accessible.name: settingsRow.modelData.title
-                        onPicked: value => settingsRow.pick(value)
-                    }
-                }
+                options: settingsRow.wideChoice ? settingsRow.options : []
+                perLine: settingsRow.perLine
+                selection: settingsRow.modelData.value
+                Accessible.name: settingsRow.modelData.title
+                onPicked: value => settingsRow.pick(value)
             }
         }
 

@@ -116,12 +116,31 @@ QString AppDetailTexts::confirmMessage(const InstalledApp &app, const QList<Left
 {
     const int n = int(selected.size());
     const QString s = Format::bytes(sizeSum(selected));
-    QString text = mode == RemovalMode::permanent
-        ? tr("%n Einträge (%1) werden endgültig gelöscht. Das lässt sich nicht rückgängig machen.", nullptr, n).arg(s)
-        : tr("%n Einträge (%1) werden in den Papierkorb gelegt. Solange du ihn nicht leerst, kannst du alles "
-             "wiederherstellen.",
-             nullptr, n)
-              .arg(s);
+    QString text;
+    if (mode == RemovalMode::permanent) {
+        text = tr("%n Einträge (%1) werden endgültig gelöscht. Das lässt sich nicht rückgängig machen.", nullptr, n).arg(s);
+    } else {
+        // An installer receipt is forgotten, never moved to the Trash: the
+        // sentence counts what the Trash gets, as the result does after.
+        QList<Leftover> trashed;
+        for (const Leftover &l : selected) {
+            if (l.kind != Leftover::Kind::receipts)
+                trashed << l;
+        }
+        const int receipts = n - int(trashed.size());
+        if (!trashed.isEmpty())
+            text = tr("%n Einträge (%1) werden in den Papierkorb gelegt. Solange du ihn nicht leerst, kannst du alles "
+                      "wiederherstellen.",
+                      nullptr, int(trashed.size()))
+                       .arg(Format::bytes(sizeSum(trashed)));
+        if (receipts > 0) {
+            if (!text.isEmpty())
+                text += QLatin1Char(' ');
+            text += tr("%n Installationsbelege werden ausgetragen, das lässt sich nicht rückgängig machen (das "
+                       "Programm funktioniert trotzdem).",
+                       nullptr, receipts);
+        }
+    }
     const auto k = std::count_if(selected.cbegin(), selected.cend(),
                                  [](const Leftover &l) { return l.confidence == Leftover::Confidence::likely; });
     if (k > 0) {

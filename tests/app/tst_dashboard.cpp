@@ -135,6 +135,55 @@ private slots:
                                         .arg(it.key()).arg(ratios[high][it.key()]).arg(it.value())));
     }
 
+    // A tile whose caption takes two lines (the Mavrix tile in the compact
+    // English window) keeps its title on the line of its neighbours'.
+    void tileTitlesStayInLine()
+    {
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import Quorvel.Screens.Dashboard
+Row {
+    spacing: 16
+    width: 3 * 130 + 2 * 16
+    DashboardTile { objectName: "short"; width: 130; height: 150; section: "cleanup"; value: "2,1 GB"; caption: "to clean up" }
+    DashboardTile { objectName: "long"; width: 130; height: 150; section: "developer"; value: "4 projects"
+                    caption: "3 caches, 2 simulators" }
+    DashboardTile { objectName: "other"; width: 130; height: 150; section: "updates"; value: "5"; caption: "updates" }
+}
+)", QUrl());
+        std::unique_ptr<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *row = qobject_cast<QQuickItem *>(made.get());
+        QQuickWindow window;
+        window.resize(int(row->width()) + 20, 170);
+        row->setParentItem(window.contentItem());
+        row->setPosition(QPointF(10, 10));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.grabWindow().save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("dashboard-tiles-in-line.png"))));
+        const auto part = [&](const char *tile, const char *name) {
+            auto *t = row->findChild<QQuickItem *>(QLatin1String(tile));
+            return t ? t->findChild<QQuickItem *>(QLatin1String(name)) : nullptr;
+        };
+        QQuickItem *longCaption = part("long", "tileCaption");
+        QVERIFY(longCaption);
+        QCOMPARE(longCaption->property("lineCount").toInt(), 2);
+        QVERIFY(!longCaption->property("truncated").toBool());
+        for (const char *name : {"tileTitle", "tileValue"}) {
+            const qreal y = part("long", name)->mapToScene(QPointF(0, 0)).y();
+            for (const char *tile : {"short", "other"})
+                QCOMPARE(part(tile, name)->mapToScene(QPointF(0, 0)).y(), y);
+        }
+        // Every tile's parts stay inside its card.
+        for (const char *tile : {"short", "long", "other"}) {
+            auto *t = row->findChild<QQuickItem *>(QLatin1String(tile));
+            const QQuickItem *caption = part(tile, "tileCaption");
+            QVERIFY(caption->mapToItem(t, QPointF(0, caption->height())).y() <= t->height() - 8);
+        }
+    }
+
     void cleanupTexts_data()
     {
         QTest::addColumn<std::optional<qint64>>("estimate");

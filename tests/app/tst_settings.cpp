@@ -5,6 +5,9 @@
 #include "QuickItems.h"
 #include "ui-kit/KitTestSupport.h"
 #include "ui-kit/LayoutChecks.h"
+
+#include <QSet>
+#include <functional>
 #include "app/LaptopScreen.h"
 #include "AppShell.h"
 #include "LoginItemDefault.h"
@@ -1628,6 +1631,44 @@ private slots:
         QVERIFY(image.save(QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("settings-%1.png").arg(name))));
         const QColor corner = image.pixelColor(image.width() - 4, image.height() / 2);
         QVERIFY2(Theme::shared().isDark() ? corner.lightness() < 100 : corner.lightness() > 150, qPrintable(corner.name()));
+        // A choice too wide for its row flows into lines of one box, its
+        // segments alike wide: one control, not one box a line.
+        std::function<void(QQuickItem *, const std::function<void(QQuickItem *)> &)> each =
+            [&each](QQuickItem *at, const std::function<void(QQuickItem *)> &visit) {
+                visit(at);
+                for (QQuickItem *child : at->childItems())
+                    each(child, visit);
+            };
+        const auto typeOf = [](QQuickItem *i) { return QString::fromLatin1(i->metaObject()->className()); };
+        int wrapped = 0;
+        QStringList split;
+        each(window->contentItem(), [&](QQuickItem *row) {
+            if (!typeOf(row).startsWith(QLatin1String("SettingsRow_QMLTYPE")) || !row->isVisible())
+                return;
+            QList<QQuickItem *> boxes;
+            each(row, [&](QQuickItem *i) {
+                if (typeOf(i).startsWith(QLatin1String("PelkamSwitch_QMLTYPE")) && LayoutChecks::isShown(i))
+                    boxes << i;
+            });
+            const QString title = row->property("modelData").toMap().value(QStringLiteral("title")).toString();
+            if (boxes.size() > 1)
+                split << QStringLiteral("„%1“ in %2 boxes").arg(title).arg(boxes.size());
+            if (boxes.isEmpty())
+                return;
+            QSet<qreal> widths, lines;
+            each(boxes.first(), [&](QQuickItem *i) {
+                if (typeOf(i).startsWith(QLatin1String("SwitchSegment_QMLTYPE")) && i->isVisible()) {
+                    widths << i->width();
+                    lines << i->y();
+                }
+            });
+            if (widths.size() != 1)
+                split << QStringLiteral("„%1“: segments of %2 widths").arg(title).arg(widths.size());
+            wrapped += lines.size() > 1 ? 1 : 0;
+        });
+        QVERIFY2(split.isEmpty(), qPrintable(split.join(QLatin1Char('\n'))));
+        if (tab == QLatin1String("general"))
+            QVERIFY(wrapped > 0); // the page's long choices do wrap here
         // Rows below the fold are the scroller's business, not a fault.
         QStringList found = LayoutChecks::problems(window->contentItem());
         found.removeIf([](const QString &p) { return p.endsWith(QLatin1String("clipped by DraggableScrollView")); });

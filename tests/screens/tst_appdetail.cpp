@@ -252,6 +252,23 @@ private slots:
                                            "gibt es nicht. Du hast ihn selbst ausgewählt; ob er wirklich zu „Notes“ gehört, "
                                            "liegt in deiner Verantwortung. Im Zweifel vorher mit „Ordner ansehen“ prüfen "
                                            "oder abwählen.");
+        // Receipts are forgotten, not trashed: the Trash's count and the
+        // promise leave them out, a sentence of their own says what happens.
+        QTest::newRow("with a receipt, trash")
+            << QList<Leftover>{bundle, data, receipt(QStringLiteral("com.example.notes"))} << RemovalMode::trash
+            << QStringLiteral("„Notes“ deinstallieren?")
+            << QStringLiteral("2 Einträge (2 MB) werden in den Papierkorb gelegt. Solange du ihn nicht leerst, kannst "
+                              "du alles wiederherstellen. 1 Installationsbeleg wird ausgetragen, das lässt sich nicht "
+                              "rückgängig machen (das Programm funktioniert trotzdem).");
+        QTest::newRow("receipts only, trash")
+            << QList<Leftover>{receipt(QStringLiteral("com.example.a")), receipt(QStringLiteral("com.example.b"))}
+            << RemovalMode::trash << QStringLiteral("Daten von „Notes“ entfernen?")
+            << QStringLiteral("2 Installationsbelege werden ausgetragen, das lässt sich nicht rückgängig machen (das "
+                              "Programm funktioniert trotzdem).");
+        QTest::newRow("with a receipt, permanent")
+            << QList<Leftover>{data, receipt(QStringLiteral("com.example.notes"))} << RemovalMode::permanent
+            << QStringLiteral("Daten von „Notes“ entfernen?")
+            << QStringLiteral("2 Einträge (500 KB) werden endgültig gelöscht. Das lässt sich nicht rückgängig machen.");
         QTest::newRow("two likely") << QList<Leftover>{data, likely, likely} << RemovalMode::trash
                                     << QStringLiteral("Daten von „Notes“ entfernen?")
                                     << QStringLiteral("3 Einträge (500 KB) werden in den Papierkorb gelegt. Solange du "

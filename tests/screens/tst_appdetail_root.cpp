@@ -578,9 +578,10 @@ void TestAppDetailRoot::trashRemovalAndUndo()
     dialog = s.value("dialog").toObject();
     QCOMPARE(dialog.value("title").toString(), QStringLiteral("„Jäger Notizen“ deinstallieren?"));
     QCOMPARE(dialog.value("message").toString(),
-             QStringLiteral("16 Einträge (") + sizeText
+             QStringLiteral("15 Einträge (") + sizeText
                  + QStringLiteral(") werden in den Papierkorb gelegt. Solange du ihn nicht leerst, kannst du alles "
-                                  "wiederherstellen.\n\nAchtung: 1 ausgewählter Eintrag ist nur „vermutlich“ zugehörig – "
+                                  "wiederherstellen. 1 Installationsbeleg wird ausgetragen, das lässt sich nicht "
+                                  "rückgängig machen (das Programm funktioniert trotzdem).\n\nAchtung: 1 ausgewählter Eintrag ist nur „vermutlich“ zugehörig – "
                                   "der Name passt, eine eindeutige Zuordnung gibt es nicht. Du hast ihn selbst ausgewählt; "
                                   "ob er wirklich zu „Jäger Notizen“ gehört, liegt in deiner Verantwortung. Im Zweifel "
                                   "vorher mit „Ordner ansehen“ prüfen oder abwählen."));

@@ -188,6 +188,99 @@ private slots:
         }
     }
 
+    // Thousands of findings whose details differ in length, put at each
+    // section from the top as a jump does: the list makes about the rows in
+    // sight (and the few made ahead), and stays at the section. In the
+    // regular window a finding is one line of title and one of detail,
+    // every row alike high; in the compact one the detail wraps, and rows of
+    // differing heights must not pull the list back to its top (laying out
+    // every row between).
+    void longListsMakeOnlyTheRowsInSight_data()
+    {
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("regular") << false;
+        QTest::newRow("compact") << true;
+    }
+    void longListsMakeOnlyTheRowsInSight()
+    {
+        QFETCH(bool, compact);
+        KitEnvironment::shared().setDensity(compact ? Density::compact : Density::regular);
+        auto regular = qScopeGuard([] { KitEnvironment::shared().setDensity(Density::regular); });
+        Fixture f;
+        const QList<C> categories = {C::caches, C::trash, C::installers, C::developer, C::largeFiles};
+        for (C category : categories) {
+            QList<CleanupItem> items;
+            for (int i = 0; i < 800; ++i) {
+                CleanupItem item = finding(category, QStringLiteral("Fünf Größen %1 · Ä\tÖ").arg(i), 1000 + i);
+                item.detail = QStringLiteral("Übrig · ") + QStringLiteral("Ordner mit Leerzeichen und Umlauten äöü ")
+                                                               .repeated(i % 4 * 3);
+                items << item;
+            }
+            f.work.set(category, items);
+        }
+        f.startCenter();
+        QVERIFY(f.show(compact ? 785 : 900, 500));
+        QVERIFY(f.idle());
+        auto *list = f.view->property("list").value<QQuickItem *>();
+        auto *rows = f.vm->property("rows").value<QObject *>();
+        QVERIFY(list && rows);
+        QTRY_VERIFY(list->property("count").toInt() > 4000);
+        QQuickItem *content = list->property("contentItem").value<QQuickItem *>();
+        // The rows in sight at the smallest a slice is, and those made ahead
+        // of the view while it moves on a request.
+        const qreal smallest = compact ? 35 : 47;
+        const int bound = int((list->height() + 2 * 400) / smallest) + 6;
+        auto made = [&] { return int(content->childItems().size()); };
+        auto findingRowsInSight = [&] {
+            QList<QQuickItem *> found;
+            for (QQuickItem *r : content->childItems()) {
+                QQuickItem *finding = r->isVisible() ? named(r, QStringLiteral("findingRow")) : nullptr;
+                const qreal y = r->mapToItem(list, QPointF(0, 0)).y();
+                if (finding && y >= 0 && y + r->height() <= list->height() && !r->property("lastInCard").toBool())
+                    found << finding;
+            }
+            return found;
+        };
+        for (C category : categories) {
+            const QString name = CleanupCategories::rawValue(category);
+            for (bool own : {false, true}) {
+                QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+                f.settleFrames();
+                int row = -1;
+                QMetaObject::invokeMethod(rows, "rowOf", Q_RETURN_ARG(int, row), Q_ARG(QString, name));
+                QVERIFY2(row >= 0, qPrintable(name));
+                // The screen's own jump puts the section at the top; the
+                // list's own call (centred) anywhere in sight.
+                if (own)
+                    emit f.vm->scrollRequested(name, 0);
+                else
+                    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1));
+                f.settleFrames();
+                QQuickItem *at = nullptr;
+                QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, at), Q_ARG(int, row));
+                QVERIFY2(at, qPrintable(QStringLiteral("%1 not in sight after its jump").arg(name)));
+                // (The first section stays below the screen's header.)
+                const qreal y = at->mapToItem(list, QPointF(0, 0)).y();
+                if (row > 0 && own)
+                    QVERIFY2(y == 0.0, qPrintable(QStringLiteral("%1 at %2").arg(name).arg(y)));
+                QVERIFY2(made() <= bound, qPrintable(QStringLiteral("%1 rows made for a view of %2 at %3 (at most %4)")
+                                                         .arg(made()).arg(list->height()).arg(name).arg(bound)));
+                const QList<QQuickItem *> inSight = findingRowsInSight();
+                QVERIFY(inSight.size() >= 3);
+                if (compact)
+                    continue;
+                for (QQuickItem *finding : inSight)
+                    QCOMPARE(finding->height(), inSight.first()->height());
+                QQuickItem *detail = named(inSight.first(), QStringLiteral("findingDetail"));
+                QQuickItem *title = named(inSight.first(), QStringLiteral("findingTitle"));
+                QVERIFY(detail && title);
+                // Title and one detail line, spaced 1, in the slice's padding.
+                QCOMPARE(inSight.first()->height(), title->height() + 1 + detail->height() + 7 * 2 + 1);
+                QCOMPARE(detail->property("lineCount").toInt(), 1);
+            }
+        }
+    }
+
     void rowClicksToggle()
     {
         Fixture f;

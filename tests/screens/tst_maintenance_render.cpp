@@ -21,6 +21,7 @@
 #include <QQuickWindow>
 #include <QSemaphore>
 #include <QTest>
+#include <QTranslator>
 
 namespace tst_maintenance_render {
 
@@ -195,6 +196,80 @@ private slots:
     // A snapshot taken between the question and the removal, on the drawn
     // screen: "Entfernen" clicked, nothing removed, and the question drawn
     // again with the sentence that the list changed and the new count.
+    // The bar's count and estimate stand whole beside "Alle ausführen" in
+    // both languages and densities, the password note included (the helper
+    // not approved, a job that needs the administrator chosen).
+    void runAllBarLinesStandWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("density");
+        QTest::addColumn<int>("width");
+        for (const char *language : {"de", "en"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 regular").arg(QLatin1String(language))))
+                << QString::fromLatin1(language) << QStringLiteral("regular") << 1044;
+            QTest::newRow(qPrintable(QStringLiteral("%1 compact").arg(QLatin1String(language))))
+                << QString::fromLatin1(language) << QStringLiteral("compact") << 784;
+        }
+    }
+    void runAllBarLinesStandWhole()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, density);
+        QFETCH(int, width);
+        QTranslator english;
+        if (language == QLatin1String("en")) {
+            QVERIFY(english.load(QStringLiteral(":/i18n/quorvel_en.qm")));
+            QCoreApplication::installTranslator(&english);
+        }
+        auto undo = qScopeGuard([&] {
+            QCoreApplication::removeTranslator(&english);
+            KitEnvironment::shared().setDensityName(QStringLiteral("regular"));
+        });
+        Theme::shared().pinAppearance(Theme::Appearance::light);
+        KitEnvironment::shared().setDensityName(density);
+        KitEnvironment::shared().setReduceMotion(true);
+        MaintenanceFixture f(chosen());
+        f.allTools();
+        giveReadings(f);
+        MaintenanceViewModel::setCenterForNewModels(f.center.get());
+        auto reset = qScopeGuard([] { MaintenanceViewModel::setCenterForNewModels(nullptr); });
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Quorvel.Screens.Maintenance\nMaintenanceView {}\n", QUrl());
+        QQuickWindow window;
+        window.resize(width, 700);
+        QScopedPointer<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *view = qobject_cast<QQuickItem *>(made.data());
+        view->setParentItem(window.contentItem());
+        view->setSize(QSizeF(width, 700));
+        auto *vm = view->property("model").value<MaintenanceViewModel *>();
+        QVERIFY(vm);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString note = language == QLatin1String("en") ? QStringLiteral("password needed") : QStringLiteral("Passwort nötig");
+        QVERIFY(f.drive([&] { return vm->selectionLine().endsWith(note); }));
+        window.grabWindow();
+        QVERIFY(window.grabWindow().save(QDir(KitTestSupport::renderDir())
+                                             .filePath(QStringLiteral("maintenance-bar-%1-%2.png").arg(language, density))));
+        QQuickItem *picker = findNamed(view, QStringLiteral("profilePicker"));
+        QVERIFY(picker);
+        for (const char *name : {"countLine", "selectionLine"}) {
+            QQuickItem *line = findNamed(view, QLatin1String(name));
+            QVERIFY(line);
+            QVERIFY2(!line->property("truncated").toBool(),
+                     qPrintable(QStringLiteral("%1 cut: %2 (%3 wide, needs %4)")
+                                    .arg(QLatin1String(name), line->property("text").toString())
+                                    .arg(line->width())
+                                    .arg(line->property("implicitWidth").toReal())));
+            // Beside the profiles, not over them.
+            QVERIFY(line->mapToScene(QPointF(line->width() - line->property("contentWidth").toReal(), 0)).x()
+                    >= picker->mapToScene(QPointF(picker->width(), 0)).x());
+        }
+        const QStringList found = LayoutChecks::problems(window.contentItem());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
     void changedSnapshotsAskAgainOnScreen()
     {
         Theme::shared().pinAppearance(Theme::Appearance::light);

@@ -15,6 +15,7 @@
 #include "Theme.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <functional>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -173,9 +174,27 @@ Rectangle {
 
     // A label painted with its button's or badge's face looks as the label
     // item draws it: the ink in the same place, a cut or shrunk label too,
-    // and a pressed button draws its label over the press, as the plain one.
+    // and a pressed button draws its label over the press, as the plain one:
+    // pixel for pixel, in every scheme and density (the label item takes
+    // over while pressed, and must not jump).
+    void paintedLabelsDrawAsTheirTexts_data()
+    {
+        QTest::addColumn<Theme::Appearance>("appearance");
+        QTest::addColumn<Density>("density");
+        for (const auto &[name, appearance] : {std::pair("light", Theme::Appearance::light),
+                                               std::pair("dark", Theme::Appearance::dark),
+                                               std::pair("hc-dark", Theme::Appearance::highContrastDark)}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, regular").arg(QLatin1String(name)))) << appearance << Density::regular;
+            QTest::newRow(qPrintable(QStringLiteral("%1, compact").arg(QLatin1String(name)))) << appearance << Density::compact;
+        }
+    }
     void paintedLabelsDrawAsTheirTexts()
     {
+        QFETCH(Theme::Appearance, appearance);
+        QFETCH(Density, density);
+        Theme::shared().pinAppearance(appearance);
+        KitEnvironment::shared().setDensity(density);
+        auto regular = qScopeGuard([] { KitEnvironment::shared().setDensity(Density::regular); });
         KitTestSupport::WarningCollector warnings;
         Page page;
         QVERIFY2(page.open(QByteArray(R"(
@@ -246,7 +265,7 @@ Rectangle {
             QVERIFY2(drawn.width() > 10 * dpr && drawn.height() > 5 * dpr, qPrintable(name));
             for (const auto &[a, b] : {std::pair(drawn.left(), paintedInk.left()), std::pair(drawn.right(), paintedInk.right()),
                                        std::pair(drawn.top(), paintedInk.top()), std::pair(drawn.bottom(), paintedInk.bottom())})
-                QVERIFY2(std::abs(a - b) <= 1, qPrintable(QStringLiteral("%1: label drawn at %2, painted at %3")
+                QVERIFY2(a == b, qPrintable(QStringLiteral("%1: label drawn at %2, painted at %3")
                                                               .arg(name, shownRect(drawn), shownRect(paintedInk))));
         };
 
@@ -288,6 +307,55 @@ Rectangle {
         }
         QVERIFY2(LayoutChecks::problems(item).isEmpty(), qPrintable(LayoutChecks::problems(item).join(QLatin1Char('\n'))));
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
+    }
+
+    // A press darkens a prominent button's face as much in every scheme: the
+    // fill under the pointer, pressed, against the idle one.
+    void pressesShowOnProminentButtons_data()
+    {
+        QTest::addColumn<Theme::Appearance>("appearance");
+        QTest::newRow("light") << Theme::Appearance::light;
+        QTest::newRow("dark") << Theme::Appearance::dark;
+        QTest::newRow("hc-light") << Theme::Appearance::highContrastLight;
+        QTest::newRow("hc-dark") << Theme::Appearance::highContrastDark;
+    }
+    void pressesShowOnProminentButtons()
+    {
+        QFETCH(Theme::Appearance, appearance);
+        Theme::shared().pinAppearance(appearance);
+        Page page;
+        QVERIFY2(page.open(QByteArray(R"(
+import QtQuick
+import Quorvel.Kit
+Rectangle {
+    width: 240; height: 120
+    color: Theme.paper
+    Column {
+        x: 10; y: 10; spacing: 14
+        ProminentButton { objectName: "accent"; text: "Installieren" }
+        ProminentButton { objectName: "danger"; tone: "danger"; text: "Endgültig löschen" }
+    }
+}
+)")), qPrintable(page.error));
+        QQuickWindow &window = page.window;
+        const qreal dpr = window.devicePixelRatio();
+        for (const char *name : {"accent", "danger"}) {
+            auto *button = page.item->findChild<QQuickItem *>(QLatin1String(name));
+            QVERIFY(button);
+            // Left of the label, clear of the ring and the rounded corners.
+            const QPointF at = button->mapToScene(QPointF(6, button->height() / 2));
+            const auto fill = [&] { return QColor::fromRgb(window.grabWindow().pixel((at * dpr).toPoint())); };
+            QTest::mouseMove(&window, QPoint(230, 110));
+            QTRY_VERIFY(!button->property("hovered").toBool());
+            const QColor idle = fill();
+            QTest::mousePress(&window, Qt::LeftButton, {}, at.toPoint());
+            QTRY_VERIFY(button->property("pressed").toBool());
+            const QColor pressed = fill();
+            QTest::mouseRelease(&window, Qt::LeftButton, {}, at.toPoint());
+            // (The other schemes darken by 9 to 12 of 255.)
+            QVERIFY2(idle.lightness() - pressed.lightness() >= 8,
+                     qPrintable(QStringLiteral("%1: idle %2, pressed %3").arg(QLatin1String(name), idle.name(), pressed.name())));
+        }
     }
 
     void menuBarIcon()

@@ -12,6 +12,10 @@ Item {
 
     property var options: []
     property var selection
+    // Segments a line (0: all in one). A choice too wide for its row flows
+    // into lines inside the one box, every segment as wide, so that it
+    // still reads as one control.
+    property int perLine: 0
 
     signal picked(var value)
 
@@ -25,7 +29,7 @@ Item {
     }
 
     implicitWidth: row.implicitWidth + 4
-    implicitHeight: 34
+    implicitHeight: row.implicitHeight + 4
 
     // A group of radio buttons; without a name of its own it reads its tooltip.
     Accessible.role: Accessible.Grouping
@@ -40,11 +44,12 @@ Item {
         borderColor: Theme.cardBorder
     }
 
-    Row {
+    Grid {
         id: row
         x: 2
         y: 2
         spacing: 2
+        columns: control.perLine > 0 ? control.perLine : Math.max(1, control.options ? control.options.length : 1)
         Repeater {
             model: control.options
             SwitchSegment {

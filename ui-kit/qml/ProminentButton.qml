@@ -64,9 +64,12 @@ T.Button {
         Squircle {
             anchors.fill: parent
             radius: control.metrics.radius
+            // Pressed, the idle fill under the press shade: the high-contrast
+            // hover fills are so much lighter that a shaded hover fill would
+            // look idle.
             color: control.danger
-                   ? (control.hoverFill ? Theme.dangerSolidHover : Theme.dangerSolid)
-                   : (control.hoverFill ? Theme.accentSolidHover : Theme.accentSolid)
+                   ? (control.hoverFill && !control.pressed ? Theme.dangerSolidHover : Theme.dangerSolid)
+                   : (control.hoverFill && !control.pressed ? Theme.accentSolidHover : Theme.accentSolid)
             text: control.paintsLabel && !control.pressed ? control.text : ""
             font: label.font
             textColor: label.color
