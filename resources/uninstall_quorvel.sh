@@ -396,8 +396,11 @@ xml_bundle_id() {
   local part tag name rest end target body data=${parts[1]} text='' seen_plist=0 closed=0 seen_doctype=0
   local key='' want=0 want_value=0 value_open=0 seen_root_dict=0 found=0 id='' top buf=''
   local -i i=1 open=0 k=0 at=0 c n=$#parts
-  local ws=$'[ \t\r\n]#' decl
+  local ws=$'[ \t\r\n]#' decl doctype system public
   decl=$'^xml[ \t\r\n]+version[ \t\r\n]*=[ \t\r\n]*("1\\.0"|\'1\\.0\')([ \t\r\n]+encoding[ \t\r\n]*=[ \t\r\n]*("[Uu][Tt][Ff]-8"|\'[Uu][Tt][Ff]-8\'))?([ \t\r\n]+standalone[ \t\r\n]*=[ \t\r\n]*("(yes|no)"|\'(yes|no)\'))?[ \t\r\n]*$'
+  system=$'("[^"]*"|\'[^\']*\')'
+  public=$'("[-a-zA-Z0-9 \r\n\'()+,./:=?;!*#@$_%]*"|\'[-a-zA-Z0-9 \r\n()+,./:=?;!*#@$_%]*\')'
+  doctype=$'^!DOCTYPE[ \t\r\n]+[A-Za-z_:][A-Za-z0-9_:.-]*([ \t\r\n]+(SYSTEM[ \t\r\n]+'$system$'|PUBLIC[ \t\r\n]+'$public$'[ \t\r\n]+'$system$'))?[ \t\r\n]*$'
   # Before the first tag: nothing, or the byte order mark.
   [[ -z $data || $data == $'\xef\xbb\xbf' ]] || return 1
   data=''
@@ -468,8 +471,10 @@ xml_bundle_id() {
         data=${part:$(( $#tag + 1 ))}
         case $tag in
           '!DOCTYPE'[$' \t\r\n']*)
-            # Only before the root, once, and without declarations of its own.
-            (( ! seen_doctype && ! seen_plist )) && [[ $tag != *'['* ]] || return 1
+            # Only before the root, once, and without declarations of its own:
+            # a name, then nothing, a system literal, or a public identifier
+            # and a system literal, as the app's reader takes them.
+            (( ! seen_doctype && ! seen_plist )) && [[ $tag =~ $doctype ]] || return 1
             seen_doctype=1
             [[ $data == $~ws ]] || return 1
             continue ;;

@@ -688,6 +688,27 @@ private slots:
         QTest::newRow("end of CDATA in text") << xmlInfo(other("<string>a]]>b</string>") + quorvel) << false;
         QTest::newRow("double hyphen in a comment") << xmlInfo("<!-- a -- b -->" + quorvel) << false;
         QTest::newRow("element after the root") << xmlInfo(quorvel) + "<dict/>\n" << false;
+        // The document type as the app's reader takes it: a name, then a
+        // system literal or a public identifier and a system literal.
+        const struct
+        {
+            const char *tag, *doctype;
+            bool quorvels;
+        } doctypes[] = {
+            {"document type of a name only", "<!DOCTYPE plist>", true},
+            {"document type with a system literal", "<!DOCTYPE  plist\tSYSTEM 'Property List.dtd' >", true},
+            {"document type SYSTEM without its literal", "<!DOCTYPE plist SYSTEM>", false},
+            {"document type with an unclosed literal", "<!DOCTYPE plist \"unclosed>", false},
+            {"document type with a word after the name", "<!DOCTYPE plist foo>", false},
+            {"document type PUBLIC without its system literal", "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\">", false},
+            {"document type with a literal after its system literal", "<!DOCTYPE plist SYSTEM \"a\" \"b\">", false},
+            {"document type with a word after its literals", "<!DOCTYPE plist PUBLIC \"a\" \"b\" c>", false},
+            {"document type with a literal right after SYSTEM", "<!DOCTYPE plist SYSTEM\"a\">", false},
+            {"document type with a tab in its public identifier", "<!DOCTYPE plist PUBLIC \"a\tb\" \"c\">", false},
+            {"document type named from a digit", "<!DOCTYPE 1plist>", false},
+        };
+        for (const auto &d : doctypes)
+            QTest::newRow(d.tag) << document(decl + d.doctype + "\n", "<plist version=\"1.0\">", quorvel) << d.quorvels;
         QTest::newRow("second value in the plist")
             << QByteArray(decl + "<plist version=\"1.0\"><dict>" + quorvel + "</dict><dict/></plist>\n") << false;
         QByteArray sixteen, seventeen;
