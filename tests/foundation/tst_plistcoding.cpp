@@ -7,6 +7,7 @@
 #include "PlistCoding.h"
 #include "PropertyList.h"
 #include "support/EncodingRows.h"
+#include "XmlPrescan.h"
 
 #include <QDateTime>
 #include <QStringEncoder>
@@ -335,36 +336,42 @@ private slots:
         QFETCH(QByteArray, encoding);
         QFETCH(QString, text);
         QFETCH(int, padding);
-        const auto file = [&](int pad) {
-            const QString doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<plist version=\"1.0\"><dict>"
+        QFETCH(int, declarationPadding);
+        QFETCH(QByteArray, bytes);
+        const QString placeholder = QStringLiteral("@@");
+        const auto fileOf = [&](int pad) {
+            const QString doc = QStringLiteral("<?xml version=\"1.0\"%4encoding=\"%1\"?>\n<plist version=\"1.0\"><dict>"
                                                "<key>A</key><string>%2</string><key>Name</key><string>%3</string>"
                                                "</dict></plist>\n")
-                                    .arg(QString::fromLatin1(encoding), QString(pad, u'n'), text);
-            QStringEncoder encoder(encoding.constData());
-            const QByteArray bytes = encoder(doc);
-            return encoder.hasError() ? QByteArray() : bytes;
+                                    .arg(QString::fromLatin1(encoding), QString(pad, u'n'), placeholder,
+                                         QString(declarationPadding + 1, u' '));
+            return EncodingRows::encode(encoding, doc, placeholder, text, bytes);
         };
         if (padding < 0) {
             const QByteArray first = QStringEncoder(encoding.constData())(text.left(1));
-            padding = int(65535 - file(0).indexOf(first));
+            padding = int(65535 - fileOf(0).indexOf(first));
         }
-        const QByteArray bytes = file(padding);
-        QVERIFY(!bytes.isEmpty());
+        const QByteArray file = fileOf(padding);
+        QVERIFY(!file.isEmpty());
         if (padding > 0)
-            QCOMPARE(bytes.mid(65535, 2), QStringEncoder(encoding.constData())(text.left(1)));
+            QCOMPARE(file.mid(65535, 2), QStringEncoder(encoding.constData())(text.left(1)));
 
         // What the bare reader makes of the same bytes.
-        QXmlStreamReader bare(bytes);
+        QXmlStreamReader bare(file);
         QStringList texts;
         while (!bare.atEnd()) {
             if (bare.readNext() == QXmlStreamReader::StartElement && bare.name() == u"string")
                 texts << bare.readElementText();
         }
+        QString failure;
+        const std::optional<QVariant> back = PlistCoding::read(file, &failure);
+        if (!bytes.isEmpty()) {
+            QVERIFY(bare.hasError());
+            QVERIFY2(!back, qPrintable(back ? back->toMap().value(QStringLiteral("Name")).toString() : QString()));
+            return;
+        }
         QVERIFY2(!bare.hasError(), qPrintable(bare.errorString()));
         QCOMPARE(texts.value(1), text);
-
-        QString failure;
-        const std::optional<QVariant> back = PlistCoding::read(bytes, &failure);
         QVERIFY2(back, qPrintable(failure));
         QCOMPARE(*back, QVariant(QVariantMap{{QStringLiteral("A"), texts.value(0)},
                                              {QStringLiteral("Name"), texts.value(1)}}));
@@ -374,6 +381,12 @@ private slots:
     {
         QString failure;
         QVERIFY(!PlistCoding::read("<?xml version=\"1.0\" encoding=\"x-unknown-42\"?><plist><string>a</string></plist>",
+                                   &failure));
+        QVERIFY2(failure.contains(u"Zeichenkodierung"), qPrintable(failure));
+        // Nor one whose declaration does not end where it is looked for.
+        failure.clear();
+        QVERIFY(!PlistCoding::read("<?xml version=\"1.0\"" + QByteArray(XmlPrescan::maxDeclaration, ' ')
+                                       + " encoding=\"ISO-8859-1\"?><plist><string>Gr\xFC\xDF" "e</string></plist>",
                                    &failure));
         QVERIFY2(failure.contains(u"Zeichenkodierung"), qPrintable(failure));
     }
@@ -405,8 +418,18 @@ private slots:
         QTest::newRow("xml: internal subset of white space")
             << QByteArray(external + " [ \n\t ]><plist><string>a</string></plist>") << QVariant(QStringLiteral("a"))
             << QString();
-        QTest::newRow("xml: internal subset with a comment")
-            << QByteArray(external + " [<!-- x -->]><plist><string>a</string></plist>") << QVariant()
+        // Comments and instructions declare nothing, whatever they hold.
+        QTest::newRow("xml: internal subset with a comment and an instruction")
+            << QByteArray(external + " [ <!-- <!ENTITY a \"]>\"> -->\n<?x <!ENTITY b \"c\">?> ]><plist><string>a</string></plist>")
+            << QVariant(QStringLiteral("a")) << QString();
+        QTest::newRow("xml: internal subset with a comment and a declaration")
+            << QByteArray(external + " [<!-- x --><!ENTITY a \"b\">]><plist><string>a</string></plist>") << QVariant()
+            << QStringLiteral("Deklarationen");
+        QTest::newRow("xml: internal subset with a parameter entity reference")
+            << QByteArray(external + " [%a;]><plist><string>a</string></plist>") << QVariant()
+            << QStringLiteral("Deklarationen");
+        QTest::newRow("xml: internal subset with a cut comment")
+            << QByteArray(external + " [<!-x -->]><plist><string>a</string></plist>") << QVariant()
             << QStringLiteral("Deklarationen");
         QTest::newRow("xml: prefixed dict")
             << QByteArray("<plist><x:dict xmlns:x=\"u\"><key>a</key><true/></x:dict></plist>") << QVariant()
