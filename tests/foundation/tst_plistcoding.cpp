@@ -246,6 +246,57 @@ private slots:
         QCOMPARE(PropertyList::decodeDictionary(bytes).has_value(), expected.typeId() == QMetaType::QVariantMap);
     }
 
+    // What the reader takes, the writer writes so that the reader takes it
+    // again: equal keys and values are one object, as the file had them,
+    // and the file is no larger than it was. Each row is at the reader's
+    // bound, so a writer that copies every reference out is refused.
+    void writesBackWhatItRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        auto be16 = [](int v) { return QByteArray(1, char(v >> 8)) + char(v & 0xff); };
+        // An array referring 100 times to one dictionary of 5,000 keys.
+        QList<QByteArray> hundred;
+        hundred << QByteArray("\xaf\x10\x64", 3) + be16(1).repeated(100);
+        QByteArray dict("\xdf\x11", 2);
+        dict += be16(5000);
+        for (int i = 0; i < 5000; ++i)
+            dict += be16(2 + i);
+        dict += be16(5002).repeated(5000);
+        hundred << dict;
+        for (int i = 0; i < 5000; ++i)
+            hundred << "\x55" + QByteArray::number(10000 + i);
+        hundred << QByteArray("\x09", 1);
+        QTest::newRow("a dictionary of 5,000 keys referred to 100 times") << bplist(hundred, 0, 2);
+        // Sixteen levels of arrays each referring twice to the next, down to
+        // one dictionary of six keys: 65,536 references to it.
+        QList<QByteArray> levels;
+        for (int i = 0; i < 16; ++i)
+            levels << QByteArray("\xa2", 1) + char(i + 1) + char(i + 1);
+        levels << QByteArray("\xd6\x11\x12\x13\x14\x15\x16\x17\x17\x17\x17\x17\x17", 13);
+        for (const char *k : {"\x51" "a", "\x51" "b", "\x51" "c", "\x51" "d", "\x51" "e", "\x51" "f"})
+            levels << QByteArray(k);
+        levels << QByteArray("\x10\x07", 2);
+        QTest::newRow("a dictionary of six keys referred to 65,536 times") << bplist(levels);
+    }
+
+    void writesBackWhatItRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QString failure;
+        const std::optional<QVariant> read = PlistCoding::read(bytes, &failure);
+        QVERIFY2(read, qPrintable(failure));
+        const QByteArray written = PlistCoding::writeBinary(*read);
+        const std::optional<QVariant> again = PlistCoding::read(written, &failure);
+        QVERIFY2(again, qPrintable(failure));
+        QVERIFY2(written.size() <= bytes.size(), qPrintable(QString::number(written.size())));
+        QCOMPARE(*again, *read);
+        QCOMPARE(PlistCoding::writeBinary(*again), written);
+        // The app's own preferences take it as they are.
+        QVariant back;
+        QVERIFY(Defaults::decodePlist(Defaults::encodePlist(*read, true), &back));
+        QCOMPARE(back, *read);
+    }
+
     void hostileXmlInput_data()
     {
         QTest::addColumn<QByteArray>("bytes");
