@@ -1646,13 +1646,27 @@ private slots:
         quint32 settings = 0;
         QVERIFY(QTest::qWaitFor([&] { return (settings = windowId(QStringLiteral("\"Einstellungen\""))) != 0; }, kAppBound));
         const QPoint page = windowCentre(settings) + QPoint(100, 0);
-        // The window sizes come below the fold: a notch of the wheel, then a
-        // look, until the row can be pressed.
+        // What comes below the fold: looks, and a notch of the wheel at most
+        // once a spacing while `text` is not on screen, until it is pressed.
+        // Bounded by the page's length in notches, not by the time a busy
+        // machine takes for its looks.
+        auto scrollToAndPress = [&](const QString &text) {
+            Spaced spacing(kClickSpacing);
+            for (int notches = 0; notches <= 60;) {
+                if (AtSpi::press(*m_conn, service, text))
+                    return true;
+                if (spacing.due()) {
+                    wheelDown(input, page);
+                    ++notches;
+                }
+                QTest::qWait(10);
+            }
+            qWarning().noquote() << "scrolled 60 notches without pressing" << text;
+            return false;
+        };
+        // The window sizes come below the fold.
         const QString compact = QStringLiteral("Kompakt: Feste, kleine Größe mit engeren Abständen – nimmt wenig Platz ein.");
-        Spaced notch(kClickSpacing);
-        QVERIFY(QTest::qWaitFor([&] {
-            return AtSpi::press(*m_conn, service, compact) || (notch.due() && (wheelDown(input, page), false));
-        }, kAppBound));
+        QVERIFY(scrollToAndPress(compact));
         QTRY_COMPARE_WITH_TIMEOUT(Defaults(prefs).value(QStringLiteral("windowMode")).toString(), QStringLiteral("compact"),
                                   kAppBound);
 
@@ -1666,9 +1680,7 @@ private slots:
             return;
         }
         QVERIFY(pressWhenReady(service, QStringLiteral("Über"), kAppBound));
-        QVERIFY(QTest::qWaitFor([&] {
-            return AtSpi::press(*m_conn, service, QStringLiteral("Entfernen …")) || (notch.due() && (wheelDown(input, page), false));
-        }, kAppBound));
+        QVERIFY(scrollToAndPress(QStringLiteral("Entfernen …")));
         QVERIFY(waitForText(service, QStringLiteral("Quorvel vollständig entfernen?"), kAppBound));
         QVERIFY(waitForPart(service, QStringLiteral("Quorvel.app –"), kAppBound));
         QVERIFY(pressWhenReady(service, QStringLiteral("Endgültig entfernen"), kAppBound));
