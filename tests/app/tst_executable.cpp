@@ -1647,21 +1647,26 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return (settings = windowId(QStringLiteral("\"Einstellungen\""))) != 0; }, kAppBound));
         const QPoint page = windowCentre(settings) + QPoint(100, 0);
         // What comes below the fold: looks, and a notch of the wheel at most
-        // once a spacing while `text` is not on screen, until it is pressed.
-        // Bounded by the page's length in notches, not by the time a busy
-        // machine takes for its looks.
+        // once a spacing when a complete look has not found `text` (an
+        // incomplete one, common on a busy machine, may have missed it: a
+        // notch then could scroll past it), until it is pressed. Bounded by
+        // the page's length in notches, not by the time the looks take; a
+        // failure tells what was on screen.
         auto scrollToAndPress = [&](const QString &text) {
             Spaced spacing(kClickSpacing);
+            AtSpi::Pressed pressed;
             for (int notches = 0; notches <= 60;) {
-                if (AtSpi::press(*m_conn, service, text))
+                pressed = AtSpi::tryPress(*m_conn, service, text);
+                if (pressed)
                     return true;
-                if (spacing.due()) {
+                if (pressed.seen.complete && pressed.seen.named(text).isEmpty() && spacing.due()) {
                     wheelDown(input, page);
                     ++notches;
                 }
                 QTest::qWait(10);
             }
-            qWarning().noquote() << "scrolled 60 notches without pressing" << text;
+            qWarning().noquote() << "scrolled 60 notches without pressing" << text << "(" << pressed.why
+                                 << "); on screen:" << pressed.seen.summary();
             return false;
         };
         // The window sizes come below the fold.
