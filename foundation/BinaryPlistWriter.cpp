@@ -4,6 +4,7 @@
 #include "PlistCoding.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -86,43 +87,48 @@ void appendString(QByteArray &out, const QString &s)
         appendBigEndian(out, c.unicode(), 2);
 }
 
+void appendObject(QByteArray &out, const Node &node, int refWidth);
+
+// Each distinct value becomes one object, however often the tree holds it:
+// equal strings, numbers, data and dates, and containers of the same
+// objects in the same order, are shared as the form allows. What the reader
+// counts once per object (the texts and data it decodes) is then counted
+// once here too, so a list it read comes back no larger than it was.
 class Flattener
 {
 public:
     // Adds `v` and everything inside it and returns its index; nullopt for a
-    // value the form has no place for.
+    // value the form has no place for. Children come before their parents.
     std::optional<quint64> add(const QVariant &v)
     {
-        const quint64 index = m_nodes.size();
-        m_nodes.push_back(Node{v, {}});
         switch (v.typeId()) {
         case QMetaType::QVariantList: {
             const QVariantList list = v.toList();
             std::vector<quint64> refs;
+            refs.reserve(size_t(list.size()));
             for (const QVariant &item : list) {
                 const auto child = add(item);
                 if (!child)
                     return std::nullopt;
                 refs.push_back(*child);
             }
-            m_nodes[index].refs = std::move(refs);
-            break;
+            return shared(v, std::move(refs));
         }
         case QMetaType::QVariantMap: {
             const QVariantMap map = v.toMap();
             std::vector<quint64> keys;
             std::vector<quint64> values;
+            keys.reserve(size_t(map.size()) * 2);
+            values.reserve(size_t(map.size()));
             for (auto it = map.cbegin(); it != map.cend(); ++it) {
-                keys.push_back(m_nodes.size());
-                m_nodes.push_back(Node{QVariant(it.key()), {}});
+                keys.push_back(*add(QVariant(it.key())));
                 const auto child = add(it.value());
                 if (!child)
                     return std::nullopt;
                 values.push_back(*child);
             }
             keys.insert(keys.end(), values.begin(), values.end());
-            m_nodes[index].refs = std::move(keys);
-            break;
+            return shared(v, std::move(keys));
         }
         case QMetaType::Bool:
         case QMetaType::LongLong:
@@ -138,13 +144,29 @@ public:
         default:
             return std::nullopt;
         }
-        return index;
+        return shared(v, {});
     }
 
     std::vector<Node> &nodes() { return m_nodes; }
 
 private:
+    // The index of the object `v` with `refs`, added unless an equal one is
+    // there: told apart by its own bytes, references at full width.
+    quint64 shared(const QVariant &v, std::vector<quint64> refs)
+    {
+        Node node{v, std::move(refs)};
+        QByteArray key;
+        appendObject(key, node, 8);
+        if (const auto known = m_index.constFind(key); known != m_index.cend())
+            return *known;
+        const quint64 index = m_nodes.size();
+        m_index.insert(key, index);
+        m_nodes.push_back(std::move(node));
+        return index;
+    }
+
     std::vector<Node> m_nodes;
+    QHash<QByteArray, quint64> m_index;
 };
 
 void appendObject(QByteArray &out, const Node &node, int refWidth)
@@ -210,12 +232,17 @@ QByteArray writeBinary(const QVariant &root)
     std::vector<Node> &nodes = flat.nodes();
     const int refWidth = widthFor(nodes.size());
 
+    // Written last to first, so that the root, added last, is the first
+    // object, as the Mac writes it.
+    const quint64 last = nodes.size() - 1;
     QByteArray out("bplist00");
     std::vector<quint64> offsets;
     offsets.reserve(nodes.size());
-    for (const Node &node : nodes) {
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
+        for (quint64 &ref : node->refs)
+            ref = last - ref;
         offsets.push_back(quint64(out.size()));
-        appendObject(out, node, refWidth);
+        appendObject(out, *node, refWidth);
     }
     const quint64 tableOffset = quint64(out.size());
     const int offsetWidth = widthFor(tableOffset);

@@ -292,7 +292,8 @@ xml_chars_ok() {
 # entity, a bare "&", or a character reference to what XML does not carry.
 # The text is cut at every "&" once and put together in chunks, so that the
 # work stays linear in its length (zsh copies a string at every append and
-# counts an array at every subscript).
+# counts an array at every subscript). What follows a mark is taken by its
+# offset, here and below: "${s#*;}" copies every prefix it tries.
 xml_text() {
   [[ $1 == *'&'* ]] || { REPLY=$1; return 0 }
   local piece ent digits buf=''
@@ -305,7 +306,7 @@ xml_text() {
     fi
     [[ $piece == *';'* ]] || return 1
     ent=${piece%%';'*}
-    piece=${piece#*';'}
+    piece=${piece:$(( $#ent + 1 ))}
     case $ent in
       lt) buf+="<$piece" ;;
       gt) buf+=">$piece" ;;
@@ -371,7 +372,7 @@ xml_start_tag() {
     t=${t:1}
     [[ $t == *"$q"* ]] || return 1
     v=${t%%"$q"*}
-    t=${t#*"$q"}
+    t=${t:$(( $#v + 1 ))}
     xml_text "$v" || return 1
   done
   return 0
@@ -391,149 +392,176 @@ xml_start_tag() {
 xml_bundle_id() {
   setopt localoptions extended_glob
   xml_chars_ok "$1" || return 1
-  local -a parts=("${(@s:<:)1}") stack=()
+  local -a parts=("${(@s:<:)1}") stack=() chunks=()
   local part tag name rest end target body data=${parts[1]} text='' seen_plist=0 closed=0 seen_doctype=0
-  local key='' want=0 want_value=0 value_open=0 seen_root_dict=0 found=0 id='' top
-  local -i i=2 n=$#parts
-  local ws=$'[ \t\r\n]#' decl
+  local key='' want=0 want_value=0 value_open=0 seen_root_dict=0 found=0 id='' top buf=''
+  local -i i=1 open=0 k=0 at=0 c n=$#parts
+  local ws=$'[ \t\r\n]#' decl doctype system public
   decl=$'^xml[ \t\r\n]+version[ \t\r\n]*=[ \t\r\n]*("1\\.0"|\'1\\.0\')([ \t\r\n]+encoding[ \t\r\n]*=[ \t\r\n]*("[Uu][Tt][Ff]-8"|\'[Uu][Tt][Ff]-8\'))?([ \t\r\n]+standalone[ \t\r\n]*=[ \t\r\n]*("(yes|no)"|\'(yes|no)\'))?[ \t\r\n]*$'
+  system=$'("[^"]*"|\'[^\']*\')'
+  public=$'("[-a-zA-Z0-9 \r\n\'()+,./:=?;!*#@$_%]*"|\'[-a-zA-Z0-9 \r\n()+,./:=?;!*#@$_%]*\')'
+  doctype=$'^!DOCTYPE[ \t\r\n]+[A-Za-z_:][A-Za-z0-9_:.-]*([ \t\r\n]+(SYSTEM[ \t\r\n]+'$system$'|PUBLIC[ \t\r\n]+'$public$'[ \t\r\n]+'$system$'))?[ \t\r\n]*$'
   # Before the first tag: nothing, or the byte order mark.
   [[ -z $data || $data == $'\xef\xbb\xbf' ]] || return 1
   data=''
-  while (( i <= n )); do
-    part=${parts[i]}
-    (( i++ ))
-    top=${stack[-1]:-}
-    # Comments, processing instructions and CDATA may hold anything, "<" and
-    # ">" too, up to their own end.
-    end=''
-    case $part in
-      '!--'*) rest=${part#'!--'} end='-->' ;;
-      '![CDATA['*) rest=${part#'![CDATA['} end=']]>' ;;
-      '?'*) rest=${part#'?'} end='?>' ;;
-    esac
-    if [[ -n $end ]]; then
-      while [[ $rest != *"$end"* ]]; do
-        (( i <= n )) || return 1
-        rest+="<${parts[i]}"
-        (( i++ ))
-      done
-      body=${rest%%"$end"*}
-      data=${rest#*"$end"}
-      case $end in
-        '-->') [[ $body != *'--'* && $body != *'-' ]] || return 1 ;;
-        ']]>')
-          # Character data: only where an element holds text.
-          [[ $top == (key|string|integer|real|date|data) ]] || return 1
-          text+=$body ;;
-        '?>')
-          # A target is a name, and "xml" only declares the document at its
-          # very start (after a byte order mark at most).
-          target=${body%%[[:space:]]*}
-          [[ $target =~ '^[[:alpha:]_:][[:alnum:]_:.-]*$' ]] || return 1
-          if [[ ${target:l} == xml ]]; then
-            [[ $target == xml ]] && (( i == 3 )) && [[ $body =~ $decl ]] || return 1
-          fi ;;
-      esac
-      if [[ $top == (key|string|integer|real|date|data|true|false) ]]; then
-        [[ $data != *']]>'* ]] || return 1
-        xml_text "$data" || return 1
-        text+=$REPLY
+  # The pieces are walked in order, a few hundred at a time: zsh walks an
+  # array up to the element at every subscript, and a loop over one long
+  # list slows at every step once it has called a function.
+  for (( c = 2; c <= n; c += 256 )); do
+    for part in "${(@)parts[c,c+255]}"; do
+      (( ++i ))
+      if (( open )) && [[ $part != *"$end"* ]]; then
+        # Inside a section that holds "<": its end has no "<", so it lies
+        # within one piece. The pieces before it are kept in chunks and joined
+        # once, so that neither time nor memory grows with their number twice.
+        buf+="<$part"
+        if (( ++k == 256 )); then
+          chunks+=("$buf")
+          buf='' k=0
+        fi
       else
-        [[ $data == $~ws ]] || return 1
-      fi
-      continue
-    fi
-    [[ $part == *'>'* ]] || return 1
-    tag=${part%%'>'*}
-    data=${part#*'>'}
-    case $tag in
-      '!DOCTYPE'[$' \t\r\n']*)
-        # Only before the root, once, and without declarations of its own.
-        (( ! seen_doctype && ! seen_plist )) && [[ $tag != *'['* ]] || return 1
-        seen_doctype=1
-        [[ $data == $~ws ]] || return 1
-        continue ;;
-      '!'*) return 1 ;;
-    esac
-    if [[ $tag == /* ]]; then
-      name=${tag#/}
-      [[ $name == [a-z]##$~ws ]] || return 1
-      name=${name%%[$' \t\r\n']*}
-      [[ -n $top && $name == $top ]] || return 1
-      stack[-1]=()
-      case $name in
-        key)
-          # The text is decoded already, piece by piece.
-          (( $#stack == 2 )) && key=$text want=1 ;;
-        string)
-          if (( value_open )); then
-            value_open=0
-            id=$text
-          fi ;;
-        true|false)
-          [[ $text == $~ws ]] || return 1 ;;
-        dict)
-          # A key without its value.
-          (( ! want_value )) || return 1 ;;
-        plist) closed=1 ;;
-      esac
-      text=''
-      top=${stack[-1]:-}
-    else
-      xml_start_tag "$tag" || return 1
-      name=$tag_name
-      text=''
-      if (( $#stack == 0 )); then
-        # The root: one plist element, holding one dictionary with content.
-        (( ! seen_plist )) && [[ $name == plist ]] || return 1
-        seen_plist=1
-        (( ! tag_empty )) || return 1
-        stack=(plist)
-      else
-        case $top in
-          plist)
-            # One value only, and that the dictionary.
-            [[ $name == dict ]] && (( ! tag_empty && ! seen_root_dict )) || return 1
-            seen_root_dict=1 ;;
-          dict)
-            if [[ $name == key ]]; then
-              (( ! want_value && ! tag_empty )) || return 1
-              want_value=1
-            else
-              [[ $name != plist ]] && (( want_value )) || return 1
-              want_value=0
-            fi ;;
-          array) [[ $name != (plist|key) ]] || return 1 ;;
-          *) return 1 ;;
-        esac
-        # Nested keys and values are walked as well, but only the top
-        # dictionary's count.
-        if (( $#stack == 2 && want )); then
-          want=0
-          if [[ $key == CFBundleIdentifier ]]; then
-            (( ++found ))
-            # Anything but a string names no identifier.
-            id=$'\n'
-            if [[ $name == string ]]; then
-              id=''
-              (( tag_empty )) || value_open=1
-            fi
+        if (( open )); then
+          rest=${(j::)chunks}$buf"<$part"
+          chunks=() buf='' k=0 open=0
+        else
+          top=${stack[-1]:-}
+          # Comments, processing instructions and CDATA may hold anything, "<"
+          # and ">" too, up to their own end.
+          end=''
+          case $part in
+            '!--'*) rest=${part#'!--'} end='-->' ;;
+            '![CDATA['*) rest=${part#'![CDATA['} end=']]>' ;;
+            '?'*) rest=${part#'?'} end='?>' ;;
+          esac
+          at=$i
+          if [[ -n $end && $rest != *"$end"* ]]; then
+            open=1 buf=$rest
+            continue
           fi
         fi
-        (( tag_empty )) || stack+=($name)
-        (( $#stack <= 64 )) || return 1
+        if [[ -n $end ]]; then
+          body=${rest%%"$end"*}
+          data=${rest:$(( $#body + $#end ))}
+          case $end in
+            '-->') [[ $body != *'--'* && $body != *'-' ]] || return 1 ;;
+            ']]>')
+              # Character data: only where an element holds text.
+              [[ $top == (key|string|integer|real|date|data) ]] || return 1
+              text+=$body ;;
+            '?>')
+              # A target is a name, and "xml" only declares the document at its
+              # very start (after a byte order mark at most).
+              target=${body%%[[:space:]]*}
+              [[ $target =~ '^[[:alpha:]_:][[:alnum:]_:.-]*$' ]] || return 1
+              if [[ ${target:l} == xml ]]; then
+                [[ $target == xml ]] && (( at == 2 )) && [[ $body =~ $decl ]] || return 1
+              fi ;;
+          esac
+          if [[ $top == (key|string|integer|real|date|data|true|false) ]]; then
+            [[ $data != *']]>'* ]] || return 1
+            xml_text "$data" || return 1
+            text+=$REPLY
+          else
+            [[ $data == $~ws ]] || return 1
+          fi
+          continue
+        fi
+        [[ $part == *'>'* ]] || return 1
+        tag=${part%%'>'*}
+        data=${part:$(( $#tag + 1 ))}
+        case $tag in
+          '!DOCTYPE'[$' \t\r\n']*)
+            # Only before the root, once, and without declarations of its own:
+            # a name, then nothing, a system literal, or a public identifier
+            # and a system literal, as the app's reader takes them.
+            (( ! seen_doctype && ! seen_plist )) && [[ $tag =~ $doctype ]] || return 1
+            seen_doctype=1
+            [[ $data == $~ws ]] || return 1
+            continue ;;
+          '!'*) return 1 ;;
+        esac
+        if [[ $tag == /* ]]; then
+          name=${tag#/}
+          [[ $name == [a-z]##$~ws ]] || return 1
+          name=${name%%[$' \t\r\n']*}
+          [[ -n $top && $name == $top ]] || return 1
+          stack[-1]=()
+          case $name in
+            key)
+              # The text is decoded already, piece by piece.
+              (( $#stack == 2 )) && key=$text want=1 ;;
+            string)
+              if (( value_open )); then
+                value_open=0
+                id=$text
+              fi ;;
+            true|false)
+              [[ $text == $~ws ]] || return 1 ;;
+            dict)
+              # A key without its value.
+              (( ! want_value )) || return 1 ;;
+            plist) closed=1 ;;
+          esac
+          text=''
+          top=${stack[-1]:-}
+        else
+          xml_start_tag "$tag" || return 1
+          name=$tag_name
+          text=''
+          if (( $#stack == 0 )); then
+            # The root: one plist element, holding one dictionary with content.
+            (( ! seen_plist )) && [[ $name == plist ]] || return 1
+            seen_plist=1
+            (( ! tag_empty )) || return 1
+            stack=(plist)
+          else
+            case $top in
+              plist)
+                # One value only, and that the dictionary.
+                [[ $name == dict ]] && (( ! tag_empty && ! seen_root_dict )) || return 1
+                seen_root_dict=1 ;;
+              dict)
+                if [[ $name == key ]]; then
+                  (( ! want_value && ! tag_empty )) || return 1
+                  want_value=1
+                else
+                  [[ $name != plist ]] && (( want_value )) || return 1
+                  want_value=0
+                fi ;;
+              array) [[ $name != (plist|key) ]] || return 1 ;;
+              *) return 1 ;;
+            esac
+            # Nested keys and values are walked as well, but only the top
+            # dictionary's count.
+            if (( $#stack == 2 && want )); then
+              want=0
+              if [[ $key == CFBundleIdentifier ]]; then
+                (( ++found ))
+                # Anything but a string names no identifier.
+                id=$'\n'
+                if [[ $name == string ]]; then
+                  id=''
+                  (( tag_empty )) || value_open=1
+                fi
+              fi
+            fi
+            (( tag_empty )) || stack+=($name)
+            (( $#stack <= 64 )) || return 1
+          fi
+          top=${stack[-1]:-}
+        fi
+        if [[ $top == (key|string|integer|real|date|data|true|false) ]]; then
+          [[ $data != *']]>'* ]] || return 1
+          xml_text "$data" || return 1
+          text+=$REPLY
+        else
+          [[ $data == $~ws ]] || return 1
+        fi
       fi
-      top=${stack[-1]:-}
-    fi
-    if [[ $top == (key|string|integer|real|date|data|true|false) ]]; then
-      [[ $data != *']]>'* ]] || return 1
-      xml_text "$data" || return 1
-      text+=$REPLY
-    else
-      [[ $data == $~ws ]] || return 1
-    fi
+    done
   done
+  # A section that never ends.
+  (( ! open )) || return 1
   (( closed && $#stack == 0 && found == 1 && ! want_value )) || return 1
   [[ $id != *$'\n'* ]] || return 1
   REPLY=$id

@@ -1736,13 +1736,32 @@ private slots:
         quint32 settings = 0;
         QVERIFY(QTest::qWaitFor([&] { return (settings = windowId(QStringLiteral("\"Einstellungen\""))) != 0; }, kAppBound));
         const QPoint page = windowCentre(settings) + QPoint(100, 0);
-        // The window sizes come below the fold: a notch of the wheel, then a
-        // look, until the row can be pressed.
+        // What comes below the fold: looks, and a notch of the wheel at most
+        // once a spacing when a complete look has not found `text` (an
+        // incomplete one, common on a busy machine, may have missed it: a
+        // notch then could scroll past it), until it is pressed. Bounded by
+        // the page's length in notches, not by the time the looks take; a
+        // failure tells what was on screen.
+        auto scrollToAndPress = [&](const QString &text) {
+            Spaced spacing(kClickSpacing);
+            AtSpi::Pressed pressed;
+            for (int notches = 0; notches <= 60;) {
+                pressed = AtSpi::tryPress(*m_conn, service, text);
+                if (pressed)
+                    return true;
+                if (pressed.seen.complete && pressed.seen.named(text).isEmpty() && spacing.due()) {
+                    wheelDown(input, page);
+                    ++notches;
+                }
+                QTest::qWait(10);
+            }
+            qWarning().noquote() << "scrolled 60 notches without pressing" << text << "(" << pressed.why
+                                 << "); on screen:" << pressed.seen.summary();
+            return false;
+        };
+        // The window sizes come below the fold.
         const QString compact = QStringLiteral("Kompakt: Feste, kleine Größe mit engeren Abständen – nimmt wenig Platz ein.");
-        Spaced notch(kClickSpacing);
-        QVERIFY(QTest::qWaitFor([&] {
-            return AtSpi::press(*m_conn, service, compact) || (notch.due() && (wheelDown(input, page), false));
-        }, kAppBound));
+        QVERIFY(scrollToAndPress(compact));
         QTRY_COMPARE_WITH_TIMEOUT(Defaults(prefs).value(QStringLiteral("windowMode")).toString(), QStringLiteral("compact"),
                                   kAppBound);
 
@@ -1756,9 +1775,7 @@ private slots:
             return;
         }
         QVERIFY(pressWhenReady(service, QStringLiteral("Über"), kAppBound));
-        QVERIFY(QTest::qWaitFor([&] {
-            return AtSpi::press(*m_conn, service, QStringLiteral("Entfernen …")) || (notch.due() && (wheelDown(input, page), false));
-        }, kAppBound));
+        QVERIFY(scrollToAndPress(QStringLiteral("Entfernen …")));
         QVERIFY(waitForText(service, QStringLiteral("Quorvel vollständig entfernen?"), kAppBound));
         QVERIFY(waitForPart(service, QStringLiteral("Quorvel.app –"), kAppBound));
         QVERIFY(pressWhenReady(service, QStringLiteral("Endgültig entfernen"), kAppBound));

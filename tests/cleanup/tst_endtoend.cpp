@@ -469,7 +469,11 @@ void TestEndToEnd::scanCleanAndRescanThroughTheHelper()
     QVERIFY(app && shipIt && npm && holder);
     QTRY_COMPARE_WITH_TIMEOUT(procLink(app->processId(), "exe"), cartograph, 60000);
     QTRY_COMPARE_WITH_TIMEOUT(procFile(shipIt->processId(), "comm"), QByteArray("ShipIt\n"), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(procFile(npm->processId(), "cmdline").contains("npm-cli.js"), 60000);
+    // npm's own name once bash has become it: before, setpriv's and bash's
+    // command lines hold the name too.
+    QTRY_VERIFY_WITH_TIMEOUT(procFile(npm->processId(), "cmdline")
+                                 .startsWith("node /usr/local/lib/node_modules/npm/bin/npm-cli.js install"),
+                             60000);
     QTRY_COMPARE_WITH_TIMEOUT(procLink(holder->processId(), "fd/3"), held, 60000);
 
     HelperHarness::HelperProcess helper(h.tree.root(), h.client.exe);

@@ -7,6 +7,7 @@
 #include "PlistCoding.h"
 #include "PropertyList.h"
 #include "support/EncodingRows.h"
+#include "XmlPrescan.h"
 
 #include <QDateTime>
 #include <QStringEncoder>
@@ -245,6 +246,57 @@ private slots:
         QCOMPARE(PropertyList::decodeDictionary(bytes).has_value(), expected.typeId() == QMetaType::QVariantMap);
     }
 
+    // What the reader takes, the writer writes so that the reader takes it
+    // again: equal keys and values are one object, as the file had them,
+    // and the file is no larger than it was. Each row is at the reader's
+    // bound, so a writer that copies every reference out is refused.
+    void writesBackWhatItRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        auto be16 = [](int v) { return QByteArray(1, char(v >> 8)) + char(v & 0xff); };
+        // An array referring 100 times to one dictionary of 5,000 keys.
+        QList<QByteArray> hundred;
+        hundred << QByteArray("\xaf\x10\x64", 3) + be16(1).repeated(100);
+        QByteArray dict("\xdf\x11", 2);
+        dict += be16(5000);
+        for (int i = 0; i < 5000; ++i)
+            dict += be16(2 + i);
+        dict += be16(5002).repeated(5000);
+        hundred << dict;
+        for (int i = 0; i < 5000; ++i)
+            hundred << "\x55" + QByteArray::number(10000 + i);
+        hundred << QByteArray("\x09", 1);
+        QTest::newRow("a dictionary of 5,000 keys referred to 100 times") << bplist(hundred, 0, 2);
+        // Sixteen levels of arrays each referring twice to the next, down to
+        // one dictionary of six keys: 65,536 references to it.
+        QList<QByteArray> levels;
+        for (int i = 0; i < 16; ++i)
+            levels << QByteArray("\xa2", 1) + char(i + 1) + char(i + 1);
+        levels << QByteArray("\xd6\x11\x12\x13\x14\x15\x16\x17\x17\x17\x17\x17\x17", 13);
+        for (const char *k : {"\x51" "a", "\x51" "b", "\x51" "c", "\x51" "d", "\x51" "e", "\x51" "f"})
+            levels << QByteArray(k);
+        levels << QByteArray("\x10\x07", 2);
+        QTest::newRow("a dictionary of six keys referred to 65,536 times") << bplist(levels);
+    }
+
+    void writesBackWhatItRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QString failure;
+        const std::optional<QVariant> read = PlistCoding::read(bytes, &failure);
+        QVERIFY2(read, qPrintable(failure));
+        const QByteArray written = PlistCoding::writeBinary(*read);
+        const std::optional<QVariant> again = PlistCoding::read(written, &failure);
+        QVERIFY2(again, qPrintable(failure));
+        QVERIFY2(written.size() <= bytes.size(), qPrintable(QString::number(written.size())));
+        QCOMPARE(*again, *read);
+        QCOMPARE(PlistCoding::writeBinary(*again), written);
+        // The app's own preferences take it as they are.
+        QVariant back;
+        QVERIFY(Defaults::decodePlist(Defaults::encodePlist(*read, true), &back));
+        QCOMPARE(back, *read);
+    }
+
     void hostileXmlInput_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -335,36 +387,42 @@ private slots:
         QFETCH(QByteArray, encoding);
         QFETCH(QString, text);
         QFETCH(int, padding);
-        const auto file = [&](int pad) {
-            const QString doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<plist version=\"1.0\"><dict>"
+        QFETCH(int, declarationPadding);
+        QFETCH(QByteArray, bytes);
+        const QString placeholder = QStringLiteral("@@");
+        const auto fileOf = [&](int pad) {
+            const QString doc = QStringLiteral("<?xml version=\"1.0\"%4encoding=\"%1\"?>\n<plist version=\"1.0\"><dict>"
                                                "<key>A</key><string>%2</string><key>Name</key><string>%3</string>"
                                                "</dict></plist>\n")
-                                    .arg(QString::fromLatin1(encoding), QString(pad, u'n'), text);
-            QStringEncoder encoder(encoding.constData());
-            const QByteArray bytes = encoder(doc);
-            return encoder.hasError() ? QByteArray() : bytes;
+                                    .arg(QString::fromLatin1(encoding), QString(pad, u'n'), placeholder,
+                                         QString(declarationPadding + 1, u' '));
+            return EncodingRows::encode(encoding, doc, placeholder, text, bytes);
         };
         if (padding < 0) {
             const QByteArray first = QStringEncoder(encoding.constData())(text.left(1));
-            padding = int(65535 - file(0).indexOf(first));
+            padding = int(65535 - fileOf(0).indexOf(first));
         }
-        const QByteArray bytes = file(padding);
-        QVERIFY(!bytes.isEmpty());
+        const QByteArray file = fileOf(padding);
+        QVERIFY(!file.isEmpty());
         if (padding > 0)
-            QCOMPARE(bytes.mid(65535, 2), QStringEncoder(encoding.constData())(text.left(1)));
+            QCOMPARE(file.mid(65535, 2), QStringEncoder(encoding.constData())(text.left(1)));
 
         // What the bare reader makes of the same bytes.
-        QXmlStreamReader bare(bytes);
+        QXmlStreamReader bare(file);
         QStringList texts;
         while (!bare.atEnd()) {
             if (bare.readNext() == QXmlStreamReader::StartElement && bare.name() == u"string")
                 texts << bare.readElementText();
         }
+        QString failure;
+        const std::optional<QVariant> back = PlistCoding::read(file, &failure);
+        if (!bytes.isEmpty()) {
+            QVERIFY(bare.hasError());
+            QVERIFY2(!back, qPrintable(back ? back->toMap().value(QStringLiteral("Name")).toString() : QString()));
+            return;
+        }
         QVERIFY2(!bare.hasError(), qPrintable(bare.errorString()));
         QCOMPARE(texts.value(1), text);
-
-        QString failure;
-        const std::optional<QVariant> back = PlistCoding::read(bytes, &failure);
         QVERIFY2(back, qPrintable(failure));
         QCOMPARE(*back, QVariant(QVariantMap{{QStringLiteral("A"), texts.value(0)},
                                              {QStringLiteral("Name"), texts.value(1)}}));
@@ -374,6 +432,12 @@ private slots:
     {
         QString failure;
         QVERIFY(!PlistCoding::read("<?xml version=\"1.0\" encoding=\"x-unknown-42\"?><plist><string>a</string></plist>",
+                                   &failure));
+        QVERIFY2(failure.contains(u"Zeichenkodierung"), qPrintable(failure));
+        // Nor one whose declaration does not end where it is looked for.
+        failure.clear();
+        QVERIFY(!PlistCoding::read("<?xml version=\"1.0\"" + QByteArray(XmlPrescan::maxDeclaration, ' ')
+                                       + " encoding=\"ISO-8859-1\"?><plist><string>Gr\xFC\xDF" "e</string></plist>",
                                    &failure));
         QVERIFY2(failure.contains(u"Zeichenkodierung"), qPrintable(failure));
     }
@@ -405,8 +469,18 @@ private slots:
         QTest::newRow("xml: internal subset of white space")
             << QByteArray(external + " [ \n\t ]><plist><string>a</string></plist>") << QVariant(QStringLiteral("a"))
             << QString();
-        QTest::newRow("xml: internal subset with a comment")
-            << QByteArray(external + " [<!-- x -->]><plist><string>a</string></plist>") << QVariant()
+        // Comments and instructions declare nothing, whatever they hold.
+        QTest::newRow("xml: internal subset with a comment and an instruction")
+            << QByteArray(external + " [ <!-- <!ENTITY a \"]>\"> -->\n<?x <!ENTITY b \"c\">?> ]><plist><string>a</string></plist>")
+            << QVariant(QStringLiteral("a")) << QString();
+        QTest::newRow("xml: internal subset with a comment and a declaration")
+            << QByteArray(external + " [<!-- x --><!ENTITY a \"b\">]><plist><string>a</string></plist>") << QVariant()
+            << QStringLiteral("Deklarationen");
+        QTest::newRow("xml: internal subset with a parameter entity reference")
+            << QByteArray(external + " [%a;]><plist><string>a</string></plist>") << QVariant()
+            << QStringLiteral("Deklarationen");
+        QTest::newRow("xml: internal subset with a cut comment")
+            << QByteArray(external + " [<!-x -->]><plist><string>a</string></plist>") << QVariant()
             << QStringLiteral("Deklarationen");
         QTest::newRow("xml: prefixed dict")
             << QByteArray("<plist><x:dict xmlns:x=\"u\"><key>a</key><true/></x:dict></plist>") << QVariant()

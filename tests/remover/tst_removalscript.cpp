@@ -688,6 +688,27 @@ private slots:
         QTest::newRow("end of CDATA in text") << xmlInfo(other("<string>a]]>b</string>") + quorvel) << false;
         QTest::newRow("double hyphen in a comment") << xmlInfo("<!-- a -- b -->" + quorvel) << false;
         QTest::newRow("element after the root") << xmlInfo(quorvel) + "<dict/>\n" << false;
+        // The document type as the app's reader takes it: a name, then a
+        // system literal or a public identifier and a system literal.
+        const struct
+        {
+            const char *tag, *doctype;
+            bool quorvels;
+        } doctypes[] = {
+            {"document type of a name only", "<!DOCTYPE plist>", true},
+            {"document type with a system literal", "<!DOCTYPE  plist\tSYSTEM 'Property List.dtd' >", true},
+            {"document type SYSTEM without its literal", "<!DOCTYPE plist SYSTEM>", false},
+            {"document type with an unclosed literal", "<!DOCTYPE plist \"unclosed>", false},
+            {"document type with a word after the name", "<!DOCTYPE plist foo>", false},
+            {"document type PUBLIC without its system literal", "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\">", false},
+            {"document type with a literal after its system literal", "<!DOCTYPE plist SYSTEM \"a\" \"b\">", false},
+            {"document type with a word after its literals", "<!DOCTYPE plist PUBLIC \"a\" \"b\" c>", false},
+            {"document type with a literal right after SYSTEM", "<!DOCTYPE plist SYSTEM\"a\">", false},
+            {"document type with a tab in its public identifier", "<!DOCTYPE plist PUBLIC \"a\tb\" \"c\">", false},
+            {"document type named from a digit", "<!DOCTYPE 1plist>", false},
+        };
+        for (const auto &d : doctypes)
+            QTest::newRow(d.tag) << document(decl + d.doctype + "\n", "<plist version=\"1.0\">", quorvel) << d.quorvels;
         QTest::newRow("second value in the plist")
             << QByteArray(decl + "<plist version=\"1.0\"><dict>" + quorvel + "</dict><dict/></plist>\n") << false;
         QByteArray sixteen, seventeen;
@@ -784,17 +805,48 @@ private slots:
             QCOMPARE(warnings(r.lines), QStringList{"@@WARNUNG 5 Das ist nicht Quorvel – das Programm bleibt."});
     }
 
-    // The identifier reader is linear in character references: an
-    // Info.plist of 250 KB of "&#x41;" (under the reader's size limit) is
-    // read within a few seconds of CPU, against the same file of plain text.
-    // The kernel ends a child that takes longer (its CPU limit), so a slow
-    // reader fails here instead of hanging the suite.
-    void characterReferencesReadInLinearTime()
+    // The identifier reader is linear in time and memory in what it reads:
+    // an Info.plist of character references, or one comment, CDATA section
+    // or instruction full of "<", up to the reader's size limit, is read
+    // within a few seconds of CPU more than the same file of plain text, and
+    // within a few hundred MB. The kernel ends a child that takes longer
+    // (its CPU limit) and refuses it more memory (its address-space limit),
+    // so a slow or greedy reader fails here instead of hanging the suite or
+    // the machine.
+    void identifierFileReadInLinearTimeAndMemory_data()
     {
-        auto cpuOfRun = [](const QByteArray &text, bool *took) {
+        QTest::addColumn<QByteArray>("before"); // what comes before the "<" or references
+        QTest::addColumn<QByteArray>("filler");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<int>("fileSize");
+        const QByteArray note = "\t<key>Notiz</key>\n\t<string>";
+        QTest::newRow("character references") << note << QByteArray("&#x41;") << QByteArray("</string>\n") << 250000;
+        for (const int kib : {64, 256}) {
+            const QByteArray size = " " + QByteArray::number(kib) + " KiB";
+            QTest::newRow(("comment," + size).constData()) << QByteArray("\t<!--") << QByteArray("<")
+                                                           << QByteArray("-->\n") << kib * 1024;
+            QTest::newRow(("CDATA," + size).constData()) << note + "<![CDATA[" << QByteArray("<")
+                                                         << QByteArray("]]></string>\n") << kib * 1024;
+            QTest::newRow(("instruction," + size).constData()) << QByteArray("\t<?Notiz ") << QByteArray("<")
+                                                               << QByteArray("?>\n") << kib * 1024;
+        }
+    }
+
+    void identifierFileReadInLinearTimeAndMemory()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, filler);
+        QFETCH(QByteArray, after);
+        QFETCH(int, fileSize);
+        // The file of `fileSize` bytes (the script reads none above 262,144),
+        // filled up to it with `filler` between `before` and `after`.
+        auto fileOf = [&](const QByteArray &head, const QByteArray &fill, const QByteArray &tail) {
+            const qsizetype rest = fileSize - xmlInfo(head + tail + idEntry("com.pelkam.Quorvel")).size();
+            return xmlInfo(head + fill.repeated(rest / fill.size()) + QByteArray(rest % fill.size(), ' ') + tail
+                           + idEntry("com.pelkam.Quorvel"));
+        };
+        auto cpuOfRun = [](const QByteArray &plist, bool *took) {
             Fixture f;
-            const QByteArray plist = xmlInfo("\t<key>Notiz</key>\n\t<string>" + text + "</string>\n"
-                                             + idEntry("com.pelkam.Quorvel"));
             QFile info(f.app + "/Contents/Info.plist");
             if (!info.open(QIODevice::WriteOnly | QIODevice::Truncate) || info.write(plist) != plist.size())
                 return -1.0;
@@ -803,6 +855,8 @@ private slots:
             zsh.setChildProcessModifier([] {
                 const rlimit cpu{30, 31};
                 ::setrlimit(RLIMIT_CPU, &cpu);
+                const rlimit memory{rlim_t(512) << 20, rlim_t(512) << 20};
+                ::setrlimit(RLIMIT_AS, &memory);
             });
             zsh.setProcessEnvironment(f.environment());
             zsh.setStandardInputFile(QProcess::nullDevice());
@@ -819,13 +873,17 @@ private slots:
             };
             return seconds(after) - seconds(before);
         };
-        const qsizetype count = 250000 / 6;
-        bool plainTook = false, referencesTook = false;
-        const double plain = cpuOfRun(QByteArray(count, 'A'), &plainTook);
-        const double references = cpuOfRun(QByteArray("&#x41;").repeated(count), &referencesTook);
+        const QByteArray plainFile = fileOf(QByteArray("\t<key>Notiz</key>\n\t<string>"), QByteArray("A"),
+                                            QByteArray("</string>\n"));
+        const QByteArray file = fileOf(before, filler, after);
+        QCOMPARE(file.size(), qsizetype(fileSize));
+        bool plainTook = false, took = false;
+        const double plain = cpuOfRun(plainFile, &plainTook);
+        const double cpu = cpuOfRun(file, &took);
         QVERIFY(plainTook);
-        QVERIFY2(referencesTook, qPrintable(QStringLiteral("the run ended without taking the bundle after %1 s of CPU").arg(references)));
-        QVERIFY2(references < plain + 5.0, qPrintable(QStringLiteral("%1 s of CPU against %2 s").arg(references).arg(plain)));
+        QVERIFY2(took, qPrintable(QStringLiteral("the run ended without taking the bundle after %1 s of CPU "
+                                                 "(or ran out of its 512 MB)").arg(cpu)));
+        QVERIFY2(cpu < plain + 5.0, qPrintable(QStringLiteral("%1 s of CPU against %2 s").arg(cpu).arg(plain)));
     }
 
     // The run stays on each folder's file system: a folder holding a mount

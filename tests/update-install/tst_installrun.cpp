@@ -128,6 +128,7 @@ class TestInstallRun : public QObject
     QByteArray m_zip;
     int m_polls = 0;
     bool m_waitForQuit = false;
+    QString m_quitNow; // the file that lets an obeying instance end
     QStringList m_workFolders; // name and mode of each work folder when the first step came
 
     MacTree &tree() { return m_world->tree; }
@@ -158,8 +159,11 @@ class TestInstallRun : public QObject
         env.pollWait = [this](qint64 ms) {
             ++m_polls;
             m_clock.advanceMs(ms);
-            // An instance that obeys needs a moment of its own to end.
+            // An instance that obeys needs a moment of its own to end: it
+            // ends once the installer waits for it, however the two are
+            // scheduled.
             if (m_waitForQuit) {
+                QFile(m_quitNow).open(QIODevice::WriteOnly);
                 const qint64 pid = m_instance->processId();
                 QDeadlineTimer limit(60000);
                 while (!processGone(pid) && !limit.hasExpired())
@@ -191,13 +195,17 @@ class TestInstallRun : public QObject
 
     void startInstance(bool ignoresTerm)
     {
+        // One that obeys ends on the quit request once told to ($1 appears).
         const QString script = tree().writeFile(
             QStringLiteral("/Applications/X.app/Contents/MacOS/helper.sh"),
-            QByteArray("#!/bin/sh\n") + (ignoresTerm ? "trap '' TERM\n" : "trap 'exit 0' TERM\n")
+            QByteArray("#!/bin/sh\n")
+                + (ignoresTerm ? "trap '' TERM\n" : "trap 'while [ ! -e \"$1\" ]; do sleep 0.05; done; exit 0' TERM\n")
                 + "echo ready\nwhile :; do sleep 0.05; done\n");
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_quitNow = m_temp->filePath(QStringLiteral("quit-now"));
+        QFile::remove(m_quitNow);
         m_instance = std::make_unique<QProcess>();
-        m_instance->start(script, {});
+        m_instance->start(script, {m_quitNow});
         QVERIFY(m_instance->waitForStarted());
         // A TERM before the trap is set would end the instance that must stay.
         QByteArray said;
@@ -301,7 +309,8 @@ private slots:
 
         QTRY_VERIFY(m_instance->state() == QProcess::NotRunning);
         QCOMPARE(m_instance->exitCode(), 0);
-        QVERIFY(m_polls >= 1 && m_polls < 100);
+        // It waited for the instance once, and saw it gone.
+        QCOMPARE(m_polls, 1);
         QCOMPARE(versionAt(m_installed), QStringLiteral("2.0"));
         QVERIFY(QFileInfo::exists(m_installed + QStringLiteral("/Contents/Resources/payload-2.0")));
         QCOMPARE(m_world->trash(), QStringList{QStringLiteral("X.app")});

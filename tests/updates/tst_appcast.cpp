@@ -251,6 +251,16 @@ private slots:
                                                << "";
         QTest::newRow("internal subset of white space")
             << external + " [\n  ]>" + feed(item("1", "<title>t</title>")).mid(21) << "t" << "";
+        // Comments and instructions declare nothing, whatever they hold.
+        QTest::newRow("internal subset of a comment and an instruction")
+            << external + " [ <!-- <!ENTITY a \"]>\"> --> <?x <!ENTITY b \"c\">?> ]>"
+                   + feed(item("1", "<title>t</title>")).mid(21)
+            << "t" << "";
+        QTest::newRow("internal subset of a comment and a declaration")
+            << external + " [<!-- x --><!ELEMENT rss ANY>]>" + feed(item("1", "<title>t</title>")).mid(21) << ""
+            << "Deklarationen";
+        QTest::newRow("internal subset of a parameter entity reference")
+            << external + " [%x;]>" + feed(item("1", "<title>t</title>")).mid(21) << "" << "Deklarationen";
         // Sections of 3.9 MiB across many pieces go to the reader whole, and
         // the text around them is read as before.
         const QByteArray long39(3900 * 1024, 'c');
@@ -306,27 +316,28 @@ private slots:
         QFETCH(QByteArray, encoding);
         QFETCH(QString, title);
         QFETCH(int, padding);
+        QFETCH(int, declarationPadding);
+        QFETCH(QByteArray, bytes);
+        const QString placeholder = QStringLiteral("@@");
         const auto body = [&](int pad) {
-            const QString doc =
-                QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QString::fromLatin1(encoding))
+            const QString doc = QStringLiteral("<?xml version=\"1.0\"%2encoding=\"%1\"?>\n")
+                                    .arg(QString::fromLatin1(encoding), QString(declarationPadding + 1, u' '))
                 + QString::fromUtf8(feed("<item><description>" + QByteArray(pad, 'n') + "</description><title>"
-                                         + title.toUtf8() + "</title><enclosure url=\"https://example.com/a.dmg\"/>"
+                                         + placeholder.toUtf8() + "</title><enclosure url=\"https://example.com/a.dmg\"/>"
                                          "</item>"))
                       .mid(21);
-            QStringEncoder encoder(encoding.constData());
-            const QByteArray bytes = encoder(doc);
-            return encoder.hasError() ? QByteArray() : bytes;
+            return EncodingRows::encode(encoding, doc, placeholder, title, bytes);
         };
         const QByteArray first = QStringEncoder(encoding.constData())(title.left(1));
         if (padding < 0)
             padding = int(65535 - body(0).indexOf(first));
-        const QByteArray bytes = body(padding);
-        QVERIFY(!bytes.isEmpty());
+        const QByteArray xml = body(padding);
+        QVERIFY(!xml.isEmpty());
         if (padding > 0)
-            QCOMPARE(bytes.mid(65535, 2), first);
+            QCOMPARE(xml.mid(65535, 2), first);
 
         // What the bare reader makes of the same bytes: the item's title.
-        QXmlStreamReader bare(bytes);
+        QXmlStreamReader bare(xml);
         QString bareTitle;
         bool inItem = false;
         while (!bare.atEnd()) {
@@ -336,11 +347,16 @@ private slots:
             else if (inItem && bare.isStartElement() && bare.name() == u"title")
                 bareTitle = bare.readElementText();
         }
+        QString failure;
+        const auto items = SparkleFeed::parse(xml, &failure);
+        if (!bytes.isEmpty()) {
+            QVERIFY(bare.hasError());
+            QVERIFY2(!items, qPrintable(items ? items->value(0).title.value_or(QString()) : QString()));
+            QVERIFY2(failure.startsWith(u"Der Update-Feed der App"), qPrintable(failure));
+            return;
+        }
         QVERIFY2(!bare.hasError(), qPrintable(bare.errorString()));
         QCOMPARE(bareTitle, title);
-
-        QString failure;
-        const auto items = SparkleFeed::parse(bytes, &failure);
         QVERIFY2(items, qPrintable(failure));
         QCOMPARE(items->size(), 1);
         QCOMPARE(items->first().title, bareTitle);
