@@ -41,7 +41,9 @@ AppLibrary::AppLibrary(Services services, QObject *parent) : QObject(parent), m_
         m_services.openRemovals = fallback.openRemovals;
     if (!m_services.closeRemoval)
         m_services.closeRemoval = fallback.closeRemoval;
+    m_scanPool.setObjectName(QStringLiteral("Quorvel app scan"));
     m_scanPool.setMaxThreadCount(1);
+    m_sizePool.setObjectName(QStringLiteral("Quorvel app sizes"));
     m_sizePool.setMaxThreadCount(1);
     m_sizePool.setThreadPriority(QThread::LowPriority);
 }

@@ -54,6 +54,7 @@ CleanupCenter::CleanupCenter(Services services, const Clock &clock, QObject *par
 {
     // Scans, the context and the removal run block on files, tools and the
     // helper; several may wait at once (a refresh beside an activation).
+    m_pool.setObjectName(QStringLiteral("Quorvel cleanup"));
     m_pool.setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
     m_showsBlocked = CleanupPrefs::showsBlocked();
     m_enabledCategories = CleanupPrefs::enabledCategories();

@@ -21,7 +21,11 @@ QThreadPool &pool()
 
 bool onSharedPool()
 {
-    return QThreadPool::globalInstance()->contains(QThread::currentThread());
+    // By the name Qt gives the threads of a pool without a name of its own
+    // (every pool of the app has one): asking the global pool itself could
+    // reach it after the app has destroyed it, from a thread still at work
+    // while the app ends.
+    return QThread::currentThread()->objectName() == QLatin1String("Thread (pooled)");
 }
 
 void checkNotShared(const char *what)

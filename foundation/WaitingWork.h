@@ -24,9 +24,10 @@ auto run(Function &&function, Args &&...args)
     return QtConcurrent::run(&pool(), std::forward<Function>(function), std::forward<Args>(args)...);
 }
 
-// True on a thread of the global pool. The steps that wait (Shell's tools,
-// the privileged calls, the offer) check it, so that a caller still on that
-// pool is told in the log and in tests.
+// True on a thread of the global pool (or of a pool without a name: every
+// pool of the app is named). The steps that wait (Shell's tools, the
+// privileged calls, the offer) check it, so that a caller still on that pool
+// is told in the log and in tests. Safe from any thread at any time.
 bool onSharedPool();
 void checkNotShared(const char *what);
 

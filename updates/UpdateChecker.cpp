@@ -358,6 +358,7 @@ QList<UpdateInfo> check(const QList<InstalledApp> &input, const ResultCallback &
         }
     };
     QThreadPool pool;
+    pool.setObjectName(QStringLiteral("Quorvel update check"));
     pool.setMaxThreadCount(std::max(1, workers) + 1);
     pool.start(detectAll);
     for (int w = 0; w < workers; ++w)

@@ -49,7 +49,11 @@ SelfRemoval::Environment environment()
 // threads belong to a pool that nothing waits for at exit.
 QThreadPool *unregisterPool()
 {
-    static QThreadPool *pool = new QThreadPool;
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setObjectName(QStringLiteral("Quorvel unregister"));
+        return p;
+    }();
     return pool;
 }
 

@@ -21,6 +21,7 @@ QThreadPool &iconPool()
 {
     static QThreadPool *pool = [] {
         auto *p = new QThreadPool;
+        p->setObjectName(QStringLiteral("Quorvel icons"));
         p->setMaxThreadCount(2);
         return p;
     }();

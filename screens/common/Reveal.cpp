@@ -18,6 +18,7 @@ QThreadPool &revealPool()
 {
     static QThreadPool *pool = [] {
         auto *p = new QThreadPool;
+        p->setObjectName(QStringLiteral("Quorvel reveal"));
         p->setMaxThreadCount(1);
         return p;
     }();

@@ -236,6 +236,7 @@ QThreadPool &installRunPool()
 {
     static QThreadPool *pool = [] {
         auto *p = new QThreadPool;
+        p->setObjectName(QStringLiteral("Quorvel install run"));
         if (QCoreApplication *app = QCoreApplication::instance())
             QObject::connect(app, &QCoreApplication::aboutToQuit, p, [] { cancelRuns(); });
         qAddPostRoutine([] {
