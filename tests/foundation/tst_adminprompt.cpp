@@ -462,6 +462,7 @@ void TestAdminPrompt::midRunMountIsKeptByEveryWalkingLine()
 
     const Privileged::Outcome out = Privileged::perform({op}, true, QStringLiteral("x"));
     QVERIFY(out.failure == std::nullopt);
+    const QString result = out.results.value(0).value_or(QString());
     QVERIFY2(m.acted(), "the walk changed nothing in its target");
     const QStringList mounted = m.mountedPoints();
     QVERIFY2(!mounted.isEmpty(), "every folder was passed before the walk stopped");
@@ -471,7 +472,6 @@ void TestAdminPrompt::midRunMountIsKeptByEveryWalkingLine()
     if (mount == MidRunMount::bind)
         QCOMPARE(ownerText(m.source() + QStringLiteral("/Belege.pdf")), QStringLiteral("0:0"));
 
-    const QString result = out.results.value(0).value_or(QString());
     switch (opKind) {
     case K::remove:
     case K::move:
@@ -487,13 +487,24 @@ void TestAdminPrompt::midRunMountIsKeptByEveryWalkingLine()
             QVERIFY(!QFileInfo::exists(to + QStringLiteral("/") + QFileInfo(mounted.first()).fileName() + QStringLiteral("/Belege.pdf")));
         }
         break;
-    case K::setOwner:
-        // The tree is the user's now, what the mounts show is not.
-        QCOMPARE(ownerText(target + QStringLiteral("/f1999")), QStringLiteral("65534:65534"));
-        QVERIFY(out.kept.isEmpty() || out.kept == QList<qsizetype>{0});
+    case K::setOwner: {
+        // Done: the whole tree is the user's now, what the mounts show is
+        // not. A mount made under the walk does not end it.
+        QVERIFY2(result.isEmpty() && out.kept.isEmpty(), qPrintable(result));
+        QStringList theirs{target};
+        for (int i = 0; i < 2000; ++i)
+            theirs << target + QStringLiteral("/f%1").arg(i, 4, 10, QLatin1Char('0'));
+        for (const QString &point : points) {
+            if (!mounted.contains(point))
+                theirs << point << point + QStringLiteral("/platz.txt");
+        }
+        for (const QString &path : theirs)
+            QVERIFY2(ownerText(path) == QStringLiteral("65534:65534"), qPrintable(path + QStringLiteral(": ") + result));
         break;
+    }
     case K::unlock:
         // The line succeeds whatever stays; the mount stays.
+        QVERIFY2(result.isEmpty() && out.kept.isEmpty(), qPrintable(result));
         QVERIFY(QFileInfo::exists(target));
         break;
     default:

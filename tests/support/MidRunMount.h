@@ -122,10 +122,13 @@ public:
         env.insert(QStringLiteral("PKEXEC_UID"), QString::number(caller));
         p.setProcessEnvironment(env);
         p.start(args.at(0), args.mid(1));
+        // Known from the fork on: on a loaded machine the walk may make its
+        // first change before this thread runs again, and that change is the
+        // one the watcher waits for.
+        if (group && p.processId() > 0)
+            group->store(pid_t(p.processId()));
         if (!p.waitForStarted(-1))
             return {-1, {}, p.errorString()};
-        if (group)
-            group->store(pid_t(p.processId()));
         p.waitForFinished(-1);
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
