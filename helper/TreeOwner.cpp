@@ -88,6 +88,10 @@ FdWalk::Error change(int dirFd, const QString &name, uid_t uid, gid_t gid, uid_t
                 continue;
             FdWalk::Error e = FdWalk::chownTree(folder.get(), child, uid, gid, client,
                                                 FileTarget::childPath(displayPath, child));
+            // Mounted there since the look above: left as it is too, and the
+            // rest of the tree still changes hands.
+            if (e && e.otherVolume)
+                continue;
             if (e) {
                 failed.store(true);
                 std::lock_guard lock(firstMutex);

@@ -19,7 +19,8 @@ namespace TreeOwner {
 inline constexpr int maxThreads = 4;
 
 // Changes owner and group of `name` in the open folder `dirFd` and of
-// everything below, as FdWalk::chownTree does. After a failure no further
+// everything below, as FdWalk::chownTree does. A mount met inside, also one
+// made while the change runs, is left as it is. After a failure no further
 // walk starts; of several failures the one of the earliest item in the
 // listing is returned.
 FdWalk::Error change(int dirFd, const QString &name, uid_t uid, gid_t gid, uid_t client,

@@ -22,6 +22,7 @@
 
 #include <atomic>
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +83,39 @@ QString ownerText(const QString &path)
     return QStringLiteral("%1:%2").arg(st.st_uid).arg(st.st_gid);
 }
 
+// The calling thread on one CPU (the first it may use) while the object
+// lives; threads and processes it starts meanwhile inherit it.
+class OneCpu
+{
+public:
+    OneCpu()
+    {
+        m_pinned = ::sched_getaffinity(0, sizeof m_was, &m_was) == 0;
+        if (!m_pinned)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; ++c) {
+            if (CPU_ISSET(c, &m_was)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        }
+        m_pinned = ::sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OneCpu()
+    {
+        if (m_pinned)
+            ::sched_setaffinity(0, sizeof m_was, &m_was);
+    }
+    OneCpu(const OneCpu &) = delete;
+    OneCpu &operator=(const OneCpu &) = delete;
+
+private:
+    cpu_set_t m_was;
+    bool m_pinned = false;
+};
+
 const QStringList hostileNames = {
     QStringLiteral("Don't delete"),
     QStringLiteral("a b  c"),
@@ -116,6 +150,7 @@ private slots:
     void passwordWayReportsAMountedTargetKept();
     void midRunMountIsKeptByEveryWalkingLine_data();
     void midRunMountIsKeptByEveryWalkingLine();
+    void ownerChangeGoesOnPastAFolderMountedAsItIsOpened();
     void unresolvableFolderIsResolvedAsRoot();
     void swappableHelperProgramNeverRuns();
     void helperProgramRunsInACleanEnvironment();
@@ -462,6 +497,7 @@ void TestAdminPrompt::midRunMountIsKeptByEveryWalkingLine()
 
     const Privileged::Outcome out = Privileged::perform({op}, true, QStringLiteral("x"));
     QVERIFY(out.failure == std::nullopt);
+    const QString result = out.results.value(0).value_or(QString());
     QVERIFY2(m.acted(), "the walk changed nothing in its target");
     const QStringList mounted = m.mountedPoints();
     QVERIFY2(!mounted.isEmpty(), "every folder was passed before the walk stopped");
@@ -471,7 +507,6 @@ void TestAdminPrompt::midRunMountIsKeptByEveryWalkingLine()
     if (mount == MidRunMount::bind)
         QCOMPARE(ownerText(m.source() + QStringLiteral("/Belege.pdf")), QStringLiteral("0:0"));
 
-    const QString result = out.results.value(0).value_or(QString());
     switch (opKind) {
     case K::remove:
     case K::move:
@@ -487,18 +522,81 @@ void TestAdminPrompt::midRunMountIsKeptByEveryWalkingLine()
             QVERIFY(!QFileInfo::exists(to + QStringLiteral("/") + QFileInfo(mounted.first()).fileName() + QStringLiteral("/Belege.pdf")));
         }
         break;
-    case K::setOwner:
-        // The tree is the user's now, what the mounts show is not.
-        QCOMPARE(ownerText(target + QStringLiteral("/f1999")), QStringLiteral("65534:65534"));
-        QVERIFY(out.kept.isEmpty() || out.kept == QList<qsizetype>{0});
+    case K::setOwner: {
+        // Done: the whole tree is the user's now, what the mounts show is
+        // not. A mount made under the walk does not end it.
+        QVERIFY2(result.isEmpty() && out.kept.isEmpty(), qPrintable(result));
+        QStringList theirs{target};
+        for (int i = 0; i < 2000; ++i)
+            theirs << target + QStringLiteral("/f%1").arg(i, 4, 10, QLatin1Char('0'));
+        for (const QString &point : points) {
+            if (!mounted.contains(point))
+                theirs << point << point + QStringLiteral("/platz.txt");
+        }
+        for (const QString &path : theirs)
+            QVERIFY2(ownerText(path) == QStringLiteral("65534:65534"), qPrintable(path + QStringLiteral(": ") + result));
         break;
+    }
     case K::unlock:
         // The line succeeds whatever stays; the mount stays.
+        QVERIFY2(result.isEmpty() && out.kept.isEmpty(), qPrintable(result));
         QVERIFY(QFileInfo::exists(target));
         break;
     default:
         break;
     }
+}
+
+// The owner change looks at each folder of its target, then opens it for a
+// walk of its own; a mount made on it right then is found as the walk
+// begins. That mount stays as it is and the walk goes on with the rest: it
+// stopped there and reported the mount as kept, the rest of the tree left
+// root's.
+void TestAdminPrompt::ownerChangeGoesOnPastAFolderMountedAsItIsOpened()
+{
+    const QString target = m_tree->home() + QStringLiteral("/Library/Caches/com.spotify.client 'Ä' $(x) neu");
+    QVERIFY(QDir().mkpath(target));
+    QStringList theirs{target};
+    for (int i = 0; i < 2000; ++i) {
+        theirs << target + QStringLiteral("/f%1").arg(i, 4, 10, QLatin1Char('0'));
+        QVERIFY(touch(theirs.last()));
+    }
+    QStringList points;
+    for (int i = 0; i < 12; ++i) {
+        points << target + QStringLiteral("/m%1").arg(i, 2, 10, QLatin1Char('0'));
+        QVERIFY(QDir().mkpath(points.last()));
+        QVERIFY(touch(points.last() + QStringLiteral("/platz.txt")));
+    }
+    // The watcher, this thread and the walk share one CPU: the watcher
+    // (ahead of the others) stops the walk right after its opening.
+    OneCpu pinned;
+    MidRunMount m(MidRunMount::bind, target, points, m_tree->root());
+    QUORVEL_SKIP_WITHOUT(m);
+    m.actOnOpening();
+    Privileged::Environment env = helperEnvironment();
+    const QString home = m_tree->home();
+    const QString root = m_tree->root();
+    env.policy = [home, root] { return std::optional<HelperPolicy>(HelperPolicy(65534, 65534, home, root)); };
+    QCOMPARE(::chown(QFile::encodeName(home).constData(), 65534, 65534), 0);
+    env.promptRunner = [&](const QString &, const QStringList &args, double) {
+        OneCpu alsoHere;
+        return runInGroup(args, &m.walkers, 65534);
+    };
+    Privileged::setEnvironment(env);
+
+    const Privileged::Outcome out = Privileged::perform({PrivilegedOp::setOwner(target, 65534, 65534)}, true,
+                                                        QStringLiteral("x"));
+    QVERIFY(out.failure == std::nullopt);
+    const QString result = out.results.value(0).value_or(QString());
+    QVERIFY2(m.acted(), qPrintable(result));
+    QVERIFY(!m.mountedPoints().isEmpty());
+    QVERIFY(m.untouched());
+    for (const QString &point : m.mountedPoints())
+        QCOMPARE(ownerText(m.shownFile(point)), QStringLiteral("0:0"));
+    QCOMPARE(ownerText(m.source() + QStringLiteral("/Belege.pdf")), QStringLiteral("0:0"));
+    QVERIFY2(result.isEmpty() && out.kept.isEmpty(), qPrintable(result));
+    for (const QString &path : theirs)
+        QVERIFY2(ownerText(path) == QStringLiteral("65534:65534"), qPrintable(path + QStringLiteral(": ") + result));
 }
 
 // A folder the user cannot pass (root's, 0700) holds a link into a folder

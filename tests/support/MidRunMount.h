@@ -105,6 +105,12 @@ public:
     bool mounted() const { return m_armed; }
     QString skipReason() const { return m_reason; }
 
+    // Acts only when the walk opens one of the points, and mounts on that
+    // one too although the walk holds it: the mount comes between the
+    // opening and what the walk judges next. Set before the walk starts; on
+    // one CPU the watcher is sure to come first.
+    void actOnOpening() { m_onOpening.store(true); }
+
     // The process group of the walk; 0 until it has started.
     std::atomic<pid_t> walkers{0};
 
@@ -122,10 +128,13 @@ public:
         env.insert(QStringLiteral("PKEXEC_UID"), QString::number(caller));
         p.setProcessEnvironment(env);
         p.start(args.at(0), args.mid(1));
+        // Known from the fork on: on a loaded machine the walk may make its
+        // first change before this thread runs again, and that change is the
+        // one the watcher waits for.
+        if (group && p.processId() > 0)
+            group->store(pid_t(p.processId()));
         if (!p.waitForStarted(-1))
             return {-1, {}, p.errorString()};
-        if (group)
-            group->store(pid_t(p.processId()));
         p.waitForFinished(-1);
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
@@ -201,7 +210,10 @@ private:
             bool changed = false;
             for (ssize_t at = 0; at < n;) {
                 const auto *e = reinterpret_cast<const inotify_event *>(buffer + at);
-                changed = changed || e->len > 0; // something in the target, not the target itself
+                if (!m_onOpening.load())
+                    changed = changed || e->len > 0; // something in the target, not the target itself
+                else if ((e->mask & IN_OPEN) && e->len > 0)
+                    changed = changed || m_points.contains(m_target + QLatin1Char('/') + QFile::decodeName(e->name));
                 at += ssize_t(sizeof(inotify_event) + e->len);
             }
             const pid_t group = walkers.load();
@@ -211,7 +223,7 @@ private:
         const pid_t group = walkers.load();
         ::kill(-group, SIGSTOP);
         MidRunSteps::waitStopped(group);
-        const QStringList held = m_skipHeldOpen ? heldOpen(group) : QStringList();
+        const QStringList held = m_skipHeldOpen && !m_onOpening.load() ? heldOpen(group) : QStringList();
         for (const QString &point : m_points) {
             struct stat st{};
             if (::lstat(QFile::encodeName(point).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || held.contains(point))
@@ -244,6 +256,7 @@ private:
     int m_stop = -1;
     std::thread m_thread;
     std::atomic<bool> m_acted{false};
+    std::atomic<bool> m_onOpening{false};
     mutable std::mutex m_mutex;
     QStringList m_mounted;
 };
