@@ -354,6 +354,9 @@ QQuickWindow *AppShell::makeSettings()
                 return;
             QEvent leave(QEvent::Leave);
             QCoreApplication::sendEvent(window, &leave);
+            // Drawn once while hidden, as the page goes back to its top: the
+            // next open paints only what changed meanwhile, not the whole page.
+            QTimer::singleShot(0, window, [window] { WindowAhead::drawHidden(window); });
         });
         // Only the shell deletes it: whatever else took it, the next request makes it again.
         connect(window, &QObject::destroyed, this, [this] {

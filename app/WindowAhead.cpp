@@ -98,8 +98,7 @@ void WindowAhead::makeWindow()
 
 // One part a turn while the window says more is to build, each drawn once
 // while hidden: the scene, the shapes' pictures and the glyphs are ready for
-// the first showing. Only the software scene graph draws a hidden window in
-// place; others would set up a renderer of its own for it.
+// the first showing.
 void WindowAhead::build()
 {
     if (m_step != Step::building)
@@ -112,21 +111,29 @@ void WindowAhead::build()
     QVariant more = false;
     if (m_window->metaObject()->indexOfMethod("prepare()") >= 0)
         QMetaObject::invokeMethod(m_window, "prepare", Q_RETURN_ARG(QVariant, more));
-    QSGRendererInterface *renderer = m_window->rendererInterface();
-    if (renderer && renderer->graphicsApi() == QSGRendererInterface::Software) {
-        // A window that takes its content's size as the first layout settles
-        // (during the first drawing) is drawn again at its final size.
-        for (int round = 0; round < 3; ++round) {
-            const QSize drawn = m_window->size();
-            (void)m_window->grabWindow();
-            if (m_window->size() == drawn)
-                break;
-        }
-    }
+    drawHidden(m_window);
     if (more.toBool())
         QTimer::singleShot(0, this, &WindowAhead::build);
     else
         finish();
+}
+
+bool WindowAhead::drawHidden(QQuickWindow *window)
+{
+    if (!window || window->isVisible())
+        return false;
+    QSGRendererInterface *renderer = window->rendererInterface();
+    if (!renderer || renderer->graphicsApi() != QSGRendererInterface::Software)
+        return false;
+    // A window that takes its content's size as the first layout settles
+    // (during the first drawing) is drawn again at its final size.
+    for (int round = 0; round < 3; ++round) {
+        const QSize drawn = window->size();
+        (void)window->grabWindow();
+        if (window->size() == drawn)
+            break;
+    }
+    return true;
 }
 
 void WindowAhead::finish()

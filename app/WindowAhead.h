@@ -29,6 +29,10 @@ public:
                 QObject *parent = nullptr);
 
     void start();
+    // Draws a hidden window once in place, so that its next showing paints
+    // only what changed since; only under the software scene graph (others
+    // would set up a renderer of its own for it). False when nothing drew.
+    static bool drawHidden(QQuickWindow *window);
     bool isFinished() const { return m_step == Step::done; }
     // Finished with the window still there.
     bool hasWindow() const { return isFinished() && m_window; }

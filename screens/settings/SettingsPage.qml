@@ -84,14 +84,15 @@ Rectangle {
     property bool wasShown: false
     property bool prepared: false
     onShownChanged: {
-        if (!shown)
-            return
-        // A kept window shown again opens its page at the top, as a new one would.
+        // A kept window shown again opens its page at the top, as a new one
+        // would. Put there already as the window goes: the shell draws the
+        // hidden window once, so that showing it again paints only what changed.
         if (wasShown) {
             scroll.stop()
             scroller.contentY = 0
         }
-        wasShown = true
+        if (shown)
+            wasShown = true
     }
 
     // Another tab is another page: it opens at its top, and a requested

@@ -1049,6 +1049,60 @@ private slots:
         QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(QLatin1Char('\n'))));
     }
 
+    // A closed window goes back to its page's top while hidden and is drawn
+    // so once, whatever it showed: reopened at the Mavrix tiles, it shows the
+    // top it was drawn with (nothing of the page to paint anew) and glides
+    // to the tiles again from there.
+    void closedWindowIsDrawnAtItsTop()
+    {
+        ManualClock clock;
+        MotionClock::set(&clock);
+        auto reset = qScopeGuard([] { MotionClock::set(nullptr); });
+        KitEnvironment::shared().setReduceMotion(true);
+        auto motion = qScopeGuard([] { KitEnvironment::shared().setReduceMotion(false); });
+        AppShell shell({});
+        shell.prepareSettings();
+        QTRY_VERIFY_WITH_TIMEOUT(shell.isSettingsPrepared(), 60000);
+        QPointer<QQuickWindow> window = shell.settingsWindow();
+        QVERIFY(window);
+        const auto jumpToTheTiles = [&] {
+            SettingsNavigator::shared().show(SettingsTab::developer, QStringLiteral("dev-kacheln"));
+            shell.openSettings();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+        };
+        jumpToTheTiles();
+        auto *scroller = window->findChild<QQuickItem *>(QStringLiteral("settingsScroller"));
+        QVERIFY(scroller);
+        QTRY_VERIFY(!SettingsNavigator::shared().target());
+        clock.advanceMs(350);
+        QTRY_VERIFY(scroller->property("contentY").toReal() > 0);
+        clock.advanceMs(450 + 2200);
+
+        int hiddenFrames = 0;
+        connect(window, &QQuickWindow::afterRendering, this, [&] {
+            if (!window->isVisible())
+                ++hiddenFrames;
+        }, Qt::DirectConnection);
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+        QTRY_VERIFY(hiddenFrames > 0);
+        QCOMPARE(scroller->property("contentY").toReal(), 0.0);
+
+        jumpToTheTiles();
+        QCOMPARE(window->findChild<QQuickItem *>(QStringLiteral("settingsScroller")), scroller);
+        QCOMPARE(scroller->property("contentY").toReal(), 0.0);
+        QVERIFY(window->grabWindow().save(
+            QDir(KitTestSupport::renderDir()).filePath(QStringLiteral("settings-mavrix-reopened.png"))));
+        QTRY_VERIFY(!SettingsNavigator::shared().target());
+        clock.advanceMs(350);
+        QTRY_VERIFY(scroller->property("contentY").toReal() > 0);
+        clock.advanceMs(450);
+        QCOMPARE(SettingsNavigator::shared().highlighted(), QStringLiteral("dev-kacheln"));
+        clock.advanceMs(2200);
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+    }
+
     // Every section's explanation is drawn in a window made ahead while
     // hidden and then shown, on the page it was made with, on the Mavrix
     // page that waited aside, on a page that was aside for a while, and
