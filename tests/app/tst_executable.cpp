@@ -455,12 +455,55 @@ QString listingDiff(const QMap<QString, QByteArray> &expected, const QMap<QStrin
 }
 
 // One notch of the mouse wheel down at (x, y) of the screen.
-void wheelDown(XClient &pointer, const QPoint &at)
+void wheel(XClient &pointer, const QPoint &at, bool down)
 {
+    const quint8 button = down ? 5 : 4;
     pointer.move(at.x(), at.y());
-    xcb_test_fake_input(pointer.c, XCB_BUTTON_PRESS, 5, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(pointer.c, XCB_BUTTON_RELEASE, 5, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(pointer.c, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(pointer.c, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(pointer.c);
+}
+
+void wheelDown(XClient &pointer, const QPoint &at) { wheel(pointer, at, true); }
+
+// Where the object named `text` below `window` lies against the window, shown
+// or not: -1 above it, 1 below it, 0 inside or not found.
+int sideOf(QDBusConnection &bus, const AtSpi::Node &window, const QString &text)
+{
+    const auto extents = [&](const AtSpi::Node &n) {
+        const QDBusMessage r = AtSpi::call(bus, n, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"),
+                                           {QVariant::fromValue(quint32(0))});
+        QRect rect;
+        if (r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty()) {
+            const QDBusArgument arg = r.arguments().constFirst().value<QDBusArgument>();
+            int x = 0, y = 0, w = 0, h = 0;
+            arg.beginStructure();
+            arg >> x >> y >> w >> h;
+            arg.endStructure();
+            rect = QRect(x, y, w, h);
+        }
+        return rect;
+    };
+    QList<AtSpi::Node> level{window};
+    for (int depth = 0; depth < 6 && !level.isEmpty(); ++depth) {
+        QList<AtSpi::Node> next;
+        for (const AtSpi::Node &n : std::as_const(level)) {
+            const QDBusMessage kids = AtSpi::call(bus, n, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetChildren"));
+            for (const AtSpi::Node &c : AtSpi::childrenOf(kids)) {
+                const QDBusMessage name = AtSpi::call(bus, c, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                                                      {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")});
+                if (AtSpi::nameOf(name) == text) {
+                    const QRect at = extents(c), frame = extents(window);
+                    if (at.isNull() || frame.isNull())
+                        return 0;
+                    return at.bottom() < frame.top() ? -1 : at.top() > frame.bottom() ? 1 : 0;
+                }
+                next << c;
+            }
+        }
+        level = next;
+    }
+    return 0;
 }
 
 // This user's processes whose executable lies below `root` (also one that
@@ -1735,23 +1778,44 @@ private slots:
         QVERIFY(pressWhenReady(service, QStringLiteral("Automatisch"), kAppBound));
         quint32 settings = 0;
         QVERIFY(QTest::qWaitFor([&] { return (settings = windowId(QStringLiteral("\"Einstellungen\""))) != 0; }, kAppBound));
-        const QPoint page = windowCentre(settings) + QPoint(100, 0);
-        // What comes below the fold: looks, and a notch of the wheel at most
-        // once a spacing when a complete look has not found `text` (an
-        // incomplete one, common on a busy machine, may have missed it: a
-        // notch then could scroll past it), until it is pressed. Bounded by
-        // the page's length in notches, not by the time the looks take; a
-        // failure tells what was on screen.
+        // What comes below the fold: looks, and a notch of the wheel towards
+        // `text` when a complete look has not found it (an incomplete one,
+        // common on a busy machine, may have missed it), until it is
+        // pressed. A notch goes only once the one before has been taken and
+        // the page is at rest again: the looks have changed since it and two
+        // in a row are alike (a busy app answers looks before it takes a
+        // wheel event, and notches taken together carry the page past
+        // `text`). Bounded by the page's length in notches, not by the time
+        // the looks take; a failure tells what was on screen.
         auto scrollToAndPress = [&](const QString &text) {
-            Spaced spacing(kClickSpacing);
             AtSpi::Pressed pressed;
+            QStringList last, beforeNotch;
+            bool taken = true;
+            int unchanged = 0;
             for (int notches = 0; notches <= 60;) {
                 pressed = AtSpi::tryPress(*m_conn, service, text);
                 if (pressed)
                     return true;
-                if (pressed.seen.complete && pressed.seen.named(text).isEmpty() && spacing.due()) {
-                    wheelDown(input, page);
-                    ++notches;
+                if (pressed.seen.complete && pressed.seen.named(text).isEmpty()) {
+                    const QStringList seen = pressed.seen.names();
+                    // A notch at the page's end changes nothing: taken after some looks.
+                    if (!taken && (seen != beforeNotch || ++unchanged >= 20)) {
+                        taken = true;
+                        last.clear();
+                    }
+                    if (taken && seen == last) {
+                        // The settings window: the top-level object of that name.
+                        const QList<AtSpi::Item> named = pressed.seen.named(QStringLiteral("Einstellungen"));
+                        const auto window = std::find_if(named.cbegin(), named.cend(), [](const AtSpi::Item &i) { return i.depth == 1; });
+                        const int side = window == named.cend() ? 1 : sideOf(*m_conn, window->node, text);
+                        // Where the window is now: the compact window is smaller.
+                        wheel(input, windowCentre(settings) + QPoint(100, 0), side >= 0);
+                        ++notches;
+                        beforeNotch = seen;
+                        taken = false;
+                        unchanged = 0;
+                    }
+                    last = seen;
                 }
                 QTest::qWait(10);
             }
