@@ -12,6 +12,7 @@
 
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -75,8 +76,22 @@ TestRegistry::Registration::Registration(const char *file, Main main)
     }
 }
 
+// A TMPDIR that names no folder (the run's folder removed under a running
+// suite) makes Qt place temporary folders at the file system's root.
+bool temporaryFolderIsThere()
+{
+    const char *tmp = std::getenv("TMPDIR");
+    struct stat st{};
+    if (!tmp || !*tmp || (::stat(tmp, &st) == 0 && S_ISDIR(st.st_mode)))
+        return true;
+    std::fprintf(stderr, "TMPDIR %s is no folder: the test does not run\n", tmp);
+    return false;
+}
+
 int main(int argc, char *argv[])
 {
+    if (!temporaryFolderIsThere())
+        return 2;
     const auto found = argc >= 2 ? registry().find(argv[1]) : registry().end();
     // A test of its own executable runs with its arguments as they are.
     if (found == registry().end() && registry().size() == 1)
