@@ -5,6 +5,7 @@
 // the prompt runs), a registration that says whether it is enabled, and a
 // password prompt that runs its line through the real sh or is dismissed.
 
+#include "support/MountCases.h"
 #include "AppRecords.h"
 #include "Defaults.h"
 #include "Privileged.h"
@@ -380,6 +381,26 @@ inline QStringList stagingLeft(const QString &folder)
 
 // An Ed25519 key pair and signatures made by openssl, so the check is
 // measured against an implementation other than its own.
+// The columns "route" and "mountCase": each privileged route with a mount
+// inside the target and one on it, for stages whose outcome must not depend
+// on the route.
+inline void addRouteAndMountRows()
+{
+    using Route = PrivilegedWorld::Route;
+    QTest::addColumn<int>("route");
+    QTest::addColumn<int>("mountCase");
+    const std::pair<const char *, Route> routes[] = {{"helper", Route::helper}, {"prompt", Route::prompt}};
+    const std::pair<const char *, MountCase::Kind> mounts[] = {
+        {"tmpfs inside", MountCase::tmpfsInside},
+        {"bind inside", MountCase::bindInside},
+        {"bind on it", MountCase::bindOnTarget},
+    };
+    for (const auto &[routeName, route] : routes) {
+        for (const auto &[mountName, kind] : mounts)
+            QTest::addRow("%s: %s", routeName, mountName) << int(route) << int(kind);
+    }
+}
+
 class Signer
 {
 public:

@@ -291,18 +291,7 @@ private slots:
     // nothing of what happens.
     void installedBundleHoldingAMountStays_data()
     {
-        QTest::addColumn<int>("route");
-        QTest::addColumn<int>("mountCase");
-        const std::pair<const char *, Route> routes[] = {{"helper", Route::helper}, {"prompt", Route::prompt}};
-        const std::pair<const char *, MountCase::Kind> mounts[] = {
-            {"tmpfs inside", MountCase::tmpfsInside},
-            {"bind inside", MountCase::bindInside},
-            {"bind on it", MountCase::bindOnTarget},
-        };
-        for (const auto &[routeName, route] : routes) {
-            for (const auto &[mountName, kind] : mounts)
-                QTest::addRow("%s: %s", routeName, mountName) << int(route) << int(kind);
-        }
+        addRouteAndMountRows();
     }
     void installedBundleHoldingAMountStays()
     {
