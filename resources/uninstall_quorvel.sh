@@ -392,10 +392,10 @@ xml_start_tag() {
 xml_bundle_id() {
   setopt localoptions extended_glob
   xml_chars_ok "$1" || return 1
-  local -a parts=("${(@s:<:)1}") stack=() chunks=()
+  local -a parts=("${(@s:<:)1}") stack=()
   local part tag name rest end target body data=${parts[1]} text='' seen_plist=0 closed=0 seen_doctype=0
-  local key='' want=0 want_value=0 value_open=0 seen_root_dict=0 found=0 id='' top buf=''
-  local -i i=1 open=0 k=0 at=0 c n=$#parts
+  local key='' want=0 want_value=0 value_open=0 seen_root_dict=0 found=0 id='' top
+  local -i i=1 at=0 c j jumped=0 n=$#parts
   local ws=$'[ \t\r\n]#' decl doctype system public
   decl=$'^xml[ \t\r\n]+version[ \t\r\n]*=[ \t\r\n]*("1\\.0"|\'1\\.0\')([ \t\r\n]+encoding[ \t\r\n]*=[ \t\r\n]*("[Uu][Tt][Ff]-8"|\'[Uu][Tt][Ff]-8\'))?([ \t\r\n]+standalone[ \t\r\n]*=[ \t\r\n]*("(yes|no)"|\'(yes|no)\'))?[ \t\r\n]*$'
   system=$'("[^"]*"|\'[^\']*\')'
@@ -406,150 +406,49 @@ xml_bundle_id() {
   data=''
   # The pieces are walked in order, a few hundred at a time: zsh walks an
   # array up to the element at every subscript, and a loop over one long
-  # list slows at every step once it has called a function.
-  for (( c = 2; c <= n; c += 256 )); do
+  # list slows at every step once it has called a function. After a section
+  # that held "<", the walk goes on from the piece that ended it.
+  for (( c = 2; c <= n; c = i + 1 )); do
     for part in "${(@)parts[c,c+255]}"; do
       (( ++i ))
-      if (( open )) && [[ $part != *"$end"* ]]; then
-        # Inside a section that holds "<": its end has no "<", so it lies
-        # within one piece. The pieces before it are kept in chunks and joined
-        # once, so that neither time nor memory grows with their number twice.
-        buf+="<$part"
-        if (( ++k == 256 )); then
-          chunks+=("$buf")
-          buf='' k=0
-        fi
-      else
-        if (( open )); then
-          rest=${(j::)chunks}$buf"<$part"
-          chunks=() buf='' k=0 open=0
-        else
-          top=${stack[-1]:-}
-          # Comments, processing instructions and CDATA may hold anything, "<"
-          # and ">" too, up to their own end.
-          end=''
-          case $part in
-            '!--'*) rest=${part#'!--'} end='-->' ;;
-            '![CDATA['*) rest=${part#'![CDATA['} end=']]>' ;;
-            '?'*) rest=${part#'?'} end='?>' ;;
-          esac
-          at=$i
-          if [[ -n $end && $rest != *"$end"* ]]; then
-            open=1 buf=$rest
-            continue
-          fi
-        fi
-        if [[ -n $end ]]; then
-          body=${rest%%"$end"*}
-          data=${rest:$(( $#body + $#end ))}
-          case $end in
-            '-->') [[ $body != *'--'* && $body != *'-' ]] || return 1 ;;
-            ']]>')
-              # Character data: only where an element holds text.
-              [[ $top == (key|string|integer|real|date|data) ]] || return 1
-              text+=$body ;;
-            '?>')
-              # A target is a name, and "xml" only declares the document at its
-              # very start (after a byte order mark at most).
-              target=${body%%[[:space:]]*}
-              [[ $target =~ '^[[:alpha:]_:][[:alnum:]_:.-]*$' ]] || return 1
-              if [[ ${target:l} == xml ]]; then
-                [[ $target == xml ]] && (( at == 2 )) && [[ $body =~ $decl ]] || return 1
-              fi ;;
-          esac
-          if [[ $top == (key|string|integer|real|date|data|true|false) ]]; then
-            [[ $data != *']]>'* ]] || return 1
-            xml_text "$data" || return 1
-            text+=$REPLY
-          else
-            [[ $data == $~ws ]] || return 1
-          fi
-          continue
-        fi
-        [[ $part == *'>'* ]] || return 1
-        tag=${part%%'>'*}
-        data=${part:$(( $#tag + 1 ))}
-        case $tag in
-          '!DOCTYPE'[$' \t\r\n']*)
-            # Only before the root, once, and without declarations of its own:
-            # a name, then nothing, a system literal, or a public identifier
-            # and a system literal, as the app's reader takes them.
-            (( ! seen_doctype && ! seen_plist )) && [[ $tag =~ $doctype ]] || return 1
-            seen_doctype=1
-            [[ $data == $~ws ]] || return 1
-            continue ;;
-          '!'*) return 1 ;;
+      top=${stack[-1]:-}
+      # Comments, processing instructions and CDATA may hold anything, "<"
+      # and ">" too, up to their own end.
+      end=''
+      case $part in
+        '!--'*) rest=${part#'!--'} end='-->' ;;
+        '![CDATA['*) rest=${part#'![CDATA['} end=']]>' ;;
+        '?'*) rest=${part#'?'} end='?>' ;;
+      esac
+      at=$i
+      if [[ -n $end && $rest != *"$end"* ]]; then
+        # Its end has no "<", so it lies within one later piece: the shell
+        # finds it and joins the pieces up to it once, in time linear in
+        # their length however many there are.
+        j=${parts[(ib:i+1:)*${(b)end}*]}
+        # A section that never ends.
+        (( j <= n )) || return 1
+        rest+="<${(j:<:)parts[i+1,j]}"
+        i=j jumped=1
+      fi
+      if [[ -n $end ]]; then
+        body=${rest%%"$end"*}
+        data=${rest:$(( $#body + $#end ))}
+        case $end in
+          '-->') [[ $body != *'--'* && $body != *'-' ]] || return 1 ;;
+          ']]>')
+            # Character data: only where an element holds text.
+            [[ $top == (key|string|integer|real|date|data) ]] || return 1
+            text+=$body ;;
+          '?>')
+            # A target is a name, and "xml" only declares the document at its
+            # very start (after a byte order mark at most).
+            target=${body%%[[:space:]]*}
+            [[ $target =~ '^[[:alpha:]_:][[:alnum:]_:.-]*$' ]] || return 1
+            if [[ ${target:l} == xml ]]; then
+              [[ $target == xml ]] && (( at == 2 )) && [[ $body =~ $decl ]] || return 1
+            fi ;;
         esac
-        if [[ $tag == /* ]]; then
-          name=${tag#/}
-          [[ $name == [a-z]##$~ws ]] || return 1
-          name=${name%%[$' \t\r\n']*}
-          [[ -n $top && $name == $top ]] || return 1
-          stack[-1]=()
-          case $name in
-            key)
-              # The text is decoded already, piece by piece.
-              (( $#stack == 2 )) && key=$text want=1 ;;
-            string)
-              if (( value_open )); then
-                value_open=0
-                id=$text
-              fi ;;
-            true|false)
-              [[ $text == $~ws ]] || return 1 ;;
-            dict)
-              # A key without its value.
-              (( ! want_value )) || return 1 ;;
-            plist) closed=1 ;;
-          esac
-          text=''
-          top=${stack[-1]:-}
-        else
-          xml_start_tag "$tag" || return 1
-          name=$tag_name
-          text=''
-          if (( $#stack == 0 )); then
-            # The root: one plist element, holding one dictionary with content.
-            (( ! seen_plist )) && [[ $name == plist ]] || return 1
-            seen_plist=1
-            (( ! tag_empty )) || return 1
-            stack=(plist)
-          else
-            case $top in
-              plist)
-                # One value only, and that the dictionary.
-                [[ $name == dict ]] && (( ! tag_empty && ! seen_root_dict )) || return 1
-                seen_root_dict=1 ;;
-              dict)
-                if [[ $name == key ]]; then
-                  (( ! want_value && ! tag_empty )) || return 1
-                  want_value=1
-                else
-                  [[ $name != plist ]] && (( want_value )) || return 1
-                  want_value=0
-                fi ;;
-              array) [[ $name != (plist|key) ]] || return 1 ;;
-              *) return 1 ;;
-            esac
-            # Nested keys and values are walked as well, but only the top
-            # dictionary's count.
-            if (( $#stack == 2 && want )); then
-              want=0
-              if [[ $key == CFBundleIdentifier ]]; then
-                (( ++found ))
-                # Anything but a string names no identifier.
-                id=$'\n'
-                if [[ $name == string ]]; then
-                  id=''
-                  (( tag_empty )) || value_open=1
-                fi
-              fi
-            fi
-            (( tag_empty )) || stack+=($name)
-            (( $#stack <= 64 )) || return 1
-          fi
-          top=${stack[-1]:-}
-        fi
         if [[ $top == (key|string|integer|real|date|data|true|false) ]]; then
           [[ $data != *']]>'* ]] || return 1
           xml_text "$data" || return 1
@@ -557,11 +456,105 @@ xml_bundle_id() {
         else
           [[ $data == $~ws ]] || return 1
         fi
+        if (( jumped )); then
+          jumped=0
+          continue 2
+        fi
+        continue
+      fi
+      [[ $part == *'>'* ]] || return 1
+      tag=${part%%'>'*}
+      data=${part:$(( $#tag + 1 ))}
+      case $tag in
+        '!DOCTYPE'[$' \t\r\n']*)
+          # Only before the root, once, and without declarations of its own:
+          # a name, then nothing, a system literal, or a public identifier
+          # and a system literal, as the app's reader takes them.
+          (( ! seen_doctype && ! seen_plist )) && [[ $tag =~ $doctype ]] || return 1
+          seen_doctype=1
+          [[ $data == $~ws ]] || return 1
+          continue ;;
+        '!'*) return 1 ;;
+      esac
+      if [[ $tag == /* ]]; then
+        name=${tag#/}
+        [[ $name == [a-z]##$~ws ]] || return 1
+        name=${name%%[$' \t\r\n']*}
+        [[ -n $top && $name == $top ]] || return 1
+        stack[-1]=()
+        case $name in
+          key)
+            # The text is decoded already, piece by piece.
+            (( $#stack == 2 )) && key=$text want=1 ;;
+          string)
+            if (( value_open )); then
+              value_open=0
+              id=$text
+            fi ;;
+          true|false)
+            [[ $text == $~ws ]] || return 1 ;;
+          dict)
+            # A key without its value.
+            (( ! want_value )) || return 1 ;;
+          plist) closed=1 ;;
+        esac
+        text=''
+        top=${stack[-1]:-}
+      else
+        xml_start_tag "$tag" || return 1
+        name=$tag_name
+        text=''
+        if (( $#stack == 0 )); then
+          # The root: one plist element, holding one dictionary with content.
+          (( ! seen_plist )) && [[ $name == plist ]] || return 1
+          seen_plist=1
+          (( ! tag_empty )) || return 1
+          stack=(plist)
+        else
+          case $top in
+            plist)
+              # One value only, and that the dictionary.
+              [[ $name == dict ]] && (( ! tag_empty && ! seen_root_dict )) || return 1
+              seen_root_dict=1 ;;
+            dict)
+              if [[ $name == key ]]; then
+                (( ! want_value && ! tag_empty )) || return 1
+                want_value=1
+              else
+                [[ $name != plist ]] && (( want_value )) || return 1
+                want_value=0
+              fi ;;
+            array) [[ $name != (plist|key) ]] || return 1 ;;
+            *) return 1 ;;
+          esac
+          # Nested keys and values are walked as well, but only the top
+          # dictionary's count.
+          if (( $#stack == 2 && want )); then
+            want=0
+            if [[ $key == CFBundleIdentifier ]]; then
+              (( ++found ))
+              # Anything but a string names no identifier.
+              id=$'\n'
+              if [[ $name == string ]]; then
+                id=''
+                (( tag_empty )) || value_open=1
+              fi
+            fi
+          fi
+          (( tag_empty )) || stack+=($name)
+          (( $#stack <= 64 )) || return 1
+        fi
+        top=${stack[-1]:-}
+      fi
+      if [[ $top == (key|string|integer|real|date|data|true|false) ]]; then
+        [[ $data != *']]>'* ]] || return 1
+        xml_text "$data" || return 1
+        text+=$REPLY
+      else
+        [[ $data == $~ws ]] || return 1
       fi
     done
   done
-  # A section that never ends.
-  (( ! open )) || return 1
   (( closed && $#stack == 0 && found == 1 && ! want_value )) || return 1
   [[ $id != *$'\n'* ]] || return 1
   REPLY=$id

@@ -807,12 +807,14 @@ private slots:
 
     // The identifier reader is linear in time and memory in what it reads:
     // an Info.plist of character references, or one comment, CDATA section
-    // or instruction full of "<", up to the reader's size limit, is read
-    // within a few seconds of CPU more than the same file of plain text, and
-    // within a few hundred MB. The kernel ends a child that takes longer
-    // (its CPU limit) and refuses it more memory (its address-space limit),
-    // so a slow or greedy reader fails here instead of hanging the suite or
-    // the machine.
+    // or instruction full of "<", up to the reader's size limit, takes about
+    // four times the CPU of a file a quarter as long, besides what a bare
+    // file takes (a quadratic reader takes sixteen), and is read within a
+    // few hundred MB. The kernel ends a child that takes longer than its CPU
+    // limit and refuses it more memory than its address-space limit, so a
+    // slow or greedy reader fails here instead of hanging the suite or the
+    // machine. CPU times of one test compared rather than seconds: a busy or
+    // a slow machine makes all its runs slower alike.
     void identifierFileReadInLinearTimeAndMemory_data()
     {
         QTest::addColumn<QByteArray>("before"); // what comes before the "<" or references
@@ -838,10 +840,10 @@ private slots:
         QFETCH(QByteArray, filler);
         QFETCH(QByteArray, after);
         QFETCH(int, fileSize);
-        // The file of `fileSize` bytes (the script reads none above 262,144),
+        // A file of `size` bytes (the script reads none above 262,144),
         // filled up to it with `filler` between `before` and `after`.
-        auto fileOf = [&](const QByteArray &head, const QByteArray &fill, const QByteArray &tail) {
-            const qsizetype rest = fileSize - xmlInfo(head + tail + idEntry("com.pelkam.Quorvel")).size();
+        auto fileOf = [&](const QByteArray &head, const QByteArray &fill, const QByteArray &tail, qsizetype size) {
+            const qsizetype rest = size - xmlInfo(head + tail + idEntry("com.pelkam.Quorvel")).size();
             return xmlInfo(head + fill.repeated(rest / fill.size()) + QByteArray(rest % fill.size(), ' ') + tail
                            + idEntry("com.pelkam.Quorvel"));
         };
@@ -873,17 +875,26 @@ private slots:
             };
             return seconds(after) - seconds(before);
         };
-        const QByteArray plainFile = fileOf(QByteArray("\t<key>Notiz</key>\n\t<string>"), QByteArray("A"),
-                                            QByteArray("</string>\n"));
-        const QByteArray file = fileOf(before, filler, after);
+        const QByteArray file = fileOf(before, filler, after, fileSize);
+        const QByteArray quarterFile = fileOf(before, filler, after, fileSize / 4);
         QCOMPARE(file.size(), qsizetype(fileSize));
-        bool plainTook = false, took = false;
-        const double plain = cpuOfRun(plainFile, &plainTook);
+        // The shell's own start and the rest of the run, which a file of a
+        // quarter is mostly for a fast reader, count apart from the reading.
+        bool bareTook = false, quarterTook = false, took = false;
+        const double bare = cpuOfRun(xmlInfo(idEntry("com.pelkam.Quorvel")), &bareTook);
+        const double quarter = cpuOfRun(quarterFile, &quarterTook);
         const double cpu = cpuOfRun(file, &took);
-        QVERIFY(plainTook);
+        QVERIFY(bareTook && quarterTook);
         QVERIFY2(took, qPrintable(QStringLiteral("the run ended without taking the bundle after %1 s of CPU "
                                                  "(or ran out of its 512 MB)").arg(cpu)));
-        QVERIFY2(cpu < plain + 5.0, qPrintable(QStringLiteral("%1 s of CPU against %2 s").arg(cpu).arg(plain)));
+        // Reading four times as much: linear takes four times as long,
+        // quadratic sixteen.
+        const double reading = cpu - bare, quarterReading = std::max(0.0, quarter - bare);
+        QVERIFY2(reading < 7 * quarterReading + 0.5,
+                 qPrintable(QStringLiteral("%1 s of CPU to read it against %2 s for a quarter of it (%3 s besides)")
+                                .arg(reading)
+                                .arg(quarterReading)
+                                .arg(bare)));
     }
 
     // The run stays on each folder's file system: a folder holding a mount
