@@ -434,11 +434,14 @@ OursFindings::Timings OursFindings::timeSelection(int repeats)
     QHash<QString, bool> selectableTitles;
     for (const CleanupItem &item : m_center->allItems())
         selectableTitles.insert(item.title, item.status.isSelectable());
+    // Inside the list's own bounds: its last rows pass under the screen's
+    // bottom bar, which takes a click there.
     QPointer<QQuickItem> title;
+    const QRectF inSight = m_list->mapRectToScene(QRectF(0, 0, m_list->width(), m_list->height()));
     walk(m_list, [&](QQuickItem *item) {
         if (!title && item->isVisible() && item->inherits("QQuickText")
             && selectableTitles.value(item->property("text").toString())
-            && item->mapToScene(QPointF(0, 0)).y() > 0 && item->mapToScene(QPointF(0, item->height())).y() < m_window->height())
+            && inSight.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))))
             title = item;
     });
     if (!title) {
