@@ -449,102 +449,91 @@ xml_bundle_id() {
               [[ $target == xml ]] && (( at == 2 )) && [[ $body =~ $decl ]] || return 1
             fi ;;
         esac
-        if [[ $top == (key|string|integer|real|date|data|true|false) ]]; then
-          [[ $data != *']]>'* ]] || return 1
-          xml_text "$data" || return 1
-          text+=$REPLY
-        else
-          [[ $data == $~ws ]] || return 1
-        fi
-        if (( jumped )); then
-          jumped=0
-          continue 2
-        fi
-        continue
-      fi
-      [[ $part == *'>'* ]] || return 1
-      tag=${part%%'>'*}
-      data=${part:$(( $#tag + 1 ))}
-      case $tag in
-        '!DOCTYPE'[$' \t\r\n']*)
-          # Only before the root, once, and without declarations of its own:
-          # a name, then nothing, a system literal, or a public identifier
-          # and a system literal, as the app's reader takes them.
-          (( ! seen_doctype && ! seen_plist )) && [[ $tag =~ $doctype ]] || return 1
-          seen_doctype=1
-          [[ $data == $~ws ]] || return 1
-          continue ;;
-        '!'*) return 1 ;;
-      esac
-      if [[ $tag == /* ]]; then
-        name=${tag#/}
-        [[ $name == [a-z]##$~ws ]] || return 1
-        name=${name%%[$' \t\r\n']*}
-        [[ -n $top && $name == $top ]] || return 1
-        stack[-1]=()
-        case $name in
-          key)
-            # The text is decoded already, piece by piece.
-            (( $#stack == 2 )) && key=$text want=1 ;;
-          string)
-            if (( value_open )); then
-              value_open=0
-              id=$text
-            fi ;;
-          true|false)
-            [[ $text == $~ws ]] || return 1 ;;
-          dict)
-            # A key without its value.
-            (( ! want_value )) || return 1 ;;
-          plist) closed=1 ;;
-        esac
-        text=''
-        top=${stack[-1]:-}
       else
-        xml_start_tag "$tag" || return 1
-        name=$tag_name
-        text=''
-        if (( $#stack == 0 )); then
-          # The root: one plist element, holding one dictionary with content.
-          (( ! seen_plist )) && [[ $name == plist ]] || return 1
-          seen_plist=1
-          (( ! tag_empty )) || return 1
-          stack=(plist)
-        else
-          case $top in
-            plist)
-              # One value only, and that the dictionary.
-              [[ $name == dict ]] && (( ! tag_empty && ! seen_root_dict )) || return 1
-              seen_root_dict=1 ;;
-            dict)
-              if [[ $name == key ]]; then
-                (( ! want_value && ! tag_empty )) || return 1
-                want_value=1
-              else
-                [[ $name != plist ]] && (( want_value )) || return 1
-                want_value=0
+        [[ $part == *'>'* ]] || return 1
+        tag=${part%%'>'*}
+        data=${part:$(( $#tag + 1 ))}
+        case $tag in
+          '!DOCTYPE'[$' \t\r\n']*)
+            # Only before the root, once, and without declarations of its own:
+            # a name, then nothing, a system literal, or a public identifier
+            # and a system literal, as the app's reader takes them.
+            (( ! seen_doctype && ! seen_plist )) && [[ $tag =~ $doctype ]] || return 1
+            seen_doctype=1
+            [[ $data == $~ws ]] || return 1
+            continue ;;
+          '!'*) return 1 ;;
+        esac
+        if [[ $tag == /* ]]; then
+          name=${tag#/}
+          [[ $name == [a-z]##$~ws ]] || return 1
+          name=${name%%[$' \t\r\n']*}
+          [[ -n $top && $name == $top ]] || return 1
+          stack[-1]=()
+          case $name in
+            key)
+              # The text is decoded already, piece by piece.
+              (( $#stack == 2 )) && key=$text want=1 ;;
+            string)
+              if (( value_open )); then
+                value_open=0
+                id=$text
               fi ;;
-            array) [[ $name != (plist|key) ]] || return 1 ;;
-            *) return 1 ;;
+            true|false)
+              [[ $text == $~ws ]] || return 1 ;;
+            dict)
+              # A key without its value.
+              (( ! want_value )) || return 1 ;;
+            plist) closed=1 ;;
           esac
-          # Nested keys and values are walked as well, but only the top
-          # dictionary's count.
-          if (( $#stack == 2 && want )); then
-            want=0
-            if [[ $key == CFBundleIdentifier ]]; then
-              (( ++found ))
-              # Anything but a string names no identifier.
-              id=$'\n'
-              if [[ $name == string ]]; then
-                id=''
-                (( tag_empty )) || value_open=1
+          text=''
+          top=${stack[-1]:-}
+        else
+          xml_start_tag "$tag" || return 1
+          name=$tag_name
+          text=''
+          if (( $#stack == 0 )); then
+            # The root: one plist element, holding one dictionary with content.
+            (( ! seen_plist )) && [[ $name == plist ]] || return 1
+            seen_plist=1
+            (( ! tag_empty )) || return 1
+            stack=(plist)
+          else
+            case $top in
+              plist)
+                # One value only, and that the dictionary.
+                [[ $name == dict ]] && (( ! tag_empty && ! seen_root_dict )) || return 1
+                seen_root_dict=1 ;;
+              dict)
+                if [[ $name == key ]]; then
+                  (( ! want_value && ! tag_empty )) || return 1
+                  want_value=1
+                else
+                  [[ $name != plist ]] && (( want_value )) || return 1
+                  want_value=0
+                fi ;;
+              array) [[ $name != (plist|key) ]] || return 1 ;;
+              *) return 1 ;;
+            esac
+            # Nested keys and values are walked as well, but only the top
+            # dictionary's count.
+            if (( $#stack == 2 && want )); then
+              want=0
+              if [[ $key == CFBundleIdentifier ]]; then
+                (( ++found ))
+                # Anything but a string names no identifier.
+                id=$'\n'
+                if [[ $name == string ]]; then
+                  id=''
+                  (( tag_empty )) || value_open=1
+                fi
               fi
             fi
+            (( tag_empty )) || stack+=($name)
+            (( $#stack <= 64 )) || return 1
           fi
-          (( tag_empty )) || stack+=($name)
-          (( $#stack <= 64 )) || return 1
+          top=${stack[-1]:-}
         fi
-        top=${stack[-1]:-}
       fi
       if [[ $top == (key|string|integer|real|date|data|true|false) ]]; then
         [[ $data != *']]>'* ]] || return 1
@@ -552,6 +541,10 @@ xml_bundle_id() {
         text+=$REPLY
       else
         [[ $data == $~ws ]] || return 1
+      fi
+      if (( jumped )); then
+        jumped=0
+        continue 2
       fi
     done
   done
